@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sys/exceptions.h"
+#include "platform/sys/format.h"
 
 namespace {
 
@@ -65,13 +66,7 @@ AnsiString::AnsiString(long v) : s_(std::to_string(v)) {}
 AnsiString::AnsiString(unsigned long v) : s_(std::to_string(v)) {}
 AnsiString::AnsiString(long long v) : s_(std::to_string(v)) {}
 
-AnsiString::AnsiString(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", v);
-    s_ = buf;
-    for (char& c : s_)
-        if (c == '.') c = ',';
-}
+AnsiString::AnsiString(double v) : s_(FloatToStr(v).str()) {}
 
 AnsiString& AnsiString::SetLength(int len) {
     s_.resize(len > 0 ? static_cast<size_t>(len) : 0, '\0');
@@ -152,20 +147,7 @@ int AnsiString::ToIntDef(int def) const {
     return parseInt(s_, v) ? v : def;
 }
 
-double AnsiString::ToDouble() const {
-    // The Hungarian decimal separator is ","; blanks around the number are allowed.
-    std::string t = Trim().s_;
-    for (char& c : t)
-        if (c == ',') c = '.';
-    if (t.empty() || t.find_first_of("xXpP") != std::string::npos)
-        throw EConvertError("'" + *this + "' is not a valid floating point value");
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno == ERANGE || std::isnan(v) || std::isinf(v))
-        throw EConvertError("'" + *this + "' is not a valid floating point value");
-    return v;
-}
+double AnsiString::ToDouble() const { return StrToFloat(*this); }
 
 int AnsiString::vprintf(const char* fmt, va_list args) {
     s_ = vformat(fmt, args);

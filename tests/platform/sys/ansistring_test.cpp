@@ -52,7 +52,9 @@ TEST(AnsiString, NumberConversion) {
     for (const auto& c : cases) {
         AnsiString s(c.text);
         EXPECT_EQ(s.ToIntDef(-999), c.ok ? c.value : -999) << c.text;
-        if (!c.ok) EXPECT_THROW(s.ToInt(), EConvertError) << c.text;
+        if (!c.ok) {
+            EXPECT_THROW(s.ToInt(), EConvertError) << c.text;
+        }
     }
     EXPECT_DOUBLE_EQ(AnsiString("1,5").ToDouble(), 1.5);
     EXPECT_THROW(AnsiString("abc").ToDouble(), EConvertError);

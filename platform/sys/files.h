@@ -1,0 +1,177 @@
+// Files, folders and paths.
+//
+// The program writes paths the Windows way ("\" separators, any letter case). Every function here
+// first turns the path into a native one (NativePath) and then resolves it against what exists on
+// disk (ResolvePath), so "ADAT\Cikk.DB" finds "adat/cikk.db". Names that do not exist yet stay as
+// written, so new files and folders are created with the names the program gives them.
+//
+// The class library's free functions (FileExists, ExtractFileName, ...) are declared at global
+// scope after namespace sys; they forward to the functions of sys.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sys/ansistring.h"
+
+namespace sys {
+
+// ---- path text --------------------------------------------------------------------------
+
+// "\" becomes "/"; a drive prefix ("C:") is dropped and what follows it kept as it stands, so
+// "C:\tervix\adat" gives "/tervix/adat" and "C:adat" gives "adat". Runs of separators collapse
+// to one ("a//b" -> "a/b"). Nothing else changes; the path is not made absolute.
+AnsiString NativePath(const AnsiString& path);
+
+// NativePath, then: when the path does not exist exactly, each component is looked up in its
+// folder with CP1250 case-insensitive comparison (sys::SameTextIC) and replaced by the name found
+// on disk; when a folder holds several names differing only in case, an exact match wins, else
+// the first in byte order. The first component that does not exist and every one after it stay
+// as written. "." and ".." are kept. An empty path stays empty.
+AnsiString ResolvePath(const AnsiString& path);
+
+// The parts of a path; both "\" and "/" count as separators, a drive "C:" as a folder part.
+AnsiString ExtractFilePath(const AnsiString& path);   // up to and with the last separator
+AnsiString ExtractFileDir(const AnsiString& path);    // as ExtractFilePath without the trailing
+                                                      // separator (except a root "/" or "C:\")
+AnsiString ExtractFileName(const AnsiString& path);   // after the last separator
+AnsiString ExtractFileExt(const AnsiString& path);    // from the last "." of the name, with it; ""
+AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& ext);  // ext with its "."
+// These keep the path's own separator style: a path holding "\" gets "\", else "/".
+AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
+AnsiString ExcludeTrailingPathDelimiter(const AnsiString& path);
+inline AnsiString IncludeTrailingBackslash(const AnsiString& path) { return IncludeTrailingPathDelimiter(path); }
+inline AnsiString ExcludeTrailingBackslash(const AnsiString& path) { return ExcludeTrailingPathDelimiter(path); }
+// A native absolute path: relative paths are taken from the current folder; "." and ".."
+// components are folded. Existing components are resolved as by ResolvePath.
+AnsiString ExpandFileName(const AnsiString& path);
+// Joins two parts with one "/" between them (none added when either side has one already).
+AnsiString JoinPath(const AnsiString& folder, const AnsiString& name);
+
+// ---- existence and folder operations -----------------------------------------------------
+bool FileExists(const AnsiString& path);        // a regular file (or a link to one)
+bool DirectoryExists(const AnsiString& path);
+bool PathExists(const AnsiString& path);        // a file or a folder
+bool CreateDir(const AnsiString& path);         // one level; false when it exists or fails
+bool ForceDirectories(const AnsiString& path);  // with its parents; true when it exists after
+bool RemoveDir(const AnsiString& path);         // an empty folder
+bool RemoveDirTree(const AnsiString& path);     // a folder with everything below it
+bool DeleteFile(const AnsiString& path);
+// Renames a file or folder; an existing target file is replaced (rename(2)); false on failure.
+bool RenameFile(const AnsiString& from, const AnsiString& to);
+// Copies a file's bytes (and its permission bits). With overwrite false an existing target is
+// left alone and the call returns false. The copy is written to a temporary name beside the
+// target and renamed into place, so a failed copy never leaves a half-written target.
+bool CopyFile(const AnsiString& from, const AnsiString& to, bool overwrite);
+// The size in bytes; -1 when the file does not exist.
+int64_t FileSize(const AnsiString& path);
+// The modification time as Unix seconds; -1 when the file does not exist.
+int64_t FileAge(const AnsiString& path);
+// A Unix time as a TDateTime value (days since 1899-12-30, local time).
+double FileDateToDateTime(int64_t unixSeconds);
+
+AnsiString GetCurrentDir();
+bool SetCurrentDir(const AnsiString& path);
+
+// ---- listing ---------------------------------------------------------------------------------
+struct DirEntry {
+    AnsiString Name;      // the name on disk, without the folder
+    bool IsDir = false;
+    int64_t Size = 0;     // bytes (0 for folders)
+    int64_t Time = 0;     // modification time, Unix seconds
+};
+// Entries of a folder other than "." and "..", sorted by name (bytes). `pattern` filters the
+// names with "*" (any run) and "?" (any one byte), compared case-insensitively by CP1250 letters;
+// "*" and "*.*" match every name ("*.*" also names without a "."). An empty pattern means "*".
+std::vector<DirEntry> ListDir(const AnsiString& folder, const AnsiString& pattern = AnsiString());
+// The names of the regular files of a folder matching the pattern, sorted.
+std::vector<AnsiString> ListFiles(const AnsiString& folder, const AnsiString& pattern = "*");
+// The wildcard match ListDir uses.
+bool MatchesMask(const AnsiString& name, const AnsiString& pattern);
+
+// ---- temporary files ---------------------------------------------------------------------
+// $TMPDIR when it names an existing folder, else "/tmp"; without a trailing "/".
+AnsiString TempFolder();
+// Creates an empty file with a unique name "<prefix>XXXXXX" in TempFolder() (mode 0600) and
+// returns its path; throws EFCreateError when it cannot.
+AnsiString MakeTempFile(const AnsiString& prefix);
+// Creates a private folder "<prefix>XXXXXX" in TempFolder() (mkdtemp, mode 0700) and returns its
+// path; throws EFCreateError when it cannot.
+AnsiString MakePrivateTempFolder(const AnsiString& prefix);
+
+// ---- whole-file reading and atomic writing --------------------------------------------------
+// Reads a whole file into `bytes`; false (and `bytes` empty) when it cannot be read.
+bool ReadFileBytes(const AnsiString& path, std::string& bytes);
+// Writes `bytes` to a temporary file in the target's folder, flushes and fsyncs it, renames it
+// over the target and fsyncs the folder. On any failure the old file is untouched, the
+// temporary file is removed and the call returns false (errno tells why). A new file gets mode
+// 0666 less the umask; an existing file keeps its permission bits. A symbolic link is followed:
+// the file it names is replaced and the link stays. The target's folder must exist.
+bool AtomicWriteFile(const AnsiString& path, std::string_view bytes);
+
+// A writer that streams bytes to a temporary file and puts it in place with the same guarantees:
+//   sys::AtomicFile f(path);  f.Write(...);  f.Commit();
+// Until Commit the target is unchanged; destroying an uncommitted writer removes the temporary.
+// The constructor creates the temporary file and throws EFCreateError when it cannot; Write and
+// Commit throw EFCreateError ("Cannot create file <path>. <reason>") on failure, in which case
+// the old target stays as it was.
+class AtomicFile {
+public:
+    explicit AtomicFile(const AnsiString& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void Write(std::string_view bytes);
+    void Write(const AnsiString& text) { Write(text.view()); }
+    void Write(const std::string& bytes) { Write(std::string_view(bytes)); }
+    void Write(const char* text) { Write(std::string_view(text ? text : "")); }
+    void Commit();
+    void Discard();  // drops the temporary; the target stays as it was
+    const AnsiString& Path() const { return target_; }  // the resolved target (links followed)
+    const AnsiString& TempPath() const { return temp_; }
+
+private:
+    AnsiString target_;
+    AnsiString temp_;
+    int fd_ = -1;
+    bool done_ = false;
+};
+
+// ---- the folders of an installation --------------------------------------------------------
+// The user's configuration folder: $TERVIX_CONFIG, else $XDG_CONFIG_HOME/tervix, else
+// ~/.config/tervix. Created (with parents) when missing. No trailing "/".
+AnsiString ConfigFolder();
+// The data root (companies, databases): $TERVIX_DATA, else $XDG_DATA_HOME/tervix, else
+// ~/.local/share/tervix. Created (with parents) when missing. No trailing "/".
+AnsiString DataRoot();
+// The shipped, read-only data folder: $TERVIX_PROGRAM_DATA, else the first folder "data"
+// holding "data/cat" found beside the executable's folder or one of its parents, else the
+// source tree's "data". Never created. No trailing "/".
+AnsiString ProgramDataFolder();
+
+}  // namespace sys
+
+// The class library's free functions, for code written against it (the same functions, so a
+// call inside namespace sys is not ambiguous).
+using sys::ChangeFileExt;
+using sys::CreateDir;
+using sys::DeleteFile;
+using sys::DirectoryExists;
+using sys::ExcludeTrailingBackslash;
+using sys::ExcludeTrailingPathDelimiter;
+using sys::ExpandFileName;
+using sys::ExtractFileDir;
+using sys::ExtractFileExt;
+using sys::ExtractFileName;
+using sys::ExtractFilePath;
+using sys::FileAge;
+using sys::FileDateToDateTime;
+using sys::FileExists;
+using sys::ForceDirectories;
+using sys::GetCurrentDir;
+using sys::IncludeTrailingBackslash;
+using sys::IncludeTrailingPathDelimiter;
+using sys::RemoveDir;
+using sys::RenameFile;
+using sys::SetCurrentDir;

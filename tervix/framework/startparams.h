@@ -1,0 +1,29 @@
+// What the program entry gathers before the core starts: the program path, the command-line
+// text and the main configuration file.
+#pragma once
+#include "platform/sys/ansistring.h"
+
+class EasyParam;
+
+struct ConfigLocation {
+    AnsiString path;     // the file to open (a missing file opens as an empty store)
+    bool exists = false;
+};
+
+// The main configuration file `fileName`:
+// - with "cfgdir" on the command line (exact letter case): an existing folder gets the file
+//   name appended, an absolute value that is no folder is the file itself, a relative value is
+//   taken below the program folder (folder, then the file name);
+// - otherwise the first that exists of "cfg/<fileName>" and "<fileName>" (relative to the
+//   current folder) and "<userConfigFolder>/<fileName>";
+// - when none exists, "<userConfigFolder>/<fileName>" (or the bare name without a user folder),
+//   so that a store written later lands in the user's configuration folder.
+ConfigLocation FindConfigFile(const EasyParam& params, const AnsiString& programDir, const AnsiString& fileName,
+                              const AnsiString& userConfigFolder);
+
+// The full path of the program file (the running executable, else `argv0` made absolute).
+AnsiString ProgramPath(const char* argv0);
+
+// The command-line text of the program: the program path in double quotes, a blank, then the
+// arguments separated by blanks, converted from the terminal's UTF-8 to CP1250.
+AnsiString CommandLineText(const AnsiString& programPath, int argc, const char* const* argv);

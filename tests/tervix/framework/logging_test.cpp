@@ -1,0 +1,134 @@
+#include "tervix/framework/services/logging.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+void WriteLine(LogGroup& g, const std::string& text) {
+    if (!g.IsEnabled(1)) return;
+    g.Enter();
+    g.Begin();
+    g.Stream() << text;
+    g.Flush();
+    g.Leave();
+}
+
+TEST(LogGroup, ThresholdDecidesWhichLevelsAreWritten) {
+    const struct {
+        bool enabled;
+        int threshold;
+        int level;
+        bool expected;
+    } cases[] = {
+        {true, 1, 0, false}, {true, 1, 1, true}, {true, 1, 5, true},
+        {true, 3, 2, false}, {false, 1, 1, false}, {false, 0, 9, false},
+    };
+    for (const auto& c : cases) {
+        LogGroup g(c.enabled, c.threshold, "g");
+        EXPECT_EQ(g.IsEnabled(c.level), c.expected) << c.enabled << " " << c.threshold << " " << c.level;
+    }
+}
+
+TEST(LogGroup, LinesGoToTheTargetWithALineEnd) {
+    std::ostringstream out;
+    LogGroup g(true, 1, "Framekit");
+    g.SetTarget(&out);
+    WriteLine(g, "first");
+    WriteLine(g, "second");
+    EXPECT_EQ(out.str(), "first\nsecond\n");
+}
+
+TEST(LogGroup, ChildWritesThroughItsParentOnly) {
+    std::ostringstream parentOut, childOut;
+    LogGroup parent(true, 1, "ModKit");
+    LogGroup child(true, 1, "module");
+    parent.SetTarget(&parentOut);
+    child.SetTarget(&childOut);
+    child.SetParent(&parent);
+
+    child.Begin();
+    child.Stream() << "from child";
+    EXPECT_EQ(parent.Text(), "from child");  // the parent's buffer holds the line
+    child.Flush();
+    EXPECT_EQ(parentOut.str(), "from child\n");
+    EXPECT_EQ(childOut.str(), "");
+}
+
+TEST(LogGroup, ChainRoutesToTheRoot) {
+    std::ostringstream rootOut;
+    LogGroup root(true, 1, "root"), middle(true, 1, "middle"), leaf(true, 1, "leaf");
+    root.SetTarget(&rootOut);
+    middle.SetParent(&root);
+    leaf.SetParent(&middle);
+    WriteLine(leaf, "deep");
+    EXPECT_EQ(rootOut.str(), "deep\n");
+}
+
+TEST(LogGroup, DisabledGroupsSwallowLines) {
+    std::ostringstream out;
+    LogGroup parent(false, 1, "off");
+    LogGroup child(true, 1, "on");
+    parent.SetTarget(&out);
+    child.SetParent(&parent);
+    WriteLine(child, "lost");
+    EXPECT_EQ(out.str(), "");
+
+    LogGroup enabledParent(true, 1, "on");
+    LogGroup disabledChild(false, 1, "off");
+    enabledParent.SetTarget(&out);
+    disabledChild.SetParent(&enabledParent);
+    disabledChild.Begin();
+    disabledChild.Stream() << "not flushed";
+    disabledChild.Flush();
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(LogGroup, FlushWithoutBeginRepeatsTheLineAndBeginEmptiesIt) {
+    std::ostringstream out;
+    LogGroup g(true, 1, "g");
+    g.SetTarget(&out);
+    g.Begin();
+    g.Stream() << "twice";
+    g.Flush();
+    g.Flush();
+    g.Begin();
+    g.Flush();
+    EXPECT_EQ(out.str(), "twice\ntwice\n\n");
+}
+
+TEST(LogGroup, DetachedModKitWritesToStandardOutput) {
+    std::ostringstream out;
+    LogGroup& modkit = GetModKitLog();
+    EXPECT_EQ(modkit.Name(), "ModKit");
+    EXPECT_EQ(&modkit, &GetModKitLog());
+    modkit.SetTarget(&out);
+    WriteLine(modkit, "to file");
+    modkit.Detach();
+    testing::internal::CaptureStdout();
+    WriteLine(modkit, "to console");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "to console\n");
+    EXPECT_EQ(out.str(), "to file\n");
+    EXPECT_EQ(modkit.Target(), nullptr);
+    EXPECT_EQ(modkit.Parent(), nullptr);
+}
+
+TEST(ProgramWideGroups, NamesAndDefaults) {
+    EXPECT_EQ(FrameworkLogChannel().Name(), "Framekit");
+    EXPECT_TRUE(FrameworkLogChannel().IsEnabled(1));
+    EXPECT_FALSE(FrameworkLogChannel().IsEnabled(0));
+    EXPECT_EQ(GetDefaultDiagGroup().Name(), "Def");
+    EXPECT_TRUE(GetDefaultDiagGroup().Enabled());
+    EXPECT_EQ(GetDefaultDiagGroup().Level(), 0);
+}
+
+TEST(DefaultMessageMachine, WritesTextsWithoutLineEnd) {
+    testing::internal::CaptureStdout();
+    GetDefaultMessageMachine().Message('E', "Hiba");
+    GetDefaultMessageMachine().MessageText(" és más"_a);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Hiba") + " és más"_cp);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "tervix/framework/startparams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tempdir.h"
+#include "tervix/framework/services/easyparam.h"
+
+namespace {
+
+struct LookupCase {
+    const char* name;
+    std::vector<std::string> files;  // created below the temporary folder
+    std::string args;                // "@" stands for the temporary folder
+    std::string expected;            // "@" as above
+    bool exists;
+};
+
+std::string Expand(std::string s, const std::string& root) {
+    for (size_t p; (p = s.find('@')) != std::string::npos;) s.replace(p, 1, root);
+    return s;
+}
+
+TEST(ConfigLookup, WhereTheMainConfigurationFileIsFound) {
+    const LookupCase cases[] = {
+        {"cfgdir folder", {"x/tervix.cfg", "cfg/tervix.cfg"}, "-cfgdir=@/x", "@/x/tervix.cfg", true},
+        {"cfgdir folder with backslashes", {"x/tervix.cfg"}, "-cfgdir=@\\x", "@/x/tervix.cfg", true},
+        {"cfgdir file", {"x/other.cfg"}, "-cfgdir=@/x/other.cfg", "@/x/other.cfg", true},
+        {"cfgdir missing", {"cfg/tervix.cfg"}, "-cfgdir=@/nope", "@/nope", false},
+        {"cfgdir relative to the program", {"prog/conf/tervix.cfg"}, "-cfgdir=conf", "@/prog/conf/tervix.cfg", true},
+        {"cfgdir in other letter case is not taken", {"cfg/tervix.cfg", "x/tervix.cfg"}, "-Cfgdir=@/x",
+         "cfg/tervix.cfg", true},
+        {"cfg folder first", {"cfg/tervix.cfg", "tervix.cfg", "user/tervix.cfg"}, "", "cfg/tervix.cfg", true},
+        {"current folder next", {"tervix.cfg", "user/tervix.cfg"}, "", "tervix.cfg", true},
+        {"user folder last", {"user/tervix.cfg"}, "", "@/user/tervix.cfg", true},
+        {"none found", {}, "-x=1", "@/user/tervix.cfg", false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        for (const auto& f : c.files) dir.Write(f, "[options]\n");
+        CurrentDirGuard cwd(dir.path());
+        EasyParam params;
+        params.ParseText(("\"" + dir.path() + "/prog/tervix\" " + Expand(c.args, dir.path())).c_str());
+        const ConfigLocation loc =
+            FindConfigFile(params, (dir / "prog").c_str(), "tervix.cfg", (dir / "user").c_str());
+        EXPECT_EQ(loc.path.str(), Expand(c.expected, dir.path())) << c.name;
+        EXPECT_EQ(loc.exists, c.exists) << c.name;
+    }
+}
+
+TEST(ConfigLookup, NoUserFolderFallsBackToTheBareName) {
+    TempDir dir;
+    CurrentDirGuard cwd(dir.path());
+    EasyParam params;
+    params.ParseText("prog");
+    const ConfigLocation loc = FindConfigFile(params, dir.path().c_str(), "tervix.cfg", "");
+    EXPECT_EQ(loc.path, "tervix.cfg");
+    EXPECT_FALSE(loc.exists);
+}
+
+TEST(CommandLine, ProgramPathWithBlanksReachesTheParametersIntact) {
+    const char* argv[] = {"ignored", "-usr=admin", "-autologin", "árvíz", "-db=\"db01\""};
+    const AnsiString text = CommandLineText("/opt/my programs/tervix", 5, argv);
+    EXPECT_EQ(text, "\"/opt/my programs/tervix\" -usr=admin -autologin "_a + "árvíz"_a + " -db=\"db01\"");
+    EasyParam p;
+    ASSERT_TRUE(p.ParseText(text.c_str()));
+    EXPECT_STREQ(p.GetArg(0), "/opt/my programs/tervix");
+    EXPECT_STREQ(p.GetValue("usr"), "admin");
+    EXPECT_TRUE(p.HasFlag("autologin"));
+    EXPECT_EQ(AnsiString(p.GetArg(2)), "árvíz"_a);
+    EXPECT_STREQ(p.GetValue("db"), "\"db01\"");
+
+    EXPECT_EQ(CommandLineText("/p", 1, argv), "\"/p\" ");
+}
+
+TEST(ConfigLookup, ProgramPathIsTheRunningExecutable) {
+    const AnsiString path = ProgramPath(nullptr);
+    EXPECT_EQ(path.SubString(1, 1), "/");
+    EXPECT_NE(path.Pos("test_tervix_framework"), 0);
+}
+
+}  // namespace
