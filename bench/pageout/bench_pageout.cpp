@@ -1,0 +1,117 @@
+// Composes a 1 000-page stock list through the print stream into a queue file and reads it back
+// page by page, sequentially and at random pages.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <random>
+#include <string>
+
+#include "pageout/printinfo.h"
+#include "pageout/prnout.h"
+#include "pageout/prnqueue.h"
+#include "platform/sys/files.h"
+#include "platform/sys/literal.h"
+
+using namespace pageout;
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kLinesPerPage = 50;
+
+struct Folder {
+    Folder() {
+        char tmpl[] = "/tmp/bench_pageout_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~Folder() { sys::RemoveDirTree(AnsiString(path)); }
+    std::string path;
+};
+
+void setJob(TPrintInfo& info, const Folder& f) {
+    info.SetQueueFile((f.path + "/list.que").c_str());
+    info.SetQueueIndex((f.path + "/list.idx").c_str());
+    info.SetFormFile("FORM\\ANYAGLST.INI");
+    info.SetFormFileSection("KESZLET");
+}
+
+// The list: a header with the page number, column titles, a footer, and 50 data lines a page.
+void compose(TPrintInfo& info) {
+    TPrnOut out(&info);
+    out << header << "Készletlista"_cp << paging() << linefeed << date(20241216) << linefeed;
+    out << headline << "Cikkszám"_cp << "Megnevezés" << "Mennyiség"_cp << "Egységár"_cp << "Érték"_cp << linefeed
+        << lineseparator;
+    out << footer << totalpaging() << linefeed;
+    out << data << size(kLinesPerPage) << autopage(true);
+    char code[16];
+    for (long i = 0; i < static_cast<long>(kPages) * kLinesPerPage; ++i) {
+        std::snprintf(code, sizeof code, "A-%06ld", i);
+        double qty = static_cast<double>(i % 97) + 0.5, price = 1234.5 + static_cast<double>(i % 13);
+        out << form(0) << code << "Csavar, horganyzott M8x40"_cp << real(qty, 2, "") << price << qty * price
+            << date(20240101 + i % 28) << linefeed;
+    }
+    out << formfeed;
+    out.End();
+}
+
+void BM_ComposeQueue(benchmark::State& state) {
+    Folder f;
+    for (auto _ : state) {
+        TPrintInfo info;
+        setJob(info, f);
+        compose(info);
+    }
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bytes"] = static_cast<double>(sys::FileSize(AnsiString(f.path + "/list.que")));
+}
+BENCHMARK(BM_ComposeQueue)->Unit(benchmark::kMillisecond);
+
+void BM_ReadQueueSequential(benchmark::State& state) {
+    Folder f;
+    TPrintInfo info;
+    setJob(info, f);
+    compose(info);
+    long cells = 0;
+    for (auto _ : state) {
+        TInputQueue in(&info);
+        int pages = 1;
+        cells = 0;
+        do {
+            for (const TLine& l : in.GetPage()) cells += static_cast<long>(l.size());
+        } while (in.NextPage() && ++pages);
+        if (pages != kPages || cells != static_cast<long>(kPages) * kLinesPerPage * 6) state.SkipWithError("lost pages");
+    }
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPages), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadQueueSequential)->Unit(benchmark::kMillisecond);
+
+void BM_ReadQueueRandomPages(benchmark::State& state) {
+    Folder f;
+    TPrintInfo info;
+    setJob(info, f);
+    compose(info);
+    TInputQueue in(&info);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> page(1, kPages);
+    for (auto _ : state) {
+        if (!in.GotoPage(page(rng))) state.SkipWithError("page not loaded");
+        benchmark::DoNotOptimize(in.GetPage().size());
+    }
+}
+BENCHMARK(BM_ReadQueueRandomPages)->Unit(benchmark::kMicrosecond);
+
+// The same reading without the index: the offsets are rebuilt from the page markers.
+void BM_ReadQueueWithoutIndex(benchmark::State& state) {
+    Folder f;
+    TPrintInfo info;
+    setJob(info, f);
+    compose(info);
+    sys::DeleteFile(AnsiString(f.path + "/list.idx"));
+    for (auto _ : state) {
+        TInputQueue in(&info);
+        if (!in.GotoPage(kPages)) state.SkipWithError("last page not loaded");
+    }
+}
+BENCHMARK(BM_ReadQueueWithoutIndex)->Unit(benchmark::kMillisecond);
+
+}  // namespace

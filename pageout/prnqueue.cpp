@@ -1,0 +1,439 @@
+#include "pageout/prnqueue.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "pageout/printinfo.h"
+
+namespace {
+
+const char kCellEnd = '\x7F';
+const char kLineEnd[] = "\r\n";
+
+// A text cut to `limit` characters, with each cell terminator and each line break (LF, CR LF
+// or a lone CR) turned into one blank, so that no text can break the queue file's lines.
+std::string cleanText(const char* s, size_t limit) {
+    std::string t;
+    if (!s) return t;
+    size_t n = std::strlen(s);
+    if (n > limit) n = limit;
+    t.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[i];
+        if (c == '\r' && i + 1 < n && s[i + 1] == '\n') continue;
+        t += c == kCellEnd || c == '\r' || c == '\n' ? ' ' : c;
+    }
+    return t;
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+bool contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+
+// A line of cells: neither a page marker nor the start of a part.
+bool isDataLine(const std::string& s) {
+    return !(startsWith(s, "*") || startsWith(s, "header:") || startsWith(s, "headline:") ||
+             startsWith(s, "footer:") || startsWith(s, "data:"));
+}
+
+}  // namespace
+
+// ---- model ----------------------------------------------------------------------------------
+
+void TFormatString::SetText(const char* text) { text_ = cleanText(text, MaxText); }
+
+void TPage::SetName(const char* s) { name_ = cleanText(s, TPrnQueue::MaxName); }
+void TPage::SetTitle(const char* s) { title_ = cleanText(s, TPrnQueue::MaxTitle); }
+void TPage::SetSubTitle(const char* s) { subTitle_ = cleanText(s, TPrnQueue::MaxTitle); }
+
+TPrnQueue::TPrnQueue(TPrintInfo* info) : info_(info) {
+    if (!info_) status_ = pqPartsNotMade;
+}
+
+char* TPrnQueue::GetImage(int i) {
+    if (i < 0 || i >= GetNumofImage()) return nullptr;
+    return images_[static_cast<size_t>(i)].data();
+}
+
+void TPrnQueue::AddImage(const char* item) {
+    if (!item || !*item || images_.size() >= MaxImages) return;
+    images_.push_back(cleanText(item, std::strlen(item)));
+}
+
+void TPrnQueue::SetTitle(const char* s) { title_ = cleanText(s, MaxTitle); }
+void TPrnQueue::SetSubTitle(const char* s) { subTitle_ = cleanText(s, MaxTitle); }
+void TPrnQueue::SetName(const char* s) { name_ = cleanText(s, MaxName); }
+void TPrnQueue::SetJob(const char* s) { job_ = cleanText(s, MaxName); }
+
+// ---- writer ---------------------------------------------------------------------------------
+
+TOutputQueue::TOutputQueue(TPrintInfo* info) : TPrnQueue(info) {}
+
+TOutputQueue::~TOutputQueue() {
+    if (open_ && !closed_) Close();
+}
+
+void TOutputQueue::AddText(const char* text, int formLine) {
+    try {
+        line_.emplace_back(text, formLine);
+    } catch (const std::bad_alloc&) {
+        if (status_ == 0) status_ = pqNoMemory;
+    }
+}
+
+void TOutputQueue::AddHeader() {
+    header_.push_back(line_);
+    line_.clear();
+}
+
+void TOutputQueue::AddHeadLine() {
+    headLine_.push_back(line_);
+    line_.clear();
+}
+
+void TOutputQueue::AddFooter() {
+    footer_.push_back(line_);
+    line_.clear();
+}
+
+void TOutputQueue::AddLine() {
+    try {
+        page_.push_back(line_);
+    } catch (const std::bad_alloc&) {
+        if (status_ == 0) status_ = pqNoMemory;
+    }
+    line_.clear();
+    if (page_.size() >= MaxLinesPerPage) AddPage(0);
+}
+
+void TOutputQueue::AddPage(int endLineFirst) {
+    if (endLineFirst) AddLine();
+    if (page_.empty()) return;
+    if (!name_.empty()) page_.SetName(name_.c_str());
+    if (!title_.empty()) page_.SetTitle(title_.c_str());
+    if (!subTitle_.empty()) page_.SetSubTitle(subTitle_.c_str());
+    // After an error nothing more is written, so the pages are not held either.
+    if (status_ == 0) {
+        try {
+            pages_.push_back(page_);
+        } catch (const std::bad_alloc&) {
+            status_ = pqNoMemory;
+        }
+    }
+    page_.clear();
+    page_.SetNumber(page_.GetNumber() + 1);
+    if (pages_.size() > MaxHeldPages) WritePages();
+}
+
+void TOutputQueue::writeLine(TFile& f, const TLine& line) {
+    out_.clear();
+    for (const TFormatString& cell : line) {
+        char num[16];
+        int n = std::snprintf(num, sizeof num, "%d,", cell.GetFormLine());
+        out_.append(num, static_cast<size_t>(n));
+        out_ += cell.GetText();
+        out_ += kCellEnd;
+    }
+    out_ += kLineEnd;
+    f.Write(out_);
+}
+
+void TOutputQueue::writeText(TFile& f, const char* prefix, const std::string& text) {
+    std::string s = prefix;
+    s += cleanText(text.c_str(), text.size());
+    s += kLineEnd;
+    f.Write(s);
+}
+
+void TOutputQueue::failWrite() {
+    if (status_ == 0) status_ = pqWriteOpen;
+    pages_.clear();
+}
+
+void TOutputQueue::WritePages() {
+    if (status_ != 0 || closed_) return;
+    if (!open_) {
+        if (!queue_.Open(info_->GetQueueFile(), TFile::WriteOnly | TFile::Create)) {
+            failWrite();
+            return;
+        }
+        index_.Open(info_->GetQueueIndex(), TFile::WriteOnly | TFile::Create);
+        open_ = true;
+    }
+    if (!headerWritten_) {
+        headerWritten_ = true;
+        writeText(queue_, "", "XyZdIriziQueue");
+        writeText(queue_, "Form : ", info_->GetFormFile());
+        writeText(queue_, "Section : ", info_->GetFormFileSection());
+        for (size_t i = 0; i < images_.size(); ++i) {
+            std::string prefix = "Image" + std::to_string(i) + " : ";
+            writeText(queue_, prefix.c_str(), images_[i]);
+        }
+        writeText(queue_, "Copies : ", std::to_string(info_->GetNumofCopy()));
+        if (!job_.empty()) writeText(queue_, "Job : ", job_);
+        writeText(queue_, "", ";");
+        writeText(queue_, "", "header:");
+        for (const TLine& l : header_) writeLine(queue_, l);
+        writeText(queue_, "", "headline:");
+        for (const TLine& l : headLine_) writeLine(queue_, l);
+        writeText(queue_, "", "footer:");
+        for (const TLine& l : footer_) writeLine(queue_, l);
+        writeText(queue_, "", "data:");
+    }
+    for (const TPage& page : pages_) {
+        writeText(queue_, "", "*" + std::to_string(page.GetNumber()) + "*");
+        if (index_.IsOpen()) writeText(index_, "", std::to_string(queue_.Position()));
+        if (*page.GetName()) writeText(queue_, "name:", page.GetName());
+        if (*page.GetTitle()) writeText(queue_, "title:", page.GetTitle());
+        if (*page.GetSubTitle()) writeText(queue_, "subtitle:", page.GetSubTitle());
+        for (const TLine& l : page) writeLine(queue_, l);
+    }
+    pages_.clear();
+    if (!queue_.Good()) failWrite();
+}
+
+void TOutputQueue::Close() {
+    if (closed_) return;
+    WritePages();
+    if (open_) {
+        std::string count = std::to_string(page_.GetNumber() - 1);
+        if (status_ == 0) {
+            writeText(queue_, "", "*end*");
+            writeText(queue_, "", count);
+        }
+        if (!queue_.Close()) failWrite();
+        if (index_.IsOpen()) {
+            if (status_ == 0 && index_.Good()) {
+                writeText(index_, "", "end");
+                writeText(index_, "", count);
+            }
+            index_.Close();
+        }
+    }
+    open_ = false;
+    closed_ = true;
+}
+
+// ---- reader ---------------------------------------------------------------------------------
+
+TInputQueue::TInputQueue(TPrintInfo* info) : TPrnQueue(info) {
+    if (status_ != 0) return;
+    if (!queue_.Open(info_->GetQueueFile(), TFile::ReadOnly)) {
+        status_ = pqReadOpen;
+        return;
+    }
+    open_ = true;
+    index_.Open(info_->GetQueueIndex(), TFile::ReadOnly);
+
+    // File header.
+    std::string l;
+    readLine(l);
+    if (readLine(l) && l.size() > 7) info_->SetFormFile(l.c_str() + 7);
+    if (readLine(l) && l.size() > 10) info_->SetFormFileSection(l.c_str() + 10);
+    bool more = readLine(l);
+    while (more && startsWith(l, "Image")) {
+        if (l.size() > 9) AddImage(l.c_str() + 9);
+        more = readLine(l);
+    }
+    if (more && l.size() > 9) info_->SetNumofCopy(std::atoi(l.c_str() + 9));
+    more = readLine(l);
+    if (more && startsWith(l, "Job")) {
+        if (l.size() > 6) SetJob(l.c_str() + 6);
+        readLine(l);
+    }
+
+    // Page template.
+    header_.clear();
+    headLine_.clear();
+    footer_.clear();
+    if (readLine(l) && startsWith(l, "header:")) {
+        std::string stop;
+        readPartLines(header_, stop);
+        readPartLines(headLine_, stop);
+        readPartLines(footer_, stop);
+    }
+
+    readPageCount();
+    if (count_ < 1) return;
+    if (index_.IsOpen()) {
+        load(1);
+        return;
+    }
+    // Without an index: page 1 starts after the "*1*" marker that follows "data:".
+    queue_.Seek(0);
+    bool found = false;
+    while (readLine(l))
+        if (startsWith(l, "data:")) break;
+    while (readLine(l))
+        if (l == "*1*") {
+            found = true;
+            break;
+        }
+    if (found) {
+        loadPageHere(1);
+        current_ = 1;
+    }
+}
+
+bool TInputQueue::readLine(std::string& line) { return queue_.ReadLine(line); }
+
+void TInputQueue::parseDataLine(const std::string& text, TLine& line) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(kCellEnd, start);
+        if (end == std::string::npos) {
+            status_ = pqTextAfterCell;
+            return;
+        }
+        std::string cellText = text.substr(start, std::min<size_t>(end - start, 255));
+        size_t comma = cellText.find(',');
+        if (comma == std::string::npos)
+            line.emplace_back("", 0);
+        else
+            line.emplace_back(cellText.c_str() + comma + 1, std::atoi(cellText.substr(0, comma).c_str()));
+        start = end + 1;
+    }
+}
+
+void TInputQueue::readPartLines(std::vector<TLine>& part, std::string& stop) {
+    std::string l;
+    while (readLine(l)) {
+        if (!isDataLine(l)) {
+            stop = l;
+            return;
+        }
+        TLine line;
+        parseDataLine(l, line);
+        part.push_back(std::move(line));
+    }
+    stop.clear();
+}
+
+void TInputQueue::readPageCount() {
+    long count = 0;
+    std::string l;
+    if (index_.IsOpen()) {
+        int64_t len = index_.Length();
+        index_.Seek(len > 16 ? 16 : 0);
+        while (index_.ReadLine(l)) {
+            if (contains(l, "end")) {
+                if (index_.ReadLine(l)) count = std::atol(l.c_str());
+                break;
+            }
+        }
+    }
+    if (count <= 0) {
+        // The "*end*" line near the end of the queue file; only a whole line counts, so a cell
+        // text holding "*end*" on the last data line is not taken for it.
+        count = 0;
+        int64_t len = queue_.Length();
+        int64_t from = len > 64 ? len - 64 : 0;
+        std::string tail(static_cast<size_t>(len - from), '\0');
+        queue_.Seek(from);
+        tail.resize(queue_.Read(tail.data(), static_cast<uint32_t>(tail.size())));
+        for (size_t p = tail.rfind("*end*"); p != std::string::npos; p = p ? tail.rfind("*end*", p - 1) : std::string::npos) {
+            bool lineStart = p > 0 ? tail[p - 1] == '\n' : from == 0;
+            size_t after = p + 5;
+            if (after < tail.size() && tail[after] == '\r') ++after;
+            if (lineStart && after < tail.size() && tail[after] == '\n') {
+                count = std::atol(tail.c_str() + after + 1);
+                break;
+            }
+        }
+    }
+    count_ = count > 0 ? static_cast<int>(count) : 0;
+    info_->SetNumofPage(count_);
+}
+
+bool TInputQueue::loadOffsets() {
+    offsetsLoaded_ = true;
+    offsets_.clear();
+    if (index_.IsOpen()) {
+        std::string l;
+        index_.Seek(0);
+        while (index_.ReadLine(l)) {
+            if (contains(l, "end")) break;
+            offsets_.push_back(std::atoll(l.c_str()));
+        }
+    }
+    if (!index_.IsOpen() || offsets_.size() != static_cast<size_t>(count_)) rebuildOffsets();
+    return status_ == 0;
+}
+
+void TInputQueue::rebuildOffsets() {
+    offsets_.clear();
+    queue_.Seek(0);
+    std::string l;
+    int expected = 1;
+    while (readLine(l)) {
+        if (l.empty() || l[0] != '*') continue;
+        size_t close = l.find('*', 1);
+        if (close == std::string::npos) continue;
+        std::string mark = l.substr(1, close - 1);
+        if (mark == "end") break;
+        if (mark != std::to_string(expected)) {
+            status_ = pqBadPageMarker;
+            break;
+        }
+        offsets_.push_back(queue_.Position());
+        ++expected;
+    }
+    count_ = static_cast<int>(offsets_.size());
+    info_->SetNumofPage(count_);
+}
+
+void TInputQueue::loadPageHere(int n) {
+    page_.clear();
+    page_.SetNumber(n);
+    page_.SetName("");
+    page_.SetTitle("");
+    page_.SetSubTitle("");
+    std::string l;
+    bool have = readLine(l);
+    if (have && startsWith(l, "name:")) {
+        page_.SetName(l.c_str() + 5);
+        have = readLine(l);
+    }
+    if (have && startsWith(l, "title:")) {
+        page_.SetTitle(l.c_str() + 6);
+        have = readLine(l);
+    }
+    if (have && startsWith(l, "subtitle:")) {
+        page_.SetSubTitle(l.c_str() + 9);
+        have = readLine(l);
+    }
+    while (have && isDataLine(l)) {
+        TLine line;
+        parseDataLine(l, line);
+        page_.push_back(std::move(line));
+        have = readLine(l);
+    }
+    SetName(page_.GetName());
+    SetTitle(page_.GetTitle());
+    SetSubTitle(page_.GetSubTitle());
+}
+
+int TInputQueue::load(int n) {
+    if (status_ != 0 || !open_) return 0;
+    if (!offsetsLoaded_ && !loadOffsets()) return 0;
+    if (n < 1 || n > count_) {
+        status_ = pqNoSuchPage;
+        return 0;
+    }
+    if (queue_.Seek(offsets_[static_cast<size_t>(n - 1)]) < 0) {
+        status_ = pqNoSuchPage;
+        return 0;
+    }
+    loadPageHere(n);
+    current_ = n;
+    return 1;
+}
+
+int TInputQueue::FirstPage() { return load(1); }
+int TInputQueue::LastPage() { return load(count_); }
+int TInputQueue::NextPage() { return load(current_ + 1); }
+int TInputQueue::PrevPage() { return load(current_ - 1); }
+int TInputQueue::GotoPage(int n) { return load(n); }

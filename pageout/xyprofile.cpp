@@ -1,0 +1,162 @@
+#include "pageout/xyprofile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/owl/profile.h"
+#include "platform/sys/literal.h"
+
+namespace {
+
+void takeName(char* dst, const char* src, size_t limit) {
+    if (!src || !*src) return;
+    size_t n = std::strlen(src);
+    if (n > limit) n = limit;
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+// Reads the value as text of at most `limit` characters.
+std::string readText(const TXyProfile& p, const char* key, size_t limit) {
+    std::string buf(limit + 1, '\0');
+    TProfile prof(p.GetSection(), p.GetFile());
+    prof.GetString(key, buf.data(), static_cast<unsigned>(buf.size()), "");
+    buf.resize(std::strlen(buf.c_str()));
+    return buf;
+}
+
+// The Hungarian order of the letters and signs that have a place of their own.
+const char* const kCollation = "aAáÁbBcCdDeEéÉfFgGhHiIíÍjJkKlLmMnNoOóÓöÖőŐpPqQrRsStTuUúÚüÜűŰvVwWxXyYzZ[]^_'{|}~"_cp;
+
+struct Weights {
+    int w[256];
+    Weights() {
+        for (int b = 0; b < 256; ++b) w[b] = b <= 126 ? b : b + 18;
+        for (int i = 0; kCollation[i]; ++i) w[static_cast<unsigned char>(kCollation[i])] = i + 65;
+    }
+};
+
+const Weights& weights() {
+    static const Weights w;
+    return w;
+}
+
+// The Hungarian accented letters: small and capital.
+const unsigned char kPairs[][2] = {{0xE1, 0xC1}, {0xE9, 0xC9}, {0xED, 0xCD}, {0xF3, 0xD3}, {0xF5, 0xD5},
+                                   {0xF6, 0xD6}, {0xFA, 0xDA}, {0xFB, 0xDB}, {0xFC, 0xDC}};
+
+}  // namespace
+
+TXyProfile::TXyProfile(const char* section, const char* file) {
+    section_[0] = 0;
+    file_[0] = 0;
+    takeName(section_, section, 63);
+    takeName(file_, file, 126);
+}
+
+int TXyProfile::GetInt(const char* key, int def) { return TProfile(section_, file_).GetInt(key, def); }
+
+long TXyProfile::GetLong(const char* key, long def) {
+    std::string t = readText(*this, key, 30);
+    if (t.empty()) return def;
+    return std::strtol(t.c_str(), nullptr, 10);
+}
+
+double TXyProfile::GetDouble(const char* key, double def) {
+    std::string t = readText(*this, key, 62);
+    if (t.empty()) return def;
+    return std::strtod(t.c_str(), nullptr);
+}
+
+int TXyProfile::GetString(const char* key, char* buffer, unsigned size, const char* def) {
+    if (!buffer || size == 0) return 0;
+    return TProfile(section_, file_).GetString(key, buffer, size, def ? def : "") ? 1 : 0;
+}
+
+int TXyProfile::WriteInt(const char* key, int value) { return WriteLong(key, value); }
+
+int TXyProfile::WriteLong(const char* key, long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", value);
+    return WriteString(key, text);
+}
+
+int TXyProfile::WriteDouble(const char* key, double value, int decimals) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals < 0 ? 0 : decimals > 30 ? 30 : decimals, value);
+    return WriteString(key, text);
+}
+
+int TXyProfile::WriteString(const char* key, const char* value) {
+    return TProfile(section_, file_).WriteString(key, value) ? 1 : 0;
+}
+
+int xstrlen(const char* text) {
+    if (!text) return 0;
+    int n = 0;
+    for (const char* p = text; *p; ++p)
+        if (static_cast<signed char>(*p) > 32) ++n;
+    return n;
+}
+
+char* xstrncpy(char* dst, const char* src, unsigned size) {
+    if (!dst || !src || size == 0) return dst;
+    size_t n = std::strlen(src);
+    if (n > size - 1) n = size - 1;
+    std::memmove(dst, src, n);
+    dst[n] = 0;
+    return dst;
+}
+
+int Hstrcmp(const char* a, const char* b) {
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+    const int* w = weights().w;
+    int byteOrder = 0;  // the first byte difference, for texts of equal weight
+    for (;; ++x, ++y) {
+        if (!*x || !*y) {
+            if (!*x && !*y) return byteOrder;
+            return !*x ? -1 : 1;
+        }
+        if (w[*x] != w[*y]) return w[*x] < w[*y] ? -1 : 1;
+        if (!byteOrder && *x != *y) byteOrder = *x < *y ? -1 : 1;
+    }
+}
+
+char* Hstrupr(char* text) {
+    if (!text) return text;
+    for (char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            *p = static_cast<char>(std::toupper(c));
+            continue;
+        }
+        for (const auto& pair : kPairs)
+            if (c == pair[0]) *p = static_cast<char>(pair[1]);
+    }
+    return text;
+}
+
+char* Hstrlwr(char* text) {
+    if (!text) return text;
+    for (char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            *p = static_cast<char>(std::tolower(c));
+            continue;
+        }
+        for (const auto& pair : kPairs)
+            if (c == pair[1]) *p = static_cast<char>(pair[0]);
+    }
+    return text;
+}
+
+int Hstricmp(const char* a, const char* b) {
+    std::string x = a ? a : "", y = b ? b : "";
+    Hstrupr(x.data());
+    Hstrupr(y.data());
+    return Hstrcmp(x.c_str(), y.c_str());
+}
