@@ -1,0 +1,1068 @@
+// The record, key and set calls of the record engine, and the key order.
+#include <cmath>
+#include <cstring>
+
+#include "platform/rdm/engine_util.h"
+
+namespace rdm::impl {
+
+namespace {
+
+// ---- key order -----------------------------------------------------------------------------
+
+template <class T>
+int Cmp(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+template <class T>
+int CmpArray(const unsigned char* a, const unsigned char* b, int count) {
+    for (int i = 0; i < count; ++i) {
+        T x, y;
+        std::memcpy(&x, a + i * sizeof(T), sizeof(T));
+        std::memcpy(&y, b + i * sizeof(T), sizeof(T));
+        if (int r = Cmp(x, y)) return r;
+    }
+    return 0;
+}
+
+int TextCompare(const Task* t, const unsigned char* a, const unsigned char* b, int n) {
+    if (t && t->ctb.loaded())
+        return t->ctb.compare(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), n, false);
+    for (int i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+        if (a[i] == 0) return 0;
+    }
+    return 0;
+}
+
+// The collation of a key or sort order: the parts one by one, each by its type.
+int LayoutCompare(void* ctx, int n1, const void* p1, int n2, const void* p2) {
+    const Layout& L = *static_cast<const Layout*>(ctx);
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    int off = 0;
+    for (const PartLayout& p : L.parts) {
+        if (off + p.size > n1 || off + p.size > n2) {
+            int n = std::min(n1, n2) - off;
+            int r = n > 0 ? std::memcmp(a + off, b + off, static_cast<size_t>(n)) : 0;
+            if (r) return r < 0 ? -1 : 1;
+            return Cmp(n1, n2);
+        }
+        int r = 0;
+        const unsigned char* x = a + off;
+        const unsigned char* y = b + off;
+        switch (p.type) {
+            case FieldType::Char: r = TextCompare(L.task, x, y, p.size); break;
+            case FieldType::Byte:
+            case FieldType::Binary: r = std::memcmp(x, y, static_cast<size_t>(p.size)); r = r < 0 ? -1 : (r > 0); break;
+            case FieldType::Short: r = CmpArray<int16_t>(x, y, p.count); break;
+            case FieldType::Long: r = CmpArray<int32_t>(x, y, p.count); break;
+            case FieldType::Float: r = CmpArray<float>(x, y, p.count); break;
+            case FieldType::Double: r = CmpArray<double>(x, y, p.count); break;
+            case FieldType::DbAddr: r = CmpArray<uint32_t>(x, y, p.count); break;
+        }
+        if (p.desc) r = -r;
+        if (r) return r;
+        off += p.size;
+    }
+    return Cmp(n1, n2);
+}
+
+const Layout* GetLayout(Task& t, std::vector<PartLayout> parts) {
+    static const char kLetters[] = {'C', 'B', 'H', 'L', 'F', 'D', 'A', 'X'};
+    std::string name = "rdm";
+    int size = 0;
+    for (const auto& p : parts) {
+        name += '_';
+        name += kLetters[static_cast<int>(p.type)];
+        name += std::to_string(p.size);
+        if (p.desc) name += 'd';
+        size += p.size;
+    }
+    auto it = t.layouts.find(name);
+    if (it != t.layouts.end()) return it->second.get();
+    auto L = std::make_unique<Layout>();
+    L->parts = std::move(parts);
+    L->size = size;
+    L->name = name;
+    L->task = &t;
+    sqlite3_create_collation_v2(t.conn, name.c_str(), SQLITE_UTF8, L.get(), LayoutCompare, nullptr);
+    const Layout* out = L.get();
+    t.layouts[name] = std::move(L);
+    return out;
+}
+
+PartLayout PartOf(const Field& f, bool desc) { return PartLayout{f.type, f.size, f.count, desc}; }
+
+// ---- values ----------------------------------------------------------------------------------
+
+// Text parts keep their bytes up to the terminating zero; the rest of the part is zeroed, so
+// that equal texts are equal keys whatever the record held after the zero.
+void Normalize(const Layout& L, std::string& key) {
+    size_t off = 0;
+    for (const auto& p : L.parts) {
+        if (p.type == FieldType::Char && off + p.size <= key.size()) {
+            size_t end = off + static_cast<size_t>(p.size);
+            size_t z = key.find('\0', off);
+            if (z != std::string::npos && z < end) std::memset(&key[z], 0, end - z);
+        }
+        off += static_cast<size_t>(p.size);
+    }
+}
+
+std::string Pick(const Extract& bytes, const Layout& L, const std::string& rec) {
+    std::string key;
+    key.reserve(static_cast<size_t>(L.size));
+    for (const auto& [off, size] : bytes) {
+        size_t o = static_cast<size_t>(off), n = static_cast<size_t>(size);
+        if (o + n <= rec.size()) key.append(rec, o, n);
+        else {
+            std::string part(n, '\0');
+            if (o < rec.size()) part.replace(0, rec.size() - o, rec, o, rec.size() - o);
+            key += part;
+        }
+    }
+    Normalize(L, key);
+    return key;
+}
+
+std::string KeyFromRecord(const KeyInfo& k, const std::string& rec) { return Pick(k.bytes, *k.layout, rec); }
+
+std::string KeyFromValue(const KeyInfo& k, const void* value) {
+    const char* v = static_cast<const char*>(value);
+    size_t size = static_cast<size_t>(k.layout->size);
+    // A key of one text is read up to its terminating zero, so a shorter text buffer will do.
+    if (k.layout->parts.size() == 1 && k.layout->parts[0].type == FieldType::Char) {
+        std::string key(v, strnlen(v, size));
+        key.resize(size, '\0');
+        return key;
+    }
+    std::string key(v, size);
+    Normalize(*k.layout, key);
+    return key;
+}
+
+std::string ColumnBlob(sqlite3_stmt* s, int col) {
+    const void* p = sqlite3_column_blob(s, col);
+    int n = sqlite3_column_bytes(s, col);
+    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void BindBlob(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+// Keys and sort values are bound as text values of their exact bytes: SQLite applies a
+// collation to text only, never to blobs.
+void BindKey(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+int RecIndex(DB_ADDR a) { return static_cast<int>(a >> 24); }
+long long Slot(DB_ADDR a) { return static_cast<long long>(a & 0xFFFFFFu); }
+DB_ADDR MakeAddr(int rec, long long slot) { return (static_cast<DB_ADDR>(rec) << 24) | static_cast<DB_ADDR>(slot); }
+
+enum Op : long long {
+    R_GET = 1, R_INS, R_UPD, R_DEL, R_FIRST, R_NEXT,
+    K_FIND, K_FIRST, K_LAST, K_NEXT_ON, K_PREV_ON, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
+    S_GETMEM, S_HASOWN, S_FIRST, S_LAST, S_NEXT, S_PREV, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK,
+    S_LIST, S_SETPOS,
+};
+long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
+
+int StepStatus(Task& t, int rc) { return SqlStatus(t, rc); }
+
+// Runs a statement that returns no rows.
+int StepDone(Task& t, sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? S_OKAY : StepStatus(t, rc);
+}
+
+#define PREPARE(var, d, op, item, sqlexpr)                                   \
+    sqlite3_stmt* var = Prepare(d, Key(op, item), [&] { return sqlexpr; }); \
+    if (!var) return S_SYSERR;                                               \
+    Reset var##_reset{var}
+
+// ---- records ---------------------------------------------------------------------------------
+
+// The bytes of a record; S_NOTFOUND when it no longer exists.
+int GetRecord(Task& t, Db& d, DB_ADDR a, std::string& data) {
+    int ri = RecIndex(a);
+    if (a == 0 || ri >= static_cast<int>(d.schema.records.size())) return S_INVADDR;
+    PREPARE(s, d, R_GET, ri, "SELECT data FROM " + d.recTable[ri] + " WHERE slot=?1");
+    sqlite3_bind_int64(s, 1, Slot(a));
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        data = ColumnBlob(s, 0);
+        int size = d.schema.records[ri].size;
+        data.resize(static_cast<size_t>(size), '\0');
+        return S_OKAY;
+    }
+    return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
+}
+
+int CurRecord(Task& t, Db& d, std::string& data) {
+    if (d.cur == 0) return S_NOCR;
+    return GetRecord(t, d, d.cur, data);
+}
+
+int FindKey(Db& d, int field, KeyInfo*& k) {
+    auto it = d.keys.find(field);
+    if (it == d.keys.end()) return d.schema.field(field) ? S_NOTKEY : S_INVFLD;
+    k = &it->second;
+    return S_OKAY;
+}
+
+// Whether the key entry (value, record) exists; S_OKAY or S_NOTFOUND.
+int HasKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
+    PREPARE(s, d, K_HAS, k.field->number, "SELECT 1 FROM " + k.table + " WHERE key=?1 AND dba=?2");
+    BindKey(s, 1, key);
+    sqlite3_bind_int64(s, 2, a);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return S_OKAY;
+    return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
+}
+
+// S_DUPLICATE when another record holds the value of a unique key.
+int CheckUnique(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR self) {
+    if (!k.unique) return S_OKAY;
+    PREPARE(s, d, K_DUP, k.field->number, "SELECT 1 FROM " + k.table + " WHERE key=?1 AND dba<>?2 LIMIT 1");
+    BindKey(s, 1, key);
+    sqlite3_bind_int64(s, 2, self);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return S_DUPLICATE;
+    return rc == SQLITE_DONE ? S_OKAY : StepStatus(t, rc);
+}
+
+int InsertKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
+    PREPARE(s, d, K_INS, k.field->number, "INSERT INTO " + k.table + " (key, dba) VALUES (?1, ?2)");
+    BindKey(s, 1, key);
+    sqlite3_bind_int64(s, 2, a);
+    return StepDone(t, s);
+}
+
+int DeleteKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
+    PREPARE(s, d, K_DEL, k.field->number, "DELETE FROM " + k.table + " WHERE key=?1 AND dba=?2");
+    BindKey(s, 1, key);
+    sqlite3_bind_int64(s, 2, a);
+    return StepDone(t, s);
+}
+
+std::string SortKey(const SetInfo& si, int recIndex, const std::string& rec) {
+    auto it = si.memberBytes.find(recIndex);
+    if (it == si.memberBytes.end()) return std::string();
+    return Pick(it->second, *si.layout, rec);
+}
+
+// Writes new bytes over the current record, moving its keys and sorted-set places along.
+int WriteRecord(Task& t, Db& d, const std::string& oldData, const std::string& newData) {
+    int ri = RecIndex(d.cur);
+    WriteScope w(t);
+    int st = w.begin();
+    if (st != S_OKAY) return st;
+    for (const KeyInfo* k : d.recKeys[ri]) {
+        std::string ok = KeyFromRecord(*k, oldData), nk = KeyFromRecord(*k, newData);
+        if (ok == nk) continue;
+        if (k->optional) {
+            st = HasKey(t, d, *k, ok, d.cur);
+            if (st == S_NOTFOUND) continue;
+            if (st != S_OKAY) return st;
+        }
+        if ((st = CheckUnique(t, d, *k, nk, d.cur)) != S_OKAY) return st;
+        if ((st = DeleteKey(t, d, *k, ok, d.cur)) != S_OKAY) return st;
+        if ((st = InsertKey(t, d, *k, nk, d.cur)) != S_OKAY) return st;
+    }
+    {
+        PREPARE(s, d, R_UPD, ri, "UPDATE " + d.recTable[ri] + " SET data=?2 WHERE slot=?1");
+        sqlite3_bind_int64(s, 1, Slot(d.cur));
+        BindBlob(s, 2, newData);
+        if ((st = StepDone(t, s)) != S_OKAY) return st;
+    }
+    for (size_t i = 0; i < d.sets.size(); ++i) {
+        const SetInfo& si = d.sets[i];
+        if (!si.sorted || !si.def->hasMember(ri)) continue;
+        std::string osk = SortKey(si, ri, oldData), nsk = SortKey(si, ri, newData);
+        if (osk == nsk) continue;
+        PREPARE(s, d, S_UPDSK, si.def->index, "UPDATE " + si.table + " SET sk=?2 WHERE member=?1");
+        sqlite3_bind_int64(s, 1, d.cur);
+        BindKey(s, 2, nsk);
+        if ((st = StepDone(t, s)) != S_OKAY) return st;
+        if (d.setCur[i].member == d.cur) d.setCur[i].memberSk = nsk;
+    }
+    return w.commit();
+}
+
+// The field of the current record that a field number names.
+int CurField(Db& d, int field, const Field*& f) {
+    if (d.cur == 0) return S_NOCR;
+    f = d.schema.field(field);
+    if (!f) return S_INVFLD;
+    if (field / 1000 != RecIndex(d.cur)) return S_BADFIELD;
+    if (f->compound) return S_ISCOMKEY;
+    return S_OKAY;
+}
+
+// ---- key navigation --------------------------------------------------------------------------
+
+enum class Move { First, Last, Next, Prev };
+
+int KeyMove(Task& t, Db& d, int field, Move m) {
+    KeyInfo* k = nullptr;
+    int st = FindKey(d, field, k);
+    if (st != S_OKAY) return st;
+    KeyPos& p = d.keyPos[field];
+    t.keyDb = &d;
+    t.keyField = field;
+    int n = field;
+    sqlite3_stmt* s = nullptr;
+    const std::string& tb = k->table;
+    auto first = [&] { return Prepare(d, Key(K_FIRST, n), [&] { return "SELECT key, dba FROM " + tb + " ORDER BY key, dba LIMIT 1"; }); };
+    auto last = [&] {
+        return Prepare(d, Key(K_LAST, n), [&] { return "SELECT key, dba FROM " + tb + " ORDER BY key DESC, dba DESC LIMIT 1"; });
+    };
+    if (m == Move::First || (m == Move::Next && p.state == KeyPos::None)) s = first();
+    else if (m == Move::Last || (m == Move::Prev && p.state == KeyPos::None)) s = last();
+    else if (m == Move::Next && p.state == KeyPos::On)
+        s = Prepare(d, Key(K_NEXT_ON, n), [&] {
+            return "SELECT key, dba FROM " + tb + " WHERE (key, dba) > (?1, ?2) ORDER BY key, dba LIMIT 1";
+        });
+    else if (m == Move::Prev && p.state == KeyPos::On)
+        s = Prepare(d, Key(K_PREV_ON, n), [&] {
+            return "SELECT key, dba FROM " + tb + " WHERE (key, dba) < (?1, ?2) ORDER BY key DESC, dba DESC LIMIT 1";
+        });
+    else if (m == Move::Next)
+        s = Prepare(d, Key(K_NEXT_BT, n), [&] { return "SELECT key, dba FROM " + tb + " WHERE key >= ?1 ORDER BY key, dba LIMIT 1"; });
+    else
+        s = Prepare(d, Key(K_PREV_BT, n), [&] {
+            return "SELECT key, dba FROM " + tb + " WHERE key < ?1 ORDER BY key DESC, dba DESC LIMIT 1";
+        });
+    if (!s) return S_SYSERR;
+    Reset r{s};
+    if (sqlite3_bind_parameter_count(s) >= 1) BindKey(s, 1, p.key);
+    if (sqlite3_bind_parameter_count(s) >= 2) sqlite3_bind_int64(s, 2, p.dba);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        p.state = KeyPos::On;
+        p.key = ColumnBlob(s, 0);
+        p.dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 1));
+        d.cur = p.dba;
+        return S_OKAY;
+    }
+    if (rc != SQLITE_DONE) return StepStatus(t, rc);
+    // Past either end: the next step in the other direction starts at that end.
+    p = KeyPos();
+    return S_NOTFOUND;
+}
+
+// ---- sets ------------------------------------------------------------------------------------
+
+constexpr long long kGap = 1LL << 20;
+
+int GetSet(Db& d, int set, SetInfo*& si, SetCur*& c) {
+    int i = set - 20000;
+    if (i < 0 || i >= static_cast<int>(d.sets.size())) return S_INVSET;
+    si = &d.sets[static_cast<size_t>(i)];
+    c = &d.setCur[static_cast<size_t>(i)];
+    return S_OKAY;
+}
+
+int OwnerOf(const SetInfo& si, const SetCur& c, DB_ADDR& owner) {
+    if (si.def->systemOwned()) {
+        owner = 0;
+        return S_OKAY;
+    }
+    if (!c.hasOwner) return S_NOCO;
+    owner = c.owner;
+    return S_OKAY;
+}
+
+// The set row of a member: owner, sort key, position. S_NOTFOUND when not connected.
+int MemberRow(Task& t, Db& d, const SetInfo& si, DB_ADDR m, DB_ADDR& owner, std::string& sk, long long& pos) {
+    PREPARE(s, d, S_GETMEM, si.def->index, "SELECT owner, sk, pos FROM " + si.table + " WHERE member=?1");
+    sqlite3_bind_int64(s, 1, m);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        owner = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
+        sk = ColumnBlob(s, 1);
+        pos = sqlite3_column_int64(s, 2);
+        return S_OKAY;
+    }
+    return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
+}
+
+std::string OrderBy(const SetInfo& si, bool desc) {
+    if (si.sorted) return desc ? " ORDER BY sk DESC, pos DESC" : " ORDER BY sk, pos";
+    return desc ? " ORDER BY pos DESC" : " ORDER BY pos";
+}
+
+int SetMove(Task& t, Db& d, int set, Move m) {
+    SetInfo* si;
+    SetCur* c;
+    int st = GetSet(d, set, si, c);
+    if (st != S_OKAY) return st;
+    DB_ADDR owner;
+    if ((st = OwnerOf(*si, *c, owner)) != S_OKAY) return st;
+    if (m == Move::Next && c->member == 0) m = Move::First;
+    if (m == Move::Prev && c->member == 0) m = Move::Last;
+    int n = si->def->index;
+    const SetInfo& S = *si;
+    sqlite3_stmt* s = nullptr;
+    switch (m) {
+        case Move::First:
+            s = Prepare(d, Key(S_FIRST, n), [&] { return "SELECT member, sk, pos FROM " + S.table + " WHERE owner=?1" + OrderBy(S, false) + " LIMIT 1"; });
+            break;
+        case Move::Last:
+            s = Prepare(d, Key(S_LAST, n), [&] { return "SELECT member, sk, pos FROM " + S.table + " WHERE owner=?1" + OrderBy(S, true) + " LIMIT 1"; });
+            break;
+        case Move::Next:
+            s = Prepare(d, Key(S_NEXT, n), [&] {
+                return "SELECT member, sk, pos FROM " + S.table + " WHERE owner=?1 AND " +
+                       (S.sorted ? "(sk, pos) > (?2, ?3)" : "pos > ?3") + OrderBy(S, false) + " LIMIT 1";
+            });
+            break;
+        case Move::Prev:
+            s = Prepare(d, Key(S_PREV, n), [&] {
+                return "SELECT member, sk, pos FROM " + S.table + " WHERE owner=?1 AND " +
+                       (S.sorted ? "(sk, pos) < (?2, ?3)" : "pos < ?3") + OrderBy(S, true) + " LIMIT 1";
+            });
+            break;
+    }
+    if (!s) return S_SYSERR;
+    Reset r{s};
+    sqlite3_bind_int64(s, 1, owner);
+    if (m == Move::Next || m == Move::Prev) {
+        if (S.sorted) BindKey(s, 2, c->memberSk);
+        sqlite3_bind_int64(s, 3, c->memberPos);
+    }
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        c->member = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
+        c->memberSk = ColumnBlob(s, 1);
+        c->memberPos = sqlite3_column_int64(s, 2);
+        d.cur = c->member;
+        return S_OKAY;
+    }
+    return rc == SQLITE_DONE ? S_EOS : StepStatus(t, rc);
+}
+
+// Spreads the positions of an owner's members out again; returns the new position of the
+// member at `after` (or -1).
+int Renumber(Task& t, Db& d, const SetInfo& si, DB_ADDR owner, DB_ADDR after, long long& afterPos, long long& nextPos) {
+    std::vector<long long> members;
+    {
+        PREPARE(s, d, S_LIST, si.def->index, "SELECT member FROM " + si.table + " WHERE owner=?1 ORDER BY pos");
+        sqlite3_bind_int64(s, 1, owner);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) members.push_back(sqlite3_column_int64(s, 0));
+        if (rc != SQLITE_DONE) return StepStatus(t, rc);
+    }
+    PREPARE(s, d, S_SETPOS, si.def->index, "UPDATE " + si.table + " SET pos=?2 WHERE member=?1");
+    afterPos = -1;
+    nextPos = -1;
+    for (size_t i = 0; i < members.size(); ++i) {
+        long long pos = static_cast<long long>(i) * kGap;
+        sqlite3_bind_int64(s, 1, members[i]);
+        sqlite3_bind_int64(s, 2, pos);
+        int st = StepDone(t, s);
+        sqlite3_reset(s);
+        if (st != S_OKAY) return st;
+        if (afterPos >= 0 && nextPos < 0) nextPos = pos;
+        if (static_cast<DB_ADDR>(members[i]) == after) afterPos = pos;
+    }
+    return S_OKAY;
+}
+
+}  // namespace
+
+void BuildDbInfo(Task& t, Db& d) {
+    const Schema& sc = d.schema;
+    d.recTable.clear();
+    d.recKeys.assign(sc.records.size(), {});
+    d.keys.clear();
+    for (const auto& r : sc.records) {
+        d.recTable.push_back(d.alias + ".r_" + std::to_string(r.index));
+        for (const auto& f : r.fields) {
+            if (!f.isKey()) continue;
+            KeyInfo k;
+            k.rec = &r;
+            k.field = &f;
+            k.unique = f.key == KeyKind::Unique;
+            k.optional = f.optional;
+            std::vector<PartLayout> parts;
+            if (!f.compound) {
+                k.bytes.emplace_back(f.offset, f.size);
+                parts.push_back(PartOf(f, false));
+            } else
+                for (const auto& p : f.parts) {
+                    const Field* pf = r.field(p.findex);
+                    k.bytes.emplace_back(pf->offset, pf->size);
+                    parts.push_back(PartOf(*pf, p.desc));
+                }
+            k.layout = GetLayout(t, std::move(parts));
+            k.table = d.alias + ".k_" + std::to_string(r.index) + "_" + std::to_string(f.findex);
+            d.keys[f.number] = std::move(k);
+        }
+    }
+    for (auto& [n, k] : d.keys) d.recKeys[static_cast<size_t>(k.rec->index)].push_back(&k);
+    d.sets.clear();
+    for (const auto& sd : sc.sets) {
+        SetInfo si;
+        si.def = &sd;
+        si.table = d.alias + ".s_" + std::to_string(sd.index);
+        si.sorted = sd.order == SetOrder::Sorted;
+        if (si.sorted) {
+            std::vector<PartLayout> parts;
+            const Record& first = sc.records[static_cast<size_t>(sd.members.front())];
+            for (const auto& sp : sd.sortParts) parts.push_back(PartOf(*first.fieldByName(sp.field), sp.desc));
+            si.layout = GetLayout(t, std::move(parts));
+            for (int m : sd.members) {
+                Extract ex;
+                for (const auto& sp : sd.sortParts) {
+                    const Field* f = sc.records[static_cast<size_t>(m)].fieldByName(sp.field);
+                    ex.emplace_back(f->offset, f->size);
+                }
+                si.memberBytes[m] = std::move(ex);
+            }
+        }
+        d.sets.push_back(std::move(si));
+    }
+    d.setCur.assign(d.sets.size(), SetCur());
+}
+
+int RebuildIndexes(Task& t, Db& d, const std::vector<int>& keyFields, const std::vector<int>& sets) {
+    for (int f : keyFields) {
+        const KeyInfo& k = d.keys.at(f);
+        if (k.optional) continue;   // optional entries are stored again by the program
+        std::string sql = "SELECT slot, data FROM " + d.recTable[static_cast<size_t>(k.rec->index)];
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(t.conn, sql.c_str(), -1, &s, nullptr);
+        if (rc != SQLITE_OK) return SqlStatus(t, rc);
+        int st = S_OKAY;
+        while (st == S_OKAY && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            std::string data = ColumnBlob(s, 1);
+            data.resize(static_cast<size_t>(k.rec->size), '\0');
+            st = InsertKey(t, d, k, KeyFromRecord(k, data), MakeAddr(k.rec->index, sqlite3_column_int64(s, 0)));
+        }
+        sqlite3_finalize(s);
+        if (st != S_OKAY) return st;
+        if (rc != SQLITE_DONE) return SqlStatus(t, rc);
+    }
+    for (int i : sets) {
+        const SetInfo& si = d.sets[static_cast<size_t>(i)];
+        if (!si.sorted) continue;
+        std::vector<DB_ADDR> members;
+        {
+            std::string sql = "SELECT member FROM " + si.table;
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(t.conn, sql.c_str(), -1, &s, nullptr);
+            if (rc != SQLITE_OK) return SqlStatus(t, rc);
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) members.push_back(static_cast<DB_ADDR>(sqlite3_column_int64(s, 0)));
+            sqlite3_finalize(s);
+            if (rc != SQLITE_DONE) return SqlStatus(t, rc);
+        }
+        for (DB_ADDR m : members) {
+            std::string data;
+            int st = GetRecord(t, d, m, data);
+            if (st == S_NOTFOUND) continue;
+            if (st != S_OKAY) return st;
+            PREPARE(s, d, S_UPDSK, si.def->index, "UPDATE " + si.table + " SET sk=?2 WHERE member=?1");
+            sqlite3_bind_int64(s, 1, m);
+            BindKey(s, 2, SortKey(si, RecIndex(m), data));
+            if ((st = StepDone(t, s)) != S_OKAY) return st;
+        }
+    }
+    return S_OKAY;
+}
+
+}  // namespace rdm::impl
+
+using namespace rdm;
+using namespace rdm::impl;
+
+// ---- keys --------------------------------------------------------------------------------------
+
+int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        KeyInfo* k = nullptr;
+        int st = FindKey(d, field, k);
+        if (st != S_OKAY) return st;
+        if (!value) return S_KEYREQD;
+        std::string key = KeyFromValue(*k, value);
+        KeyPos& p = d.keyPos[field];
+        t.keyDb = &d;
+        t.keyField = field;
+        PREPARE(s, d, K_FIND, field, "SELECT key, dba FROM " + k->table + " WHERE key=?1 ORDER BY key, dba LIMIT 1");
+        BindKey(s, 1, key);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            p.state = KeyPos::On;
+            p.key = ColumnBlob(s, 0);
+            p.dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 1));
+            d.cur = p.dba;
+            return S_OKAY;
+        }
+        if (rc != SQLITE_DONE) return StepStatus(t, rc);
+        // Not found: the position lies where the value would be.
+        p.state = KeyPos::Between;
+        p.key = key;
+        p.dba = 0;
+        return S_NOTFOUND;
+    });
+}
+
+int d_keyfrst(int field, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return KeyMove(t, d, field, Move::First); });
+}
+int d_keylast(int field, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return KeyMove(t, d, field, Move::Last); });
+}
+int d_keynext(int field, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return KeyMove(t, d, field, Move::Next); });
+}
+int d_keyprev(int field, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return KeyMove(t, d, field, Move::Prev); });
+}
+
+int d_keyread(void* value, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (!value) return static_cast<int>(S_INVPTR);
+        if (!t.keyDb) return static_cast<int>(S_NOTFOUND);
+        auto it = t.keyDb->keyPos.find(t.keyField);
+        if (it == t.keyDb->keyPos.end() || it->second.state != KeyPos::On) return static_cast<int>(S_NOTFOUND);
+        std::memcpy(value, it->second.key.data(), it->second.key.size());
+        return static_cast<int>(S_OKAY);
+    });
+}
+
+int d_keyexist(int field, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        KeyInfo* k = nullptr;
+        int st = FindKey(d, field, k);
+        if (st != S_OKAY) return st;
+        std::string rec;
+        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
+        if (RecIndex(d.cur) != k->rec->index) return S_BADFIELD;
+        return HasKey(t, d, *k, KeyFromRecord(*k, rec), d.cur);
+    });
+}
+
+int d_keystore(int field, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        KeyInfo* k = nullptr;
+        int st = FindKey(d, field, k);
+        if (st != S_OKAY) return st;
+        if (!k->optional) return S_NOTOPTKEY;
+        std::string rec;
+        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
+        if (RecIndex(d.cur) != k->rec->index) return S_BADFIELD;
+        std::string key = KeyFromRecord(*k, rec);
+        WriteScope w(t);
+        if ((st = w.begin()) != S_OKAY) return st;
+        st = HasKey(t, d, *k, key, d.cur);
+        if (st == S_OKAY) return S_OKAY;   // stored already
+        if (st != S_NOTFOUND) return st;
+        if ((st = CheckUnique(t, d, *k, key, d.cur)) != S_OKAY) return st;
+        if ((st = InsertKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
+        return w.commit();
+    });
+}
+
+int d_keydel(int field, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        KeyInfo* k = nullptr;
+        int st = FindKey(d, field, k);
+        if (st != S_OKAY) return st;
+        if (!k->optional) return S_NOTOPTKEY;
+        std::string rec;
+        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
+        if (RecIndex(d.cur) != k->rec->index) return S_BADFIELD;
+        std::string key = KeyFromRecord(*k, rec);
+        WriteScope w(t);
+        if ((st = w.begin()) != S_OKAY) return st;
+        if ((st = HasKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
+        if ((st = DeleteKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
+        return w.commit();
+    });
+}
+
+int d_curkey(RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        std::string rec;
+        int st = CurRecord(t, d, rec);
+        if (st != S_OKAY) return st;
+        for (const KeyInfo* k : d.recKeys[static_cast<size_t>(RecIndex(d.cur))]) {
+            std::string key = KeyFromRecord(*k, rec);
+            KeyPos& p = d.keyPos[k->field->number];
+            if (k->optional) {
+                st = HasKey(t, d, *k, key, d.cur);
+                if (st == S_NOTFOUND) {
+                    p = KeyPos();
+                    continue;
+                }
+                if (st != S_OKAY) return st;
+            }
+            p.state = KeyPos::On;
+            p.key = key;
+            p.dba = d.cur;
+        }
+        return S_OKAY;
+    });
+}
+
+// ---- records -----------------------------------------------------------------------------------
+
+int d_fillnew(int rectype, const void* record, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        const Record* r = d.schema.record(rectype);
+        if (!r) return S_INVREC;
+        if (!record) return S_INVPTR;
+        std::string data(static_cast<const char*>(record), static_cast<size_t>(r->size));
+        const auto& keys = d.recKeys[static_cast<size_t>(r->index)];
+        std::vector<std::string> values;
+        for (const KeyInfo* k : keys) values.push_back(KeyFromRecord(*k, data));
+        WriteScope w(t);
+        int st = w.begin();
+        if (st != S_OKAY) return st;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!keys[i]->optional && (st = CheckUnique(t, d, *keys[i], values[i], 0)) != S_OKAY) return st;
+        long long slot;
+        {
+            PREPARE(s, d, R_INS, r->index, "INSERT INTO " + d.recTable[static_cast<size_t>(r->index)] + " (data) VALUES (?1)");
+            BindBlob(s, 1, data);
+            if ((st = StepDone(t, s)) != S_OKAY) return st;
+            slot = sqlite3_last_insert_rowid(t.conn);
+        }
+        if (slot > 0xFFFFFF) {
+            t.detail = r->name;
+            return S_RECLIMIT;
+        }
+        DB_ADDR a = MakeAddr(r->index, slot);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!keys[i]->optional && (st = InsertKey(t, d, *keys[i], values[i], a)) != S_OKAY) return st;
+        if ((st = w.commit()) != S_OKAY) return st;
+        d.cur = a;
+        return S_OKAY;
+    });
+}
+
+int d_recread(void* record, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        if (!record) return S_INVPTR;
+        std::string rec;
+        int st = CurRecord(t, d, rec);
+        if (st != S_OKAY) return st;
+        std::memcpy(record, rec.data(), rec.size());
+        return S_OKAY;
+    });
+}
+
+int d_recwrite(const void* record, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        if (!record) return S_INVPTR;
+        std::string rec;
+        int st = CurRecord(t, d, rec);
+        if (st != S_OKAY) return st;
+        std::string data(static_cast<const char*>(record), rec.size());
+        return WriteRecord(t, d, rec, data);
+    });
+}
+
+int d_crread(int field, void* value, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        const Field* f = nullptr;
+        int st = CurField(d, field, f);
+        if (st != S_OKAY) return st;
+        if (!value) return S_INVPTR;
+        std::string rec;
+        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
+        std::memcpy(value, rec.data() + f->offset, static_cast<size_t>(f->size));
+        return S_OKAY;
+    });
+}
+
+int d_crwrite(int field, const void* value, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        const Field* f = nullptr;
+        int st = CurField(d, field, f);
+        if (st != S_OKAY) return st;
+        if (!value) return S_INVPTR;
+        std::string rec;
+        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
+        std::string data = rec;
+        std::memcpy(&data[static_cast<size_t>(f->offset)], value, static_cast<size_t>(f->size));
+        return WriteRecord(t, d, rec, data);
+    });
+}
+
+int d_delete(RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        std::string rec;
+        int st = CurRecord(t, d, rec);
+        if (st != S_OKAY) return st;
+        int ri = RecIndex(d.cur);
+        for (const auto& si : d.sets) {
+            if (si.def->owner == ri) {
+                PREPARE(s, d, S_HASOWN, si.def->index, "SELECT 1 FROM " + si.table + " WHERE owner=?1 LIMIT 1");
+                sqlite3_bind_int64(s, 1, d.cur);
+                int rc = sqlite3_step(s);
+                if (rc == SQLITE_ROW) return S_HASMEM;
+                if (rc != SQLITE_DONE) return StepStatus(t, rc);
+            }
+            if (si.def->hasMember(ri)) {
+                DB_ADDR owner;
+                std::string sk;
+                long long pos;
+                st = MemberRow(t, d, si, d.cur, owner, sk, pos);
+                if (st == S_OKAY) return S_ISMEM;
+                if (st != S_NOTFOUND) return st;
+            }
+        }
+        WriteScope w(t);
+        if ((st = w.begin()) != S_OKAY) return st;
+        for (const KeyInfo* k : d.recKeys[static_cast<size_t>(ri)])
+            if ((st = DeleteKey(t, d, *k, KeyFromRecord(*k, rec), d.cur)) != S_OKAY) return st;
+        {
+            PREPARE(s, d, R_DEL, ri, "DELETE FROM " + d.recTable[static_cast<size_t>(ri)] + " WHERE slot=?1");
+            sqlite3_bind_int64(s, 1, Slot(d.cur));
+            if ((st = StepDone(t, s)) != S_OKAY) return st;
+        }
+        if ((st = w.commit()) != S_OKAY) return st;
+        for (auto& c : d.setCur) {
+            if (c.hasOwner && c.owner == d.cur) c = SetCur();
+            if (c.member == d.cur) c.member = 0;
+        }
+        d.cur = 0;
+        return S_OKAY;
+    });
+}
+
+int d_recfrst(int rectype, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        const Record* r = d.schema.record(rectype);
+        if (!r) return S_INVREC;
+        d.scanType = rectype;
+        d.scanDba = 0;
+        PREPARE(s, d, R_FIRST, r->index, "SELECT slot FROM " + d.recTable[static_cast<size_t>(r->index)] + " ORDER BY slot LIMIT 1");
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            d.scanDba = d.cur = MakeAddr(r->index, sqlite3_column_int64(s, 0));
+            return S_OKAY;
+        }
+        return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
+    });
+}
+
+int d_recnext(RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        if (d.scanType == 0) {
+            if (d.cur == 0) return S_NOTYPE;
+            d.scanType = 10000 + RecIndex(d.cur);
+            d.scanDba = d.cur;
+        }
+        int ri = d.scanType - 10000;
+        PREPARE(s, d, R_NEXT, ri, "SELECT slot FROM " + d.recTable[static_cast<size_t>(ri)] + " WHERE slot>?1 ORDER BY slot LIMIT 1");
+        sqlite3_bind_int64(s, 1, d.scanDba ? Slot(d.scanDba) : 0);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            d.scanDba = d.cur = MakeAddr(ri, sqlite3_column_int64(s, 0));
+            return S_OKAY;
+        }
+        return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
+    });
+}
+
+int d_recset(int rectype, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task&, Db& d) {
+        const Record* r = d.schema.record(rectype);
+        if (!r) return S_INVREC;
+        if (d.cur == 0) return S_NOCR;
+        if (RecIndex(d.cur) != r->index) return S_INVREC;
+        d.scanType = rectype;
+        d.scanDba = d.cur;
+        return S_OKAY;
+    });
+}
+
+int d_crget(DB_ADDR* addr, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task&, Db& d) {
+        if (!addr) return S_INVPTR;
+        *addr = d.cur;
+        return S_OKAY;
+    });
+}
+
+int d_crset(const DB_ADDR* addr, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task&, Db& d) {
+        if (!addr) return S_INVPTR;
+        if (*addr != 0 && (RecIndex(*addr) >= static_cast<int>(d.schema.records.size()) || Slot(*addr) == 0))
+            return S_INVADDR;
+        d.cur = *addr;
+        return S_OKAY;
+    });
+}
+
+// ---- sets --------------------------------------------------------------------------------------
+
+int d_setor(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task&, Db& d) {
+        SetInfo* si;
+        SetCur* c;
+        int st = GetSet(d, set, si, c);
+        if (st != S_OKAY) return st;
+        if (d.cur == 0) return S_NOCR;
+        if (si->def->systemOwned() || RecIndex(d.cur) != si->def->owner) return S_INVOWN;
+        *c = SetCur();
+        c->owner = d.cur;
+        c->hasOwner = true;
+        return S_OKAY;
+    });
+}
+
+int d_setro(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task&, Db& d) {
+        SetInfo* si;
+        SetCur* c;
+        int st = GetSet(d, set, si, c);
+        if (st != S_OKAY) return st;
+        if (si->def->systemOwned() || !c->hasOwner) return S_NOCO;
+        d.cur = c->owner;
+        return S_OKAY;
+    });
+}
+
+int d_setrm(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task&, Db& d) {
+        SetInfo* si;
+        SetCur* c;
+        int st = GetSet(d, set, si, c);
+        if (st != S_OKAY) return st;
+        if (c->member == 0) return S_NOCM;
+        d.cur = c->member;
+        return S_OKAY;
+    });
+}
+
+int d_connect(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        SetInfo* si;
+        SetCur* c;
+        int st = GetSet(d, set, si, c);
+        if (st != S_OKAY) return st;
+        std::string rec;
+        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
+        int ri = RecIndex(d.cur);
+        if (!si->def->hasMember(ri)) return S_INVMEM;
+        DB_ADDR owner;
+        if ((st = OwnerOf(*si, *c, owner)) != S_OKAY) return st;
+        WriteScope w(t);
+        if ((st = w.begin()) != S_OKAY) return st;
+        {
+            DB_ADDR o;
+            std::string sk;
+            long long pos;
+            st = MemberRow(t, d, *si, d.cur, o, sk, pos);
+            if (st == S_OKAY) return S_ISOWNED;
+            if (st != S_NOTFOUND) return st;
+        }
+        long long lo = 0, hi = 0;
+        bool any = false;
+        {
+            PREPARE(s, d, S_MINMAX, si->def->index, "SELECT min(pos), max(pos) FROM " + si->table + " WHERE owner=?1");
+            sqlite3_bind_int64(s, 1, owner);
+            int rc = sqlite3_step(s);
+            if (rc != SQLITE_ROW) return StepStatus(t, rc);
+            if (sqlite3_column_type(s, 0) != SQLITE_NULL) {
+                any = true;
+                lo = sqlite3_column_int64(s, 0);
+                hi = sqlite3_column_int64(s, 1);
+            }
+        }
+        std::string sk;
+        long long pos = 0;
+        SetOrder order = si->def->order;
+        if (order == SetOrder::Sorted) {
+            sk = SortKey(*si, ri, rec);
+            pos = any ? hi + 1 : 0;   // equal sort values stay in the order they came
+        } else if (order == SetOrder::Last) {
+            pos = any ? hi + kGap : 0;
+        } else {
+            DB_ADDR mo = 0;
+            std::string msk;
+            long long mpos = 0;
+            bool after = false;
+            if (order == SetOrder::Next && c->member != 0) {
+                st = MemberRow(t, d, *si, c->member, mo, msk, mpos);
+                if (st != S_OKAY && st != S_NOTFOUND) return st;
+                after = st == S_OKAY && mo == owner;
+            }
+            if (!after) pos = any ? lo - kGap : 0;
+            else {
+                long long next = 0;
+                bool hasNext = false;
+                {
+                    PREPARE(s, d, S_NEXTPOS, si->def->index, "SELECT min(pos) FROM " + si->table + " WHERE owner=?1 AND pos>?2");
+                    sqlite3_bind_int64(s, 1, owner);
+                    sqlite3_bind_int64(s, 2, mpos);
+                    int rc = sqlite3_step(s);
+                    if (rc != SQLITE_ROW) return StepStatus(t, rc);
+                    if (sqlite3_column_type(s, 0) != SQLITE_NULL) {
+                        hasNext = true;
+                        next = sqlite3_column_int64(s, 0);
+                    }
+                }
+                if (hasNext && next - mpos < 2) {
+                    if ((st = Renumber(t, d, *si, owner, c->member, mpos, next)) != S_OKAY) return st;
+                }
+                pos = hasNext ? mpos + (next - mpos) / 2 : mpos + kGap;
+            }
+        }
+        {
+            PREPARE(s, d, S_INS, si->def->index, "INSERT INTO " + si->table + " (member, owner, sk, pos) VALUES (?1, ?2, ?3, ?4)");
+            sqlite3_bind_int64(s, 1, d.cur);
+            sqlite3_bind_int64(s, 2, owner);
+            if (si->sorted) BindKey(s, 3, sk);
+            sqlite3_bind_int64(s, 4, pos);
+            if ((st = StepDone(t, s)) != S_OKAY) return st;
+        }
+        if ((st = w.commit()) != S_OKAY) return st;
+        c->member = d.cur;
+        c->memberSk = sk;
+        c->memberPos = pos;
+        return S_OKAY;
+    });
+}
+
+int d_discon(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        SetInfo* si;
+        SetCur* c;
+        int st = GetSet(d, set, si, c);
+        if (st != S_OKAY) return st;
+        if (c->member == 0) return S_NOCM;
+        WriteScope w(t);
+        if ((st = w.begin()) != S_OKAY) return st;
+        {
+            PREPARE(s, d, S_DEL, si->def->index, "DELETE FROM " + si->table + " WHERE member=?1");
+            sqlite3_bind_int64(s, 1, c->member);
+            if ((st = StepDone(t, s)) != S_OKAY) return st;
+            if (sqlite3_changes(t.conn) == 0) return S_NOTCON;
+        }
+        if ((st = w.commit()) != S_OKAY) return st;
+        c->member = 0;
+        return S_OKAY;
+    });
+}
+
+int d_findfm(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return SetMove(t, d, set, Move::First); });
+}
+int d_findlm(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return SetMove(t, d, set, Move::Last); });
+}
+int d_findnm(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return SetMove(t, d, set, Move::Next); });
+}
+int d_findpm(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return SetMove(t, d, set, Move::Prev); });
+}

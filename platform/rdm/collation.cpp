@@ -1,0 +1,171 @@
+#include "platform/rdm/collation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sys/ansistring.h"
+
+namespace rdm {
+
+namespace {
+
+bool IsLetterOrDigit(unsigned char c) {
+    if (c >= '0' && c <= '9') return true;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    // CP1250 letters are the codes that have a case partner.
+    char ch = static_cast<char>(c);
+    return c >= 0x80 && (sys::LowerChar(ch) != ch || sys::UpperChar(ch) != ch);
+}
+
+int SortCompare(const CtbEntry& x, const CtbEntry& y, bool ic, const unsigned char* lower) {
+    unsigned char a[2] = {x.sort0, x.sort1}, b[2] = {y.sort0, y.sort1};
+    for (int i = 0; i < 2; ++i) {
+        unsigned char ca = ic ? lower[a[i]] : a[i];
+        unsigned char cb = ic ? lower[b[i]] : b[i];
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (a[i] == 0) break;
+    }
+    return 0;
+}
+
+// Cuts a chunk read by fgets at its last line feed (and the carriage return before it).
+size_t ChunkLength(const char* buf) {
+    size_t n = std::strlen(buf);
+    const char* lf = static_cast<const char*>(std::memchr(buf, '\n', n));
+    if (lf) {
+        const char* last = buf + n;
+        while (last > buf && last[-1] != '\n') --last;
+        n = static_cast<size_t>(last - 1 - buf);
+    }
+    if (n > 0 && buf[n - 1] == '\r') --n;
+    return n;
+}
+
+}  // namespace
+
+CountryTable::CountryTable() { clear(); }
+
+void CountryTable::clear() {
+    a_.clear();
+    b_.clear();
+    ignoreCase_ = false;
+    for (int i = 0; i < 256; ++i) {
+        indexA_[i] = indexB_[i] = -1;
+        lower_[i] = static_cast<unsigned char>(sys::LowerChar(static_cast<char>(i)));
+    }
+    lower_[0] = 0;
+    // The code 255 keeps its value so that a text of 255 bytes stays above every other text
+    // (open upper bounds are written with it).
+    lower_[255] = 255;
+}
+
+bool CountryTable::load(const std::string& path) {
+    clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[20];
+    std::vector<std::string> lines;
+    while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf, ChunkLength(buf));
+    std::fclose(f);
+
+    size_t first = 0;
+    if (!lines.empty() && sys::SameTextIC(lines[0], "ignorecase")) {
+        ignoreCase_ = true;
+        first = 1;
+    }
+    auto at = [](const std::string& s, size_t i) -> unsigned char {
+        return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+    };
+    for (size_t i = first; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        CtbEntry e;
+        e.ch = at(l, 0);
+        e.ch2 = at(l, 2);
+        unsigned char d = at(l, 4);
+        e.digit = (d >= '0' && d <= '9') ? static_cast<unsigned char>(d - '0') : 0;
+        e.sort0 = at(l, 6);
+        unsigned char s1 = at(l, 7);
+        e.sort1 = IsLetterOrDigit(s1) ? s1 : 0;
+        a_.push_back(e);
+    }
+    b_ = a_;
+    build(a_, indexA_, false);
+    build(b_, indexB_, true);
+    return true;
+}
+
+void CountryTable::build(std::vector<CtbEntry>& t, int16_t* index, bool caseInsensitiveSort) {
+    std::stable_sort(t.begin(), t.end(), [&](const CtbEntry& x, const CtbEntry& y) {
+        return SortCompare(x, y, caseInsensitiveSort, lower_) < 0;
+    });
+    for (size_t i = 0; i < t.size(); ++i) {
+        t[i].rank = static_cast<unsigned char>(i);
+        if (i > 0 && SortCompare(t[i], t[i - 1], ignoreCase_, lower_) == 0) t[i].rank = t[i - 1].rank;
+    }
+    for (int i = 0; i < 256; ++i) index[i] = -1;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].ch != 255) index[t[i].ch] = static_cast<int16_t>(i);
+}
+
+int CountryTable::compare(const char* a, const char* b, int n, bool useB) const {
+    const auto* ua = reinterpret_cast<const unsigned char*>(a);
+    const auto* ub = reinterpret_cast<const unsigned char*>(b);
+    if (!loaded()) {
+        for (int i = 0; n <= 0 || i < n; ++i) {
+            unsigned char ca = useB ? lower_[ua[i]] : ua[i];
+            unsigned char cb = useB ? lower_[ub[i]] : ub[i];
+            if (ca != cb) return ca < cb ? -1 : 1;
+            if (ca == 0) return 0;
+        }
+        return 0;
+    }
+    const std::vector<CtbEntry>& t = useB ? b_ : a_;
+    const int16_t* index = useB ? indexB_ : indexA_;
+    for (int i = 0; n <= 0 || i < n; ++i) {
+        unsigned char ca = ua[i], cb = ub[i];
+        if (ca == 0 || cb == 0) return ca ? 1 : (cb ? -1 : 0);
+        if (ca == cb) continue;
+        int ia = index[ca], ib = index[cb];
+        if (ia < 0 && ib < 0) {
+            unsigned char la = lower_[ca], lb = lower_[cb];
+            if (la != lb) return la > lb ? 1 : -1;
+            continue;
+        }
+        if (ia >= 0 && ib >= 0) {
+            if (t[ia].rank != t[ib].rank) return t[ia].rank > t[ib].rank ? 1 : -1;
+            continue;
+        }
+        // One character with an entry (x), one without (y).
+        bool xIsA = ia >= 0;
+        const CtbEntry& x = t[xIsA ? ia : ib];
+        unsigned char y = xIsA ? cb : ca;
+        unsigned char lx = lower_[x.sort0], ly = lower_[y];
+        int r;
+        if (lx != ly) r = lx > ly ? 1 : -1;
+        else if (x.sort1) r = 1;
+        else continue;
+        return xIsA ? r : -r;
+    }
+    return 0;
+}
+
+uint64_t CountryTable::fingerprint() const {
+    if (!loaded()) return 0;
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](unsigned char c) {
+        h ^= c;
+        h *= 1099511628211ull;
+    };
+    mix(ignoreCase_ ? 1 : 0);
+    for (const auto& e : a_) {
+        mix(e.ch);
+        mix(e.sort0);
+        mix(e.sort1);
+        mix(e.rank);
+    }
+    for (int i = 0; i < 256; ++i) mix(lower_[i]);
+    return h ? h : 1;
+}
+
+}  // namespace rdm

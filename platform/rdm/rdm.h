@@ -1,0 +1,179 @@
+// The network-model record engine: tasks, numbered databases, record types, keys, sets,
+// currency, record-type and set locks and transactions, stored in SQLite.
+//
+// Conventions of every entry point:
+// - Every function returns a status: S_OKAY (0) on success, a positive status for the ordinary
+//   outcomes (S_EOS, S_NOTFOUND, S_DUPLICATE, S_UNAVAIL) and a negative status for an error.
+// - A negative status is first handed to the error callback installed with d_set_dberr (when
+//   one is installed), with its English text; then the call returns it. The callback may throw:
+//   the engine is in a consistent state whenever it calls it. Positive statuses are returned
+//   silently.
+// - "task" is the handle made by d_opentask; "db" the number of an open database of the task
+//   (0 for the first d_open, then 1, 2, ... for each d_iopen; closing one with d_iclose moves
+//   every later database down by one).
+// - Record types are 10000 + the record's index in its schema, set types 20000 + the set's
+//   index, field numbers record index * 1000 + field index (see docs/schema-format.md).
+// - Values (records, fields, keys) are the packed bytes of the record layout.
+#pragma once
+
+#include <cstdint>
+
+// Statuses.
+inline constexpr int S_OKAY = 0;
+inline constexpr int S_EOS = 1;        // end of set: no (further) member
+inline constexpr int S_NOTFOUND = 2;   // key not found, no further key or record
+inline constexpr int S_DUPLICATE = 3;  // a unique key value exists already; nothing was written
+inline constexpr int S_UNAVAIL = 5;    // a lock or the database is held by another task; nothing of the request held
+
+inline constexpr int S_DBOPEN = -1;        // database not opened
+inline constexpr int S_INVSET = -2;        // invalid set
+inline constexpr int S_INVREC = -3;        // invalid record
+inline constexpr int S_INVDB = -4;         // can not open dictionary
+inline constexpr int S_INVFLD = -5;        // invalid field name
+inline constexpr int S_INVADDR = -6;       // invalid database address
+inline constexpr int S_NOCR = -7;          // no current record
+inline constexpr int S_NOCO = -8;          // set has no current owner
+inline constexpr int S_NOCM = -9;          // set has no current member
+inline constexpr int S_KEYREQD = -10;      // key value required
+inline constexpr int S_BADTYPE = -11;      // invalid lock value
+inline constexpr int S_HASMEM = -12;       // record is owner of non-empty set(s)
+inline constexpr int S_ISMEM = -13;        // record is member of set(s)
+inline constexpr int S_ISOWNED = -14;      // member already owned
+inline constexpr int S_ISCOMKEY = -15;     // field is a compound key
+inline constexpr int S_NOTCON = -16;       // record not connected to set
+inline constexpr int S_NOTKEY = -17;       // field is not a valid key
+inline constexpr int S_INVOWN = -18;       // record not legal owner of set
+inline constexpr int S_INVMEM = -19;       // record not legal member of set
+inline constexpr int S_INCOMPAT = -21;     // incompatible dictionary file
+inline constexpr int S_DELSYS = -22;       // illegal attempt to delete/add system record
+inline constexpr int S_NOTFREE = -23;      // illegal attempt to lock locked set/record
+inline constexpr int S_NOTLOCKED = -24;    // attempt to access unlocked set/record
+inline constexpr int S_TRANSID = -25;      // transaction ID not supplied
+inline constexpr int S_TRACTIVE = -26;     // transaction already active
+inline constexpr int S_TRNOTACT = -27;     // transaction not active
+inline constexpr int S_BADPATH = -28;      // directory string is invalid
+inline constexpr int S_TRFREE = -29;       // cannot free locks within a transaction
+inline constexpr int S_EXCLUSIVE = -32;    // exclusive access required
+inline constexpr int S_USERID = -34;       // unspecified user id
+inline constexpr int S_NAMELEN = -35;      // database path or file name too long
+inline constexpr int S_NOTOPTKEY = -37;    // field is not an optional key field
+inline constexpr int S_BADFIELD = -38;     // field is not defined in current record type
+inline constexpr int S_INVNUM = -40;       // invalid record or set number
+inline constexpr int S_BADUSERID = -42;    // bad user id (empty or too long)
+inline constexpr int S_NOTYPE = -46;       // no current record type
+inline constexpr int S_INVSORT = -47;      // invalid country table sort string
+inline constexpr int S_DBCLOSE = -48;      // database not closed
+inline constexpr int S_INVPTR = -49;       // invalid pointer
+inline constexpr int S_INVLOCK = -51;      // invalid lock communication type
+inline constexpr int S_INVTASK = -52;      // invalid task
+inline constexpr int S_NOLOCKCOMM = -53;   // lock communication not initialized
+inline constexpr int S_NOTIMPLEMENTED = -54;
+inline constexpr int S_NOSPACE = -900;     // out of disk space
+inline constexpr int S_SYSERR = -901;      // system error
+inline constexpr int S_NOMEMORY = -904;    // out of memory
+inline constexpr int S_NOFILE = -905;      // error opening data or key file
+inline constexpr int S_DBLACCESS = -906;   // unable to open the task file or a lock file
+inline constexpr int S_RECLIMIT = -909;    // file record limit exceeded
+inline constexpr int S_KEYERR = -910;      // key file inconsistency
+inline constexpr int S_READ = -914;        // error reading from a data or key file
+inline constexpr int S_WRITE = -919;       // error writing to a data or key file
+inline constexpr int S_DUPUSERID = -921;   // the user id is already being used by another task
+inline constexpr int S_CLOSE = -937;       // error closing file
+inline constexpr int S_READONLY = -939;    // unable to update file (read-only)
+inline constexpr int S_EACCESS = -940;     // file in use
+inline constexpr int S_DBLIMIT = -948;     // too many databases open in one task
+
+// A database address: record index in the high 8 bits, the record's slot in the low 24 bits.
+// It stays the same for the record's whole life. 0 is no address.
+typedef uint32_t DB_ADDR;
+
+// The task handle.
+struct RdmTask;
+typedef RdmTask* RDM_TASK;
+
+// Error callback: status and its English text.
+typedef void (*RDM_ERRFN)(int status, char* message);
+
+// A lock packet (5 bytes packed): item is a record type, or a set type when above 19999;
+// type is 'r' read (shared), 'w' write (exclusive) or 'k' keep (a read lock that survives the
+// end of the transaction).
+#pragma pack(push, 1)
+struct LOCK_REQUEST {
+    int32_t item;
+    char type;
+};
+#pragma pack(pop)
+static_assert(sizeof(LOCK_REQUEST) == 5, "lock packets are 5 bytes");
+
+// Lock communication kinds of d_lockcomm.
+inline constexpr int LOCKCOMM_INTERNAL = 3;
+inline constexpr int LOCKCOMM_TCP = 6;
+
+// Task.
+int d_opentask(RDM_TASK* task);
+int d_closetask(RDM_TASK task);                         // closes the task's databases first
+int d_set_dberr(RDM_ERRFN callback, RDM_TASK task);
+int d_ctbpath(const char* folder, RDM_TASK task);       // country table: folder + "vista.ctb"
+int d_dbtaf(const char* path, RDM_TASK task);           // task file (the connection's main file)
+int d_dbuserid(const char* id, RDM_TASK task);          // S_DUPUSERID when another task has it
+int d_lockcomm(int kind, RDM_TASK task);                // LOCKCOMM_INTERNAL or LOCKCOMM_TCP
+int d_lockmgr(const char* name, RDM_TASK task);         // accepted and kept; one machine serves
+
+// Databases. name: folder and database name without extension ("\" or "/" separated);
+// mode: "s" shared, "x" exclusive, "o" one user. d_open opens the task's first database and
+// fixes the mode; d_iopen opens a further one in the same mode.
+int d_open(const char* name, const char* mode, RDM_TASK task);
+int d_iopen(const char* name, RDM_TASK task);
+int d_iclose(RDM_TASK task, int db);
+int d_close(RDM_TASK task);                             // closes every database of the task
+int d_initialize(RDM_TASK task, int db);                // empties the whole database
+
+// Transactions over every database of the task.
+int d_trbegin(const char* name, RDM_TASK task);
+int d_trend(RDM_TASK task);
+int d_trabort(RDM_TASK task);
+
+// Locks.
+int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db);
+int d_recfree(int rectype, RDM_TASK task, int db);
+int d_setfree(int settype, RDM_TASK task, int db);
+
+// Keys. A key value is the bytes of its parts one after another; a key of one text part may
+// be given as a shorter zero-terminated text.
+int d_keyfind(int field, const void* value, RDM_TASK task, int db);
+int d_keyfrst(int field, RDM_TASK task, int db);
+int d_keylast(int field, RDM_TASK task, int db);
+int d_keynext(int field, RDM_TASK task, int db);
+int d_keyprev(int field, RDM_TASK task, int db);
+int d_keyread(void* value, RDM_TASK task);              // key at the task's last key position
+int d_keyexist(int field, RDM_TASK task, int db);       // optional key of the current record
+int d_keystore(int field, RDM_TASK task, int db);
+int d_keydel(int field, RDM_TASK task, int db);
+int d_curkey(RDM_TASK task, int db);                    // current record's keys become positions
+
+// Records.
+int d_fillnew(int rectype, const void* record, RDM_TASK task, int db);
+int d_recread(void* record, RDM_TASK task, int db);
+int d_recwrite(const void* record, RDM_TASK task, int db);
+int d_delete(RDM_TASK task, int db);
+int d_recfrst(int rectype, RDM_TASK task, int db);      // storage order
+int d_recnext(RDM_TASK task, int db);
+int d_recset(int rectype, RDM_TASK task, int db);
+int d_crget(DB_ADDR* addr, RDM_TASK task, int db);
+int d_crset(const DB_ADDR* addr, RDM_TASK task, int db);
+int d_crread(int field, void* value, RDM_TASK task, int db);
+int d_crwrite(int field, const void* value, RDM_TASK task, int db);
+
+// Sets.
+int d_setor(int set, RDM_TASK task, int db);            // current record becomes current owner
+int d_setro(int set, RDM_TASK task, int db);            // current owner becomes current record
+int d_setrm(int set, RDM_TASK task, int db);            // current member becomes current record
+int d_connect(int set, RDM_TASK task, int db);          // current record into the owner's set
+int d_discon(int set, RDM_TASK task, int db);           // current member out of the set
+int d_findfm(int set, RDM_TASK task, int db);
+int d_findnm(int set, RDM_TASK task, int db);
+int d_findlm(int set, RDM_TASK task, int db);
+int d_findpm(int set, RDM_TASK task, int db);
+
+// The English text of a status the engine hands to the error callback ("" for S_OKAY).
+const char* rdm_status_text(int status);

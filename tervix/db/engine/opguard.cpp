@@ -1,0 +1,85 @@
+#include "tervix/db/engine/opguard.h"
+
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/rdmsession.h"
+#include "tervix/db/engine/recstore.h"
+
+OperationGuard::OperationGuard(RDMDb* db) : db_(db), request_(db) {}
+
+OperationGuard::~OperationGuard() {
+    // Only reached with work left open when an exception leaves the operation.
+    while (!stores_.empty()) {
+        RecStore* s = stores_.back();
+        stores_.pop_back();
+        try {
+            s->end();
+        } catch (...) {
+        }
+    }
+    try {
+        unlock();
+    } catch (...) {
+    }
+    try {
+        if (inTrans_) {
+            inTrans_ = false;
+            db_->GetSession()->abortTrans();
+        }
+    } catch (...) {
+    }
+}
+
+bool OperationGuard::beginTrans(const char* name) {
+    if (!db_->GetSession()->beginTrans(name)) return false;
+    inTrans_ = true;
+    return true;
+}
+
+bool OperationGuard::lock() {
+    if (!db_->lock(request_)) return false;
+    locked_ = true;
+    return true;
+}
+
+bool OperationGuard::beginStore(RecStore* store) {
+    if (!store->begin()) return false;
+    stores_.push_back(store);
+    return true;
+}
+
+void OperationGuard::watchStore(RecStore* store) { stores_.push_back(store); }
+
+void OperationGuard::endStore(RecStore* store) {
+    for (size_t i = 0; i < stores_.size(); ++i)
+        if (stores_[i] == store) {
+            stores_.erase(stores_.begin() + static_cast<long>(i));
+            store->end();
+            return;
+        }
+}
+
+void OperationGuard::endStore() {
+    while (!stores_.empty()) {
+        RecStore* s = stores_.back();
+        stores_.pop_back();
+        s->end();
+    }
+}
+
+void OperationGuard::unlock() {
+    if (!locked_) return;
+    locked_ = false;
+    db_->unlock(request_);
+}
+
+void OperationGuard::endTrans(bool failed) {
+    if (!inTrans_) return;
+    inTrans_ = false;
+    db_->GetSession()->endTrans(failed);
+}
+
+int OperationGuard::finish(int status) {
+    unlock();
+    endTrans(status != 0);
+    return status;
+}

@@ -1,0 +1,46 @@
+// The frame of every locked operation: a transaction level, a lock request and a store that
+// began. finish() ends them in the normal order; when an engine error (raised as an exception
+// by the error callback) leaves the operation early, the destructor ends the store's walk,
+// unlocks and aborts the transaction level, so that nothing stays open or held.
+#pragma once
+#include <vector>
+
+#include "tervix/db/engine/rdmlocks.h"
+
+class RDMDb;
+class RecStore;
+
+class OperationGuard {
+public:
+    explicit OperationGuard(RDMDb* db);
+    ~OperationGuard();
+    OperationGuard(const OperationGuard&) = delete;
+    OperationGuard& operator=(const OperationGuard&) = delete;
+
+    // Begins a transaction level; false when the session refuses.
+    bool beginTrans(const char* name);
+    // Locks the request (items added by the caller); false when refused.
+    bool lock();
+    // Begins the store; once begun (or watched) its end is called once, by endStore or on
+    // leaving early.
+    bool beginStore(RecStore* store);
+    void watchStore(RecStore* store);
+    void endStore(RecStore* store);
+    // Ends every store still open, the last begun first.
+    void endStore();
+    // Unlocks the request when it was locked.
+    void unlock();
+    // Ends the transaction level: abort when failed, commit otherwise.
+    void endTrans(bool failed);
+    // unlock, then endTrans(status != 0); returns status.
+    int finish(int status);
+
+    RDMLocks& request() { return request_; }
+
+private:
+    RDMDb* db_;
+    RDMLocks request_;
+    std::vector<RecStore*> stores_;
+    bool locked_ = false;
+    bool inTrans_ = false;
+};

@@ -1,0 +1,131 @@
+#include "tervix/db/engine/rdmdb.h"
+
+#include <vector>
+
+#include "tervix/db/engine/rdmlocks.h"
+#include "tervix/db/engine/rdmsession.h"
+
+RDMDb::RDMDb(RDMSession* session, int dbNumber, const char* name, const char* shortName)
+    : task_(session ? session->task() : nullptr), number_(dbNumber), held_(new RDMLocks), session_(session) {
+    held_->reset(this);
+    if (name) name_ = name;
+    if (shortName) shortName_ = shortName;
+}
+
+RDMDb::~RDMDb() { delete held_; }
+
+int RDMDb::keyFind(int field, const void* value) { return set(d_keyfind(field, value, task_, number_)); }
+int RDMDb::keyFirst(int field) { return set(d_keyfrst(field, task_, number_)); }
+int RDMDb::keyLast(int field) { return set(d_keylast(field, task_, number_)); }
+int RDMDb::keyNext(int field) { return set(d_keynext(field, task_, number_)); }
+int RDMDb::keyPrev(int field) { return set(d_keyprev(field, task_, number_)); }
+int RDMDb::keyRead(void* value) { return set(d_keyread(value, task_)); }
+int RDMDb::keyExist(int field) { return set(d_keyexist(field, task_, number_)); }
+int RDMDb::keyStore(int field) { return set(d_keystore(field, task_, number_)); }
+
+int RDMDb::recRead(void* record) { return set(d_recread(record, task_, number_)); }
+int RDMDb::recWrite(const void* record) { return set(d_recwrite(record, task_, number_)); }
+int RDMDb::fillNew(int recordType, const void* record) { return set(d_fillnew(recordType, record, task_, number_)); }
+int RDMDb::deleteRec() { return set(d_delete(task_, number_)); }
+int RDMDb::beforeDelete() { return set(d_curkey(task_, number_)); }
+int RDMDb::recFirst(int recordType) { return set(d_recfrst(recordType, task_, number_)); }
+int RDMDb::recNext() { return set(d_recnext(task_, number_)); }
+int RDMDb::recSet(int recordType) { return set(d_recset(recordType, task_, number_)); }
+int RDMDb::crGet(DB_ADDR* addr) { return set(d_crget(addr, task_, number_)); }
+int RDMDb::crSet(const DB_ADDR* addr) { return set(d_crset(addr, task_, number_)); }
+int RDMDb::crRead(int field, void* value) { return set(d_crread(field, value, task_, number_)); }
+int RDMDb::crWrite(int field, const void* value) { return set(d_crwrite(field, value, task_, number_)); }
+
+int RDMDb::connect(int s) { return set(d_connect(s, task_, number_)); }
+int RDMDb::disconnect(int s) { return set(d_discon(s, task_, number_)); }
+int RDMDb::setOwner(int s) { return set(d_setor(s, task_, number_)); }
+int RDMDb::findFirstMember(int s) { return set(d_findfm(s, task_, number_)); }
+int RDMDb::findNextMember(int s) { return set(d_findnm(s, task_, number_)); }
+int RDMDb::setRecFromMember(int s) { return set(d_setrm(s, task_, number_)); }
+int RDMDb::setRecFromOwner(int s) { return set(d_setro(s, task_, number_)); }
+
+int RDMDb::recFree(int recordType) { return set(d_recfree(recordType, task_, number_)); }
+int RDMDb::setFree(int s) { return set(d_setfree(s, task_, number_)); }
+int RDMDb::lockPackets(int count, LOCK_REQUEST* packets) { return set(d_lock(count, packets, task_, number_)); }
+int RDMDb::initialize() { return set(d_initialize(task_, number_)); }
+
+int RDMDb::findRead(int field, const void* value, void* record) {
+    if (keyFind(field, value) == 0) recRead(record);
+    return status_;
+}
+
+int RDMDb::findOrPrevRead(int field, const void* value, void* record) {
+    int s = keyFind(field, value);
+    if (s != 0 && s != S_NOTFOUND) return s;
+    if (s == S_NOTFOUND) s = keyPrev(field);
+    if (s == 0) recRead(record);
+    return status_;
+}
+
+int RDMDb::findKeyOrNextRead(int field, const void* value, void* keyOut) {
+    int s = keyFind(field, value);
+    if (s == S_NOTFOUND) s = keyNext(field);
+    if (s == 0 && keyOut) keyRead(keyOut);
+    return status_;
+}
+
+int RDMDb::keyNextRead(int field, void* keyOut) {
+    if (keyNext(field) == 0) keyRead(keyOut);
+    return status_;
+}
+
+bool RDMDb::lock(RDMLocks& request) {
+    if (request.count() == 0) return true;
+    held_->merge(request);
+    if (request.count() == 0) return true;
+    int s;
+    try {
+        s = lockPackets(request.count(), request.packets());
+    } catch (...) {
+        held_->undoMerge();
+        throw;
+    }
+    if (s == 0) return true;
+    // Refused: nothing of the request is held, so it must not stay in the held list either.
+    held_->undoMerge();
+    return false;
+}
+
+bool RDMDb::unlock(RDMLocks& request) {
+    if (session_ && session_->transState() == 1) return status_ == 0;
+    int remembered = 0;
+    for (int i = 0; i < request.count(); ++i) {
+        const LOCK_REQUEST& p = request.packet(i);
+        int s = p.item > 19999 ? setFree(p.item) : recFree(p.item);
+        if (s != 0 && remembered == 0) remembered = s;
+    }
+    if (request.count() > 0) held_->remove(request);
+    if (remembered != 0) status_ = remembered;
+    return status_ == 0;
+}
+
+void RDMDb::keepReadLocks() {
+    for (int i = 0; i < held_->count(); ++i)
+        if (held_->packet(i).type == 'r') held_->setPacketType(i, 'k');
+}
+
+bool RDMDb::relockKept() {
+    std::vector<LOCK_REQUEST> kept;
+    for (int i = 0; i < held_->count(); ++i)
+        if (held_->packet(i).type == 'k') kept.push_back(LOCK_REQUEST{held_->packet(i).item, 'k'});
+    if (kept.empty()) return true;
+    return lockPackets(static_cast<int>(kept.size()), kept.data()) == 0;
+}
+
+void RDMDb::dropUnkeptLocks() {
+    RDMLocks& h = *held_;
+    bool dropped = false;
+    for (int i = h.count() - 1; i >= 0; --i)
+        if (h.packet(i).type != 'k') {
+            h.dropEntry(i);
+            dropped = true;
+        }
+    if (dropped) h.compact();
+    // The write locks merged over kept read locks ended with the transaction.
+    for (int i = 0; i < h.count(); ++i) h.entry(i)->upgradeMark = 0;
+}

@@ -1,0 +1,104 @@
+// One open database of an engine task: thin calls of the engine's database functions, the
+// combined lookups and the locks the program holds on it.
+#pragma once
+#include <climits>
+
+#include "platform/rdm/rdm.h"
+#include "platform/sys/ansistring.h"
+
+class RDMSession;
+class RDMLocks;
+
+class RDMDb {
+public:
+    static constexpr int kNotOpen = INT_MAX;
+
+    RDMDb(RDMSession* session, int dbNumber = kNotOpen, const char* name = nullptr,
+          const char* shortName = nullptr);
+    virtual ~RDMDb();
+    RDMDb(const RDMDb&) = delete;
+    RDMDb& operator=(const RDMDb&) = delete;
+
+    void setStatus(int status) { status_ = status; }
+    int getStatus() const { return status_; }
+    bool statusOk() const { return status_ == 0; }
+    RDMSession* GetSession() const { return session_; }
+    int dbNumber() const { return number_; }
+    void GetName(AnsiString& out) const { out = name_; }
+    const AnsiString& name() const { return name_; }
+    const AnsiString& shortName() const { return shortName_; }
+    RDMLocks& heldLocks() { return *held_; }
+
+    // Set by the session: at open, and when a database before it in the task is closed.
+    void setDbNumber(int n) { number_ = n; }
+    void setTask(RDM_TASK task) { task_ = task; }
+    void setName(const AnsiString& n) { name_ = n; }
+    void setShortName(const AnsiString& n) { shortName_ = n; }
+
+    // Keys.
+    int keyFind(int field, const void* value);
+    int keyFirst(int field);
+    int keyLast(int field);
+    int keyNext(int field);
+    int keyPrev(int field);
+    int keyRead(void* value);  // the task's current key position
+    int keyExist(int field);
+    int keyStore(int field);
+
+    // Records.
+    int recRead(void* record);
+    int recWrite(const void* record);
+    int fillNew(int recordType, const void* record);
+    int deleteRec();
+    int beforeDelete();
+    int recFirst(int recordType);
+    int recNext();
+    int recSet(int recordType);
+    int crGet(DB_ADDR* addr);
+    int crSet(const DB_ADDR* addr);
+    int crRead(int field, void* value);
+    int crWrite(int field, const void* value);
+
+    // Sets.
+    int connect(int set);
+    int disconnect(int set);
+    int setOwner(int set);
+    int findFirstMember(int set);
+    int findNextMember(int set);
+    int setRecFromMember(int set);
+    int setRecFromOwner(int set);
+
+    // Locks.
+    int recFree(int recordType);
+    int setFree(int set);
+    int lockPackets(int count, LOCK_REQUEST* packets);
+    int initialize();
+
+    // Combined lookups.
+    int findRead(int field, const void* value, void* record);
+    int findOrPrevRead(int field, const void* value, void* record);
+    int findKeyOrNextRead(int field, const void* value, void* keyOut);
+    int keyNextRead(int field, void* keyOut);
+
+    // Lock requests: merged into the held list, so that an item held already is neither
+    // locked again nor freed by the inner operation.
+    bool lock(RDMLocks& request);
+    bool unlock(RDMLocks& request);
+    // At a transaction's begin: held read locks become keep locks.
+    void keepReadLocks();
+    // Before the transaction's end: the keep locks are requested again as 'k'.
+    bool relockKept();
+    // After the transaction's end: the locks the engine freed with it leave the held list.
+    void dropUnkeptLocks();
+
+private:
+    int set(int status) { return status_ = status; }
+
+    RDM_TASK task_ = nullptr;
+    int status_ = 0;
+    int number_;
+    RDMLocks* held_;
+    RDMSession* session_;
+    AnsiString name_;
+    AnsiString shortName_;
+};

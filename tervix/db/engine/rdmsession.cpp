@@ -1,0 +1,336 @@
+#include "tervix/db/engine/rdmsession.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+#include "platform/sys/files.h"
+#include "tervix/db/engine/rdmcmp.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/rdmlocks.h"
+
+namespace {
+constexpr int kTableStep = 10;
+constexpr int kOpenAttempts = 10;
+
+AnsiString stripPathAndExtension(const AnsiString& name) {
+    std::string s = name.str();
+    size_t slash = s.find_last_of("\\/");
+    if (slash != std::string::npos) s.erase(0, slash + 1);
+    size_t dot = s.rfind('.');
+    if (dot != std::string::npos) s.erase(dot);
+    return AnsiString(s);
+}
+}  // namespace
+
+AnsiString& RDMErrorLogPath() {
+    static AnsiString path;
+    return path;
+}
+
+void RDMErrorCallback(int status, char* message) {
+    const AnsiString& path = RDMErrorLogPath();
+    if (!path.IsEmpty()) {
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        std::string text = message ? message : "";
+        for (char& c : text)
+            if (c == '\r' || c == '\n') c = ' ';
+        AnsiString file = sys::ResolvePath(path);
+        sys::ForceDirectories(sys::ExtractFileDir(file));
+        if (std::FILE* f = std::fopen(file.c_str(), "a")) {
+            std::fprintf(f, "%4d.%02d.%02d. %02d:%02d:%02d\t%d\t%s\n", tm.tm_year + 1900, tm.tm_mon + 1,
+                         tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, status, text.c_str());
+            std::fclose(f);
+        }
+    }
+    throw RDMEngineError(status);
+}
+
+RDMSession::RDMSession() : table_(kTableStep), cmp_(new RDMCmp) {}
+
+RDMSession::~RDMSession() {
+    for (auto& e : table_) delete e.db;
+    delete cmp_;
+}
+
+bool RDMSession::step(int status, const char* message) {
+    lastStatus_ = status;
+    if (status != 0) {
+        lastError.code = status;
+        lastError.message = message;
+        return false;
+    }
+    return true;
+}
+
+// Steps 3 to 5 of opening a task: the callback, then each setting that is given.
+bool RDMSession::runOpenSteps() {
+    const char* pending = "set_dberr error";
+    try {
+        if (!step(d_set_dberr(&RDMErrorCallback, task_), pending)) return false;
+        if (!ctbPath.IsEmpty() && !step(d_ctbpath(ctbPath.c_str(), task_), pending = "ctbpath error")) return false;
+        if (!taskFilePath.IsEmpty() && !step(d_dbtaf(taskFilePath.c_str(), task_), pending = "dbtaf error"))
+            return false;
+        if (!userId.IsEmpty() && !step(d_dbuserid(userId.c_str(), task_), pending = "dbuserid error")) return false;
+        if (!lockComm.IsEmpty()) {
+            pending = "lockcomm error";
+            int kind = 0;
+            if (sys::SameTextIC(lockComm.view(), "TCP"))
+                kind = LOCKCOMM_TCP;
+            else if (sys::SameTextIC(lockComm.view(), "INTERNAL"))
+                kind = LOCKCOMM_INTERNAL;
+            if (!step(kind ? d_lockcomm(kind, task_) : S_NOLOCKCOMM, pending)) return false;
+        }
+        if (!lockMgrName.IsEmpty() && !step(d_lockmgr(lockMgrName.c_str(), task_), pending = "lockmgr error"))
+            return false;
+    } catch (const RDMEngineError& e) {
+        // The callback has logged the error; a failed open reports it as its status.
+        return step(e.status, pending);
+    }
+    return true;
+}
+
+bool RDMSession::open() {
+    if (openCount_ > 0) {
+        ++openCount_;
+        return true;
+    }
+    lastError = RDMError();
+    task_ = nullptr;
+    if (!step(d_opentask(&task_), "opentask error")) {
+        task_ = nullptr;
+        return false;
+    }
+    if (!runOpenSteps()) {
+        try {
+            d_closetask(task_);
+        } catch (const RDMEngineError&) {
+        }
+        task_ = nullptr;
+        return false;
+    }
+    if (!ctbPath.IsEmpty()) {
+        AnsiString ctb = ctbPath + "\\" + "vista.ctb";
+        if (sys::FileExists(ctb)) cmp_->loadCountryTable(ctb);
+    }
+    openCount_ = 1;
+    return lastStatus_ == 0;
+}
+
+bool RDMSession::close() {
+    if (openCount_ > 0) --openCount_;
+    if (openCount_ >= 1) return true;
+    if (task_) {
+        try {
+            d_close(task_);
+        } catch (const RDMEngineError&) {
+        }
+        try {
+            d_closetask(task_);
+        } catch (const RDMEngineError&) {
+        }
+        task_ = nullptr;
+        if (lockComm == "INTERNAL" && openMode == 'o' && !taskFilePath.IsEmpty()) {
+            AnsiString taf = sys::ResolvePath(taskFilePath);
+            if (sys::FileExists(taf) && ::access(taf.c_str(), R_OK | W_OK) == 0) sys::DeleteFile(taf);
+        }
+    }
+    cmp_->free();
+    lastStatus_ = 0;
+    return true;
+}
+
+bool RDMSession::closeDatabaseByIndex(int index) {
+    if (isOpen() && index >= 0 && index < dbCapacity() && table_[static_cast<size_t>(index)].db)
+        closeDatabase(table_[static_cast<size_t>(index)].db);
+    return true;
+}
+
+RDMDb* RDMSession::findDb(const char* name) {
+    if (!name) return nullptr;
+    for (int i = 0; i < dbCount_ && i < dbCapacity(); ++i) {
+        const DbEntry& e = table_[static_cast<size_t>(i)];
+        if (e.db && e.name == name) return e.db;
+    }
+    return nullptr;
+}
+
+int RDMSession::registerDb(RDMDb* db, int index) {
+    if (index < 0) {
+        if (dbCount_ >= dbCapacity()) table_.resize(table_.size() + kTableStep);
+        index = dbCount_;
+    } else {
+        while (index >= dbCapacity()) table_.resize(table_.size() + kTableStep);
+    }
+    DbEntry& e = table_[static_cast<size_t>(index)];
+    e.db = db;
+    e.name = db->name();
+    e.shortName = db->shortName();
+    ++dbCount_;
+    return index;
+}
+
+bool RDMSession::openDatabase(RDMDb* db, const char* name, const char* shortName, bool reg) {
+    if (!db) return false;
+    AnsiString nm = name ? AnsiString(name) : db->name();
+    if (findDb(nm.c_str())) return false;
+    db->setName(nm);
+    if (shortName)
+        db->setShortName(shortName);
+    else if (db->shortName().IsEmpty())
+        db->setShortName(stripPathAndExtension(nm));
+    const char* mode = openMode == 's' ? "s" : (openMode == 'x' ? "x" : "o");
+    db->setTask(task_);
+
+    int status = S_UNAVAIL;
+    try {
+        for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+            if (attempt > 0 && busyRetryPauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(busyRetryPauseMs));
+            status = dbCount_ == 0 ? d_open(nm.c_str(), mode, task_) : d_iopen(nm.c_str(), task_);
+            if (status != S_UNAVAIL) break;
+        }
+    } catch (const RDMEngineError& e) {
+        // Logged by the callback; the open reports failure with the engine's status.
+        status = e.status;
+    }
+    lastStatus_ = status;
+    db->setStatus(status);
+    if (status != 0) return false;
+    db->setDbNumber(dbCount_);
+    if (reg) registerDb(db, -1);
+    return true;
+}
+
+RDMDb* RDMSession::openDb(const char* name, const char* shortName, bool reg) {
+    AnsiString shortText = shortName ? AnsiString(shortName) : stripPathAndExtension(name ? name : "");
+    auto* db = new RDMDb(this, RDMDb::kNotOpen, name, shortText.c_str());
+    if (!openDatabase(db, name, shortText.c_str(), reg)) {
+        delete db;
+        return nullptr;
+    }
+    return db;
+}
+
+bool RDMSession::closeDatabase(RDMDb* db) {
+    if (!db) return true;
+    int n = db->dbNumber();
+    int status;
+    try {
+        status = d_iclose(task_, n);
+    } catch (const RDMEngineError& e) {
+        status = e.status;
+    }
+    lastStatus_ = status;
+    db->setStatus(status);
+    if (n >= 0 && n < dbCount_ && n < dbCapacity() && table_[static_cast<size_t>(n)].db == db) {
+        table_.erase(table_.begin() + n);
+        table_.push_back(DbEntry());
+        --dbCount_;
+        for (int i = n; i < dbCount_; ++i)
+            if (RDMDb* later = table_[static_cast<size_t>(i)].db) later->setDbNumber(i);
+        db->setDbNumber(RDMDb::kNotOpen);
+    }
+    return true;
+}
+
+void RDMSession::closeDb(RDMDb* db) {
+    if (!db) return;
+    closeDatabase(db);
+    // Never leave the table pointing at a deleted database, even when the engine refused to
+    // close it.
+    for (int i = 0; i < dbCapacity(); ++i) {
+        if (table_[static_cast<size_t>(i)].db != db) continue;
+        table_.erase(table_.begin() + i);
+        table_.push_back(DbEntry());
+        if (i < dbCount_) --dbCount_;
+        break;
+    }
+    delete db;
+}
+
+bool RDMSession::beginTrans(const char* name) {
+    if (trDepth_ < 1) {
+        int status = d_trbegin(name, task_);
+        lastStatus_ = status;
+        if (status != 0) return false;
+        trDepth_ = 1;
+        trState_ = 1;
+        for (int i = 0; i < dbCount_; ++i)
+            if (RDMDb* db = table_[static_cast<size_t>(i)].db) db->keepReadLocks();
+    } else {
+        ++trDepth_;
+    }
+    return true;
+}
+
+void RDMSession::endTransaction(bool committed, int relockFailedAt) {
+    trDepth_ = 0;
+    trState_ = committed ? 0 : 2;
+    for (int i = 0; i < dbCount_; ++i) {
+        RDMDb* db = table_[static_cast<size_t>(i)].db;
+        if (!db) continue;
+        // From the database whose keep locks could not be had again on, the engine kept
+        // nothing past the transaction's end.
+        if (relockFailedAt >= 0 && i >= relockFailedAt)
+            db->heldLocks().clear();
+        else
+            db->dropUnkeptLocks();
+    }
+}
+
+// Requests the keep locks of every registered database again; the index of the first
+// database where that failed, or -1.
+int RDMSession::relockAll() {
+    for (int i = 0; i < dbCount_; ++i)
+        if (RDMDb* db = table_[static_cast<size_t>(i)].db)
+            if (!db->relockKept()) return i;
+    return -1;
+}
+
+bool RDMSession::commitTrans() {
+    if (trDepth_ > 1) {
+        --trDepth_;
+        return true;
+    }
+    if (trDepth_ < 1) return false;  // no transaction runs
+    int failedAt;
+    try {
+        failedAt = relockAll();
+    } catch (const RDMEngineError&) {
+        lastStatus_ = d_trabort(task_);
+        endTransaction(false, 0);
+        throw;
+    }
+    // A keep lock that cannot be had again would make the commit unsafe: abort, and report
+    // that nothing was committed.
+    int status = failedAt < 0 ? d_trend(task_) : d_trabort(task_);
+    lastStatus_ = status;
+    if (status != 0) return false;
+    endTransaction(failedAt < 0, failedAt);
+    return failedAt < 0;
+}
+
+bool RDMSession::abortTrans() {
+    if (trDepth_ > 1) {
+        --trDepth_;
+        return true;
+    }
+    if (trDepth_ < 1) return false;
+    int failedAt;
+    try {
+        failedAt = relockAll();
+    } catch (const RDMEngineError&) {
+        failedAt = 0;
+    }
+    int status = d_trabort(task_);
+    lastStatus_ = status;
+    if (status != 0) return false;
+    endTransaction(false, failedAt);
+    return failedAt < 0;
+}

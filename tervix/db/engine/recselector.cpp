@@ -1,0 +1,344 @@
+#include "tervix/db/engine/recselector.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tervix/db/engine/dbwriters.h"
+#include "tervix/db/engine/opguard.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/recstore.h"
+
+namespace {
+
+// A data field read for a keyless walk may be longer than the key length: its buffer has room
+// for the largest field a record can hold.
+constexpr size_t kFieldBuffer = 65536;
+
+char* newBound(int keyLength, const void* from) {
+    auto* b = new char[static_cast<size_t>(keyLength > 0 ? keyLength : 1)]();
+    if (from && keyLength > 0) std::memcpy(b, from, static_cast<size_t>(keyLength));
+    return b;
+}
+
+}  // namespace
+
+RecSelector::RecSelector(int recordType, int keyField, int keyLength, bool useUpper, bool ignoreCase, int dataField)
+    : recordType(recordType), keyField(keyField), keyLength(keyLength), dataField(dataField), useUpper(useUpper),
+      ignoreCase(ignoreCase) {}
+
+RecSelector::RecSelector(int recordType, int keyField, int keyLength, bool useUpper, bool ignoreCase, int dataField,
+                         const void* lower, const void* upper)
+    : RecSelector(recordType, keyField, keyLength, useUpper, ignoreCase, dataField) {
+    setLower(lower);
+    setUpper(upper);
+}
+
+RecSelector::RecSelector(int recordType, int keyField, int keyLength, bool useUpper, bool ignoreCase, int dataField,
+                         const char* lowerText)
+    : RecSelector(recordType, keyField, keyLength, useUpper, ignoreCase, dataField) {
+    if (lowerText) {
+        lower_ = newBound(keyLength, nullptr);
+        if (keyLength > 0) std::strncpy(lower_, lowerText, static_cast<size_t>(keyLength));
+        hasLower_ = true;
+    }
+}
+
+RecSelector::~RecSelector() {
+    delete[] lower_;
+    delete[] upper_;
+}
+
+void RecSelector::setLower(const void* lower) {
+    delete[] lower_;
+    lower_ = lower ? newBound(keyLength, lower) : nullptr;
+    hasLower_ = lower != nullptr;
+}
+
+void RecSelector::setUpper(const void* upper) {
+    delete[] upper_;
+    upper_ = upper ? newBound(keyLength, upper) : nullptr;
+    hasUpper_ = upper != nullptr;
+}
+
+int RecSelector::select(RecSelector& s, RecStore& store, bool lock, RDMDb* db) {
+    return run(s, &store, false, nullptr, lock, nullptr, db);
+}
+
+int RecSelector::erase(RecSelector& s, bool lock, const char* trName, RDMDb* db) {
+    return run(s, nullptr, true, nullptr, lock, trName, db);
+}
+
+int RecSelector::count(RecSelector& s, int* count, bool lock, RDMDb* db) {
+    return run(s, nullptr, false, count, lock, nullptr, db);
+}
+
+int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bool lock, const char* trName,
+                     RDMDb* db) {
+    if (count) *count = 0;
+    if (!db) return S_INVDB;
+    void* buffer = store ? store->recordBuffer() : nullptr;
+    const int K = S.getKeyField();
+    const int kl = S.getKeyLength();
+    const int df = S.dataField;
+    const bool U = S.getUseUpper();
+    const void* L = S.lowerBound();
+    const void* up = S.upperBound();
+
+    // A set selector walks the members of the set of its current owner.
+    const bool setWalk = K > 19999;
+    const int memberType = setWalk && store ? store->getRecordType() : 0;
+
+    OperationGuard g(db);
+    if (lock) {
+        if (erase) {
+            if (!g.beginTrans(trName ? trName : "erase_rec")) return S_TRACTIVE;
+            g.request().add('w', S.getRecordType());
+            if (!g.lock()) {
+                g.endTrans(true);
+                return S_UNAVAIL;
+            }
+        } else {
+            g.request().add('r', S.getRecordType());
+            if (memberType && memberType != S.getRecordType()) g.request().add('r', memberType);
+            if (!g.lock()) return S_UNAVAIL;
+        }
+    }
+    if (setWalk && erase) return g.finish(EraseSetMembers(K, false, db));
+    if (!erase && store && !g.beginStore(store)) {
+        g.unlock();
+        return S_UNAVAIL;
+    }
+
+    const size_t len = static_cast<size_t>(std::max(kl, 1));
+    std::vector<char> cur(K == 0 && df ? std::max(len, kFieldBuffer) : len), next(len), end(len);
+
+    // The last key of the range, when an upper bound limits the walk. An upper bound below
+    // every key leaves the range empty.
+    bool hasEnd = false;
+    bool emptyRange = false;
+    if (U && K && up && kl > 0) {
+        int st = db->keyFind(K, up);
+        if (st == S_NOTFOUND) st = db->keyPrev(K);
+        if (st == 0 && db->keyRead(end.data()) == 0)
+            hasEnd = true;
+        else
+            emptyRange = true;
+    }
+
+    auto lowerTest = [&](const char* key) {
+        return S.prefixTest() ? S.prefixCompare(L, key, K) == 0 : S.compare(L, key, K) == 0;
+    };
+    auto stops = [&](const char* key) {
+        if (hasEnd) {
+            if (S.compare(key, end.data(), K) > 0) return true;
+            return L && S.prefixTest() && S.prefixCompare(L, key, K) != 0;
+        }
+        return L && !lowerTest(key);
+    };
+    auto matches = [&](const char* value) {
+        if (!df || !L) return true;
+        return S.prefixTest() ? S.prefixCompare(L, value, df) == 0 : S.compare(value, L, df) == 0;
+    };
+
+    int status;
+    if (setWalk) {
+        status = db->findFirstMember(K);
+    } else if (emptyRange) {
+        status = S_NOTFOUND;
+    } else if (K && L) {
+        status = db->keyFind(K, L);
+        if (status == 0) {
+            if (S.stepAfterHit)
+                status = db->keyNext(K);
+            else if (S.stepBackAfterHit)
+                status = db->keyPrev(K);
+        } else if (status == S_NOTFOUND) {
+            if (S.prevIfNotFound && !S.nextThenPrev) {
+                status = db->keyPrev(K);
+            } else {
+                status = db->keyNext(K);
+                if (status == S_NOTFOUND && S.prevIfNotFound) status = db->keyPrev(K);
+            }
+        }
+        if (status == 0) status = db->keyRead(cur.data());
+    } else if (K) {
+        status = db->keyFirst(K);
+        if (status == 0) status = db->keyRead(cur.data());
+    } else {
+        status = db->recFirst(S.getRecordType());
+        if (status == 0 && df) status = db->crRead(df, cur.data());
+    }
+
+    bool stopped = status == 0 && K && !setWalk && stops(cur.data());
+    bool match = status == 0 && (K || matches(cur.data()));
+    int skip = S.skipCount;
+    int n = 0;
+    while (status == 0 && !stopped) {
+        if (match) {
+            if (skip > 0) {
+                --skip;
+            } else {
+                ++n;
+                if (erase) {
+                    status = db->deleteRec();
+                } else if (store) {
+                    status = db->recRead(buffer);
+                    if (status == 0 && !store->receive(buffer, 0)) break;
+                }
+                if (status != 0) break;
+            }
+        }
+        if (setWalk) {
+            status = db->findNextMember(K);
+        } else if (K) {
+            status = db->keyNext(K);
+            if (status == 0) status = db->keyRead(next.data());
+            if (status == 0) {
+                stopped = stops(next.data());
+                std::memcpy(cur.data(), next.data(), len);
+            }
+        } else {
+            status = db->recNext();
+            if (status == 0 && df) status = db->crRead(df, cur.data());
+            if (status == 0) match = matches(cur.data());
+        }
+    }
+    if (status == S_NOTFOUND || (setWalk && status == S_EOS)) status = 0;
+    if (count) *count = n;
+    g.endStore();
+    return g.finish(status);
+}
+
+int RecSelector::firstKeyInRange(RecSelector& S, bool lock, RDMDb* db) {
+    const int K = S.getKeyField();
+    const int kl = S.getKeyLength();
+    const void* L = S.lowerBound();
+    const void* up = S.upperBound();
+    if (K == 0 || kl == 0 || !up || !S.getUseUpper()) return S_NOTFOUND;
+    if (!db) return S_INVDB;
+    OperationGuard g(db);
+    if (lock) {
+        g.request().add('r', S.getRecordType());
+        if (!g.lock()) return S_UNAVAIL;
+    }
+    std::vector<char> start(static_cast<size_t>(kl)), end(static_cast<size_t>(kl));
+    int st = db->keyFind(K, up);
+    if (st == 0) {
+        if (S.stepAfterHit)
+            st = db->keyNext(K);
+        else if (S.stepBackAfterHit)
+            st = db->keyPrev(K);
+    } else if (st == S_NOTFOUND) {
+        st = db->keyPrev(K);
+    }
+    bool haveEnd = st == 0 && db->keyRead(end.data()) == 0;
+
+    if (L) {
+        st = db->keyFind(K, L);
+        if (st == 0 && S.stepAfterHit)
+            st = db->keyNext(K);
+        else if (st == S_NOTFOUND)
+            st = db->keyNext(K);
+    } else {
+        st = db->keyFirst(K);
+    }
+    bool haveStart = st == 0 && db->keyRead(start.data()) == 0;
+
+    int result = S_NOTFOUND;
+    if (haveStart && haveEnd) {
+        const bool byPrefix = S.prefixLength > 0;
+        auto atLeast = [&](const void* a, const void* b) {
+            return byPrefix ? S.prefixCompare(a, b, K) == 0 : S.compare(a, b, K) >= 0;
+        };
+        auto atMost = [&](const void* a, const void* b) {
+            return byPrefix ? S.prefixCompare(a, b, K) == 0 : S.compare(a, b, K) <= 0;
+        };
+        bool holds = false;
+        if (L && atLeast(start.data(), L))
+            holds = atLeast(end.data(), start.data());
+        else
+            holds = atMost(end.data(), up);
+        if (holds) {
+            std::memcpy(S.upperBuffer(), end.data(), static_cast<size_t>(kl));
+            result = 0;
+        }
+    }
+    g.unlock();
+    return result;
+}
+
+int SingleRecSelector::select(SingleRecSelector& S, RecStore& store, bool lock, RDMDb* db) {
+    if (!db) return S_INVDB;
+    OperationGuard g(db);
+    if (lock) {
+        g.request().add('r', S.getRecordType());
+        if (!g.lock()) return S_UNAVAIL;
+    }
+    if (!g.beginStore(&store)) {
+        g.unlock();
+        return S_UNAVAIL;
+    }
+    void* buffer = store.recordBuffer();
+    const int K = S.getKeyField();
+    const void* key = S.key();
+    int status = S_NOTFOUND;
+    if (K) {
+        status = key ? db->keyFind(K, key) : db->keyFirst(K);
+        if (status == 0) status = db->recRead(buffer);
+        if (status == 0) store.receive(buffer, 0);
+    } else if (S.dataField && S.getKeyLength() > 0 && key) {
+        std::vector<char> value(std::max(static_cast<size_t>(S.getKeyLength()), kFieldBuffer));
+        status = db->recFirst(S.getRecordType());
+        while (status == 0) {
+            status = db->crRead(S.dataField, value.data());
+            if (status != 0) break;
+            if (S.compare(value.data(), key, S.dataField) == 0) {
+                status = db->recRead(buffer);
+                if (status == 0) store.receive(buffer, 0);
+                break;
+            }
+            status = db->recNext();
+        }
+    }
+    g.endStore();
+    g.unlock();
+    return status;
+}
+
+int SingleRecSelector::exists(SingleRecSelector& S, bool lock, RDMDb* db) {
+    if (!db) return S_INVDB;
+    if (!S.key()) return S_NOTFOUND;
+    OperationGuard g(db);
+    if (lock) {
+        g.request().add('r', S.getRecordType());
+        if (!g.lock()) return S_UNAVAIL;
+    }
+    int status = db->keyFind(S.getKeyField(), S.key());
+    g.unlock();
+    return status;
+}
+
+int SingleRecSelector::selectNeighbour(SingleRecSelector& S, int direction, RecStore& store, bool lock, RDMDb* db) {
+    if (!db) return S_INVDB;
+    if (!S.key()) return S_NOTFOUND;
+    OperationGuard g(db);
+    if (lock) {
+        g.request().add('r', S.getRecordType());
+        if (!g.lock()) return S_UNAVAIL;
+    }
+    if (!g.beginStore(&store)) {
+        g.unlock();
+        return S_UNAVAIL;
+    }
+    const int K = S.getKeyField();
+    int status = db->keyFind(K, S.key());
+    if (direction > 0)
+        status = db->keyNext(K);
+    else if (direction < 0)
+        status = db->keyPrev(K);
+    if (status == 0) status = db->recRead(store.recordBuffer());
+    if (status == 0) store.receive(store.recordBuffer(), 0);
+    g.endStore();
+    g.unlock();
+    return status;
+}

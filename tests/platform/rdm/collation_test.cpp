@@ -1,0 +1,119 @@
+// The country table, and key texts ordered by it.
+#include <string>
+
+#include "platform/rdm/collation.h"
+#include "rdm_fixture.h"
+
+using namespace rdmtest;
+
+namespace {
+
+// CP1250: á 0xE1, Á 0xC1, ö 0xF6, Ö 0xD6, ő 0xF5, Ő 0xD5.
+const char* kTable =
+    "\xE1 \xC1 0 a\n"
+    "\xF6 \xD6 0 oz\n"
+    "\xF5 \xD5 0 oz\n";
+
+class RdmCollation : public RdmTest {
+protected:
+    int Compare(const std::string& table, const char* a, const char* b, int n = 0, bool useB = false) {
+        WriteFile("t.ctb", table);
+        rdm::CountryTable ctb;
+        EXPECT_TRUE(ctb.load(Path("t.ctb")));
+        return ctb.compare(a, b, n, useB);
+    }
+};
+
+TEST_F(RdmCollation, CountryTableComparisons) {
+    struct Case {
+        const char* table;
+        const char* a;
+        const char* b;
+        int n;
+        int expected;
+    } cases[] = {
+        {"\xC1 x 0 a\n", "\xC1" "bc", "abc", 0, 0},     // Á sorts as a
+        {"\xC1 x 0 a\n", "\xC1" "bc", "b", 0, -1},
+        {"\xC1 x 0 az\n", "\xC1" "bc", "abc", 0, 1},    // a second sort character makes it larger
+        {"\xC1 x 0 az\n", "abc", "\xC1" "bc", 0, -1},
+        {kTable, "\xF6t", "\xF5t", 0, 0},              // ö and ő share a rank
+        {kTable, "ot", "\xF6t", 0, -1},
+        {kTable, "\xF6t", "pa", 0, -1},
+        {kTable, "ab", "\xE1" "c", 0, -1},
+        {kTable, "abc", "abd", 2, 0},                  // a limit of characters
+        {kTable, "ab", "abc", 0, -1},
+        {kTable, "\xFF\xFF", "\xF6zzz", 0, 1},          // 255 stays above every text
+        {kTable, "\xFF", "\x9A", 0, 1},
+        {"ignorecase\n\xC1 x 0 a\n", "\xC1", "a", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(Compare(c.table, c.a, c.b, c.n), c.expected);
+    }
+}
+
+TEST_F(RdmCollation, FileDetails) {
+    WriteFile("t.ctb", "IgnoreCase\r\n\xE1 \xC1 3 a\r\n");
+    rdm::CountryTable ctb;
+    ASSERT_TRUE(ctb.load(Path("t.ctb")));
+    EXPECT_TRUE(ctb.ignoreCase());
+    ASSERT_EQ(ctb.entriesA().size(), 1u);
+    const rdm::CtbEntry& e = ctb.entriesA()[0];
+    EXPECT_EQ(e.ch, 0xE1);
+    EXPECT_EQ(e.ch2, 0xC1);
+    EXPECT_EQ(e.digit, 3);
+    EXPECT_EQ(e.sort0, 'a');
+    EXPECT_EQ(e.sort1, 0);   // the carriage return is no sort character
+    EXPECT_EQ(ctb.indexMapA()[0xE1], 0);
+    EXPECT_EQ(ctb.indexMapA()['a'], -1);
+    EXPECT_FALSE(ctb.load(Path("missing.ctb")));
+    EXPECT_FALSE(ctb.loaded());
+    // Without a table texts compare as bytes.
+    EXPECT_EQ(ctb.compare("\xE1", "b", 0, false), 1);
+}
+
+TEST_F(RdmCollation, KeyTextsFollowTheTaskTable) {
+    WriteFile("vista.ctb", kTable);
+    const char* names[] = {"pa", "\xF6t", "ot", "ad", "\xE1" "c", "ab", "\xF5" "a", "b"};
+    const std::vector<std::string> expected = {"ab", "\xE1" "c", "ad", "b", "ot", "\xF5" "a", "\xF6t", "pa"};
+    struct Name {
+        char s[21];
+    };
+    auto walk = [&](RDM_TASK t) {
+        std::vector<std::string> out;
+        for (const Name& n : Walk<Name>(t, kName)) out.push_back(n.s);
+        return out;
+    };
+    {
+        // Filled by a task without a country table: byte order.
+        RDM_TASK t = NewTask();
+        int i = 0;
+        for (const char* n : names) {
+            Item it = MakeItem(std::to_string(i++).c_str(), n);
+            ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+        }
+        EXPECT_NE(walk(t), expected);
+        d_close(t);
+    }
+    // Opened with the table: the keys are put in its order.
+    RDM_TASK t = NewTask(nullptr);
+    ASSERT_EQ(d_ctbpath(dir.c_str(), t), S_OKAY);
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+    EXPECT_EQ(walk(t), expected);
+    // A failed find of an accented text lands between its neighbours.
+    Name n{};
+    std::strcpy(n.s, "\xF6" "b");
+    EXPECT_EQ(d_keyfind(kName, n.s, t, 0), S_NOTFOUND);
+    ASSERT_EQ(d_keynext(kName, t, 0), S_OKAY);
+    d_keyread(&n, t);
+    EXPECT_STREQ(n.s, "\xF6t");
+    // A bound of 255 bytes lies after every key.
+    std::memset(n.s, 0xFF, 20);
+    n.s[20] = 0;
+    EXPECT_EQ(d_keyfind(kName, n.s, t, 0), S_NOTFOUND);
+    ASSERT_EQ(d_keyprev(kName, t, 0), S_OKAY);
+    d_keyread(&n, t);
+    EXPECT_STREQ(n.s, "pa");
+}
+
+}  // namespace

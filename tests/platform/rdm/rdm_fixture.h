@@ -1,0 +1,155 @@
+// A small shop database written by the tests, and a fixture that makes a temporary folder
+// and opens tasks on it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/rdm/rdm.h"
+
+namespace rdmtest {
+
+inline const char* kShopSchema = R"(# test database
+database shop
+record item 0 64
+  field 0 code char 0 9 unique
+  field 1 name char 9 21 key
+  field 2 price double 30 8 key
+  field 3 qty long 38 4 key
+  field 4 grp short 42 2
+  compound 5 grpname key grp name:desc
+  field 6 alias char 44 9 unique optional
+  field 7 ref dbaddr 53 4
+  field 8 flag byte 57 1
+end
+record order 1 24
+  field 0 no long 0 4 unique
+  field 1 amount long 4 4 key
+  field 2 text char 8 16
+end
+record line 2 16
+  field 0 no long 0 4 key
+  field 1 qty long 4 4
+  field 2 name char 8 8
+end
+set item_orders 0 item last order
+set order_first 1 order first line
+set order_sorted 2 order sorted:qty:desc,name line
+set order_next 3 order next line
+set all_items 4 system sorted:name item
+)";
+
+constexpr int kItem = 10000, kOrder = 10001, kLine = 10002;
+constexpr int kCode = 0, kName = 1, kPrice = 2, kQty = 3, kGrpName = 5, kAlias = 6;
+constexpr int kOrderNo = 1000, kAmount = 1001, kLineNo = 2000;
+constexpr int kItemOrders = 20000, kOrderFirst = 20001, kOrderSorted = 20002, kOrderNext = 20003, kAllItems = 20004;
+
+#pragma pack(push, 1)
+struct Item {
+    char code[9];
+    char name[21];
+    double price;
+    int32_t qty;
+    int16_t grp;
+    char alias[9];
+    uint32_t ref;
+    uint8_t flag;
+    char filler[6];
+};
+struct Order {
+    int32_t no;
+    int32_t amount;
+    char text[16];
+};
+struct Line {
+    int32_t no;
+    int32_t qty;
+    char name[8];
+};
+#pragma pack(pop)
+static_assert(sizeof(Item) == 64 && sizeof(Order) == 24 && sizeof(Line) == 16);
+
+inline Item MakeItem(const char* code, const char* name = "", double price = 0, int32_t qty = 0, int16_t grp = 0) {
+    Item it;
+    std::memset(&it, 0, sizeof it);
+    std::strncpy(it.code, code, sizeof it.code - 1);
+    std::strncpy(it.name, name, sizeof it.name - 1);
+    it.price = price;
+    it.qty = qty;
+    it.grp = grp;
+    return it;
+}
+
+// Statuses that reached the error callback.
+inline std::vector<int>& Errors() {
+    static std::vector<int> v;
+    return v;
+}
+inline void RecordError(int status, char*) { Errors().push_back(status); }
+
+class RdmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/rdmtestXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        WriteFile("shop.dbd", kShopSchema);
+        Errors().clear();
+    }
+    void TearDown() override {
+        for (RDM_TASK t : tasks) d_closetask(t);
+        std::filesystem::remove_all(dir);
+    }
+
+    void WriteFile(const std::string& name, const std::string& text) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    // A new task with the error callback installed; optionally opens the database.
+    RDM_TASK NewTask(const char* db = "shop", const char* mode = "s") {
+        RDM_TASK t = nullptr;
+        EXPECT_EQ(d_opentask(&t), S_OKAY);
+        tasks.push_back(t);
+        d_set_dberr(RecordError, t);
+        if (db) {
+            EXPECT_EQ(d_open(Path(db).c_str(), mode, t), S_OKAY);
+        }
+        return t;
+    }
+
+    // Record count of a type, by the storage-order scan.
+    static int Count(RDM_TASK t, int rectype, int db = 0) {
+        int n = 0;
+        for (int st = d_recfrst(rectype, t, db); st == S_OKAY; st = d_recnext(t, db)) ++n;
+        return n;
+    }
+
+    // The key values of a key, walked in key order, read from the records by one field.
+    template <class T>
+    static std::vector<T> Walk(RDM_TASK t, int keyField, bool backwards = false, int db = 0) {
+        std::vector<T> out;
+        int st = backwards ? d_keylast(keyField, t, db) : d_keyfrst(keyField, t, db);
+        while (st == S_OKAY) {
+            T v{};
+            EXPECT_EQ(d_keyread(&v, t), S_OKAY);
+            out.push_back(v);
+            st = backwards ? d_keyprev(keyField, t, db) : d_keynext(keyField, t, db);
+        }
+        EXPECT_EQ(st, S_NOTFOUND);
+        return out;
+    }
+
+    std::string dir;
+    std::vector<RDM_TASK> tasks;
+};
+
+}  // namespace rdmtest

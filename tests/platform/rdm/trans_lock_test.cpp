@@ -1,0 +1,302 @@
+// Transactions, locks between tasks and processes, user ids and the database table of a task.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "rdm_fixture.h"
+
+using namespace rdmtest;
+
+namespace {
+
+class RdmTrans : public RdmTest {
+protected:
+    void SetUp() override {
+        RdmTest::SetUp();
+        WriteFile("shop2.dbd", kShopSchema);
+    }
+
+    // Runs f in a child process and returns its exit code (f's result, 0 to 255).
+    static int InChild(const std::function<int()>& f) {
+        pid_t pid = fork();
+        if (pid == 0) _exit(f() & 0xFF);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // A task of a child process: no error callback (negative statuses come back as results).
+    RDM_TASK ChildTask(const char* db = "shop", const char* mode = "s") {
+        RDM_TASK t = nullptr;
+        d_opentask(&t);
+        if (db && d_open(Path(db).c_str(), mode, t) != S_OKAY) return nullptr;
+        return t;
+    }
+
+    static int Lock(RDM_TASK t, int item, char type, int db = 0) {
+        LOCK_REQUEST p{item, type};
+        return d_lock(1, &p, t, db);
+    }
+
+    static int Add(RDM_TASK t, const char* code, int db = 0, int32_t qty = 0) {
+        Item it = MakeItem(code, code, 0, qty);
+        return d_fillnew(kItem, &it, t, db);
+    }
+};
+
+TEST_F(RdmTrans, AbortRestoresEveryDatabaseAndEndKeepsBoth) {
+    RDM_TASK t = NewTask();
+    ASSERT_EQ(d_iopen(Path("shop2").c_str(), t), S_OKAY);
+    ASSERT_EQ(Add(t, "base0", 0, 1), S_OKAY);
+    ASSERT_EQ(Add(t, "base1", 1, 1), S_OKAY);
+
+    ASSERT_EQ(d_trbegin("work", t), S_OKAY);
+    EXPECT_EQ(d_trbegin("inner", t), S_TRACTIVE);
+    ASSERT_EQ(Add(t, "new0", 0), S_OKAY);
+    ASSERT_EQ(Add(t, "new1", 1), S_OKAY);
+    int32_t one = 1, nine = 9;
+    ASSERT_EQ(d_keyfind(kQty, &one, t, 0), S_OKAY);
+    ASSERT_EQ(d_crwrite(kQty, &nine, t, 0), S_OKAY);
+    ASSERT_EQ(d_keyfind(kQty, &one, t, 1), S_OKAY);
+    ASSERT_EQ(d_delete(t, 1), S_OKAY);
+    // A refused write inside the transaction leaves the rest of it standing.
+    EXPECT_EQ(Add(t, "new0", 0), S_DUPLICATE);
+    EXPECT_EQ(Count(t, kItem, 0), 2);
+    EXPECT_EQ(Count(t, kItem, 1), 1);
+    ASSERT_EQ(d_trabort(t), S_OKAY);
+
+    EXPECT_EQ(Count(t, kItem, 0), 1);
+    EXPECT_EQ(Count(t, kItem, 1), 1);
+    EXPECT_EQ(d_keyfind(kQty, &one, t, 0), S_OKAY);
+    EXPECT_EQ(d_keyfind(kQty, &one, t, 1), S_OKAY);
+    EXPECT_EQ(d_keyfind(kCode, "new0\0\0\0\0", t, 0), S_NOTFOUND);
+
+    ASSERT_EQ(d_trbegin("work", t), S_OKAY);
+    ASSERT_EQ(Add(t, "new0", 0), S_OKAY);
+    ASSERT_EQ(Add(t, "new1", 1), S_OKAY);
+    ASSERT_EQ(d_trend(t), S_OKAY);
+    d_close(t);
+    ASSERT_EQ(d_open(Path("shop2").c_str(), "s", t), S_OKAY);
+    EXPECT_EQ(Count(t, kItem, 0), 2);
+    EXPECT_EQ(Errors(), std::vector<int>{S_TRACTIVE});
+}
+
+TEST_F(RdmTrans, KilledWriterLeavesTheDataWhole) {
+    {
+        RDM_TASK t = NewTask();
+        ASSERT_EQ(d_iopen(Path("shop2").c_str(), t), S_OKAY);
+        for (int i = 0; i < 10; ++i) ASSERT_EQ(Add(t, ("b" + std::to_string(i)).c_str(), i % 2, i), S_OKAY);
+        d_close(t);
+    }
+    struct Case {
+        bool commit;
+        int expected0, expected1;
+    } cases[] = {{false, 5, 5}, {true, 305, 306}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commit);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            RDM_TASK t = ChildTask();
+            if (!t || d_iopen(Path("shop2").c_str(), t) != S_OKAY || d_trbegin("bulk", t) != S_OKAY) _exit(1);
+            for (int i = 0; i < 600; ++i)
+                if (Add(t, ("k" + std::to_string(c.commit) + "_" + std::to_string(i)).c_str(), i % 2, 5000 + i) != S_OKAY) _exit(2);
+            int32_t zero = 0, big = 1000;
+            if (d_keyfind(kQty, &zero, t, 0) != S_OKAY || d_crwrite(kQty, &big, t, 0) != S_OKAY) _exit(3);
+            if (c.commit && d_trend(t) != S_OKAY) _exit(4);
+            if (write(fds[1], "x", 1) != 1) _exit(5);
+            pause();
+            _exit(0);
+        }
+        char b;
+        close(fds[1]);
+        if (read(fds[0], &b, 1) != 1) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            FAIL() << "writer failed: " << WEXITSTATUS(status);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(fds[0]);
+
+        RDM_TASK t = NewTask();
+        ASSERT_EQ(d_iopen(Path("shop2").c_str(), t), S_OKAY);
+        EXPECT_EQ(Count(t, kItem, 0), c.expected0);
+        EXPECT_EQ(Count(t, kItem, 1), c.expected1);
+        int32_t zero = 0;
+        EXPECT_EQ(d_keyfind(kQty, &zero, t, 0), c.commit ? S_NOTFOUND : S_OKAY);
+        // Nothing of the dead writer holds the files.
+        EXPECT_EQ(Add(t, ("after" + std::to_string(c.commit)).c_str(), 1, 7), S_OKAY);
+        d_close(t);
+    }
+}
+
+TEST_F(RdmTrans, LocksBetweenTasksOfOneProcess) {
+    RDM_TASK a = NewTask(), b = NewTask();
+    EXPECT_EQ(Lock(a, kItem, 'r'), S_OKAY);
+    EXPECT_EQ(Lock(b, kItem, 'r'), S_OKAY);   // shared
+    EXPECT_EQ(Lock(b, kItem, 'w'), S_UNAVAIL);
+    EXPECT_EQ(Lock(a, kItem, 'w'), S_UNAVAIL);
+    ASSERT_EQ(d_recfree(kItem, b, 0), S_OKAY);
+    EXPECT_EQ(Lock(a, kItem, 'w'), S_OKAY);   // the read lock becomes a write lock
+    EXPECT_EQ(Lock(b, kItem, 'r'), S_UNAVAIL);
+    // A refused request keeps nothing of itself.
+    LOCK_REQUEST req[] = {{kOrder, 'w'}, {kItemOrders, 'r'}, {kItem, 'r'}};
+    EXPECT_EQ(d_lock(3, req, b, 0), S_UNAVAIL);
+    EXPECT_EQ(Lock(a, kOrder, 'w'), S_OKAY);
+    EXPECT_EQ(Lock(a, kItemOrders, 'w'), S_OKAY);
+    // A write without a lock is not refused.
+    EXPECT_EQ(Add(b, "free"), S_OKAY);
+    // Locks are freed one by one outside transactions only.
+    ASSERT_EQ(d_trbegin("t", a), S_OKAY);
+    EXPECT_EQ(d_recfree(kItem, a, 0), S_TRFREE);
+    ASSERT_EQ(d_trend(a), S_OKAY);
+    EXPECT_EQ(Lock(b, kItem, 'w'), S_OKAY);   // the transaction's end freed a's locks
+    EXPECT_EQ(Lock(b, 99999, 'r'), S_INVNUM);
+    EXPECT_EQ(Lock(b, kItem, 'q'), S_BADTYPE);
+    EXPECT_EQ(Errors(), (std::vector<int>{S_TRFREE, S_INVNUM, S_BADTYPE}));
+}
+
+TEST_F(RdmTrans, LocksBetweenProcesses) {
+    RDM_TASK p = NewTask();
+    ASSERT_EQ(Lock(p, kItem, 'w'), S_OKAY);
+    // The child's status; a refusal that took half a second or more reports 50.
+    auto tryLock = [&](int item, char type) {
+        return InChild([&] {
+            RDM_TASK c = ChildTask();
+            if (!c) return 100;
+            auto t0 = std::chrono::steady_clock::now();
+            int st = Lock(c, item, type);
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+            return st == S_UNAVAIL && ms >= 500 ? 50 : st;
+        });
+    };
+    EXPECT_EQ(tryLock(kItem, 'r'), 5);   // refused at once
+    EXPECT_EQ(tryLock(kOrder, 'w'), 0);
+    ASSERT_EQ(d_recfree(kItem, p, 0), S_OKAY);
+    EXPECT_EQ(tryLock(kItem, 'w'), 0);
+
+    // A read lock kept through a transaction outlives it; one taken inside does not.
+    ASSERT_EQ(Lock(p, kOrder, 'r'), S_OKAY);
+    ASSERT_EQ(d_trbegin("t", p), S_OKAY);
+    ASSERT_EQ(Lock(p, kLine, 'r'), S_OKAY);
+    ASSERT_EQ(Lock(p, kOrderFirst, 'w'), S_OKAY);
+    ASSERT_EQ(Lock(p, kOrder, 'k'), S_OKAY);
+    ASSERT_EQ(d_trend(p), S_OKAY);
+    EXPECT_EQ(tryLock(kOrder, 'w'), 5);
+    EXPECT_EQ(tryLock(kOrder, 'r'), 0);
+    EXPECT_EQ(tryLock(kLine, 'w'), 0);
+    EXPECT_EQ(tryLock(kOrderFirst, 'w'), 0);
+    ASSERT_EQ(d_recfree(kOrder, p, 0), S_OKAY);
+    EXPECT_EQ(tryLock(kOrder, 'w'), 0);
+}
+
+TEST_F(RdmTrans, AnIdleReaderDoesNotHoldUpAWriter) {
+    RDM_TASK p = NewTask();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Add(p, ("r" + std::to_string(i)).c_str(), 0, i), S_OKAY);
+    // Half-way through walks along a key and through the records.
+    ASSERT_EQ(d_keyfrst(kQty, p, 0), S_OKAY);
+    ASSERT_EQ(d_recfrst(kItem, p, 0), S_OKAY);
+    Item it;
+    ASSERT_EQ(d_recread(&it, p, 0), S_OKAY);
+    int result = InChild([&] {
+        RDM_TASK c = ChildTask();
+        if (!c) return 100;
+        auto t0 = std::chrono::steady_clock::now();
+        if (d_trbegin("w", c) != S_OKAY || Add(c, "child", 0, 50) != S_OKAY || d_trend(c) != S_OKAY) return 1;
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        return ms < 1000 ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0);
+    // The walks go on and see the new record.
+    EXPECT_EQ(d_keynext(kQty, p, 0), S_OKAY);
+    int n = 1;
+    while (d_recnext(p, 0) == S_OKAY) ++n;
+    EXPECT_EQ(n, 4);
+}
+
+TEST_F(RdmTrans, ExclusiveOpenRefusesOtherOpeners) {
+    RDM_TASK p = NewTask();   // shop, shared
+    RDM_TASK x = NewTask("shop2", "x");
+    auto tryOpen = [&](const char* db, const char* mode) {
+        return InChild([&] {
+            RDM_TASK c = nullptr;
+            d_opentask(&c);
+            return d_open(Path(db).c_str(), mode, c);
+        });
+    };
+    EXPECT_EQ(tryOpen("shop2", "s"), S_UNAVAIL);
+    EXPECT_EQ(tryOpen("shop2", "x"), S_UNAVAIL);
+    EXPECT_EQ(tryOpen("shop", "x"), S_UNAVAIL);
+    EXPECT_EQ(tryOpen("shop", "s"), S_OKAY);
+    // One-user open excludes others as well and grants every lock.
+    d_close(x);
+    RDM_TASK o = NewTask("shop2", "o");
+    EXPECT_EQ(tryOpen("shop2", "s"), S_UNAVAIL);
+    EXPECT_EQ(Lock(o, kItem, 'w'), S_OKAY);
+    d_close(o);
+    EXPECT_EQ(tryOpen("shop2", "x"), S_OKAY);
+    (void)p;
+}
+
+TEST_F(RdmTrans, UserIdIsUniqueAmongTasks) {
+    std::string taf = Path("vista.taf");
+    RDM_TASK a = NewTask(nullptr), b = NewTask(nullptr);
+    ASSERT_EQ(d_dbtaf(taf.c_str(), a), S_OKAY);
+    ASSERT_EQ(d_dbtaf(taf.c_str(), b), S_OKAY);
+    ASSERT_EQ(d_dbuserid("anna", a), S_OKAY);
+    EXPECT_EQ(d_dbuserid("anna", b), S_DUPUSERID);
+    EXPECT_EQ(d_dbuserid("bela", b), S_OKAY);
+    EXPECT_EQ(InChild([&] {
+                  RDM_TASK c = nullptr;
+                  d_opentask(&c);
+                  d_dbtaf(taf.c_str(), c);
+                  return -d_dbuserid("anna", c) - 900;
+              }),
+              21);
+    // The id is free again once its task is closed.
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", a), S_OKAY);
+    d_closetask(a);
+    tasks.erase(tasks.begin());
+    RDM_TASK c = NewTask(nullptr);
+    d_dbtaf(taf.c_str(), c);
+    EXPECT_EQ(d_dbuserid("anna", c), S_OKAY);
+    // Without a task file the id is registered beside the first database.
+    RDM_TASK d = NewTask(nullptr), e = NewTask(nullptr);
+    ASSERT_EQ(d_dbuserid("cecil", d), S_OKAY);
+    ASSERT_EQ(d_dbuserid("cecil", e), S_OKAY);
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", d), S_OKAY);
+    EXPECT_EQ(d_open(Path("shop").c_str(), "s", e), S_DUPUSERID);
+    EXPECT_EQ(Errors(), (std::vector<int>{S_DUPUSERID, S_DUPUSERID}));
+}
+
+TEST_F(RdmTrans, DatabaseTableOfATask) {
+    RDM_TASK t = NewTask();
+    for (int i = 2; i <= 12; ++i) WriteFile("shop" + std::to_string(i) + ".dbd", kShopSchema);
+    // Names are resolved without regard to letter case and with either separator.
+    std::string mixed = dir + "\\SHOP2";
+    ASSERT_EQ(d_iopen(mixed.c_str(), t), S_OKAY);
+    ASSERT_EQ(d_iopen(Path("shop3").c_str(), t), S_OKAY);
+    ASSERT_EQ(Add(t, "x", 2), S_OKAY);
+    ASSERT_EQ(Add(t, "y", 2), S_OKAY);
+    // Closing number 1 moves number 2 down to 1.
+    ASSERT_EQ(d_iclose(t, 1), S_OKAY);
+    EXPECT_EQ(Count(t, kItem, 1), 2);
+    EXPECT_EQ(Count(t, kItem, 0), 0);
+    EXPECT_EQ(d_iopen(Path("shop3").c_str(), t), S_EACCESS);
+    EXPECT_EQ(d_iopen(Path("nothere").c_str(), t), S_INVDB);
+    // More databases than one task can hold are refused with their own status.
+    int st = S_OKAY, opened = 2;
+    for (int i = 4; i <= 12 && st == S_OKAY; ++i)
+        if ((st = d_iopen(Path("shop" + std::to_string(i)).c_str(), t)) == S_OKAY) ++opened;
+    EXPECT_EQ(st, S_DBLIMIT);
+    EXPECT_GE(opened, 10);
+    EXPECT_EQ(Errors(), (std::vector<int>{S_EACCESS, S_INVDB, S_DBLIMIT}));
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// Lock requests merged into the held list, keep locks across transactions, and the nesting of
+// named transactions.
+#include "dbtest.h"
+
+namespace {
+
+class LocksTest : public DbTest {};
+
+TEST_F(LocksTest, NestedReadLocksReachTheEngineOnceAndAreFreedByTheOuterUnlock) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks outer(db, 'r', kFej, 0), inner(db, 'r', kFej, 0);
+    ASSERT_TRUE(db->lock(outer));
+    ASSERT_TRUE(db->lock(inner));
+    EXPECT_EQ(inner.count(), 0);  // held already: taken out of the request
+    EXPECT_EQ(db->heldLocks().count(), 1);
+    EXPECT_TRUE(db->unlock(inner));
+    EXPECT_FALSE(othersCanLock(o, 'w', kFej));  // the inner unlock freed nothing
+    EXPECT_TRUE(db->unlock(outer));
+    EXPECT_EQ(db->heldLocks().count(), 0);
+    EXPECT_TRUE(othersCanLock(o, 'w', kFej));
+    s2.close();
+}
+
+TEST_F(LocksTest, AWriteRequestOverAHeldReadLockIsRequestedAndHeldBeside) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks r(db, 'r', kFej, 0), w(db, 'w', kFej, 0), w2(db, 'w', kFej, 0);
+    ASSERT_TRUE(db->lock(r));
+    ASSERT_TRUE(db->lock(w));
+    EXPECT_EQ(w.count(), 1);
+    EXPECT_EQ(db->heldLocks().count(), 2);
+    EXPECT_EQ(db->heldLocks().entry(0)->upgradeMark, 'k');
+    EXPECT_FALSE(othersCanLock(o, 'r', kFej));  // the engine holds it for writing
+    ASSERT_TRUE(db->lock(w2));
+    EXPECT_EQ(w2.count(), 0);
+    EXPECT_EQ(db->heldLocks().count(), 2);
+    db->unlock(w);
+    db->unlock(r);
+    EXPECT_EQ(db->heldLocks().count(), 0);
+    s2.close();
+}
+
+TEST_F(LocksTest, ARefusedRequestLeavesNothingInTheHeldList) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks theirs(o, 'w', kTetel, 0);
+    ASSERT_TRUE(o->lock(theirs));
+
+    RDMLocks mine(db, 'r', kFej, kTetel, 0);
+    EXPECT_FALSE(db->lock(mine));
+    EXPECT_EQ(db->getStatus(), 5);
+    EXPECT_EQ(db->heldLocks().count(), 0);
+
+    o->unlock(theirs);
+    RDMLocks again(db, 'r', kFej, kTetel, 0);
+    ASSERT_TRUE(db->lock(again));
+    EXPECT_EQ(again.count(), 2);  // really requested, not taken for held
+    EXPECT_FALSE(othersCanLock(o, 'w', kTetel));
+    db->unlock(again);
+    s2.close();
+}
+
+TEST_F(LocksTest, ARefusedUpgradeIsRequestedAgainLater) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks theirs(o, 'r', kFej, 0);
+    ASSERT_TRUE(o->lock(theirs));
+    RDMLocks r(db, 'r', kFej, 0);
+    ASSERT_TRUE(db->lock(r));
+
+    RDMLocks w(db, 'w', kFej, 0);
+    EXPECT_FALSE(db->lock(w));
+    EXPECT_EQ(db->heldLocks().count(), 1);
+    EXPECT_EQ(db->heldLocks().entry(0)->upgradeMark, 0);
+
+    o->unlock(theirs);
+    RDMLocks w2(db, 'w', kFej, 0);
+    ASSERT_TRUE(db->lock(w2));
+    EXPECT_EQ(w2.count(), 1);
+    EXPECT_FALSE(othersCanLock(o, 'r', kFej));
+    s2.close();
+}
+
+TEST_F(LocksTest, AFreedUpgradeIsNotTakenForHeldByTheNextWriter) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks r(db, 'r', kFej, 0);
+    ASSERT_TRUE(db->lock(r));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(session.beginTrans("upgrade"));
+        RDMLocks w(db, 'w', kFej, 0);
+        ASSERT_TRUE(db->lock(w));
+        EXPECT_EQ(w.count(), 1) << round;  // requested from the engine each time
+        EXPECT_FALSE(othersCanLock(o, 'r', kFej)) << round;
+        db->unlock(w);
+        ASSERT_TRUE(session.commitTrans());
+        EXPECT_TRUE(othersCanLock(o, 'r', kFej)) << round;
+        EXPECT_FALSE(othersCanLock(o, 'w', kFej)) << round;  // the read lock is kept
+    }
+    db->unlock(r);
+    s2.close();
+}
+
+TEST_F(LocksTest, InsideATransactionUnlockFreesNothingAndOnlyKeepLocksSurvive) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks before(db, 'r', kFej, 0);
+    ASSERT_TRUE(db->lock(before));
+    ASSERT_TRUE(session.beginTrans("work"));
+    EXPECT_EQ(db->heldLocks().packet(0).type, 'k');
+    RDMLocks w(db, 'w', kTetel, 0), r(db, 'r', kSor, 0);
+    ASSERT_TRUE(db->lock(w));
+    ASSERT_TRUE(db->lock(r));
+    EXPECT_TRUE(db->unlock(w));
+    EXPECT_EQ(db->heldLocks().count(), 3);
+    EXPECT_FALSE(othersCanLock(o, 'r', kTetel));
+    ASSERT_TRUE(session.commitTrans());
+
+    ASSERT_EQ(db->heldLocks().count(), 1);
+    EXPECT_EQ(db->heldLocks().entry(0)->item, kFej);
+    EXPECT_EQ(db->heldLocks().packet(0).type, 'k');
+    EXPECT_TRUE(othersCanLock(o, 'w', kTetel));
+    EXPECT_TRUE(othersCanLock(o, 'w', kSor));
+    EXPECT_FALSE(othersCanLock(o, 'w', kFej));  // still held after the transaction
+    db->unlock(before);
+    EXPECT_TRUE(othersCanLock(o, 'w', kFej));
+    s2.close();
+}
+
+TEST_F(LocksTest, RecordAndSetItemsAreFreedEachTheirWay) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks req(db, 'w', kFej, kFejSor, 0);
+    ASSERT_TRUE(db->lock(req));
+    EXPECT_FALSE(othersCanLock(o, 'r', kFejSor));
+    EXPECT_TRUE(db->unlock(req));
+    EXPECT_TRUE(othersCanLock(o, 'w', kFej));
+    EXPECT_TRUE(othersCanLock(o, 'w', kFejSor));
+    s2.close();
+}
+
+TEST(LockRequest, GrowsByDoubling) {
+    RDMLocks req(nullptr);
+    EXPECT_EQ(req.capacity(), 20);
+    for (int i = 0; i < 41; ++i) {
+        req.add('r', 10000 + i);
+        if (i == 20) {
+            EXPECT_EQ(req.capacity(), 40);
+        }
+    }
+    EXPECT_EQ(req.capacity(), 80);
+    EXPECT_EQ(req.count(), 41);
+    EXPECT_EQ(req.packet(40).item, 10040);
+    EXPECT_EQ(req.packet(40).type, 'r');
+}
+
+TEST_F(LocksTest, AKeepLockThatCannotBeHadAgainAbortsTheCommit) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks r(db, 'r', kFej, 0);
+    ASSERT_TRUE(db->lock(r));
+    ASSERT_EQ(db->recFree(kFej), 0);  // the engine lets go behind the held list's back
+    RDMLocks theirs(o, 'w', kFej, 0);
+    ASSERT_TRUE(o->lock(theirs));
+
+    ASSERT_TRUE(session.beginTrans("relock"));
+    tetel_rec t = Tetel(1, 1, "elveszik");
+    ASSERT_EQ(db->fillNew(kTetel, &t), 0);
+    EXPECT_FALSE(session.commitTrans());
+    EXPECT_EQ(session.transDepth(), 0);
+    EXPECT_EQ(session.transState(), 2);
+    EXPECT_EQ(db->heldLocks().count(), 0);  // the engine kept nothing of it
+    grpnum_key k{1, 1};
+    EXPECT_EQ(db->keyFind(kGrpNum, &k), 2);  // the write was undone
+    EXPECT_TRUE(session.beginTrans("next")) << session.getStatus();  // a new transaction begins at the engine
+    EXPECT_TRUE(session.commitTrans());
+    o->unlock(theirs);
+    s2.close();
+}
+
+class TransTest : public DbTest {};
+
+TEST_F(TransTest, OnlyTheOutermostLevelTalksToTheEngine) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    ASSERT_TRUE(session.beginTrans("outer"));
+    ASSERT_TRUE(session.beginTrans("inner"));
+    EXPECT_EQ(session.transDepth(), 2);
+    tetel_rec t = Tetel(5, 5, "kint");
+    ASSERT_EQ(db->fillNew(kTetel, &t), 0);
+    ASSERT_TRUE(session.commitTrans());
+    EXPECT_EQ(session.transDepth(), 1);
+    EXPECT_EQ(session.transState(), 1);
+    grpnum_key k{5, 5};
+    EXPECT_EQ(o->keyFind(kGrpNum, &k), 2);  // not yet committed
+    ASSERT_TRUE(session.commitTrans());
+    EXPECT_EQ(session.transDepth(), 0);
+    EXPECT_EQ(session.transState(), 0);
+    EXPECT_EQ(o->keyFind(kGrpNum, &k), 0);
+    s2.close();
+}
+
+struct NestCase {
+    bool innerFailed;
+    bool outerFailed;
+    bool kept;
+};
+
+class NestTest : public DbTest, public ::testing::WithParamInterface<NestCase> {};
+
+TEST_P(NestTest, TheOutermostEndDecides) {
+    ASSERT_TRUE(session.beginTrans("outer"));
+    ASSERT_TRUE(session.beginTrans("inner"));
+    tetel_rec t = Tetel(7, 7, "x");
+    ASSERT_EQ(db->fillNew(kTetel, &t), 0);
+    EXPECT_TRUE(session.endTrans(GetParam().innerFailed));
+    EXPECT_TRUE(session.endTrans(GetParam().outerFailed));
+    EXPECT_EQ(session.transState(), GetParam().outerFailed ? 2 : 0);
+    grpnum_key k{7, 7};
+    EXPECT_EQ(db->keyFind(kGrpNum, &k), GetParam().kept ? 0 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NestTest,
+                         ::testing::Values(NestCase{false, false, true}, NestCase{true, false, true},
+                                           NestCase{false, true, false}, NestCase{true, true, false}));
+
+TEST_F(TransTest, EndingWithoutATransactionIsRefused) {
+    EXPECT_FALSE(session.commitTrans());
+    EXPECT_FALSE(session.abortTrans());
+    EXPECT_EQ(session.transDepth(), 0);
+}
+
+}  // namespace
