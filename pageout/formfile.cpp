@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pageout/printinfo.h"
+#include "pageout/xyprofile.h"
 #include "platform/sys/ansistring.h"
 #include "platform/sys/inifiles.h"
 #include "platform/sys/profile.h"
@@ -15,11 +16,19 @@ namespace {
 
 const char kSetup[] = "SETUP";
 
-void copyCut(char* dst, const char* src, size_t limit) {
-    size_t n = std::strlen(src);
-    if (n > limit) n = limit;
-    std::memmove(dst, src, n);
-    dst[n] = 0;
+void copyCut(char* dst, const char* src, unsigned limit) { xstrncpy(dst, src, limit + 1); }
+
+// Appends a copy of `item`; when it cannot be stored, `status` becomes 1002 and the result is
+// false.
+template <class List, class Item>
+bool append(List& list, const Item& item, int& status) {
+    try {
+        list.push_back(item);
+        return true;
+    } catch (const std::bad_alloc&) {
+        status = 1002;
+        return false;
+    }
 }
 
 std::string readKey(const char* section, const char* key, size_t limit, const char* file) {
@@ -174,12 +183,7 @@ int TFormatFile::loadPart(TFormatLines& part, const char* keyFormat) {
         if (text.empty()) break;
         TFormatLine line;
         AnalyseLine(text.c_str(), line);
-        try {
-            part.push_back(line);
-        } catch (const std::bad_alloc&) {
-            Status = 1002;
-            return 0;
-        }
+        if (!append(part, line, Status)) return 0;
     }
     return 1;
 }
@@ -213,12 +217,7 @@ int TFormatFile::AnalyseLine(const char* text, TFormatLine& line) {
         if (f.size() > 6) cell.Height = number(f[6]);
         if (f.size() > 7) cell.Color = number(f[7]);
         if (f.size() > 8) cell.BkColor = number(f[8]);
-        try {
-            line.push_back(cell);
-        } catch (const std::bad_alloc&) {
-            Status = 1002;
-            return 0;
-        }
+        if (!append(line, cell, Status)) return 0;
     }
     return 1;
 }
@@ -384,23 +383,10 @@ int TFormatFile::MakeFormatLine(char* text, const TFormat& cell) {
 
 // ---- building in memory ---------------------------------------------------------------------
 
-bool TFormatFile::AddFormat(TFormat& cell) {
-    try {
-        work_.push_back(cell);
-        return true;
-    } catch (const std::bad_alloc&) {
-        Status = 1002;
-        return false;
-    }
-}
+bool TFormatFile::AddFormat(TFormat& cell) { return append(work_, cell, Status); }
 
 bool TFormatFile::add(TFormatLines& part) {
-    try {
-        part.push_back(work_);
-    } catch (const std::bad_alloc&) {
-        Status = 1002;
-        return false;
-    }
+    if (!append(part, work_, Status)) return false;
     work_.clear();
     return true;
 }
@@ -410,15 +396,7 @@ bool TFormatFile::AddHeadline() { return add(headLine_); }
 bool TFormatFile::AddFooter() { return add(footer_); }
 bool TFormatFile::AddData() { return add(data_); }
 
-bool TFormatFile::AddFonts(TFormatFont& font) {
-    try {
-        fonts_.push_back(font);
-        return true;
-    } catch (const std::bad_alloc&) {
-        Status = 1002;
-        return false;
-    }
-}
+bool TFormatFile::AddFonts(TFormatFont& font) { return append(fonts_, font, Status); }
 
 void TFormatFile::SetQueueId(const char* id) {
     if (id) copyCut(QueueId, id, 63);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pageout/xyprinter.h"
+#include "pageout/xyprofile.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ int addIfFits(char* dst, size_t limit, const char* src) {
 // Copies `src` cut to the buffer (size - 1 characters); null is ignored.
 template <size_t N>
 void setCut(char (&dst)[N], const char* src) {
-    if (!src) return;
-    size_t n = std::strlen(src);
-    if (n > N - 1) n = N - 1;
-    std::memmove(dst, src, n);
-    dst[n] = 0;
+    xstrncpy(dst, src, N);
 }
 
 }  // namespace
@@ -135,6 +132,8 @@ void TPrintInfo::SetCodePage(const char* codePage) {
 void TPrintInfo::SetFile(const char* file) { setCut(OutFile, file); }
 
 void TPrintInfo::SetPrinterA(TXyPrinter* printer) {
+    // The printer the job holds already stays as it is (deleting it would leave it dangling).
+    if (printer && printer == Printer) return;
     if (OwnsPrinter) delete Printer;
     Printer = printer;
     OwnsPrinter = 0;

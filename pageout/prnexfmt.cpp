@@ -130,7 +130,9 @@ char* PrnExFormat::FormatDouble(double value, char* buffer, int decimals, const 
     std::string digits = dd.Digits;
     long want = static_cast<long>(k) + decimals;
     if (want > static_cast<long>(digits.size())) digits.append(static_cast<size_t>(want - static_cast<long>(digits.size())), '0');
-    if (k < -6) return zero();
+    // A first significant digit more than six places after the point (k of -6 is the seventh
+    // place) counts as zero.
+    if (k < -5) return zero();
     if (k >= 24) return std::strcpy(buffer, "-?-");
     std::string s;
     if (k > 0) {

@@ -18,6 +18,10 @@ const char kName[] = "!/*name*/";
 
 bool isExport(TPrintInfo* info) { return info && info->GetTarget() == ptExport; }
 
+// The buffer of a formatted number: 64 bytes, and room for a zero text of any length (zero is
+// written as that text).
+std::string numberBuffer(const char* zeroText) { return std::string(64 + (zeroText ? std::strlen(zeroText) : 0), '\0'); }
+
 }  // namespace
 
 TPrnOut::TPrnOut(TPrintInfo* info)
@@ -68,16 +72,16 @@ void TPrnOut::AddString(const std::string& text, unsigned) { AddtoQueue(text.c_s
 
 void TPrnOut::AddLong(long value, const char* zeroText, const char* suffix) {
     if (!zeroText && !suffix && isExport(info_)) zeroText = "";
-    char buffer[64];
-    std::string text = FormatLong(value, buffer, zeroText);
+    std::string buffer = numberBuffer(zeroText);
+    std::string text = FormatLong(value, buffer.data(), zeroText);
     if (suffix) text += suffix;
     cell(text);
 }
 
 void TPrnOut::AddDouble(double value, int decimals, const char* zeroText, const char* suffix) {
     if (!zeroText && !suffix && isExport(info_)) zeroText = "";
-    char buffer[64];
-    std::string text = FormatDouble(value, buffer, decimals, zeroText);
+    std::string buffer = numberBuffer(zeroText);
+    std::string text = FormatDouble(value, buffer.data(), decimals, zeroText);
     if (suffix) text += suffix;
     cell(text);
 }

@@ -2,14 +2,14 @@
 
 #include <sys/statvfs.h>
 
-#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 
+#include "pageout/xyprofile.h"
 #include "platform/owl/file.h"
+#include "platform/sys/ansistring.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/datetime.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "platform/sys/profile.h"
@@ -131,12 +131,10 @@ void convert(char* text, size_t len, int type) {
 
 int typeOfName(const char* name) {
     if (!name || !*name || std::strlen(name) > 15) return 1;
-    std::string up;
-    for (const char* p = name; *p; ++p) up += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    if (up == "852") return 2;
-    if (up == "437SPEC") return 3;
-    if (up == "OEM") return 4;
-    if (up == "ANSI" || up == "NONE") return 0;
+    if (sys::SameTextIC(name, "852")) return 2;
+    if (sys::SameTextIC(name, "437SPEC")) return 3;
+    if (sys::SameTextIC(name, "OEM")) return 4;
+    if (sys::SameTextIC(name, "ANSI") || sys::SameTextIC(name, "NONE")) return 0;
     return 1;
 }
 
@@ -189,10 +187,10 @@ char* NumtoRoman(int value, char* buffer, int size) {
     if (value >= 100) t += hundreds[(value / 100) % 10];
     if (value >= 10) t += tens[(value / 10) % 10];
     t += units[value % 10];
-    size_t n = t.size();
-    if (size > 0 && n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);
-    std::memcpy(buffer, t.data(), n);
-    buffer[n] = 0;
+    if (size > 0)
+        xstrncpy(buffer, t.c_str(), static_cast<unsigned>(size));
+    else
+        std::memcpy(buffer, t.c_str(), t.size() + 1);
     return buffer;
 }
 
@@ -282,13 +280,8 @@ int ErrorLog(const char* folder, const char* file, const char* message) {
     name += n;
     TFile log;
     if (!log.Open(name.c_str(), TFile::WriteOnly | TFile::Append)) return 0;
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "%04d.%02d.%02d %02d:%02d:%02d\t", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
-    std::string line = stamp;
+    std::string line = FormatDateTime("yyyy.mm.dd hh:nn:ss", Now()).str();
+    line += '\t';
     if (message) line += message;
     line += "\r\n";
     log.Write(line);

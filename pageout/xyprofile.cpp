@@ -11,12 +11,8 @@
 
 namespace {
 
-void takeName(char* dst, const char* src, size_t limit) {
-    if (!src || !*src) return;
-    size_t n = std::strlen(src);
-    if (n > limit) n = limit;
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
+void takeName(char* dst, const char* src, unsigned limit) {
+    if (src && *src) xstrncpy(dst, src, limit + 1);
 }
 
 // Reads the value as text of at most `limit` characters.
@@ -26,6 +22,19 @@ std::string readText(const TXyProfile& p, const char* key, size_t limit) {
     prof.GetString(key, buf.data(), static_cast<unsigned>(buf.size()), "");
     buf.resize(std::strlen(buf.c_str()));
     return buf;
+}
+
+// The leading real number of a text: blanks, an optional sign, decimal digits with a point and
+// an optional exponent; 0 when no such number follows, so "nan", "inf" and hexadecimal texts
+// read as 0.
+double leadingReal(const char* s) {
+    while (*s == ' ' || *s == '\t') ++s;
+    const char* p = s;
+    if (*p == '+' || *p == '-') ++p;
+    bool digit = std::isdigit(static_cast<unsigned char>(p[0])) ||
+                 (p[0] == '.' && std::isdigit(static_cast<unsigned char>(p[1])));
+    if (!digit || (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) return 0;
+    return std::strtod(s, nullptr);
 }
 
 // The Hungarian order of the letters and signs that have a place of their own.
@@ -48,6 +57,23 @@ const Weights& weights() {
 const unsigned char kPairs[][2] = {{0xE1, 0xC1}, {0xE9, 0xC9}, {0xED, 0xCD}, {0xF3, 0xD3}, {0xF5, 0xD5},
                                    {0xF6, 0xD6}, {0xFA, 0xDA}, {0xFB, 0xDB}, {0xFC, 0xDC}};
 
+// Changes the letter case in place: ASCII letters by the runtime's rule `ascii`, then each
+// Hungarian accented letter of the pairs found at place `from` (0 small, 1 capital) into its
+// partner.
+char* changeCase(char* text, int (*ascii)(int), int from) {
+    if (!text) return text;
+    for (char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            *p = static_cast<char>(ascii(c));
+            continue;
+        }
+        for (const auto& pair : kPairs)
+            if (c == pair[from]) *p = static_cast<char>(pair[1 - from]);
+    }
+    return text;
+}
+
 }  // namespace
 
 TXyProfile::TXyProfile(const char* section, const char* file) {
@@ -68,7 +94,7 @@ long TXyProfile::GetLong(const char* key, long def) {
 double TXyProfile::GetDouble(const char* key, double def) {
     std::string t = readText(*this, key, 62);
     if (t.empty()) return def;
-    return std::strtod(t.c_str(), nullptr);
+    return leadingReal(t.c_str());
 }
 
 int TXyProfile::GetString(const char* key, char* buffer, unsigned size, const char* def) {
@@ -126,33 +152,9 @@ int Hstrcmp(const char* a, const char* b) {
     }
 }
 
-char* Hstrupr(char* text) {
-    if (!text) return text;
-    for (char* p = text; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x80) {
-            *p = static_cast<char>(std::toupper(c));
-            continue;
-        }
-        for (const auto& pair : kPairs)
-            if (c == pair[0]) *p = static_cast<char>(pair[1]);
-    }
-    return text;
-}
+char* Hstrupr(char* text) { return changeCase(text, [](int c) { return std::toupper(c); }, 0); }
 
-char* Hstrlwr(char* text) {
-    if (!text) return text;
-    for (char* p = text; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x80) {
-            *p = static_cast<char>(std::tolower(c));
-            continue;
-        }
-        for (const auto& pair : kPairs)
-            if (c == pair[1]) *p = static_cast<char>(pair[0]);
-    }
-    return text;
-}
+char* Hstrlwr(char* text) { return changeCase(text, [](int c) { return std::tolower(c); }, 1); }
 
 int Hstricmp(const char* a, const char* b) {
     std::string x = a ? a : "", y = b ? b : "";

@@ -39,7 +39,7 @@ void setJob(TPrintInfo& info, const Folder& f) {
 void compose(TPrintInfo& info) {
     TPrnOut out(&info);
     out << header << "Készletlista"_cp << paging() << linefeed << date(20241216) << linefeed;
-    out << headline << "Cikkszám"_cp << "Megnevezés" << "Mennyiség"_cp << "Egységár"_cp << "Érték"_cp << linefeed
+    out << headline << "Cikkszám"_cp << "Megnevezés"_cp << "Mennyiség"_cp << "Egységár"_cp << "Érték"_cp << linefeed
         << lineseparator;
     out << footer << totalpaging() << linefeed;
     out << data << size(kLinesPerPage) << autopage(true);

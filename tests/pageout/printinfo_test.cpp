@@ -5,6 +5,7 @@
 
 #include "pageout/printinfo.h"
 #include "pageout/xyprinter.h"
+#include "platform/sys/literal.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(PrintInfo, TextsAreCutToTheirBuffers) {
     EXPECT_STREQ(info.GetCodePage(), "852");
     info.SetCodePage("0123456789abcdefgh");
     EXPECT_STREQ(info.GetCodePage(), "0123456789abcde");
-    info.SetFunctionName("Számlák"); // bytes as given
+    info.SetFunctionName("Számlák"_cp);
     info.SetFunctionName(nullptr);
     EXPECT_STRNE(info.GetFunctionName(), "");
 }
@@ -133,6 +134,16 @@ TEST(PrintInfo, APrinterGivenIsNotOwned) {
         EXPECT_EQ(info.GetPrinterA(), nullptr);
     }
     EXPECT_EQ(deaths, 0);
+}
+
+TEST(PrintInfo, ItsOwnPrinterGivenAgainStaysOwned) {
+    TPrintInfo info;
+    TXyPrinter* own = info.GetPrinterA();
+    info.SetPrinterA(own);
+    ASSERT_EQ(info.GetPrinterA(), own);
+    EXPECT_EQ(info.OwnsPrinter, 1);  // still alive, and deleted with the job
+    own->SetOrientation(TDevMode::Landscape);
+    EXPECT_TRUE(info.GetPrinterA()->IsLandscape());
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{2.675, 2, nullptr, "2,68"}, DoubleCase{1234.5, 0, nullptr, "1.235"},
                       DoubleCase{999.999, 2, nullptr, "1.000,00"}, DoubleCase{123.456, -1, nullptr, "123"},
                       DoubleCase{100, 2, nullptr, "100,00"}, DoubleCase{1e-8, 10, nullptr, "-"},
+                      DoubleCase{1e-7, 8, nullptr, "-"}, DoubleCase{2.5e-6, 8, nullptr, "0,00000250"},
                       DoubleCase{1e-6, 6, nullptr, "0,000001"}, DoubleCase{-0.001, 2, nullptr, "-"}));
 
 TEST(FormatTime, ValidAndInvalid) {

@@ -58,7 +58,7 @@ TEST_F(StreamTest, PageParts) {
     {
         TPrnOut out(&info);
         out << header << "Készletlista"_cp << paging() << linefeed << date(20240315) << linefeed;
-        out << headline << form(0) << "Cikkszám"_cp << "Megnevezés" << "Összeg"_cp << linefeed << lineseparator;
+        out << headline << form(0) << "Cikkszám"_cp << "Megnevezés"_cp << "Összeg"_cp << linefeed << lineseparator;
         out << footer << totalpaging("@. példány - #. oldal"_cp) << linefeed;
         out << data << form(1) << "A-100" << "Csavar, horganyzott" << 1234.5 << linefeed;
         out << "A-200" << "Első\r\nsor"_cp << 0.0 << linefeed;
@@ -180,6 +180,22 @@ TEST_F(StreamTest, ExportTargetWritesPlainNumbersAndZeros) {
     std::vector<std::string> pages = readBack(info);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0], "0:0|0:1234567|0:0,00|0:1234,50|0:- db|0:- Ft|0:nincs|\n");
+}
+
+TEST_F(StreamTest, LongZeroTextsAreCutToTheCell) {
+    const std::string zero(300, 'z');
+    {
+        TPrnOut out(&info);
+        out << data;
+        out.AddLong(0, zero.c_str(), nullptr);
+        out.AddDouble(0.001, 2, zero.c_str(), "!");
+        out << word(0, zero.c_str()) << real(0, 3, zero.c_str()) << linefeed << formfeed;
+        out.End();
+    }
+    std::vector<std::string> pages = readBack(info);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string cell = "0:" + std::string(127, 'z') + "|";
+    EXPECT_EQ(pages[0], cell + cell + cell + cell + "\n");
 }
 
 TEST_F(StreamTest, EmptyJobWritesACompleteFile) {

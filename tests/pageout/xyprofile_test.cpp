@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ini = tmp.file("lista.ini");
         pagetest::writeFile(ini,
-                            "; megjegyzés\r\n[LISTA]\r\nSzam=42abc\r\nBetu=abc\r\nNegativ=  -17\r\nValos=2.5e1x\r\n"
+                            "; megjegyzés\r\n[LISTA]\r\nSzam=42abc\r\nBetu=abc\r\nNegativ=  -17\r\nValos=2.5e1x\r\nHexa=0x10\r\nNemszam=nan\r\nVegtelen=-inf\r\nPont=-.5\r\n"
                             "Ures=\r\nSzoveg=  Kész  \r\n[MASIK]\r\nSzam=1\r\n"_cp);
     }
     pagetest::TempFolder tmp;
@@ -33,9 +33,12 @@ TEST_F(ProfileTest, NumbersAreReadFromTheStartOfTheValue) {
     for (const auto& c : longs) EXPECT_EQ(p.GetLong(c.key, c.def), c.expected) << c.key;
     EXPECT_EQ(p.GetInt("Szam", 5), 42);
     EXPECT_EQ(p.GetInt("Nincs", 5), 5);
-    EXPECT_DOUBLE_EQ(p.GetDouble("Valos", 1.5), 25.0);
-    EXPECT_DOUBLE_EQ(p.GetDouble("Betu", 1.5), 0.0);
-    EXPECT_DOUBLE_EQ(p.GetDouble("Nincs", 1.5), 1.5);
+    struct {
+        const char* key;
+        double expected;
+    } reals[] = {{"Valos", 25.0}, {"Betu", 0.0}, {"Nincs", 1.5}, {"Negativ", -17.0},
+                 {"Hexa", 0.0},   {"Nemszam", 0.0}, {"Vegtelen", 0.0}, {"Pont", -0.5}};
+    for (const auto& c : reals) EXPECT_DOUBLE_EQ(p.GetDouble(c.key, 1.5), c.expected) << c.key;
 }
 
 TEST_F(ProfileTest, Strings) {
