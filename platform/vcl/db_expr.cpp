@@ -1,0 +1,451 @@
+// Filter and aggregate expressions: parsed once into a tree, evaluated on stored rows.
+//   expr   := or ; or := and {OR and} ; and := not {AND not} ; not := NOT not | cmp
+//   cmp    := sum [(= | <> | < | > | <= | >=) sum | IS [NOT] NULL]
+//   sum    := term {(+|-) term} ; term := unary {(*|/) unary} ; unary := - unary | primary
+//   primary:= number | 'text' | TRUE | FALSE | NULL | field | [field] | ( expr ) | agg ( field | * )
+#include <cctype>
+#include <cmath>
+
+#include "platform/sys/datetime.h"
+#include "platform/vcl/db_core.h"
+
+namespace vcl_detail {
+
+namespace {
+
+enum Tok { tEnd, tNum, tStr, tIdent, tOp, tLParen, tRParen };
+
+struct Parser {
+    const AnsiString& text;
+    const Layout& L;
+    bool aggregates;
+    size_t p = 0;
+    Tok tok = tEnd;
+    std::string val;
+
+    [[noreturn]] void Fail(const AnsiString& what) const {
+        throw EDatabaseError("Error in filter expression: " + what + " (" + text + ")");
+    }
+
+    void Next() {
+        const std::string& s = text.str();
+        while (p < s.size() && static_cast<unsigned char>(s[p]) <= ' ') ++p;
+        val.clear();
+        if (p >= s.size()) { tok = tEnd; return; }
+        char c = s[p];
+        if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && p + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[p + 1])))) {
+            while (p < s.size() && (std::isdigit(static_cast<unsigned char>(s[p])) || s[p] == '.')) val += s[p++];
+            tok = tNum;
+        } else if (c == '\'' || c == '"') {
+            char q = c;
+            ++p;
+            for (;;) {
+                if (p >= s.size()) Fail("unterminated text");
+                if (s[p] == q) {
+                    if (p + 1 < s.size() && s[p + 1] == q) { val += q; p += 2; continue; }
+                    ++p;
+                    break;
+                }
+                val += s[p++];
+            }
+            tok = tStr;
+        } else if (c == '[') {
+            ++p;
+            while (p < s.size() && s[p] != ']') val += s[p++];
+            if (p >= s.size()) Fail("missing ]");
+            ++p;
+            tok = tIdent;
+            val = "[" + val;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+            while (p < s.size() && (std::isalnum(static_cast<unsigned char>(s[p])) || s[p] == '_' ||
+                                    static_cast<unsigned char>(s[p]) >= 0x80))
+                val += s[p++];
+            tok = tIdent;
+        } else if (c == '(') { ++p; tok = tLParen; }
+        else if (c == ')') { ++p; tok = tRParen; }
+        else if (c == '<' || c == '>') {
+            val += s[p++];
+            if (p < s.size() && (s[p] == '=' || (c == '<' && s[p] == '>'))) val += s[p++];
+            tok = tOp;
+        } else if (c == '=' || c == '+' || c == '-' || c == '*' || c == '/') {
+            val += s[p++];
+            tok = tOp;
+        } else {
+            Fail(AnsiString("unexpected character '") + c + "'");
+        }
+    }
+
+    bool IsWord(const char* w) const { return tok == tIdent && sys::SameTextIC(val, w); }
+    bool IsOp(const char* o) const { return tok == tOp && val == o; }
+
+    static std::unique_ptr<Expr> Node(Expr::Kind k, int op = 0) {
+        auto e = std::make_unique<Expr>();
+        e->kind = k;
+        e->op = op;
+        return e;
+    }
+
+    std::unique_ptr<Expr> Or() {
+        auto l = And();
+        while (IsWord("or")) {
+            Next();
+            auto n = Node(Expr::Or);
+            n->a = std::move(l);
+            n->b = And();
+            l = std::move(n);
+        }
+        return l;
+    }
+    std::unique_ptr<Expr> And() {
+        auto l = NotE();
+        while (IsWord("and")) {
+            Next();
+            auto n = Node(Expr::And);
+            n->a = std::move(l);
+            n->b = NotE();
+            l = std::move(n);
+        }
+        return l;
+    }
+    std::unique_ptr<Expr> NotE() {
+        if (IsWord("not")) {
+            Next();
+            auto n = Node(Expr::Not);
+            n->a = NotE();
+            return n;
+        }
+        return Cmp();
+    }
+    std::unique_ptr<Expr> Cmp() {
+        auto l = Sum();
+        static const char* ops[] = {"=", "<>", "<", ">", "<=", ">="};
+        for (int i = 0; i < 6; ++i)
+            if (IsOp(ops[i])) {
+                Next();
+                auto n = Node(Expr::Cmp, i);
+                n->a = std::move(l);
+                n->b = Sum();
+                Adapt(*n);
+                return n;
+            }
+        if (IsWord("is")) {
+            Next();
+            auto n = Node(Expr::IsNull);
+            if (IsWord("not")) { n->negate = true; Next(); }
+            if (!IsWord("null")) Fail("NULL expected after IS");
+            Next();
+            n->a = std::move(l);
+            return n;
+        }
+        return l;
+    }
+    // A text constant compared with a date field becomes a date; "abc*" compares as a prefix.
+    void Adapt(Expr& n) {
+        Expr* f = n.a->kind == Expr::FieldRef ? n.a.get() : n.b->kind == Expr::FieldRef ? n.b.get() : nullptr;
+        Expr* c = n.a->kind == Expr::Const ? n.a.get() : n.b->kind == Expr::Const ? n.b.get() : nullptr;
+        if (!f || !c || !c->value.IsString()) return;
+        TFieldType t = L.slots[static_cast<size_t>(f->slot)].type;
+        if (t == ftDate || t == ftTime || t == ftDateTime) {
+            try {
+                c->value = Variant(StrToDateTime(c->value.AsString()));
+            } catch (const EConvertError&) {
+                Fail("'" + c->value.AsString() + "' is not a valid date");
+            }
+        } else if ((t == ftString || t == ftMemo) && (n.op == 0 || n.op == 1)) {
+            AnsiString s = c->value.AsString();
+            if (s.Length() > 0 && s[s.Length()] == '*') {
+                n.partial = true;
+                c->value = s.SubString(1, s.Length() - 1);
+            }
+        }
+    }
+    std::unique_ptr<Expr> Sum() {
+        auto l = Term();
+        while (IsOp("+") || IsOp("-")) {
+            int op = val == "+" ? 0 : 1;
+            Next();
+            auto n = Node(Expr::Arith, op);
+            n->a = std::move(l);
+            n->b = Term();
+            l = std::move(n);
+        }
+        return l;
+    }
+    std::unique_ptr<Expr> Term() {
+        auto l = Unary();
+        while (IsOp("*") || IsOp("/")) {
+            int op = val == "*" ? 2 : 3;
+            Next();
+            auto n = Node(Expr::Arith, op);
+            n->a = std::move(l);
+            n->b = Unary();
+            l = std::move(n);
+        }
+        return l;
+    }
+    std::unique_ptr<Expr> Unary() {
+        if (IsOp("-")) {
+            Next();
+            auto n = Node(Expr::Neg);
+            n->a = Unary();
+            return n;
+        }
+        return Primary();
+    }
+    std::unique_ptr<Expr> FieldNode(const std::string& name) {
+        int slot = L.Find(AnsiString(name));
+        if (slot < 0) Fail("field '" + AnsiString(name) + "' not found");
+        auto n = Node(Expr::FieldRef);
+        n->slot = slot;
+        return n;
+    }
+    std::unique_ptr<Expr> Primary() {
+        if (tok == tNum) {
+            auto n = Node(Expr::Const);
+            if (val.find('.') == std::string::npos && val.size() < 10) n->value = std::stoi(val);
+            else n->value = std::strtod(val.c_str(), nullptr);
+            Next();
+            return n;
+        }
+        if (tok == tStr) {
+            auto n = Node(Expr::Const);
+            n->value = AnsiString(val);
+            Next();
+            return n;
+        }
+        if (tok == tLParen) {
+            Next();
+            auto e = Or();
+            if (tok != tRParen) Fail("missing )");
+            Next();
+            return e;
+        }
+        if (tok == tIdent) {
+            std::string name = val;
+            if (name[0] == '[') { Next(); return FieldNode(name.substr(1)); }
+            if (sys::SameTextIC(name, "true") || sys::SameTextIC(name, "false")) {
+                auto n = Node(Expr::Const);
+                n->value = sys::SameTextIC(name, "true");
+                Next();
+                return n;
+            }
+            if (sys::SameTextIC(name, "null")) {
+                Next();
+                auto n = Node(Expr::Const);
+                n->value = Variant::Null();
+                return n;
+            }
+            Next();
+            if (aggregates && tok == tLParen) {
+                static const char* fns[] = {"sum", "count", "min", "max", "avg"};
+                int fn = -1;
+                for (int i = 0; i < 5; ++i)
+                    if (sys::SameTextIC(name, fns[i])) fn = i;
+                if (fn < 0) Fail("unknown function '" + AnsiString(name) + "'");
+                Next();
+                auto n = Node(Expr::Agg, fn);
+                if (IsOp("*")) {
+                    if (fn != 1) Fail("* only in count(*)");
+                    Next();
+                } else {
+                    n->a = Sum();
+                }
+                if (tok != tRParen) Fail("missing )");
+                Next();
+                return n;
+            }
+            return FieldNode(name);
+        }
+        Fail(tok == tEnd ? AnsiString("unexpected end") : "unexpected '" + AnsiString(val) + "'");
+    }
+};
+
+int CompareValues(const Variant& x, const Variant& y, bool ci, bool partial) {
+    if (x.IsString() && y.IsString()) {
+        AnsiString xs = x.AsString(), ys = y.AsString();
+        std::string_view a = xs.view(), b = ys.view();
+        if (partial && a.size() > b.size()) a = a.substr(0, b.size());
+        if (ci) return sys::CompareIC(a, b);
+        int c = a.compare(b);
+        return c < 0 ? -1 : c > 0;
+    }
+    if (x.Type() == varBoolean || y.Type() == varBoolean) {
+        int a = x.AsBoolean(), b = y.AsBoolean();
+        return a < b ? -1 : a > b;
+    }
+    double a = x.AsDouble(), b = y.AsDouble();
+    return a < b ? -1 : a > b;
+}
+
+}  // namespace
+
+std::unique_ptr<Expr> ParseExpression(const AnsiString& text, const Layout& L, bool aggregates) {
+    Parser ps{text, L, aggregates, 0, tEnd, {}};
+    ps.Next();
+    if (ps.tok == tEnd) return nullptr;
+    auto e = ps.Or();
+    if (ps.tok != tEnd) ps.Fail("unexpected '" + AnsiString(ps.val) + "'");
+    return e;
+}
+
+Variant Evaluator::Eval(const Expr& e, RecRef r) const {
+    switch (e.kind) {
+    case Expr::Const: return e.value;
+    case Expr::FieldRef: return ReadSlot(st->L, r, e.slot);
+    case Expr::Not: return !Test(*e.a, r);
+    case Expr::And: return Test(*e.a, r) && Test(*e.b, r);
+    case Expr::Or: return Test(*e.a, r) || Test(*e.b, r);
+    case Expr::IsNull: return Eval(*e.a, r).IsNull() != e.negate;
+    case Expr::Cmp: {
+        Variant x = Eval(*e.a, r), y = Eval(*e.b, r);
+        if (x.IsNull() || y.IsNull()) return false;
+        int c;
+        try {
+            c = CompareValues(x, y, options & foCaseInsensitive, e.partial && !(options & foNoPartialCompare));
+        } catch (const Exception&) {
+            return false;  // a text that is no number compared with a number
+        }
+        switch (e.op) {
+        case 0: return c == 0;
+        case 1: return c != 0;
+        case 2: return c < 0;
+        case 3: return c > 0;
+        case 4: return c <= 0;
+        default: return c >= 0;
+        }
+    }
+    case Expr::Neg: {
+        Variant x = Eval(*e.a, r);
+        return x.IsNull() ? x : Variant(-x.AsDouble());
+    }
+    case Expr::Arith: {
+        Variant x = Eval(*e.a, r), y = Eval(*e.b, r);
+        if (x.IsNull() || y.IsNull()) return Variant::Null();
+        if (e.op == 0 && x.IsString() && y.IsString()) return x.AsString() + y.AsString();
+        double a = x.AsDouble(), b = y.AsDouble();
+        switch (e.op) {
+        case 0: return a + b;
+        case 1: return a - b;
+        case 2: return a * b;
+        default: return b == 0 ? Variant::Null() : Variant(a / b);
+        }
+    }
+    case Expr::Agg: return Variant::Null();  // aggregates are evaluated by EvalAggregate
+    }
+    return Variant::Null();
+}
+
+namespace {
+bool NumericSlot(TFieldType t) {
+    switch (t) {
+    case ftSmallint: case ftInteger: case ftWord: case ftByte: case ftLargeint: case ftBoolean: case ftFloat:
+    case ftCurrency: case ftBCD: case ftDate: case ftTime: case ftDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+bool Evaluator::Test(const Expr& e, RecRef r) const {
+    // the common shapes straight on the row bytes; the rest through variants
+    switch (e.kind) {
+    case Expr::And: return Test(*e.a, r) && Test(*e.b, r);
+    case Expr::Or: return Test(*e.a, r) || Test(*e.b, r);
+    case Expr::Not: return !Test(*e.a, r);
+    case Expr::IsNull:
+        if (e.a->kind == Expr::FieldRef) return HasValue(r, e.a->slot) == e.negate;
+        break;
+    case Expr::FieldRef: {
+        const Slot& s = st->L.slots[static_cast<size_t>(e.slot)];
+        if (NumericSlot(s.type)) return HasValue(r, e.slot) && SlotNumber(s, r) != 0;
+        break;
+    }
+    case Expr::Cmp: {
+        if (e.a->kind != Expr::FieldRef || e.b->kind != Expr::Const) break;
+        const Slot& s = st->L.slots[static_cast<size_t>(e.a->slot)];
+        const Variant& k = e.b->value;
+        if (!NumericSlot(s.type) || !(k.IsNumeric() || k.Type() == varDate)) break;
+        if (!HasValue(r, e.a->slot)) return false;
+        double x = SlotNumber(s, r), y;
+        if (s.type == ftBoolean || k.Type() == varBoolean) {
+            x = x != 0;
+            y = k.AsBoolean();
+        } else {
+            y = k.AsDouble();
+        }
+        switch (e.op) {
+        case 0: return x == y;
+        case 1: return x != y;
+        case 2: return x < y;
+        case 3: return x > y;
+        case 4: return x <= y;
+        default: return x >= y;
+        }
+    }
+    default: break;
+    }
+    Variant v = Eval(e, r);
+    if (v.IsNull() || v.IsEmpty()) return false;
+    try {
+        return v.AsBoolean();
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+namespace {
+
+// Replaces each aggregate call by its value over the rows, then evaluates the rest.
+Variant EvalAgg(const Expr& e, const Store& st, const std::vector<int32_t>& rows) {
+    Evaluator ev{&st, 0};
+    switch (e.kind) {
+    case Expr::Agg: {
+        int count = 0;
+        double sum = 0;
+        Variant best = Variant::Null();
+        for (int32_t id : rows) {
+            if (!e.a) { ++count; continue; }
+            Variant v = ev.Eval(*e.a, st.Ref(id));
+            if (v.IsNull()) continue;
+            ++count;
+            if (e.op == 0 || e.op == 4) sum += v.AsDouble();
+            else if (e.op == 2 || e.op == 3) {
+                if (best.IsNull()) best = v;
+                else {
+                    int c = CompareValues(v, best, false, false);
+                    if ((e.op == 2 && c < 0) || (e.op == 3 && c > 0)) best = v;
+                }
+            }
+        }
+        switch (e.op) {
+        case 0: return count ? Variant(sum) : Variant::Null();
+        case 1: return count;
+        case 4: return count ? Variant(sum / count) : Variant::Null();
+        default: return best;
+        }
+    }
+    case Expr::Arith: case Expr::Neg: {
+        Expr tmp;
+        tmp.kind = e.kind;
+        tmp.op = e.op;
+        tmp.a = std::make_unique<Expr>();
+        tmp.a->value = EvalAgg(*e.a, st, rows);
+        if (e.b) {
+            tmp.b = std::make_unique<Expr>();
+            tmp.b->value = EvalAgg(*e.b, st, rows);
+        }
+        return ev.Eval(tmp, RecRef{});
+    }
+    case Expr::Const: return e.value;
+    default: throw EDatabaseError("Aggregate expression expected");
+    }
+}
+
+}  // namespace
+
+Variant EvalAggregate(const Expr& e, const Store& st, const std::vector<int32_t>& rows) {
+    return EvalAgg(e, st, rows);
+}
+
+}  // namespace vcl_detail

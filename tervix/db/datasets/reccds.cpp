@@ -1,0 +1,159 @@
+#include "tervix/db/datasets/reccds.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sys/datetime.h"
+
+namespace {
+
+template <class T>
+T get(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void put(char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+bool isDate(TFieldType t) { return t == ftDateTime || t == ftDate; }
+bool isFloat(TFieldType t) { return t == ftFloat || t == ftCurrency || t == ftBCD; }
+
+}  // namespace
+
+void RDMDateToField(int32_t value, TField* field) {
+    if (!field) return;
+    if (value == 0) {
+        field->Clear();
+        return;
+    }
+    int year = value / 10000;
+    int month = (value - year * 10000) / 100;
+    int day = value - year * 10000 - month * 100;
+    TDateTime date;
+    if (day < 0 || day > 31 || month < 0 || month > 12 || year < 1000 || year > 3000 ||
+        !TryEncodeDate(year, month, day, date)) {
+        field->Clear();
+        return;
+    }
+    field->SetAsDateTime(date);
+}
+
+int32_t FieldToRDMDate(const TField* field) {
+    uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(field->AsDateTime(), y, m, d);
+    return static_cast<int32_t>(y) * 10000 + m * 100 + d;
+}
+
+// ---- TRecCDS ----
+
+TRecCDS::TRecCDS(TComponent* owner) : TClientDataSet(owner) {}
+
+TRecCDS::~TRecCDS() = default;
+
+FieldDescriptors* TRecCDS::addRecordPart(int recordType, int moduleIndex) {
+    parts_.push_back(Part{partKey(recordType, moduleIndex), std::make_unique<FieldDescriptors>()});
+    return parts_.back().descriptors.get();
+}
+
+void TRecCDS::addField(TField* field, int offset, int size, int fieldIndex, const AnsiString& label,
+                       FieldDescriptors* descriptors) {
+    if (field) field->SetDisplayLabel(label);
+    if (descriptors) descriptors->push_back(FieldDescriptor{fieldIndex, offset, size});
+}
+
+const TRecCDS::Part* TRecCDS::findPart(int key) const {
+    if (parts_.empty()) return nullptr;
+    if (key == 0) return &parts_.front();
+    for (const Part& p : parts_)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
+bool TRecCDS::writeRecord(const void* record, int key) {
+    const Part* part = findPart(key);
+    if (!part) return false;
+    copyRecordToFields(*part->descriptors, record);
+    return true;
+}
+
+bool TRecCDS::readRecord(void* record, int key) {
+    if (!hasCurrentRow()) return false;
+    if (const Part* part = findPart(key)) copyFieldsToRecord(*part->descriptors, record);
+    return true;
+}
+
+bool TRecCDS::hasCurrentRow() const {
+    if (!Active() || RecNo() == -1) return false;
+    return !(Bof() && Eof());
+}
+
+void TRecCDS::copyRecordToFields(const FieldDescriptors& descriptors, const void* record) {
+    if (!record) return;
+    for (const FieldDescriptor& d : descriptors) {
+        if (d.fieldIndex < 0 || d.fieldIndex >= FieldCount()) continue;
+        TField* f = Fields(d.fieldIndex);
+        if (f->DataType() == ftUnknown) continue;
+        bufferToField(f, record, d);
+    }
+}
+
+void TRecCDS::copyFieldsToRecord(const FieldDescriptors& descriptors, void* record) const {
+    if (!record) return;
+    for (const FieldDescriptor& d : descriptors) {
+        if (d.fieldIndex < 0 || d.fieldIndex >= FieldCount()) continue;
+        const TField* f = Fields(d.fieldIndex);
+        if (f->DataType() == ftUnknown) continue;
+        fieldToBuffer(f, record, d);
+    }
+}
+
+void TRecCDS::bufferToField(TField* f, const void* record, const FieldDescriptor& d) {
+    const char* p = static_cast<const char*>(record) + d.offset;
+    TFieldType t = f->DataType();
+    if (isDate(t)) {
+        RDMDateToField(get<int32_t>(p), f);
+    } else if (isFloat(t) && d.size == 4) {
+        f->SetAsFloat(static_cast<double>(get<float>(p)));
+    } else if (t == ftBoolean) {
+        f->SetAsBoolean(*p != 0);
+    } else if (t == ftString && d.size > 0) {
+        // the characters up to the NUL, never past the member
+        int room = std::min(f->Size, d.size);
+        f->SetAsString(AnsiString(p, static_cast<int>(strnlen(p, static_cast<size_t>(room)))));
+    } else if (f->DataSize() > 0) {
+        f->SetData(p);
+    }
+}
+
+void TRecCDS::fieldToBuffer(const TField* f, void* record, const FieldDescriptor& d) {
+    char* p = static_cast<char*>(record) + d.offset;
+    TFieldType t = f->DataType();
+    bool null = f->IsNull();
+    if (isDate(t)) {
+        put<int32_t>(p, null ? 0 : FieldToRDMDate(f));
+    } else if (t == ftInteger) {
+        put<int32_t>(p, null ? 0 : f->AsInteger());
+    } else if (t == ftSmallint) {
+        put<int16_t>(p, null ? 0 : static_cast<int16_t>(f->AsInteger()));
+    } else if (isFloat(t)) {
+        if (d.size == 4) put<float>(p, null ? 0.0f : static_cast<float>(f->AsFloat()));
+        else put<double>(p, null ? 0.0 : f->AsFloat());
+    } else if (t == ftBoolean) {
+        *p = (!null && f->AsBoolean()) ? 1 : 0;
+    } else if (null) {
+        *p = 0;
+    } else {
+        int width = f->DataSize();
+        if (width <= 0) return;
+        std::vector<char> native(static_cast<size_t>(width));
+        f->GetData(native.data());
+        int n = d.size > 0 ? std::min(width, d.size) : width;
+        std::memcpy(p, native.data(), static_cast<size_t>(n));
+        // a text cut to its member still ends in a NUL
+        if (t == ftString && n < width && n > 0) p[n - 1] = 0;
+    }
+}

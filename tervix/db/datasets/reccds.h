@@ -1,0 +1,119 @@
+// The record datasets: an in-memory client dataset whose rows are database records.
+//
+// TRecCDS keeps a table of record parts, so that one row can be assembled from several records
+// (each part keyed module index * 100000 + record type); TStructCDS<Rec, Type> binds a dataset
+// to one packed record struct. Both copy members and fields byte for byte by field descriptors
+// {field index, byte offset, size}: size 0 for numbers, dates and flags, 4 for a 4-byte float,
+// n for a char[n] text or byte array. Text stays CP1250 bytes; no code page is converted.
+//
+// Record to row: a long YYYYMMDD member becomes a date (0 or an impossible date: null), a
+// 4-byte float is widened, a flag byte is false for 0 and true otherwise, a text gives its
+// characters up to the NUL (at most n - 1). Row to record: a null date is 0, a null number 0,
+// a null text clears only the first byte of its member.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/dbclient.h"
+
+struct FieldDescriptor {
+    int fieldIndex;  // position of the field among the dataset's fields
+    int offset;      // byte offset of the member in the record
+    int size;        // 0, 4 for a 4-byte float, n for char[n]
+};
+using FieldDescriptors = std::vector<FieldDescriptor>;
+
+// A date field from a long YYYYMMDD: 0, a value out of range (years 1000 to 3000) or a date
+// that does not exist clears the field.
+void RDMDateToField(int32_t value, TField* field);
+// year * 10000 + month * 100 + day of the field's date.
+int32_t FieldToRDMDate(const TField* field);
+
+class TRecCDS : public TClientDataSet {
+public:
+    explicit TRecCDS(TComponent* owner);
+    ~TRecCDS() override;
+
+    static constexpr int partKey(int recordType, int moduleIndex) { return moduleIndex * 100000 + recordType; }
+
+    // Appends a part {module * 100000 + record type, no descriptors} and returns its vector.
+    FieldDescriptors* addRecordPart(int recordType, int moduleIndex);
+    // Sets the field's display label and appends {field index, offset, size} to the vector.
+    // The field is created beforehand by one of the factories of vcldbutil.h.
+    void addField(TField* field, int offset, int size, int fieldIndex, const AnsiString& label,
+                  FieldDescriptors* descriptors);
+
+    // Copies a record into the current row as the part of that key (0: the first part).
+    // False when the key names no part: nothing is written.
+    virtual bool writeRecord(const void* record, int partKey);
+    // Copies the current row's part into the record. False when there is no current row;
+    // true with nothing written when the key names no part.
+    virtual bool readRecord(void* record, int partKey);
+    // The number of fields the concrete dataset defines.
+    virtual int fieldCount() const { return 0; }
+
+    int partCount() const { return static_cast<int>(parts_.size()); }
+    int partKeyAt(int i) const { return parts_.at(static_cast<size_t>(i)).key; }
+    const FieldDescriptors* partDescriptors(int i) const { return parts_.at(static_cast<size_t>(i)).descriptors.get(); }
+
+protected:
+    // The two conversions over one descriptor vector.
+    void copyRecordToFields(const FieldDescriptors& descriptors, const void* record);
+    void copyFieldsToRecord(const FieldDescriptors& descriptors, void* record) const;
+    static void fieldToBuffer(const TField* field, void* record, const FieldDescriptor& d);
+    static void bufferToField(TField* field, const void* record, const FieldDescriptor& d);
+    // False when the dataset has no current row (record number -1, or at its start and end).
+    bool hasCurrentRow() const;
+
+private:
+    struct Part {
+        int key;
+        std::unique_ptr<FieldDescriptors> descriptors;
+    };
+    const Part* findPart(int partKey) const;
+    std::vector<Part> parts_;
+};
+
+// A dataset over one record struct. The concrete dataset's constructor creates its fields in
+// order, each with its factory, and calls addField for every field stored in the record;
+// computed fields get no descriptor. It may override recordToFields / fieldsToRecord, calling
+// these first and then converting its own fields.
+template <class Rec, int RecordTypeValue>
+class TStructCDS : public TRecCDS {
+public:
+    using Record = Rec;
+    static constexpr int kRecordType = RecordTypeValue;
+
+    explicit TStructCDS(TComponent* owner, int recordType = RecordTypeValue)
+        : TRecCDS(owner), recordType_(recordType) {}
+
+    bool writeRecord(const void* record, int) override {
+        recordToFields(static_cast<const Rec*>(record));
+        return true;
+    }
+    bool readRecord(void* record, int) override { return fieldsToRecord(static_cast<Rec*>(record)); }
+
+    virtual void recordToFields(const Rec* record) { copyRecordToFields(descriptors_, record); }
+    virtual bool fieldsToRecord(Rec* record) {
+        if (!hasCurrentRow()) return false;
+        copyFieldsToRecord(descriptors_, record);
+        return true;
+    }
+
+    int recordType() const { return recordType_; }
+    const FieldDescriptors& descriptors() const { return descriptors_; }
+
+protected:
+    using TRecCDS::addField;
+    // addField into the dataset's own descriptor vector.
+    void addField(TField* field, int offset, int size, int fieldIndex, const AnsiString& label) {
+        TRecCDS::addField(field, offset, size, fieldIndex, label, &descriptors_);
+    }
+    // A field that has no member: only its display label.
+    void addField(TField* field, const AnsiString& label) { field->SetDisplayLabel(label); }
+    FieldDescriptors descriptors_;
+
+private:
+    int recordType_;
+};
