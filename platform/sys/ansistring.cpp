@@ -29,35 +29,6 @@ std::string vformat(const char* fmt, va_list args) {
 
 bool isBlank(unsigned char c) { return c <= 0x20; }
 
-// The class library's integer parse: blanks before, optional sign, decimal or "$"/"0x" hex,
-// nothing after; false when the text is no 32-bit integer.
-bool parseInt(const std::string& s, int& out) {
-    size_t i = 0;
-    while (i < s.size() && isBlank(static_cast<unsigned char>(s[i]))) ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    int base = 10;
-    if (i < s.size() && s[i] == '$') { base = 16; ++i; }
-    else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) { base = 16; i += 2; }
-    if (i >= s.size()) return false;
-    long long v = 0;
-    for (; i < s.size(); ++i) {
-        int d;
-        char c = s[i];
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
-        v = v * base + d;
-        if (v > 0xFFFFFFFFLL) return false;
-    }
-    if (neg) v = -v;
-    if (base == 16 && !neg && v > INT_MAX) v = static_cast<int>(static_cast<unsigned int>(v));
-    if (v < INT_MIN || v > INT_MAX) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 }  // namespace
 
 AnsiString::AnsiString(int v) : s_(std::to_string(v)) {}
@@ -136,16 +107,9 @@ int AnsiString::AnsiCompare(const AnsiString& rhs) const {
 
 int AnsiString::AnsiCompareIC(const AnsiString& rhs) const { return sys::CompareIC(s_, rhs.s_); }
 
-int AnsiString::ToInt() const {
-    int v;
-    if (!parseInt(s_, v)) throw EConvertError("'" + *this + "' is not a valid integer value");
-    return v;
-}
+int AnsiString::ToInt() const { return StrToInt(*this); }
 
-int AnsiString::ToIntDef(int def) const {
-    int v;
-    return parseInt(s_, v) ? v : def;
-}
+int AnsiString::ToIntDef(int def) const { return StrToIntDef(*this, def); }
 
 double AnsiString::ToDouble() const { return StrToFloat(*this); }
 

@@ -4,9 +4,10 @@
 #include <array>
 #include <utility>
 
+#include "platform/sys/cp1250_tables.h"
+
 namespace sys {
 namespace detail {
-extern const char16_t kCp1250[256];
 extern const char16_t kCp852[256];
 extern const char16_t kCp850[256];
 extern const char16_t kCp1252[256];
@@ -35,7 +36,7 @@ struct ReverseTable {
 };
 
 const ReverseTable& reverse(CodePage cp) {
-    static const ReverseTable t1250(detail::kCp1250), t852(detail::kCp852), t850(detail::kCp850),
+    static const ReverseTable t1250(cp1250::kToUnicode), t852(detail::kCp852), t850(detail::kCp850),
         t1252(detail::kCp1252), t437(detail::kCp437), t88592(detail::kIso8859_2);
     switch (cp) {
         case CodePage::Cp852: return t852;
@@ -67,10 +68,12 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 // Decodes one UTF-8 sequence at `i`; a malformed byte gives U+FFFD and is skipped alone.
+// Overlong forms ("\xC0\xAF" for "/"), surrogates and values beyond U+10FFFF are malformed:
+// they must not turn into the characters they imitate.
 char32_t nextUtf8(std::string_view s, size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i++]);
     if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    int extra = c >= 0xF8 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
     if (extra < 0 || i + extra > s.size()) return 0xFFFD;
     char32_t v = c & (0x3F >> extra);
     for (int k = 0; k < extra; ++k) {
@@ -78,6 +81,8 @@ char32_t nextUtf8(std::string_view s, size_t& i) {
         if ((d & 0xC0) != 0x80) return 0xFFFD;
         v = (v << 6) | (d & 0x3F);
     }
+    static constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    if (v < kLeast[extra] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0xFFFD;
     i += extra;
     return v;
 }
@@ -103,7 +108,7 @@ const char16_t* CodePageTable(CodePage cp) {
         case CodePage::Iso8859_2: return detail::kIso8859_2;
         case CodePage::Cp1250: break;
     }
-    return detail::kCp1250;
+    return cp1250::kToUnicode;
 }
 
 bool UnicodeToByte(char32_t ch, CodePage cp, unsigned char& out) {

@@ -230,10 +230,7 @@ namespace {
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool startsWithIC(std::string_view s, size_t i, std::string_view what) {
-    if (s.size() - i < what.size()) return false;
-    for (size_t k = 0; k < what.size(); ++k)
-        if (upper(s[i + k]) != upper(what[k])) return false;
-    return true;
+    return i <= s.size() && sys::StartsWithIC(s.substr(i), what);
 }
 
 size_t runLength(std::string_view f, size_t i, char u) {

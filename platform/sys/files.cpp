@@ -15,6 +15,7 @@
 #include <ctime>
 #include <random>
 
+#include "platform/sys/datetime.h"
 #include "platform/sys/exceptions.h"
 
 namespace sys {
@@ -379,16 +380,11 @@ double FileDateToDateTime(int64_t unixSeconds) {
     time_t t = static_cast<time_t>(unixSeconds);
     tm lt{};
     ::localtime_r(&t, &lt);
-    // days from 1970-01-01 of the local calendar date (civil-from-days inverse)
-    int y = lt.tm_year + 1900, m = lt.tm_mon + 1, d = lt.tm_mday;
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long days = static_cast<long>(era) * 146097 + doe - 719468;
-    const double frac = (lt.tm_hour * 3600 + lt.tm_min * 60 + lt.tm_sec) / 86400.0;
-    return static_cast<double>(days + 25569) + frac;  // 25569: 1899-12-30 .. 1970-01-01
+    TDateTime day, tod;
+    if (!TryEncodeDate(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, day) ||
+        !TryEncodeTime(lt.tm_hour, lt.tm_min, lt.tm_sec > 59 ? 59 : lt.tm_sec, 0, tod))
+        return 0.0;
+    return day.Val + tod.Val;
 }
 
 AnsiString GetCurrentDir() {

@@ -348,7 +348,9 @@ std::string render(const Section& s, const DecimalDigits& d, bool minus, const T
     int exp = 0;
     if (s.scientific) {
         int mant = std::max(s.intPlaces, 1);
-        if (!d.IsZero()) {
+        if (d.IsZero()) {
+            ip = "0";  // a mantissa always shows a digit: "#.###E-0" of 0 is "0E0"
+        } else {
             std::string D = d.Digits;
             if (static_cast<int>(D.size()) < mant) D.resize(static_cast<size_t>(mant), '0');
             ip = D.substr(0, static_cast<size_t>(mant));

@@ -196,18 +196,19 @@ bool IniData::ValueExists(std::string_view section, std::string_view key) const 
     return h >= 0 && FindKey(h, key) >= 0;
 }
 
+namespace {
+// Adds a section or key name unless the list holds it already (in any letter case).
+void addOnce(std::vector<AnsiString>& names, const std::string& name) {
+    for (const auto& o : names)
+        if (SameTextIC(o.view(), name)) return;
+    names.emplace_back(name);
+}
+}  // namespace
+
 std::vector<AnsiString> IniData::Sections() const {
     std::vector<AnsiString> out;
-    for (const auto& l : lines_) {
-        if (l.kind != Line::Section) continue;
-        bool seen = false;
-        for (const auto& o : out)
-            if (SameTextIC(o.view(), l.name)) {
-                seen = true;
-                break;
-            }
-        if (!seen) out.emplace_back(l.name);
-    }
+    for (const auto& l : lines_)
+        if (l.kind == Line::Section) addOnce(out, l.name);
     return out;
 }
 
@@ -218,14 +219,7 @@ std::vector<AnsiString> IniData::Keys(std::string_view section) const {
     int end = SectionEnd(h);
     for (int i = h + 1; i < end; ++i) {
         const Line& l = lines_[static_cast<size_t>(i)];
-        if (l.kind != Line::Key) continue;
-        bool seen = false;
-        for (const auto& o : out)
-            if (SameTextIC(o.view(), l.name)) {
-                seen = true;
-                break;
-            }
-        if (!seen) out.emplace_back(l.name);
+        if (l.kind == Line::Key) addOnce(out, l.name);
     }
     return out;
 }
@@ -271,9 +265,17 @@ bool UpdateIniFile(const AnsiString& path, const std::function<void(IniData&)>& 
     static std::mutex lock;
     std::lock_guard<std::mutex> guard(lock);
     IniData d;
-    d.Load(path);
+    // An existing file that cannot be read is not replaced by one holding only the change.
+    if (!d.Load(path) && PathExists(path)) return false;
     change(d);
     return !d.Modified() || d.Save(path);
+}
+
+AnsiString UnquoteProfileValue(const AnsiString& value) {
+    const std::string& s = value.str();
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        return AnsiString(s.substr(1, s.size() - 2));
+    return value;
 }
 
 AnsiString ProfilePath(const AnsiString& fileName) {
@@ -287,14 +289,6 @@ AnsiString ProfilePath(const AnsiString& fileName) {
 }  // namespace sys
 
 namespace {
-
-// The profile functions give a value enclosed in a pair of quotes without them.
-AnsiString unquote(const AnsiString& v) {
-    const std::string& s = v.str();
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
-        return AnsiString(s.substr(1, s.size() - 2));
-    return v;
-}
 
 void fill(TStrings& strings, const std::vector<AnsiString>& items) {
     strings.BeginUpdate();
@@ -379,7 +373,7 @@ void TIniFile::Change(const std::function<void(sys::IniData&)>& change) {
 
 AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& ident, const AnsiString& def) const {
     AnsiString v;
-    return Load().Read(section.view(), ident.view(), v) ? unquote(v) : def;
+    return Load().Read(section.view(), ident.view(), v) ? sys::UnquoteProfileValue(v) : def;
 }
 
 void TIniFile::WriteString(const AnsiString& section, const AnsiString& ident, const AnsiString& value) {
@@ -398,7 +392,7 @@ void TIniFile::ReadSectionValues(const AnsiString& section, TStrings& strings) c
     for (const auto& k : d.Keys(section.view())) {
         AnsiString v;
         d.Read(section.view(), k.view(), v);
-        items.push_back(k + "=" + unquote(v));
+        items.push_back(k + "=" + sys::UnquoteProfileValue(v));
     }
     fill(strings, items);
 }
@@ -420,7 +414,7 @@ void TIniFile::DeleteKey(const AnsiString& section, const AnsiString& ident) {
 // ---- TMemIniFile ------------------------------------------------------------------------------
 
 TMemIniFile::TMemIniFile(const AnsiString& fileName) : TCustomIniFile(fileName) {
-    if (!fileName.IsEmpty()) data_.Load(fileName);
+    unreadable_ = !fileName.IsEmpty() && !data_.Load(fileName) && sys::PathExists(fileName);
 }
 
 AnsiString TMemIniFile::ReadString(const AnsiString& section, const AnsiString& ident,
@@ -456,7 +450,7 @@ void TMemIniFile::DeleteKey(const AnsiString& section, const AnsiString& ident) 
 }
 
 void TMemIniFile::UpdateFile() {
-    if (!data_.Save(fileName_)) throw EFCreateError("Cannot create file " + fileName_);
+    if (unreadable_ || !data_.Save(fileName_)) throw EFCreateError("Cannot create file " + fileName_);
     data_.SetModified(false);
 }
 
@@ -473,5 +467,5 @@ void TMemIniFile::SetStrings(const TStrings& list) {
 
 void TMemIniFile::Rename(const AnsiString& fileName, bool reload) {
     fileName_ = fileName;
-    if (reload) data_.Load(fileName);
+    unreadable_ = reload && !data_.Load(fileName) && sys::PathExists(fileName);
 }

@@ -91,9 +91,13 @@ private:
 
 // Loads the file at `path`, applies `change` and saves the file when it changed. The whole
 // read-modify-write runs under one process-wide lock, so writes of two threads to one file do
-// not lose each other's keys. False when the file could not be written (it then stays as it
-// was); true when it was written or nothing changed.
+// not lose each other's keys. False when the file could not be written or exists but could not
+// be read (it then stays as it was); true when it was written or nothing changed.
 bool UpdateIniFile(const AnsiString& path, const std::function<void(IniData&)>& change);
+
+// A value enclosed in a pair of double or single quotes without them, as the profile functions
+// and TIniFile read it; any other value as it stands.
+AnsiString UnquoteProfileValue(const AnsiString& value);
 
 // The path of a profile file as the profile functions and TIniFile use it: a bare file name
 // (no folder) lives in sys::ConfigFolder(); any other path is taken as given ("\" allowed,
@@ -188,8 +192,10 @@ private:
 
 // The file is read once by the constructor (a missing file gives an empty ini) and held in
 // memory; changes reach the file only with UpdateFile, which writes it atomically and raises
-// EFCreateError when it cannot (the old file then stays). The file name is taken as given
-// ("\" allowed, letter case resolved), relative names from the current folder.
+// EFCreateError when it cannot (the old file then stays). A file that exists but could not be
+// read is never replaced by UpdateFile (EFCreateError), so its contents are not lost. The file
+// name is taken as given ("\" allowed, letter case resolved), relative names from the current
+// folder.
 class TMemIniFile : public TCustomIniFile {
 public:
     explicit TMemIniFile(const AnsiString& fileName);
@@ -223,4 +229,5 @@ public:
 
 private:
     sys::IniData data_;
+    bool unreadable_ = false;  // the file exists but could not be read
 };

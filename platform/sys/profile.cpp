@@ -44,13 +44,6 @@ uint32_t copyList(const std::vector<AnsiString>& names, char* buffer, uint32_t s
     return size - 2;
 }
 
-AnsiString unquote(const AnsiString& v) {
-    const std::string& s = v.str();
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
-        return AnsiString(s.substr(1, s.size() - 2));
-    return v;
-}
-
 }  // namespace
 
 uint32_t GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
@@ -61,7 +54,7 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
     if (!section) return copyList(d.Sections(), buffer, size);
     if (!key) return copyList(d.Keys(section), buffer, size);
     AnsiString v;
-    if (d.Read(section, key, v)) return copyValue(unquote(v).str(), buffer, size);
+    if (d.Read(section, key, v)) return copyValue(sys::UnquoteProfileValue(v).str(), buffer, size);
     std::string dv = def ? def : "";
     while (!dv.empty() && dv.back() == ' ') dv.pop_back();
     return copyValue(dv, buffer, size);
@@ -73,7 +66,7 @@ unsigned int GetPrivateProfileInt(const char* section, const char* key, int def,
     d.Load(pathOf(fileName));
     AnsiString v;
     if (!d.Read(section, key, v)) return static_cast<unsigned int>(def);
-    const std::string s = unquote(v).str();
+    const std::string s = sys::UnquoteProfileValue(v).str();
     if (s.empty()) return static_cast<unsigned int>(def);
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;

@@ -25,8 +25,8 @@ public:
     bool Open(const AnsiString& path, const AnsiString& section = AnsiString());
     // Writes the store to its own path (nothing on a closed store).
     bool Rename();
-    // The store takes the path (without rereading) and is written to it; false on a closed store
-    // or an empty path.
+    // The store takes the path (without rereading) and is written to it; false on a closed store.
+    // An empty path is the form without a path.
     bool Rename(const AnsiString& path);
 
     // Sets / removes the key in the current section, in memory only; nothing on a closed store.

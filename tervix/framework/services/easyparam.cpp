@@ -1,9 +1,10 @@
 #include "tervix/framework/services/easyparam.h"
 
 #include <cstring>
-#include <fstream>
 #include <istream>
+#include <sstream>
 
+#include "platform/sys/files.h"
 #include "tervix/framework/services/utilities.h"
 
 namespace {
@@ -59,9 +60,12 @@ bool EasyParam::ParseText(const char* text) {
 }
 
 bool EasyParam::LoadFile(const AnsiString& path) {
-    std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
-    if (!in.is_open()) return false;
+    // Through the file layer, so that "\" separators and any letter case of the name find the
+    // file; a folder or an unreadable file leaves everything as it was.
+    std::string bytes;
+    if (path.IsEmpty() || !sys::ReadFileBytes(path, bytes)) return false;
     fileName_ = path;
+    std::istringstream in(bytes);
     return ParseStream(in);
 }
 

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/sys/codepage.h"
+
 DiagGroup::DiagGroup(bool enabled, int level, const AnsiString& name)
     : enabled_(enabled ? 1 : 0),
       level_(static_cast<uint8_t>(level)),
@@ -43,13 +45,16 @@ void LogGroup::Flush() {
         parent_->Flush();
         return;
     }
-    std::ostream& out = target_ ? *target_ : std::cout;
-    out << buffer_->stream.str() << '\n';
-    out.flush();
+    if (target_) {
+        *target_ << buffer_->stream.str() << '\n';  // a log file keeps the CP1250 bytes
+        target_->flush();
+    } else {
+        std::cout << sys::ToUtf8(buffer_->stream.str()) << '\n' << std::flush;  // the terminal reads UTF-8
+    }
 }
 
-void DefaultMessageMachine::Message(char, const AnsiString& text) { std::cout << text.str() << std::flush; }
-void DefaultMessageMachine::MessageText(const AnsiString& text) { std::cout << text.str() << std::flush; }
+void DefaultMessageMachine::Message(char, const AnsiString& text) { MessageText(text); }
+void DefaultMessageMachine::MessageText(const AnsiString& text) { std::cout << sys::ToUtf8(text.view()) << std::flush; }
 
 LogGroup& FrameworkLogChannel() {
     static LogGroup group(true, 1, "Framekit");

@@ -1,8 +1,9 @@
 // Log groups, diagnostic groups and message sinks.
 //
 // A log group builds one line at a time in a text buffer and writes it, with a line end, to its
-// target stream (standard output when it has none). A group with a parent hands its lines to
-// the parent, so only the root's buffer and target are used. Writing one line:
+// target stream as CP1250 bytes, or to standard output as UTF-8 when it has none. A group with
+// a parent hands its lines to the parent, so only the root's buffer and target are used.
+// Writing one line:
 //   if (g.IsEnabled(1)) { g.Enter(); g.Begin(); g.Stream() << ...; g.Flush(); g.Leave(); }
 #pragma once
 #include <cstdint>
@@ -93,7 +94,7 @@ public:
     virtual void MessageText(const AnsiString& text) = 0;
 };
 
-// Writes the texts to standard output, without a line end.
+// Writes the texts to standard output (as UTF-8, for the terminal), without a line end.
 class DefaultMessageMachine : public MessageMachine {
 public:
     void Message(char kind, const AnsiString& text) override;

@@ -91,12 +91,7 @@ char* SetStringCase(char* text, int mode) {
     return text;
 }
 
-char* StrUpper(char* text) {
-    if (!text) return text;
-    const std::string upper = sys::UpperCase(text);
-    std::memcpy(text, upper.data(), upper.size());
-    return text;
-}
+char* StrUpper(char* text) { return sys::StrUpperInPlace(text); }
 
 char* StripQuotes(char* text) {
     if (!text) return text;
@@ -118,9 +113,7 @@ char* StrFill(char* buffer, size_t size, char c) {
 
 char* PadFields(char* target, const char* text, size_t width) {
     if (!target || width == 0) return target;
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > width - 1) n = width - 1;
-    if (n) std::memcpy(target, text, n);
+    const size_t n = std::strlen(StrCopyBounded(target, text, width));
     std::memset(target + n, ' ', width - 1 - n);
     target[width - 1] = '\0';
     return target;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/sys/ansistring.h"
 #include "platform/sys/exceptions.h"
+#include "platform/sys/format.h"
 
 TEST(AnsiStringLiteral, ConvertsUtf8SourceToCp1250Bytes) {
     AnsiString s = "árvíztűrő tükörfúrógép ŐŰ"_a;
@@ -48,10 +51,12 @@ TEST(AnsiString, NumberConversion) {
     struct Case { const char* text; bool ok; int value; };
     const Case cases[] = {{"12", true, 12}, {"  -7", true, -7}, {"+3", true, 3}, {"$FF", true, 255},
                           {"0x10", true, 16}, {"12 ", false, 0}, {"", false, 0}, {"1a", false, 0},
-                          {"2147483647", true, 2147483647}, {"2147483648", false, 0}};
+                          {"2147483647", true, 2147483647}, {"2147483648", false, 0},
+                          {"x1F", true, 31}, {"-$80000000", true, INT_MIN}, {"$FFFFFFFF", true, -1}};
     for (const auto& c : cases) {
         AnsiString s(c.text);
         EXPECT_EQ(s.ToIntDef(-999), c.ok ? c.value : -999) << c.text;
+        EXPECT_EQ(s.ToIntDef(-999), StrToIntDef(s, -999)) << c.text;  // the one integer parse
         if (!c.ok) {
             EXPECT_THROW(s.ToInt(), EConvertError) << c.text;
         }

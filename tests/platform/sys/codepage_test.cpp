@@ -69,3 +69,21 @@ TEST(CodePage, RecodesBetweenPagesAndReplacesMissingCharacters) {
     EXPECT_EQ(sys::FromUtf8("a\xE2\x82\xAC\xF0\x9F\x98\x80", sys::CodePage::Cp1250), "a\x80?");
     EXPECT_EQ(sys::ToUtf8("\xE1"), "\xC3\xA1");
 }
+
+TEST(CodePage, MalformedUtf8BecomesTheReplacementCharacter) {
+    const struct {
+        const char* utf8;
+        const char* cp1250;
+    } cases[] = {
+        {"\xC3\xA1", "\xE1"},                  // well-formed: á
+        {"\xC0\xAF", "??"},                    // overlong "/"
+        {"\xE0\x80\xAF", "???"},               // overlong "/" in three bytes
+        {"\xC0\x80", "??"},                    // overlong zero byte
+        {"\xED\xA0\x80", "???"},               // a surrogate
+        {"\xF4\x90\x80\x80", "????"},          // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80", "?????"},     // five-byte form
+        {"a\xC3", "a?"},                        // cut short
+        {"\xA1" "b", "?b"},                     // a lone continuation byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(sys::FromUtf8(c.utf8), c.cp1250) << c.utf8;
+}

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/sys/datetime.h"
 #include "platform/sys/exceptions.h"
 #include "platform/sys/files.h"
 
@@ -339,4 +340,27 @@ TEST_F(FilesTest, InstallationFolders) {
     EXPECT_FALSE(fs::exists(root + "/prog"));  // never created
     prog.Unset();
     EXPECT_EQ(sys::ProgramDataFolder(), AnsiString(std::string(TERVIX_SOURCE_DIR) + "/data"));
+}
+
+TEST(FileDates, UnixTimesInTheLocalCalendar) {
+    const struct {
+        const char* tz;
+        int64_t seconds;
+        double expected;
+    } cases[] = {
+        {"UTC0", 0, 25569.0},
+        {"UTC0", 1476608703, EncodeDate(2016, 10, 16) + EncodeTime(9, 5, 3, 0)},
+        {"CET-1", 1476608703, EncodeDate(2016, 10, 16) + EncodeTime(10, 5, 3, 0)},
+        {"CET-1", 1483228799, EncodeDate(2017, 1, 1) + EncodeTime(0, 59, 59, 0)},  // past midnight locally
+        {"UTC0", -86400, 25568.0},
+    };
+    {
+        EnvGuard tz("TZ");
+        for (const auto& c : cases) {
+            tz.Set(c.tz);
+            tzset();
+            EXPECT_DOUBLE_EQ(sys::FileDateToDateTime(c.seconds), c.expected) << c.tz << " " << c.seconds;
+        }
+    }
+    tzset();  // the zone of the environment again
 }

@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Semantics, FormatFloatTest, ::testing::Values(
     FloatCase{"0.00e+0", 5.0, "5,00e+0"},
     FloatCase{"00.0E+0", 1234.5, "12,3E+2"},
     FloatCase{"0.###E+0", 0.0, "0E+0"},
+    FloatCase{"#.###E-0", 0.0, "0E0"},           // a mantissa always shows a digit
+    FloatCase{"#.###E-0", 0.5, "5E-1"},
+    FloatCase{"#.###E-0", -1234.0, "-1,234E3"},
     FloatCase{"0.00", 1e20, "1E20"}));           // beyond 18 integer digits: general format
 
 TEST(FormatFloat, NonFiniteValues) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -325,6 +328,43 @@ TEST_F(IniTest, ProfileIntegersAndWrites) {
     EXPECT_EQ(GetProfileString("PAGEOUT", "LEFT MARGIN", "", buf, sizeof buf), 2u);
     EXPECT_STREQ(buf, "20");
     EXPECT_EQ(GetPrivateProfileInt("PAGEOUT", "LEFT MARGIN", 0, "WIN.INI"), 20u);  // a bare name
+}
+
+TEST_F(IniTest, UnreadableFileIsNotReplaced) {
+    const std::string path = root + "/locked.ini";
+    const std::string content = "[a]\nk=1\nother=2\n";
+    spit(path, content);
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);  // writable, not readable
+    ASSERT_EQ(chmod(root.c_str(), 0777), 0);
+    // Root reads every file, so the writer runs as an ordinary user.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+        if (access(path.c_str(), R_OK) == 0) _exit(3);
+        const bool refused = WritePrivateProfileString("a", "k", "9", path.c_str()) == 0;
+        bool threw = false;
+        try {
+            TIniFile(AnsiString(path)).WriteString("a", "new", "x");
+        } catch (const EIniFileException&) {
+            threw = true;
+        }
+        bool memThrew = false;
+        try {
+            TMemIniFile mem{AnsiString(path)};  // reads as empty
+            mem.WriteString("a", "k", "9");
+            mem.UpdateFile();
+        } catch (const EFCreateError&) {
+            memThrew = true;
+        }
+        _exit(refused && threw && memThrew ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(slurp(path), content);
 }
 
 TEST_F(IniTest, ProfileWritesFromThreadsLoseNothing) {

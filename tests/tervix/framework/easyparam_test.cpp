@@ -210,14 +210,25 @@ TEST(EasyParamFile, FileWithoutUsableLinesStillGivesTheProgramItem) {
     EXPECT_STREQ(p.GetArg(0), "program.exe");
 }
 
-TEST(EasyParamFile, MissingFileKeepsItemsAndFileName) {
+TEST(EasyParamFile, UnreadablePathsKeepItemsAndFileName) {
     TempDir dir;
     const std::string path = dir.Write("a.cfg", "x=1\n");
+    dir.Write("sub/b.cfg", "y=2\n");
     EasyParam p;
     ASSERT_TRUE(p.LoadFile(path.c_str()));
-    EXPECT_FALSE(p.LoadFile((dir / "missing.cfg").c_str()));
-    EXPECT_STREQ(p.GetValue("x"), "1");
-    EXPECT_EQ(p.FileName(), path.c_str());
+    for (const std::string& bad : {dir / "missing.cfg", dir / "sub", std::string()}) {
+        EXPECT_FALSE(p.LoadFile(bad.c_str())) << bad;
+        EXPECT_STREQ(p.GetValue("x"), "1") << bad;
+        EXPECT_EQ(p.FileName(), path.c_str()) << bad;
+    }
+}
+
+TEST(EasyParamFile, WindowsStylePathFindsTheFileInAnyLetterCase) {
+    TempDir dir;
+    dir.Write("Cfg/Modul.cfg", "key=value\n");
+    EasyParam p;
+    ASSERT_TRUE(p.LoadFile((dir.path() + "\\CFG\\modul.CFG").c_str()));
+    EXPECT_STREQ(p.GetValue("key"), "value");
 }
 
 TEST(EasyParamFile, UnreadableStreamIsRefused) {

@@ -105,12 +105,13 @@ TEST(LogGroup, DetachedModKitWritesToStandardOutput) {
     EXPECT_EQ(modkit.Name(), "ModKit");
     EXPECT_EQ(&modkit, &GetModKitLog());
     modkit.SetTarget(&out);
-    WriteLine(modkit, "to file");
+    WriteLine(modkit, "to file \xE1");
     modkit.Detach();
     testing::internal::CaptureStdout();
-    WriteLine(modkit, "to console");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "to console\n");
-    EXPECT_EQ(out.str(), "to file\n");
+    WriteLine(modkit, "to console \xE1");
+    // the console gets UTF-8, a log file keeps the CP1250 bytes
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "to console \xC3\xA1\n");
+    EXPECT_EQ(out.str(), "to file \xE1\n");
     EXPECT_EQ(modkit.Target(), nullptr);
     EXPECT_EQ(modkit.Parent(), nullptr);
 }
@@ -124,11 +125,11 @@ TEST(ProgramWideGroups, NamesAndDefaults) {
     EXPECT_EQ(GetDefaultDiagGroup().Level(), 0);
 }
 
-TEST(DefaultMessageMachine, WritesTextsWithoutLineEnd) {
+TEST(DefaultMessageMachine, WritesTextsAsUtf8WithoutLineEnd) {
     testing::internal::CaptureStdout();
     GetDefaultMessageMachine().Message('E', "Hiba");
     GetDefaultMessageMachine().MessageText(" és más"_a);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Hiba") + " és más"_cp);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hiba és más");  // this source file is UTF-8
 }
 
 }  // namespace
