@@ -257,10 +257,8 @@ RDMDb* DKYSession::openModuleDb(int module, int code) {
     return db;
 }
 
-void DKYSession::releaseModuleDb(int module, int code) {
-    int i = findForRelease(module, code);
-    if (i < 0) return;
-    DBWDbInfo& e = set_[static_cast<size_t>(i)];
+// One release of an open entry: the last one closes the database; the entry stays, closed.
+void DKYSession::release(DBWDbInfo& e) {
     if (!e.db) return;
     if (e.openCount > 1) {
         --e.openCount;
@@ -272,19 +270,15 @@ void DKYSession::releaseModuleDb(int module, int code) {
     closeDb(db);
 }
 
+void DKYSession::releaseModuleDb(int module, int code) {
+    int i = findForRelease(module, code);
+    if (i >= 0) release(set_[static_cast<size_t>(i)]);
+}
+
 void DKYSession::releaseModuleDb(RDMDb* db) {
     if (!db) return;
-    for (DBWDbInfo& e : set_) {
-        if (e.db != db) continue;
-        if (e.openCount > 1) {
-            --e.openCount;
-            return;
-        }
-        e.db = nullptr;
-        e.openCount = 0;
-        closeDb(db);
-        return;
-    }
+    for (DBWDbInfo& e : set_)
+        if (e.db == db) return release(e);
 }
 
 RDMDb* DKYSession::getModuleDb(int module, int code) {

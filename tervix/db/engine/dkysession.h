@@ -113,6 +113,7 @@ private:
     int find(int module, int code, int company) const;
     int findForRelease(int module, int code) const;
     bool insert(const DBWDbInfo& e);
+    void release(DBWDbInfo& e);
 
     AnsiString dataPath_;
     std::vector<DBWDbInfo> set_;  // kept in the order of DBWDbInfo::operator<

@@ -55,21 +55,25 @@ int LayoutManipulator::keySize() const {
     return last.offset + last.size;
 }
 
-int LayoutManipulator::comparePart(const Part& p, const char* a, const char* b, bool ignoreCase) const {
-    switch (p.kind) {
-    case Long: {
-        int32_t x = getLong(a + p.offset), y = getLong(b + p.offset);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case Short: {
-        int16_t x = getShort(a + p.offset), y = getShort(b + p.offset);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case Text: {
-        std::string ta, tb;
-        return sign(textCompare_(terminated(a + p.offset, p.size, ta), terminated(b + p.offset, p.size, tb),
-                                 ignoreCase));
-    }
+// The first parts of two keys in order, texts through the given key-text comparison.
+int LayoutManipulator::compareParts(const void* a, const void* b, bool ignoreCase, int parts,
+                                    KeyTextFunction text) const {
+    const auto* x = static_cast<const char*>(a);
+    const auto* y = static_cast<const char*>(b);
+    for (int i = 0; i < parts; ++i) {
+        const Part& p = parts_[i];
+        int r = 0;
+        if (p.kind == Long) {
+            int32_t u = getLong(x + p.offset), v = getLong(y + p.offset);
+            r = u < v ? -1 : (u > v ? 1 : 0);
+        } else if (p.kind == Short) {
+            int16_t u = getShort(x + p.offset), v = getShort(y + p.offset);
+            r = u < v ? -1 : (u > v ? 1 : 0);
+        } else {
+            std::string ta, tb;
+            r = sign(text(terminated(x + p.offset, p.size, ta), terminated(y + p.offset, p.size, tb), ignoreCase));
+        }
+        if (r) return r;
     }
     return 0;
 }
@@ -79,12 +83,11 @@ int LayoutManipulator::compare(const void* a, const void* b, bool ignoreCase) co
 }
 
 int LayoutManipulator::prefixCompare(const void* a, const void* b, bool ignoreCase, int n) const {
-    int parts = count_ == 1 ? 1 : count_ - (n > 0 ? n : 0);
-    const auto* x = static_cast<const char*>(a);
-    const auto* y = static_cast<const char*>(b);
-    for (int i = 0; i < parts; ++i)
-        if (int r = comparePart(parts_[i], x, y, ignoreCase)) return r;
-    return 0;
+    return compareParts(a, b, ignoreCase, count_ == 1 ? 1 : count_ - (n > 0 ? n : 0), textCompare_);
+}
+
+int LayoutManipulator::orderCompare(const void* a, const void* b, bool ignoreCase) const {
+    return compareParts(a, b, ignoreCase, count_, KeyCompareHooks[0]);
 }
 
 void LayoutManipulator::copy(void* to, const void* from) const {

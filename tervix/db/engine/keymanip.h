@@ -20,6 +20,8 @@ public:
     // The next key after a prefix: see the implementation.
     virtual void increment(void* key) const = 0;
     virtual int partCount() const = 0;
+    // As compare, but text parts always compare in full, also in prefix mode: the key order.
+    virtual int orderCompare(const void* a, const void* b, bool ignoreCase) const = 0;
 
     // Mode 1: text parts compare as prefixes (KeyTextStartsWith); any other mode: in full.
     void SetPrefixMatch(int mode);
@@ -50,10 +52,11 @@ public:
     void setMaximum(void* key) const override;
     void increment(void* key) const override;
     int partCount() const override { return count_; }
+    int orderCompare(const void* a, const void* b, bool ignoreCase) const override;
     int keySize() const;
 
 private:
-    int comparePart(const Part& p, const char* a, const char* b, bool ignoreCase) const;
+    int compareParts(const void* a, const void* b, bool ignoreCase, int parts, KeyTextFunction text) const;
     Part parts_[4];
     int count_;
     bool keepLastLong_;

@@ -6,8 +6,8 @@ class RDMCmp;
 
 // Compares two key texts in full through the current collation (with its case-folding table
 // when ignoreCase is set): negative, 0 or positive. Without a collation, or with one that has no
-// country table loaded, CP1250 bytes are compared (letter case folded when ignoreCase is set),
-// as the engine orders keys of a task without a country table.
+// country table loaded, CP1250 bytes are compared (letter case folded when ignoreCase is set;
+// the engine orders the keys of a task without a country table by the exact bytes).
 int KeyTextCompare(const char* a, const char* b, bool ignoreCase);
 // 0 when text begins with prefix (CP1250 letter case ignored when ignoreCase is set), else 1;
 // 1 also when either text is empty.

@@ -14,6 +14,20 @@ namespace {
 // for the largest field a record can hold.
 constexpr size_t kFieldBuffer = 65536;
 
+// The frame of a read: the read lock on the record type when asked, and the store (when
+// given) begun. 0, or 5 when the lock or the store refused (nothing is then held).
+int beginRead(OperationGuard& g, int recordType, RecStore* store, bool lock) {
+    if (lock) {
+        g.request().add('r', recordType);
+        if (!g.lock()) return S_UNAVAIL;
+    }
+    if (store && !g.beginStore(store)) {
+        g.unlock();
+        return S_UNAVAIL;
+    }
+    return 0;
+}
+
 char* newBound(int keyLength, const void* from) {
     auto* b = new char[static_cast<size_t>(keyLength > 0 ? keyLength : 1)]();
     if (from && keyLength > 0) std::memcpy(b, from, static_cast<size_t>(keyLength));
@@ -130,7 +144,8 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
     };
     auto stops = [&](const char* key) {
         if (hasEnd) {
-            if (S.compare(key, end.data(), K) > 0) return true;
+            // The range end was found by key order, so it is compared by key order.
+            if (S.orderCompare(key, end.data(), K) > 0) return true;
             return L && S.prefixTest() && S.prefixCompare(L, key, K) != 0;
         }
         return L && !lowerTest(key);
@@ -153,11 +168,20 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
             else if (S.stepBackAfterHit)
                 status = db->keyPrev(K);
         } else if (status == S_NOTFOUND) {
+            // The key before the bound counts only within the bound's group: a rate lookup
+            // {currency, date} never starts at another currency's rate.
+            auto prevInGroup = [&] {
+                int st = db->keyPrev(K);
+                if (st == 0) st = db->keyRead(cur.data());
+                return st == 0 && S.groupCompare(L, cur.data()) != 0 ? S_NOTFOUND : st;
+            };
             if (S.prevIfNotFound && !S.nextThenPrev) {
-                status = db->keyPrev(K);
+                // No key before it in the group: start at the first key after the bound.
+                status = prevInGroup();
+                if (status == S_NOTFOUND && db->keyFind(K, L) == S_NOTFOUND) status = db->keyNext(K);
             } else {
                 status = db->keyNext(K);
-                if (status == S_NOTFOUND && S.prevIfNotFound) status = db->keyPrev(K);
+                if (status == S_NOTFOUND && S.prevIfNotFound) status = prevInGroup();
             }
         }
         if (status == 0) status = db->keyRead(cur.data());
@@ -217,10 +241,7 @@ int RecSelector::firstKeyInRange(RecSelector& S, bool lock, RDMDb* db) {
     if (K == 0 || kl == 0 || !up || !S.getUseUpper()) return S_NOTFOUND;
     if (!db) return S_INVDB;
     OperationGuard g(db);
-    if (lock) {
-        g.request().add('r', S.getRecordType());
-        if (!g.lock()) return S_UNAVAIL;
-    }
+    if (int st = beginRead(g, S.getRecordType(), nullptr, lock)) return st;
     std::vector<char> start(static_cast<size_t>(kl)), end(static_cast<size_t>(kl));
     int st = db->keyFind(K, up);
     if (st == 0) {
@@ -248,10 +269,10 @@ int RecSelector::firstKeyInRange(RecSelector& S, bool lock, RDMDb* db) {
     if (haveStart && haveEnd) {
         const bool byPrefix = S.prefixLength > 0;
         auto atLeast = [&](const void* a, const void* b) {
-            return byPrefix ? S.prefixCompare(a, b, K) == 0 : S.compare(a, b, K) >= 0;
+            return byPrefix ? S.prefixCompare(a, b, K) == 0 : S.orderCompare(a, b, K) >= 0;
         };
         auto atMost = [&](const void* a, const void* b) {
-            return byPrefix ? S.prefixCompare(a, b, K) == 0 : S.compare(a, b, K) <= 0;
+            return byPrefix ? S.prefixCompare(a, b, K) == 0 : S.orderCompare(a, b, K) <= 0;
         };
         bool holds = false;
         if (L && atLeast(start.data(), L))
@@ -270,14 +291,7 @@ int RecSelector::firstKeyInRange(RecSelector& S, bool lock, RDMDb* db) {
 int SingleRecSelector::select(SingleRecSelector& S, RecStore& store, bool lock, RDMDb* db) {
     if (!db) return S_INVDB;
     OperationGuard g(db);
-    if (lock) {
-        g.request().add('r', S.getRecordType());
-        if (!g.lock()) return S_UNAVAIL;
-    }
-    if (!g.beginStore(&store)) {
-        g.unlock();
-        return S_UNAVAIL;
-    }
+    if (int st = beginRead(g, S.getRecordType(), &store, lock)) return st;
     void* buffer = store.recordBuffer();
     const int K = S.getKeyField();
     const void* key = S.key();
@@ -309,10 +323,7 @@ int SingleRecSelector::exists(SingleRecSelector& S, bool lock, RDMDb* db) {
     if (!db) return S_INVDB;
     if (!S.key()) return S_NOTFOUND;
     OperationGuard g(db);
-    if (lock) {
-        g.request().add('r', S.getRecordType());
-        if (!g.lock()) return S_UNAVAIL;
-    }
+    if (int st = beginRead(g, S.getRecordType(), nullptr, lock)) return st;
     int status = db->keyFind(S.getKeyField(), S.key());
     g.unlock();
     return status;
@@ -322,14 +333,7 @@ int SingleRecSelector::selectNeighbour(SingleRecSelector& S, int direction, RecS
     if (!db) return S_INVDB;
     if (!S.key()) return S_NOTFOUND;
     OperationGuard g(db);
-    if (lock) {
-        g.request().add('r', S.getRecordType());
-        if (!g.lock()) return S_UNAVAIL;
-    }
-    if (!g.beginStore(&store)) {
-        g.unlock();
-        return S_UNAVAIL;
-    }
+    if (int st = beginRead(g, S.getRecordType(), &store, lock)) return st;
     const int K = S.getKeyField();
     int status = db->keyFind(K, S.key());
     if (direction > 0)

@@ -32,6 +32,11 @@ public:
     virtual void copy(void* to, const void* from) const {}
     virtual void increment(void* key) const {}
     virtual void setPrefixMode(bool flag, int length) {}
+    // 0 when a and b agree in every part but the last (the group of a key: a currency of
+    // {currency, date}); a one-part key, and the base, have one group.
+    virtual int groupCompare(const void* a, const void* b) const { return 0; }
+    // compare by the key order, also in prefix mode (where compare tests prefixes).
+    virtual int orderCompare(const void* a, const void* b, int field) const { return compare(a, b, field); }
 
     // Replaces the bounds (key length bytes; null clears one).
     void setLower(const void* lower);
@@ -121,6 +126,12 @@ public:
     }
     void copy(void* to, const void* from) const override { manip_.copy(to, from); }
     void increment(void* key) const override { manip_.increment(key); }
+    int orderCompare(const void* a, const void* b, int) const override {
+        return manip_.orderCompare(a, b, ignoreCase);
+    }
+    int groupCompare(const void* a, const void* b) const override {
+        return manip_.partCount() > 1 ? manip_.prefixCompare(a, b, ignoreCase, 1) : 0;
+    }
     void setPrefixMode(bool flag, int length) override {
         prefixMode = flag;
         manip_.SetPrefixMatch(flag ? 1 : 0);

@@ -85,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"next then prev: next exists", {1, 3}, true, {1, INT_MAX}, true, true, false, false, true, true, 0,
                   {30, 40, 50}},
         RangeCase{"next then prev: the key before lies in another group", {9, 9}, true, {9, INT_MAX}, true, true,
-                  false, false, true, true, 0, {80}},
+                  false, false, true, true, 0, {}},
+        RangeCase{"rate lookup: no earlier key in the group starts after the bound", {2, 0}, true, {2, INT_MAX},
+                  true, true, false, false, true, false, 0, {80}},
+        RangeCase{"rate lookup: a group without keys delivers nothing", {0, 5}, true, {0, INT_MAX}, true, true, false,
+                  false, true, false, 0, {}},
+        RangeCase{"rate lookup: before the very first key", {-3, -5}, true, {-3, INT_MAX}, true, true, false, false,
+                  true, false, 0, {60, 70}},
         RangeCase{"negative keys", {-3, INT_MIN}, true, {-3, INT_MAX}, true, true, false, false, false, false, 0,
                   {60, 70}},
         RangeCase{"upper below every key", kNone, false, {-9, 0}, true, true, false, false, false, false, 0, {}},
@@ -125,6 +131,22 @@ TEST_F(SelectorTest, APrefixOfTheLeadingPartsWalksOneGroup) {
     GrpNevSel sel(lower, upper);
     sel.prefixLength = 1;  // compare the group only
     EXPECT_EQ(walk(sel), (std::vector<int>{10, 50, 20, 30, 40}));
+}
+
+// A text prefix within a group, bounded by the start of the next group: the range end is found
+// by key order, the prefix decides where the walk stops.
+TEST_F(SelectorTest, APrefixWalkUpToTheNextGroup) {
+    struct Case {
+        const char* prefix;
+        std::vector<int> expected;
+    } cases[] = {{"AB", {10, 50, 20, 30}}, {"A", {10, 50, 20, 30, 40}}, {"ABZ", {30}}, {"B", {}}};
+    for (const Case& c : cases) {
+        grpnev_key lower{1, ""}, upper{2, ""};
+        std::strncpy(lower.nev, c.prefix, sizeof lower.nev - 1);
+        GrpNevSel sel(lower, upper);
+        sel.setPrefixMode(true, 0);
+        EXPECT_EQ(walk(sel), c.expected) << c.prefix;
+    }
 }
 
 TEST_F(SelectorTest, AStoreThatStopsEndsTheWalkWithSuccess) {
