@@ -2,18 +2,23 @@
 """Writes data/vista.ctb, the country table of the record engine: the Hungarian
 alphabetical order of the CP1250 letters.
 
-Format (CP1250 text): the first line "ignorecase", then one line per letter: the letter
-at column 0, its other-case form at column 2, the digit 0 at column 4 and its sort
-string at columns 6 and 7. The engine ranks the letters by their sort strings (letters
-with equal strings compare equal) and compares characters without a line, such as digits
-and punctuation, by their lower-case codes; a character without a line against a letter
-compares with the letter's first sort character.
+Format (CP1250 text): the first line "ignorecase", then one line per accented letter: the
+letter at column 0, its other-case form at column 2, the digit 0 at column 4 and its sort
+string at columns 6 and 7. The engine ranks the letters that have a line by their sort
+strings (letters with equal strings compare equal) and compares characters without a line,
+the plain letters, digits and punctuation, by their lower-case codes; a character without a
+line against one with a line compares with the first sort character of that line, and on
+equal ones the character with the line is the larger when its sort string has a second
+character.
 
-Every letter has its own sort string: the base letter alone, an accented form the base
-letter followed by a digit. So a < á < b, e < é, i < í, o < ó < ö < ő and u < ú < ü < ű;
-the other accented letters of the code page follow the Hungarian ones of their base
-letter. Capitals carry capital sort strings, so the exact comparison keeps the case apart
-and the comparison without case (ignorecase) puts a capital beside its small letter.
+So the plain letters need no line: they compare by their lower-case forms, without regard
+to case. An accented letter gets the sort string of its base letter followed by a digit:
+a < á < b, e < é, i < í, o < ó < ö < ő and u < ú < ü < ű; the other accented letters of the
+code page follow the Hungarian ones of their base letter. A capital gets the same (small)
+sort string as its small letter, so that the exact table and the table without case give
+one order, in which letter case does not separate words (alma < Béla < cukor), as the
+"ignorecase" line asks. Capital sort strings would rank every capital before every small
+letter in the exact table, the order the engine keeps its keys in.
 
 Usage: make-vista-ctb.py [output file]   (default: data/vista.ctb of the repository)
 """
@@ -40,20 +45,16 @@ ACCENTED = {
 
 
 def entries():
-    """(letter, other-case letter, sort string) in alphabetical order, small letters first."""
+    """(letter, other-case letter, sort string) of the accented letters, in alphabetical order."""
     out = []
     for base in 'abcdefghijklmnopqrstuvwxyz':
-        for case in (str.lower, str.upper):
-            b = case(base)
-            out.append((b, b.swapcase(), b))
-            for digit, letter in enumerate(ACCENTED.get(base, ''), start=1):
-                if letter == 'ß':
-                    if case is str.upper:
-                        continue  # no capital form in the code page
-                    out.append((letter, letter, b + '9'))
-                    continue
-                letter = case(letter)
-                out.append((letter, letter.swapcase(), b + str(digit)))
+        for digit, letter in enumerate(ACCENTED.get(base, ''), start=1):
+            if letter == 'ß':
+                out.append((letter, letter, base + '9'))  # no capital form in the code page
+                continue
+            key = base + str(digit)
+            out.append((letter, letter.upper(), key))
+            out.append((letter.upper(), letter, key))
     return out
 
 

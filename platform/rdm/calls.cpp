@@ -635,28 +635,36 @@ int d_keyread(void* value, RDM_TASK task) {
     });
 }
 
+namespace {
+// The key of a field and its value in the current record, which must be of the key's record
+// type; with optionalOnly the key must be optional.
+int CurKeyValue(Task& t, Db& d, int field, bool optionalOnly, KeyInfo*& k, std::string& key) {
+    int st = FindKey(d, field, k);
+    if (st != S_OKAY) return st;
+    if (optionalOnly && !k->optional) return S_NOTOPTKEY;
+    std::string rec;
+    if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
+    if (RecIndex(d.cur) != k->rec->index) return S_BADFIELD;
+    key = KeyFromRecord(*k, rec);
+    return S_OKAY;
+}
+}  // namespace
+
 int d_keyexist(int field, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         KeyInfo* k = nullptr;
-        int st = FindKey(d, field, k);
-        if (st != S_OKAY) return st;
-        std::string rec;
-        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
-        if (RecIndex(d.cur) != k->rec->index) return S_BADFIELD;
-        return HasKey(t, d, *k, KeyFromRecord(*k, rec), d.cur);
+        std::string key;
+        int st = CurKeyValue(t, d, field, false, k, key);
+        return st != S_OKAY ? st : HasKey(t, d, *k, key, d.cur);
     });
 }
 
 int d_keystore(int field, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         KeyInfo* k = nullptr;
-        int st = FindKey(d, field, k);
+        std::string key;
+        int st = CurKeyValue(t, d, field, true, k, key);
         if (st != S_OKAY) return st;
-        if (!k->optional) return S_NOTOPTKEY;
-        std::string rec;
-        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
-        if (RecIndex(d.cur) != k->rec->index) return S_BADFIELD;
-        std::string key = KeyFromRecord(*k, rec);
         WriteScope w(t);
         if ((st = w.begin()) != S_OKAY) return st;
         st = HasKey(t, d, *k, key, d.cur);
@@ -671,13 +679,9 @@ int d_keystore(int field, RDM_TASK task, int db) {
 int d_keydel(int field, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         KeyInfo* k = nullptr;
-        int st = FindKey(d, field, k);
+        std::string key;
+        int st = CurKeyValue(t, d, field, true, k, key);
         if (st != S_OKAY) return st;
-        if (!k->optional) return S_NOTOPTKEY;
-        std::string rec;
-        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
-        if (RecIndex(d.cur) != k->rec->index) return S_BADFIELD;
-        std::string key = KeyFromRecord(*k, rec);
         WriteScope w(t);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = HasKey(t, d, *k, key, d.cur)) != S_OKAY) return st;

@@ -100,7 +100,7 @@ void CountryTable::build(std::vector<CtbEntry>& t, int16_t* index, bool caseInse
         return SortCompare(x, y, caseInsensitiveSort, lower_) < 0;
     });
     for (size_t i = 0; i < t.size(); ++i) {
-        t[i].rank = static_cast<unsigned char>(i);
+        t[i].rank = static_cast<int>(i);
         if (i > 0 && SortCompare(t[i], t[i - 1], ignoreCase_, lower_) == 0) t[i].rank = t[i - 1].rank;
     }
     for (int i = 0; i < 256; ++i) index[i] = -1;
@@ -162,7 +162,9 @@ uint64_t CountryTable::fingerprint() const {
         mix(e.ch);
         mix(e.sort0);
         mix(e.sort1);
-        mix(e.rank);
+        mix(static_cast<unsigned char>(e.rank));
+        mix(static_cast<unsigned char>(e.rank >> 8));
+        mix(static_cast<unsigned char>(e.rank >> 16));
     }
     for (int i = 0; i < 256; ++i) mix(lower_[i]);
     return h ? h : 1;

@@ -17,7 +17,7 @@ struct CtbEntry {
     unsigned char digit = 0;
     unsigned char sort0 = 0;
     unsigned char sort1 = 0;
-    unsigned char rank = 0;
+    int rank = 0;   // the entry's position after sorting; a file may have more than 256 lines
 };
 
 class CountryTable {

@@ -241,10 +241,12 @@ Schema ParseSchema(std::string_view text) {
                 f.offset = Number(w[4], lineNo, "offset");
                 f.size = Number(w[5], lineNo, "size");
                 if (f.size < 1) Fail(lineNo, "field \"" + f.name + "\": size must be above 0");
-                int elem = ElementSize(f.type);
+                // In 64 bits: an offset or a count near the limit of int must not wrap around
+                // and pass for a field inside the record.
+                long long elem = ElementSize(f.type);
                 if (f.type != FieldType::Char && f.type != FieldType::Binary && f.size != elem * f.count)
                     Fail(lineNo, "field \"" + f.name + "\": size " + w[5] + " does not match its type");
-                if (f.offset + f.size > rec->size)
+                if (static_cast<long long>(f.offset) + f.size > rec->size)
                     Fail(lineNo, "field \"" + f.name + "\" reaches past the record's " + std::to_string(rec->size) + " bytes");
                 size_t next = ParseKeySpec(w, 6, f, lineNo, false);
                 if (next != w.size()) Fail(lineNo, "unexpected \"" + w[next] + "\"");

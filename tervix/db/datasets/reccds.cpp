@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/sys/datetime.h"
+#include "tervix/db/datasets/vcldbutil.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ void RDMDateToField(int32_t value, TField* field) {
     field->SetAsDateTime(date);
 }
 
-int32_t FieldToRDMDate(const TField* field) {
-    uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(field->AsDateTime(), y, m, d);
-    return static_cast<int32_t>(y) * 10000 + m * 100 + d;
-}
+int32_t FieldToRDMDate(const TField* field) { return DateToLong(field->AsDateTime()); }
 
 // ---- TRecCDS ----
 

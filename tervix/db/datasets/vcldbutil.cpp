@@ -52,6 +52,51 @@ void walkAllRows(TDataSet* ds, Work work) {
     if (cds) RestoreIndex(cds, text, kind);
 }
 
+// The controls disabled and the after-scroll handler detached while a helper moves through the
+// rows on its own account.
+class QuietScroll {
+public:
+    explicit QuietScroll(TDataSet* ds) : ds_(ds), afterScroll_(ds->AfterScroll) {
+        ds_->DisableControls();
+        ds_->AfterScroll = nullptr;
+    }
+    ~QuietScroll() {
+        ds_->AfterScroll = afterScroll_;
+        ds_->EnableControls();
+    }
+    QuietScroll(const QuietScroll&) = delete;
+    QuietScroll& operator=(const QuietScroll&) = delete;
+
+private:
+    TDataSet* ds_;
+    TDataSetNotifyEvent afterScroll_;
+};
+
+// Every row of the dataset's current order exactly once, even when the work moves its row (a
+// changed field the dataset is ordered by): the rows are taken first, quietly, and visited by
+// bookmark. The index, a range and the filter stay as they are.
+template <class Work>
+void eachRowOnce(TDataSet* ds, Work work) {
+    std::vector<TBookmark> rows;
+    {
+        QuietScroll quiet(ds);
+        for (ds->First(); !ds->Eof(); ds->Next()) rows.push_back(ds->GetBookmark());
+    }
+    for (const TBookmark& row : rows) {
+        if (!ds->BookmarkValid(row)) continue;
+        ds->GotoBookmark(row);
+        if (!work()) break;
+    }
+    for (TBookmark& row : rows) ds->FreeBookmark(row);
+}
+
+// The largest value of the field from the first row to the last, never below 0.
+int largestValue(TDataSet* ds, TIntegerField* field) {
+    int m = 0;
+    for (ds->First(); !ds->Eof(); ds->Next()) m = std::max(m, field->AsInteger());
+    return m;
+}
+
 bool isIntegerField(const TField* f) { return dynamic_cast<const TIntegerField*>(f) != nullptr; }
 bool isFloatField(const TField* f) { return dynamic_cast<const TFloatField*>(f) != nullptr; }
 
@@ -184,9 +229,7 @@ void ApplyToAllRows(TIntegerField* first, TIntegerField* second, TIntegerField* 
 void RenumberRows(TIntegerField* field) {
     TDataSet* ds = field ? field->DataSet() : nullptr;
     if (!ds) return;
-    int m = 0;
-    for (ds->First(); !ds->Eof(); ds->Next()) m = std::max(m, field->AsInteger());
-    int value = m + 1;
+    int value = largestValue(ds, field) + 1;
     ds->Last();
     while (!ds->Bof()) {
         ds->Edit();
@@ -209,16 +252,17 @@ bool JoinRows(TDataSet* ds, TDataSet* other, MasterDetailCdsOper& op, bool allRo
     bool result = true;
     if (allRows) {
         ownMark = ds->GetBookmark();
-        for (ds->First(); !ds->Eof(); ds->Next()) {
+        eachRowOnce(ds, [&] {
             ds->Edit();
             if (!op.apply(ds, other)) {
                 // what the operator has set stays, as a browse check would keep it
                 ds->CheckBrowseMode();
                 result = false;
-                break;
+                return false;
             }
             ds->Post();
-        }
+            return true;
+        });
     } else {
         result = op.apply(ds, other);
     }
@@ -233,9 +277,7 @@ int MaxFieldValue(TIntegerField* field) {
     TDataSet* ds = field ? field->DataSet() : nullptr;
     if (!ds) return 0;
     AutoBookmark mark(ds);
-    int m = 0;
-    for (ds->First(); !ds->Eof(); ds->Next()) m = std::max(m, field->AsInteger());
-    return m;
+    return largestValue(ds, field);
 }
 
 int MaxFieldValueOrLast(TIntegerField* field, bool last) {
@@ -249,7 +291,7 @@ int MaxFieldValueOrLast(TIntegerField* field, bool last) {
             value = field->AsInteger();
         }
     } else {
-        for (ds->First(); !ds->Eof(); ds->Next()) value = std::max(value, field->AsInteger());
+        value = largestValue(ds, field);
     }
     if (recNo > 0) ds->SetRecNo(recNo);
     return value;
@@ -258,24 +300,13 @@ int MaxFieldValueOrLast(TIntegerField* field, bool last) {
 int MaxFieldValueQuiet(TIntegerField* field, bool last) {
     TDataSet* ds = field ? field->DataSet() : nullptr;
     if (!ds) return 0;
-    struct Quiet {
-        TDataSet* ds;
-        TDataSetNotifyEvent afterScroll;
-        explicit Quiet(TDataSet* d) : ds(d), afterScroll(d->AfterScroll) {
-            ds->DisableControls();
-            ds->AfterScroll = nullptr;
-        }
-        ~Quiet() {
-            ds->AfterScroll = afterScroll;
-            ds->EnableControls();
-        }
-    } quiet(ds);
+    QuietScroll quiet(ds);
     return MaxFieldValueOrLast(field, last);
 }
 
 void ZeroNullFields(TDataSet* ds) {
     if (!ds) return;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
+    eachRowOnce(ds, [&] {
         ds->Edit();
         for (int i = 0; i < ds->FieldCount(); ++i) {
             TField* f = ds->Fields(i);
@@ -285,7 +316,8 @@ void ZeroNullFields(TDataSet* ds) {
             else if (isFloatField(f)) f->SetAsFloat(0);
         }
         ds->Post();
-    }
+        return true;
+    });
 }
 
 void CopyFieldValues(TDataSet* target, TDataSet* source, bool withKeys) {
@@ -308,7 +340,7 @@ void FillFromLookup(TField* target, TField* keyField, TField* resultField, const
     AnsiString oldFields = lookup->IndexFieldNames();
     if (!indexName.IsEmpty() && indexName != oldName) lookup->SetIndexName(indexName);
     else if (!indexFieldNames.IsEmpty() && indexFieldNames != oldFields) lookup->SetIndexFieldNames(indexFieldNames);
-    for (ds->First(); !ds->Eof(); ds->Next()) {
+    eachRowOnce(ds, [&] {
         AnsiString key = keyField->AsString();
         if (!key.IsEmpty() && lookup->FindKey({Variant(key)})) {
             ds->Edit();
@@ -319,7 +351,8 @@ void FillFromLookup(TField* target, TField* keyField, TField* resultField, const
             target->Clear();
             ds->Post();
         }
-    }
+        return true;
+    });
     if (!oldName.IsEmpty()) lookup->SetIndexName(oldName);
     else lookup->SetIndexFieldNames(oldFields);
 }
@@ -344,11 +377,12 @@ void FillFromLookupById(TIntegerField* keyField, TField* target, TField* resultF
         return;
     }
     TBookmark mark = restorePosition ? ds->GetBookmark() : TBookmark();
-    for (ds->First(); !ds->Eof(); ds->Next()) {
+    eachRowOnce(ds, [&] {
         ds->Edit();
         fill();
         ds->Post();
-    }
+        return true;
+    });
     if (restorePosition && !mark.empty() && ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
 }
 
@@ -375,7 +409,7 @@ bool CheckRequiredFields(AnsiString& errorText, std::initializer_list<TField*> f
     return all;
 }
 
-bool CheckRequiredFieldList(AnsiString& errorText, const std::vector<TField*>& fields) {
+bool CheckRequiredFields(AnsiString& errorText, const std::vector<TField*>& fields) {
     for (TField* f : fields)
         if (!CheckRequiredField(f, errorText)) return false;
     return true;

@@ -48,6 +48,8 @@ void SaveIndex(TClientDataSet* dataSet, AnsiString& text, int& kind);
 void RestoreIndex(TClientDataSet* dataSet, const AnsiString& text, int kind);
 
 // ---- row loops ----
+// JoinRows, ZeroNullFields and FillFromLookup[ById] reach every row once in the dataset's
+// order, also a row their change moves within that order.
 
 template <class F>
 class CdsFieldOperator {
@@ -116,8 +118,8 @@ void FillFromLookupById(TIntegerField* keyField, TField* target, TField* resultF
 bool CheckRequiredField(TField* field, AnsiString& errorText);
 // Every field is checked, so the text names every missing one; a null entry ends the list.
 bool CheckRequiredFields(AnsiString& errorText, std::initializer_list<TField*> fields);
-// Stops at the first missing field.
-bool CheckRequiredFieldList(AnsiString& errorText, const std::vector<TField*>& fields);
+// The list form: stops at the first missing field (a braced list calls the form above).
+bool CheckRequiredFields(AnsiString& errorText, const std::vector<TField*>& fields);
 bool FieldIsZero(TField* field, int decimals);
 bool StringFieldIsEmpty(TField* field);
 

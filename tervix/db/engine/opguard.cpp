@@ -72,14 +72,16 @@ void OperationGuard::unlock() {
     db_->unlock(request_);
 }
 
-void OperationGuard::endTrans(bool failed) {
-    if (!inTrans_) return;
+bool OperationGuard::endTrans(bool failed) {
+    if (!inTrans_) return true;
     inTrans_ = false;
-    db_->GetSession()->endTrans(failed);
+    return db_->GetSession()->endTrans(failed);
 }
 
 int OperationGuard::finish(int status) {
     unlock();
-    endTrans(status != 0);
+    // A commit that did not happen (the engine refused it, or a keep lock could not be had
+    // again and the transaction was aborted) must not be reported as done.
+    if (!endTrans(status != 0) && status == 0) return S_UNAVAIL;
     return status;
 }

@@ -30,9 +30,11 @@ public:
     void endStore();
     // Unlocks the request when it was locked.
     void unlock();
-    // Ends the transaction level: abort when failed, commit otherwise.
-    void endTrans(bool failed);
-    // unlock, then endTrans(status != 0); returns status.
+    // Ends the transaction level: abort when failed, commit otherwise. False when the outermost
+    // level did not end as asked (see RDMSession::commitTrans).
+    bool endTrans(bool failed);
+    // unlock, then endTrans(status != 0); returns status, or 5 when a successful operation's
+    // commit did not happen.
     int finish(int status);
 
     RDMLocks& request() { return request_; }

@@ -228,7 +228,10 @@ bool RDMSession::closeDatabase(RDMDb* db) {
     }
     lastStatus_ = status;
     db->setStatus(status);
-    if (n >= 0 && n < dbCount_ && n < dbCapacity() && table_[static_cast<size_t>(n)].db == db) {
+    // Only a database the engine closed leaves the table: the engine renumbers the later ones
+    // only then, and the numbers of the table must stay the engine's (a refused close, inside a
+    // transaction, would otherwise send the later databases' calls to their neighbours).
+    if (status == 0 && n >= 0 && n < dbCount_ && n < dbCapacity() && table_[static_cast<size_t>(n)].db == db) {
         table_.erase(table_.begin() + n);
         table_.push_back(DbEntry());
         --dbCount_;
@@ -242,15 +245,10 @@ bool RDMSession::closeDatabase(RDMDb* db) {
 void RDMSession::closeDb(RDMDb* db) {
     if (!db) return;
     closeDatabase(db);
-    // Never leave the table pointing at a deleted database, even when the engine refused to
-    // close it.
-    for (int i = 0; i < dbCapacity(); ++i) {
-        if (table_[static_cast<size_t>(i)].db != db) continue;
-        table_.erase(table_.begin() + i);
-        table_.push_back(DbEntry());
-        if (i < dbCount_) --dbCount_;
-        break;
-    }
+    // A database the engine refused to close stays open in the task and in the table, which
+    // deletes it with the session; the table never points at a deleted database.
+    for (int i = 0; i < dbCapacity(); ++i)
+        if (table_[static_cast<size_t>(i)].db == db) return;
     delete db;
 }
 
@@ -285,12 +283,54 @@ void RDMSession::endTransaction(bool committed, int relockFailedAt) {
 }
 
 // Requests the keep locks of every registered database again; the index of the first
-// database where that failed, or -1.
-int RDMSession::relockAll() {
-    for (int i = 0; i < dbCount_; ++i)
-        if (RDMDb* db = table_[static_cast<size_t>(i)].db)
-            if (!db->relockKept()) return i;
+// database where that failed, or -1. `reached` follows the databases tried, so that an engine
+// error raised on the way tells where it stopped.
+int RDMSession::relockAll(int& reached) {
+    for (reached = 0; reached < dbCount_; ++reached)
+        if (RDMDb* db = table_[static_cast<size_t>(reached)].db)
+            if (!db->relockKept()) return reached;
     return -1;
+}
+
+// The outermost end: keep locks requested again, then d_trend (commit) or d_trabort. The
+// engine ends its transaction in every case, also when it answers with an error or refuses the
+// commit (the file busy past its timeout: nothing is committed), so the session's level ends
+// with it: a session left at depth 1 would only deepen the next begin and write outside any
+// engine transaction.
+bool RDMSession::endOutermost(bool commit) {
+    int failedAt = -1;
+    int reached = 0;
+    try {
+        failedAt = relockAll(reached);
+    } catch (const RDMEngineError&) {
+        if (commit) {
+            try {
+                lastStatus_ = d_trabort(task_);
+            } catch (const RDMEngineError&) {
+            }
+            endTransaction(false, reached);
+            throw;
+        }
+        failedAt = reached;
+    }
+    // A keep lock that cannot be had again would make the commit unsafe: abort, and report
+    // that nothing was committed.
+    bool committing = commit && failedAt < 0;
+    int status;
+    try {
+        status = committing ? d_trend(task_) : d_trabort(task_);
+    } catch (const RDMEngineError& e) {
+        lastStatus_ = e.status;
+        endTransaction(false, failedAt);
+        throw;
+    }
+    lastStatus_ = status;
+    if (status != 0) {
+        endTransaction(false, failedAt);
+        return false;
+    }
+    endTransaction(committing, failedAt);
+    return failedAt < 0;
 }
 
 bool RDMSession::commitTrans() {
@@ -299,21 +339,7 @@ bool RDMSession::commitTrans() {
         return true;
     }
     if (trDepth_ < 1) return false;  // no transaction runs
-    int failedAt;
-    try {
-        failedAt = relockAll();
-    } catch (const RDMEngineError&) {
-        lastStatus_ = d_trabort(task_);
-        endTransaction(false, 0);
-        throw;
-    }
-    // A keep lock that cannot be had again would make the commit unsafe: abort, and report
-    // that nothing was committed.
-    int status = failedAt < 0 ? d_trend(task_) : d_trabort(task_);
-    lastStatus_ = status;
-    if (status != 0) return false;
-    endTransaction(failedAt < 0, failedAt);
-    return failedAt < 0;
+    return endOutermost(true);
 }
 
 bool RDMSession::abortTrans() {
@@ -322,15 +348,5 @@ bool RDMSession::abortTrans() {
         return true;
     }
     if (trDepth_ < 1) return false;
-    int failedAt;
-    try {
-        failedAt = relockAll();
-    } catch (const RDMEngineError&) {
-        failedAt = 0;
-    }
-    int status = d_trabort(task_);
-    lastStatus_ = status;
-    if (status != 0) return false;
-    endTransaction(false, failedAt);
-    return failedAt < 0;
+    return endOutermost(false);
 }

@@ -102,5 +102,6 @@ private:
     bool runOpenSteps();
     bool step(int status, const char* message);
     void endTransaction(bool committed, int relockFailedAt);
-    int relockAll();
+    int relockAll(int& reached);
+    bool endOutermost(bool commit);
 };

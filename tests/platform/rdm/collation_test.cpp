@@ -1,7 +1,9 @@
 // The country table, and key texts ordered by it.
+#include <filesystem>
 #include <string>
 
 #include "platform/rdm/collation.h"
+#include "platform/sys/literal.h"
 #include "rdm_fixture.h"
 
 using namespace rdmtest;
@@ -24,7 +26,16 @@ protected:
     }
 };
 
+// 'a' first and 'b' last of 257 lines with different sort strings: 'b' ranks 256.
+std::string LongTable() {
+    std::string t = "a a 0 00\n";
+    const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int i = 1; i < 256; ++i) t += std::string("x x 0 ") + digits[1 + i / 36] + digits[i % 36] + "\n";
+    return t + "b b 0 zz\n";
+}
+
 TEST_F(RdmCollation, CountryTableComparisons) {
+    const std::string longTable = LongTable();
     struct Case {
         const char* table;
         const char* a;
@@ -45,6 +56,7 @@ TEST_F(RdmCollation, CountryTableComparisons) {
         {kTable, "\xFF\xFF", "\xF6zzz", 0, 1},          // 255 stays above every text
         {kTable, "\xFF", "\x9A", 0, 1},
         {"ignorecase\n\xC1 x 0 a\n", "\xC1", "a", 0, 0},
+        {longTable.c_str(), "a", "b", 0, -1},           // ranks beyond 255 keep their order
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -114,6 +126,42 @@ TEST_F(RdmCollation, KeyTextsFollowTheTaskTable) {
     ASSERT_EQ(d_keyprev(kName, t, 0), S_OKAY);
     d_keyread(&n, t);
     EXPECT_STREQ(n.s, "pa");
+}
+
+// The shipped country table: the engine keeps a mixed-case Hungarian word list in alphabetical
+// order, letter case separating no words, and the program's comparison agrees in both tables.
+TEST_F(RdmCollation, TheShippedTableOrdersHungarianWords) {
+    std::filesystem::copy_file(std::string(TERVIX_SOURCE_DIR) + "/data/vista.ctb", Path("vista.ctb"));
+    const std::vector<std::string> expected = {
+        "12"_cp,  "Adam"_cp, "alma"_cp, "Ábra"_cp, "ádám"_cp, "Béla"_cp, "csak"_cp, "Éva"_cp,
+        "ital"_cp, "íz"_cp,   "ott"_cp,  "óra"_cp,  "Ödön"_cp, "öz"_cp,   "őz"_cp,    "uborka"_cp, "új"_cp,
+        "ütő"_cp, "Űr"_cp,   "zebra"_cp, "Zoltán"_cp,
+    };
+    RDM_TASK t = NewTask(nullptr);
+    ASSERT_EQ(d_ctbpath(dir.c_str(), t), S_OKAY);
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+    for (size_t i = expected.size(); i-- > 0;) {
+        Item it = MakeItem(std::to_string(i).c_str(), expected[i].c_str());
+        ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+    }
+    struct Name {
+        char s[21];
+    };
+    std::vector<std::string> walked;
+    for (const Name& n : Walk<Name>(t, kName)) walked.push_back(n.s);
+    EXPECT_EQ(walked, expected);
+
+    rdm::CountryTable ctb;
+    ASSERT_TRUE(ctb.load(Path("vista.ctb")));
+    for (size_t i = 0; i + 1 < expected.size(); ++i)
+        for (bool useB : {false, true}) {
+            SCOPED_TRACE(expected[i] + " / " + expected[i + 1]);
+            EXPECT_EQ(ctb.compare(expected[i].c_str(), expected[i + 1].c_str(), 0, useB), -1);
+        }
+    // Words that differ only in letter case are one key value.
+    EXPECT_EQ(ctb.compare("\xC1RV\xCDZ", "\xE1rv\xEDz", 0, false), 0);
+    char name[21] = "ALMA";
+    EXPECT_EQ(d_keyfind(kName, name, t, 0), S_OKAY);
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ TEST(RdmSchema, BadTextsNameTheLine) {
         {head + "  field 0 a chars 0 4\nend\n", 3},                              // unknown type
         {head + "  field 0 a char 8 4\nend\n", 3},                               // past the record
         {head + "  field 0 a long 0 2\nend\n", 3},                               // size of the type
+        {head + "  field 0 a char 2147483647 4\nend\n", 3},                      // offset + size wraps
+        {head + "  field 0 a long[1073741825] 0 4\nend\n", 3},                   // count * 4 wraps
         {head + "  field 0 a long 0 4\n  field 0 b long 4 4\nend\n", 4},         // index twice
         {head + "  field 0 a long 0 4 key extra\nend\n", 3},
         {head + "  compound 1 c key missing\nend\n", 3},                         // unknown part

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,60 @@ TEST_F(ListTest, JoinRowsReturnsBothDatasetsToTheirRows) {
     EXPECT_EQ(nev->AsString(), "y");
 }
 
+// The helpers that change every row must reach every row even when the dataset is ordered by
+// the field they change (a changed row moves within the order while the walk goes on).
+TEST_F(ListTest, RowWalksReachRowsThatMoveInTheOrder) {
+    TStringField* kulcs = NewStringField("kulcs", 5, &ds);  // recreates the dataset
+    TClientDataSet names(nullptr);
+    NewStringField("kod", 5, &names);
+    NewIntegerField("id", 0, &names);
+    TStringField* szoveg = NewStringField("szoveg", 31, &names);
+    names.CreateDataSet();
+    names.AppendRecord({"A", 1, "x1"});
+    names.AppendRecord({"B", 2, "x2"});
+    names.AppendRecord({"C", 3, "x3"});
+    TClientDataSet other(nullptr);
+    NewStringField("nev", 21, &other);
+    other.CreateDataSet();
+    other.AppendRecord({"x0"});
+
+    auto filled = [&] { return nev->AsString().SubString(1, 1) == "x"; };
+    struct Case {
+        const char* helper;
+        const char* orderedBy;
+        std::function<void()> run;
+        std::function<bool()> rowDone;
+    };
+    const Case cases[] = {
+        {"ZeroNullFields", "ertek", [&] { ZeroNullFields(&ds); }, [&] { return !ertek->IsNull(); }},
+        {"FillFromLookupById", "nev", [&] { FillFromLookupById(kod, nev, szoveg, false, 1, false, false); }, filled},
+        {"FillFromLookup", "nev", [&] { FillFromLookup(nev, kulcs, szoveg, "", "kod"); }, filled},
+        {"JoinRows", "nev",
+         [&] {
+             CopyName op;
+             EXPECT_TRUE(JoinRows(&ds, &other, op, true));
+             EXPECT_EQ(op.calls, 3) << "each row once";
+         },
+         filled},
+    };
+    for (const Case& c : cases) {
+        ds.SetIndexFieldNames("");
+        ds.EmptyDataSet();
+        ds.AppendRecord({3, "a", Variant(), false, Variant(), "C"});
+        ds.AppendRecord({1, "b", Variant(), false, Variant(), "A"});
+        ds.AppendRecord({2, "c", Variant(), false, Variant(), "B"});
+        names.SetIndexFieldNames("id");
+        ds.SetIndexFieldNames(c.orderedBy);
+        c.run();
+        int rows = 0, missed = 0;
+        for (ds.First(); !ds.Eof(); ds.Next(), ++rows)
+            if (!c.rowDone()) ++missed;
+        EXPECT_EQ(rows, 3) << c.helper;
+        EXPECT_EQ(missed, 0) << c.helper;
+        EXPECT_EQ(ds.IndexFieldNames(), c.orderedBy) << c.helper;
+    }
+}
+
 TEST_F(ListTest, RequiredFields) {
     TStringField* empty = nev;
     ds.Append();
@@ -329,7 +384,7 @@ TEST_F(ListTest, RequiredFields) {
     EXPECT_EQ(err, "Kód, ertek"_a) << "the list ends at the null entry";
 
     err = AnsiString();
-    EXPECT_FALSE(CheckRequiredFieldList(err, {datum, kod, nev}));
+    EXPECT_FALSE(CheckRequiredFields(err, std::vector<TField*>{datum, kod, nev}));
     EXPECT_EQ(err, "Kód"_a) << "the list form stops at the first missing field";
 
     kod->SetAsInteger(4);

@@ -1,6 +1,7 @@
 // Lock requests merged into the held list, keep locks across transactions, and the nesting of
 // named transactions.
 #include "dbtest.h"
+#include "tervix/db/engine/opguard.h"
 
 namespace {
 
@@ -179,7 +180,50 @@ TEST_F(LocksTest, AKeepLockThatCannotBeHadAgainAbortsTheCommit) {
     s2.close();
 }
 
+// The same refused re-lock under an operation's frame: the operation reports 5, not success.
+TEST_F(LocksTest, AnOperationWhoseCommitIsAbortedReportsUnavailable) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks r(db, 'r', kFej, 0);
+    ASSERT_TRUE(db->lock(r));
+    ASSERT_EQ(db->recFree(kFej), 0);
+    RDMLocks theirs(o, 'w', kFej, 0);
+    ASSERT_TRUE(o->lock(theirs));
+
+    int status;
+    {
+        OperationGuard g(db);
+        ASSERT_TRUE(g.beginTrans("iras"));
+        g.request().add('w', kTetel);
+        ASSERT_TRUE(g.lock());
+        tetel_rec t = Tetel(2, 2, "elveszik");
+        status = g.finish(db->fillNew(kTetel, &t));
+    }
+    EXPECT_EQ(status, S_UNAVAIL);
+    grpnum_key k{2, 2};
+    EXPECT_EQ(db->keyFind(kGrpNum, &k), 2);
+    o->unlock(theirs);
+    s2.close();
+}
+
 class TransTest : public DbTest {};
+
+// The engine ends its transaction whatever d_trend answers; the session's level ends with it,
+// so the next begin starts a real engine transaction again.
+TEST_F(TransTest, AFailedEngineCommitEndsTheSessionLevel) {
+    ASSERT_TRUE(session.beginTrans("elso"));
+    ASSERT_EQ(d_trend(session.task()), 0);  // the engine transaction ends behind the session
+    EXPECT_THROW(session.commitTrans(), RDMEngineError);
+    EXPECT_EQ(session.transDepth(), 0);
+    EXPECT_EQ(session.transState(), 2);
+
+    ASSERT_TRUE(session.beginTrans("masodik"));
+    tetel_rec t = Tetel(8, 8, "vissza");
+    ASSERT_EQ(db->fillNew(kTetel, &t), 0);
+    ASSERT_TRUE(session.abortTrans());
+    grpnum_key k{8, 8};
+    EXPECT_EQ(db->keyFind(kGrpNum, &k), 2);  // undone with the engine transaction
+}
 
 TEST_F(TransTest, OnlyTheOutermostLevelTalksToTheEngine) {
     RDMSession s2;

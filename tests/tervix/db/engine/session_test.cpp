@@ -96,6 +96,34 @@ TEST_F(SessionTest, ClosingADatabaseRenumbersTheLaterOnes) {
     EXPECT_EQ(db3->findRead(kGrpNum, &k, &back), 0);
 }
 
+// Inside a transaction the engine refuses to close a database; the table keeps it under its
+// number, so that the databases after it still reach their own data.
+TEST_F(SessionTest, ADatabaseTheEngineRefusesToCloseKeepsItsPlace) {
+    AnsiString n2 = root.makeDb("b", "masik", "proba.dbd");
+    RDMDb* db2 = session.openDb(n2.c_str(), nullptr, true);
+    ASSERT_NE(db2, nullptr);
+    tetel_rec r = Tetel(2, 2, "masik");
+    ASSERT_EQ(db2->fillNew(kTetel, &r), 0);
+
+    ASSERT_TRUE(session.beginTrans("bent"));
+    session.closeDb(db);
+    EXPECT_EQ(session.getStatus(), S_TRACTIVE);
+    EXPECT_EQ(session.dbCount(), 2);
+    EXPECT_EQ(session.dbEntry(0).db, db);
+    EXPECT_EQ(db2->dbNumber(), 1);
+    tetel_rec back{};
+    grpnum_key k{2, 2};
+    EXPECT_EQ(db2->findRead(kGrpNum, &k, &back), 0);
+    EXPECT_STREQ(back.nev, "masik");
+    ASSERT_TRUE(session.commitTrans());
+
+    session.closeDb(db);
+    db = nullptr;
+    EXPECT_EQ(session.dbCount(), 1);
+    EXPECT_EQ(db2->dbNumber(), 0);
+    EXPECT_EQ(db2->findRead(kGrpNum, &k, &back), 0);
+}
+
 TEST(SessionFiles, AOneUserSessionDeletesItsTaskFileASharedOneKeepsIt) {
     for (char mode : {'o', 's'}) {
         TempRoot root;

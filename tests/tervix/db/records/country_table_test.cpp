@@ -43,9 +43,11 @@ TEST_F(CountryTableFile, HungarianOrderOfLetters) {
             }
 }
 
-TEST_F(CountryTableFile, CaseOnlyInTheExactTable) {
+// Letter case separates no words, in either table: the exact table is the engine's key order.
+TEST_F(CountryTableFile, CaseSeparatesNoWords) {
     EXPECT_EQ(cmp("ÁRVÍZTŰRŐ"_cp, "árvíztűrő"_cp, true), 0);
-    EXPECT_NE(cmp("ÁRVÍZTŰRŐ"_cp, "árvíztűrő"_cp, false), 0);
+    EXPECT_EQ(cmp("ÁRVÍZTŰRŐ"_cp, "árvíztűrő"_cp, false), 0);
+    EXPECT_EQ(cmp("Zoltán"_cp, "alma"_cp, false), 1);
     EXPECT_EQ(cmp("Ábc"_cp, "abd"_cp, true), 1);   // á after a, whatever the case
     EXPECT_EQ(cmp("Ő"_cp, "ö"_cp, true), 1);
 }
