@@ -26,7 +26,7 @@ const char* TypeName(TVarType t) {
     return "Unknown";
 }
 
-// Text to a number: optional blanks, Hungarian decimal comma or a point.
+// Text to a number as StrToFloat reads it: optional blanks, the Hungarian decimal comma.
 bool ParseNumber(const AnsiString& s, double& out) {
     try {
         out = s.ToDouble();

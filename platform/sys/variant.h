@@ -4,7 +4,7 @@
 //
 // Conversions follow the class library: Empty converts to 0, "" or false; Null raises
 // EVariantError when converted to anything; text converts to numbers by the Hungarian format
-// (decimal comma; a point is accepted too) and raises EVariantError when it is no number; true
+// (decimal comma, as StrToFloat reads it) and raises EVariantError when it is no number; true
 // is -1 as an integer; a double converts to an integer by rounding half to even.
 #pragma once
 #include <cstdint>

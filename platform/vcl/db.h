@@ -469,6 +469,7 @@ private:
     friend struct vcl_detail::Core;
 
     void InsertAppend(bool append);
+    void AddRecord(bool append, std::initializer_list<Variant> values);
     void ReleaseData();  // drops the data, the fields made from it and the view
     Variant FieldValue(const TField* f) const;
     void SetFieldValue(TField* f, const Variant& v);

@@ -1,11 +1,9 @@
 // TClientDataSet: creating the data, indexes, key search, ranges, aggregates, data packets,
 // files and clones.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "platform/sys/files.h"
 #include "platform/vcl/db_core.h"
 
 using namespace vcl_detail;
@@ -136,6 +134,7 @@ void TClientDataSet::SelectOrder() {
         c.index = st.DefaultOrder();
     }
     c.rangeOn = false;
+    c.keyRange = false;
     ++c.viewGen;
 }
 
@@ -243,6 +242,9 @@ void TClientDataSet::SetRange(std::initializer_list<Variant> startKeys, std::ini
     Core& c = core();
     c.rangeFields[0] = FillKey(c, c.rangeKey[0], startKeys, this);
     c.rangeFields[1] = FillKey(c, c.rangeKey[1], endKeys, this);
+    // a later SetRangeStart or SetRangeEnd starts from these keys
+    for (int k = 0; k < 2; ++k) c.editKey[k].CopyFrom(c.L(), c.rangeKey[k].Ref());
+    c.keyRange = true;
     c.rangeOn = true;
     c.rangeVersion = 0;
     c.countCache = -1;
@@ -250,47 +252,36 @@ void TClientDataSet::SetRange(std::initializer_list<Variant> startKeys, std::ini
     First();
 }
 
-void TClientDataSet::SetRangeStart() {
+// dsSetKey on the start or end key; the other key stays as the last range left it.
+void TClientDataSet::EditRangeKey(bool end) {
     CheckBrowseMode();
     Core& c = core();
     if (c.index->byDefault) DatabaseError("No index currently active", this);
     if (!c.keyRange) {
-        c.rangeKey[0].Init(c.L());
-        c.rangeKey[1].Init(c.L());
+        c.editKey[0].Init(c.L());
+        c.editKey[1].Init(c.L());
         c.keyRange = true;
     } else {
-        c.rangeKey[0].Init(c.L());
+        c.editKey[end ? 1 : 0].Init(c.L());
     }
-    c.keyEnd = false;
+    c.keyEnd = end;
     SetState(dsSetKey);
 }
 
-void TClientDataSet::SetRangeEnd() {
-    CheckBrowseMode();
-    Core& c = core();
-    if (c.index->byDefault) DatabaseError("No index currently active", this);
-    if (!c.keyRange) {
-        c.rangeKey[0].Init(c.L());
-        c.rangeKey[1].Init(c.L());
-        c.keyRange = true;
-    } else {
-        c.rangeKey[1].Init(c.L());
-    }
-    c.keyEnd = true;
-    SetState(dsSetKey);
-}
+void TClientDataSet::SetRangeStart() { EditRangeKey(false); }
+void TClientDataSet::SetRangeEnd() { EditRangeKey(true); }
 
 void TClientDataSet::ApplyRange() {
     CheckBrowseMode();
     Core& c = core();
     if (!c.keyRange) return;
     for (int k = 0; k < 2; ++k) {
+        c.rangeKey[k].CopyFrom(c.L(), c.editKey[k].Ref());
         // the leading index fields that were given a value
         int n = 0;
         while (n < static_cast<int>(c.index->slots.size()) && HasValue(c.rangeKey[k].Ref(), c.index->slots[static_cast<size_t>(n)])) ++n;
         c.rangeFields[k] = n;
     }
-    c.keyRange = false;
     c.rangeOn = true;
     c.rangeVersion = 0;
     c.countCache = -1;
@@ -328,6 +319,7 @@ Variant TClientDataSet::AggregateValue(const TAggregateField* f) const {
     if (!c.aggExpr[i] || c.aggText[i] != f->Expression) {
         c.aggExpr[i] = ParseExpression(f->Expression, c.L(), true);
         c.aggText[i] = f->Expression;
+        c.aggCacheVersion[i] = 0;  // the value of the old expression is no longer good
         if (!c.aggExpr[i]) return Variant::Null();
     }
     std::vector<int32_t> rows;
@@ -449,26 +441,13 @@ void TClientDataSet::SaveToFile(const AnsiString& fileName) const {
             out += r.blobs[b].str();
         }
     }
-    std::string tmp = fileName.str() + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(out.data(), static_cast<std::streamsize>(out.size()));
-        f.flush();
-        if (!f) {
-            std::remove(tmp.c_str());
-            throw EFCreateError("Cannot create file \"" + fileName + "\"");
-        }
-    }
-    if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        throw EFCreateError("Cannot create file \"" + fileName + "\"");
-    }
+    // a temporary file renamed over the target: a failed save leaves the old file as it was
+    if (!sys::AtomicWriteFile(fileName, out)) throw EFCreateError("Cannot create file \"" + fileName + "\"");
 }
 
 void TClientDataSet::LoadFromFile(const AnsiString& fileName) {
-    std::ifstream f(fileName.str(), std::ios::binary);
-    if (!f) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-    std::string in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string in;
+    if (!sys::ReadFileBytes(fileName, in)) throw EFOpenError("Cannot open file \"" + fileName + "\"");
     size_t p = 0;
     auto bad = [&]() -> void { throw EDBClient("Hibás adatcsomag: "_a + fileName); };
     auto get32 = [&]() {
@@ -535,6 +514,7 @@ void TClientDataSet::CloneCursor(TClientDataSet* source, bool reset, bool keepSe
         indexName_ = indexFieldNames_ = AnsiString();
         SetFilter("");
         SetFiltered(false);
+        OnFilterRecord = nullptr;
     } else if (!keepSettings) {
         indexName_ = source->indexName_;
         indexFieldNames_ = source->indexFieldNames_;
@@ -543,6 +523,7 @@ void TClientDataSet::CloneCursor(TClientDataSet* source, bool reset, bool keepSe
         SetFilter(source->Filter());
         SetFilterOptions(source->FilterOptions());
         SetFiltered(source->Filtered());
+        OnFilterRecord = source->OnFilterRecord;
     }
     DefsFromLayout(*FieldDefs(), src.store->L);
     core().store = src.store;

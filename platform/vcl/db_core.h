@@ -174,6 +174,7 @@ struct Expr {
     int slot = -1;
     bool negate = false;   // IsNull: "is not null"
     bool partial = false;  // Cmp with a text ending in '*'
+    int depth = 1;         // of the tree below and including this node
     std::unique_ptr<Expr> a, b;
 };
 
@@ -197,14 +198,16 @@ struct Core {
     int32_t curId = -1;
     size_t curPos = 0;
     uint64_t posVersion = 0;
-    // range
+    // range: the applied keys, and the keys being entered in dsSetKey (applied by ApplyRange, so
+    // that entering keys leaves the range in force as it is)
     bool rangeOn = false;
     RecBuf rangeKey[2];
     int rangeFields[2] = {0, 0};
     size_t rangeLo = 0, rangeHi = 0;
     uint64_t rangeVersion = 0;
-    bool keyEnd = false;  // dsSetKey edits rangeKey[keyEnd]
-    bool keyRange = false;
+    RecBuf editKey[2];
+    bool keyEnd = false;  // dsSetKey edits editKey[keyEnd]
+    bool keyRange = false;  // editKey holds the keys of the last range entered
     // filter
     std::unique_ptr<Expr> filter;
     uint64_t filterGen = 1;
@@ -213,6 +216,7 @@ struct Core {
     // editing
     RecBuf edit;
     int32_t editId = -1;     // the row being edited; -1 while inserting
+    uint32_t editEpoch = 0;  // the data's epoch when the edit began
     int32_t insertBefore = -1;  // default-order neighbour of a row being inserted
     // records used while filtering and calculating
     RecRef temp;
@@ -247,6 +251,11 @@ struct Core {
         posVersion = store->version;
     }
     void FilterChanged() { ++filterGen; ++viewGen; countCache = -1; }
+    // The row is still stored (and, for an edit, the data was not emptied since the edit began,
+    // so that the place holds no newer row).
+    bool RowStillThere(int32_t id, bool editing) const {
+        return store->Live(id) && (!editing || store->epoch == editEpoch);
+    }
     // Lower/upper bound of a key (first `fields` index fields) in the index.
     size_t KeyLower(RecRef key, int fields) const;
     size_t KeyUpper(RecRef key, int fields) const;

@@ -38,7 +38,7 @@ namespace vcl_detail {
 RecRef Core::ActiveRec(TDataSetState state) {
     switch (state) {
     case dsEdit: case dsInsert: return edit.Ref();
-    case dsSetKey: return rangeKey[keyEnd ? 1 : 0].Ref();
+    case dsSetKey: return editKey[keyEnd ? 1 : 0].Ref();
     case dsCalcFields: case dsFilter: return temp;
     case dsInactive: return RecRef{};
     default:
@@ -364,7 +364,9 @@ void TDataSet::DataEvent(TDataEvent event, TField* field, int info) {
         if (state_ == dsEdit || state_ == dsInsert) ClearCalc();
     }
     if (disableCount_ > 0) {
-        if (event == deLayoutChange) pendingEnableEvent_ = true;
+        // closing while disabled drops the fields made from the data: the controls must lay
+        // themselves out again when enabled
+        if (event == deLayoutChange || (event == deUpdateState && state_ == dsInactive)) pendingEnableEvent_ = true;
         return;
     }
     std::vector<TDataSource*> srcs = sources_;
@@ -532,8 +534,8 @@ void TDataSet::InsertAppend(bool append) {
 void TDataSet::Append() { InsertAppend(true); }
 void TDataSet::Insert() { InsertAppend(false); }
 
-void TDataSet::AppendRecord(std::initializer_list<Variant> values) {
-    Append();
+void TDataSet::AddRecord(bool append, std::initializer_list<Variant> values) {
+    InsertAppend(append);
     int i = 0;
     for (const Variant& v : values) {
         if (i >= FieldCount()) break;
@@ -543,16 +545,8 @@ void TDataSet::AppendRecord(std::initializer_list<Variant> values) {
     Post();
 }
 
-void TDataSet::InsertRecord(std::initializer_list<Variant> values) {
-    Insert();
-    int i = 0;
-    for (const Variant& v : values) {
-        if (i >= FieldCount()) break;
-        TField* f = Fields(i++);
-        if (f->FieldKind == fkData && !v.IsEmpty()) f->SetValue(v);
-    }
-    Post();
-}
+void TDataSet::AppendRecord(std::initializer_list<Variant> values) { AddRecord(true, values); }
+void TDataSet::InsertRecord(std::initializer_list<Variant> values) { AddRecord(false, values); }
 
 void TDataSet::Edit() {
     if (state_ == dsEdit || state_ == dsInsert) return;
@@ -567,6 +561,7 @@ void TDataSet::Edit() {
     c.SyncPos();
     c.edit.CopyFrom(c.L(), c.store->Ref(c.curId));
     c.editId = c.curId;
+    c.editEpoch = c.store->epoch;
     ClearCalc();
     SetState(dsEdit);
     modified_ = false;
@@ -589,7 +584,7 @@ void TDataSet::Post() {
         c.store->CheckUnique(r, -1);
         c.curId = c.store->AddRow(r, c.insertBefore);
     } else {
-        if (!c.store->Live(c.editId)) DatabaseError("Record not found", this);
+        if (!c.RowStillThere(c.editId, true)) DatabaseError("Record not found", this);
         c.store->CheckUnique(r, c.editId);
         c.store->UpdateRow(c.editId, r);
         c.curId = c.editId;
@@ -630,25 +625,34 @@ void TDataSet::Cancel() {
     }
     DataEvent(deCheckBrowseMode);
     if (BeforeCancel) BeforeCancel(this);
+    // dropping a new row moves back to a stored one: that is a scroll
+    bool scrolls = state_ == dsInsert;
+    if (scrolls && BeforeScroll) BeforeScroll(this);
     SetState(dsBrowse);
     modified_ = false;
     Reposition();
     DataEvent(deDataSetChange);
     if (AfterCancel) AfterCancel(this);
+    if (scrolls && AfterScroll) AfterScroll(this);
 }
 
 void TDataSet::Delete() {
     CheckActive();
-    if (state_ == dsInsert) {
-        Cancel();
+    if (state_ == dsInsert || state_ == dsSetKey) {
+        Cancel();  // a new row or a key being entered is dropped; no stored row goes
         return;
     }
     if (IsEmpty()) DatabaseError("Cannot perform this operation on an empty dataset", this);
+    Core& c = *core_;
+    int32_t id = state_ == dsEdit ? c.editId : c.curId;
+    // the row may have gone through another cursor of the data: then nothing else is deleted
+    if (!c.RowStillThere(id, state_ == dsEdit)) {
+        c.SyncPos();
+        DatabaseError("Record not found", this);
+    }
     DataEvent(deCheckBrowseMode);
     if (BeforeDelete) BeforeDelete(this);
     if (BeforeScroll) BeforeScroll(this);
-    Core& c = *core_;
-    int32_t id = state_ == dsEdit ? c.editId : c.curId;
     c.SyncPos();
     size_t pos = c.curId == id ? c.curPos : c.index->PositionOf(*c.store, id);
     c.store->DeleteRow(id);

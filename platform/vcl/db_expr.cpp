@@ -3,6 +3,7 @@
 //   cmp    := sum [(= | <> | < | > | <= | >=) sum | IS [NOT] NULL]
 //   sum    := term {(+|-) term} ; term := unary {(*|/) unary} ; unary := - unary | primary
 //   primary:= number | 'text' | TRUE | FALSE | NULL | field | [field] | ( expr ) | agg ( field | * )
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -15,6 +16,10 @@ namespace {
 
 enum Tok { tEnd, tNum, tStr, tIdent, tOp, tLParen, tRParen };
 
+// Deeper expressions are refused, so that neither parsing nor evaluating them can run out of stack.
+constexpr int kMaxNesting = 200;   // parentheses, not and unary minus inside one another
+constexpr int kMaxDepth = 2000;    // operators in a chain such as "a = 1 or a = 2 or ..."
+
 struct Parser {
     const AnsiString& text;
     const Layout& L;
@@ -22,9 +27,20 @@ struct Parser {
     size_t p = 0;
     Tok tok = tEnd;
     std::string val;
+    int nesting = 0;
+
+    struct Nest {
+        Parser& ps;
+        explicit Nest(Parser& p) : ps(p) {
+            if (++ps.nesting > kMaxNesting) ps.Fail("expression nested too deeply");
+        }
+        ~Nest() { --ps.nesting; }
+    };
 
     [[noreturn]] void Fail(const AnsiString& what) const {
-        throw EDatabaseError("Error in filter expression: " + what + " (" + text + ")");
+        // a long text is shown by its start only
+        AnsiString shown = text.Length() > 200 ? text.SubString(1, 200) + "..." : text;
+        throw EDatabaseError("Error in filter expression: " + what + " (" + shown + ")");
     }
 
     void Next() {
@@ -35,6 +51,7 @@ struct Parser {
         char c = s[p];
         if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && p + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[p + 1])))) {
             while (p < s.size() && (std::isdigit(static_cast<unsigned char>(s[p])) || s[p] == '.')) val += s[p++];
+            if (std::count(val.begin(), val.end(), '.') > 1) Fail("'" + AnsiString(val) + "' is not a number");
             tok = tNum;
         } else if (c == '\'' || c == '"') {
             char q = c;
@@ -84,15 +101,22 @@ struct Parser {
         e->op = op;
         return e;
     }
+    // A node over one or two operands.
+    std::unique_ptr<Expr> Join(Expr::Kind k, int op, std::unique_ptr<Expr> a, std::unique_ptr<Expr> b = nullptr) {
+        auto n = Node(k, op);
+        n->depth = 1 + std::max(a->depth, b ? b->depth : 0);
+        if (n->depth > kMaxDepth) Fail("expression too long");
+        n->a = std::move(a);
+        n->b = std::move(b);
+        return n;
+    }
 
     std::unique_ptr<Expr> Or() {
         auto l = And();
         while (IsWord("or")) {
             Next();
-            auto n = Node(Expr::Or);
-            n->a = std::move(l);
-            n->b = And();
-            l = std::move(n);
+            auto r = And();
+            l = Join(Expr::Or, 0, std::move(l), std::move(r));
         }
         return l;
     }
@@ -100,19 +124,16 @@ struct Parser {
         auto l = NotE();
         while (IsWord("and")) {
             Next();
-            auto n = Node(Expr::And);
-            n->a = std::move(l);
-            n->b = NotE();
-            l = std::move(n);
+            auto r = NotE();
+            l = Join(Expr::And, 0, std::move(l), std::move(r));
         }
         return l;
     }
     std::unique_ptr<Expr> NotE() {
         if (IsWord("not")) {
+            Nest nest(*this);
             Next();
-            auto n = Node(Expr::Not);
-            n->a = NotE();
-            return n;
+            return Join(Expr::Not, 0, NotE());
         }
         return Cmp();
     }
@@ -122,19 +143,19 @@ struct Parser {
         for (int i = 0; i < 6; ++i)
             if (IsOp(ops[i])) {
                 Next();
-                auto n = Node(Expr::Cmp, i);
-                n->a = std::move(l);
-                n->b = Sum();
+                auto r = Sum();
+                auto n = Join(Expr::Cmp, i, std::move(l), std::move(r));
                 Adapt(*n);
                 return n;
             }
         if (IsWord("is")) {
             Next();
-            auto n = Node(Expr::IsNull);
-            if (IsWord("not")) { n->negate = true; Next(); }
+            bool negate = false;
+            if (IsWord("not")) { negate = true; Next(); }
             if (!IsWord("null")) Fail("NULL expected after IS");
             Next();
-            n->a = std::move(l);
+            auto n = Join(Expr::IsNull, 0, std::move(l));
+            n->negate = negate;
             return n;
         }
         return l;
@@ -152,10 +173,11 @@ struct Parser {
                 Fail("'" + c->value.AsString() + "' is not a valid date");
             }
         } else if ((t == ftString || t == ftMemo) && (n.op == 0 || n.op == 1)) {
+            // the '*' stays in the text: with foNoPartialCompare it is an ordinary character
             AnsiString s = c->value.AsString();
             if (s.Length() > 0 && s[s.Length()] == '*') {
                 n.partial = true;
-                c->value = s.SubString(1, s.Length() - 1);
+                if (n.a.get() == c) std::swap(n.a, n.b);  // the field first, as the comparison expects
             }
         }
     }
@@ -164,10 +186,8 @@ struct Parser {
         while (IsOp("+") || IsOp("-")) {
             int op = val == "+" ? 0 : 1;
             Next();
-            auto n = Node(Expr::Arith, op);
-            n->a = std::move(l);
-            n->b = Term();
-            l = std::move(n);
+            auto r = Term();
+            l = Join(Expr::Arith, op, std::move(l), std::move(r));
         }
         return l;
     }
@@ -176,19 +196,16 @@ struct Parser {
         while (IsOp("*") || IsOp("/")) {
             int op = val == "*" ? 2 : 3;
             Next();
-            auto n = Node(Expr::Arith, op);
-            n->a = std::move(l);
-            n->b = Unary();
-            l = std::move(n);
+            auto r = Unary();
+            l = Join(Expr::Arith, op, std::move(l), std::move(r));
         }
         return l;
     }
     std::unique_ptr<Expr> Unary() {
         if (IsOp("-")) {
+            Nest nest(*this);
             Next();
-            auto n = Node(Expr::Neg);
-            n->a = Unary();
-            return n;
+            return Join(Expr::Neg, 0, Unary());
         }
         return Primary();
     }
@@ -214,6 +231,7 @@ struct Parser {
             return n;
         }
         if (tok == tLParen) {
+            Nest nest(*this);
             Next();
             auto e = Or();
             if (tok != tRParen) Fail("missing )");
@@ -242,13 +260,15 @@ struct Parser {
                 for (int i = 0; i < 5; ++i)
                     if (sys::SameTextIC(name, fns[i])) fn = i;
                 if (fn < 0) Fail("unknown function '" + AnsiString(name) + "'");
+                Nest nest(*this);
                 Next();
-                auto n = Node(Expr::Agg, fn);
+                std::unique_ptr<Expr> n;
                 if (IsOp("*")) {
                     if (fn != 1) Fail("* only in count(*)");
                     Next();
+                    n = Node(Expr::Agg, fn);
                 } else {
-                    n->a = Sum();
+                    n = Join(Expr::Agg, fn, Sum());
                 }
                 if (tok != tRParen) Fail("missing )");
                 Next();
@@ -264,7 +284,10 @@ int CompareValues(const Variant& x, const Variant& y, bool ci, bool partial) {
     if (x.IsString() && y.IsString()) {
         AnsiString xs = x.AsString(), ys = y.AsString();
         std::string_view a = xs.view(), b = ys.view();
-        if (partial && a.size() > b.size()) a = a.substr(0, b.size());
+        if (partial) {  // b ends in the '*' of a prefix
+            b = b.substr(0, b.size() - 1);
+            if (a.size() > b.size()) a = a.substr(0, b.size());
+        }
         if (ci) return sys::CompareIC(a, b);
         int c = a.compare(b);
         return c < 0 ? -1 : c > 0;
@@ -385,11 +408,14 @@ bool Evaluator::Test(const Expr& e, RecRef r) const {
     }
     default: break;
     }
-    Variant v = Eval(e, r);
-    if (v.IsNull() || v.IsEmpty()) return false;
+    // a value that does not convert (text in arithmetic, a text as the condition) fails the row
     try {
+        Variant v = Eval(e, r);
+        if (v.IsNull() || v.IsEmpty()) return false;
         return v.AsBoolean();
-    } catch (const Exception&) {
+    } catch (const EVariantError&) {
+        return false;
+    } catch (const EConvertError&) {
         return false;
     }
 }

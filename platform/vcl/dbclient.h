@@ -76,8 +76,9 @@ public:
     void SaveToFile(const AnsiString& fileName) const;
     void LoadFromFile(const AnsiString& fileName);
 
-    // Shares the source's data. reset: own index, range and filter cleared; otherwise they are
-    // taken from the source (keepSettings also takes its filter settings and events).
+    // Shares the source's data. reset: own index, range, filter and filter event cleared;
+    // keepSettings: this dataset's own settings stay as they are; neither: the index, range,
+    // filter settings and filter event are taken from the source.
     void CloneCursor(TClientDataSet* source, bool reset, bool keepSettings = false);
 
 protected:
@@ -86,6 +87,7 @@ protected:
 
 private:
     void SelectOrder();
+    void EditRangeKey(bool end);
     TIndexDefs indexDefs_;
     AnsiString indexName_;
     AnsiString indexFieldNames_;

@@ -62,6 +62,12 @@ TEST(DataSetEditing, EventsComeInTheClassLibraryOrder) {
     ds->Delete();
     EXPECT_EQ(log.Take(), "BeforeDelete BeforeScroll AfterDelete AfterScroll");
 
+    // dropping a new row moves back to a stored one, with the scroll events
+    ds->Append();
+    log.Take();
+    ds->Cancel();
+    EXPECT_EQ(log.Take(), "BeforeCancel BeforeScroll AfterCancel AfterScroll");
+
     // leaving a modified row by navigation posts it; an unmodified one is cancelled
     ds->First();
     log.Take();
@@ -404,6 +410,26 @@ TEST(DataSetSearch, FindKeyAndFindNearest) {
     EXPECT_THROW(ds->FindKey({1}), EDatabaseError);
 }
 
+TEST(DataSetSearch, DescendingIndexSearchesAndRanges) {
+    auto ds = MakeWarehouses();
+    ds->IndexDefs()->Add("le", "raktarkod", ixDescending);
+    ds->SetIndexName("le");
+    ASSERT_EQ(Column(*ds, "raktarkod"), "50000,40960,3,2,1");
+    EXPECT_TRUE(ds->FindKey({40960}));
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_FALSE(ds->FindKey({4}));
+    // nearest: the first row at or after the key in the index order, here the next smaller one
+    const struct { int key; int expected; } nearest[] = {{4, 3}, {60000, 50000}, {3, 3}, {0, 1}};
+    for (const auto& n : nearest) {
+        ds->FindNearest({n.key});
+        EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), n.expected) << n.key;
+    }
+    ds->SetRange({40960}, {2});  // start and end in the index order
+    EXPECT_EQ(Column(*ds, "raktarkod"), "40960,3,2");
+    EXPECT_TRUE(ds->Locate("raktarkod", 3));
+    EXPECT_FALSE(ds->Locate("raktarkod", 1));  // outside the range
+}
+
 struct LocateCase {
     const char* fields;
     Variant values;
@@ -491,6 +517,32 @@ TEST(DataSetRange, SetRangeAndKeyEditing) {
     EXPECT_EQ(Column(*ds, "raktarkod"), "50000,60000");
 }
 
+TEST(DataSetRange, EnteringKeysLeavesTheAppliedRangeAlone) {
+    auto ds = MakeWarehouses();
+    ds->SetIndexFieldNames("raktarkod");
+    ds->SetRange({2}, {3});
+    // keys entered and dropped: the range in force stays, also once the data changes
+    ds->SetRangeStart();
+    ds->FieldByName("raktarkod")->SetAsInteger(1);
+    ds->Cancel();
+    ds->Edit();
+    ds->FieldByName("ertek")->SetAsFloat(1);
+    ds->Post();
+    EXPECT_EQ(Column(*ds, "raktarkod"), "2,3");
+    // a new start key goes with the end key of the last range
+    ds->SetRangeStart();
+    ds->FieldByName("raktarkod")->SetAsInteger(1);
+    ds->ApplyRange();
+    EXPECT_EQ(Column(*ds, "raktarkod"), "1,2,3");
+    // Delete while a key is entered drops the key entry, not a row
+    ds->SetRangeEnd();
+    ds->Delete();
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), 3);
+    ds->CancelRange();
+    EXPECT_EQ(ds->RecordCount(), 5);
+}
+
 // ---- filters ----
 
 struct FilterCase {
@@ -533,6 +585,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"ertek * 2 = raktarkod + 199", 0, "1"},
         FilterCase{"[raktarkod] = 3", 0, "3"},
         FilterCase{"nev = 'It''s'", 0, ""},
+        // a text where a number belongs fails the row instead of the walk
+        FilterCase{"nev * 2 = 4", 0, ""},
+        FilterCase{"-nev = 1 or raktarkod = 2", 0, "2"},
         FilterCase{"", 0, "1,2,3,40960,50000"}));
 
 TEST(DataSetFilter, ErrorsEventAndSwitching) {
@@ -563,6 +618,58 @@ TEST(DataSetFilter, ErrorsEventAndSwitching) {
     EXPECT_EQ(ds->RecordCount(), 1);
     ds->SetFiltered(false);
     EXPECT_EQ(ds->RecordCount(), 5);
+}
+
+TEST(DataSetFilter, StarEndsAPrefixUnlessPartialCompareIsOff) {
+    auto ds = MakeWarehouses({{1, "Z*", false, "", 0}, {2, "Zárt", false, "", 0}, {3, "Abc", false, "", 0}});
+    const FilterCase cases[] = {
+        {"nev = 'Z*'", 0, "1,2"},
+        {"'Z*' = nev", 0, "1,2"},
+        {"nev <> 'Z*'", 0, "3"},
+        {"nev = 'Z*'", foNoPartialCompare, "1"},
+        {"'Z*' = nev", foNoPartialCompare, "1"},
+        {"nev <> 'Z*'", foNoPartialCompare, "2,3"},
+        {"nev = 'z*'", foCaseInsensitive, "1,2"},
+    };
+    for (const FilterCase& c : cases) {
+        ds->SetFiltered(false);
+        ds->SetFilter(c.expression);
+        ds->SetFilterOptions(c.options);
+        ds->SetFiltered(true);
+        EXPECT_EQ(Column(*ds, "raktarkod"), c.expected) << c.expression << " / " << c.options;
+    }
+}
+
+TEST(DataSetFilter, MalformedTextsRaiseAClearError) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string texts[] = {
+        "raktarkod = 1.2.3",
+        "raktarkod = 1..",
+        // nesting and chains deep enough to exhaust the stack while parsing or evaluating
+        repeat("(", 100000) + "raktarkod = 1" + repeat(")", 100000),
+        repeat("not ", 100000) + "segednaplo",
+        "raktarkod = " + repeat("-", 100000) + "1",
+        repeat("raktarkod = 0 or ", 100000) + "raktarkod = 1",
+    };
+    auto ds = MakeWarehouses();
+    for (const std::string& t : texts) {
+        try {
+            ds->SetFilter(t.c_str());
+            ADD_FAILURE() << "accepted: " << t.substr(0, 40);
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message.SubString(1, 28), "Error in filter expression: ") << t.substr(0, 40);
+            EXPECT_LT(e.Message.Length(), 400);
+        }
+    }
+    EXPECT_EQ(ds->Filter(), "");
+    // a long chain within the limits works
+    ds->SetFilter((repeat("raktarkod = 0 or ", 1000) + "raktarkod = 3").c_str());
+    ds->SetFiltered(true);
+    EXPECT_EQ(Column(*ds, "raktarkod"), "3");
 }
 
 // ---- calculated and lookup fields ----
@@ -710,6 +817,8 @@ TEST(DataSetAggregates, GroupingLevelsAndGroupState) {
     ds->SetIndexFieldNames("raktarkod");
     EXPECT_TRUE(perCurrency->IsNull());  // its index is not the current one
     EXPECT_EQ(total->AsFloat(), 20);
+    total->Expression = "count(*)";  // a changed expression is worked out anew
+    EXPECT_EQ(total->AsInteger(), 3);
 }
 
 // ---- data sources and controls ----
@@ -761,6 +870,7 @@ struct RecordingLink : TDataLink {
     void ActiveChanged() override { calls.push_back("active"); }
     void DataSetChanged() override { calls.push_back("changed"); }
     void DataSetScrolled(int d) override { calls.push_back("scrolled " + std::to_string(d)); }
+    void LayoutChanged() override { calls.push_back("layout"); }
     void RecordChanged(TField* f) override { calls.push_back(f ? "field " + f->FieldName.str() : "record"); }
     void EditingChanged() override { calls.push_back(Editing() ? "editing" : "browsing"); }
     void UpdateData() override { calls.push_back("update"); }
@@ -783,6 +893,28 @@ TEST(DataSetControls, DataLinkHearsTheDataSet) {
     std::vector<std::string> expected = {"active", "scrolled 2", "editing", "record", "field nev",
                                          "update", "browsing", "changed", "active"};
     EXPECT_EQ(link.calls, expected);
+}
+
+TEST(DataSetControls, ReopeningWhileDisabledAsksForANewLayout) {
+    TClientDataSet ds(nullptr);
+    ds.FieldDefs()->Add("kod", ftInteger);
+    ds.CreateDataSet();
+    TDataSource src(nullptr);
+    src.SetDataSet(&ds);
+    RecordingLink link;
+    link.SetDataSource(&src);
+    link.calls.clear();
+    ds.DisableControls();
+    ds.Close();  // the field "kod" goes with the data
+    ds.CreateDataSet();
+    ds.EnableControls();
+    EXPECT_EQ(link.calls, std::vector<std::string>{"layout"});
+    // without a close in between a plain change is enough
+    link.calls.clear();
+    ds.DisableControls();
+    ds.AppendRecord({1});
+    ds.EnableControls();
+    EXPECT_EQ(link.calls, std::vector<std::string>{"changed"});
 }
 
 // ---- data, files and clones ----
@@ -841,7 +973,8 @@ TEST_F(DataSetFile, SaveAndLoadRoundTrip) {
     ds.SaveToFile(path.c_str());
 
     TClientDataSet back(nullptr);
-    back.LoadFromFile(path.c_str());
+    // the name as the program writes it: a backslash and other letter case find the file
+    back.LoadFromFile((dir_ + "\\ADAT.CDS").c_str());
     ASSERT_EQ(back.RecordCount(), 2);
     ASSERT_EQ(back.FieldCount(), 9);
     for (int i = 0; i < back.FieldCount(); ++i) EXPECT_EQ(back.Fields(i)->DataType(), ds.Fields(i)->DataType());
@@ -920,6 +1053,71 @@ TEST(DataSetClone, SharesTheRowsWithItsOwnCursor) {
     TClientDataSet copy(nullptr);
     copy.SetData(ds->Data());
     EXPECT_FALSE(copy.BookmarkValid(ds->GetBookmark()));  // bookmarks belong to their data
+}
+
+TEST(DataSetClone, ARowGoneThroughAnotherCursorIsNeitherWrittenNorDeletedAgain) {
+    auto ds = MakeWarehouses();
+    TClientDataSet other(nullptr);
+    other.CloneCursor(ds.get(), true);
+
+    // the row being edited is deleted through the other cursor
+    ds->SetRecNo(2);
+    ds->Edit();
+    ds->FieldByName("ertek")->SetAsFloat(1);
+    other.SetRecNo(2);
+    other.Delete();
+    EXPECT_THROW(ds->Post(), EDatabaseError);
+    EXPECT_THROW(ds->Delete(), EDatabaseError);
+    ds->Cancel();
+    EXPECT_EQ(Column(other, "raktarkod"), "1,3,40960,50000");
+
+    // the current row goes the same way: Delete takes no other row with it
+    ds->SetRecNo(2);
+    other.SetRecNo(2);
+    other.Delete();
+    EXPECT_THROW(ds->Delete(), EDatabaseError);
+    EXPECT_EQ(Column(other, "raktarkod"), "1,40960,50000");
+    EXPECT_EQ(Column(*ds, "raktarkod"), "1,40960,50000");
+
+    // the data emptied and filled again while a row is edited: the edit lands on no new row
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("nev")->SetAsString("régi"_a);
+    other.EmptyDataSet();
+    other.AppendRecord({7, "új"_a});
+    EXPECT_THROW(ds->Post(), EDatabaseError);
+    ds->Cancel();
+    EXPECT_EQ(Column(other, "nev"), "új");
+
+    // a cursor that had no row when the other one appended
+    ds->EmptyDataSet();
+    other.AppendRecord({8});
+    EXPECT_THROW(ds->Delete(), EDatabaseError);
+    EXPECT_EQ(other.RecordCount(), 1);
+}
+
+TEST(DataSetClone, ResetAndKeepSettingsDecideTheClonesSettings) {
+    auto ds = MakeWarehouses();
+    ds->SetFilter("raktarkod < 50000");
+    ds->OnFilterRecord = [](TDataSet* d, bool& accept) { accept = d->FieldByName("ertek")->AsFloat() >= 300; };
+    ds->SetFiltered(true);
+    ASSERT_EQ(Column(*ds, "raktarkod"), "3,40960");
+
+    TClientDataSet same(nullptr);  // the source's filter text and filter event
+    same.CloneCursor(ds.get(), false);
+    EXPECT_TRUE(same.Filtered());
+    EXPECT_EQ(Column(same, "raktarkod"), "3,40960");
+
+    TClientDataSet reset(nullptr);  // none of them
+    reset.CloneCursor(ds.get(), true);
+    EXPECT_FALSE(reset.OnFilterRecord);
+    EXPECT_EQ(reset.RecordCount(), 5);
+
+    TClientDataSet own(nullptr);  // its own order and no filter, as it was set before
+    own.SetIndexFieldNames("nev");
+    own.CloneCursor(ds.get(), false, true);
+    EXPECT_FALSE(own.Filtered());
+    EXPECT_EQ(Column(own, "raktarkod"), "1,2,40960,50000,3");
 }
 
 TEST(DataSetStructure, OpenCloseAndFieldAccess) {
