@@ -14,6 +14,11 @@ namespace {
 // for the largest field a record can hold.
 constexpr size_t kFieldBuffer = 65536;
 
+// The engine reads and writes whole stored keys. Bounds and key buffers have room for the
+// longest key a schema may declare, so a caller whose key length is shorter than the stored
+// key cannot make the engine read or write past them; comparisons still use the key length.
+constexpr size_t kKeyRoom = 1024;
+
 // The frame of a read: the read lock on the record type when asked, and the store (when
 // given) begun. 0, or 5 when the lock or the store refused (nothing is then held).
 int beginRead(OperationGuard& g, int recordType, RecStore* store, bool lock) {
@@ -29,7 +34,7 @@ int beginRead(OperationGuard& g, int recordType, RecStore* store, bool lock) {
 }
 
 char* newBound(int keyLength, const void* from) {
-    auto* b = new char[static_cast<size_t>(keyLength > 0 ? keyLength : 1)]();
+    auto* b = new char[std::max(static_cast<size_t>(keyLength > 0 ? keyLength : 1), kKeyRoom)]();
     if (from && keyLength > 0) std::memcpy(b, from, static_cast<size_t>(keyLength));
     return b;
 }
@@ -123,7 +128,7 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
         return S_UNAVAIL;
     }
 
-    const size_t len = static_cast<size_t>(std::max(kl, 1));
+    const size_t len = std::max(static_cast<size_t>(std::max(kl, 1)), kKeyRoom);
     std::vector<char> cur(K == 0 && df ? std::max(len, kFieldBuffer) : len), next(len), end(len);
 
     // The last key of the range, when an upper bound limits the walk. An upper bound below
@@ -242,7 +247,7 @@ int RecSelector::firstKeyInRange(RecSelector& S, bool lock, RDMDb* db) {
     if (!db) return S_INVDB;
     OperationGuard g(db);
     if (int st = beginRead(g, S.getRecordType(), nullptr, lock)) return st;
-    std::vector<char> start(static_cast<size_t>(kl)), end(static_cast<size_t>(kl));
+    std::vector<char> start(std::max(static_cast<size_t>(kl), kKeyRoom)), end(std::max(static_cast<size_t>(kl), kKeyRoom));
     int st = db->keyFind(K, up);
     if (st == 0) {
         if (S.stepAfterHit)
