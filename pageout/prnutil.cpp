@@ -213,7 +213,7 @@ int IniEntryExist(const char* fileName, const char* section, const char* key) {
 
 long GetTempDriveFreeSpace() {
     struct statvfs st;
-    if (statvfs(sys::TempFolder().c_str(), &st) != 0) return 0;
+    if (statvfs(sys::ToOsPath(sys::TempFolder()).c_str(), &st) != 0) return 0;
     return static_cast<long>(static_cast<double>(st.f_bavail) * static_cast<double>(st.f_frsize) / 1024.0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/sys/ansistring.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/exceptions.h"
 #include "platform/sys/files.h"
 #include "tervix/framework/startparams.h"
 #include "tervix/framework/services/configdata.h"
@@ -14,9 +15,7 @@ namespace {
 
 void Print(const AnsiString& text) { std::printf("%s\n", sys::ToUtf8(text.view()).c_str()); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const AnsiString programPath = ProgramPath(argc > 0 ? argv[0] : nullptr);
     EasyParam params;
     params.ParseText(CommandLineText(programPath, argc, argv).c_str());
@@ -55,4 +54,19 @@ int main(int argc, char** argv) {
     else
         Print("Az adatmappa nem hozható létre: "_a + data);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A folder that cannot be used (an unreadable name in the environment, no rights) ends the
+    // program with its message instead of an uncaught exception.
+    try {
+        return run(argc, argv);
+    } catch (const Exception& e) {
+        Print("Indítási probléma: "_a + e.Message);
+    } catch (const std::exception& e) {
+        Print("Indítási probléma: "_a + AnsiString(sys::FromUtf8(e.what())));
+    }
+    return 1;
 }

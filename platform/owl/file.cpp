@@ -19,7 +19,7 @@ bool TFile::Open(const char* name, uint32_t mode) {
         how = (mode & Create) ? "w+b" : (mode & Append) ? "a+b" : "r+b";
     else if (mode & WriteOnly)
         how = (mode & Append) ? "ab" : "wb";
-    f_ = std::fopen(path.c_str(), how);
+    f_ = std::fopen(sys::ToOsPath(path).c_str(), how);
     return f_ != nullptr;
 }
 

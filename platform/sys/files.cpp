@@ -15,8 +15,10 @@
 #include <ctime>
 #include <random>
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
 #include "platform/sys/exceptions.h"
+#include "platform/sys/literal.h"
 
 namespace sys {
 
@@ -25,12 +27,37 @@ namespace {
 bool isSep(char c) { return c == '/' || c == '\\'; }
 bool isPathDelim(char c) { return c == '/' || c == '\\' || c == ':'; }
 
-bool lexists(const std::string& p) {
-    struct stat st;
-    return ::lstat(p.c_str(), &st) == 0;
+bool isAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
-bool statOk(const std::string& p, struct stat& st) { return ::stat(p.c_str(), &st) == 0; }
+std::string toOs(std::string_view cp) { return isAscii(cp) ? std::string(cp) : ToUtf8(cp, CodePage::Cp1250); }
+
+// The CP1250 form of a system name; false when the name does not come back unchanged from it
+// (malformed UTF-8, or a character CP1250 lacks).
+bool tryFromOs(std::string_view os, std::string& out) {
+    if (isAscii(os)) {
+        out.assign(os);
+        return true;
+    }
+    std::string cp = FromUtf8(os, CodePage::Cp1250);
+    if (ToUtf8(cp, CodePage::Cp1250) != os) {
+        out.clear();
+        return false;
+    }
+    out = std::move(cp);
+    return true;
+}
+
+// The calls below take CP1250 paths and hand the system their UTF-8 form.
+bool lexists(const std::string& p) {
+    struct stat st;
+    return ::lstat(toOs(p).c_str(), &st) == 0;
+}
+
+bool statOk(const std::string& p, struct stat& st) { return ::stat(toOs(p).c_str(), &st) == 0; }
 
 std::vector<std::string> splitComponents(const std::string& p) {
     std::vector<std::string> out;
@@ -51,15 +78,16 @@ std::string joinNative(const std::string& base, const std::string& name) {
     return base + "/" + name;
 }
 
-// The name in `folder` equal to `name` ignoring CP1250 letter case; empty when none.
+// The name in `folder` equal to `name` ignoring CP1250 letter case; empty when none. Entries
+// whose names cannot be represented in CP1250 are passed over.
 std::string findIC(const std::string& folder, const std::string& name) {
-    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    DIR* d = ::opendir(folder.empty() ? "." : toOs(folder).c_str());
     if (!d) return {};
-    std::string best;
+    std::string best, n;
     while (dirent* e = ::readdir(d)) {
-        std::string_view n(e->d_name);
-        if (n == "." || n == "..") continue;
-        if (SameTextIC(n, name) && (best.empty() || n < best)) best = std::string(n);
+        std::string_view raw(e->d_name);
+        if (raw == "." || raw == ".." || !tryFromOs(raw, n)) continue;
+        if (SameTextIC(n, name) && (best.empty() || n < best)) best = n;
     }
     ::closedir(d);
     return best;
@@ -81,6 +109,7 @@ std::string randomSuffix() {
     return s;
 }
 
+// `folder` in its system form.
 void fsyncFolder(const std::string& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -96,14 +125,17 @@ std::string folderOf(const std::string& nativePath) {
     return nativePath.substr(0, p);
 }
 
-std::string homeFolder() {
+// $HOME, else the account's home folder; in its system form. `source` names where it came from.
+std::string homeFolder(AnsiString& source) {
+    source = "HOME környezeti változó"_a;
     const char* h = std::getenv("HOME");
     if (h && *h) return h;
+    source = "a felhasználó saját mappája"_a;
     if (passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return "/tmp";
 }
 
-// $var when set and not empty.
+// $var when set and not empty (in its system form).
 bool envValue(const char* var, std::string& out) {
     const char* v = std::getenv(var);
     if (!v || !*v) return false;
@@ -116,21 +148,54 @@ AnsiString stripTrailingSlash(std::string p) {
     return AnsiString(std::move(p));
 }
 
+// A folder named by the system (an environment variable, the home folder) in CP1250; a name
+// CP1250 cannot hold is refused with a message rather than turned into another folder's name.
+// `source` says where the name came from, for the message.
+AnsiString systemFolder(const AnsiString& source, const std::string& os) {
+    std::string cp;
+    if (!tryFromOs(os, cp))
+        throw EInOutError("A mappa neve olyan karaktert tartalmaz, amelyet a program nem tud kezelni ("_a + source +
+                          "): " + AnsiString(FromUtf8(os, CodePage::Cp1250)));
+    return AnsiString(std::move(cp));
+}
+
+AnsiString envSource(const char* var) { return AnsiString(var) + " környezeti változó"_a; }
+
 AnsiString installFolder(const char* var, const char* xdgVar, const char* homeSub) {
-    std::string p;
-    if (envValue(var, p)) {
-        p = NativePath(AnsiString(p)).str();
+    std::string os;
+    AnsiString p;
+    if (envValue(var, os)) {
+        p = NativePath(systemFolder(envSource(var), os));
+    } else if (envValue(xdgVar, os) && os[0] == '/') {
+        p = JoinPath(systemFolder(envSource(xdgVar), os), "tervix");
     } else {
-        std::string xdg;
-        if (envValue(xdgVar, xdg) && xdg[0] == '/') p = joinNative(xdg, "tervix");
-        else p = joinNative(joinNative(homeFolder(), homeSub), "tervix");
+        AnsiString source;
+        os = homeFolder(source);
+        p = JoinPath(JoinPath(systemFolder(source, os), homeSub), "tervix");
     }
-    AnsiString r = stripTrailingSlash(ResolvePath(AnsiString(p)).str());
+    AnsiString r = stripTrailingSlash(ResolvePath(p).str());
     ForceDirectories(r);
     return r;
 }
 
 }  // namespace
+
+// ---- names at the operating system ----------------------------------------------------------
+
+std::string ToOsPath(const AnsiString& path) { return toOs(path.view()); }
+
+bool TryFromOsPath(std::string_view osPath, AnsiString& out) {
+    std::string cp;
+    bool ok = tryFromOs(osPath, cp);
+    out = AnsiString(std::move(cp));
+    return ok;
+}
+
+AnsiString FromOsPath(std::string_view osPath) {
+    AnsiString out;
+    TryFromOsPath(osPath, out);
+    return out;
+}
 
 // ---- path text --------------------------------------------------------------------------
 
@@ -228,7 +293,13 @@ AnsiString ExcludeTrailingPathDelimiter(const AnsiString& path) {
 
 AnsiString ExpandFileName(const AnsiString& path) {
     std::string p = NativePath(path).str();
-    if (p.empty() || p[0] != '/') p = joinNative(GetCurrentDir().str(), p);
+    if (p.empty() || p[0] != '/') {
+        // A current folder that cannot be named (removed, or a name CP1250 cannot hold): the path
+        // stays relative, which still names the right file.
+        AnsiString cwd = GetCurrentDir();
+        if (cwd.IsEmpty()) return ResolvePath(AnsiString(std::move(p)));
+        p = joinNative(cwd.str(), p);
+    }
     std::vector<std::string> out;
     for (auto& c : splitComponents(p)) {
         if (c == ".") continue;
@@ -271,7 +342,7 @@ bool PathExists(const AnsiString& path) {
 
 bool CreateDir(const AnsiString& path) {
     if (path.IsEmpty()) return false;
-    return ::mkdir(ResolvePath(path).c_str(), 0777) == 0;
+    return ::mkdir(ToOsPath(ResolvePath(path)).c_str(), 0777) == 0;
 }
 
 bool ForceDirectories(const AnsiString& path) {
@@ -282,16 +353,17 @@ bool ForceDirectories(const AnsiString& path) {
     if (statOk(p, st)) return S_ISDIR(st.st_mode);
     size_t cut = p.find_last_of('/');
     if (cut != std::string::npos && cut > 0 && !ForceDirectories(AnsiString(p.substr(0, cut)))) return false;
-    if (::mkdir(p.c_str(), 0777) == 0) return true;
+    if (::mkdir(toOs(p).c_str(), 0777) == 0) return true;
     return errno == EEXIST && statOk(p, st) && S_ISDIR(st.st_mode);
 }
 
 bool RemoveDir(const AnsiString& path) {
     if (path.IsEmpty()) return false;
-    return ::rmdir(ResolvePath(path).c_str()) == 0;
+    return ::rmdir(ToOsPath(ResolvePath(path)).c_str()) == 0;
 }
 
 namespace {
+// `p` in its system form, so that names CP1250 cannot hold are removed as well.
 bool removeTree(const std::string& p) {
     struct stat st;
     if (::lstat(p.c_str(), &st) != 0) return false;
@@ -312,12 +384,12 @@ bool removeTree(const std::string& p) {
 
 bool RemoveDirTree(const AnsiString& path) {
     if (path.IsEmpty()) return false;
-    return removeTree(ResolvePath(path).str());
+    return removeTree(ToOsPath(ResolvePath(path)));
 }
 
 bool DeleteFile(const AnsiString& path) {
     if (path.IsEmpty()) return false;
-    std::string p = ResolvePath(path).str();
+    std::string p = ToOsPath(ResolvePath(path));
     struct stat st;
     if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     return ::unlink(p.c_str()) == 0;
@@ -325,7 +397,7 @@ bool DeleteFile(const AnsiString& path) {
 
 bool RenameFile(const AnsiString& from, const AnsiString& to) {
     if (from.IsEmpty() || to.IsEmpty()) return false;
-    return ::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
+    return ::rename(ToOsPath(ResolvePath(from)).c_str(), ToOsPath(ResolvePath(to)).c_str()) == 0;
 }
 
 bool CopyFile(const AnsiString& from, const AnsiString& to, bool overwrite) {
@@ -338,7 +410,7 @@ bool CopyFile(const AnsiString& from, const AnsiString& to, bool overwrite) {
         if (!overwrite || S_ISDIR(dt.st_mode)) return false;
         if (dt.st_dev == st.st_dev && dt.st_ino == st.st_ino) return true;  // the same file
     }
-    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = ::open(toOs(src).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     try {
         AtomicFile out(dst);
@@ -352,7 +424,7 @@ bool CopyFile(const AnsiString& from, const AnsiString& to, bool overwrite) {
             if (n == 0) break;
             out.Write(std::string_view(buf.data(), static_cast<size_t>(n)));
         }
-        ::chmod(out.TempPath().c_str(), st.st_mode & 07777);
+        ::chmod(out.osTemp_.c_str(), st.st_mode & 07777);
         out.Commit();
     } catch (const Exception&) {
         int e = errno;
@@ -388,14 +460,17 @@ double FileDateToDateTime(int64_t unixSeconds) {
 }
 
 AnsiString GetCurrentDir() {
-    std::string buf(4096, '\0');
-    if (!::getcwd(buf.data(), buf.size())) return AnsiString();
-    buf.resize(std::strlen(buf.c_str()));
-    return AnsiString(std::move(buf));
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return AnsiString();
+    std::string cp;
+    bool ok = tryFromOs(cwd, cp);
+    std::free(cwd);
+    if (!ok) errno = EILSEQ;
+    return AnsiString(std::move(cp));
 }
 
 bool SetCurrentDir(const AnsiString& path) {
-    return !path.IsEmpty() && ::chdir(ResolvePath(path).c_str()) == 0;
+    return !path.IsEmpty() && ::chdir(ToOsPath(ResolvePath(path)).c_str()) == 0;
 }
 
 // ---- listing ---------------------------------------------------------------------------------
@@ -425,18 +500,19 @@ bool MatchesMask(const AnsiString& name, const AnsiString& pattern) {
 
 std::vector<DirEntry> ListDir(const AnsiString& folder, const AnsiString& pattern) {
     std::vector<DirEntry> out;
-    std::string dir = ResolvePath(folder).str();
+    std::string dir = ToOsPath(ResolvePath(folder));
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return out;
+    std::string cp;
     while (dirent* e = ::readdir(d)) {
         std::string_view n(e->d_name);
-        if (n == "." || n == "..") continue;
-        AnsiString name{n};
+        if (n == "." || n == ".." || !tryFromOs(n, cp)) continue;
+        AnsiString name{cp};
         if (!MatchesMask(name, pattern)) continue;
         DirEntry de;
         de.Name = name;
         struct stat st;
-        if (statOk(joinNative(dir, std::string(n)), st)) {
+        if (::stat(joinNative(dir, std::string(n)).c_str(), &st) == 0) {
             de.IsDir = S_ISDIR(st.st_mode);
             de.Size = de.IsDir ? 0 : static_cast<int64_t>(st.st_size);
             de.Time = static_cast<int64_t>(st.st_mtime);
@@ -458,33 +534,35 @@ std::vector<AnsiString> ListFiles(const AnsiString& folder, const AnsiString& pa
 // ---- temporary files ---------------------------------------------------------------------
 
 AnsiString TempFolder() {
-    std::string t;
+    std::string os, cp;
     struct stat st;
-    if (envValue("TMPDIR", t) && statOk(t, st) && S_ISDIR(st.st_mode)) return stripTrailingSlash(t);
+    if (envValue("TMPDIR", os) && tryFromOs(os, cp) && ::stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return stripTrailingSlash(cp);
     return "/tmp";
 }
 
 AnsiString MakeTempFile(const AnsiString& prefix) {
-    std::string tmpl = TempFolder().str() + "/" + NativePath(prefix).str() + "XXXXXX";
+    AnsiString name = TempFolder() + "/" + NativePath(prefix) + "XXXXXX";
+    std::string tmpl = ToOsPath(name);
     int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) throw EFCreateError("Cannot create file " + AnsiString(tmpl) + ". " + errnoText(errno));
+    if (fd < 0) throw EFCreateError("Cannot create file " + name + ". " + errnoText(errno));
     ::close(fd);
-    return AnsiString(tmpl);
+    return FromOsPath(tmpl);
 }
 
 AnsiString MakePrivateTempFolder(const AnsiString& prefix) {
-    std::string tmpl = TempFolder().str() + "/" + NativePath(prefix).str() + "XXXXXX";
-    if (!::mkdtemp(tmpl.data()))
-        throw EFCreateError("Cannot create folder " + AnsiString(tmpl) + ". " + errnoText(errno));
+    AnsiString name = TempFolder() + "/" + NativePath(prefix) + "XXXXXX";
+    std::string tmpl = ToOsPath(name);
+    if (!::mkdtemp(tmpl.data())) throw EFCreateError("Cannot create folder " + name + ". " + errnoText(errno));
     ::chmod(tmpl.c_str(), 0700);
-    return AnsiString(tmpl);
+    return FromOsPath(tmpl);
 }
 
 // ---- whole-file reading and atomic writing --------------------------------------------------
 
 bool ReadFileBytes(const AnsiString& path, std::string& bytes) {
     bytes.clear();
-    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(ToOsPath(ResolvePath(path)).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -521,16 +599,19 @@ bool AtomicWriteFile(const AnsiString& path, std::string_view bytes) {
     }
 }
 
-AtomicFile::AtomicFile(const AnsiString& path) : target_(ResolvePath(path)) {
-    // A link is followed, so the file it names is replaced and the link stays.
+AtomicFile::AtomicFile(const AnsiString& path) : target_(ResolvePath(path)), osTarget_(ToOsPath(target_)) {
+    // A link is followed, so the file it names is replaced and the link stays. Path() keeps the
+    // link's own name when the real one cannot be written in CP1250.
     struct stat lst;
-    if (::lstat(target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char* real = ::realpath(target_.c_str(), nullptr)) {
-            target_ = AnsiString(real);
+    if (::lstat(osTarget_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (char* real = ::realpath(osTarget_.c_str(), nullptr)) {
+            osTarget_ = real;
             std::free(real);
+            std::string cp;
+            if (tryFromOs(osTarget_, cp)) target_ = AnsiString(std::move(cp));
         }
     }
-    const std::string& t = target_.str();
+    const std::string& t = osTarget_;
     if (t.empty() || t.back() == '/') throw EFCreateError("Cannot create file " + path + ". Invalid name");
     std::string folder = folderOf(t);
     std::string name = t.substr(t.find_last_of('/') == std::string::npos ? 0 : t.find_last_of('/') + 1);
@@ -540,7 +621,8 @@ AtomicFile::AtomicFile(const AnsiString& path) : target_(ResolvePath(path)) {
                                       "." + name + "." + randomSuffix() + ".tmp");
         fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
-            temp_ = AnsiString(temp);
+            osTemp_ = temp;
+            temp_ = FromOsPath(temp);
             break;
         }
         err = errno;
@@ -551,7 +633,7 @@ AtomicFile::AtomicFile(const AnsiString& path) : target_(ResolvePath(path)) {
         throw EFCreateError("Cannot create file " + target_ + ". " + errnoText(err));
     }
     struct stat st;
-    if (statOk(t, st) && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+    if (::stat(t.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -562,7 +644,7 @@ void AtomicFile::Discard() {
     int e = errno;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.IsEmpty()) ::unlink(temp_.c_str());
+    if (!osTemp_.empty()) ::unlink(osTemp_.c_str());
     errno = e;
 }
 
@@ -595,9 +677,9 @@ void AtomicFile::Commit() {
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail(errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+    if (::rename(osTemp_.c_str(), osTarget_.c_str()) != 0) fail(errno);
     done_ = true;
-    fsyncFolder(folderOf(target_.str()));
+    fsyncFolder(folderOf(osTarget_));
 }
 
 // ---- the folders of an installation --------------------------------------------------------
@@ -607,8 +689,9 @@ AnsiString ConfigFolder() { return installFolder("TERVIX_CONFIG", "XDG_CONFIG_HO
 AnsiString DataRoot() { return installFolder("TERVIX_DATA", "XDG_DATA_HOME", ".local/share"); }
 
 AnsiString ProgramDataFolder() {
-    std::string p;
-    if (envValue("TERVIX_PROGRAM_DATA", p)) return stripTrailingSlash(ResolvePath(AnsiString(p)).str());
+    std::string os;
+    if (envValue("TERVIX_PROGRAM_DATA", os))
+        return stripTrailingSlash(ResolvePath(systemFolder(envSource("TERVIX_PROGRAM_DATA"), os)).str());
     std::string exe(4096, '\0');
     ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
     if (n > 0) {
@@ -616,20 +699,24 @@ AnsiString ProgramDataFolder() {
         std::string dir = folderOf(exe);
         struct stat st;
         for (;;) {
-            if (statOk(joinNative(dir, "data/cat"), st) && S_ISDIR(st.st_mode)) return AnsiString(joinNative(dir, "data"));
+            std::string data = joinNative(dir, "data");
+            if (::stat(joinNative(data, "cat").c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                return systemFolder("a program mappája"_a, data);
             if (dir == "/" || dir.empty()) break;
             dir = folderOf(dir);
         }
     }
 #ifdef TERVIX_SOURCE_ROOT
-    return AnsiString(std::string(TERVIX_SOURCE_ROOT) + "/data");
+    return FromOsPath(std::string(TERVIX_SOURCE_ROOT) + "/data");
 #endif
     // The source tree this file was compiled from: <root>/platform/sys/files.cpp (the build
     // names sources by absolute paths).
     std::string src = __FILE__;
     const std::string tail = "platform/sys/files.cpp";
-    if (src.size() >= tail.size() && src.compare(src.size() - tail.size(), tail.size(), tail) == 0)
-        return AnsiString(src.substr(0, src.size() - tail.size()) + "data");
+    if (src.size() >= tail.size() && src.compare(src.size() - tail.size(), tail.size(), tail) == 0) {
+        AnsiString root;
+        if (TryFromOsPath(src.substr(0, src.size() - tail.size()) + "data", root)) return root;
+    }
     return "data";
 }
 

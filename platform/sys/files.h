@@ -5,16 +5,40 @@
 // disk (ResolvePath), so "ADAT\Cikk.DB" finds "adat/cikk.db". Names that do not exist yet stay as
 // written, so new files and folders are created with the names the program gives them.
 //
+// Paths are CP1250 inside the program, like all its text; the system's names are UTF-8. Every
+// system call here is given the UTF-8 form of its path (ToOsPath), and every name that comes from
+// the system (folder listings, the current folder, environment variables, the executable's path)
+// is turned back into CP1250 (TryFromOsPath). A system name that CP1250 cannot hold ("ñ", "ß",
+// Cyrillic or CJK letters, malformed UTF-8) is never approximated, as "?" in its place would name
+// another file:
+//   - ListDir, ListFiles and the case-insensitive resolution pass such entries over (as if they
+//     were not there); RemoveDirTree still removes them with their folder;
+//   - GetCurrentDir returns an empty string (errno EILSEQ) and ExpandFileName then leaves a
+//     relative path relative;
+//   - TempFolder ignores such a $TMPDIR;
+//   - ConfigFolder, DataRoot and ProgramDataFolder throw EInOutError with a message naming the
+//     variable, rather than using another folder.
+//
 // The class library's free functions (FileExists, ExtractFileName, ...) are declared at global
 // scope after namespace sys; they forward to the functions of sys.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sys/ansistring.h"
 
 namespace sys {
+
+// ---- names at the operating system -----------------------------------------------------------
+// The UTF-8 form of a CP1250 path, for a system or library call (ASCII passes unchanged).
+std::string ToOsPath(const AnsiString& path);
+// The CP1250 form of a name from the system; false (and `out` empty) when the name is not
+// well-formed UTF-8 or holds a character CP1250 lacks.
+bool TryFromOsPath(std::string_view osPath, AnsiString& out);
+// As TryFromOsPath; a name that cannot be represented gives an empty string.
+AnsiString FromOsPath(std::string_view osPath);
 
 // ---- path text --------------------------------------------------------------------------
 
@@ -132,8 +156,11 @@ public:
     const AnsiString& TempPath() const { return temp_; }
 
 private:
+    friend bool CopyFile(const AnsiString& from, const AnsiString& to, bool overwrite);
     AnsiString target_;
     AnsiString temp_;
+    std::string osTarget_;  // the system forms of both
+    std::string osTemp_;
     int fd_ = -1;
     bool done_ = false;
 };
@@ -149,6 +176,8 @@ AnsiString DataRoot();
 // holding "data/cat" found beside the executable's folder or one of its parents, else the
 // source tree's "data". Never created. No trailing "/".
 AnsiString ProgramDataFolder();
+// These three throw EInOutError when the folder's name (from the environment or the system)
+// cannot be written in CP1250.
 
 }  // namespace sys
 

@@ -49,13 +49,10 @@ ConfigLocation FindConfigFile(const EasyParam& params, const AnsiString& program
 AnsiString ProgramPath(const char* argv0) {
     std::string exe(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    AnsiString path;
-    if (n > 0) {
-        exe.resize(static_cast<size_t>(n));
-        path = AnsiString(exe);
-    } else if (argv0) {
-        path = sys::ExpandFileName(argv0);
-    }
+    AnsiString path, arg;
+    // System names are UTF-8; one CP1250 cannot hold leaves the path empty rather than wrong.
+    if (n > 0 && sys::TryFromOsPath(std::string_view(exe.data(), static_cast<size_t>(n)), path)) return path;
+    if (argv0 && sys::TryFromOsPath(argv0, arg)) path = sys::ExpandFileName(arg);
     return path;
 }
 

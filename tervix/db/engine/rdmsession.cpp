@@ -42,7 +42,7 @@ void RDMErrorCallback(int status, char* message) {
             if (c == '\r' || c == '\n') c = ' ';
         AnsiString file = sys::ResolvePath(path);
         sys::ForceDirectories(sys::ExtractFileDir(file));
-        if (std::FILE* f = std::fopen(file.c_str(), "a")) {
+        if (std::FILE* f = std::fopen(sys::ToOsPath(file).c_str(), "a")) {
             std::fprintf(f, "%4d.%02d.%02d. %02d:%02d:%02d\t%d\t%s\n", tm.tm_year + 1900, tm.tm_mon + 1,
                          tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, status, text.c_str());
             std::fclose(f);
@@ -137,7 +137,7 @@ bool RDMSession::close() {
         task_ = nullptr;
         if (lockComm == "INTERNAL" && openMode == 'o' && !taskFilePath.IsEmpty()) {
             AnsiString taf = sys::ResolvePath(taskFilePath);
-            if (sys::FileExists(taf) && ::access(taf.c_str(), R_OK | W_OK) == 0) sys::DeleteFile(taf);
+            if (sys::FileExists(taf) && ::access(sys::ToOsPath(taf).c_str(), R_OK | W_OK) == 0) sys::DeleteFile(taf);
         }
     }
     cmp_->free();

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/sys/datetime.h"
@@ -87,8 +90,8 @@ TEST_F(FilesTest, ResolvesExistingComponentsIgnoringCase) {
     fs::create_directories(root + "/Adat/Sub");
     spit(root + "/Adat/Cikk.DB", "x");
     spit(root + "/Adat/Sub/file.txt", "x");
-    fs::create_directories(root + "/\xC1RU");  // "ÁRU" in CP1250
-    spit(root + "/\xC1RU/N\xE9v.txt", "x");    // "Név.txt"
+    fs::create_directories(root + "/ÁRU");  // UTF-8 on disk, CP1250 in the program
+    spit(root + "/ÁRU/Név.txt", "x");
     fs::create_directories(root + "/Dup");
     fs::create_directories(root + "/dup");
 
@@ -363,4 +366,263 @@ TEST(FileDates, UnixTimesInTheLocalCalendar) {
         }
     }
     tzset();  // the zone of the environment again
+}
+
+// ---- names at the operating system -----------------------------------------------------------
+
+namespace {
+
+// The raw names of a folder as the system lists them.
+std::set<std::string> rawNames(const std::string& folder) {
+    std::set<std::string> out;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") out.insert(n);
+        }
+        closedir(d);
+    }
+    return out;
+}
+
+// Restores the current folder on the way out.
+class CwdGuard {
+public:
+    CwdGuard() {
+        char* c = getcwd(nullptr, 0);
+        old_ = c ? c : "/";
+        std::free(c);
+    }
+    ~CwdGuard() { (void)!chdir(old_.c_str()); }
+
+private:
+    std::string old_;
+};
+
+}  // namespace
+
+TEST(OsPath, ConvertsBetweenCp1250AndUtf8) {
+    const struct {
+        AnsiString cp;
+        std::string os;
+    } cases[] = {
+        {"adat/cikk.db", "adat/cikk.db"},
+        {"/home/józsef/árvíztűrő tükörfúrógép"_a, "/home/józsef/árvíztűrő tükörfúrógép"},
+        {"ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"_a, "ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"},
+        {"Łódź/ťažký/Žluť"_a, "Łódź/ťažký/Žluť"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sys::ToOsPath(c.cp), c.os) << c.os;
+        AnsiString back;
+        EXPECT_TRUE(sys::TryFromOsPath(c.os, back)) << c.os;
+        EXPECT_EQ(back, c.cp) << c.os;
+    }
+    // Every byte comes back unchanged, so any name the program makes can be found again.
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(sys::FromOsPath(sys::ToOsPath(AnsiString(all))), AnsiString(all));
+}
+
+TEST(OsPath, NamesCp1250CannotHoldAreRefused) {
+    const char* cases[] = {
+        "ñandú.txt",        // a letter outside CP1250
+        "/home/日本",
+        "\xC1RU",           // CP1250 bytes: not UTF-8
+        "a\xC3",            // a cut sequence
+        "\xC0\xAF" "etc",   // an overlong "/"
+        "\xED\xA0\x80",     // a surrogate
+    };
+    for (const char* c : cases) {
+        AnsiString out = "x";
+        EXPECT_FALSE(sys::TryFromOsPath(c, out)) << c;
+        EXPECT_TRUE(out.IsEmpty()) << c;
+        EXPECT_TRUE(sys::FromOsPath(c).IsEmpty()) << c;
+    }
+}
+
+TEST_F(FilesTest, AccentedNamesAreUtf8OnDisk) {
+    const struct {
+        const char* os;  // the name on disk
+        AnsiString cp;   // the name in the program
+        bool folder;
+    } cases[] = {
+        {"árvíz.txt", "árvíz.txt"_a, false},
+        {"ÁRVÍZTŰRŐ", "ÁRVÍZTŰRŐ"_a, true},
+        {"Łódź.db", "Łódź.db"_a, false},
+        {"ťažký tükör", "ťažký tükör"_a, true},
+        {"Őrség.ini", "Őrség.ini"_a, false},
+    };
+    const AnsiString base(root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.os);
+        const AnsiString path = base + "/" + c.cp;
+        if (c.folder) ASSERT_TRUE(sys::CreateDir(path));
+        else ASSERT_TRUE(sys::AtomicWriteFile(path, "tartalom"));
+        EXPECT_EQ(rawNames(root), std::set<std::string>{c.os});
+
+        // Exact and in the other letter case, as a whole and through a listing.
+        for (const AnsiString& name : {c.cp, c.cp.UpperCase(), c.cp.LowerCase()}) {
+            EXPECT_EQ(sys::ResolvePath(base + "/" + name), path) << name;
+            EXPECT_EQ(c.folder ? sys::DirectoryExists(base + "/" + name) : sys::FileExists(base + "/" + name), true);
+            auto listed = sys::ListDir(base, name);
+            ASSERT_EQ(listed.size(), 1u) << name;
+            EXPECT_EQ(listed[0].Name, c.cp);
+            EXPECT_EQ(listed[0].IsDir, c.folder);
+        }
+        if (!c.folder) {
+            std::string bytes;
+            EXPECT_TRUE(sys::ReadFileBytes(base + "/" + c.cp.UpperCase(), bytes));
+            EXPECT_EQ(bytes, "tartalom");
+            EXPECT_EQ(sys::FileSize(base + "/" + c.cp.LowerCase()), 8);
+            ASSERT_TRUE(sys::CopyFile(path, base + "/másolat "_a + c.cp, false));
+            EXPECT_EQ(slurp(root + "/másolat " + c.os), "tartalom");
+            EXPECT_TRUE(sys::DeleteFile(base + "/MÁSOLAT "_a + c.cp.UpperCase()));
+        }
+
+        const AnsiString renamed = base + "/régi "_a + c.cp;
+        ASSERT_TRUE(sys::RenameFile(base + "/" + c.cp.UpperCase(), renamed));
+        EXPECT_EQ(rawNames(root), std::set<std::string>{"régi " + std::string(c.os)});
+        const AnsiString other = base + "/RÉGI "_a + c.cp.UpperCase();
+        EXPECT_TRUE(c.folder ? sys::RemoveDir(other) : sys::DeleteFile(other));
+        EXPECT_TRUE(rawNames(root).empty());
+    }
+}
+
+TEST_F(FilesTest, AccentedFoldersResolveComponentByComponent) {
+    const AnsiString base(root);
+    ASSERT_TRUE(sys::ForceDirectories(base + "/ÁRVÍZ/Tűrő"_a));
+    ASSERT_TRUE(sys::AtomicWriteFile(base + "\\árvíz\\TŰRŐ\\fúrógép.txt"_a, "x"));
+    EXPECT_TRUE(fs::is_regular_file(root + "/ÁRVÍZ/Tűrő/fúrógép.txt"));
+    EXPECT_EQ(sys::ResolvePath(base + "/árvíz/tűrő/FÚRÓGÉP.TXT"_a), base + "/ÁRVÍZ/Tűrő/fúrógép.txt"_a);
+    EXPECT_EQ(sys::ResolvePath(base + "/árvíz/új/x.txt"_a), base + "/ÁRVÍZ/új/x.txt"_a);
+    EXPECT_EQ(sys::ListFiles(base + "/árvíz/tűrő"_a, "F*.TXT"), std::vector<AnsiString>{"fúrógép.txt"_a});
+
+    // A link with an accented name: the file it names is replaced, the link stays.
+    fs::create_symlink(root + "/ÁRVÍZ/Tűrő/fúrógép.txt", root + "/hivatkozás.txt");
+    sys::AtomicFile f(base + "/HIVATKOZÁS.TXT"_a);
+    EXPECT_EQ(f.Path(), base + "/ÁRVÍZ/Tűrő/fúrógép.txt"_a);
+    f.Write("új"_a);
+    f.Commit();
+    EXPECT_TRUE(fs::is_symlink(root + "/hivatkozás.txt"));
+    EXPECT_EQ(slurp(root + "/ÁRVÍZ/Tűrő/fúrógép.txt"), "\xFAj");
+
+    EXPECT_TRUE(sys::RemoveDirTree(base + "/árvíz"_a));
+    EXPECT_FALSE(fs::exists(root + "/ÁRVÍZ"));
+}
+
+TEST_F(FilesTest, SystemNamesCp1250CannotHoldArePassedOver) {
+    fs::create_directories(root + "/sub/ñandú");
+    spit(root + "/sub/ñandú.txt", "x");
+    spit(root + "/sub/\xC1RU", "x");  // not UTF-8
+    spit(root + "/sub/ok.txt", "x");
+    const AnsiString sub(root + "/sub");
+    auto listed = sys::ListDir(sub);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].Name, "ok.txt");
+    // The "?" a lossy conversion would give must not find the file.
+    EXPECT_EQ(sys::ResolvePath(sub + "/?ANDÚ.TXT"_a), sub + "/?ANDÚ.TXT"_a);
+    EXPECT_FALSE(sys::FileExists(sub + "/?andú.txt"_a));
+    EXPECT_FALSE(sys::DirectoryExists(sub + "/?andú"_a));
+    // Removing the folder takes them along.
+    EXPECT_TRUE(sys::RemoveDirTree(sub));
+    EXPECT_FALSE(fs::exists(root + "/sub"));
+}
+
+TEST_F(FilesTest, CurrentFolderWithAccentedName) {
+    CwdGuard guard;
+    const AnsiString folder = AnsiString(root) + "/Ékezetes mappa"_a;
+    ASSERT_TRUE(sys::CreateDir(folder));
+    ASSERT_TRUE(sys::SetCurrentDir(AnsiString(root) + "/ÉKEZETES MAPPA"_a));
+    EXPECT_EQ(sys::GetCurrentDir(), folder);
+    EXPECT_EQ(sys::ExpandFileName("..\\ékezetes mappa\\új.txt"_a), folder + "/új.txt"_a);
+
+    // A folder CP1250 cannot name: relative paths still reach the right files.
+    fs::create_directories(root + "/ñ");
+    ASSERT_EQ(chdir((root + "/ñ").c_str()), 0);
+    EXPECT_TRUE(sys::GetCurrentDir().IsEmpty());
+    EXPECT_EQ(sys::ExpandFileName("adat\\új.txt"_a), "adat/új.txt"_a);
+    ASSERT_TRUE(sys::AtomicWriteFile("új.txt"_a, "x"));
+    EXPECT_TRUE(fs::exists(root + "/ñ/új.txt"));
+    EXPECT_TRUE(sys::FileExists("ÚJ.TXT"_a));
+}
+
+TEST_F(FilesTest, EnvironmentFoldersWithAccentedNames) {
+    EnvGuard config("TERVIX_CONFIG"), xdgConfig("XDG_CONFIG_HOME"), home("HOME");
+    EnvGuard data("TERVIX_DATA"), xdgData("XDG_DATA_HOME"), prog("TERVIX_PROGRAM_DATA");
+    EnvGuard* all[] = {&config, &xdgConfig, &home, &data, &xdgData, &prog};
+    const struct {
+        EnvGuard* var;
+        const char* value;     // below root, UTF-8
+        const char* expected;  // below root, UTF-8
+        AnsiString (*folder)();
+        bool created;
+    } cases[] = {
+        {&data, "/józsef/adat", "/józsef/adat", sys::DataRoot, true},
+        {&xdgData, "/Ádám", "/Ádám/tervix", sys::DataRoot, true},
+        {&home, "/home/Gábor", "/home/Gábor/.local/share/tervix", sys::DataRoot, true},
+        {&config, "/beállítások", "/beállítások", sys::ConfigFolder, true},
+        {&home, "/home/Ödön", "/home/Ödön/.config/tervix", sys::ConfigFolder, true},
+        {&prog, "/programadatok-ű", "/programadatok-ű", sys::ProgramDataFolder, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        for (EnvGuard* g : all) g->Unset();
+        c.var->Set(root + c.value);
+        AnsiString got = c.folder();
+        EXPECT_EQ(got, sys::FromOsPath(root + c.expected));
+        EXPECT_EQ(fs::is_directory(root + c.expected), c.created);
+        if (!c.created) continue;
+        // The folder works with the file functions, in any letter case.
+        ASSERT_TRUE(sys::AtomicWriteFile(got + "/cég.ini"_a, "x"));
+        EXPECT_TRUE(fs::is_regular_file(root + c.expected + "/cég.ini"));
+        const AnsiString below = got.SubString(static_cast<int>(root.size()) + 1, got.Length());
+        EXPECT_TRUE(sys::FileExists(AnsiString(root) + below.UpperCase() + "/CÉG.INI"_a));
+    }
+
+    // A name CP1250 cannot hold is refused with a message naming the variable; nothing is created.
+    const struct {
+        EnvGuard* var;
+        const char* name;
+        AnsiString (*folder)();
+    } refused[] = {
+        {&data, "TERVIX_DATA", sys::DataRoot},
+        {&xdgData, "XDG_DATA_HOME", sys::DataRoot},
+        {&home, "HOME", sys::ConfigFolder},
+        {&config, "TERVIX_CONFIG", sys::ConfigFolder},
+        {&prog, "TERVIX_PROGRAM_DATA", sys::ProgramDataFolder},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        for (EnvGuard* g : all) g->Unset();
+        c.var->Set(root + "/ñandú");
+        try {
+            c.folder();
+            ADD_FAILURE() << "no exception";
+        } catch (const EInOutError& e) {
+            EXPECT_GT(e.Message.Pos(c.name), 0) << e.Message;
+        }
+        EXPECT_FALSE(fs::exists(root + "/ñandú"));
+        EXPECT_FALSE(fs::exists(root + "/?andú"));
+        EXPECT_FALSE(fs::exists(root + "/?and\xFA"));
+    }
+}
+
+TEST_F(FilesTest, TemporaryFilesInAnAccentedFolder) {
+    EnvGuard tmp("TMPDIR");
+    fs::create_directories(root + "/átmeneti");
+    tmp.Set(root + "/átmeneti");
+    const AnsiString folder = AnsiString(root) + "/átmeneti"_a;
+    EXPECT_EQ(sys::TempFolder(), folder);
+    AnsiString f = sys::MakeTempFile("számla"_a);
+    EXPECT_EQ(f.SubString(1, folder.Length() + 7), folder + "/számla"_a);
+    EXPECT_TRUE(fs::is_regular_file(sys::ToOsPath(f)));
+    AnsiString d = sys::MakePrivateTempFolder("saját"_a);
+    EXPECT_TRUE(sys::DirectoryExists(d));
+    EXPECT_TRUE(fs::is_directory(sys::ToOsPath(d)));
+
+    // A $TMPDIR CP1250 cannot name is not used.
+    fs::create_directories(root + "/ñ");
+    tmp.Set(root + "/ñ");
+    EXPECT_EQ(sys::TempFolder(), "/tmp");
 }
