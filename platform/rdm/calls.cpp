@@ -1,4 +1,5 @@
 // The record, key and set calls of the record engine, and the key order.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -167,7 +168,7 @@ enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_FIRST, R_NEXT,
     K_FIND, K_FIRST, K_LAST, K_NEXT_ON, K_PREV_ON, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
     S_GETMEM, S_HASOWN, S_FIRST, S_LAST, S_NEXT, S_PREV, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK,
-    S_LIST, S_SETPOS,
+    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -307,52 +308,158 @@ int CurField(Db& d, int field, const Field*& f) {
 
 enum class Move { First, Last, Next, Prev };
 
+// A walk reads ahead: the first read from a new position takes a few entries, each batch that
+// was handed out whole lets the next one grow, up to kBatchMax.
+constexpr size_t kBatchFirst = 4, kBatchMax = 1024;
+
+// The change counter of a database's file (bytes 24..27 of the file header, counted up by
+// every commit that changes the file), read through SQLite's own handle of the file: no lock
+// is taken and no descriptor of the file is opened or closed here (closing any descriptor of
+// the file would drop the locks SQLite holds on it). False when it cannot be read or the file
+// is not in the rollback journal's format (in which commits do not count it up).
+bool FileCounter(Task& t, Db& d, uint32_t& counter) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(t.conn, d.alias.c_str(), SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return false;
+    unsigned char h[10];   // header bytes 18..27: write and read format versions, ..., change counter
+    if (f->pMethods->xRead(f, h, sizeof h, 18) != SQLITE_OK) return false;
+    if (h[0] != 1 || h[1] != 1) return false;
+    counter = (static_cast<uint32_t>(h[6]) << 24) | (static_cast<uint32_t>(h[7]) << 16) |
+              (static_cast<uint32_t>(h[8]) << 8) | static_cast<uint32_t>(h[9]);
+    return true;
+}
+
+// Whether the rows of a read-ahead batch are still what the key table holds.
+// - Inside a transaction the task holds every file of its databases (BEGIN IMMEDIATE: no other
+//   connection can commit), so only the task's own statements can change them, and each one
+//   counts the task's generation up.
+// - Outside one, another task or process may have committed since. The batch was read under
+//   SQLite's shared lock together with the file's change counter; while the counter on disk is
+//   still that one, no commit has finished since, and answering from the batch orders this
+//   call before any commit still in progress, as a reader that took the lock a moment earlier
+//   would have been. The unlocked read of the header holds up no writer.
+bool ValidBatch(Task& t, Db& d, const KeyBatch& b) {
+    if (!b.valid || b.gen != t.gen) return false;
+    bool locked = !sqlite3_get_autocommit(t.conn);
+    if (b.inTrans) return locked && t.inTrans;
+    if (locked || t.inTrans) return false;
+    uint32_t c = 0;
+    return FileCounter(t, d, c) && c == b.counter;
+}
+
 int KeyMove(Task& t, Db& d, int field, Move m) {
     KeyInfo* k = nullptr;
     int st = FindKey(d, field, k);
     if (st != S_OKAY) return st;
     KeyPos& p = d.keyPos[field];
+    KeyBatch& b = d.keyBatch[field];
     t.keyDb = &d;
     t.keyField = field;
+    bool forward = m == Move::First || m == Move::Next;
+    // A step from the entry the batch handed out last, in the batch's direction.
+    bool walking = (m == Move::Next || m == Move::Prev) && p.state == KeyPos::On && b.valid && b.forward == forward &&
+                   b.next > 0 && b.rows[b.next - 1].second == p.dba && b.rows[b.next - 1].first == p.key;
+    if (walking && ValidBatch(t, d, b)) {
+        if (b.next < b.rows.size()) {
+            const auto& row = b.rows[b.next++];
+            p.key = row.first;
+            p.dba = row.second;
+            d.cur = p.dba;
+            return S_OKAY;
+        }
+        if (b.end) {
+            p = KeyPos();
+            b.valid = false;
+            return S_NOTFOUND;
+        }
+    }
+    size_t limit = walking && b.next == b.rows.size() ? std::min(kBatchMax, b.rows.size() * 4) : kBatchFirst;
     int n = field;
-    sqlite3_stmt* s = nullptr;
     const std::string& tb = k->table;
-    auto first = [&] { return Prepare(d, Key(K_FIRST, n), [&] { return "SELECT key, dba FROM " + tb + " ORDER BY key, dba LIMIT 1"; }); };
-    auto last = [&] {
-        return Prepare(d, Key(K_LAST, n), [&] { return "SELECT key, dba FROM " + tb + " ORDER BY key DESC, dba DESC LIMIT 1"; });
+    auto first = [&] {
+        return Prepare(d, Key(K_FIRST, n), [&] { return "SELECT key, dba FROM " + tb + " ORDER BY key, dba LIMIT ?3"; });
     };
-    if (m == Move::First || (m == Move::Next && p.state == KeyPos::None)) s = first();
-    else if (m == Move::Last || (m == Move::Prev && p.state == KeyPos::None)) s = last();
+    auto last = [&] {
+        return Prepare(d, Key(K_LAST, n), [&] { return "SELECT key, dba FROM " + tb + " ORDER BY key DESC, dba DESC LIMIT ?3"; });
+    };
+    auto prevBetween = [&] {
+        return Prepare(d, Key(K_PREV_BT, n), [&] {
+            return "SELECT key, dba FROM " + tb + " WHERE key < ?1 ORDER BY key DESC, dba DESC LIMIT ?3";
+        });
+    };
+    bool onStep = (m == Move::Next || m == Move::Prev) && p.state == KeyPos::On;
+    sqlite3_stmt* plan[2] = {nullptr, nullptr};
+    bool two = onStep && t.inTrans && !sqlite3_get_autocommit(t.conn);
+    if (two) {
+        // Inside a transaction nothing else commits between two statements: the entries after
+        // the position are read as the rest of its value's duplicates, then the greater (or
+        // smaller) values. SQLite answers both as index ranges without testing each row, which
+        // the single comparison of (key, dba) pairs would cost.
+        if (m == Move::Next) {
+            plan[0] = Prepare(d, Key(K_NEXT_DUP, n), [&] {
+                return "SELECT key, dba FROM " + tb + " WHERE key = ?1 AND dba > ?2 ORDER BY key, dba LIMIT ?3";
+            });
+            plan[1] = Prepare(d, Key(K_NEXT_GT, n), [&] {
+                return "SELECT key, dba FROM " + tb + " WHERE key > ?1 ORDER BY key, dba LIMIT ?3";
+            });
+        } else {
+            plan[0] = Prepare(d, Key(K_PREV_DUP, n), [&] {
+                return "SELECT key, dba FROM " + tb + " WHERE key = ?1 AND dba < ?2 ORDER BY key DESC, dba DESC LIMIT ?3";
+            });
+            plan[1] = prevBetween();
+        }
+    } else if (m == Move::First || (m == Move::Next && p.state == KeyPos::None))
+        plan[0] = first();
+    else if (m == Move::Last || (m == Move::Prev && p.state == KeyPos::None))
+        plan[0] = last();
     else if (m == Move::Next && p.state == KeyPos::On)
-        s = Prepare(d, Key(K_NEXT_ON, n), [&] {
-            return "SELECT key, dba FROM " + tb + " WHERE (key, dba) > (?1, ?2) ORDER BY key, dba LIMIT 1";
+        plan[0] = Prepare(d, Key(K_NEXT_ON, n), [&] {
+            return "SELECT key, dba FROM " + tb + " WHERE (key, dba) > (?1, ?2) ORDER BY key, dba LIMIT ?3";
         });
     else if (m == Move::Prev && p.state == KeyPos::On)
-        s = Prepare(d, Key(K_PREV_ON, n), [&] {
-            return "SELECT key, dba FROM " + tb + " WHERE (key, dba) < (?1, ?2) ORDER BY key DESC, dba DESC LIMIT 1";
+        plan[0] = Prepare(d, Key(K_PREV_ON, n), [&] {
+            return "SELECT key, dba FROM " + tb + " WHERE (key, dba) < (?1, ?2) ORDER BY key DESC, dba DESC LIMIT ?3";
         });
     else if (m == Move::Next)
-        s = Prepare(d, Key(K_NEXT_BT, n), [&] { return "SELECT key, dba FROM " + tb + " WHERE key >= ?1 ORDER BY key, dba LIMIT 1"; });
+        plan[0] = Prepare(d, Key(K_NEXT_BT, n), [&] { return "SELECT key, dba FROM " + tb + " WHERE key >= ?1 ORDER BY key, dba LIMIT ?3"; });
     else
-        s = Prepare(d, Key(K_PREV_BT, n), [&] {
-            return "SELECT key, dba FROM " + tb + " WHERE key < ?1 ORDER BY key DESC, dba DESC LIMIT 1";
-        });
-    if (!s) return S_SYSERR;
-    Reset r{s};
-    if (sqlite3_bind_parameter_count(s) >= 1) BindKey(s, 1, p.key);
-    if (sqlite3_bind_parameter_count(s) >= 2) sqlite3_bind_int64(s, 2, p.dba);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        p.state = KeyPos::On;
-        p.key = ColumnBlob(s, 0);
-        p.dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 1));
-        d.cur = p.dba;
-        return S_OKAY;
+        plan[0] = prevBetween();
+    if (!plan[0] || (two && !plan[1])) return S_SYSERR;
+    b.valid = false;
+    b.rows.clear();
+    b.forward = forward;
+    b.inTrans = t.inTrans;
+    bool counted = t.inTrans;
+    int rc = SQLITE_DONE;
+    for (sqlite3_stmt* s : plan) {
+        if (!s || rc != SQLITE_DONE || b.rows.size() >= limit) continue;
+        Reset r{s};
+        BindKey(s, 1, p.key);
+        sqlite3_bind_int64(s, 2, p.dba);
+        sqlite3_bind_int64(s, 3, static_cast<long long>(limit - b.rows.size()));
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            // Outside a transaction there is one statement; the counter is read while it holds
+            // the file's shared lock: no commit can come between the counter and the rows.
+            if (b.rows.empty() && !t.inTrans) counted = FileCounter(t, d, b.counter);
+            b.rows.emplace_back(ColumnBlob(s, 0), static_cast<DB_ADDR>(sqlite3_column_int64(s, 1)));
+        }
     }
-    if (rc != SQLITE_DONE) return StepStatus(t, rc);
-    // Past either end: the next step in the other direction starts at that end.
-    p = KeyPos();
-    return S_NOTFOUND;
+    if (rc != SQLITE_DONE && b.rows.empty()) return StepStatus(t, rc);
+    if (b.rows.empty()) {
+        // Past either end: the next step in the other direction starts at that end.
+        p = KeyPos();
+        return S_NOTFOUND;
+    }
+    // A read that failed after some rows answers with what it has; the next read reports it.
+    b.end = rc == SQLITE_DONE && b.rows.size() < limit;
+    b.valid = counted && rc == SQLITE_DONE;
+    b.gen = t.gen;
+    b.next = 1;
+    p.state = KeyPos::On;
+    p.key = b.rows[0].first;
+    p.dba = b.rows[0].second;
+    d.cur = p.dba;
+    return S_OKAY;
 }
 
 // ---- sets ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/sys/ansistring.h"
+#include "platform/sys/files.h"
 
 namespace rdm {
 
@@ -62,7 +63,7 @@ void CountryTable::clear() {
 
 bool CountryTable::load(const std::string& path) {
     clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = std::fopen(sys::ToOsPath(AnsiString(path)).c_str(), "rb");
     if (!f) return false;
     char buf[20];
     std::vector<std::string> lines;

@@ -128,7 +128,7 @@ uint64_t Fnv(const std::string& s) {
 int RegisterUser(Task& t, const std::string& folder) {
     if (t.userId.empty() || t.userFd >= 0) return S_OKAY;
     std::string path = folder + "/rdmuser.lck";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(sys::ToOsPath(AnsiString(path)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         t.detail = path + ": " + std::strerror(errno);
         return S_DBLACCESS;
@@ -157,10 +157,11 @@ int OpenConnection(Task& t, const std::string& dbFolder) {
     if (t.conn) return S_OKAY;
     std::string main;
     if (!t.taf.empty()) {
-        main = t.taf;
+        // SQLite and the system take UTF-8 file names; the engine's paths are CP1250.
+        main = sys::ToOsPath(AnsiString(t.taf));
         t.privateMain = false;
     } else {
-        std::string tmpl = dbFolder + "/rdmtask-XXXXXX";
+        std::string tmpl = sys::ToOsPath(AnsiString(dbFolder)) + "/rdmtask-XXXXXX";
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back(0);
         int fd = mkstemp(buf.data());
@@ -316,6 +317,7 @@ int PrepareTables(Task& t, Db& d) {
 }
 
 void DropDb(Task& t, size_t index) {
+    ++t.gen;
     Db& d = *t.dbs[index];
     FinalizeAll(d.stmts);
     if (t.conn) {
@@ -354,7 +356,7 @@ int OpenDb(Task& t, const char* name, char mode) {
         return S_INVDB;
     }
     std::string lck = Resolve((base + ".lck").c_str());
-    d->lockFd = ::open(lck.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    d->lockFd = ::open(sys::ToOsPath(AnsiString(lck)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (d->lockFd < 0) {
         t.detail = lck + ": " + std::strerror(errno);
         return S_DBLACCESS;
@@ -381,7 +383,7 @@ int OpenDb(Task& t, const char* name, char mode) {
         std::string sql = "ATTACH DATABASE ?1 AS " + d->alias;
         int rc = sqlite3_prepare_v2(t.conn, sql.c_str(), -1, &s, nullptr);
         if (rc == SQLITE_OK) {
-            sqlite3_bind_text(s, 1, db3.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 1, sys::ToOsPath(AnsiString(db3)).c_str(), -1, SQLITE_TRANSIENT);
             rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
@@ -395,7 +397,13 @@ int OpenDb(Task& t, const char* name, char mode) {
     }
     t.dbs.push_back(std::move(d));
     Db& db = *t.dbs.back();
-    st = Exec(t, ("PRAGMA " + db.alias + ".journal_mode=DELETE; PRAGMA " + db.alias + ".synchronous=FULL;").c_str());
+    // A page cache of up to 8 MiB per database (SQLite's default is 2 MiB): a record, its key
+    // entries and its set rows lie in several tables, and a bulk write that outgrows the cache
+    // reads evicted pages back and spills pages into the file before the commit, which takes
+    // the file exclusively early. Pages are allocated only as they are used.
+    st = Exec(t, ("PRAGMA " + db.alias + ".journal_mode=DELETE; PRAGMA " + db.alias + ".synchronous=FULL; PRAGMA " +
+                  db.alias + ".cache_size=-8192;")
+                     .c_str());
     if (st == S_OKAY) st = PrepareTables(t, db);
     if (st != S_OKAY) {
         std::string keep = t.detail;
@@ -444,6 +452,7 @@ bool ValidItem(const Db& d, int item) {
 }  // namespace
 
 int Exec(Task& t, const char* sql) {
+    ++t.gen;
     char* err = nullptr;
     int rc = sqlite3_exec(t.conn, sql, nullptr, nullptr, &err);
     if (err) sqlite3_free(err);
@@ -506,6 +515,7 @@ sqlite3_stmt* Task_Stmt(Task& t, int key, const char* sql) {
 }
 
 int StepTask(Task& t, int key, const char* sql) {
+    ++t.gen;   // transaction control and the writes it brackets
     sqlite3_stmt* s = Task_Stmt(t, key, sql);
     if (!s) return SqlStatus(t, sqlite3_errcode(t.conn));
     int rc = sqlite3_step(s);

@@ -60,6 +60,20 @@ struct KeyPos {
     DB_ADDR dba = 0;
 };
 
+// Key entries that follow a key position, read ahead by one statement, so that a walk along a
+// key reads the key table once per batch instead of once per step. The rows are handed out only
+// while nothing can have changed them (see ValidBatch in calls.cpp).
+struct KeyBatch {
+    bool valid = false;
+    bool forward = true;
+    std::vector<std::pair<std::string, DB_ADDR>> rows;
+    size_t next = 0;              // the next row to hand out; rows[next - 1] is the position
+    bool end = false;             // the key ends after the last row
+    unsigned long long gen = 0;   // the task's write generation when read
+    bool inTrans = false;         // read inside a transaction of the task
+    uint32_t counter = 0;         // the database file's change counter when read (outside one)
+};
+
 struct SetCur {
     DB_ADDR owner = 0;
     bool hasOwner = false;
@@ -86,6 +100,7 @@ struct Db {
 
     DB_ADDR cur = 0;
     std::map<int, KeyPos> keyPos;
+    std::map<int, KeyBatch> keyBatch;   // by key field
     std::vector<SetCur> setCur;
     int scanType = 0;
     DB_ADDR scanDba = 0;
@@ -106,6 +121,9 @@ struct Task {
     int userFd = -1;
     char mode = 's';
     bool inTrans = false;
+    // Counts up at every statement that may write and at every begin, end or rollback of a
+    // transaction or savepoint: a read-ahead key batch of another generation is not used.
+    unsigned long long gen = 1;
     Db* keyDb = nullptr;
     int keyField = 0;
     std::map<std::string, std::unique_ptr<Layout>> layouts;

@@ -83,6 +83,10 @@ inline constexpr int S_READONLY = -939;    // unable to update file (read-only)
 inline constexpr int S_EACCESS = -940;     // file in use
 inline constexpr int S_DBLIMIT = -948;     // too many databases open in one task
 
+// The longest key a schema may declare, in bytes. Callers size their key buffers by it, since
+// d_keyread and d_keyfind move whole stored keys.
+enum : int { RDM_MAXKEYLEN = 1024 };
+
 // A database address: record index in the high 8 bits, the record's slot in the low 24 bits.
 // It stays the same for the record's whole life. 0 is no address.
 typedef uint32_t DB_ADDR;

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/rdm/rdm.h"
+#include "platform/sys/files.h"
+
 namespace rdm {
 
 namespace {
@@ -184,6 +187,9 @@ Schema ParseSchema(std::string_view text) {
                 f.size += part->size;
             }
         }
+        for (const Field& f : rec->fields)
+            if (f.isKey() && f.size > RDM_MAXKEYLEN)
+                Fail(line, "key \"" + f.name + "\" is longer than " + std::to_string(RDM_MAXKEYLEN) + " bytes");
         pending.clear();
         rec = nullptr;
         (void)line;
@@ -353,7 +359,7 @@ Schema ParseSchema(std::string_view text) {
 }
 
 Schema LoadSchemaFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(sys::ToOsPath(AnsiString(path)), std::ios::binary);
     if (!in) throw SchemaError("cannot read schema file " + path, 0);
     std::ostringstream ss;
     ss << in.rdbuf();

@@ -17,7 +17,7 @@ constexpr size_t kFieldBuffer = 65536;
 // The engine reads and writes whole stored keys. Bounds and key buffers have room for the
 // longest key a schema may declare, so a caller whose key length is shorter than the stored
 // key cannot make the engine read or write past them; comparisons still use the key length.
-constexpr size_t kKeyRoom = 1024;
+constexpr size_t kKeyRoom = RDM_MAXKEYLEN;
 
 // The frame of a read: the read lock on the record type when asked, and the store (when
 // given) begun. 0, or 5 when the lock or the store refused (nothing is then held).

@@ -87,6 +87,7 @@ TEST(RdmSchema, BadTextsNameTheLine) {
                 "set s 0 system sorted:a r q\n", 8},                              // sort field types differ
         {head + "end\nset s 0 system sorted:zz r\n", 4},
         {head + "frobnicate\n", 3},
+        {"database d\nrecord r 0 2000\n  field 0 a char 0 1500 key\nend\n", 4},   // key too long
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

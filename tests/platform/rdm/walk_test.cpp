@@ -1,0 +1,518 @@
+// Walks along a key while the key table changes between two steps: by the walking task itself
+// (inside and outside a transaction), by a transaction rolled back, by another task and by
+// another process. Each step must answer from what the key table holds at that moment.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "rdm_fixture.h"
+
+using namespace rdmtest;
+
+namespace {
+
+// Runs f in a child process and returns its exit code (f's result, 0 to 255).
+int InChild(const std::function<int()>& f) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(f() & 0xFF);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string CodeOf(int32_t qty) { return "q" + std::to_string(qty); }
+
+class RdmWalk : public RdmTest {
+public:
+    // Items with the quantities 10, 20, ..., 300 (no two alike), and the address of each.
+    void Fill(RDM_TASK t) {
+        for (int32_t q = 10; q <= 300; q += 10) Add(t, q);
+    }
+    void Add(RDM_TASK t, int32_t q) {
+        Item it = MakeItem(CodeOf(q).c_str(), "", 0, q);
+        ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+        DB_ADDR a = 0;
+        d_crget(&a, t, 0);
+        addr[q] = a;
+        model.insert(q);
+    }
+    // Makes the item of quantity q the current record (the key positions stay).
+    void Select(RDM_TASK t, int32_t q) {
+        ASSERT_TRUE(addr.count(q));
+        ASSERT_EQ(d_crset(&addr[q], t, 0), S_OKAY);
+    }
+    // Gives the item of quantity `from` the quantity (and code) of `to`.
+    void SetQty(RDM_TASK t, int32_t from, int32_t to) {
+        Select(t, from);
+        Item it;
+        ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+        std::memset(it.code, 0, sizeof it.code);
+        std::strcpy(it.code, CodeOf(to).c_str());
+        it.qty = to;
+        ASSERT_EQ(d_recwrite(&it, t, 0), S_OKAY);
+        addr[to] = addr[from];
+        addr.erase(from);
+        model.erase(from);
+        model.insert(to);
+    }
+
+    // One step along the quantity key; checks that the key read and the current record agree.
+    int Step(RDM_TASK t, bool forward, int32_t& q) {
+        int st = forward ? d_keynext(kQty, t, 0) : d_keyprev(kQty, t, 0);
+        if (st != S_OKAY) return st;
+        EXPECT_EQ(d_keyread(&q, t), S_OKAY);
+        Item it;
+        EXPECT_EQ(d_recread(&it, t, 0), S_OKAY);
+        EXPECT_EQ(it.qty, q);
+        EXPECT_EQ(std::string(it.code), CodeOf(q)) << "the record made current is not the key's record";
+        return st;
+    }
+    // Walks from an end until the key has the value `to`.
+    void WalkTo(RDM_TASK t, bool forward, int32_t to) {
+        int32_t q = 0;
+        ASSERT_EQ(forward ? d_keyfrst(kQty, t, 0) : d_keylast(kQty, t, 0), S_OKAY);
+        d_keyread(&q, t);
+        while (q != to) ASSERT_EQ(Step(t, forward, q), S_OKAY) << "walking to " << to;
+    }
+    // The rest of the walk up to the end of the key.
+    std::vector<int32_t> Rest(RDM_TASK t, bool forward) {
+        std::vector<int32_t> out;
+        int32_t q = 0;
+        int st;
+        while ((st = Step(t, forward, q)) == S_OKAY) out.push_back(q);
+        EXPECT_EQ(st, S_NOTFOUND);
+        return out;
+    }
+    // What the rest of a walk from the value `pos` must give by the model.
+    std::vector<int32_t> Expected(int32_t pos, bool forward) const {
+        std::vector<int32_t> out;
+        if (forward)
+            for (int32_t q : model)
+                if (q > pos) out.push_back(q);
+        if (!forward)
+            for (auto it = model.rbegin(); it != model.rend(); ++it)
+                if (*it < pos) out.push_back(*it);
+        return out;
+    }
+
+    std::map<int32_t, DB_ADDR> addr;
+    std::set<int32_t> model;
+};
+
+// ---- writes of the walking task between two steps ------------------------------------------
+
+struct WriteCase {
+    const char* name;
+    // The write, given the position's value and the walk's direction (+1 forward, -1 back).
+    std::function<void(RdmWalk&, RDM_TASK, int32_t pos, int dir)> write;
+};
+
+class RdmWalkWrites : public RdmWalk, public ::testing::WithParamInterface<std::tuple<int, bool, bool>> {
+public:
+    void Run(const WriteCase& c, bool forward, bool inTrans) {
+        RDM_TASK t = NewTask();
+        Fill(t);
+        if (inTrans) {
+            ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
+        }
+        // Far enough into the walk that the following keys have been read ahead.
+        int32_t pos = forward ? 100 : 200;
+        WalkTo(t, forward, pos);
+        c.write(*this, t, pos, forward ? 1 : -1);
+        EXPECT_EQ(Rest(t, forward), Expected(pos, forward));
+        if (inTrans) {
+            EXPECT_EQ(d_trend(t), S_OKAY);
+        }
+        // What the walk saw was stored.
+        std::vector<int32_t> all = Walk<int32_t>(t, kQty);
+        EXPECT_EQ(all, std::vector<int32_t>(model.begin(), model.end()));
+    }
+};
+
+const WriteCase kWrites[] = {
+    {"InsertAhead", [](RdmWalk& w, RDM_TASK t, int32_t pos, int dir) { w.Add(t, pos + dir * 55); }},
+    {"InsertBehind", [](RdmWalk& w, RDM_TASK t, int32_t pos, int dir) { w.Add(t, pos - dir * 45); }},
+    {"InsertRightAfter", [](RdmWalk& w, RDM_TASK t, int32_t pos, int dir) { w.Add(t, pos + dir * 1); }},
+    {"DeleteNext",
+     [](RdmWalk& w, RDM_TASK t, int32_t pos, int dir) {
+         w.Select(t, pos + dir * 10);
+         ASSERT_EQ(d_delete(t, 0), S_OKAY);
+         w.model.erase(pos + dir * 10);
+     }},
+    {"DeleteCurrent",
+     [](RdmWalk& w, RDM_TASK t, int32_t pos, int) {
+         ASSERT_EQ(d_delete(t, 0), S_OKAY);
+         w.model.erase(pos);
+     }},
+    {"KeyValueMovesNearer",
+     [](RdmWalk& w, RDM_TASK t, int32_t pos, int dir) { w.SetQty(t, pos + dir * 30, pos + dir * 5); }},
+    {"KeyValueMovesBehind",
+     [](RdmWalk& w, RDM_TASK t, int32_t pos, int dir) { w.SetQty(t, pos + dir * 50, pos - dir * 55); }},
+    {"KeyValueOfCurrentMovesAhead",
+     [](RdmWalk& w, RDM_TASK t, int32_t pos, int dir) { w.SetQty(t, pos, pos + dir * 155); }},
+    {"WholeRecordWritten",
+     [](RdmWalk& w, RDM_TASK t, int32_t pos, int dir) {
+         w.Select(t, pos + dir * 20);
+         Item it = MakeItem(CodeOf(pos + dir * 7).c_str(), "", 0, pos + dir * 7);
+         ASSERT_EQ(d_recwrite(&it, t, 0), S_OKAY);
+         w.model.erase(pos + dir * 20);
+         w.model.insert(pos + dir * 7);
+     }},
+    {"OtherRecordType",
+     [](RdmWalk&, RDM_TASK t, int32_t, int) {
+         Order o{1, 5, "x"};
+         ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+     }},
+    {"RefusedDuplicate",
+     [](RdmWalk&, RDM_TASK t, int32_t pos, int dir) {
+         Item it = MakeItem(CodeOf(pos).c_str(), "", 0, pos + dir * 3);   // the code exists: nothing is written
+         ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_DUPLICATE);
+     }},
+    {"Initialize",
+     [](RdmWalk& w, RDM_TASK t, int32_t, int) {
+         ASSERT_EQ(d_initialize(t, 0), S_OKAY);
+         w.model.clear();
+     }},
+};
+
+TEST_P(RdmWalkWrites, EachStepSeesTheTasksOwnWrites) {
+    auto [index, forward, inTrans] = GetParam();
+    Run(kWrites[index], forward, inTrans);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, RdmWalkWrites,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kWrites))), ::testing::Bool(),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(kWrites[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) ? "_Forward" : "_Backward") +
+                                    (std::get<2>(info.param) ? "_InTransaction" : "_Alone");
+                         });
+
+// ---- the position moved by other calls between two steps -----------------------------------
+
+TEST_F(RdmWalk, StepsGoOnFromWherePositioningCallsLeftTheKey) {
+    struct Case {
+        const char* name;
+        std::function<void(RdmWalk&, RDM_TASK)> move;
+        bool forward;
+        int32_t next;   // 0: the end of the key
+    } cases[] = {
+        {"found ahead", [](RdmWalk&, RDM_TASK t) { int32_t v = 200; ASSERT_EQ(d_keyfind(kQty, &v, t, 0), S_OKAY); }, true, 210},
+        {"found behind", [](RdmWalk&, RDM_TASK t) { int32_t v = 50; ASSERT_EQ(d_keyfind(kQty, &v, t, 0), S_OKAY); }, true, 60},
+        {"not found, next", [](RdmWalk&, RDM_TASK t) { int32_t v = 155; ASSERT_EQ(d_keyfind(kQty, &v, t, 0), S_NOTFOUND); }, true, 160},
+        {"not found, previous", [](RdmWalk&, RDM_TASK t) { int32_t v = 155; ASSERT_EQ(d_keyfind(kQty, &v, t, 0), S_NOTFOUND); }, false, 150},
+        {"found past the end", [](RdmWalk&, RDM_TASK t) { int32_t v = 300; ASSERT_EQ(d_keyfind(kQty, &v, t, 0), S_OKAY); }, true, 0},
+        {"current key of another record", [](RdmWalk& w, RDM_TASK t) { w.Select(t, 250); ASSERT_EQ(d_curkey(t, 0), S_OKAY); }, true, 260},
+        {"first", [](RdmWalk&, RDM_TASK t) { ASSERT_EQ(d_keyfrst(kQty, t, 0), S_OKAY); }, true, 20},
+        {"last, previous", [](RdmWalk&, RDM_TASK t) { ASSERT_EQ(d_keylast(kQty, t, 0), S_OKAY); }, false, 290},
+        {"turned back", [](RdmWalk&, RDM_TASK) {}, false, 90},
+        {"another key walked", [](RdmWalk&, RDM_TASK t) {
+             ASSERT_EQ(d_keyfrst(kCode, t, 0), S_OKAY);
+             ASSERT_EQ(d_keynext(kCode, t, 0), S_OKAY);
+         }, true, 110},
+        {"record currency moved", [](RdmWalk& w, RDM_TASK t) { w.Select(t, 250); }, true, 110},
+    };
+    RDM_TASK t = NewTask();
+    Fill(t);
+    for (bool inTrans : {false, true}) {
+        if (inTrans) {
+            ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inTrans ? " in a transaction" : ""));
+            WalkTo(t, true, 100);
+            c.move(*this, t);
+            int32_t q = 0;
+            int st = Step(t, c.forward, q);
+            if (c.next == 0) {
+                EXPECT_EQ(st, S_NOTFOUND);
+            } else {
+                ASSERT_EQ(st, S_OKAY);
+                EXPECT_EQ(q, c.next);
+            }
+        }
+        if (inTrans) {
+            ASSERT_EQ(d_trend(t), S_OKAY);
+        }
+    }
+}
+
+// ---- duplicates over several read-ahead batches ----------------------------------------------
+
+TEST_F(RdmWalk, DuplicatesKeepTheirOrderOverManyBatches) {
+    RDM_TASK t = NewTask();
+    std::vector<std::string> byValue[3];   // codes of each value, in the order they were made
+    for (int i = 0; i < 150; ++i) {
+        std::string code = "d" + std::to_string(i);
+        Item it = MakeItem(code.c_str(), "", 0, i % 3);
+        ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+        byValue[i % 3].push_back(code);
+    }
+    std::vector<std::string> forward;
+    for (const auto& v : byValue) forward.insert(forward.end(), v.begin(), v.end());
+    std::vector<std::string> backward(forward.rbegin(), forward.rend());
+    auto walk = [&](int first, bool fwd) {
+        std::vector<std::string> out;
+        for (int st = first; st == S_OKAY; st = fwd ? d_keynext(kQty, t, 0) : d_keyprev(kQty, t, 0)) {
+            Item it;
+            EXPECT_EQ(d_recread(&it, t, 0), S_OKAY);
+            out.push_back(it.code);
+        }
+        return out;
+    };
+    for (bool inTrans : {false, true}) {
+        SCOPED_TRACE(inTrans ? "in a transaction" : "alone");
+        if (inTrans) {
+            ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
+        }
+        EXPECT_EQ(walk(d_keyfrst(kQty, t, 0), true), forward);
+        EXPECT_EQ(walk(d_keylast(kQty, t, 0), false), backward);
+        // From the first of the middle value, and back from within its duplicates.
+        int32_t one = 1;
+        std::vector<std::string> fromOne(forward.begin() + 50, forward.end());
+        EXPECT_EQ(walk(d_keyfind(kQty, &one, t, 0), true), fromOne);
+        ASSERT_EQ(d_keyfind(kQty, &one, t, 0), S_OKAY);
+        for (int i = 0; i < 20; ++i) ASSERT_EQ(d_keynext(kQty, t, 0), S_OKAY);
+        std::vector<std::string> back(backward.begin() + 80, backward.end());   // from d58
+        EXPECT_EQ(walk(d_keyprev(kQty, t, 0), false), back);
+        if (inTrans) {
+            ASSERT_EQ(d_trend(t), S_OKAY);
+        }
+    }
+}
+
+TEST_F(RdmWalk, TextsInTheCountryTableOrderOverManyBatches) {
+    // With the shipped table letter case separates nothing: "alma" and "ALMA" are one key value
+    // (duplicates in the order they were made), and "á" follows "a".
+    std::filesystem::copy_file(std::string(TERVIX_SOURCE_DIR) + "/data/vista.ctb", Path("vista.ctb"));
+    RDM_TASK t = NewTask(nullptr);
+    ASSERT_EQ(d_ctbpath(dir.c_str(), t), S_OKAY);
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+    const char* variants[] = {"zebra", "ALMA", "\xE1" "bra", "alma", "Zebra", "\xC1" "bra"};
+    const int rank[] = {2, 0, 1, 0, 2, 1};
+    std::vector<std::string> byRank[3];
+    for (int i = 0; i < 90; ++i) {
+        std::string code = "n" + std::to_string(i);
+        Item it = MakeItem(code.c_str(), variants[i % 6]);
+        ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+        byRank[rank[i % 6]].push_back(code);
+    }
+    std::vector<std::string> forward;
+    for (const auto& v : byRank) forward.insert(forward.end(), v.begin(), v.end());
+    std::vector<std::string> backward(forward.rbegin(), forward.rend());
+    for (bool inTrans : {false, true}) {
+        SCOPED_TRACE(inTrans ? "in a transaction" : "alone");
+        if (inTrans) {
+            ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
+        }
+        for (bool fwd : {true, false}) {
+            std::vector<std::string> out;
+            for (int st = fwd ? d_keyfrst(kName, t, 0) : d_keylast(kName, t, 0); st == S_OKAY;
+                 st = fwd ? d_keynext(kName, t, 0) : d_keyprev(kName, t, 0)) {
+                Item it;
+                EXPECT_EQ(d_recread(&it, t, 0), S_OKAY);
+                out.push_back(it.code);
+            }
+            EXPECT_EQ(out, fwd ? forward : backward);
+        }
+        if (inTrans) {
+            ASSERT_EQ(d_trend(t), S_OKAY);
+        }
+    }
+}
+
+// ---- a transaction rolled back under a walk --------------------------------------------------
+
+TEST_F(RdmWalk, AbortedWritesLeaveTheRestOfTheWalk) {
+    struct Case {
+        const char* name;
+        std::function<void(RdmWalk&, RDM_TASK)> write;   // inside the transaction
+    } cases[] = {
+        {"insert ahead", [](RdmWalk&, RDM_TASK t) {
+             Item it = MakeItem(CodeOf(155).c_str(), "", 0, 155);
+             ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+         }},
+        {"delete ahead", [](RdmWalk& w, RDM_TASK t) {
+             DB_ADDR a = w.addr.at(160);
+             ASSERT_EQ(d_crset(&a, t, 0), S_OKAY);
+             ASSERT_EQ(d_delete(t, 0), S_OKAY);
+         }},
+        {"key moved ahead", [](RdmWalk& w, RDM_TASK t) {
+             DB_ADDR a = w.addr.at(170);
+             ASSERT_EQ(d_crset(&a, t, 0), S_OKAY);
+             int32_t q = 175;
+             ASSERT_EQ(d_crwrite(kQty, &q, t, 0), S_OKAY);
+         }},
+    };
+    RDM_TASK t = NewTask();
+    Fill(t);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
+        WalkTo(t, true, 100);
+        c.write(*this, t);
+        // Walked on inside the transaction far enough that its writes have been read ahead.
+        int32_t q = 0;
+        while (q != 150) ASSERT_EQ(Step(t, true, q), S_OKAY);
+        ASSERT_EQ(d_trabort(t), S_OKAY);
+        EXPECT_EQ(Rest(t, true), Expected(150, true));
+    }
+    // A walk begun inside a transaction that is rolled back goes on from where it stood.
+    ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
+    WalkTo(t, true, 100);
+    Item it = MakeItem(CodeOf(105).c_str(), "", 0, 105);
+    ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+    int32_t q = 0;
+    ASSERT_EQ(Step(t, true, q), S_OKAY);
+    EXPECT_EQ(q, 105);
+    ASSERT_EQ(d_trabort(t), S_OKAY);
+    EXPECT_EQ(Rest(t, true), Expected(105, true));
+}
+
+// ---- commits of others between two steps outside a transaction --------------------------------
+
+TEST_F(RdmWalk, StepsSeeWhatOthersCommitted) {
+    struct Case {
+        const char* name;
+        bool otherProcess;
+    } cases[] = {{"another process", true}, {"another task of the process", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path("shop.db3"));
+        addr.clear();
+        model.clear();
+        RDM_TASK t = NewTask();
+        Fill(t);
+        WalkTo(t, true, 100);
+        // The other one inserts ahead of the position, deletes the next key and moves one.
+        auto write = [&]() -> int {
+            RDM_TASK o = nullptr;
+            d_opentask(&o);
+            int fail = 0;
+            if (d_open(Path("shop").c_str(), "s", o) != S_OKAY) fail = 10;
+            Item it = MakeItem("other", "", 0, 155);
+            if (!fail && d_fillnew(kItem, &it, o, 0) != S_OKAY) fail = 11;
+            int32_t q = 110;
+            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_delete(o, 0) != S_OKAY)) fail = 12;
+            q = 130;
+            int32_t to = 135;
+            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_crwrite(kQty, &to, o, 0) != S_OKAY)) fail = 13;
+            d_closetask(o);
+            return fail;
+        };
+        if (c.otherProcess) {
+            ASSERT_EQ(InChild(write), 0);
+        } else {
+            ASSERT_EQ(write(), 0);
+        }
+        model.insert(155);
+        model.erase(110);
+        model.erase(130);
+        model.insert(135);
+        std::vector<int32_t> rest;
+        int32_t q = 0;
+        int st;
+        while ((st = d_keynext(kQty, t, 0)) == S_OKAY) {
+            d_keyread(&q, t);
+            rest.push_back(q);
+        }
+        EXPECT_EQ(st, S_NOTFOUND);
+        EXPECT_EQ(rest, Expected(100, true));
+        d_closetask(t);
+        tasks.pop_back();
+    }
+}
+
+TEST_F(RdmWalk, ACommitBetweenEveryStepIsSeen) {
+    // A child adds the key right after each position the parent reaches; the parent must step
+    // onto every one of them.
+    RDM_TASK t = NewTask();
+    Fill(t);
+    std::vector<int32_t> seen;
+    int32_t q = 0;
+    ASSERT_EQ(d_keyfrst(kQty, t, 0), S_OKAY);
+    d_keyread(&q, t);
+    while (q < 60) {
+        int32_t add = q % 10 == 0 ? q + 1 : 0;
+        if (add) {
+            ASSERT_EQ(InChild([&] {
+                          RDM_TASK o = nullptr;
+                          d_opentask(&o);
+                          Item it = MakeItem(CodeOf(add).c_str(), "", 0, add);
+                          int r = d_open(Path("shop").c_str(), "s", o) == S_OKAY && d_fillnew(kItem, &it, o, 0) == S_OKAY ? 0 : 1;
+                          d_closetask(o);
+                          return r;
+                      }),
+                      0);
+        }
+        ASSERT_EQ(d_keynext(kQty, t, 0), S_OKAY);
+        d_keyread(&q, t);
+        seen.push_back(q);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{11, 20, 21, 30, 31, 40, 41, 50, 51, 60}));
+}
+
+// ---- optional keys -------------------------------------------------------------------------------
+
+TEST_F(RdmWalk, OptionalKeyEntriesStoredAndDeletedDuringAWalk) {
+    for (bool inTrans : {false, true}) {
+        SCOPED_TRACE(inTrans ? "in a transaction" : "alone");
+        std::filesystem::remove(Path("shop.db3"));
+        addr.clear();
+        model.clear();
+        RDM_TASK t = NewTask();
+        Fill(t);
+        // Every item but 150 has its quantity as its alias ("a0010" ...).
+        auto alias = [](int32_t q) {
+            char a[9] = {};
+            std::snprintf(a, sizeof a, "a%04d", q);
+            return std::string(a, sizeof a);
+        };
+        for (int32_t q : model) {
+            if (q == 150) continue;
+            Select(t, q);
+            Item it;
+            ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+            std::memcpy(it.alias, alias(q).data(), sizeof it.alias);
+            ASSERT_EQ(d_recwrite(&it, t, 0), S_OKAY);
+            ASSERT_EQ(d_keystore(kAlias, t, 0), S_OKAY);
+        }
+        if (inTrans) {
+            ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
+        }
+        ASSERT_EQ(d_keyfrst(kAlias, t, 0), S_OKAY);
+        for (int i = 0; i < 9; ++i) ASSERT_EQ(d_keynext(kAlias, t, 0), S_OKAY);   // on a0100
+        Select(t, 110);
+        ASSERT_EQ(d_keydel(kAlias, t, 0), S_OKAY);
+        Item it;
+        Select(t, 150);
+        ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+        std::memcpy(it.alias, alias(150).data(), sizeof it.alias);
+        ASSERT_EQ(d_recwrite(&it, t, 0), S_OKAY);
+        ASSERT_EQ(d_keystore(kAlias, t, 0), S_OKAY);
+        std::vector<int32_t> rest;
+        while (d_keynext(kAlias, t, 0) == S_OKAY) {
+            char a[9];
+            ASSERT_EQ(d_keyread(a, t), S_OKAY);
+            ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+            EXPECT_EQ(std::string(a, sizeof a), alias(it.qty));
+            rest.push_back(it.qty);
+        }
+        if (inTrans) {
+            ASSERT_EQ(d_trend(t), S_OKAY);
+        }
+        std::vector<int32_t> want;
+        for (int32_t q = 120; q <= 300; q += 10) want.push_back(q);
+        EXPECT_EQ(rest, want);
+        d_closetask(t);
+        tasks.pop_back();
+    }
+}
+
+}  // namespace
