@@ -114,6 +114,14 @@ std::string Folder(const std::string& path) {
 
 std::string Resolve(const char* name) { return sys::ResolvePath(AnsiString(name)).str(); }
 
+// The name SQLite gets for a database file: its UTF-8 form, and never a URI (SQLite may be
+// built to read names beginning with "file:" as URIs with options of their own).
+std::string NotUri(std::string os) {
+    if (sys::StartsWithIC(os, "file:")) os = "./" + os;
+    return os;
+}
+std::string SqliteFileName(const std::string& path) { return NotUri(sys::ToOsPath(AnsiString(path))); }
+
 uint64_t Fnv(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : s) {
@@ -158,7 +166,7 @@ int OpenConnection(Task& t, const std::string& dbFolder) {
     std::string main;
     if (!t.taf.empty()) {
         // SQLite and the system take UTF-8 file names; the engine's paths are CP1250.
-        main = sys::ToOsPath(AnsiString(t.taf));
+        main = SqliteFileName(t.taf);
         t.privateMain = false;
     } else {
         std::string tmpl = sys::ToOsPath(AnsiString(dbFolder)) + "/rdmtask-XXXXXX";
@@ -170,7 +178,7 @@ int OpenConnection(Task& t, const std::string& dbFolder) {
             return S_DBLACCESS;
         }
         ::close(fd);
-        main = buf.data();
+        main = NotUri(buf.data());
         t.privateMain = true;
     }
     sqlite3* db = nullptr;
@@ -383,7 +391,7 @@ int OpenDb(Task& t, const char* name, char mode) {
         std::string sql = "ATTACH DATABASE ?1 AS " + d->alias;
         int rc = sqlite3_prepare_v2(t.conn, sql.c_str(), -1, &s, nullptr);
         if (rc == SQLITE_OK) {
-            sqlite3_bind_text(s, 1, sys::ToOsPath(AnsiString(db3)).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 1, SqliteFileName(db3).c_str(), -1, SQLITE_TRANSIENT);
             rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }

@@ -43,5 +43,22 @@ TEST_F(RdmTest, AccentedFoldersHoldTheDatabaseAndTheTaskFile) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// A folder whose name begins with "file:" is a folder, never an SQLite URI with options.
+TEST_F(RdmTest, AFolderNamedLikeAUriIsAFolder) {
+    const std::string before = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    ASSERT_TRUE(sys::ForceDirectories("file:x?mode=ro"));
+    ASSERT_TRUE(sys::AtomicWriteFile("file:x?mode=ro/shop.dbd", kShopSchema));
+    RDM_TASK t = NewTask(nullptr);
+    ASSERT_EQ(d_open("file:x?mode=ro/shop", "s", t), S_OKAY);
+    ASSERT_EQ(d_initialize(t, 0), S_OKAY);
+    Item item = MakeItem("A1", "alma");
+    EXPECT_EQ(d_fillnew(kItem, &item, t, 0), S_OKAY);
+    EXPECT_TRUE(ExistsOnDisk(dir + "/file:x?mode=ro/shop.db3"));
+    d_closetask(t);
+    tasks.clear();
+    EXPECT_EQ(::chdir(before.c_str()), 0);
+}
+
 }  // namespace
 }  // namespace rdmtest
