@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/rdm/engine_util.h"
 
@@ -13,6 +14,11 @@ namespace {
 
 template <class T>
 int Cmp(T a, T b) {
+    if constexpr (std::is_floating_point_v<T>) {
+        // A NaN stored in a number key sorts after every number, so the order stays total.
+        const bool na = std::isnan(a), nb = std::isnan(b);
+        if (na || nb) return na == nb ? 0 : (na ? 1 : -1);
+    }
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 

@@ -1,4 +1,5 @@
 // Keys, records and the current record.
+#include <cmath>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -126,6 +127,17 @@ TEST_F(RdmKeys, NumbersOrderBySignedValue) {
     EXPECT_EQ(Walk<double>(t, kPrice), p);
     std::reverse(p.begin(), p.end());
     EXPECT_EQ(Walk<double>(t, kPrice, true), p);
+
+    // A NaN sorts after every number and leaves the other keys findable.
+    Item nan = MakeItem("nan", "", std::nan(""), 7);
+    ASSERT_EQ(d_fillnew(kItem, &nan, t, 0), S_OKAY);
+    std::vector<double> withNan = Walk<double>(t, kPrice);
+    ASSERT_EQ(withNan.size(), 8u);
+    EXPECT_TRUE(std::isnan(withNan.back()));
+    withNan.pop_back();
+    std::reverse(p.begin(), p.end());
+    EXPECT_EQ(withNan, p);
+    for (double v : prices) EXPECT_EQ(d_keyfind(kPrice, &v, t, 0), S_OKAY) << v;
 }
 
 TEST_F(RdmKeys, CompoundKeyWithDescendingPart) {
