@@ -222,10 +222,7 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
         } else if (K) {
             status = db->keyNext(K);
             if (status == 0) status = db->keyRead(next.data());
-            if (status == 0) {
-                stopped = stops(next.data());
-                std::memcpy(cur.data(), next.data(), len);
-            }
+            if (status == 0) stopped = stops(next.data());
         } else {
             status = db->recNext();
             if (status == 0 && df) status = db->crRead(df, cur.data());
