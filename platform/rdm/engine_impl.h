@@ -10,11 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rdm/collation.h"
+#include "platform/sys/collation.h"
 #include "platform/rdm/rdm.h"
 #include "platform/rdm/schema.h"
 
 namespace rdm::impl {
+
+using sys::CountryTable;
 
 // Byte layout of a key or of a sorted set's order: the parts as they lie one after another.
 struct PartLayout {

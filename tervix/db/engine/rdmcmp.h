@@ -2,7 +2,7 @@
 // engine's own country table, so the program's comparisons of key texts agree with the order
 // the engine keeps its keys in.
 #pragma once
-#include "platform/rdm/collation.h"
+#include "platform/sys/collation.h"
 #include "platform/sys/ansistring.h"
 
 class RDMCmp {
@@ -23,8 +23,8 @@ public:
 
     bool loaded() const { return table_.loaded(); }
     bool ignoreCase() const { return table_.ignoreCase(); }
-    const rdm::CountryTable& table() const { return table_; }
+    const sys::CountryTable& table() const { return table_; }
 
 private:
-    rdm::CountryTable table_;
+    sys::CountryTable table_;
 };

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/rdm/collation.h"
+#include "platform/sys/collation.h"
 #include "platform/sys/literal.h"
 #include "rdm_fixture.h"
 
@@ -20,7 +20,7 @@ class RdmCollation : public RdmTest {
 protected:
     int Compare(const std::string& table, const char* a, const char* b, int n = 0, bool useB = false) {
         WriteFile("t.ctb", table);
-        rdm::CountryTable ctb;
+        sys::CountryTable ctb;
         EXPECT_TRUE(ctb.load(Path("t.ctb")));
         return ctb.compare(a, b, n, useB);
     }
@@ -66,11 +66,11 @@ TEST_F(RdmCollation, CountryTableComparisons) {
 
 TEST_F(RdmCollation, FileDetails) {
     WriteFile("t.ctb", "IgnoreCase\r\n\xE1 \xC1 3 a\r\n");
-    rdm::CountryTable ctb;
+    sys::CountryTable ctb;
     ASSERT_TRUE(ctb.load(Path("t.ctb")));
     EXPECT_TRUE(ctb.ignoreCase());
     ASSERT_EQ(ctb.entriesA().size(), 1u);
-    const rdm::CtbEntry& e = ctb.entriesA()[0];
+    const sys::CtbEntry& e = ctb.entriesA()[0];
     EXPECT_EQ(e.ch, 0xE1);
     EXPECT_EQ(e.ch2, 0xC1);
     EXPECT_EQ(e.digit, 3);
@@ -151,7 +151,7 @@ TEST_F(RdmCollation, TheShippedTableOrdersHungarianWords) {
     for (const Name& n : Walk<Name>(t, kName)) walked.push_back(n.s);
     EXPECT_EQ(walked, expected);
 
-    rdm::CountryTable ctb;
+    sys::CountryTable ctb;
     ASSERT_TRUE(ctb.load(Path("vista.ctb")));
     for (size_t i = 0; i + 1 < expected.size(); ++i)
         for (bool useB : {false, true}) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rdm/collation.h"
+#include "platform/sys/collation.h"
 #include "platform/sys/literal.h"
 
 namespace {
@@ -17,7 +17,7 @@ protected:
         ASSERT_TRUE(table.ignoreCase());
     }
     int cmp(const char* a, const char* b, bool useB = true) const { return table.compare(a, b, 0, useB); }
-    rdm::CountryTable table;
+    sys::CountryTable table;
 };
 
 // Each row ascends strictly, in both tables.
@@ -70,6 +70,19 @@ TEST_F(CountryTableFile, EveryLetterHasItsOwnPlace) {
         EXPECT_EQ(cmp(a, "~", true), -1) << int(x.ch);
         EXPECT_EQ(cmp("0", a, true), -1) << int(x.ch);   // digits before letters
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The table compiled into the program is the shipped file, byte for byte in its order.
+TEST_F(CountryTableFile, BuiltInTableIsTheShippedFile) {
+    const sys::CountryTable& builtIn = sys::HungarianCountryTable();
+    ASSERT_TRUE(builtIn.loaded());
+    EXPECT_TRUE(builtIn.ignoreCase());
+    EXPECT_EQ(builtIn.fingerprint(), table.fingerprint());
+    EXPECT_EQ(builtIn.compare("Ábel"_cp, "Béla"_cp, 0, false), -1);
 }
 
 }  // namespace

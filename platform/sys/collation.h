@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-namespace rdm {
+namespace sys {
 
 // One line of a country table: the character, the second character and the digit of the line
 // (kept, not used), the sort string (one or two characters; sort1 is 0 for one) and the rank.
@@ -30,6 +31,8 @@ public:
     // Lines are read in chunks of at most 19 characters. False when the file cannot be opened
     // (the table is then empty).
     bool load(const std::string& path);
+    // The same from the bytes of a table file held in memory; false for an empty text.
+    bool loadText(const std::string& text);
     void clear();
 
     bool loaded() const { return !a_.empty(); }
@@ -52,6 +55,7 @@ public:
     uint64_t fingerprint() const;
 
 private:
+    void parse(FILE* f);
     void build(std::vector<CtbEntry>& table, int16_t* index, bool caseInsensitiveSort);
 
     std::vector<CtbEntry> a_, b_;
@@ -61,4 +65,9 @@ private:
     unsigned char lower_[256];
 };
 
-}  // namespace rdm
+// The Hungarian order of the shipped "vista.ctb" (data/vista.ctb, built into the program): the
+// text order of the client dataset's text indexes and searches, and of every task that loads
+// the shipped table.
+const CountryTable& HungarianCountryTable();
+
+}  // namespace sys

@@ -1,4 +1,4 @@
-#include "platform/rdm/collation.h"
+#include "platform/sys/collation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,9 @@
 
 #include "platform/sys/ansistring.h"
 #include "platform/sys/files.h"
+#include "platform/sys/shipped_ctb.h"
 
-namespace rdm {
+namespace sys {
 
 namespace {
 
@@ -65,10 +66,25 @@ bool CountryTable::load(const std::string& path) {
     clear();
     FILE* f = std::fopen(sys::ToOsPath(AnsiString(path)).c_str(), "rb");
     if (!f) return false;
+    parse(f);
+    std::fclose(f);
+    return true;
+}
+
+bool CountryTable::loadText(const std::string& text) {
+    clear();
+    if (text.empty()) return false;
+    FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    if (!f) return false;
+    parse(f);
+    std::fclose(f);
+    return true;
+}
+
+void CountryTable::parse(FILE* f) {
     char buf[20];
     std::vector<std::string> lines;
     while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf, ChunkLength(buf));
-    std::fclose(f);
 
     size_t first = 0;
     if (!lines.empty() && sys::SameTextIC(lines[0], "ignorecase")) {
@@ -93,7 +109,6 @@ bool CountryTable::load(const std::string& path) {
     b_ = a_;
     build(a_, indexA_, false);
     build(b_, indexB_, true);
-    return true;
 }
 
 void CountryTable::build(std::vector<CtbEntry>& t, int16_t* index, bool caseInsensitiveSort) {
@@ -171,4 +186,13 @@ uint64_t CountryTable::fingerprint() const {
     return h ? h : 1;
 }
 
-}  // namespace rdm
+const CountryTable& HungarianCountryTable() {
+    static const CountryTable table = [] {
+        CountryTable t;
+        t.loadText(std::string(reinterpret_cast<const char*>(kShippedCountryTable), kShippedCountryTableSize));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace sys
