@@ -71,7 +71,9 @@ int LayoutManipulator::compareParts(const void* a, const void* b, bool ignoreCas
             r = u < v ? -1 : (u > v ? 1 : 0);
         } else {
             std::string ta, tb;
-            r = sign(text(terminated(x + p.offset, p.size, ta), terminated(y + p.offset, p.size, tb), ignoreCase));
+            const char* u = terminated(x + p.offset, p.size, ta);
+            const char* v = terminated(y + p.offset, p.size, tb);
+            r = sign(text ? text(cmp_, u, v, ignoreCase) : KeyTextOrder(cmp_, u, v));
         }
         if (r) return r;
     }
@@ -86,8 +88,8 @@ int LayoutManipulator::prefixCompare(const void* a, const void* b, bool ignoreCa
     return compareParts(a, b, ignoreCase, count_ == 1 ? 1 : count_ - (n > 0 ? n : 0), textCompare_);
 }
 
-int LayoutManipulator::orderCompare(const void* a, const void* b, bool ignoreCase) const {
-    return compareParts(a, b, ignoreCase, count_, KeyCompareHooks[0]);
+int LayoutManipulator::orderCompare(const void* a, const void* b) const {
+    return compareParts(a, b, false, count_, nullptr);
 }
 
 void LayoutManipulator::copy(void* to, const void* from) const {

@@ -20,16 +20,23 @@ public:
     // The next key after a prefix: see the implementation.
     virtual void increment(void* key) const = 0;
     virtual int partCount() const = 0;
-    // As compare, but text parts always compare in full, also in prefix mode: the key order.
-    virtual int orderCompare(const void* a, const void* b, bool ignoreCase) const = 0;
+    // The order the engine keeps the keys in: as compare, but text parts always in full (also
+    // in prefix mode), by the collation's exact table and then by their bytes.
+    virtual int orderCompare(const void* a, const void* b) const = 0;
 
     // Mode 1: text parts compare as prefixes (KeyTextStartsWith); any other mode: in full.
     void SetPrefixMatch(int mode);
     bool prefixMatch() const { return prefixMode_; }
 
+    // The collation text parts compare by: the one of the task whose keys are compared (null:
+    // CP1250 bytes).
+    void setCollation(const RDMCmp* cmp) { cmp_ = cmp; }
+    const RDMCmp* collation() const { return cmp_; }
+
 protected:
     KeyTextFunction textCompare_;
     bool prefixMode_ = false;
+    const RDMCmp* cmp_ = nullptr;
 };
 
 // A manipulator over a table of key parts; the named layouts below are its instances.
@@ -52,10 +59,11 @@ public:
     void setMaximum(void* key) const override;
     void increment(void* key) const override;
     int partCount() const override { return count_; }
-    int orderCompare(const void* a, const void* b, bool ignoreCase) const override;
+    int orderCompare(const void* a, const void* b) const override;
     int keySize() const;
 
 private:
+    // text null: the key order (KeyTextOrder).
     int compareParts(const void* a, const void* b, bool ignoreCase, int parts, KeyTextFunction text) const;
     Part parts_[4];
     int count_;

@@ -2,39 +2,36 @@
 
 #include <cstring>
 
-#include "platform/sys/ansistring.h"
+#include "platform/sys/collation.h"
 #include "tervix/db/engine/rdmcmp.h"
 
 namespace {
-const RDMCmp* g_cmp = nullptr;
 
-int compareBytes(const char* a, const char* b, bool ignoreCase) {
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
-    for (;; ++x, ++y) {
-        unsigned char cx = *x, cy = *y;
-        if (ignoreCase) {
-            cx = static_cast<unsigned char>(sys::LowerChar(static_cast<char>(cx)));
-            cy = static_cast<unsigned char>(sys::LowerChar(static_cast<char>(cy)));
-        }
-        if (cx != cy) return cx < cy ? -1 : 1;
-        if (cx == 0) return 0;
-    }
+// The order of a task without a country table: an empty table compares CP1250 bytes.
+const sys::CountryTable& tableOf(const RDMCmp* cmp) {
+    static const sys::CountryTable bytes;
+    return cmp ? cmp->table() : bytes;
 }
+
+int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
 }  // namespace
 
-int KeyTextCompare(const char* a, const char* b, bool ignoreCase) {
-    if (g_cmp && g_cmp->loaded()) return g_cmp->compare(a, b, 0, ignoreCase);
-    return compareBytes(a, b, ignoreCase);
+int KeyTextCompare(const RDMCmp* cmp, const char* a, const char* b, bool ignoreCase) {
+    return tableOf(cmp).compare(a, b, 0, ignoreCase);
 }
 
-int KeyTextStartsWith(const char* prefix, const char* text, bool ignoreCase) {
+int KeyTextStartsWith(const RDMCmp* cmp, const char* prefix, const char* text, bool ignoreCase) {
     if (!prefix || !text || !*prefix || !*text) return 1;
-    if (ignoreCase) return sys::StartsWithIC(text, prefix) ? 0 : 1;
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0 ? 0 : 1;
+    // The collation compares character by character, so the first strlen(prefix) characters of
+    // the text decide; a shorter text ends first and differs.
+    int n = static_cast<int>(std::strlen(prefix));
+    return tableOf(cmp).compare(prefix, text, n, ignoreCase) == 0 ? 0 : 1;
+}
+
+int KeyTextOrder(const RDMCmp* cmp, const char* a, const char* b) {
+    if (int r = tableOf(cmp).compare(a, b, 0, false)) return r;
+    return sign(std::strcmp(a, b));
 }
 
 const KeyTextFunction KeyCompareHooks[2] = {&KeyTextCompare, &KeyTextStartsWith};
-
-void SetKeyCompareTable(const RDMCmp* cmp) { g_cmp = cmp; }
-const RDMCmp* KeyCompareTable() { return g_cmp; }

@@ -6,6 +6,7 @@
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/rdmsession.h"
 #include "tervix/db/engine/recstore.h"
 
 namespace {
@@ -31,6 +32,12 @@ int beginRead(OperationGuard& g, int recordType, RecStore* store, bool lock) {
         return S_UNAVAIL;
     }
     return 0;
+}
+
+// A walk compares key texts by the collation of the task of the database it walks.
+void useCollationOf(RecSelector& s, RDMDb* db) {
+    RDMSession* session = db->GetSession();
+    s.setCollation(session ? session->getCmp() : nullptr);
 }
 
 char* newBound(int keyLength, const void* from) {
@@ -95,6 +102,7 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
                      RDMDb* db) {
     if (count) *count = 0;
     if (!db) return S_INVDB;
+    useCollationOf(S, db);
     void* buffer = store ? store->recordBuffer() : nullptr;
     const int K = S.getKeyField();
     const int kl = S.getKeyLength();
@@ -242,6 +250,7 @@ int RecSelector::firstKeyInRange(RecSelector& S, bool lock, RDMDb* db) {
     const void* up = S.upperBound();
     if (K == 0 || kl == 0 || !up || !S.getUseUpper()) return S_NOTFOUND;
     if (!db) return S_INVDB;
+    useCollationOf(S, db);
     OperationGuard g(db);
     if (int st = beginRead(g, S.getRecordType(), nullptr, lock)) return st;
     std::vector<char> start(std::max(static_cast<size_t>(kl), kKeyRoom)), end(std::max(static_cast<size_t>(kl), kKeyRoom));
@@ -292,6 +301,7 @@ int RecSelector::firstKeyInRange(RecSelector& S, bool lock, RDMDb* db) {
 
 int SingleRecSelector::select(SingleRecSelector& S, RecStore& store, bool lock, RDMDb* db) {
     if (!db) return S_INVDB;
+    useCollationOf(S, db);
     OperationGuard g(db);
     if (int st = beginRead(g, S.getRecordType(), &store, lock)) return st;
     void* buffer = store.recordBuffer();

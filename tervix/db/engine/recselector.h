@@ -37,6 +37,10 @@ public:
     virtual int groupCompare(const void* a, const void* b) const { return 0; }
     // compare by the key order, also in prefix mode (where compare tests prefixes).
     virtual int orderCompare(const void* a, const void* b, int field) const { return compare(a, b, field); }
+    // The collation key texts compare by: every walk sets the one of the task of the database it
+    // walks, so that its range and stop tests follow that database's key order.
+    virtual void setCollation(const RDMCmp* cmp) { collation_ = cmp; }
+    const RDMCmp* collation() const { return collation_; }
 
     // Replaces the bounds (key length bytes; null clears one).
     void setLower(const void* lower);
@@ -72,6 +76,7 @@ public:
 
 protected:
     bool prefixTest() const { return prefixMode || prefixLength > 0; }
+    const RDMCmp* collation_ = nullptr;
     char* lower_ = nullptr;
     char* upper_ = nullptr;
     bool hasLower_ = false;
@@ -125,10 +130,12 @@ public:
         return manip_.prefixCompare(a, b, ignoreCase, prefixLength);
     }
     void copy(void* to, const void* from) const override { manip_.copy(to, from); }
-    void increment(void* key) const override { manip_.increment(key); }
-    int orderCompare(const void* a, const void* b, int) const override {
-        return manip_.orderCompare(a, b, ignoreCase);
+    void setCollation(const RDMCmp* cmp) override {
+        RecSelector::setCollation(cmp);
+        manip_.setCollation(cmp);
     }
+    void increment(void* key) const override { manip_.increment(key); }
+    int orderCompare(const void* a, const void* b, int) const override { return manip_.orderCompare(a, b); }
     int groupCompare(const void* a, const void* b) const override {
         return manip_.partCount() > 1 ? manip_.prefixCompare(a, b, ignoreCase, 1) : 0;
     }
@@ -158,6 +165,10 @@ public:
         return manip_.prefixCompare(a, b, ignoreCase, prefixLength);
     }
     void copy(void* to, const void* from) const override { manip_.copy(to, from); }
+    void setCollation(const RDMCmp* cmp) override {
+        RecSelector::setCollation(cmp);
+        manip_.setCollation(cmp);
+    }
     void setKey(const Key& key) { setLower(&key); }
     Key* keyValue() { return reinterpret_cast<Key*>(lower_); }
 
@@ -175,6 +186,10 @@ public:
         return manip_.prefixCompare(a, b, ignoreCase, prefixLength);
     }
     void copy(void* to, const void* from) const override { manip_.copy(to, from); }
+    void setCollation(const RDMCmp* cmp) override {
+        RecSelector::setCollation(cmp);
+        manip_.setCollation(cmp);
+    }
 
 private:
     ByteStructManipS<41> manip_;

@@ -62,37 +62,77 @@ TEST(CountryTable, IgnoreCaseLineAndTheCharacterLimit) {
     EXPECT_FALSE(cmp.loaded());
 }
 
+// The shipped Hungarian country table as a session's collation.
+const RDMCmp& hungarian() {
+    static const RDMCmp* cmp = [] {
+        auto* c = new RDMCmp;
+        EXPECT_TRUE(c->loadCountryTable(AnsiString(TERVIX_SOURCE_DIR) + "/data/vista.ctb"));
+        return c;
+    }();
+    return *cmp;
+}
+
+enum class Fn { Compare, StartsWith, Order };
+
 struct HookCase {
-    const char* prefix;
-    const char* text;
+    Fn fn;
+    bool withTable;
+    const char* a;
+    const char* b;
     bool ignoreCase;
     int expected;
 };
 
-class StartsWithTest : public ::testing::TestWithParam<HookCase> {};
+class KeyTextTest : public ::testing::TestWithParam<HookCase> {};
 
-TEST_P(StartsWithTest, Cases) {
+TEST_P(KeyTextTest, ComparesByTheGivenCollation) {
     const HookCase& c = GetParam();
-    EXPECT_EQ(KeyTextStartsWith(c.prefix, c.text, c.ignoreCase), c.expected);
-    EXPECT_EQ(KeyCompareHooks[1](c.prefix, c.text, c.ignoreCase), c.expected);
+    const RDMCmp* cmp = c.withTable ? &hungarian() : nullptr;
+    int r = 0;
+    switch (c.fn) {
+    case Fn::Compare:
+        r = KeyTextCompare(cmp, c.a, c.b, c.ignoreCase);
+        EXPECT_EQ(KeyCompareHooks[0](cmp, c.a, c.b, c.ignoreCase), r);
+        break;
+    case Fn::StartsWith:
+        r = KeyTextStartsWith(cmp, c.a, c.b, c.ignoreCase);
+        EXPECT_EQ(KeyCompareHooks[1](cmp, c.a, c.b, c.ignoreCase), r);
+        break;
+    case Fn::Order: r = KeyTextOrder(cmp, c.a, c.b); break;
+    }
+    EXPECT_EQ(r, c.expected) << c.a << " / " << c.b;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartsWithTest,
-                         ::testing::Values(HookCase{"ab", "ABC", false, 1}, HookCase{"ab", "ABC", true, 0},
-                                           HookCase{"ab", "abc", false, 0}, HookCase{"", "abc", true, 1},
-                                           HookCase{"ab", "", true, 1}, HookCase{"abc", "ab", false, 1},
-                                           HookCase{"\xE1", "\xC1rv\xEDz", true, 0}));
-
-TEST(KeyTextCompare, UsesTheSessionCollationWhenOneIsSet) {
-    TempRoot root;
-    RDMCmp cmp;
-    ASSERT_TRUE(cmp.loadCountryTable(writeCtb(root, "\xC1 \xC1 0 a\n")));
-    EXPECT_GT(KeyTextCompare("\xC1", "b", false), 0);  // bytes: 0xC1 above 'b'
-    SetKeyCompareTable(&cmp);
-    EXPECT_LT(KeyTextCompare("\xC1", "b", false), 0);
-    SetKeyCompareTable(nullptr);
-    EXPECT_EQ(KeyTextCompare("ABC", "abc", true), 0);
+// An empty collation (a task without a country table) behaves as no collation at all.
+TEST(KeyTextCompare, AnEmptyCollationComparesBytes) {
+    RDMCmp empty;
+    EXPECT_GT(KeyTextCompare(&empty, "\xC1", "b", false), 0);  // bytes: 0xC1 above 'b'
+    EXPECT_EQ(KeyTextCompare(&empty, "ABC", "abc", true), 0);
+    EXPECT_LT(KeyTextOrder(&empty, "B", "a"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyTextTest,
+    ::testing::Values(
+        // starts-with, without a table: CP1250 bytes, letter case folded when asked
+        HookCase{Fn::StartsWith, false, "ab", "ABC", false, 1}, HookCase{Fn::StartsWith, false, "ab", "ABC", true, 0},
+        HookCase{Fn::StartsWith, false, "ab", "abc", false, 0}, HookCase{Fn::StartsWith, false, "", "abc", true, 1},
+        HookCase{Fn::StartsWith, false, "ab", "", true, 1}, HookCase{Fn::StartsWith, false, "abc", "ab", false, 1},
+        HookCase{Fn::StartsWith, false, "\xE1", "\xC1rv\xEDz", true, 0},
+        // with the Hungarian table: an accented letter is its own letter, letter case is not
+        HookCase{Fn::StartsWith, true, "\xE1", "\xC1rv\xEDz", false, 0},
+        HookCase{Fn::StartsWith, true, "a", "Ábel"_cp, true, 1}, HookCase{Fn::StartsWith, true, "cs", "Csaba", true, 0},
+        HookCase{Fn::StartsWith, true, "", "abc", false, 1}, HookCase{Fn::StartsWith, true, "abc", "ab", true, 1},
+        // full comparison
+        HookCase{Fn::Compare, false, "\xC1", "b", false, 1}, HookCase{Fn::Compare, true, "\xC1", "b", false, -1},
+        HookCase{Fn::Compare, false, "ABC", "abc", true, 0}, HookCase{Fn::Compare, false, "ABC", "abc", false, -1},
+        HookCase{Fn::Compare, true, "Ödön"_cp, "Oszkár"_cp, true, 1},
+        HookCase{Fn::Compare, true, "Őri"_cp, "Ödön"_cp, true, 1},
+        // the key order: the exact table, equal weights by their bytes; letter case never folded
+        HookCase{Fn::Order, false, "ABC", "abc", true, -1}, HookCase{Fn::Order, false, "Z", "a", true, -1},
+        HookCase{Fn::Order, true, "Abel", "abel", false, -1}, HookCase{Fn::Order, true, "abel", "Ábel"_cp, false, -1},
+        HookCase{Fn::Order, true, "Ágnes"_cp, "Béla"_cp, false, -1},
+        HookCase{Fn::Order, true, "Zoltán"_cp, "Zoltán"_cp, false, 0}));
 
 template <class K>
 std::string bytes(const K& k) {
