@@ -61,8 +61,19 @@ struct RecBuf {
 Variant ReadSlot(const Layout& L, RecRef r, int slot);
 // Converts the value to the slot's type; Null or Empty clears it. EConvertError on bad text.
 void WriteSlot(const Layout& L, RecRef r, int slot, const Variant& v);
-// <0, 0, >0; a missing value sorts first.
+// The dataset's text order: the Hungarian collation (accented letters right after their base
+// letter), letter case ignored when ci. TextCompare is 0 for texts of equal weight; TextOrder
+// breaks those ties by the bytes, so that it is a total order.
+int TextCompare(std::string_view a, std::string_view b, bool ci);
+int TextOrder(std::string_view a, std::string_view b, bool ci);
+// Whether text begins with prefix: by the collation, ignoring letter case, when ci; else bytes.
+bool TextStartsWith(std::string_view text, std::string_view prefix, bool ci);
+
+// <0, 0, >0 for searching: texts by the collation (letter case ignored when caseInsensitive,
+// otherwise equal only when their bytes are); blobs and bytes by their bytes.
 int CompareSlot(const Slot& s, RecRef a, RecRef b, bool caseInsensitive);
+// The same by the total order an index keeps its rows in (texts of equal weight by their bytes).
+int OrderSlot(const Slot& s, RecRef a, RecRef b, bool caseInsensitive);
 // Text of a string or memo slot (empty when null); numbers as double.
 double SlotNumber(const Slot& s, RecRef r);
 std::string_view SlotText(const Slot& s, RecRef r);
@@ -113,8 +124,11 @@ struct Index {
     AnsiString signature;
     OrderList order;
 
-    // Key comparison of two records on the first `fields` fields.
+    // Key comparison of two records on the first `fields` fields, for searching: texts of a
+    // case-insensitive field match whatever their letter case (CompareSlot).
     int CompareKeys(const Store& st, RecRef a, RecRef b, int fields) const;
+    // The same by the index's total order (OrderSlot): where a row stands.
+    int OrderKeys(const Store& st, RecRef a, RecRef b, int fields) const;
     // Full order: key, then row id (the sequence number for the default order).
     bool Less(const Store& st, int32_t a, int32_t b) const;
     size_t PositionOf(const Store& st, int32_t id) const;

@@ -887,8 +887,7 @@ int32_t TDataSet::FindRow(const AnsiString& keyFields, const Variant& keyValues,
             }
             if (!hr) return false;
             if (text && partial) {
-                std::string_view a = SlotText(s, r), b = SlotText(s, k);
-                if (ci ? !sys::StartsWithIC(a, b) : a.substr(0, b.size()) != b) return false;
+                if (!TextStartsWith(SlotText(s, r), SlotText(s, k), ci)) return false;
             } else if (CompareSlot(s, r, k, ci && text) != 0) {
                 return false;
             }

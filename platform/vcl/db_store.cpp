@@ -1,8 +1,11 @@
 // Row store, row layout and indexes of the in-memory dataset.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
+#include "platform/sys/collation.h"
 #include "platform/sys/datetime.h"
 #include "platform/sys/format.h"
 #include "platform/vcl/db_core.h"
@@ -204,14 +207,34 @@ double SlotNumber(const Slot& s, RecRef r) {
     }
 }
 
-int CompareSlot(const Slot& s, RecRef a, RecRef b, bool ci) {
-    switch (s.type) {
-    case ftString: case ftMemo: case ftBlob: case ftBytes: {
-        std::string_view x = SlotText(s, a), y = SlotText(s, b);
-        if (ci) return sys::CompareIC(x, y);
-        int c = x.compare(y);
-        return c < 0 ? -1 : c > 0;
+namespace {
+
+int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// The collation of texts that are not zero-terminated: the first characters both have, then
+// the shorter text first (the collation compares character by character).
+int Collate(std::string_view a, std::string_view b, bool ci) {
+    size_t n = std::min(a.size(), b.size());
+    if (n > 0) {
+        int r = sys::HungarianCountryTable().compare(a.data(), b.data(), static_cast<int>(std::min<size_t>(n, INT32_MAX)), ci);
+        if (r) return r;
     }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int CompareText(const Slot& s, RecRef a, RecRef b, bool ci, bool total) {
+    std::string_view x = SlotText(s, a), y = SlotText(s, b);
+    if (s.type == ftString || s.type == ftMemo) {
+        if (ci && !total) return TextCompare(x, y, true);
+        return TextOrder(x, y, ci);
+    }
+    if (ci) return sys::CompareIC(x, y);
+    return Sign(x.compare(y));
+}
+
+int CompareValues(const Slot& s, RecRef a, RecRef b, bool ci, bool total) {
+    switch (s.type) {
+    case ftString: case ftMemo: case ftBlob: case ftBytes: return CompareText(s, a, b, ci, total);
     case ftInteger: {
         int32_t x = Get<int32_t>(a.data + s.offset), y = Get<int32_t>(b.data + s.offset);
         return x < y ? -1 : x > y;
@@ -226,6 +249,26 @@ int CompareSlot(const Slot& s, RecRef a, RecRef b, bool ci) {
     }
     }
 }
+
+}  // namespace
+
+int TextCompare(std::string_view a, std::string_view b, bool ci) { return Collate(a, b, ci); }
+
+int TextOrder(std::string_view a, std::string_view b, bool ci) {
+    if (int r = Collate(a, b, ci)) return r;
+    return Sign(a.compare(b));
+}
+
+bool TextStartsWith(std::string_view text, std::string_view prefix, bool ci) {
+    if (prefix.size() > text.size()) return false;
+    if (prefix.empty()) return true;
+    if (!ci) return text.substr(0, prefix.size()) == prefix;
+    return Collate(text.substr(0, prefix.size()), prefix, true) == 0;
+}
+
+int CompareSlot(const Slot& s, RecRef a, RecRef b, bool ci) { return CompareValues(s, a, b, ci, false); }
+
+int OrderSlot(const Slot& s, RecRef a, RecRef b, bool ci) { return CompareValues(s, a, b, ci, true); }
 
 // ---- OrderList ----
 
@@ -309,21 +352,33 @@ void OrderList::assign(const std::vector<int32_t>& ids) {
 
 // ---- Index ----
 
-int Index::CompareKeys(const Store& st, RecRef a, RecRef b, int fields) const {
-    for (int i = 0; i < fields && i < static_cast<int>(slots.size()); ++i) {
-        int sl = slots[static_cast<size_t>(i)];
+namespace {
+
+int CompareRecords(const Index& ix, const Store& st, RecRef a, RecRef b, int fields, bool total) {
+    for (int i = 0; i < fields && i < static_cast<int>(ix.slots.size()); ++i) {
+        int sl = ix.slots[static_cast<size_t>(i)];
         bool ha = HasValue(a, sl), hb = HasValue(b, sl);
         int c;
         if (!ha || !hb) c = ha == hb ? 0 : (ha ? 1 : -1);
-        else c = CompareSlot(st.L.slots[static_cast<size_t>(sl)], a, b, ci[static_cast<size_t>(i)]);
-        if (c) return desc[static_cast<size_t>(i)] ? -c : c;
+        else c = CompareValues(st.L.slots[static_cast<size_t>(sl)], a, b, ix.ci[static_cast<size_t>(i)], total);
+        if (c) return ix.desc[static_cast<size_t>(i)] ? -c : c;
     }
     return 0;
 }
 
+}  // namespace
+
+int Index::CompareKeys(const Store& st, RecRef a, RecRef b, int fields) const {
+    return CompareRecords(*this, st, a, b, fields, false);
+}
+
+int Index::OrderKeys(const Store& st, RecRef a, RecRef b, int fields) const {
+    return CompareRecords(*this, st, a, b, fields, true);
+}
+
 bool Index::Less(const Store& st, int32_t a, int32_t b) const {
     if (byDefault) return st.seq[static_cast<size_t>(a)] < st.seq[static_cast<size_t>(b)];
-    int c = CompareKeys(st, st.Ref(a), st.Ref(b), static_cast<int>(slots.size()));
+    int c = OrderKeys(st, st.Ref(a), st.Ref(b), static_cast<int>(slots.size()));
     if (c) return c < 0;
     return a < b;
 }
@@ -453,7 +508,8 @@ void Store::UpdateRow(int32_t id, RecRef rec) {
     std::vector<Index*> moved;
     for (auto& ix : indexes) {
         if (ix->byDefault) continue;
-        if (ix->CompareKeys(*this, old, rec, static_cast<int>(ix->slots.size())) != 0) {
+        // Any change of the index's order moves the row, also one of letter case only.
+        if (ix->OrderKeys(*this, old, rec, static_cast<int>(ix->slots.size())) != 0) {
             ix->order.erase(ix->PositionOf(*this, id));
             moved.push_back(ix.get());
         }

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "platform/sys/collation.h"
 #include "platform/vcl/dbclient.h"
 
 namespace {
@@ -89,10 +90,11 @@ TEST(DataSetModel, IndexesStayInStepWithRandomEdits) {
         int n = 0;
         for (ds.First(); !ds.Eof(); ds.Next(), ++n) ASSERT_EQ(id->AsInteger(), rows[static_cast<size_t>(n)].id);
         ASSERT_EQ(n, static_cast<int>(rows.size()));
-        // by group descending, then name without letter case, then the order of arrival
+        // by group descending, then name in the Hungarian order without letter case (names
+        // equal but for letter case may stand in either order: the check compares without it)
         std::stable_sort(rows.begin(), rows.end(), [](const ModelRow& a, const ModelRow& b) {
             if (a.group != b.group) return a.group > b.group;
-            int c = sys::CompareIC(a.name.view(), b.name.view());
+            int c = sys::HungarianCountryTable().compare(a.name.c_str(), b.name.c_str(), 0, true);
             if (c) return c < 0;
             return a.id < b.id;
         });

@@ -350,11 +350,10 @@ TEST_P(DataSetIndexOrder, OrdersTheRows) {
 INSTANTIATE_TEST_SUITE_P(
     Orders, DataSetIndexOrder,
     ::testing::Values(
-        // case-sensitive texts by their CP1250 bytes: capitals, small letters, then accented
-        OrderCase{"nev", 0, "", "Béla,alma,zoltán,Ábel,Éva,ágnes"},
-        // without letter case: á and Á are one letter, after the plain alphabet in CP1250
-        OrderCase{"nev", ixCaseInsensitive, "", "alma,Béla,zoltán,Ábel,ágnes,Éva"},
-        OrderCase{"nev", ixCaseInsensitive | ixDescending, "", "Éva,ágnes,Ábel,zoltán,Béla,alma"},
+        // texts in the Hungarian order: an accented letter right after its base letter
+        OrderCase{"nev", 0, "", "alma,Ábel,ágnes,Béla,Éva,zoltán"},
+        OrderCase{"nev", ixCaseInsensitive, "", "alma,Ábel,ágnes,Béla,Éva,zoltán"},
+        OrderCase{"nev", ixCaseInsensitive | ixDescending, "", "zoltán,Éva,Béla,ágnes,Ábel,alma"},
         // compound: currency, then value descending, then code
         OrderCase{"devizanem;ertek;raktarkod", 0, "ertek", "ágnes,Béla,zoltán,alma,Éva,Ábel"},
         OrderCase{"segednaplo;raktarkod", 0, "", "alma,Ábel,zoltán,Béla,ágnes,Éva"}));
@@ -362,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DataSetIndex, DefaultOrderAndIndexFieldNames) {
     auto ds = MakeWarehouses();
     ds->SetIndexFieldNames("nev");
-    EXPECT_EQ(Column(*ds, "raktarkod"), "1,2,40960,50000,3");
+    EXPECT_EQ(Column(*ds, "raktarkod"), "3,1,2,40960,50000");
     EXPECT_EQ(ds->IndexFieldCount(), 1);
     EXPECT_EQ(ds->IndexFields(0)->FieldName, "nev");
     ds->SetIndexName("DEFAULT_ORDER");
@@ -373,14 +372,14 @@ TEST(DataSetIndex, DefaultOrderAndIndexFieldNames) {
     ds->Locate("raktarkod", 3);
     ds->SetIndexFieldNames("nev");
     EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), 3);
-    EXPECT_EQ(ds->RecNo(), 5);
+    EXPECT_EQ(ds->RecNo(), 1);
     // an edited key moves the row within the index
     ds->First();
     ds->Edit();
     ds->FieldByName("nev")->SetAsString("Zz");
     ds->Post();
-    EXPECT_EQ(ds->RecNo(), 3);
-    EXPECT_EQ(Column(*ds, "nev"), "Segéd,Tiltott,Zz,Zárt,ábel");
+    EXPECT_EQ(ds->RecNo(), 5);
+    EXPECT_EQ(Column(*ds, "nev"), "Központi,Segéd,Tiltott,Zárt,Zz");
 }
 
 // ---- searching ----
@@ -395,9 +394,13 @@ TEST(DataSetSearch, FindKeyAndFindNearest) {
     EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), 2);  // stays where it was
     ds->FindNearest({"T"});
     EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), 40960);
-    ds->FindNearest({"zz"});  // Z sorts before Á in CP1250
+    ds->FindNearest({"zz"});  // after every key: the last row
     EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), 50000);
-    ds->FindNearest({"úú"_a});  // after every key: the last row
+    ds->FindNearest({"b"});  // á sorts right after a, before b
+    EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), 1);
+    ds->FindNearest({"úú"_a});  // ú right after u: before Zárt
+    EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), 50000);
+    ds->FindNearest({"ÁBEL"_a});
     EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), 3);
 
     ds->IndexDefs()->Add("compound", "segednaplo;raktarkod", 0);
@@ -450,7 +453,7 @@ TEST(DataSetSearch, LocateWithAndWithoutAnIndex) {
         {"nev", "ÁB"_a, loCaseInsensitive | loPartialKey, 3},
         {"segednaplo;nev", VarArrayOf({true, "Zárt"_a}), 0, 50000},
         {"segednaplo;nev", VarArrayOf({false, "Zárt"_a}), 0, 0},
-        {"devizanem", Variant::Null(), 0, 1},  // an empty text is no value
+        {"devizanem;raktarkod", VarArrayOf({Variant::Null(), 1}), 0, 1},  // an empty text is no value
         {"devizanem;raktarkod", VarArrayOf({Variant::Null(), 3}), 0, 3},
     };
     for (const char* order : {"", "raktarkod", "nev", "segednaplo;nev"}) {
@@ -1117,7 +1120,7 @@ TEST(DataSetClone, ResetAndKeepSettingsDecideTheClonesSettings) {
     own.SetIndexFieldNames("nev");
     own.CloneCursor(ds.get(), false, true);
     EXPECT_FALSE(own.Filtered());
-    EXPECT_EQ(Column(own, "raktarkod"), "1,2,40960,50000,3");
+    EXPECT_EQ(Column(own, "raktarkod"), "3,1,2,40960,50000");
 }
 
 TEST(DataSetStructure, OpenCloseAndFieldAccess) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbtest.h"
+#include "platform/vcl/dbclient.h"
 #include "tervix/db/engine/rdmcmp.h"
 #include "tervix/db/engine/recselector.h"
 
@@ -131,6 +132,28 @@ TEST(TextOrder, TheKeyOrderOfTheShippedTableAndOfBytes) {
         "ablak", "zab", "Ábel"_cp, "Ágnes"_cp, "Őri"_cp, "Ödön"_cp, "Úr"_cp};
     EXPECT_EQ(NameDb(true).keyOrder(), hungarian);
     EXPECT_EQ(NameDb(false).keyOrder(), bytes);
+}
+
+// The engine's keys under the shipped country table and the client dataset's text indexes
+// give the same order, so a list read by key and sorted again in a grid stays as it was.
+TEST(TextOrder, TheEngineKeysAndTheDatasetIndexesAgree) {
+    const std::vector<std::string> keys = NameDb(true).keyOrder();
+    ASSERT_EQ(keys.size(), names().size());
+    for (TIndexOptions options : {TIndexOptions(0), TIndexOptions(ixCaseInsensitive)}) {
+        TClientDataSet ds(nullptr);
+        ds.FieldDefs()->Add("nev", ftString, 16);
+        ds.CreateDataSet();
+        for (auto it = names().rbegin(); it != names().rend(); ++it) {
+            ds.Append();
+            ds.FieldByName("nev")->SetAsString(AnsiString(*it));
+            ds.Post();
+        }
+        ds.IndexDefs()->Add("ix", "nev", options);
+        ds.SetIndexName("ix");
+        std::vector<std::string> rows;
+        for (ds.First(); !ds.Eof(); ds.Next()) rows.push_back(ds.FieldByName("nev")->AsString().str());
+        EXPECT_EQ(rows, keys) << options;
+    }
 }
 
 }  // namespace
