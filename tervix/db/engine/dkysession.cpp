@@ -1,6 +1,8 @@
 #include "tervix/db/engine/dkysession.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/sys/classes.h"
 #include "tervix/db/engine/opguard.h"
@@ -180,10 +182,17 @@ bool DKYSession::insert(const DBWDbInfo& e) {
 bool DKYSession::loadCatalogue() {
     int i = find(0, 0, 0);
     if (i < 0 || !set_[static_cast<size_t>(i)].db) return false;
-    DBWDbInfo system = set_[static_cast<size_t>(i)];
-    set_.clear();
-    set_.push_back(system);
-    RDMDb* db = system.db;
+    RDMDb* db = set_[static_cast<size_t>(i)].db;
+    // The catalogue is read again from the start, but the entries of open databases (the
+    // system database among them) stay with their databases and open counts: their users
+    // still release them through the set. Their links are read again below.
+    std::vector<DBWDbInfo> open;
+    for (DBWDbInfo& e : set_)
+        if (e.db) {
+            std::fill(std::begin(e.linked), std::end(e.linked), 0);
+            open.push_back(e);
+        }
+    set_ = std::move(open);
 
     OperationGuard g(db);
     g.request().add('r', 10005, 10012, 0);
@@ -334,6 +343,15 @@ bool DKYSession::loadCompanies(DKYDbGroupInfoCont& out) {
     if (status == S_NOTFOUND) status = 0;
     g.unlock();
     return status == 0;
+}
+
+bool DKYSession::close() {
+    if (openCount() == 1)
+        for (DBWDbInfo& e : set_) {
+            e.db = nullptr;
+            e.openCount = 0;
+        }
+    return RDMSession::close();
 }
 
 void DKYSession::closeAll() {

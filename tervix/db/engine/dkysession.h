@@ -106,6 +106,8 @@ public:
     bool loadCompanies(DKYDbGroupInfoCont& out);
     void closeAll();
     bool closeDatabaseByIndex(int index) override;
+    // The last close ends the task, which closes every database: the entries become closed.
+    bool close() override;
 
     const std::vector<DBWDbInfo>& databases() const { return set_; }
 

@@ -100,6 +100,25 @@ bool RDMDb::unlock(RDMLocks& request) {
         if (s != 0 && remembered == 0) remembered = s;
     }
     if (request.count() > 0) held_->remove(request);
+    // Freeing an item frees it whole in the engine, also the read lock an outer operation took
+    // before this write lock was merged over it: that read lock is taken again, so the outer
+    // operation keeps what it holds. When another task took the item in between, the read
+    // lock is gone: it leaves the held list and the unlock reports 5.
+    for (int i = 0; i < request.count(); ++i) {
+        const RDMLock* e = request.entry(i);
+        if (!e || e->lockType != 'w' || e->upgradeMark != 'k') continue;
+        RDMLock key;
+        key.item = e->item;
+        int h = held_->find(key);
+        if (h < 0) continue;
+        LOCK_REQUEST again{e->item, 'r'};
+        int s = lockPackets(1, &again);
+        if (s != 0) {
+            held_->dropEntry(h);
+            held_->compact();
+            if (remembered == 0) remembered = s;
+        }
+    }
     if (remembered != 0) status_ = remembered;
     return status_ == 0;
 }

@@ -115,6 +115,7 @@ const StatusRow kStatusTable[] = {
     {-945, "S_BLOCKIOPG", "Block-I/O page sizes must be multiples of 512"},
     {-946, "S_ALIGNMENT", "dictionary alignment does not match program"},
     {-947, "S_REENTER", "RDM entered re-entrantly"},
+    {-948, "S_DBLIMIT", "too many databases open in one task"},
     {-9001, "SYS_BADLEVEL", "bad nesting level"},
     {-9002, "SYS_INVOWNER", "illegal owner record"},
     {-9003, "SYS_BADTREE", "b-tree malformed"},

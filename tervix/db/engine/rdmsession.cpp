@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -55,7 +56,12 @@ RDMSession::RDMSession() : table_(kTableStep), cmp_(new RDMCmp) {}
 
 RDMSession::~RDMSession() {
     for (auto& e : table_) delete e.db;
+    for (RDMDb* db : closedWithTask_) delete db;
     delete cmp_;
+}
+
+bool RDMSession::closedWithTask(RDMDb* db) const {
+    return std::find(closedWithTask_.begin(), closedWithTask_.end(), db) != closedWithTask_.end();
 }
 
 bool RDMSession::step(int status, const char* message) {
@@ -139,6 +145,19 @@ bool RDMSession::close() {
             AnsiString taf = sys::ResolvePath(taskFilePath);
             if (sys::FileExists(taf) && ::access(sys::ToOsPath(taf).c_str(), R_OK | W_OK) == 0) sys::DeleteFile(taf);
         }
+        // The engine closed every database of the task: the table starts empty again.
+        for (DbEntry& e : table_) {
+            if (e.db) {
+                e.db->setDbNumber(RDMDb::kNotOpen);
+                e.db->setTask(nullptr);
+                closedWithTask_.push_back(e.db);
+            }
+            e = DbEntry();
+        }
+        table_.assign(kTableStep, DbEntry());
+        dbCount_ = 0;
+        trDepth_ = 0;
+        trState_ = 0;
     }
     cmp_->free();
     lastStatus_ = 0;
@@ -218,7 +237,7 @@ RDMDb* RDMSession::openDb(const char* name, const char* shortName, bool reg) {
 }
 
 bool RDMSession::closeDatabase(RDMDb* db) {
-    if (!db) return true;
+    if (!db || closedWithTask(db)) return true;
     int n = db->dbNumber();
     int status;
     try {
@@ -244,6 +263,12 @@ bool RDMSession::closeDatabase(RDMDb* db) {
 
 void RDMSession::closeDb(RDMDb* db) {
     if (!db) return;
+    auto closed = std::find(closedWithTask_.begin(), closedWithTask_.end(), db);
+    if (closed != closedWithTask_.end()) {
+        closedWithTask_.erase(closed);
+        delete db;
+        return;
+    }
     closeDatabase(db);
     // A database the engine refused to close stays open in the task and in the table, which
     // deletes it with the session; the table never points at a deleted database.

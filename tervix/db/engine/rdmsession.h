@@ -93,6 +93,10 @@ protected:
     RDM_TASK task_ = nullptr;
     int lastStatus_ = 0;
     std::vector<DbEntry> table_;
+    // Databases the engine closed with the task: no longer in the table, so that a reopened task
+    // numbers its databases from 0 as the engine does, but kept until the session is deleted
+    // (or closeDb is called on them), so that nobody who still holds one holds a deleted object.
+    std::vector<RDMDb*> closedWithTask_;
     int dbCount_ = 0;
     int trDepth_ = 0;
     int trState_ = 0;
@@ -100,6 +104,7 @@ protected:
 
 private:
     bool runOpenSteps();
+    bool closedWithTask(RDMDb* db) const;
     bool step(int status, const char* message);
     void endTransaction(bool committed, int relockFailedAt);
     int relockAll(int& reached);

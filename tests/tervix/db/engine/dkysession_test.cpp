@@ -179,6 +179,43 @@ TEST_F(DKYSessionTest, CompaniesAndTheirDatabases) {
     EXPECT_EQ(codes[2], 0);
 }
 
+// Reading the catalogue again keeps the open databases with their open counts, so that their
+// users still share and release them; closed entries and links are read afresh.
+TEST_F(DKYSessionTest, ReadingTheCatalogueAgainKeepsTheOpenDatabases) {
+    RDMDb* a = s.openModuleDb(6, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(s.openModuleDb(6, 1), a);
+    ASSERT_TRUE(s.loadCatalogue());
+    EXPECT_EQ(entries(6, 1), 1);
+    EXPECT_EQ(entries(0, 0), 1);
+    EXPECT_EQ(entries(6, 2), 1);
+    DKYSession::DBWDbInfo info;
+    ASSERT_TRUE(s.getDbInfo(info, 6, 1));
+    EXPECT_EQ(info.db, a);
+    EXPECT_EQ(info.openCount, 2);
+    EXPECT_EQ(info.linked[11], 1);
+    EXPECT_EQ(s.openModuleDb(6, 1), a);  // shared, not opened a second time
+    EXPECT_EQ(s.dbCount(), 2);
+    for (int i = 0; i < 3; ++i) s.releaseModuleDb(6, 1);
+    EXPECT_EQ(s.getModuleDb(6, 1), nullptr);
+    EXPECT_EQ(s.dbCount(), 1);  // the last release closed it
+}
+
+// The last close ends the task: the entries are closed, and a reopened session opens them anew.
+TEST_F(DKYSessionTest, ClosingTheSessionClosesItsEntries) {
+    ASSERT_NE(s.openModuleDb(6, 1), nullptr);
+    ASSERT_TRUE(s.close());
+    for (const auto& e : s.databases()) EXPECT_EQ(e.db, nullptr) << e.moduleIndex;
+    ASSERT_TRUE(s.open());
+    RDMDb* sys = s.openModuleDb(0, 0);
+    ASSERT_NE(sys, nullptr);
+    EXPECT_EQ(sys->dbNumber(), 0);
+    ASSERT_TRUE(s.loadCatalogue());
+    RDMDb* a = s.openModuleDb(6, 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->dbNumber(), 1);
+}
+
 TEST_F(DKYSessionTest, CloseAllEmptiesTheSet) {
     ASSERT_NE(s.openModuleDb(6, 1), nullptr);
     s.closeAll();

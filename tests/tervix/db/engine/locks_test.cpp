@@ -103,6 +103,37 @@ TEST_F(LocksTest, AFreedUpgradeIsNotTakenForHeldByTheNextWriter) {
     s2.close();
 }
 
+// Outside a transaction, freeing a write lock taken over an outer read lock gives the item
+// back to the read lock: others may read but not write until the outer operation unlocks.
+TEST_F(LocksTest, AnInnerWriteLockOverAnOuterReadLockGoesBackToReading) {
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMLocks r(db, 'r', kFej, kSor, 0);
+    ASSERT_TRUE(db->lock(r));
+    {
+        RDMLocks w(db, 'w', kFej, kAl, 0);
+        ASSERT_TRUE(db->lock(w));
+        EXPECT_FALSE(othersCanLock(o, 'r', kFej));
+        EXPECT_TRUE(db->unlock(w));
+    }
+    EXPECT_TRUE(othersCanLock(o, 'r', kFej));
+    EXPECT_FALSE(othersCanLock(o, 'w', kFej));  // still read-locked by the outer operation
+    EXPECT_TRUE(othersCanLock(o, 'w', kAl));    // taken by the inner one only: free
+    EXPECT_FALSE(othersCanLock(o, 'w', kSor));
+    ASSERT_EQ(db->heldLocks().count(), 2);
+    EXPECT_EQ(db->heldLocks().entry(0)->upgradeMark, 0);
+    // the next write over it is requested from the engine again
+    RDMLocks w2(db, 'w', kFej, 0);
+    ASSERT_TRUE(db->lock(w2));
+    EXPECT_EQ(w2.count(), 1);
+    EXPECT_TRUE(db->unlock(w2));
+    EXPECT_TRUE(db->unlock(r));
+    EXPECT_EQ(db->heldLocks().count(), 0);
+    EXPECT_TRUE(othersCanLock(o, 'w', kFej));
+    EXPECT_TRUE(othersCanLock(o, 'w', kSor));
+    s2.close();
+}
+
 TEST_F(LocksTest, InsideATransactionUnlockFreesNothingAndOnlyKeepLocksSurvive) {
     RDMSession s2;
     RDMDb* o = other(s2);

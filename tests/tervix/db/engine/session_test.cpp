@@ -124,6 +124,36 @@ TEST_F(SessionTest, ADatabaseTheEngineRefusesToCloseKeepsItsPlace) {
     EXPECT_EQ(db2->findRead(kGrpNum, &k, &back), 0);
 }
 
+// The last close ends the task and with it every database: a reopened task numbers its
+// databases from 0 again, as the engine does, and can open the same names again.
+TEST_F(SessionTest, AReopenedTaskNumbersItsDatabasesAfresh) {
+    AnsiString n2 = root.makeDb("b", "masik", "proba.dbd");
+    RDMDb* db2 = session.openDb(n2.c_str(), nullptr, true);
+    ASSERT_NE(db2, nullptr);
+    tetel_rec r = Tetel(2, 2, "masik");
+    ASSERT_EQ(db2->fillNew(kTetel, &r), 0);
+    ASSERT_TRUE(session.close());
+    EXPECT_EQ(session.dbCount(), 0);
+    EXPECT_EQ(session.findDb(name.c_str()), nullptr);
+    EXPECT_EQ(db2->dbNumber(), RDMDb::kNotOpen);  // still an object, but of no database
+
+    open(session);
+    RDMDb* again = session.openDb(n2.c_str(), nullptr, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->dbNumber(), 0);
+    RDMDb* first = session.openDb(name.c_str(), nullptr, true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->dbNumber(), 1);
+    tetel_rec back{};
+    grpnum_key k{2, 2};
+    EXPECT_EQ(again->findRead(kGrpNum, &k, &back), 0);
+    EXPECT_STREQ(back.nev, "masik");
+    EXPECT_EQ(first->findRead(kGrpNum, &k, &back), S_NOTFOUND);
+    session.closeDb(db2);  // a database closed with the task is only deleted
+    EXPECT_EQ(session.dbCount(), 2);
+    db = first;
+}
+
 TEST(SessionFiles, AOneUserSessionDeletesItsTaskFileASharedOneKeepsIt) {
     for (char mode : {'o', 's'}) {
         TempRoot root;
@@ -247,6 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorTextCase{0, "", nullptr}, ErrorTextCase{5, "dberr=5", nullptr},
                       ErrorTextCase{-921, "DBUSERID is already being used", "S_DUPUSERID"},
                       ErrorTextCase{-931, "-931", "S_931"},
+                      ErrorTextCase{-948, "too many databases open in one task", "S_DBLIMIT"},
                       ErrorTextCase{-9030, "locked file was modified by another user", "SYS_FILEMODIFIED"}));
 
 TEST(ErrorText, ABoundedBufferGetsATerminatedPrefix) {
