@@ -18,7 +18,25 @@ std::string readFile(const AnsiString& path) {
     return ss.str();
 }
 
-class SessionTest : public DbTest {};
+class SessionTest : public DbTest {
+protected:
+    // A second database of the task, "masik", holding the item {2, 2} "masik".
+    RDMDb* openMasik() {
+        AnsiString n2 = root.makeDb("b", "masik", "proba.dbd");
+        RDMDb* db2 = session.openDb(n2.c_str(), nullptr, true);
+        EXPECT_NE(db2, nullptr);
+        if (!db2) return nullptr;
+        tetel_rec r = Tetel(2, 2, "masik");
+        EXPECT_EQ(db2->fillNew(kTetel, &r), 0);
+        return db2;
+    }
+    // Whether the database reaches the item of "masik".
+    static bool holdsMasik(RDMDb* d) {
+        tetel_rec back{};
+        grpnum_key k{2, 2};
+        return d->findRead(kGrpNum, &k, &back) == 0 && std::string(back.nev) == "masik";
+    }
+};
 
 TEST_F(SessionTest, NestedOpenOnlyCountsAndTheLastCloseEndsTheTask) {
     ASSERT_TRUE(session.open());
@@ -99,11 +117,8 @@ TEST_F(SessionTest, ClosingADatabaseRenumbersTheLaterOnes) {
 // Inside a transaction the engine refuses to close a database; the table keeps it under its
 // number, so that the databases after it still reach their own data.
 TEST_F(SessionTest, ADatabaseTheEngineRefusesToCloseKeepsItsPlace) {
-    AnsiString n2 = root.makeDb("b", "masik", "proba.dbd");
-    RDMDb* db2 = session.openDb(n2.c_str(), nullptr, true);
+    RDMDb* db2 = openMasik();
     ASSERT_NE(db2, nullptr);
-    tetel_rec r = Tetel(2, 2, "masik");
-    ASSERT_EQ(db2->fillNew(kTetel, &r), 0);
 
     ASSERT_TRUE(session.beginTrans("bent"));
     session.closeDb(db);
@@ -111,27 +126,22 @@ TEST_F(SessionTest, ADatabaseTheEngineRefusesToCloseKeepsItsPlace) {
     EXPECT_EQ(session.dbCount(), 2);
     EXPECT_EQ(session.dbEntry(0).db, db);
     EXPECT_EQ(db2->dbNumber(), 1);
-    tetel_rec back{};
-    grpnum_key k{2, 2};
-    EXPECT_EQ(db2->findRead(kGrpNum, &k, &back), 0);
-    EXPECT_STREQ(back.nev, "masik");
+    EXPECT_TRUE(holdsMasik(db2));
     ASSERT_TRUE(session.commitTrans());
 
     session.closeDb(db);
     db = nullptr;
     EXPECT_EQ(session.dbCount(), 1);
     EXPECT_EQ(db2->dbNumber(), 0);
-    EXPECT_EQ(db2->findRead(kGrpNum, &k, &back), 0);
+    EXPECT_TRUE(holdsMasik(db2));
 }
 
 // The last close ends the task and with it every database: a reopened task numbers its
 // databases from 0 again, as the engine does, and can open the same names again.
 TEST_F(SessionTest, AReopenedTaskNumbersItsDatabasesAfresh) {
-    AnsiString n2 = root.makeDb("b", "masik", "proba.dbd");
-    RDMDb* db2 = session.openDb(n2.c_str(), nullptr, true);
+    RDMDb* db2 = openMasik();
     ASSERT_NE(db2, nullptr);
-    tetel_rec r = Tetel(2, 2, "masik");
-    ASSERT_EQ(db2->fillNew(kTetel, &r), 0);
+    AnsiString n2 = db2->name();
     ASSERT_TRUE(session.close());
     EXPECT_EQ(session.dbCount(), 0);
     EXPECT_EQ(session.findDb(name.c_str()), nullptr);
@@ -144,11 +154,8 @@ TEST_F(SessionTest, AReopenedTaskNumbersItsDatabasesAfresh) {
     RDMDb* first = session.openDb(name.c_str(), nullptr, true);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->dbNumber(), 1);
-    tetel_rec back{};
-    grpnum_key k{2, 2};
-    EXPECT_EQ(again->findRead(kGrpNum, &k, &back), 0);
-    EXPECT_STREQ(back.nev, "masik");
-    EXPECT_EQ(first->findRead(kGrpNum, &k, &back), S_NOTFOUND);
+    EXPECT_TRUE(holdsMasik(again));
+    EXPECT_FALSE(holdsMasik(first));
     session.closeDb(db2);  // a database closed with the task is only deleted
     EXPECT_EQ(session.dbCount(), 2);
     db = first;
