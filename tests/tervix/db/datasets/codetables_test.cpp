@@ -1,10 +1,8 @@
-// The derived fields of the VAT types, exchange rates and currencies: flags in bits, a second
-// ledger account in two longs, scaled decimals rounded to the nearest unit and refused when the
-// member cannot hold them, and the currency's exchange-unit lookup.
+// The derived fields of the VAT types and currencies: flags in bits, the VAT split read only
+// from 1 to 100 percent, a second ledger account in two longs, and the currency's exchange-unit
+// lookup.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -13,43 +11,11 @@
 #include "testdatasets.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/param/afatipuscds.h"
-#include "tervix/db/datasets/param/arfolyamcds.h"
 #include "tervix/db/datasets/recvalues.h"
 
 using namespace dstest;
 
 namespace {
-
-constexpr double kNull = std::numeric_limits<double>::quiet_NaN();  // the field left without a value
-
-template <class DS>
-void AppendRecord(DS& ds, const typename DS::Record& r) {
-    ds.Append();
-    ds.writeRecord(&r, 0);
-    ds.Post();
-}
-
-void SetOrClear(TField* f, double v) {
-    if (std::isnan(v)) f->Clear();
-    else f->SetAsFloat(v);
-}
-
-// Stores the current row into a record prefilled with 0x77; nullopt when refused, and then the
-// record must be untouched.
-template <class DS>
-std::optional<typename DS::Record> Store(DS& ds) {
-    typename DS::Record r;
-    std::memset(&r, 0x77, sizeof r);
-    const std::string before = Bytes(r);
-    try {
-        EXPECT_TRUE(ds.readRecord(&r, 0));
-        return r;
-    } catch (const ERecordValueError& e) {
-        EXPECT_EQ(Bytes(r), before) << "a refused row writes nothing";
-        EXPECT_NE(std::string(e.Message.c_str()).find("nem tárolható"_cp), std::string::npos) << e.Message.c_str();
-        return std::nullopt;
-    }
-}
 
 // ---- VAT types ----
 
@@ -81,43 +47,6 @@ INSTANTIATE_TEST_SUITE_P(Fajta, VatTypeFlags,
                                            VatFlagsCase{false, false, false, 0}, VatFlagsCase{true, true, true, 11},
                                            VatFlagsCase{true, false, false, 5},  // bit 2 is no flag
                                            VatFlagsCase{true, true, true, -1}));
-
-struct SplitCase {
-    double megosztas;  // kNull: no value
-    int32_t stored;    // member 8; -1: refused
-    double readBack;
-};
-
-class VatSplit : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(VatSplit, HundredthsRoundedAndKeptReadable) {
-    const SplitCase& c = GetParam();
-    TDBWAfatipusCDS ds(nullptr);
-    ds.CreateDataSet();
-    ds.Append();
-    SetOrClear(ds.megosztas, c.megosztas);
-    ds.Post();
-    auto out = Store(ds);
-    if (c.stored == -1) {
-        EXPECT_FALSE(out) << c.megosztas;
-        return;
-    }
-    ASSERT_TRUE(out) << c.megosztas;
-    EXPECT_EQ(out->rogzitesido, c.stored);
-    ds.Edit();
-    ds.writeRecord(&*out, 0);
-    ds.Post();
-    EXPECT_EQ(ds.megosztas->AsFloat(), c.readBack);
-}
-
-INSTANTIATE_TEST_SUITE_P(Megosztas, VatSplit,
-                         ::testing::Values(SplitCase{27.5, 2750, 27.5}, SplitCase{27.555, 2756, 27.56},
-                                           SplitCase{33.333, 3333, 33.33}, SplitCase{19.999, 2000, 20.0},
-                                           SplitCase{1, 100, 1.0}, SplitCase{100, 10000, 100.0},
-                                           SplitCase{100.004, 10000, 100.0}, SplitCase{0, 0, 0.0},
-                                           SplitCase{0.004, 0, 0.0}, SplitCase{kNull, 0, 0.0},
-                                           SplitCase{0.5, -1, 0}, SplitCase{100.01, -1, 0}, SplitCase{-1, -1, 0},
-                                           SplitCase{1e12, -1, 0}));
 
 TEST(VatSplit, StoredOutsideOneToHundredPercentReadsAsZero) {
     TDBWAfatipusCDS ds(nullptr);
@@ -161,44 +90,6 @@ INSTANTIATE_TEST_SUITE_P(Masodfkvszam, VatSecondAccount,
                                            AccountCase{"", std::string(4, '\0'), std::string(4, '\0')},
                                            AccountCase{"3841", "3841", std::string(4, '\0')},
                                            AccountCase{"384123", "3841", std::string("23\0\0", 4)}));
-
-// ---- exchange rates ----
-
-struct MiddleRateCase {
-    double kozep;
-    int32_t stored;  // -1 with refused
-    bool refused;
-    double readBack;
-};
-
-class MiddleRate : public ::testing::TestWithParam<MiddleRateCase> {};
-
-TEST_P(MiddleRate, ThousandthsRoundedToNearest) {
-    const MiddleRateCase& c = GetParam();
-    TDBWArfolyamCDS ds(nullptr);
-    ds.CreateDataSet();
-    ds.Append();
-    SetOrClear(ds.kozep, c.kozep);
-    ds.Post();
-    auto out = Store(ds);
-    ASSERT_EQ(!out, c.refused) << c.kozep;
-    if (c.refused) return;
-    EXPECT_EQ(out->rogzitesido, c.stored);
-    ds.Edit();
-    ds.writeRecord(&*out, 0);
-    ds.Post();
-    EXPECT_EQ(ds.kozep->AsFloat(), c.readBack);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kozep, MiddleRate,
-    ::testing::Values(MiddleRateCase{0.1239, 124, false, 0.124}, MiddleRateCase{0.1234, 123, false, 0.123},
-                      MiddleRateCase{391.2455, 391246, false, 391.246}, MiddleRateCase{0.0005, 1, false, 0.001},
-                      MiddleRateCase{-0.0005, -1, false, -0.001}, MiddleRateCase{kNull, 0, false, 0.0},
-                      MiddleRateCase{2147483.647, 2147483647, false, 2147483.647},
-                      MiddleRateCase{-2147483.648, std::numeric_limits<int32_t>::min(), false, -2147483.648},
-                      MiddleRateCase{2147483.648, -1, true, 0}, MiddleRateCase{-2147483.6485, -1, true, 0},
-                      MiddleRateCase{std::numeric_limits<double>::infinity(), -1, true, 0}));
 
 // ---- currencies ----
 

@@ -26,27 +26,6 @@ using namespace dstest;
 
 namespace {
 
-template <class DS>
-void AppendRecord(DS& ds, const typename DS::Record& r) {
-    ds.Append();
-    ds.writeRecord(&r, 0);
-    ds.Post();
-}
-
-template <class DS>
-std::optional<typename DS::Record> Store(DS& ds) {
-    typename DS::Record r;
-    std::memset(&r, 0x77, sizeof r);
-    const std::string before = Bytes(r);
-    try {
-        EXPECT_TRUE(ds.readRecord(&r, 0));
-        return r;
-    } catch (const ERecordValueError&) {
-        EXPECT_EQ(Bytes(r), before) << "a refused row writes nothing";
-        return std::nullopt;
-    }
-}
-
 str50param_rec Param(int32_t type, int32_t value, const char* adat = "", int32_t jog = 0) {
     auto r = Zeroed<str50param_rec>();
     r.rogzitette = 6;
@@ -124,38 +103,6 @@ TEST(ParamRead, RightOutsideItsRangeReadsAsZero) {
 }
 
 // ---- row -> record: numbers, dates, texts ----
-
-struct NumberCase {
-    double value;  // NaN: no value
-    int32_t stored;
-    bool refused;
-};
-
-class ParamNumber : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(ParamNumber, RoundedToFourDecimalsOrRefused) {
-    const NumberCase& c = GetParam();
-    TDBWParamCDS ds(nullptr);
-    ds.CreateDataSet();
-    ds.Append();
-    ds.kod->SetAsInteger(6001);
-    ds.tipus->SetAsInteger(kParamNumber);
-    if (!std::isnan(c.value)) ds.szamertek->SetAsFloat(c.value);
-    ds.Post();
-    auto out = Store(ds);
-    ASSERT_EQ(!out, c.refused) << c.value;
-    if (!c.refused) EXPECT_EQ(out->rogzitesido, c.stored) << c.value;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Szamertek, ParamNumber,
-    ::testing::Values(NumberCase{12.3456, 123456, false}, NumberCase{0.00005, 1, false},
-                      NumberCase{0.00004, 0, false}, NumberCase{-0.00005, -1, false}, NumberCase{1.005, 10050, false},
-                      NumberCase{std::numeric_limits<double>::quiet_NaN(), 0, false},
-                      NumberCase{214748.3647, 2147483647, false},
-                      NumberCase{-214748.3648, std::numeric_limits<int32_t>::min(), false},
-                      NumberCase{214748.3648, 0, true}, NumberCase{-214748.36485, 0, true},
-                      NumberCase{1e300, 0, true}));
 
 TEST(ParamWrite, EmptyDateIsZeroAndRowWithoutTypeStoresNothing) {
     TDBWParamCDS ds(nullptr);

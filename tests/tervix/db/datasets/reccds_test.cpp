@@ -8,22 +8,12 @@
 
 
 #include "platform/sys/literal.h"
+#include "recordbytes.h"
 #include "testdatasets.h"
 
 using namespace dstest;
 
 namespace {
-
-std::string Hex(const void* p, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-        out += digits[b[i] >> 4];
-        out += digits[b[i] & 15];
-    }
-    return out;
-}
 
 szamlafej_rec SampleInvoiceHeader() {
     szamlafej_rec r;
@@ -75,13 +65,6 @@ szamlafej_rec SampleInvoiceHeader() {
     r.afakulcs2 = 0.1f;
     r.afakulcs3 = -5.0f;
     return r;
-}
-
-template <class DS>
-void AppendRecord(DS& ds, const typename DS::Record& rec) {
-    ds.Append();
-    ASSERT_TRUE(ds.writeRecord(&rec, 0));
-    ds.Post();
 }
 
 }  // namespace

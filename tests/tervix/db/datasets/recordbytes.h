@@ -1,10 +1,16 @@
 // Record bytes and field texts for the record dataset tests.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/sys/datetime.h"
+#include "platform/sys/literal.h"
 #include "platform/vcl/db.h"
+#include "tervix/db/datasets/recvalues.h"
 
 namespace dstest {
 
@@ -45,6 +51,30 @@ inline std::string FieldText(const TField* f) {
     if (f->IsNull()) return "(null)";
     if (f->DataType() == ftDateTime) return FormatDateTime("yyyy.mm.dd", f->AsDateTime()).c_str();
     return f->AsString().c_str();
+}
+
+template <class DS>
+void AppendRecord(DS& ds, const typename DS::Record& rec) {
+    ds.Append();
+    ASSERT_TRUE(ds.writeRecord(&rec, 0));
+    ds.Post();
+}
+
+// Stores the current row into a record prefilled with 0x77; nullopt when the row is refused,
+// and then the record must be untouched and the message must say why.
+template <class DS>
+std::optional<typename DS::Record> Store(DS& ds) {
+    typename DS::Record r;
+    std::memset(&r, 0x77, sizeof r);
+    const std::string before = Bytes(r);
+    try {
+        EXPECT_TRUE(ds.readRecord(&r, 0));
+        return r;
+    } catch (const ERecordValueError& e) {
+        EXPECT_EQ(Bytes(r), before) << "a refused row writes nothing";
+        EXPECT_NE(std::string(e.Message.c_str()).find("nem tárolható"_cp), std::string::npos) << e.Message.c_str();
+        return std::nullopt;
+    }
 }
 
 }  // namespace dstest
