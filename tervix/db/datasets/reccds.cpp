@@ -43,7 +43,7 @@ void RDMDateToField(int32_t value, TField* field) {
     field->SetAsDateTime(date);
 }
 
-int32_t FieldToRDMDate(const TField* field) { return DateToLong(field->AsDateTime()); }
+int32_t FieldToRDMDate(const TField* field) { return !field || field->IsNull() ? 0 : DateToLong(field->AsDateTime()); }
 
 // ---- TRecCDS ----
 
@@ -131,7 +131,7 @@ void TRecCDS::fieldToBuffer(const TField* f, void* record, const FieldDescriptor
     TFieldType t = f->DataType();
     bool null = f->IsNull();
     if (isDate(t)) {
-        put<int32_t>(p, null ? 0 : FieldToRDMDate(f));
+        put<int32_t>(p, FieldToRDMDate(f));
     } else if (t == ftInteger) {
         put<int32_t>(p, null ? 0 : f->AsInteger());
     } else if (t == ftSmallint) {
@@ -142,7 +142,8 @@ void TRecCDS::fieldToBuffer(const TField* f, void* record, const FieldDescriptor
     } else if (t == ftBoolean) {
         *p = (!null && f->AsBoolean()) ? 1 : 0;
     } else if (null) {
-        *p = 0;
+        // no value leaves nothing of an earlier text behind in the member
+        std::memset(p, 0, static_cast<size_t>(d.size > 0 ? d.size : 1));
     } else {
         int width = f->DataSize();
         if (width <= 0) return;

@@ -9,7 +9,7 @@
 // Record to row: a long YYYYMMDD member becomes a date (0 or an impossible date: null), a
 // 4-byte float is widened, a flag byte is false for 0 and true otherwise, a text gives its
 // characters up to the NUL (at most n - 1). Row to record: a null date is 0, a null number 0,
-// a null text clears only the first byte of its member.
+// a null text or byte array clears its whole member.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -27,7 +27,7 @@ using FieldDescriptors = std::vector<FieldDescriptor>;
 // A date field from a long YYYYMMDD: 0, a value out of range (years 1000 to 3000) or a date
 // that does not exist clears the field.
 void RDMDateToField(int32_t value, TField* field);
-// year * 10000 + month * 100 + day of the field's date.
+// year * 10000 + month * 100 + day of the field's date; 0 for a null field or the empty date.
 int32_t FieldToRDMDate(const TField* field);
 
 class TRecCDS : public TClientDataSet {

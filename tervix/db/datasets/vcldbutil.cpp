@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/sys/datetime.h"
 #include "platform/sys/literal.h"
 #include "platform/sys/rounding.h"
 
@@ -423,11 +424,7 @@ bool StringFieldIsEmpty(TField* field) { return !field || field->IsNull() || fie
 
 // ---- dates and values ----
 
-int32_t DateToLong(const TDateTime& date) {
-    uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(date, y, m, d);
-    return static_cast<int32_t>(y) * 10000 + m * 100 + d;
-}
+int32_t DateToLong(const TDateTime& date) { return sys::DateToLong(date); }
 
 TDateTime LongToDate(int32_t value) {
     int year = value / 10000;

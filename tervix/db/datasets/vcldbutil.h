@@ -125,6 +125,7 @@ bool StringFieldIsEmpty(TField* field);
 
 // ---- dates and values ----
 
+// year * 10000 + month * 100 + day; the empty date 0.0 gives 0, never the day 1899-12-30.
 int32_t DateToLong(const TDateTime& date);
 // The date of a YYYYMMDD value; a value without a year, month (1 to 12) or day (1 to 31) gives
 // the zero date 0.0. A value that passes these tests but names no date (20260230) raises

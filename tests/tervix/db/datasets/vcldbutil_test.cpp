@@ -444,7 +444,8 @@ TEST(DatasetValues, Dates) {
         }
     }
     EXPECT_EQ(DateToLong(EncodeDate(2026, 12, 16)), 20261216);
-    EXPECT_EQ(DateToLong(TDateTime(0.0)), 18991230) << "the empty date is day 0";
+    EXPECT_EQ(DateToLong(TDateTime(0.0)), 0) << "the empty date is stored as 0, not as 18991230";
+    EXPECT_EQ(DateToLong(TDateTime(-1.0)), 18991229);
     EXPECT_EQ(LongToDate(20261216).Val, EncodeDate(2026, 12, 16).Val);
     EXPECT_EQ(LongToDate(0).Val, 0.0);
     EXPECT_EQ(LongToDate(20261300).Val, 0.0);
