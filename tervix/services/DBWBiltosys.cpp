@@ -13,41 +13,18 @@
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/irszam.h"
 #include "tervix/services/dbwframe.h"
+#include "tervix/services/dbwkeys.h"
 
 namespace {
 
 using namespace dbrec::biltosys;
 
-constexpr int32_t kMaxLong = 0x7FFFFFFF;
-
-#pragma pack(push, 1)
-template <int N>
-struct TextKey {
-    char text[N];
-};
-struct Long2 {
-    int32_t a, b;
-};
-struct Long3 {
-    int32_t a, b, c;
-};
-#pragma pack(pop)
-
-// A text key copied in with at most its width in characters.
-template <int N>
-TextKey<N> MakeTextKey(const char* text) {
-    TextKey<N> k{};
-    if (text) std::strncpy(k.text, text, N);
-    return k;
-}
-
-// The highest text of a char[N] key: N - 1 bytes 0xFF and the terminating zero.
-template <int N>
-TextKey<N> HighestText() {
-    TextKey<N> k{};
-    std::memset(k.text, 0xFF, N - 1);
-    return k;
-}
+using dbw::HighestText;
+using dbw::kMaxLong;
+using dbw::Long2;
+using dbw::Long3;
+using dbw::MakeTextKey;
+using dbw::TextKey;
 
 using UserByName = TypedSingleRecSelector<TextKey<9>, FELHASZNALO, K_FELHASZNALO_ROVIDNEV, ByteStructManipS<9>>;
 using CredentialById =
@@ -62,17 +39,6 @@ const dbw::CodeListEntry kKerekitesek[] = {
     {100, "alap"}, {0, "egész"_cp}, {1, "1 tizedes"}, {2, "2 tizedes"}, {3, "3 tizedes"},
     {4, "4 tizedes"}, {-1, "tízre"_cp}, {-2, "százra"_cp}, {-3, "ezerre"}, {0, "x"},
 };
-
-// Hands each row to the receiver until a row with a negative code or an empty text.
-int HandCodeList(const dbw::CodeListEntry* rows, RecStore& receiver) {
-    for (const dbw::CodeListEntry* r = rows; r->kod >= 0 && r->szoveg[0]; ++r) {
-        dbw::CodeListRow row{};
-        row.kod = r->kod;
-        std::strncpy(row.szoveg, r->szoveg, sizeof row.szoveg - 1);
-        receiver.receive(&row, 0);
-    }
-    return dbw::kOk;
-}
 
 bool IsAdministrator(int rightLevel) { return (rightLevel & 63) == 63; }
 
@@ -177,10 +143,10 @@ int DBWBiltosys::ReadAdatbazisJogosultsagok(RecStore& receiver, int, RDMDb* db) 
     return status;
 }
 
-int DBWBiltosys::ListJogosultsagSzintek(RecStore& receiver) { return HandCodeList(kJogosultsagSzintek, receiver); }
+int DBWBiltosys::ListJogosultsagSzintek(RecStore& receiver) { return dbw::HandCodeList(kJogosultsagSzintek, receiver); }
 
 int DBWBiltosys::ListFelhasznaloAllapotok(RecStore& receiver) {
-    return HandCodeList(kFelhasznaloAllapotok, receiver);
+    return dbw::HandCodeList(kFelhasznaloAllapotok, receiver);
 }
 
 int DBWBiltosys::ReadGyujtotipusok(RecStore& receiver) {

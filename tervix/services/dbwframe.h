@@ -7,12 +7,15 @@
 // engine error raised inside the work ends the frame (locks freed, the method's transaction
 // level aborted) and comes back as its status.
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/rdmsession.h"
+#include "tervix/db/engine/recstore.h"
 
 namespace dbw {
 
@@ -85,5 +88,17 @@ struct CodeListEntry {
     int32_t kod;
     const char* szoveg;  // CP1250
 };
+
+// Hands each row to the receiver (part key 0) until a row with a negative code or an empty
+// text; returns 0.
+inline int HandCodeList(const CodeListEntry* rows, RecStore& receiver) {
+    for (const CodeListEntry* r = rows; r->kod >= 0 && r->szoveg[0]; ++r) {
+        CodeListRow row{};
+        row.kod = r->kod;
+        std::strncpy(row.szoveg, r->szoveg, sizeof row.szoveg - 1);
+        receiver.receive(&row, 0);
+    }
+    return kOk;
+}
 
 }  // namespace dbw

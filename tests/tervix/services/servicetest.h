@@ -30,19 +30,49 @@ public:
         return true;
     }
     bool begin() override { return !refuseBegin; }
+    // As a writer's source: the rows held, from the first.
+    bool first() override {
+        pos = 0;
+        return !rows.empty();
+    }
+    bool next() override { return ++pos < rows.size(); }
+    bool hasRow() override { return pos < rows.size(); }
+    bool fillRecord(void* record, int) override {
+        if (pos >= rows.size()) return false;
+        std::memcpy(record, rows[pos].data(), static_cast<size_t>(recordSize_));
+        return true;
+    }
     template <class R>
     R row(size_t i) const {
         R r;
         std::memcpy(&r, rows.at(i).data(), sizeof(R));
         return r;
     }
+    template <class R>
+    void add(const R& r) {
+        rows.emplace_back(reinterpret_cast<const char*>(&r), sizeof(R));
+    }
     std::vector<std::string> rows;
+    size_t pos = 0;
     bool refuseBegin = false;
 };
 
 template <class R>
-std::unique_ptr<Collect> CollectOf(int type) {
-    return std::make_unique<Collect>(type, static_cast<int>(sizeof(R)));
+std::unique_ptr<Collect> CollectOf(int type, const std::vector<R>& rows = {}) {
+    auto c = std::make_unique<Collect>(type, static_cast<int>(sizeof(R)));
+    for (const R& r : rows) c->add(r);
+    return c;
+}
+
+// The texts of the code-list rows a service handed over, as "code text" lines.
+inline std::vector<std::string> CodeRows(const Collect& c) {
+    std::vector<std::string> out;
+    for (const std::string& r : c.rows) {
+        int32_t kod;
+        std::memcpy(&kod, r.data(), 4);
+        out.push_back(std::to_string(kod) + " " + std::string(r.data() + 4));
+    }
+    return out;
 }
 
 inline void SetText(char* member, size_t size, const char* text) {
