@@ -209,10 +209,11 @@ int DBWParam::ReadArformak(TRecCDS* dataSet, bool lock, RDMDb* db) {
 
 namespace {
 
-// The walk of one collection-code key from a text on, as a prefix.
+// The walk of one collection-code key from a text on: as a prefix when there is a text, else
+// over the whole range of the selector's bounds.
 template <class Sel>
-int SelectPrefix(DbRef& ref, RecStore& receiver, Sel& sel, bool lock, RDMDb* db) {
-    sel.setPrefixMode(true, 0);
+int SelectFrom(DbRef& ref, RecStore& receiver, Sel& sel, bool prefix, bool lock, RDMDb* db) {
+    if (prefix) sel.setPrefixMode(true, 0);
     return ref.select(receiver, sel, lock, db);
 }
 
@@ -224,28 +225,30 @@ int DBWParam::ReadGyujtokodok(RecStore& receiver, int keyField, int tipus, const
         case K_GYUJTOKOD_GYUJTOKOD: {
             dbw::TextKey<7> lower{};
             dbw::CopyMemberText(lower.text, text);
-            TypedRecSelector<dbw::TextKey<7>, GYUJTOKOD, K_GYUJTOKOD_GYUJTOKOD, ByteStructManipS<7>> sel(&lower, nullptr);
-            return SelectPrefix(paramRef_, receiver, sel, lock, db);
+            TypedRecSelector<dbw::TextKey<7>, GYUJTOKOD, K_GYUJTOKOD_GYUJTOKOD, ByteStructManipS<7>> sel(
+                empty ? nullptr : &lower, nullptr);
+            return SelectFrom(paramRef_, receiver, sel, !empty, lock, db);
         }
         case K_GYUJTOKOD_GYUJTONEV: {
             dbw::TextKey<31> lower{};
             dbw::CopyMemberText(lower.text, text);
-            TypedRecSelector<dbw::TextKey<31>, GYUJTOKOD, K_GYUJTOKOD_GYUJTONEV, ByteStructManipS<31>> sel(&lower, nullptr);
-            return SelectPrefix(paramRef_, receiver, sel, lock, db);
+            TypedRecSelector<dbw::TextKey<31>, GYUJTOKOD, K_GYUJTOKOD_GYUJTONEV, ByteStructManipS<31>> sel(
+                empty ? nullptr : &lower, nullptr);
+            return SelectFrom(paramRef_, receiver, sel, !empty, lock, db);
         }
         case K_TIPUSOSGYUJTOKOD: {
             dbw::LongTextKey<7> lower{tipus, {}}, upper{tipus + 1, {}};
             dbw::CopyMemberText(lower.text, text);
             TypedRecSelector<dbw::LongTextKey<7>, GYUJTOKOD, K_TIPUSOSGYUJTOKOD, ByteStructManipLS<7>> sel(
                 &lower, empty ? &upper : nullptr);
-            return SelectPrefix(paramRef_, receiver, sel, lock, db);
+            return SelectFrom(paramRef_, receiver, sel, !empty, lock, db);
         }
         case K_TIPUSOSGYUJTONEV: {
             dbw::LongTextKey<31> lower{tipus, {}}, upper{tipus + 1, {}};
             dbw::CopyMemberText(lower.text, text);
             TypedRecSelector<dbw::LongTextKey<31>, GYUJTOKOD, K_TIPUSOSGYUJTONEV, ByteStructManipLS<31>> sel(
                 &lower, empty ? &upper : nullptr);
-            return SelectPrefix(paramRef_, receiver, sel, lock, db);
+            return SelectFrom(paramRef_, receiver, sel, !empty, lock, db);
         }
         default: return dbw::kNotFound;
     }
