@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "servicetest.h"
+#include "tervix/db/datasets/biltosys/felhasznalocds.h"
 #include "tervix/db/datasets/biltosys/passwordhash.h"
+#include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/services/DBWBiltosys.h"
 
 namespace {
@@ -206,6 +208,30 @@ TEST_F(PasswordTest, AConverterHashesTheLegacyPasswordItReads) {
     ASSERT_EQ(plain, "regi12");
     ASSERT_EQ(svc->writeDBWPwd("bela", plain.c_str(), kAdmin), 0);
     EXPECT_TRUE(svc->CheckPassword("bela", "regi12"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PasswordTest, AUserRowWrittenWithAPasswordLogsInWithIt) {
+    // the users screen: a new row with a typed password, written as the user record and the
+    // row's credential record
+    TDBWFelhasznaloCDS users(nullptr);
+    users.CreateDataSet();
+    users.Append();
+    users.FieldByName("felhasznalokod")->SetAsInteger(20);
+    users.FieldByName("rovidnev")->SetAsString("cecil");
+    users.FieldByName("aktiv")->SetAsInteger(1);
+    users.FieldByName("pwd")->SetAsString("jelszo1");
+    users.Post();
+    CDSRecStore<felhasznalo_rec, FELHASZNALO> userRows(&users);
+    CDSRecStore<jelszohash_rec, JELSZOHASH> credentialRows(&users);
+    ASSERT_EQ(create_rec(userRows, true, nullptr, biltosys), 0);
+    ASSERT_EQ(create_rec(credentialRows, true, nullptr, biltosys), 0);
+    EXPECT_TRUE(svc->CheckPassword("cecil", "jelszo1"));
+    EXPECT_FALSE(svc->CheckPassword("cecil", "jelszo2"));
+    for (unsigned char b : stored(20).jelszo) EXPECT_EQ(b, 0);
 }
 
 }  // namespace
