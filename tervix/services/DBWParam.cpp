@@ -99,11 +99,33 @@ int DBWParam::ReadParamok(RecStore& receiver, int group, int, int, RDMDb* db) {
     return paramRef_.select(receiver, sel, true, db);
 }
 
+namespace {
+
+bool KnownKind(int kind) {
+    return kind == kText || kind == kInteger || kind == kSwitch || kind == kNumber || kind == kDate;
+}
+
+// False when a row of the store has a value kind that no parameter has (the store is left at
+// its first row again by the writers, which start from it).
+bool KindsKnown(RecStore& store) {
+    str50param_rec rec{};
+    for (bool row = store.first(); row; row = store.next())
+        if (!store.fillRecord(&rec, 0) || !KnownKind(rec.rogzitesdatum)) return false;
+    return true;
+}
+
+}  // namespace
+
 int DBWParam::CreateParam(RecStore& store, int, bool flag, RDMDb* db) {
+    if (!paramRef_.database(db)) return dbw::kNoDb;
+    // A parameter of an unknown kind is refused, never stored as it came.
+    if (!KindsKnown(store)) return dbw::kRefused;
     return paramRef_.createRecords(store, flag, "create_rec", db);
 }
 
 int DBWParam::UpdateParam(RecStore& store, bool flag, RDMDb* db) {
+    if (!paramRef_.database(db)) return dbw::kNoDb;
+    if (!KindsKnown(store)) return dbw::kRefused;
     return dbw::Write(paramRef_.database(db), flag, "UpdateParam", {STR50PARAM}, {}, [&](RDMDb& d) {
         str50param_rec rec{};
         int status = 0;

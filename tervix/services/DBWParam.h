@@ -38,6 +38,7 @@ public:
 
     // ---- module parameters ----
     int ReadParamok(RecStore& receiver, int group, int unused1 = 0, int unused2 = 0, RDMDb* db = nullptr);
+    // Both writers refuse (-100, nothing written) a row whose value kind is not 1, 3, 5, 6 or 11.
     int CreateParam(RecStore& store, int unused, bool flag, RDMDb* db = nullptr);
     // Overwrites or creates the parameter of every row of the store, in "UpdateParam".
     int UpdateParam(RecStore& store, bool flag, RDMDb* db = nullptr);

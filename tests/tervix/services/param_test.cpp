@@ -128,6 +128,16 @@ TEST_F(ParamTest, SettersCreateOrReplaceTheParameter) {
     auto more = CollectOf<str50param_rec>(STR50PARAM, {Param(7030, 3, 1)});
     EXPECT_EQ(svc->CreateParam(*more, 0, true), 0);
     EXPECT_EQ(svc->CreateParam(*more, 0, true), 3) << "the key exists";
+
+    // a value kind that no parameter has is refused by both writers, for the whole store
+    for (int kind : {0, 2, 4, 7, 12, -1}) {
+        SCOPED_TRACE(kind);
+        auto odd = CollectOf<str50param_rec>(STR50PARAM, {Param(7040, 3, 1), Param(7041, kind, 1)});
+        EXPECT_EQ(svc->CreateParam(*odd, 0, true), -100);
+        EXPECT_EQ(svc->UpdateParam(*odd, true), -100);
+        EXPECT_EQ(svc->UpdateParam(*odd, false), -100);
+    }
+    EXPECT_EQ(countOf(param, STR50PARAM), 4);
 }
 
 TEST_F(ParamTest, HomeCurrencyAndValueKinds) {
@@ -149,6 +159,32 @@ TEST_F(ParamTest, HomeCurrencyAndValueKinds) {
     Collect rates(0, 48);
     EXPECT_EQ(svc->ListArfolyamTipusok(rates), 0);
     EXPECT_EQ(CodeRows(rates), (std::vector<std::string>{"1 Vételi"_cp, "0 Eladási"_cp, "2 MNB Közép"_cp}));
+}
+
+// The price forms as rows of a record dataset (code and name only).
+class ArformaRows : public TStructCDS<arforma_rec, ARFORMA> {
+public:
+    ArformaRows() : TStructCDS(nullptr) {
+        addField(NewIntegerField("arformakod", 0, this), 24, 0, 0, "Kód"_a);
+        addField(NewStringField("arformanev", 31, this), 28, 31, 1, "Név"_a);
+        CreateDataSet();
+    }
+};
+
+TEST_F(ParamTest, PriceFormsIntoADataset) {
+    arforma_rec a{}, b{}, c{};
+    a.arformakod = 3;
+    SVC_TEXT(a, arformanev, "Nagyker");
+    b.arformakod = 1;
+    SVC_TEXT(b, arformanev, "Lista");
+    c.arformakod = 2;
+    put<arforma_rec>(param, ARFORMA, {a, b, c});
+    ArformaRows ds;
+    EXPECT_EQ(svc->ReadArformak(&ds, true), 0);
+    std::vector<std::string> rows;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        rows.push_back(ds.Fields(0)->AsString().str() + " " + ds.Fields(1)->AsString().str());
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 Lista", "2 ", "3 Nagyker"}));
 }
 
 gyujtokod_rec Code(int tipus, const char* kod, const char* nev) {
