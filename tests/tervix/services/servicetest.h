@@ -16,45 +16,21 @@
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/db/engine/recstore.h"
 #include "tervix/db/records/records.h"
+#include "tests/tervix/db/engine/dbtest.h"
 
 namespace svctest {
 
 inline AnsiString Shipped(const char* relative) { return AnsiString(TERVIX_SOURCE_DIR) + "/data/" + relative; }
 
-// Collects the records it receives (as bytes); can refuse to begin.
-class Collect : public RecStore {
+// Collects the records it receives (as bytes), can refuse to begin, and hands its rows to the
+// writers from the first: the database layer tests' store, with rows added by value.
+class Collect : public VecStore {
 public:
-    Collect(int type, int size) : RecStore(type, size) {}
-    bool receive(const void* record, int) override {
-        rows.emplace_back(static_cast<const char*>(record), static_cast<size_t>(recordSize_));
-        return true;
-    }
-    bool begin() override { return !refuseBegin; }
-    // As a writer's source: the rows held, from the first.
-    bool first() override {
-        pos = 0;
-        return !rows.empty();
-    }
-    bool next() override { return ++pos < rows.size(); }
-    bool hasRow() override { return pos < rows.size(); }
-    bool fillRecord(void* record, int) override {
-        if (pos >= rows.size()) return false;
-        std::memcpy(record, rows[pos].data(), static_cast<size_t>(recordSize_));
-        return true;
-    }
-    template <class R>
-    R row(size_t i) const {
-        R r;
-        std::memcpy(&r, rows.at(i).data(), sizeof(R));
-        return r;
-    }
+    using VecStore::VecStore;
     template <class R>
     void add(const R& r) {
         rows.emplace_back(reinterpret_cast<const char*>(&r), sizeof(R));
     }
-    std::vector<std::string> rows;
-    size_t pos = 0;
-    bool refuseBegin = false;
 };
 
 template <class R>
