@@ -268,7 +268,7 @@ TEST_F(SelectorTest, SingleRecordsAndNeighbours) {
     GrpNumSingle hit(grpnum_key{1, 5}), miss(grpnum_key{1, 3});
     TypedSingleRecStore<tetel_rec, kTetel> store;
     EXPECT_EQ(SingleRecSelector::select(hit, store, true, db), 0);
-    EXPECT_EQ(store.record()->ertek, 40);
+    EXPECT_EQ(int{store.record()->ertek}, 40);
     EXPECT_EQ(SingleRecSelector::select(miss, store, true, db), 2);
     EXPECT_EQ(SingleRecSelector::exists(hit, true, db), 0);
     EXPECT_EQ(SingleRecSelector::exists(miss, true, db), 2);
