@@ -31,13 +31,6 @@ bool append(List& list, const Item& item, int& status) {
     }
 }
 
-std::string readKey(const char* section, const char* key, size_t limit, const char* file) {
-    std::string buf(limit + 1, '\0');
-    uint32_t n = GetPrivateProfileString(section, key, "", buf.data(), static_cast<uint32_t>(buf.size()), file);
-    buf.resize(n);
-    return buf;
-}
-
 std::string keyName(const char* format, int n) {
     char key[48];
     std::snprintf(key, sizeof key, format, n);
@@ -106,14 +99,44 @@ TFormatFile::TFormatFile(const char* file, const char* section, int load) {
 void TFormatFile::Init(int load) {
     QueueId[0] = 0;
     FormatName[0] = 0;
-    if (!load) return;
-    if (FileName[0]) copyCut(QueueId, readKey(kSetup, "Version", 62, FileName).c_str(), 62);
-    Load();
+    if (load) readOnce(&TFormatFile::loadAll);
 }
 
 // ---- reading --------------------------------------------------------------------------------
 
+int TFormatFile::readOnce(int (TFormatFile::*load)()) {
+    if (source_) return (this->*load)();
+    sys::IniData content;
+    content.Load(sys::ProfilePath(AnsiString(FileName)));
+    struct Reset {
+        const sys::IniData*& source;
+        ~Reset() { source = nullptr; }
+    } reset{source_};
+    source_ = &content;
+    return (this->*load)();
+}
+
+int TFormatFile::loadAll() {
+    if (FileName[0]) copyCut(QueueId, readKey(kSetup, "Version", 62).c_str(), 62);
+    return Load();
+}
+
+std::string TFormatFile::readKey(const char* section, const char* key, size_t limit) const {
+    if (!source_) {
+        std::string buf(limit + 1, '\0');
+        uint32_t n = GetPrivateProfileString(section, key, "", buf.data(), static_cast<uint32_t>(buf.size()), FileName);
+        buf.resize(n);
+        return buf;
+    }
+    AnsiString value;
+    if (!source_->Read(section, key, value)) return std::string();
+    std::string text = sys::UnquoteProfileValue(value).str();
+    if (text.size() > limit) text.resize(limit);
+    return text;
+}
+
 int TFormatFile::Load() {
+    if (!source_) return readOnce(&TFormatFile::Load);
     New();
     int r = LoadFont();
     if (r) r = LoadFormat();
@@ -131,11 +154,12 @@ void TFormatFile::New() {
 
 int TFormatFile::LoadFont() {
     if (!FileName[0]) return 0;
+    if (!source_) return readOnce(&TFormatFile::LoadFont);
     fonts_.clear();
     for (int n = 1;; ++n) {
-        std::string line = readKey(kSetup, keyName("Font#%d", n).c_str(), 1022, FileName);
+        std::string line = readKey(kSetup, keyName("Font#%d", n).c_str(), 1022);
         if (line.empty()) break;
-        std::string name = readKey(kSetup, keyName("Font%%%d", n).c_str(), 62, FileName);
+        std::string name = readKey(kSetup, keyName("Font%%%d", n).c_str(), 62);
         if (name.size() > 31) name.resize(31);
         AnalyseFontLine(line.c_str(), name.c_str());
     }
@@ -179,7 +203,7 @@ int TFormatFile::AnalyseFontLine(const char* text, const char* name) {
 int TFormatFile::loadPart(TFormatLines& part, const char* keyFormat) {
     part.clear();
     for (int n = 1;; ++n) {
-        std::string text = readKey(Section, keyName(keyFormat, n).c_str(), MaxLineText, FileName);
+        std::string text = readKey(Section, keyName(keyFormat, n).c_str(), MaxLineText);
         if (text.empty()) break;
         TFormatLine line;
         AnalyseLine(text.c_str(), line);
@@ -190,6 +214,7 @@ int TFormatFile::loadPart(TFormatLines& part, const char* keyFormat) {
 
 int TFormatFile::LoadFormat() {
     if (!FileName[0] && !Section[0]) return 0;
+    if (!source_) return readOnce(&TFormatFile::LoadFormat);
     loadPart(header_, "HEADER#%d");
     loadPart(headLine_, "HEADLINE#%d");
     loadPart(footer_, "FOOTER#%d");
@@ -227,13 +252,17 @@ int TFormatFile::AnalyseLine(const char* text, TFormatLine& line) {
 int TFormatFile::Save() {
     int r = 0;
     if (FileName[0]) {
+        const int savedBefore = savedFonts_;
         bool written = sys::UpdateIniFile(sys::ProfilePath(AnsiString(FileName)), [&](sys::IniData& data) {
             batch_ = &data;
             r = SaveFont();
             if (r) r = SaveFormat();
             batch_ = nullptr;
         });
-        if (!written) r = 0;
+        if (!written) {
+            r = 0;
+            savedFonts_ = savedBefore;  // the file kept what it held
+        }
     }
     New();
     return r;
@@ -314,8 +343,15 @@ int TFormatFile::SaveFont() {
             if (!writeKey(kSetup, companion.c_str(), nullptr)) ok = false;
         }
     }
-    if (!removeKeysAbove(kSetup, "Font#", n)) ok = false;
-    if (!removeKeysAbove(kSetup, "Font%", n)) ok = false;
+    // Fonts above this save's own that this object wrote in its previous save; the rest of the
+    // table may belong to other forms of the file.
+    for (int stale = n + 1; stale <= savedFonts_; ++stale) {
+        for (const char* format : {"Font#%d", "Font%%%d"}) {
+            const std::string key = keyName(format, stale);
+            if (keyExists(kSetup, key.c_str()) && !writeKey(kSetup, key.c_str(), nullptr)) ok = false;
+        }
+    }
+    savedFonts_ = n;
     return ok ? 1 : 0;
 }
 

@@ -113,6 +113,12 @@ public:
     void SetSection(const char* section);
 
 private:
+    // Runs `load` with the file read once: every key it reads comes from that one content (a
+    // nested call uses the content of the outer one).
+    int readOnce(int (TFormatFile::*load)());
+    int loadAll();
+    // A value of the file, at most `limit` characters, as the profile functions give it.
+    std::string readKey(const char* section, const char* key, size_t limit) const;
     int writePart(const TFormatLines& part, const char* keyFormat, int first);
     int loadPart(TFormatLines& part, const char* keyFormat);
     bool removeKeysAbove(const char* section, const char* prefix, int last);
@@ -134,5 +140,10 @@ private:
     char FormatName[64];
     char FileName[196];
     char Section[128];
-    sys::IniData* batch_ = nullptr;  // the file's content while Save runs
+    sys::IniData* batch_ = nullptr;         // the file's content while Save runs
+    const sys::IniData* source_ = nullptr;  // the file's content while Load runs
+    // The number of fonts this object wrote in its last save. The font table is shared by every
+    // form of the file, so a later, shorter save removes only the fonts above its own that this
+    // object wrote itself; fonts that other forms saved stay.
+    int savedFonts_ = 0;
 };

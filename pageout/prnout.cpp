@@ -36,6 +36,11 @@ void TPrnOut::sync() {
 }
 
 int TPrnOut::End() {
+    // Data lines after the last form feed end their page here, as a form feed would, so that
+    // they reach the queue file and are counted.
+    bool held = !queue_->GetPage().empty();
+    for (const auto& lines : tablePages_) held = held || !lines.empty();
+    if (held) AddFormFeed();
     queue_->Close();
     sync();
     return queue_->isOK() ? 1 : queue_->GetClassStatus();

@@ -50,8 +50,9 @@ public:
 
     int GetClassStatus() const { return status_; }
     int isOK() const { return status_ == 0; }
-    // Writes the pages still held, the end marker and the page count and closes the queue file;
-    // 1 when the queue is in order, else its error code.
+    // Ends the data page when lines were written after the last form feed, then writes the pages
+    // still held, the end marker and the page count and closes the queue file; 1 when the queue
+    // is in order, else its error code.
     int End();
     TPrintInfo* GetPrintInfo() const { return info_; }
 

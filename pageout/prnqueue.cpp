@@ -7,6 +7,8 @@
 #include <new>
 
 #include "pageout/printinfo.h"
+#include "pageout/prnutil.h"
+#include "platform/sys/literal.h"
 
 namespace {
 
@@ -16,17 +18,8 @@ const char kLineEnd[] = "\r\n";
 // A text cut to `limit` characters, with each cell terminator and each line break (LF, CR LF
 // or a lone CR) turned into one blank, so that no text can break the queue file's lines.
 std::string cleanText(const char* s, size_t limit) {
-    std::string t;
-    if (!s) return t;
-    size_t n = std::strlen(s);
-    if (n > limit) n = limit;
-    t.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        char c = s[i];
-        if (c == '\r' && i + 1 < n && s[i + 1] == '\n') continue;
-        t += c == kCellEnd || c == '\r' || c == '\n' ? ' ' : c;
-    }
-    return t;
+    if (!s) return std::string();
+    return OneLineText(std::string_view(s, strnlen(s, limit)), kCellEnd);
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
@@ -148,8 +141,8 @@ void TOutputQueue::writeText(TFile& f, const char* prefix, const std::string& te
     f.Write(s);
 }
 
-void TOutputQueue::failWrite() {
-    if (status_ == 0) status_ = pqWriteOpen;
+void TOutputQueue::fail(int status) {
+    if (status_ == 0) status_ = status;
     pages_.clear();
 }
 
@@ -157,7 +150,7 @@ void TOutputQueue::WritePages() {
     if (status_ != 0 || closed_) return;
     if (!open_) {
         if (!queue_.Open(info_->GetQueueFile(), TFile::WriteOnly | TFile::Create)) {
-            failWrite();
+            fail(pqWriteOpen);
             return;
         }
         index_.Open(info_->GetQueueIndex(), TFile::WriteOnly | TFile::Create);
@@ -192,7 +185,7 @@ void TOutputQueue::WritePages() {
         for (const TLine& l : page) writeLine(queue_, l);
     }
     pages_.clear();
-    if (!queue_.Good()) failWrite();
+    if (!queue_.Good()) fail(pqWriteFailed);
 }
 
 void TOutputQueue::Close() {
@@ -204,7 +197,8 @@ void TOutputQueue::Close() {
             writeText(queue_, "", "*end*");
             writeText(queue_, "", count);
         }
-        if (!queue_.Close()) failWrite();
+        if (!queue_.Good()) fail(pqWriteFailed);
+        if (!queue_.Close()) fail(pqCloseFailed);
         if (index_.IsOpen()) {
             if (status_ == 0 && index_.Good()) {
                 writeText(index_, "", "end");
@@ -215,6 +209,20 @@ void TOutputQueue::Close() {
     }
     open_ = false;
     closed_ = true;
+}
+
+std::string QueueStatusText(int status, const char* fileName) {
+    const char* text = nullptr;
+    switch (status) {
+        case pqWriteOpen: case 2113: text = "output 'QUEUE' file-t nem lehet létrehozni(megnyitni) vagy abba írni!"_cp; break;
+        case pqWriteFailed: case pqCloseFailed: text = "output 'QUEUE' file kezelése közben hiba lépett fel!"_cp; break;
+        case pqReadOpen: case 2122: case 2123: case 2124: text = "input 'QUEUE' file kezelése alatt hiba lépett fel!"_cp; break;
+        default: return std::string();
+    }
+    // At most 58 characters of the name, so that the message fits its dialog line.
+    std::string name = fileName ? fileName : "";
+    if (name.size() > 58) name.resize(58);
+    return "A(z) " + name + " " + text;
 }
 
 // ---- reader ---------------------------------------------------------------------------------

@@ -17,12 +17,18 @@ class TPrintInfo;
 enum : int {
     pqPartsNotMade = 1001,
     pqNoMemory = 1002,
-    pqWriteOpen = 2111,
+    pqWriteOpen = 2111,    // the queue file cannot be opened for writing
+    pqWriteFailed = 2112,  // writing into the open queue file failed (a full disk, a lost device)
+    pqCloseFailed = 2114,  // the last bytes of the queue file could not be put on disk at its close
     pqReadOpen = 2121,
     pqTextAfterCell = 3011,
     pqBadPageMarker = 3012,
     pqNoSuchPage = 3013,
 };
+
+// The message of a queue status (CP1250, one line), naming the queue file: "A(z) <file> ..."; an
+// empty text for the codes that are not the queue file's (1001, 1002, 3011 to 3013 and others).
+std::string QueueStatusText(int status, const char* fileName);
 
 // One cell: the form line number (never negative) and a text of at most 127 characters.
 class TFormatString {
@@ -143,7 +149,7 @@ public:
 private:
     void writeLine(TFile& f, const TLine& line);
     void writeText(TFile& f, const char* prefix, const std::string& text);
-    void failWrite();
+    void fail(int status);
 
     TFile queue_;
     TFile index_;

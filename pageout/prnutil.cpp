@@ -270,6 +270,17 @@ int MakeUp(const char* text, int rows, int width, char* block) {
     return i;
 }
 
+std::string OneLineText(std::string_view text, char alsoBlank) {
+    std::string t;
+    t.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        t += c == '\r' || c == '\n' || (alsoBlank && c == alsoBlank) ? ' ' : c;
+    }
+    return t;
+}
+
 int ErrorLog(const char* folder, const char* file, const char* message) {
     const char* f = folder ? folder : "";
     const char* n = file ? file : "";
@@ -282,7 +293,7 @@ int ErrorLog(const char* folder, const char* file, const char* message) {
     if (!log.Open(name.c_str(), TFile::WriteOnly | TFile::Append)) return 0;
     std::string line = FormatDateTime("yyyy.mm.dd hh:nn:ss", Now()).str();
     line += '\t';
-    if (message) line += message;
+    if (message) line += OneLineText(message);
     line += "\r\n";
     log.Write(line);
     return log.Close() ? 1 : 0;
@@ -305,7 +316,10 @@ long Metric2Point(long value) { return static_cast<long>(static_cast<double>(val
 
 txtBuffer::txtBuffer() : txtBuffer(4096) {}
 
-txtBuffer::txtBuffer(unsigned capacity) : data_(new char[capacity ? capacity : 1]()), capacity_(capacity ? capacity : 1) {}
+// The storage holds one byte more than the capacity: a zero that nothing overwrites, so the text
+// stays terminated even after set() has filled every byte of the capacity.
+txtBuffer::txtBuffer(unsigned capacity)
+    : data_(new char[(capacity ? capacity : 1) + 1]()), capacity_(capacity ? capacity : 1) {}
 
 txtBuffer::~txtBuffer() { delete[] data_; }
 

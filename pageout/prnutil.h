@@ -4,6 +4,7 @@
 // log, and a fixed-capacity text buffer. Texts are NUL-terminated CP1250 bytes.
 #pragma once
 #include <string>
+#include <string_view>
 
 // The whole part of the value in Hungarian words ("egyezer-kettőszázharmincnégy"); "nulla" for
 // 0 (and for every value from 0 up to 1); the empty text for a negative value. The buffer must
@@ -43,7 +44,12 @@ long GetTempDriveFreeSpace();
 // width < 2 or no block).
 int MakeUp(const char* text, int rows, int width, char* block);
 
-// Appends "yyyy.mm.dd hh:mm:ss<TAB>message" and a line end to folder\file; 1 when written.
+// The text with each line break (CR LF, a lone LF or a lone CR) turned into one blank, and every
+// byte `alsoBlank` (when not 0) into a blank as well: a text that must stay on one line of a file.
+std::string OneLineText(std::string_view text, char alsoBlank = '\0');
+
+// Appends "yyyy.mm.dd hh:mm:ss<TAB>message" and a line end to folder\file; 1 when written. A
+// line break inside the message becomes a blank, so a message cannot start a line of its own.
 int ErrorLog(const char* folder, const char* file, const char* message);
 
 // Code-page types: 0 none (CP1250 stays), 1 the default character-printer table, 2 code page
@@ -74,7 +80,7 @@ public:
     const char* str() const { return data_; }
     unsigned length() const { return length_; }
     void clear();
-    // Fills the whole storage with `c`; the length stays.
+    // Fills the whole capacity with `c`; the length stays and the text stays terminated.
     void set(unsigned char c);
 
 private:

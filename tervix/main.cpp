@@ -18,19 +18,14 @@ void Print(const AnsiString& text) { std::printf("%s\n", sys::ToUtf8(text.view()
 int run(int argc, char** argv) {
     const AnsiString programPath = ProgramPath(argc > 0 ? argv[0] : nullptr);
     EasyParam params;
-    params.ParseText(CommandLineText(programPath, argc, argv).c_str());
+    ParseCommandLine(params, programPath, argc, argv);
 
     Print("tervix "_a + TERVIX_VERSION);
     Print("Program: "_a + programPath);
     Print(params.Count() <= 1 ? "Paraméterek: nincsenek"_a : "Paraméterek:"_a);
     for (int i = 1; i < params.Count(); ++i) {
-        const AnsiString item = params.GetItem(i);
-        if (item.IsEmpty()) continue;
-        // A password given on the command line is never shown.
-        if (params.Kind(i) == EasyParam::kindOption && sys::StartsWithIC(item.view().substr(1), "pwd="))
-            Print("  "_a + item.SubString(1, 5) + "***");
-        else
-            Print("  "_a + item);
+        const AnsiString item = ShownParameter(params, i);
+        if (!item.IsEmpty()) Print("  "_a + item);
     }
 
     const AnsiString userConfig = sys::ConfigFolder();

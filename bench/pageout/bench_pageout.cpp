@@ -1,11 +1,13 @@
 // Composes a 1 000-page stock list through the print stream into a queue file and reads it back
-// page by page, sequentially and at random pages.
+// page by page, sequentially and at random pages; loads one form of a form file of 60 forms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 
+#include "pageout/formfile.h"
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "pageout/prnqueue.h"
@@ -113,5 +115,31 @@ void BM_ReadQueueWithoutIndex(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadQueueWithoutIndex)->Unit(benchmark::kMillisecond);
+
+// One form of a form file of 60 forms, each with its header, headline, footer and 20 data lines,
+// and a font table of 8 fonts: the file is read once per load.
+void BM_LoadFormOfLargeFormFile(benchmark::State& state) {
+    Folder f;
+    const std::string path = f.path + "/lista.ini";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "[SETUP]\r\nVersion=1.00\r\n";
+        for (int n = 1; n <= 8; ++n) out << "Font#" << n << "=8,12.00,12,Courier New\r\nFont%" << n << "=betu" << n << "\r\n";
+        for (int form = 1; form <= 60; ++form) {
+            out << "\r\n[FORM" << form << "]\r\nNAME=Lista " << form << "\r\n";
+            for (const char* part : {"HEADER", "HEADLINE", "FOOTER"})
+                for (int n = 1; n <= 3; ++n) out << part << "#" << n << "=0,1,0,0,0,30,0;1,2,2,40,0,20,0;\r\n";
+            for (int n = 1; n <= 20; ++n) out << "DATA#" << n << "=0,0,0,0,0,10,0;0,0,2,12,0,14,0;0,1,2,28,0,14,0;\r\n";
+        }
+    }
+    size_t lines = 0;
+    for (auto _ : state) {
+        TFormatFile form(path.c_str(), "FORM37", 1);
+        lines = form.GetDataFormat().size();
+        benchmark::DoNotOptimize(lines);
+    }
+    if (lines != 20) state.SkipWithError("form not loaded");
+}
+BENCHMARK(BM_LoadFormOfLargeFormFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "platform/sys/inifiles.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
 
 #include "platform/sys/classes.h"
@@ -261,9 +266,38 @@ void IniData::SetLines(const std::vector<AnsiString>& lines) {
     modified_ = true;
 }
 
+namespace {
+
+// An exclusive lock on "<file>.lock" beside an ini file, held for one read-modify-write, so that
+// writers in other processes wait for each other (the file itself is replaced by each save, so
+// it cannot carry the lock). The lock file stays: removing it would let a waiting writer lock a
+// file that a newcomer no longer sees. Without a lock file (a folder without write rights) the
+// update runs unlocked; it cannot change the file then anyway.
+class IniUpdateLock {
+public:
+    explicit IniUpdateLock(const AnsiString& path) {
+        const std::string name = ToOsPath(ResolvePath(path)) + ".lock";
+        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0)
+            if (errno != EINTR) break;
+    }
+    ~IniUpdateLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    IniUpdateLock(const IniUpdateLock&) = delete;
+    IniUpdateLock& operator=(const IniUpdateLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
 bool UpdateIniFile(const AnsiString& path, const std::function<void(IniData&)>& change) {
     static std::mutex lock;
     std::lock_guard<std::mutex> guard(lock);
+    IniUpdateLock fileLock(path);
     IniData d;
     // An existing file that cannot be read is not replaced by one holding only the change.
     if (!d.Load(path) && PathExists(path)) return false;

@@ -90,8 +90,9 @@ private:
 };
 
 // Loads the file at `path`, applies `change` and saves the file when it changed. The whole
-// read-modify-write runs under one process-wide lock, so writes of two threads to one file do
-// not lose each other's keys. False when the file could not be written or exists but could not
+// read-modify-write runs under a process-wide lock and an exclusive lock on "<path>.lock" (created
+// beside the file and left there), so writes of two threads or two processes to one file wait
+// for each other and do not lose each other's keys. False when the file could not be written or exists but could not
 // be read (it then stays as it was); true when it was written or nothing changed.
 bool UpdateIniFile(const AnsiString& path, const std::function<void(IniData&)>& change);
 

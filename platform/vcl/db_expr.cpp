@@ -302,6 +302,12 @@ int CompareValues(const Variant& x, const Variant& y, bool ci, bool partial) {
 
 }  // namespace
 
+namespace {
+// The truth of a condition on a row: true, false, or unknown where a null value decides it.
+enum class Truth { False, True, Unknown };
+Truth TruthOf(const Evaluator& ev, const Expr& e, RecRef r);
+}  // namespace
+
 std::unique_ptr<Expr> ParseExpression(const AnsiString& text, const Layout& L, bool aggregates) {
     Parser ps{text, L, aggregates, 0, tEnd, {}};
     ps.Next();
@@ -315,13 +321,14 @@ Variant Evaluator::Eval(const Expr& e, RecRef r) const {
     switch (e.kind) {
     case Expr::Const: return e.value;
     case Expr::FieldRef: return ReadSlot(st->L, r, e.slot);
-    case Expr::Not: return !Test(*e.a, r);
-    case Expr::And: return Test(*e.a, r) && Test(*e.b, r);
-    case Expr::Or: return Test(*e.a, r) || Test(*e.b, r);
+    case Expr::Not: case Expr::And: case Expr::Or: {
+        const Truth t = TruthOf(*this, e, r);
+        return t == Truth::Unknown ? Variant::Null() : Variant(t == Truth::True);
+    }
     case Expr::IsNull: return Eval(*e.a, r).IsNull() != e.negate;
     case Expr::Cmp: {
         Variant x = Eval(*e.a, r), y = Eval(*e.b, r);
-        if (x.IsNull() || y.IsNull()) return false;
+        if (x.IsNull() || y.IsNull()) return Variant::Null();  // unknown, as the null itself
         int c;
         try {
             c = CompareValues(x, y, options & foCaseInsensitive, e.partial && !(options & foNoPartialCompare));
@@ -370,26 +377,48 @@ bool NumericSlot(TFieldType t) {
 }
 }  // namespace
 
-bool Evaluator::Test(const Expr& e, RecRef r) const {
+bool Evaluator::Test(const Expr& e, RecRef r) const { return TruthOf(*this, e, r) == Truth::True; }
+
+namespace {
+
+Truth Known(bool b) { return b ? Truth::True : Truth::False; }
+
+// A row passes a condition only when it is true. A null value makes every comparison but "is
+// null" unknown, and "not", "and" and "or" keep it unknown where the other side does not decide,
+// so "not (x = 1)" fails a row whose x is null just as "x = 1" does.
+Truth TruthOf(const Evaluator& ev, const Expr& e, RecRef r) {
     // the common shapes straight on the row bytes; the rest through variants
     switch (e.kind) {
-    case Expr::And: return Test(*e.a, r) && Test(*e.b, r);
-    case Expr::Or: return Test(*e.a, r) || Test(*e.b, r);
-    case Expr::Not: return !Test(*e.a, r);
+    case Expr::And: {
+        const Truth a = TruthOf(ev, *e.a, r);
+        if (a == Truth::False) return a;
+        const Truth b = TruthOf(ev, *e.b, r);
+        return b == Truth::False ? b : a == Truth::Unknown ? a : b;
+    }
+    case Expr::Or: {
+        const Truth a = TruthOf(ev, *e.a, r);
+        if (a == Truth::True) return a;
+        const Truth b = TruthOf(ev, *e.b, r);
+        return b == Truth::True ? b : a == Truth::Unknown ? a : b;
+    }
+    case Expr::Not: {
+        const Truth a = TruthOf(ev, *e.a, r);
+        return a == Truth::Unknown ? a : Known(a == Truth::False);
+    }
     case Expr::IsNull:
-        if (e.a->kind == Expr::FieldRef) return HasValue(r, e.a->slot) == e.negate;
+        if (e.a->kind == Expr::FieldRef) return Known(HasValue(r, e.a->slot) == e.negate);
         break;
     case Expr::FieldRef: {
-        const Slot& s = st->L.slots[static_cast<size_t>(e.slot)];
-        if (NumericSlot(s.type)) return HasValue(r, e.slot) && SlotNumber(s, r) != 0;
+        const Slot& s = ev.st->L.slots[static_cast<size_t>(e.slot)];
+        if (NumericSlot(s.type)) return HasValue(r, e.slot) ? Known(SlotNumber(s, r) != 0) : Truth::Unknown;
         break;
     }
     case Expr::Cmp: {
         if (e.a->kind != Expr::FieldRef || e.b->kind != Expr::Const) break;
-        const Slot& s = st->L.slots[static_cast<size_t>(e.a->slot)];
+        const Slot& s = ev.st->L.slots[static_cast<size_t>(e.a->slot)];
         const Variant& k = e.b->value;
         if (!NumericSlot(s.type) || !(k.IsNumeric() || k.Type() == varDate)) break;
-        if (!HasValue(r, e.a->slot)) return false;
+        if (!HasValue(r, e.a->slot)) return Truth::Unknown;
         double x = SlotNumber(s, r), y;
         if (s.type == ftBoolean || k.Type() == varBoolean) {
             x = x != 0;
@@ -398,27 +427,30 @@ bool Evaluator::Test(const Expr& e, RecRef r) const {
             y = k.AsDouble();
         }
         switch (e.op) {
-        case 0: return x == y;
-        case 1: return x != y;
-        case 2: return x < y;
-        case 3: return x > y;
-        case 4: return x <= y;
-        default: return x >= y;
+        case 0: return Known(x == y);
+        case 1: return Known(x != y);
+        case 2: return Known(x < y);
+        case 3: return Known(x > y);
+        case 4: return Known(x <= y);
+        default: return Known(x >= y);
         }
     }
     default: break;
     }
     // a value that does not convert (text in arithmetic, a text as the condition) fails the row
     try {
-        Variant v = Eval(e, r);
-        if (v.IsNull() || v.IsEmpty()) return false;
-        return v.AsBoolean();
+        Variant v = ev.Eval(e, r);
+        if (v.IsNull()) return Truth::Unknown;
+        if (v.IsEmpty()) return Truth::False;
+        return Known(v.AsBoolean());
     } catch (const EVariantError&) {
-        return false;
+        return Truth::False;
     } catch (const EConvertError&) {
-        return false;
+        return Truth::False;
     }
 }
+
+}  // namespace
 
 namespace {
 

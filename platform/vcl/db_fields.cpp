@@ -152,9 +152,10 @@ void TField::SetValue(const Variant& v) {
                 default: break;
                 }
             } catch (const EConvertError&) {
+                // a date or time that does not convert is reported as the conversion's own error
+                if (dataType_ == ftDate || dataType_ == ftTime || dataType_ == ftDateTime) throw;
                 const char* kind = (dataType_ == ftFloat || dataType_ == ftCurrency || dataType_ == ftBCD) ? "floating point"
                                    : dataType_ == ftBoolean ? "boolean"
-                                   : (dataType_ == ftDate || dataType_ == ftTime || dataType_ == ftDateTime) ? "date and time"
                                    : "integer";
                 throw EDatabaseError("'" + t + "' is not a valid " + kind + " value for field '" + DisplayName() + "'");
             }

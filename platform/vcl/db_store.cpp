@@ -104,8 +104,9 @@ Variant ReadSlot(const Layout& L, RecRef r, int slot) {
     case ftInteger: return Variant(static_cast<int>(Get<int32_t>(p)));
     case ftLargeint: return Variant(static_cast<long long>(Get<int64_t>(p)));
     case ftBoolean: return Variant(Get<uint16_t>(p) != 0);
-    case ftFloat: return Variant(Get<double>(p));
-    case ftCurrency: case ftBCD: return Variant::FromCurrency(Get<double>(p));
+    // a currency field keeps its double; only the BCD field holds the 4-decimal currency type
+    case ftFloat: case ftCurrency: return Variant(Get<double>(p));
+    case ftBCD: return Variant::FromCurrency(Get<double>(p));
     case ftDate: case ftTime: case ftDateTime: return Variant::FromDate(Get<double>(p));
     case ftBytes: return AnsiString(p, s.size);
     case ftMemo: case ftBlob: return r.blobs[s.blob];
@@ -163,8 +164,8 @@ void WriteSlot(const Layout& L, RecRef r, int slot, const Variant& v) {
         Put<uint16_t>(p, b ? 1 : 0);
         break;
     }
-    case ftFloat: Put<double>(p, FloatOf(v)); break;
-    case ftCurrency: case ftBCD: Put<double>(p, std::round(FloatOf(v) * 10000.0) / 10000.0); break;
+    case ftFloat: case ftCurrency: Put<double>(p, FloatOf(v)); break;
+    case ftBCD: Put<double>(p, std::round(FloatOf(v) * 10000.0) / 10000.0); break;
     case ftDate: Put<double>(p, std::floor(DateOf(s, v))); break;
     case ftTime: { double d = DateOf(s, v); Put<double>(p, d - std::floor(d)); break; }
     case ftDateTime: Put<double>(p, DateOf(s, v)); break;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
@@ -56,11 +58,24 @@ AnsiString ProgramPath(const char* argv0) {
     return path;
 }
 
-AnsiString CommandLineText(const AnsiString& programPath, int argc, const char* const* argv) {
-    AnsiString text = "\"" + programPath + "\" ";
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) text += " ";
-        text += AnsiString(sys::FromUtf8(argv[i] ? argv[i] : ""));
+void ParseCommandLine(EasyParam& params, const AnsiString& programPath, int argc, const char* const* argv) {
+    std::vector<std::string> items{programPath.str()};
+    for (int i = 1; i < argc; ++i) items.push_back(sys::FromUtf8(argv[i] ? argv[i] : ""));
+    std::vector<const char*> texts;
+    int total = 0;
+    for (const auto& item : items) {
+        texts.push_back(item.c_str());
+        total += static_cast<int>(item.size()) + 1;
     }
-    return text;
+    params.ParseArgv(static_cast<int>(texts.size()), texts.data(), total);
+}
+
+AnsiString ShownParameter(const EasyParam& params, int index) {
+    const char* item = params.GetItem(index);
+    if (!item) return AnsiString();
+    const std::string_view text(item);
+    if (index > 0 && params.Kind(index) == EasyParam::kindOption && text.size() > 4 && text[4] == '=' &&
+        sys::SameTextIC(text.substr(1, 3), "pwd"))
+        return AnsiString(text.substr(0, 5)) + "***";
+    return AnsiString(text);
 }

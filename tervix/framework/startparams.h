@@ -24,6 +24,11 @@ ConfigLocation FindConfigFile(const EasyParam& params, const AnsiString& program
 // The full path of the program file (the running executable, else `argv0` made absolute).
 AnsiString ProgramPath(const char* argv0);
 
-// The command-line text of the program: the program path in double quotes, a blank, then the
-// arguments separated by blanks, converted from the terminal's UTF-8 to CP1250.
-AnsiString CommandLineText(const AnsiString& programPath, int argc, const char* const* argv);
+// Fills `params` from the program's arguments as the system split them: item 0 is the program
+// path, then each argument, converted from UTF-8 to CP1250, as one item (blanks and quotes
+// inside an argument stay part of it).
+void ParseCommandLine(EasyParam& params, const AnsiString& programPath, int argc, const char* const* argv);
+
+// The text that shows the item at `index` to the user: an option whose key is "pwd" (any letter
+// case) shows its key only, as "-pwd=***", so that no part of a password is printed.
+AnsiString ShownParameter(const EasyParam& params, int index);

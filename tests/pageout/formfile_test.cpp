@@ -207,9 +207,7 @@ TEST_F(FormFileTest, ShorterSaveRemovesStaleEntries) {
         TFormatFile f(ini.c_str(), "KESZLET", 0);
         buildModel(f, 6);
         ASSERT_EQ(f.Save(), 1);
-    }
-    {
-        TFormatFile f(ini.c_str(), "KESZLET", 0);
+        // the same model saved again, shorter
         buildModel(f, 2);
         f.GetFontFormat().resize(1);
         f.GetFontFormat()[0].Name[0] = 0;
@@ -233,6 +231,27 @@ TEST_F(FormFileTest, ShorterSaveRemovesStaleEntries) {
     }
     TFormatFile h(ini.c_str(), "KESZLET", 1);
     EXPECT_EQ(h.GetDataFormat().size(), 4u);
+}
+
+// The font table of "SETUP" serves every form of the file: a model of another form with fewer
+// fonts, or none, leaves the fonts that the other forms use.
+TEST_F(FormFileTest, ModelWithFewerFontsKeepsTheSharedFontTable) {
+    {
+        TFormatFile first(ini.c_str(), "KESZLET", 0);
+        buildModel(first, 2);
+        ASSERT_EQ(first.Save(), 1);
+    }
+    for (int fonts : {1, 0}) {
+        TFormatFile other(ini.c_str(), "SZALLITO", 0);
+        buildModel(other, 1);
+        other.GetFontFormat().resize(static_cast<size_t>(fonts));
+        ASSERT_EQ(other.Save(), 1) << fonts;
+        TFormatFile back(ini.c_str(), "KESZLET", 1);
+        ASSERT_EQ(back.GetFontFormat().size(), 2u) << fonts;
+        EXPECT_STREQ(back.GetFontFormat()[0].Name, "alap") << fonts;
+        EXPECT_STREQ(back.GetFontFormat()[1].LogFont.lfFaceName, "Arial") << fonts;
+        EXPECT_EQ(back.GetDataFormat().size(), 2u) << fonts;
+    }
 }
 
 TEST_F(FormFileTest, FailedWriteIsReported) {

@@ -339,6 +339,79 @@ TEST_F(StreamTest, DirectivesOfAddStr) {
     EXPECT_EQ(dump(in.GetPage()), "0:ABC|0:AB|\n");
 }
 
+// A list that ends without its final form feed keeps its last lines: End ends the page.
+TEST_F(StreamTest, EndKeepsTheLinesAfterTheLastFormFeed) {
+    struct {
+        const char* name;
+        bool multiPage;
+        bool force;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"one page", false, false, {"0:egy|\n0:kettő|\n"_cp}},
+        {"after a full page", false, false, {"0:egy|\n", "0:kettő|\n"_cp}},
+        {"forced page length", false, true, {"0:egy|\n0:kettő|\n\n\n"_cp}},
+        {"tables", true, false, {"0:egy|\n0:kettő|\n"_cp, "0:egy|\n0:kettő|\n"_cp}},
+    };
+    for (const auto& c : cases) {
+        TPrintInfo job;
+        job.SetQueueFile(queue.c_str());
+        job.SetQueueIndex(index.c_str());
+        {
+            TPrnOut out(&job);
+            out << data << size(4) << autopage(true) << pagelengthforce(c.force);
+            if (c.multiPage) out << multipage(2);
+            for (const char* text : {"egy", "kettő"_cp}) {
+                if (c.multiPage) out << page(0) << text << page(1) << text;
+                else out << text;
+                out << linefeed;
+                if (c.pages.size() == 2 && !c.multiPage && std::string(text) == "egy") out << formfeed;
+            }
+            EXPECT_EQ(out.End(), 1) << c.name;
+        }
+        EXPECT_EQ(readBack(job), c.pages) << c.name;
+        EXPECT_EQ(job.GetNumofPage(), static_cast<int>(c.pages.size())) << c.name;
+        // a form feed before End adds no empty page
+        {
+            TPrnOut out(&job);
+            out << data << pagelengthforce(c.force) << autopage(true) << "egy" << linefeed << formfeed;
+            EXPECT_EQ(out.End(), 1) << c.name;
+        }
+        EXPECT_EQ(readBack(job).size(), 1u) << c.name;
+    }
+}
+
+// Failures of the queue file after it was opened have statuses of their own: a write that the
+// disk refuses, and the last bytes that cannot be put on disk when the file is closed.
+TEST_F(StreamTest, FailedQueueWritesAreNotReportedAsOpenFailures) {
+    struct {
+        const char* name;
+        int pages;
+        int status;
+    } cases[] = {
+        {"small job: the close fails", 1, pqCloseFailed},
+        {"large job: a write fails", 40, pqWriteFailed},
+    };
+    for (const auto& c : cases) {
+        TPrintInfo job;
+        job.SetQueueFile("/dev/full");
+        job.SetQueueIndex(index.c_str());
+        TPrnOut out(&job);
+        out << data;
+        for (int p = 0; p < c.pages; ++p) {
+            for (int l = 0; l < 20; ++l) out << std::string(100, 'x') << linefeed;
+            out << formfeed;
+        }
+        EXPECT_EQ(out.End(), c.status) << c.name;
+        EXPECT_EQ(out.GetClassStatus(), c.status) << c.name;
+    }
+    EXPECT_EQ(QueueStatusText(pqWriteFailed, "C:\\lista.que"),
+              "A(z) C:\\lista.que output 'QUEUE' file kezelése közben hiba lépett fel!"_cp);
+    EXPECT_EQ(QueueStatusText(pqCloseFailed, "x"), QueueStatusText(pqWriteFailed, "x"));
+    EXPECT_EQ(QueueStatusText(pqWriteOpen, std::string(70, 'n').c_str()),
+              "A(z) " + std::string(58, 'n') + " output 'QUEUE' file-t nem lehet létrehozni(megnyitni) vagy abba írni!"_cp);
+    EXPECT_EQ(QueueStatusText(pqNoMemory, "x"), "");
+}
+
 TEST_F(StreamTest, UnwritableQueueFileIsReported) {
     TPrintInfo job;
     job.SetQueueFile(tmp.file("nincs/ilyen/job.que").c_str());

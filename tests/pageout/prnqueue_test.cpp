@@ -132,8 +132,9 @@ TEST_F(ReaderTest, BrokenFiles) {
         job.SetQueueFile(queue.c_str());
         job.SetQueueIndex(index.c_str());
         TInputQueue in(&job);
-        in.NextPage();  // the first page move loads the offsets
-        EXPECT_EQ(in.GetClassStatus() == pqNoSuchPage ? 0 : in.GetClassStatus(), c.status) << c.name;
+        EXPECT_EQ(in.LastPage(), c.status == 0 ? 1 : 0) << c.name;  // the first page move loads the offsets
+        EXPECT_EQ(in.GetClassStatus(), c.status) << c.name;
+        EXPECT_EQ(in.GetPageCount(), c.pages) << c.name;
         EXPECT_EQ(job.GetNumofCopy(), 2) << c.name;
     }
     TPrintInfo job;

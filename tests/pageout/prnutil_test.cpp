@@ -270,6 +270,12 @@ TEST(ErrorLogFile, AppendsDatedLines) {
     EXPECT_EQ(log.substr(19, 1 + std::strlen("Első hiba"_cp) + 2), std::string("\t") + "Első hiba"_cp + "\r\n");
     EXPECT_NE(log.find("\tmasodik\r\n"), std::string::npos);
 
+    // a line break inside a message cannot start a line of its own in the log
+    const std::string before = pagetest::readFile(tmp.file("hiba.log"));
+    EXPECT_EQ(ErrorLog(tmp.path().c_str(), "hiba.log", "egy\r\n2024.01.01 00:00:00\thamis\nketto\rharom"), 1);
+    const std::string added = pagetest::readFile(tmp.file("hiba.log")).substr(before.size());
+    EXPECT_EQ(added.substr(19), "\tegy 2024.01.01 00:00:00\thamis ketto harom\r\n");
+
     EXPECT_EQ(ErrorLog("", "", "x"), 0);
     EXPECT_EQ(ErrorLog(std::string(190, 'a').c_str(), "123456.log", "x"), 0);
     EXPECT_EQ(ErrorLog((tmp.path() + "/nincs/ilyen").c_str(), "hiba.log", "x"), 0);
@@ -294,6 +300,18 @@ TEST(TextBuffer, AppendsThatDoNotFitAreDropped) {
     EXPECT_EQ(big.length(), 0u);  // 4096 is not below the capacity
     big << std::string(4095, 'x').c_str();
     EXPECT_EQ(big.length(), 4095u);
+}
+
+TEST(TextBuffer, FilledBufferStaysTerminated) {
+    for (unsigned capacity : {1u, 8u, 4096u}) {
+        txtBuffer b(capacity);
+        b << "ab";
+        b.set('x');
+        EXPECT_EQ(std::string(b.str()), std::string(capacity, 'x')) << capacity;
+        EXPECT_EQ(b.length(), capacity > 2 ? 2u : 0u) << capacity;
+        b.clear();
+        EXPECT_STREQ(b.str(), "") << capacity;
+    }
 }
 
 }  // namespace

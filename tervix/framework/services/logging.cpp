@@ -29,6 +29,13 @@ LogGroup& LogGroup::Root() {
     return *g;
 }
 
+bool LogGroup::SetParent(LogGroup* parent) {
+    for (const LogGroup* g = parent; g; g = g->parent_)
+        if (g == this) return false;
+    parent_ = parent;
+    return true;
+}
+
 void LogGroup::Begin() {
     auto& s = Root().buffer_->stream;
     s.str(std::string());

@@ -64,7 +64,10 @@ public:
     virtual void Flush();
 
     void SetTarget(std::ostream* target) { target_ = target; }
-    void SetParent(LogGroup* parent) { parent_ = parent; }
+    // Sets the parent (null clears it). A parent that is this group or has it among its own
+    // parents would make a cycle: it is refused, the parent stays as it was and the result is
+    // false.
+    bool SetParent(LogGroup* parent);
     // Clears target and parent.
     void Detach() { target_ = nullptr; parent_ = nullptr; }
 

@@ -314,9 +314,11 @@ AnsiString FormatTimestamp(bool withTime) {
     return FormatTimestamp(t, withTime);
 }
 
-AnsiString GetFileVersionText(int kind) {
+AnsiString GetFileVersionText(int kind) { return VersionText(TERVIX_VERSION, kind); }
+
+AnsiString VersionText(const char* version, int kind) {
     int part[4] = {0, 0, 0, 0};
-    const char* p = TERVIX_VERSION;
+    const char* p = version ? version : "";
     for (int i = 0; i < 4 && *p; ++i) {
         part[i] = LeadingDecimal(p);
         while (*p && *p != '.') ++p;

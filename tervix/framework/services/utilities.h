@@ -104,6 +104,9 @@ AnsiString FormatTimestamp(const std::tm& time, bool withTime);
 // The program's version (major.minor.release.build of the build): kind 1 "%d", 2 "%d.%d",
 // 3 "%d.%d.%d", any other "%d.%d.%d.%d".
 AnsiString GetFileVersionText(int kind);
+// The same of a version text "major.minor.release.build": each part its leading decimal number,
+// missing parts 0.
+AnsiString VersionText(const char* version, int kind);
 // 6.4.2016.1016 -> 6.4-2016.10.16, 6.4.2016.916 -> 6.4-2016.09.16.
 void ShortVersionText(AnsiString& out, const AnsiString& version);
 // The computer's host name (its canonical name when it resolves, else the name itself) into the

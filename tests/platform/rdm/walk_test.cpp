@@ -68,7 +68,8 @@ public:
         EXPECT_EQ(d_keyread(&q, t), S_OKAY);
         Item it;
         EXPECT_EQ(d_recread(&it, t, 0), S_OKAY);
-        EXPECT_EQ(it.qty, q);
+        const int32_t qty = it.qty;  // a member of the packed record, read by value
+        EXPECT_EQ(qty, q);
         EXPECT_EQ(std::string(it.code), CodeOf(q)) << "the record made current is not the key's record";
         return st;
     }
@@ -501,8 +502,9 @@ TEST_F(RdmWalk, OptionalKeyEntriesStoredAndDeletedDuringAWalk) {
             char a[9];
             ASSERT_EQ(d_keyread(a, t), S_OKAY);
             ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
-            EXPECT_EQ(std::string(a, sizeof a), alias(it.qty));
-            rest.push_back(it.qty);
+            const int32_t qty = it.qty;
+            EXPECT_EQ(std::string(a, sizeof a), alias(qty));
+            rest.push_back(qty);
         }
         if (inTrans) {
             ASSERT_EQ(d_trend(t), S_OKAY);

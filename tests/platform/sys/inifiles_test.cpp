@@ -367,6 +367,31 @@ TEST_F(IniTest, UnreadableFileIsNotReplaced) {
     EXPECT_EQ(slurp(path), content);
 }
 
+TEST_F(IniTest, ProfileWritesFromTwoProcessesLoseNothing) {
+    std::string path = root + "/shared.ini";
+    auto writeKeys = [&](char who) {
+        for (int k = 0; k < 300; ++k) {
+            std::string key = std::string(1, who) + std::to_string(k);
+            if (!WritePrivateProfileString("s", key.c_str(), "1", path.c_str())) return false;
+        }
+        return true;
+    };
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(writeKeys('b') ? 0 : 1);
+    const bool parentWrote = writeKeys('a');
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(parentWrote);
+    TMemIniFile ini{AnsiString(path)};
+    TStringList keys;
+    ini.ReadSection("s", keys);
+    EXPECT_EQ(keys.Count(), 600);
+    for (const char* key : {"a0", "a299", "b0", "b299"}) EXPECT_TRUE(ini.ValueExists("s", key)) << key;
+}
+
 TEST_F(IniTest, ProfileWritesFromThreadsLoseNothing) {
     std::string path = root + "/shared.ini";
     std::vector<std::thread> threads;

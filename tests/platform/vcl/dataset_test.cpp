@@ -593,6 +593,38 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"-nev = 1 or raktarkod = 2", 0, "2"},
         FilterCase{"", 0, "1,2,3,40960,50000"}));
 
+// A null value fails every comparison but "is null", also under "not"; "and" and "or" let the
+// other side decide where it can.
+TEST(DataSetFilter, NullValuesFailUnderNot) {
+    auto ds = MakeWarehouses();
+    ds->Locate("raktarkod", 3, {});
+    ds->Edit();
+    ds->FieldByName("segednaplo")->Clear();
+    ds->Post();
+    ASSERT_TRUE(ds->FieldByName("segednaplo")->IsNull());
+    const std::pair<const char*, const char*> cases[] = {
+        {"not segednaplo", "1,40960"},
+        {"segednaplo", "2,50000"},
+        {"not (segednaplo = true)", "1,40960"},
+        {"not (segednaplo <> false)", "1,40960"},
+        {"not not segednaplo", "2,50000"},
+        {"not (devizanem = 'EUR')", "40960"},  // an empty text is stored as null
+        {"not (devizanem > 'A')", ""},
+        {"segednaplo is null", "3"},
+        {"not (segednaplo is null)", "1,2,40960,50000"},
+        {"not segednaplo or segednaplo is null", "1,3,40960"},
+        {"segednaplo or raktarkod = 3", "2,3,50000"},
+        {"not (segednaplo and raktarkod > 100000)", "1,2,3,40960,50000"},
+        {"not (segednaplo or raktarkod = 1)", "40960"},
+    };
+    for (const auto& [expression, expected] : cases) {
+        ds->SetFilter(expression);
+        ds->SetFiltered(true);
+        EXPECT_EQ(Column(*ds, "raktarkod"), expected) << expression;
+        ds->SetFiltered(false);
+    }
+}
+
 TEST(DataSetFilter, ErrorsEventAndSwitching) {
     auto ds = MakeWarehouses();
     EXPECT_THROW(ds->SetFilter("nincsilyen = 1"), EDatabaseError);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
 #include "platform/sys/exceptions.h"
 #include "platform/sys/variant.h"
@@ -127,7 +130,7 @@ TEST_F(FieldFixture, TextEntryAndRanges) {
     EXPECT_THROW(ar->SetText("12.75.1"), EDatabaseError);
     nap->SetText("2024.02.29");
     EXPECT_EQ(nap->AsDateTime(), EncodeDate(2024, 2, 29));
-    EXPECT_THROW(nap->SetText("2023.02.29"), EDatabaseError);
+    EXPECT_THROW(nap->SetText("2023.02.29"), EConvertError);
     EXPECT_THROW(kis->SetAsInteger(40000), EDatabaseError);
     kis->SetAsInteger(-32768);
     EXPECT_EQ(kis->AsInteger(), -32768);
@@ -144,4 +147,54 @@ TEST_F(FieldFixture, TextEntryAndRanges) {
     EXPECT_EQ(nev->DisplayText(), "[ABC]");
     EXPECT_EQ(nev->Text(), "ABC");
     EXPECT_EQ(seen.size(), 1u);
+}
+
+// A text that does not convert: dates and times raise the conversion's own error, numbers and
+// booleans the dataset's.
+TEST_F(FieldFixture, BadTextRaisesTheErrorOfItsKind) {
+    struct {
+        TField* field;
+        const char* text;
+        bool conversion;  // EConvertError, else EDatabaseError
+    } cases[] = {
+        {nap, "2023.02.29", true}, {nap, "tegnap", true}, {kelt, "2024.13.01 10:00", true},
+        {db, "12a", false},        {ar, "1,2,3", false},  {aktiv, "talán", false},
+    };
+    for (const auto& c : cases) {
+        const AnsiString text(sys::FromUtf8(c.text));
+        for (int how = 0; how < 2; ++how) {
+            bool convertError = false, databaseError = false;
+            try {
+                if (how == 0) c.field->SetText(text);
+                else c.field->SetAsString(text);
+            } catch (const EConvertError&) {
+                convertError = true;
+            } catch (const EDatabaseError&) {
+                databaseError = true;
+            }
+            EXPECT_EQ(convertError, c.conversion) << c.text << " " << how;
+            EXPECT_EQ(databaseError, !c.conversion) << c.text << " " << how;
+        }
+    }
+}
+
+// The currency field is a float field shown as money: it keeps its double. Only the BCD field
+// holds four decimals.
+TEST(CurrencyField, KeepsItsDoubleWhereTheBcdFieldRounds) {
+    TClientDataSet ds(nullptr);
+    ds.FieldDefs()->Add("ar", ftCurrency);
+    ds.FieldDefs()->Add("bcd", ftBCD);
+    ds.CreateDataSet();
+    const double values[] = {1.23456789, -0.00004, 1234567.000049, 0.1 + 0.2};
+    for (double v : values) {
+        ds.Append();
+        ds.FieldByName("ar")->SetAsFloat(v);
+        ds.FieldByName("bcd")->SetAsFloat(v);
+        ds.Post();
+        EXPECT_EQ(ds.FieldByName("ar")->AsFloat(), v) << v;
+        EXPECT_EQ(ds.FieldByName("ar")->Value().Type(), varDouble) << v;
+        EXPECT_DOUBLE_EQ(ds.FieldByName("bcd")->AsFloat(), std::round(v * 10000.0) / 10000.0) << v;
+        EXPECT_EQ(ds.FieldByName("bcd")->Value().Type(), varCurrency) << v;
+    }
+    EXPECT_EQ(ds.FieldByName("ar")->Text(), "0,30");  // shown with the money decimals
 }

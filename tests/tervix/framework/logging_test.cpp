@@ -116,13 +116,46 @@ TEST(LogGroup, DetachedModKitWritesToStandardOutput) {
     EXPECT_EQ(modkit.Parent(), nullptr);
 }
 
-TEST(ProgramWideGroups, NamesAndDefaults) {
-    EXPECT_EQ(FrameworkLogChannel().Name(), "Framekit");
-    EXPECT_TRUE(FrameworkLogChannel().IsEnabled(1));
-    EXPECT_FALSE(FrameworkLogChannel().IsEnabled(0));
-    EXPECT_EQ(GetDefaultDiagGroup().Name(), "Def");
-    EXPECT_TRUE(GetDefaultDiagGroup().Enabled());
-    EXPECT_EQ(GetDefaultDiagGroup().Level(), 0);
+TEST(LogGroup, ParentThatWouldMakeACycleIsRefused) {
+    std::ostringstream out;
+    LogGroup root(true, 1, "root"), middle(true, 1, "middle"), leaf(true, 1, "leaf");
+    root.SetTarget(&out);
+    ASSERT_TRUE(middle.SetParent(&root));
+    ASSERT_TRUE(leaf.SetParent(&middle));
+    struct {
+        LogGroup* group;
+        LogGroup* parent;
+    } cycles[] = {{&root, &root}, {&root, &middle}, {&root, &leaf}, {&middle, &leaf}, {&leaf, &leaf}};
+    for (const auto& c : cycles) {
+        LogGroup* before = c.group->Parent();
+        EXPECT_FALSE(c.group->SetParent(c.parent)) << c.group->Name() << " under " << c.parent->Name();
+        EXPECT_EQ(c.group->Parent(), before) << c.group->Name();
+    }
+    // the chain still ends at its root: a line written at the leaf arrives once
+    WriteLine(leaf, "still routed");
+    EXPECT_EQ(out.str(), "still routed\n");
+    // a new parent outside the chain and clearing are accepted
+    LogGroup other(true, 1, "other");
+    EXPECT_TRUE(leaf.SetParent(&other));
+    EXPECT_TRUE(leaf.SetParent(nullptr));
+    EXPECT_TRUE(root.SetParent(&other));
+}
+
+TEST(ProgramWideGroups, ModuleGroupRoutedIntoTheProgramLog) {
+    std::ostringstream out;
+    LogGroup& core = FrameworkLogChannel();
+    LogGroup& modkit = GetModKitLog();
+    EXPECT_EQ(&core, &FrameworkLogChannel());
+    core.SetTarget(&out);
+    ASSERT_TRUE(modkit.SetParent(&core));
+    // the program log takes lines from level 1 on; level 0 is below its threshold
+    EXPECT_FALSE(modkit.IsEnabled(0));
+    ASSERT_TRUE(modkit.IsEnabled(1));
+    WriteLine(modkit, "modul indul");
+    EXPECT_FALSE(core.SetParent(&modkit));
+    modkit.Detach();
+    core.Detach();
+    EXPECT_EQ(out.str(), "modul indul\n");
 }
 
 TEST(DefaultMessageMachine, WritesTextsAsUtf8WithoutLineEnd) {

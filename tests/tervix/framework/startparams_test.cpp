@@ -60,19 +60,36 @@ TEST(ConfigLookup, NoUserFolderFallsBackToTheBareName) {
     EXPECT_FALSE(loc.exists);
 }
 
-TEST(CommandLine, ProgramPathWithBlanksReachesTheParametersIntact) {
-    const char* argv[] = {"ignored", "-usr=admin", "-autologin", "árvíz", "-db=\"db01\""};
-    const AnsiString text = CommandLineText("/opt/my programs/tervix", 5, argv);
-    EXPECT_EQ(text, "\"/opt/my programs/tervix\" -usr=admin -autologin "_a + "árvíz"_a + " -db=\"db01\"");
+TEST(CommandLine, EachArgumentIsOneItemAsTheSystemSplitIt) {
+    const char* argv[] = {"ignored", "-usr=admin", "-autologin", "árvíz", "-db=Kis Bolt", "-pwd=titkos jelszo",
+                          "két szó", "-note=\"idézet\""};
     EasyParam p;
-    ASSERT_TRUE(p.ParseText(text.c_str()));
+    ParseCommandLine(p, "/opt/my programs/tervix", 8, argv);
+    ASSERT_EQ(p.Count(), 8);
     EXPECT_STREQ(p.GetArg(0), "/opt/my programs/tervix");
     EXPECT_STREQ(p.GetValue("usr"), "admin");
     EXPECT_TRUE(p.HasFlag("autologin"));
-    EXPECT_EQ(AnsiString(p.GetArg(2)), "árvíz"_a);
-    EXPECT_STREQ(p.GetValue("db"), "\"db01\"");
+    EXPECT_EQ(AnsiString(p.GetArg(2)), "árvíz"_a);  // the flag "autologin" is plain item 1
+    EXPECT_STREQ(p.GetValue("db"), "Kis Bolt");
+    EXPECT_STREQ(p.GetValue("pwd"), "titkos jelszo");
+    EXPECT_EQ(AnsiString(p.GetArg(3)), "két szó"_a);
+    EXPECT_EQ(AnsiString(p.GetValue("note")), "\"idézet\""_a);
 
-    EXPECT_EQ(CommandLineText("/p", 1, argv), "\"/p\" ");
+    EasyParam none;
+    ParseCommandLine(none, "/p", 1, argv);
+    EXPECT_EQ(none.Count(), 1);
+    EXPECT_STREQ(none.GetArg(0), "/p");
+}
+
+TEST(CommandLine, NoPartOfAPasswordIsShown) {
+    const char* argv[] = {"ignored", "-pwd=titkos jelszo", "/PWD=titkos", "-pwdx=latszik", "-db=Kis Bolt", "pwd=szo",
+                          "-pwd="};
+    EasyParam p;
+    ParseCommandLine(p, "/p", 7, argv);
+    const char* shown[] = {"/p", "-pwd=***", "/PWD=***", "-pwdx=latszik", "-db=Kis Bolt", "pwd=szo", "-pwd=***"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(ShownParameter(p, i), shown[i]) << i;
+    for (int i = 0; i < p.Count(); ++i) EXPECT_EQ(ShownParameter(p, i).Pos("titkos"), 0) << i;
+    EXPECT_EQ(ShownParameter(p, 7), "");
 }
 
 TEST(ConfigLookup, ProgramPathIsTheRunningExecutable) {

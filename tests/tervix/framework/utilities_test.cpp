@@ -290,14 +290,25 @@ TEST(Version, ShortVersionText) {
     }
 }
 
-TEST(Version, FileVersionTextHasTheAskedParts) {
-    const AnsiString full = GetFileVersionText(4);
-    for (int kind = 0; kind <= 5; ++kind) {
-        const AnsiString v = GetFileVersionText(kind);
-        const int parts = kind >= 1 && kind <= 3 ? kind : 4;
-        EXPECT_EQ(static_cast<int>(std::count(v.str().begin(), v.str().end(), '.')), parts - 1) << kind;
-        EXPECT_EQ(full.SubString(1, v.Length()), v) << kind;
+TEST(Version, VersionTextHasTheAskedParts) {
+    struct {
+        const char* version;
+        const char* parts[4];  // kinds 1 to 4
+    } cases[] = {
+        {"6.4.2016.1016", {"6", "6.4", "6.4.2016", "6.4.2016.1016"}},
+        {"0.1.0", {"0", "0.1", "0.1.0", "0.1.0.0"}},
+        {"7", {"7", "7.0", "7.0.0", "7.0.0.0"}},
+        {"1.2rc.3.4.5", {"1", "1.2", "1.2.3", "1.2.3.4"}},
+        {"", {"0", "0.0", "0.0.0", "0.0.0.0"}},
+    };
+    for (const auto& c : cases) {
+        for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(VersionText(c.version, kind), c.parts[kind - 1]) << c.version;
+        // any other kind gives all four parts
+        EXPECT_EQ(VersionText(c.version, 0), c.parts[3]) << c.version;
+        EXPECT_EQ(VersionText(c.version, 5), c.parts[3]) << c.version;
     }
+    // the program's own version is that of the build
+    EXPECT_EQ(GetFileVersionText(3), VersionText(TERVIX_TEST_VERSION, 3));
 }
 
 TEST(HostName, IsFilledAndBounded) {

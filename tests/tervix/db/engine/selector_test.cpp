@@ -23,7 +23,8 @@ protected:
     }
     static std::vector<int> nums(const VecStore& s) {
         std::vector<int> out;
-        for (size_t i = 0; i < s.rows.size(); ++i) out.push_back(s.row<tetel_rec>(i).ertek);
+        // the packed member is read by value, never bound to a reference
+        for (size_t i = 0; i < s.rows.size(); ++i) out.push_back(static_cast<int>(s.row<tetel_rec>(i).ertek));
         return out;
     }
     std::vector<int> walk(RecSelector& sel, int* status = nullptr) {
@@ -260,13 +261,14 @@ TEST_F(SelectorTest, SingleRecordsAndNeighbours) {
         EXPECT_EQ(SingleRecSelector::selectNeighbour(sel, c.direction, store, true, db), c.status)
             << c.key.num << " " << c.direction;
         if (c.status == 0) {
-            EXPECT_EQ(store.record()->ertek, c.ertek);
+            const int ertek = store.record()->ertek;
+            EXPECT_EQ(ertek, c.ertek);
         }
     }
     GrpNumSingle hit(grpnum_key{1, 5}), miss(grpnum_key{1, 3});
     TypedSingleRecStore<tetel_rec, kTetel> store;
     EXPECT_EQ(SingleRecSelector::select(hit, store, true, db), 0);
-    EXPECT_EQ(store.record()->ertek, 40);
+    EXPECT_EQ(int{store.record()->ertek}, 40);
     EXPECT_EQ(SingleRecSelector::select(miss, store, true, db), 2);
     EXPECT_EQ(SingleRecSelector::exists(hit, true, db), 0);
     EXPECT_EQ(SingleRecSelector::exists(miss, true, db), 2);

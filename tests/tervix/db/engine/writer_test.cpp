@@ -228,7 +228,8 @@ TEST_F(WriterTest, TheDatabaseReference) {
     EXPECT_EQ(ref.updateRecord(*upd, one, true), 0);
     TypedSingleRecStore<tetel_rec, kTetel> single;
     EXPECT_EQ(ref.selectSingle(single, one, true), 0);
-    EXPECT_EQ(single.record()->ertek, 6);
+    const int ertek = single.record()->ertek;
+    EXPECT_EQ(ertek, 6);
     auto got = VecStore::of<tetel_rec>(kTetel);
     EXPECT_EQ(ref.selectRecords(*got, all, true), 0);
     EXPECT_EQ(got->rows.size(), 1u);
