@@ -355,6 +355,7 @@ AppserverModule* GetAppserverModule(const char* startText) {
         path = sys::JoinPath(cfgdir, fileName);
     else if (sys::FileExists(sys::JoinPath("cfg", fileName)))
         path = sys::JoinPath("cfg", fileName);
+    GetAppserverConfig() = EasyParam();
     GetAppserverConfig().LoadFile(path);
 
     const AnsiString logName = program.IsEmpty() ? AnsiString("test.log") : program + ".log";

@@ -223,6 +223,8 @@ int QZCore::Login(MessageboxMachine* sink) {
                     ReportLoginError(error);
                     result = kLoginFailed;
                 }
+                // The dialog that follows a failed automatic login asks for the password again.
+                if (!loggedIn_) info.password = AnsiString();
             }
             if (mainForm_) mainForm_->ProcessMessages();
             if (!loggedIn_) {

@@ -151,3 +151,13 @@ int MainFormMsgboxM::questionBox(const char* heading, const char* text, int butt
                                  const char* details) {
     return Box(StandardBoxes::kQuestionbox, heading ? heading : "", text, details, buttons, defaultAnswer);
 }
+
+#include "tervix/framework/services/logging.h"
+
+void LogMessageFrom(MessageMachine* log, char kind, const AnsiString& text, const char* sender) {
+    if (!log) return;
+    if (auto* s = dynamic_cast<SenderMessageMachine*>(log))
+        s->MessageFrom(kind, text, sender);
+    else
+        log->Message(kind, text);
+}

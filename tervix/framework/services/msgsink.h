@@ -120,3 +120,13 @@ private:
         bool accessDeniedDone = false, loosingDone = false, mustSelectDone = false;
     } cache_;
 };
+
+// A message log that also records the sender of each message.
+class SenderMessageMachine {
+public:
+    virtual ~SenderMessageMachine() = default;
+    virtual void MessageFrom(char kind, const AnsiString& text, const char* sender) = 0;
+};
+
+// Logs a message with its sender when the log records senders, else without.
+void LogMessageFrom(MessageMachine* log, char kind, const AnsiString& text, const char* sender);
