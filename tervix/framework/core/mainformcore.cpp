@@ -43,21 +43,6 @@ AnsiString& StoredCommandLine() {
     return text;
 }
 
-AnsiString MaskedCommandLine(const AnsiString& text) {
-    std::string s = text.str();
-    for (const char* key : {"-pwd=", "/pwd="}) {
-        size_t at = 0;
-        while ((at = AnsiString(s).LowerCase().str().find(key, at)) != std::string::npos) {
-            const size_t from = at + std::strlen(key);
-            size_t end = s.find(' ', from);
-            if (end == std::string::npos) end = s.size();
-            s.replace(from, end - from, "***");
-            at = from + 3;
-        }
-    }
-    return s;
-}
-
 int ProgramCodePage() { return 1250; }
 
 AnsiString ResolveFolderFile(const AnsiString& folder, const AnsiString& base, const AnsiString& file) {

@@ -24,9 +24,6 @@ class ModuleManager;
 
 // The process-wide command-line text given to the first configure (a company switch reuses it).
 AnsiString& StoredCommandLine();
-// The part of the command-line text that a log or a message may show: the value of "pwd" is
-// replaced by "***".
-AnsiString MaskedCommandLine(const AnsiString& text);
 // The code page of the program's texts (always 1250: every text inside is CP1250).
 int ProgramCodePage();
 // Folder, base folder and file joined: an absolute file wins; without a folder the base and the
