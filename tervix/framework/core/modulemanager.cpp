@@ -51,6 +51,12 @@ ModuleManager::ModuleManager(Appserver* server, int clientId) : server_(server),
 }
 
 ModuleManager::~ModuleManager() {
+    // Instances still started for this client end with it, as if each start were stopped.
+    while (!started_.empty()) {
+        const AnsiString name = started_.begin()->first;
+        for (int n = started_.begin()->second.count; n > 0; --n) StopModule(name.c_str());
+        started_.erase(name);
+    }
     if (!sessionFromOutside_) delete userSession_.session;
     userSession_.session = nullptr;
     if (userLog_) userLog_->close();

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "platform/sys/codepage.h"
+#include "tervix/framework/core/startup.h"
 
 namespace {
 
@@ -187,6 +189,40 @@ TEST_F(LoginTest, WithoutTheApplicationServerNobodyLogsIn) {
     EXPECT_EQ(core->UserName(), "");
     ASSERT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(sink.boxes[0].text, core->GetMessageText("msg_sys_module_fail").str());
+}
+
+TEST_F(LoginTest, TheStartupStepsAroundTheCore) {
+    NoDefaultUser();
+    const std::string common = "-logfile=" + (root.dir / "tervix.log");
+    const struct {
+        std::string args;
+        std::vector<LoginStep> steps;
+        StartupResult result;
+        const char* message;
+    } cases[] = {
+        {"-sys_modules=dkmsys -autologin -usr=anna -pwd=titok1 -db=1", {}, kStartupOk, nullptr},
+        {"-sys_modules=dkmsys", {{kModalCancel, "", "", "", ""}}, kStartupCancelled, nullptr},
+        {"-sys_modules=dkmsys -skip_appserver=on", {{kModalOk, "anna", "titok1", "1", "hun"}}, kStartupFailed,
+         "Nem sikerült a felhasználói belépés!"},
+        {"-sys_modules=nincsilyen", {}, kStartupFailed, "Indítási feltétel nem teljesül!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        dialog.steps.assign(c.steps.begin(), c.steps.end());
+        QZCore* core = ConfigureCore(root.CommandLine(common + " " + c.args).c_str(), &sink);
+        ASSERT_NE(core, nullptr);
+        core->SetMainForm(&window);
+        EXPECT_EQ(RunCoreStartup(*core, &sink), c.result);
+        if (c.message) {
+            const auto& m = core->SystemMessages();
+            EXPECT_NE(std::find(m.begin(), m.end(), AnsiString(sys::FromUtf8(c.message))), m.end());
+        }
+        EXPECT_EQ(core->IsLoggedIn(), c.result == kStartupOk);
+        EXPECT_TRUE(ShutdownCore(*core, &sink));
+        EXPECT_FALSE(core->IsLoggedIn());
+        DeleteCore();
+    }
+    EXPECT_EQ(Count(UserLog("anna"), "- LOGOUT "), 1);
 }
 
 TEST(LoginStatus, StatusesOfTheRightsModuleMapToTheirMessages) {
