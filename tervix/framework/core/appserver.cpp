@@ -71,15 +71,7 @@ std::unique_ptr<std::ofstream>& ModuleLog() {
     return log;
 }
 
-void LogLine(const AnsiString& text) {
-    LogGroup& g = GetModKitLog();
-    if (!g.IsEnabled(1)) return;
-    g.Enter();
-    g.Begin();
-    g.Stream() << text.c_str();
-    g.Flush();
-    g.Leave();
-}
+void LogLine(const AnsiString& text) { WriteLogLine(GetModKitLog(), 1, text); }
 
 // The text of a client line: name, id and the local date and time.
 AnsiString ClientLine(const char* key, const char* name, int id) {
@@ -383,15 +375,6 @@ void* AppserverModule::Cast(const char* className) {
     return className && std::strcmp(className, "ModuleBase") == 0 ? static_cast<ModuleBase*>(this) : nullptr;
 }
 
-bool AppserverModule::GetVersion(uint32_t& packed) {
-    packed = FrameworkModuleVersion();
-    return true;
-}
-bool AppserverModule::CheckVersion(uint32_t packed) { return FrameworkVersionAccepted(packed); }
-bool AppserverModule::GetVersionParts(VersionParts& parts) {
-    parts = {0, 1, 0, 140301};
-    return true;
-}
 bool AppserverModule::Init(ModuleManager*, int value, void*) {
     value_ = value;
     return true;

@@ -91,7 +91,7 @@ private:
 // table, else the key.
 AnsiString AppserverText(const char* key);
 
-class AppserverModule : public DynaModule, public ModuleBase {
+class AppserverModule : public DynaModule, public FrameworkModule {
 public:
     explicit AppserverModule(const char* startText);
     ~AppserverModule() override;
@@ -99,9 +99,7 @@ public:
     void* Cast(const char* className) override;
     bool CheckVersion(uint32_t packed, AnsiString*) override { return true; }
 
-    bool GetVersion(uint32_t& packed) override;
-    bool CheckVersion(uint32_t packed) override;
-    bool GetVersionParts(VersionParts& parts) override;
+    using FrameworkModule::CheckVersion;
     bool Init(ModuleManager*, int value, void*) override;
     bool Unload() override;
     void* Start(ModuleManager*) override;

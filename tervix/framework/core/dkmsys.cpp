@@ -200,15 +200,6 @@ void* DKMSysModule::Cast(const char* className) {
     return className && std::strcmp(className, "ModuleBase") == 0 ? static_cast<ModuleBase*>(this) : nullptr;
 }
 
-bool DKMSysModule::GetVersion(uint32_t& packed) {
-    packed = FrameworkModuleVersion();
-    return true;
-}
-bool DKMSysModule::CheckVersion(uint32_t packed) { return FrameworkVersionAccepted(packed); }
-bool DKMSysModule::GetVersionParts(VersionParts& parts) {
-    parts = {0, 1, 0, 140301};
-    return true;
-}
 
 void* DKMSysModule::Start(ModuleManager* manager) {
     last_ = new DKMSys(manager);

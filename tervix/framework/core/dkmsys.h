@@ -80,16 +80,14 @@ private:
     AnsiString offeredDefaultUser_;
 };
 
-class DKMSysModule : public DynaModule, public ModuleBase {
+class DKMSysModule : public DynaModule, public FrameworkModule {
 public:
     explicit DKMSysModule(const char* argument) : DynaModule("dkmsys"), argument_(argument ? argument : "") {}
 
     void* Cast(const char* className) override;
     bool CheckVersion(uint32_t, AnsiString*) override { return true; }
 
-    bool GetVersion(uint32_t& packed) override;
-    bool CheckVersion(uint32_t packed) override;
-    bool GetVersionParts(VersionParts& parts) override;
+    using FrameworkModule::CheckVersion;
     bool Init(ModuleManager*, int, void*) override { return true; }
     bool Unload() override { return true; }
     void* Start(ModuleManager* manager) override;

@@ -324,31 +324,23 @@ AnsiString MainFormCore::BuildSkinDir() {
     return skinDir_;
 }
 
-bool MainFormCore::LoadMessages(int, bool reload) {
+bool MainFormCore::LoadTextStore(std::unique_ptr<ConfigData>& store, const AnsiString& fileName, bool reload) {
     if (reload) {
         textDir_ = docDir_ = AnsiString();
-        frameworkTexts_.reset();
+        store.reset();
     }
-    if (!frameworkTexts_) frameworkTexts_ = std::make_unique<ConfigData>();
-    const AnsiString path = sys::JoinPath(GetTextDir(), frameworkTextFile_ + ".txr");
+    if (!store) store = std::make_unique<ConfigData>();
+    const AnsiString path = sys::JoinPath(GetTextDir(), fileName + ".txr");
     if (!sys::FileExists(path)) return false;
-    frameworkTexts_->Open(path, "messages");
+    store->Open(path, "messages");
     return true;
 }
+
+bool MainFormCore::LoadMessages(int, bool reload) { return LoadTextStore(frameworkTexts_, frameworkTextFile_, reload); }
 
 void MainFormCore::UnloadMessages() { frameworkTexts_.reset(); }
 
-bool MainFormCore::LoadFormTexts(int, bool reload) {
-    if (reload) {
-        textDir_ = docDir_ = AnsiString();
-        formTexts_.reset();
-    }
-    if (!formTexts_) formTexts_ = std::make_unique<ConfigData>();
-    const AnsiString path = sys::JoinPath(GetTextDir(), productTextFile_ + ".txr");
-    if (!sys::FileExists(path)) return false;
-    formTexts_->Open(path, "messages");
-    return true;
-}
+bool MainFormCore::LoadFormTexts(int, bool reload) { return LoadTextStore(formTexts_, productTextFile_, reload); }
 
 AnsiString MainFormCore::GetMessageText(const char* key, int) const {
     AnsiString text = frameworkTexts_ ? ::GetMessageText(frameworkTexts_.get(), key) : AnsiString();
@@ -399,20 +391,14 @@ void MainFormCore::CloseLogFile() {
 }
 
 void MainFormCore::LogLine(int level, const AnsiString& text) {
-    LogGroup& g = FrameworkLogChannel();
-    if (!g.IsEnabled(level) || !log_) return;
+    if (!log_) return;
     std::string line = text.str();
     for (size_t at = 0; (at = line.find_first_of("\r\n", at)) != std::string::npos;) {
         const size_t n = line.compare(at, 2, "\r\n") == 0 ? 2 : 1;
         line.replace(at, n, "| ");
         at += 2;
     }
-    const AnsiString stamp = FormatDateTime("ddddd t", Now());
-    g.Enter();
-    g.Begin();
-    g.Stream() << stamp.c_str() << ' ' << line;
-    g.Flush();
-    g.Leave();
+    WriteLogLine(FrameworkLogChannel(), level, FormatDateTime("ddddd t", Now()) + " " + AnsiString(line));
 }
 
 // ---- GUI modules ----------------------------------------------------------------------------------

@@ -148,6 +148,8 @@ public:
     bool ModuleFlag() const { return moduleFlag_; }
 
 protected:
+    bool LoadTextStore(std::unique_ptr<ConfigData>& store, const AnsiString& fileName, bool reload);
+
     std::unique_ptr<ConfigData> frameworkTexts_;
     AnsiString toolbarBitmaps_[3];
     AnsiString cfgFileName_ = "test.cfg";

@@ -13,6 +13,7 @@
 #include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/logfile.h"
 #include "tervix/framework/services/logging.h"
+#include "tervix/framework/services/logfile.h"
 #include "tervix/framework/services/utilities.h"
 
 namespace {
@@ -22,15 +23,6 @@ std::vector<DynaModuleInfo>& ModuleList() {
     return list;
 }
 
-void LogModKit(const AnsiString& text) {
-    LogGroup& g = GetModKitLog();
-    if (!g.IsEnabled(1)) return;
-    g.Enter();
-    g.Begin();
-    g.Stream() << text.c_str();
-    g.Flush();
-    g.Leave();
-}
 
 }  // namespace
 
@@ -374,7 +366,7 @@ void UnloadAllModules() {
         list.erase(list.begin());
         AnsiString name;
         if (e.module) e.module->GetName(name);
-        LogModKit("Bennt ragadt egy modul: "_a + name);
+        WriteLogLine(GetModKitLog(), 1, "Bennt ragadt egy modul: "_a + name);
         ReleaseModule(e.module, nullptr);
     }
 }

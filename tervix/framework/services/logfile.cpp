@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/sys/files.h"
+#include "tervix/framework/services/logging.h"
 
 std::unique_ptr<std::ofstream> OpenLogFile(const AnsiString& path, bool append) {
     if (path.IsEmpty()) return nullptr;
@@ -18,4 +19,13 @@ std::unique_ptr<std::ofstream> OpenLogFile(const AnsiString& path, bool append) 
     auto out = std::make_unique<std::ofstream>(os, append ? std::ios::app | std::ios::binary : std::ios::binary);
     if (!*out) return nullptr;
     return out;
+}
+
+void WriteLogLine(LogGroup& group, int level, const AnsiString& text) {
+    if (!group.IsEnabled(level)) return;
+    group.Enter();
+    group.Begin();
+    group.Stream() << text.c_str();
+    group.Flush();
+    group.Leave();
 }

@@ -6,5 +6,9 @@
 
 #include "platform/sys/ansistring.h"
 
+class LogGroup;
+
 // The open stream, or null when the file cannot be made or opened.
 std::unique_ptr<std::ofstream> OpenLogFile(const AnsiString& path, bool append);
+// Writes one line to the group when it accepts the level.
+void WriteLogLine(LogGroup& group, int level, const AnsiString& text);

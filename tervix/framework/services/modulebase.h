@@ -31,3 +31,18 @@ public:
     virtual bool Shutdown(void* instance, ModuleManager* manager) = 0;
     virtual void SetLogParent(LogGroup* group) = 0;
 };
+
+// The version answers of the framework's own modules (0.1.0.140301; they accept major 0 and
+// minor 1 whatever the release and build).
+class FrameworkModule : public ModuleBase {
+public:
+    bool GetVersion(uint32_t& packed) override {
+        packed = FrameworkModuleVersion();
+        return true;
+    }
+    bool CheckVersion(uint32_t packed) override { return FrameworkVersionAccepted(packed); }
+    bool GetVersionParts(VersionParts& parts) override {
+        parts = {0, 1, 0, 140301};
+        return true;
+    }
+};

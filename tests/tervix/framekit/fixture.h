@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/sys/files.h"
-#include "tempdir.h"
+#include "tests/tervix/framework/tempdir.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmsession.h"
 #include "tervix/framework/core/appserver.h"
