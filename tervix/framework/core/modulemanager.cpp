@@ -67,15 +67,13 @@ bool ModuleManager::OpenDbSession(const LoginInfo& info, AnsiString& error) {
         sessionFromOutside_ = false;
     }
     RDMSession& rs = *userSession_.session;
-    if (rs.userId.IsEmpty()) {
-        AnsiString id = AnsiString(s.dbUserId).SubString(1, 15);
-        if (sys::SameTextIC(id.view(), "hostname")) {
-            char host[256] = {};
-            GetHostName(host, sizeof host);
-            id = AnsiString(host).SubString(1, 15);
-        }
-        rs.userId = id.IsEmpty() ? info.user : id;
+    AnsiString id = AnsiString(s.dbUserId).SubString(1, 15);
+    if (sys::SameTextIC(id.view(), "hostname")) {
+        char host[256] = {};
+        GetHostName(host, sizeof host);
+        id = AnsiString(host).SubString(1, 15);
     }
+    if (!rs.isOpen()) rs.userId = id.IsEmpty() ? info.user : id;
     if (rs.lockMgrName.IsEmpty()) rs.lockMgrName = s.lockManagerName;
     if (rs.lockComm.IsEmpty()) rs.lockComm = s.lockComm;
     if (rs.taskFilePath.IsEmpty()) rs.taskFilePath = sys::JoinPath(s.dataFolder, rs.taskFileName);

@@ -4,6 +4,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/framework/core/biltosysservice.h"
 #include "tervix/framework/core/qzcore.h"
+#include "tervix/framework/services/corewindows.h"
 #include "tervix/framework/services/exexception.h"
 #include "tervix/framework/services/msgsink.h"
 
@@ -21,12 +22,15 @@ QZCore* ConfigureCore(const AnsiString& commandLine, MessageboxMachine* sink) {
 
 StartupResult RunCoreStartup(QZCore& core, MessageboxMachine* sink) {
     StartupResult result = kStartupFailed;
+    FramekitPublic* windows = GetFramekitPublicImp();
     try {
         if (!core.Start()) {
             core.QueueSystemMessage("Indítási feltétel nem teljesül!"_a);
         } else {
+            if (windows) windows->HideSplash();
             const int login = core.Login(sink);
             if (login == kLoginOk) {
+                if (windows) windows->ShowSplash(core.ProductId(), core.MainForm() ? core.MainForm()->StatusColour() : 0);
                 core.LoadModules();
                 result = kStartupOk;
             } else if (login == kLoginCancelled) {
@@ -44,6 +48,10 @@ StartupResult RunCoreStartup(QZCore& core, MessageboxMachine* sink) {
         core.UnloadModules();
         if (core.IsLoggedIn()) core.Logout();
         core.Shutdown();
+    }
+    if (windows) {
+        windows->ReleaseLoginFrameForm();
+        windows->ReleaseSplash();
     }
     return result;
 }

@@ -20,11 +20,13 @@ QZCore* ConfigureCore(const AnsiString& commandLine, MessageboxMachine* sink);
 // The results of the start-up after the start message.
 enum StartupResult { kStartupOk = 0, kStartupFailed = 1, kStartupCancelled = 2 };
 
-// The core's part of the start-up: start, login through the sink, loading of the GUI modules.
-// On a failed start or login the messages stay in the core's queue ("Indítási feltétel nem
+// The core's part of the start-up on the start message: start, the splash hidden, login through
+// the sink, the splash shown again, loading of the GUI modules, then the login background and
+// the splash released (through the registered window factory). On a failed start or login the messages stay in the core's queue ("Indítási feltétel nem
 // teljesül!" or "Nem sikerült a felhasználói belépés!" added), the modules are unloaded, the
 // user is logged out and the core is shut down. A cancelled login is shut down the same way and
-// reported as kStartupCancelled (the program then ends).
+// reported as kStartupCancelled (the program then ends). The window then shows itself, calls
+// AfterStart and posts 0x8516 with wParam 2 (success) or shows the queued messages (failure).
 StartupResult RunCoreStartup(QZCore& core, MessageboxMachine* sink);
 
 // The core's part of the shut-down: unloads the GUI modules, logs the user out and shuts the core
