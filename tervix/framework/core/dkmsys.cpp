@@ -188,10 +188,12 @@ int DKMSys::getRightsLevel(int moduleIndex, int dbCode) {
         for (const auto& r : databaseRights_)
             if (r.modulkod == moduleIndex && r.adatbaziskod == dbCode) {
                 level = r.jogkod;
+                found = true;
                 break;
             }
     }
-    return std::max(level, defaultRight_);
+    // Without any row the default right answers (-1 before a login).
+    return found ? std::max(level, defaultRight_) : defaultRight_;
 }
 
 // ---- the module -------------------------------------------------------------------------------

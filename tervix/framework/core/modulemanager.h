@@ -29,6 +29,14 @@ struct UserDbSession {
     AnsiString password;
 };
 
+// A module a GUI module needs, with the version it asks for.
+struct RequiredModule {
+    int32_t id = 0;
+    char name[32] = {};
+    uint32_t version = 0;
+    int32_t values[3] = {};
+};
+
 // The longest user name that can be a folder and a log name: the login name of a user record.
 constexpr int kMaxUserNameLength = 8;
 // A name that can safely become a folder and a file name: 1..8 characters, no path separator,

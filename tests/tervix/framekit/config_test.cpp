@@ -166,6 +166,47 @@ TEST_F(ConfigTest, DisplayFormatsOfTheProduct) {
     EXPECT_EQ(DisplayFormats().DateFormat(), u"0.00,;-0.00,;#");
 }
 
+TEST_F(ConfigTest, ACompanySwitchConfiguresWithTheStoredLineWithoutAutologin) {
+    QZCore* core = Configure("-autologin -usr=anna -modules=szamla");
+    EXPECT_TRUE(core->HasFlagOrKey("autologin"));
+    DeleteCore();
+    core = GetCore();
+    ASSERT_TRUE(core->Configure(nullptr));
+    EXPECT_FALSE(core->HasFlagOrKey("autologin"));
+    EXPECT_STREQ(core->GetParam("usr"), "anna");
+    EXPECT_STREQ(core->GetParam("modules"), "szamla");
+    EXPECT_EQ(core->GetProgramDir(), root.dir / "prog");
+}
+
+TEST_F(ConfigTest, OptionsAreChangedAndWrittenBack) {
+    root.dir.Write("cfg/tervix.cfg", "; megjegyzes\n[options]\nmodules=szamla\nregi=1\n[mas]\nx=y\n");
+    QZCore* core = Configure("");
+    EXPECT_TRUE(core->SetOption("modules", "keszlet"));
+    EXPECT_TRUE(core->SetOption("regi", ""));
+    EXPECT_TRUE(core->SetOption("uj", "2"));
+    EXPECT_TRUE(core->SaveOptions());
+    const std::string text = root.dir.Read("cfg/tervix.cfg");
+    EXPECT_NE(text.find("modules=keszlet"), std::string::npos);
+    EXPECT_EQ(text.find("regi="), std::string::npos);
+    EXPECT_NE(text.find("uj=2"), std::string::npos);
+    EXPECT_NE(text.find("; megjegyzes"), std::string::npos);
+    EXPECT_NE(text.find("x=y"), std::string::npos);
+}
+
+TEST_F(ConfigTest, TheUserFileKeepsOnlyItsSection) {
+    QZCore* core = Configure("");
+    LoginInfo info;
+    info.user = "anna";
+    info.password = "titok1";
+    EXPECT_TRUE(core->WriteUserFile(true, "./qzuser.cfg", info));
+    const std::string text = root.dir.Read("qzuser.cfg");
+    EXPECT_EQ(text.find("titok1"), std::string::npos);
+    EXPECT_EQ(text.find("anna"), std::string::npos);
+    EXPECT_TRUE(core->WriteUserFile(false, "./qzuser.cfg", info));
+    EXPECT_FALSE(std::filesystem::exists(root.dir / "qzuser.cfg"));
+    EXPECT_TRUE(core->WriteUserFile(false, "./qzuser.cfg", info));
+}
+
 // ---- feature switches -------------------------------------------------------------------------
 
 std::vector<int> OnSwitches(const NimbrelComplexity& s) {

@@ -151,4 +151,20 @@ TEST_F(SystemLoginTest, ASecondConnectKeepsTheDatabases) {
     EXPECT_FALSE(rights->holdsSystemDb());
 }
 
+TEST_F(SystemLoginTest, AFailedListingReportsItsStatus) {
+    Fill(false);
+    QZCore* core = Start("");
+    DKMSys closed(core->GetModuleManager());  // never opened: no session
+    std::vector<DKYDbGroupInfo> companies;
+    LoginInfo login;
+    EXPECT_EQ(closed.getDefaultLogin(companies, login), -4);
+    EXPECT_EQ(closed.checkLogin("anna", "titok1"), -4);
+    EXPECT_EQ(closed.getRightsLevel(6, 1), -1);  // nobody logged in, no catalogue
+    EXPECT_TRUE(companies.empty());
+    auto* rights = static_cast<DKMSys*>(Rights(core));
+    EXPECT_EQ(rights->getDefaultLogin(companies, login), 0);
+    ASSERT_EQ(companies.size(), 1u);
+    EXPECT_EQ(login.user, "");  // nobody marked for the default login
+}
+
 }  // namespace
