@@ -191,6 +191,24 @@ TEST_F(LoginTest, WithoutTheApplicationServerNobodyLogsIn) {
     EXPECT_EQ(sink.boxes[0].text, core->GetMessageText("msg_sys_module_fail").str());
 }
 
+TEST_F(LoginTest, RightsLevelsAfterALogin) {
+    NoDefaultUser();
+    FakeSystemData::instance().rights = {Right(6, 1, 1, 15), Right(6, 2, 2, 63)};
+    FakeSystemData::instance().databaseRights = {Right(6, 1, 0, 1), Right(6, 2, 0, 3), Right(11, 1, 0, 31)};
+    QZCore* core = Start("-autologin -usr=anna -pwd=titok1 -db=1");
+    auto* rights = static_cast<DKMSysBase*>(core->GetModuleManager()->FindModule("dkmsys"));
+    ASSERT_NE(rights, nullptr);
+    EXPECT_EQ(rights->getRightsLevel(6, 1), -1);  // nothing read before a login
+    ASSERT_EQ(core->Login(&sink), kLoginOk);
+    const struct {
+        int module, db, level;
+    } cases[] = {{6, 1, 15} /* own row */, {6, 2, 7} /* another user's row: the default right 7 wins over 3 */,
+                 {11, 1, 31} /* the database's default above the user's */, {12, 1, 7} /* no row */};
+    for (const auto& c : cases) EXPECT_EQ(rights->getRightsLevel(c.module, c.db), c.level) << c.module << "/" << c.db;
+    EXPECT_TRUE(rights->hasRight(12, 1, 0));
+    EXPECT_FALSE(rights->hasRight(6, 1, 31));
+}
+
 TEST_F(LoginTest, TheStartupStepsAroundTheCore) {
     NoDefaultUser();
     const std::string common = "-logfile=" + (root.dir / "tervix.log");
