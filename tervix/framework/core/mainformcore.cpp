@@ -30,13 +30,14 @@ bool IsAbsolute(const AnsiString& p) {
     return !n.IsEmpty() && n[1] == '/';
 }
 
-AnsiString Formatted(const AnsiString& format, const AnsiString& arg) {
+}  // namespace
+
+AnsiString FormatWithName(const AnsiString& format, const AnsiString& name) {
     // The texts come from a file: only a single "%s" is honoured, anything else stays literal.
     const int at = format.Pos("%s");
     if (at <= 0) return format;
-    return format.SubString(1, at - 1) + arg + format.SubString(at + 2, format.Length());
+    return format.SubString(1, at - 1) + name + format.SubString(at + 2, format.Length());
 }
-}  // namespace
 
 AnsiString& StoredCommandLine() {
     static AnsiString text;
@@ -371,9 +372,8 @@ void MainFormCore::TakeSystemMessages(std::vector<AnsiString>& out) {
 
 bool MainFormCore::OpenLogFile() {
     logPath_ = HasParam("logfile") ? ResolveFolderFile(ParamText("logfile"), programDir_, logFileName_) : logFileName_;
-    const int slash = std::max(logPath_.str().rfind('/') == std::string::npos ? 0 : static_cast<int>(logPath_.str().rfind('/')) + 1,
-                               logPath_.str().rfind('\\') == std::string::npos ? 0 : static_cast<int>(logPath_.str().rfind('\\')) + 1);
-    logDir_ = slash > 0 ? logPath_.SubString(1, slash - 1) : logPath_;
+    const size_t slash = logPath_.str().find_last_of("/\\");
+    logDir_ = slash == std::string::npos ? logPath_ : AnsiString(logPath_.str().substr(0, slash));
     if (HasFlagOrKey("logconsole") || HasParam("logconsole")) return true;
     if (logPath_.IsEmpty()) return true;
     log_ = ::OpenLogFile(logPath_, true);
@@ -425,14 +425,14 @@ UIModuleBase* MainFormCore::LoadGuiModule(const AnsiString& name, const AnsiStri
     UIModuleBase* ui = nullptr;
     // Modules come only from the built-in registry; a folder would name a library, never loaded.
     if (folder.IsEmpty()) {
-        if (log) log->Message(0, Formatted(GetMessageText("msg_loading_guimod", 853), name));
+        if (log) log->Message(0, FormatWithName(GetMessageText("msg_loading_guimod", 853), name));
         AnsiString argument = name;
         if (params_->HasValue("cfgdir")) argument += " -cfgdir=" + ParamText("cfgdir");
         try {
             if (CreateStaticModule(&module, name.c_str(), argument.c_str(), GetProductVersion(100)))
                 ui = static_cast<UIModuleBase*>(module->Cast("UIModuleBase"));
             if (ui) {
-                if (log) log->Message(0, Formatted(GetMessageText("msg_starting_guimod", 852), name));
+                if (log) log->Message(0, FormatWithName(GetMessageText("msg_starting_guimod", 852), name));
                 UIModuleShared ctx;
                 ctx.productVariant = productId_;
                 ctx.moduleHost = moduleManager_;
@@ -469,11 +469,11 @@ UIModuleBase* MainFormCore::LoadGuiModule(const AnsiString& name, const AnsiStri
         e.name = name;
         e.module = module;
         e.count = 1;
-        if (log) log->Message(0, Formatted(GetMessageText("msg_guimod_started", 854), name));
+        if (log) log->Message(0, FormatWithName(GetMessageText("msg_guimod_started", 854), name));
         return ui;
     }
     if (module) ReleaseModule(module, nullptr);
-    const AnsiString text = Formatted(GetMessageText("msg_guimod_fail", 855), name);
+    const AnsiString text = FormatWithName(GetMessageText("msg_guimod_fail", 855), name);
     QueueSystemMessage(text);
     if (log) log->Message(0, text);
     return nullptr;

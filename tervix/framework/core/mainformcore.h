@@ -24,6 +24,8 @@ class ModuleManager;
 
 // The process-wide command-line text given to the first configure (a company switch reuses it).
 AnsiString& StoredCommandLine();
+// The text with its single "%s" replaced by the name (a text without one stays as it is).
+AnsiString FormatWithName(const AnsiString& format, const AnsiString& name);
 // The code page of the program's texts (always 1250: every text inside is CP1250).
 int ProgramCodePage();
 // Folder, base folder and file joined: an absolute file wins; without a folder the base and the

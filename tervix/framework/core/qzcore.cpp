@@ -22,11 +22,6 @@ QZCore*& CorePointer() {
     return core;
 }
 
-AnsiString FormatWithName(const AnsiString& format, const AnsiString& name) {
-    const int at = format.Pos("%s");
-    if (at <= 0) return format;
-    return format.SubString(1, at - 1) + name + format.SubString(at + 2, format.Length());
-}
 }  // namespace
 
 uint32_t GetProductVersion(int kind) {
