@@ -47,7 +47,6 @@ protected:
         }
         DeleteCore();
         SetFramekitPublicImp(nullptr);
-        FakeSystemData::instance().users[2].defaultLogin = true;
     }
     // Configures and starts a core with the system module running.
     QZCore* Start(const std::string& args) {
@@ -122,7 +121,9 @@ TEST_F(LoginTest, RefusedLoginsLeaveNoLoginLine) {
         EXPECT_EQ(core->Login(&sink), kLoginCancelled);
         EXPECT_FALSE(core->IsLoggedIn());
         EXPECT_FALSE(std::filesystem::exists(root.dir / (std::string("log/") + c.user + ".log")));
-        EXPECT_EQ(window.sink.boxes.size(), 0u);
+        ASSERT_FALSE(sink.boxes.empty());
+        EXPECT_EQ(sink.boxes.back().text, core->GetMessageText("msg_invalid_user").str());
+        sink.boxes.clear();
         core->UnloadModules();
         core->Shutdown();
         DeleteCore();
