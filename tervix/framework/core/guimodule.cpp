@@ -121,7 +121,7 @@ AnsiString QzGuiModule::GetMessage(const char* key) const {
 int QzGuiModule::ConfirmDelete(const char* formTitle) {
     if (!messageBoxes_) return -1;
     const AnsiString heading = GetMessage("msg_azonosito_torlese"), text = GetMessage("msg_azonosito_torlese_desc");
-    return messageBoxes_->questionBox(heading.c_str(), text.c_str(), mrYes | mrNo, mrYes, formTitle ? formTitle : "");
+    return messageBoxes_->questionBox(heading.c_str(), text.c_str(), kAnswerYes | kAnswerNo, kAnswerYes, formTitle ? formTitle : "");
 }
 
 int QzGuiModule::GetRightGrade(int moduleIndex, int dbCode) {

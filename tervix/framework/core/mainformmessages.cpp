@@ -48,5 +48,5 @@ void MainFormMessageMachine::MessageFrom(char kind, const AnsiString& text, cons
 }
 
 void MainFormMessageMachine::MessageText(const AnsiString& text) {
-    if (boxes) boxes->Show(StandardBoxes::kMsgbox, "MainFormMessageMachine", text, AnsiString(), mrOk, mrOk, 0);
+    if (boxes) boxes->Show(StandardBoxes::kMsgbox, "MainFormMessageMachine", text, AnsiString(), kAnswerOk, kAnswerOk, 0);
 }

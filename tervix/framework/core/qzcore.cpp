@@ -167,7 +167,7 @@ void QZCore::ReportLoginError(const AnsiString& text) {
 
 int QZCore::Login(MessageboxMachine* sink) {
     int result = kLoginFailed;
-    FramekitPublic* factory = GetFramekitPublicImp();
+    CoreWindowFactory* factory = GetCoreWindowFactory();
     LoginDialog* dialog = factory ? factory->CreateLoginForm(0) : nullptr;
     LoginInfo info;
     const AnsiString userFile = "./qzuser.cfg";

@@ -22,7 +22,7 @@ QZCore* ConfigureCore(const AnsiString& commandLine, MessageboxMachine* sink) {
 
 StartupResult RunCoreStartup(QZCore& core, MessageboxMachine* sink) {
     StartupResult result = kStartupFailed;
-    FramekitPublic* windows = GetFramekitPublicImp();
+    CoreWindowFactory* windows = GetCoreWindowFactory();
     try {
         if (!core.Start()) {
             core.QueueSystemMessage("Indítási feltétel nem teljesül!"_a);

@@ -64,9 +64,9 @@ public:
 };
 
 // The window factory.
-class FramekitPublic {
+class CoreWindowFactory {
 public:
-    virtual ~FramekitPublic() = default;
+    virtual ~CoreWindowFactory() = default;
     virtual void CreateMainForm() = 0;
     virtual void ReleaseMainForm() = 0;
     virtual CoreMainWindow* GetMainForm() = 0;
@@ -87,5 +87,5 @@ public:
 
 // The program's window factory; null until one is set (the window side sets it when it makes
 // the factory and clears it when it deletes it).
-FramekitPublic* GetFramekitPublicImp();
-void SetFramekitPublicImp(FramekitPublic* factory);
+CoreWindowFactory* GetCoreWindowFactory();
+void SetCoreWindowFactory(CoreWindowFactory* factory);

@@ -9,14 +9,14 @@
 #include "tervix/framework/services/logfile.h"
 
 namespace {
-FramekitPublic*& FactoryPointer() {
-    static FramekitPublic* factory = nullptr;
+CoreWindowFactory*& FactoryPointer() {
+    static CoreWindowFactory* factory = nullptr;
     return factory;
 }
 }  // namespace
 
-FramekitPublic* GetFramekitPublicImp() { return FactoryPointer(); }
-void SetFramekitPublicImp(FramekitPublic* factory) { FactoryPointer() = factory; }
+CoreWindowFactory* GetCoreWindowFactory() { return FactoryPointer(); }
+void SetCoreWindowFactory(CoreWindowFactory* factory) { FactoryPointer() = factory; }
 
 const char* DisasterLogName() { return "disaster.log"; }
 
@@ -71,7 +71,7 @@ const AnsiString& MainFormMsgboxM::Description(AnsiString& cache, bool& done, co
 int MainFormMsgboxM::Box(StandardBoxes::Kind kind, const AnsiString& heading, const char* text, const char* details,
                          int buttons, int defaultAnswer) {
     showing_ = true;
-    int answer = mrCancel;
+    int answer = kAnswerCancel;
     try {
         if (boxes_)
             answer = boxes_->Show(kind, heading, text ? text : "", details ? details : "", buttons, defaultAnswer, ticks_);
@@ -105,11 +105,11 @@ int MainFormMsgboxM::commitFailedMsg(const char* text) {
 bool MainFormMsgboxM::confirmLoseData(const char* details) {
     const AnsiString desc = Description(cache_.loosingDesc, cache_.loosingDone, "msg_loosing_data");
     return Box(StandardBoxes::kOkCancelbox, Heading(cache_.sureLoosing, "msg_sure_loosing_data"), desc.c_str(), details,
-               mrOk | mrCancel, mrOk) == mrOk;
+               kAnswerOk | kAnswerCancel, kAnswerOk) == kAnswerOk;
 }
 bool MainFormMsgboxM::confirmYesNo(const char* heading, const char* text) {
     const AnsiString h = heading ? AnsiString(heading) : Heading(cache_.areYouSure, "msg_are_you_sure");
-    return Box(StandardBoxes::kYesNobox, h, text, nullptr, mrYes | mrNo, mrNo) == mrYes;
+    return Box(StandardBoxes::kYesNobox, h, text, nullptr, kAnswerYes | kAnswerNo, kAnswerNo) == kAnswerYes;
 }
 int MainFormMsgboxM::insufficientSelectionMsg(const char* text) {
     return Box(StandardBoxes::kErrorbox, Heading(cache_.insufficientSelection, "msg_insufficient_selection"), text,

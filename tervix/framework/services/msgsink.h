@@ -4,7 +4,7 @@
 #include "platform/sys/ansistring.h"
 
 // Answers and buttons of the boxes.
-enum MsgResult { mrOk = 1, mrCancel = 2, mrYes = 4, mrNo = 8 };
+enum BoxAnswer { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 4, kAnswerNo = 8 };
 
 class MessageboxMachine {
 public:
@@ -56,7 +56,7 @@ class StandardBoxes {
 public:
     enum Kind { kMsgbox, kWarningbox, kErrorbox, kSuccessbox, kExceptionbox, kOkCancelbox, kYesNobox, kMsgboxTimed, kQuestionbox };
     virtual ~StandardBoxes() = default;
-    // Shows one box modally; its answer (MsgResult). `buttons` and `defaultAnswer` serve the
+    // Shows one box modally; its answer (BoxAnswer). `buttons` and `defaultAnswer` serve the
     // question box; `ticks` the timed box.
     virtual int Show(Kind kind, const AnsiString& heading, const AnsiString& text, const AnsiString& details,
                      int buttons, int defaultAnswer, int ticks) = 0;
@@ -100,7 +100,7 @@ public:
 
 private:
     int Box(StandardBoxes::Kind kind, const AnsiString& heading, const char* text, const char* details,
-            int buttons = mrOk, int defaultAnswer = mrOk);
+            int buttons = kAnswerOk, int defaultAnswer = kAnswerOk);
     // The heading text of a key, looked up again while it is empty.
     const AnsiString& Heading(AnsiString& cache, const char* key);
     // A description text, looked up once.

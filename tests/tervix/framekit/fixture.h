@@ -155,7 +155,7 @@ public:
     void SetModalResult(int result) override { modal = result; }
 };
 
-class TestFactory : public FramekitPublic {
+class TestFactory : public CoreWindowFactory {
 public:
     ScriptedLogin* login = nullptr;  // not owned: the test keeps it
     CoreMainWindow* main = nullptr;
@@ -186,7 +186,7 @@ public:
         std::string kind, heading, text;
     };
     std::vector<Box> boxes;
-    int answer = mrOk;
+    int answer = kAnswerOk;
     void exceptionMsg(const char* h, const char* t, const char*) override { add("exception", h, t); }
     void emptyMsg() override {}
     int notImplementedMsg(const char* t) override { return add("notImplemented", "", t); }
@@ -194,8 +194,8 @@ public:
     void stdFuncFailedMsg(const char* t, const char*) override { add("stdFuncFailed", "", t); }
     int insufficientInputMsg(const char* t) override { return add("insufficientInput", "", t); }
     int commitFailedMsg(const char* t) override { return add("commitFailed", "", t); }
-    bool confirmLoseData(const char*) override { return add("confirmLoseData", "", "") == mrOk; }
-    bool confirmYesNo(const char* h, const char* t) override { return add("confirmYesNo", h, t) == mrYes; }
+    bool confirmLoseData(const char*) override { return add("confirmLoseData", "", "") == kAnswerOk; }
+    bool confirmYesNo(const char* h, const char* t) override { return add("confirmYesNo", h, t) == kAnswerYes; }
     int insufficientSelectionMsg(const char* t) override { return add("insufficientSelection", "", t); }
     void commitSuccessMsg(const char* t) override { add("commitSuccess", "", t); }
     void queryEmptyMsg(const char* t) override { add("queryEmpty", "", t); }

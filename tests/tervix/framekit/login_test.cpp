@@ -37,7 +37,7 @@ protected:
         RegisterDkmsysModule();
         factory.login = &dialog;
         factory.main = &window;
-        SetFramekitPublicImp(&factory);
+        SetCoreWindowFactory(&factory);
     }
     void TearDown() override {
         if (QZCore* core = started ? GetCore() : nullptr) {
@@ -46,7 +46,7 @@ protected:
             core->Shutdown();
         }
         DeleteCore();
-        SetFramekitPublicImp(nullptr);
+        SetCoreWindowFactory(nullptr);
     }
     // Configures and starts a core with the system module running.
     QZCore* Start(const std::string& args) {

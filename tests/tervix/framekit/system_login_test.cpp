@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         UseBiltosysRightsModule();
         factory.login = &dialog;
-        SetFramekitPublicImp(&factory);
+        SetCoreWindowFactory(&factory);
     }
     void TearDown() override {
         if (started) {
@@ -38,7 +38,7 @@ protected:
             core->Shutdown();
         }
         DeleteCore();
-        SetFramekitPublicImp(nullptr);
+        SetCoreWindowFactory(nullptr);
     }
     // Users, one right, a company and its catalogue entry; passwords through the service.
     void Fill(bool withDefaultLogin) {

@@ -113,7 +113,7 @@ public:
         int buttons, defaultAnswer;
     };
     std::vector<Shown> shown;
-    int answer = mrOk;
+    int answer = kAnswerOk;
     MainFormMsgboxM* sink = nullptr;
     bool showingSeen = false;
     int Show(Kind kind, const AnsiString& h, const AnsiString& t, const AnsiString&, int buttons, int def, int) override {
@@ -141,18 +141,18 @@ TEST(MainWindowSink, HeadingsDefaultsAndAnswers) {
     MainFormMsgboxM sink(nullptr, &boxes);
     boxes.sink = &sink;
     sink.Bind(&texts, nullptr, 50);
-    boxes.answer = mrNo;
+    boxes.answer = kAnswerNo;
     EXPECT_FALSE(sink.confirmYesNo(nullptr, "Torli?"));
     EXPECT_TRUE(boxes.showingSeen);
     EXPECT_FALSE(sink.isShowing());
     EXPECT_EQ(boxes.shown.back().heading, "Biztos?");
-    EXPECT_EQ(boxes.shown.back().defaultAnswer, mrNo);
-    boxes.answer = mrYes;
+    EXPECT_EQ(boxes.shown.back().defaultAnswer, kAnswerNo);
+    boxes.answer = kAnswerYes;
     EXPECT_TRUE(sink.confirmYesNo("Sajat", "Torli?"));
     EXPECT_EQ(boxes.shown.back().heading, "Sajat");
-    boxes.answer = mrCancel;
+    boxes.answer = kAnswerCancel;
     EXPECT_FALSE(sink.confirmLoseData(nullptr));
-    boxes.answer = mrOk;
+    boxes.answer = kAnswerOk;
     EXPECT_TRUE(sink.confirmLoseData(nullptr));
     texts.lookups = 0;
     sink.accessDeniedMsg(0, nullptr);
