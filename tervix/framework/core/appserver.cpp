@@ -106,6 +106,23 @@ void SetField(char (&field)[N], const char* value) {
     if (value) StrCopyBounded(field, value, N);
 }
 
+// A folder below the data folder; empty when the whole path does not fit (a cut path would name
+// another folder).
+template <size_t N>
+void DeriveFolder(char (&field)[N], const char* base, const char* sub) {
+    const AnsiString path = sys::JoinPath(base, sub);
+    if (path.Length() < static_cast<int>(N))
+        StrCopyBounded(field, path.c_str(), N);
+    else
+        field[0] = 0;
+}
+
+void DeriveDataFolders(ServerSettings& s) {
+    DeriveFolder(s.userFolderRoot, s.dataFolder, "user");
+    DeriveFolder(s.catalogueFolder, s.dataFolder, "cat");
+    DeriveFolder(s.reportFolder, s.dataFolder, "report");
+}
+
 bool IsOn(const char* value) {
     if (!value) return false;
     return sys::SameTextIC(value, "on") || sys::SameTextIC(value, "1") || sys::SameTextIC(value, "yes") ||
@@ -146,11 +163,7 @@ AppserverBase& AppserverBase::inst() {
 
 // ---- server -----------------------------------------------------------------------------------
 
-Appserver::Appserver() {
-    std::snprintf(settings_.userFolderRoot, sizeof settings_.userFolderRoot, "%s/user", settings_.dataFolder);
-    std::snprintf(settings_.catalogueFolder, sizeof settings_.catalogueFolder, "%s/cat", settings_.dataFolder);
-    std::snprintf(settings_.reportFolder, sizeof settings_.reportFolder, "%s/report", settings_.dataFolder);
-}
+Appserver::Appserver() { DeriveDataFolders(settings_); }
 
 Appserver::~Appserver() { clients_.clear(); }
 
@@ -166,9 +179,7 @@ void Appserver::ReadSettings(const EasyParam& start, const EasyParam& file) {
     SetField(s.dataFolder, Lookup(start, file, "dbdev_path"));
     SetField(s.dbUserId, Lookup(start, file, "dbusr_name"));
     SetField(s.dbUserPassword, Lookup(start, file, "dbusr_pwd"));
-    std::snprintf(s.userFolderRoot, sizeof s.userFolderRoot, "%s/user", s.dataFolder);
-    std::snprintf(s.catalogueFolder, sizeof s.catalogueFolder, "%s/cat", s.dataFolder);
-    std::snprintf(s.reportFolder, sizeof s.reportFolder, "%s/report", s.dataFolder);
+    DeriveDataFolders(s);
     if (file.HasValue("usrcfg_path")) SetField(s.userFolderRoot, Lookup(start, file, "usrcfg_path"));
     if (file.HasValue("dbcat_path")) SetField(s.catalogueFolder, Lookup(start, file, "dbcat_path"));
     if (file.HasValue("report_path")) SetField(s.reportFolder, Lookup(start, file, "report_path"));

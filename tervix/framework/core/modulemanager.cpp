@@ -130,6 +130,7 @@ bool ModuleManager::Login(const LoginInfo& info, AnsiString* errorText) {
 
 bool ModuleManager::PrepareUserHome(AnsiString& failedPath) {
     const ServerSettings& s = server_->GetSettings();
+    if (!*s.userFolderRoot) return false;
     userFolder_ = sys::JoinPath(s.userFolderRoot, login_.user);
     const std::string os = sys::ToOsPath(sys::ResolvePath(userFolder_));
     if (::access(os.c_str(), R_OK | W_OK) != 0) {

@@ -68,6 +68,14 @@ TEST(ServerSettings, TheStartTextWinsAndSomeKeysComeOnlyFromTheFile) {
     }
 }
 
+TEST(ServerSettings, AFolderThatWouldNotFitIsNotCut) {
+    const std::string data = "/" + std::string(256, 'a');
+    Appserver a = Read("-dbdev_path=" + data, "");
+    EXPECT_EQ(std::string(a.GetSettings().dataFolder), data);
+    EXPECT_STREQ(a.GetSettings().userFolderRoot, "");  // data + "/user" has no room: no folder at all
+    EXPECT_STREQ(a.GetSettings().catalogueFolder, "");
+}
+
 TEST(ServerSettings, LanguagesValidModulesAndLimits) {
     Appserver a = Read("-client_max=5", "languages=eng,hun,ger\nlanguage=hun\nvalid_modules=1:dkmsys:SYS,0:x:y,7:bad\n"
                                         "dbsession_max=4\nlanguage_x=1\n");
