@@ -54,6 +54,7 @@ public:
         return receiver_.begin();
     }
     void end() override { receiver_.end(); }
+    RDMDb* database() const { return db_; }
     bool receive(const void* record, int) override {
         const auto* r = static_cast<const irszam_rec*>(record);
         helyseg_ = LowerAZ(std::string(r->helyseg, strnlen(r->helyseg, sizeof r->helyseg)));

@@ -43,7 +43,7 @@ public:
     // Company code below 1: the whole catalogue in module and database order; else the
     // entries of that company.
     int ReadAdatbazisok(RecStore& receiver, int cegkod);
-    int ReadJogosultsagok(RecStore& receiver, const char* rovidnev, bool lock, RDMDb* db = nullptr);
+    int ReadJogosultsagok(RecStore& receiver, const char* rovidnev, bool lock = true, RDMDb* db = nullptr);
     // One default-rights row (user 0, jogkod = the entry's defaultjogkod) per catalogue entry.
     int ReadAdatbazisJogosultsagok(RecStore& receiver, int unused = 0, RDMDb* db = nullptr);
     int ListJogosultsagSzintek(RecStore& receiver);

@@ -85,6 +85,8 @@ protected:
 };
 
 TEST_F(FrameTest, AWriterNestsInTheCallersTransaction) {
+    auto other = otherUser();
+    DBWParam theirs(other.get());
     for (bool flag : {false, true}) {
         SCOPED_TRACE(flag ? "flag set" : "flag clear");
         ASSERT_TRUE(session.beginTrans("Hivo"));
@@ -99,6 +101,9 @@ TEST_F(FrameTest, AWriterNestsInTheCallersTransaction) {
         EXPECT_EQ(session.transDepth(), 1) << "the method's own level is closed again";
         EXPECT_EQ(valueOf(6001), 2) << "written inside the caller's transaction";
         EXPECT_EQ(valueOf(6003), 4);
+        int seen = 0;
+        EXPECT_EQ(theirs.GetParamInt(seen, 6, 1, false), 0);
+        EXPECT_EQ(seen, 1) << "nothing committed before the caller ends";
         ASSERT_TRUE(session.abortTrans());
         EXPECT_EQ(valueOf(6001), 1) << "the caller's abort undoes the method";
         EXPECT_EQ(valueOf(6002), -1);

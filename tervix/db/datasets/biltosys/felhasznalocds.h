@@ -17,8 +17,8 @@ public:
     explicit TDBWFelhasznaloCDS(TComponent* owner, int recordType = kRecordType);
     void recordToFields(const felhasznalo_rec* record) override;
     bool fieldsToRecord(felhasznalo_rec* record) override;
-    // Part 10018: the credential record of the current row's password; false without a current
-    // row, or when "pwd" is empty or breaks the length rule (3 to 8 characters).
+    // Record part 10018: the credential record of the current row's password; false without a
+    // current row, or when "pwd" is empty or breaks the length rule (3 to 8 characters).
     bool readRecord(void* record, int partKey) override;
 
     // The current row's credential record (see readRecord).
