@@ -58,28 +58,46 @@ WORD VirtualKey(int qtKey) {
     }
 }
 
-// Key preview, the controls' key events and the dialog keys of the forms.
+// Key preview, the controls' key events and the dialog keys of the forms: one look at every key
+// press before Qt delivers it (and before it propagates to the parents).
+bool PreviewKey(QObject* obj, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    TControl* c = vcl::ControlOf(w);
+    TForm* f = c ? c->ParentForm() : nullptr;
+    if (!f) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    KeyInfo ki{VirtualKey(ke->key()), 0, dynamic_cast<TWinControl*>(c)};
+    if (!ki.key) return false;
+    if (ke->modifiers() & Qt::ShiftModifier) ki.shift |= ssShift;
+    if (ke->modifiers() & Qt::AltModifier) ki.shift |= ssAlt;
+    if (ke->modifiers() & Qt::ControlModifier) ki.shift |= ssCtrl;
+    QPointer<QWidget> guard(w);
+    TMessage m{WM_KEYDOWN, ki.key, reinterpret_cast<intptr_t>(&ki), 0};
+    f->MainWndProc(m);
+    return m.Result != 0 || !guard;
+}
+
+class App : public QApplication {
+public:
+    App(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && PreviewKey(receiver, e)) return true;
+        return QApplication::notify(receiver, e);
+    }
+};
+
+// For a Qt application object made elsewhere: the same look through an event filter, once per
+// event (the filter sees an event again for each parent it propagates to).
 class AppFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (e->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(obj);
         QWidget* fw = QApplication::focusWidget();
+        auto* w = static_cast<QWidget*>(obj);
         if (fw ? w != fw : !w->isWindow()) return false;
-        TControl* c = vcl::ControlOf(w);
-        TForm* f = c ? c->ParentForm() : nullptr;
-        if (!f) return false;
-        auto* ke = static_cast<QKeyEvent*>(e);
-        KeyInfo ki{VirtualKey(ke->key()), 0, dynamic_cast<TWinControl*>(c)};
-        if (!ki.key) return false;
-        if (ke->modifiers() & Qt::ShiftModifier) ki.shift |= ssShift;
-        if (ke->modifiers() & Qt::AltModifier) ki.shift |= ssAlt;
-        if (ke->modifiers() & Qt::ControlModifier) ki.shift |= ssCtrl;
-        QPointer<QWidget> guard(w);
-        TMessage m{WM_KEYDOWN, ki.key, reinterpret_cast<intptr_t>(&ki), 0};
-        f->MainWndProc(m);
-        return m.Result != 0 || !guard;
+        return PreviewKey(obj, e);
     }
 };
 
@@ -101,6 +119,7 @@ bool Showing(const TControl* c) {
 // ---- TForm ----
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
+    mdiSub_ = new QPointer<QMdiSubWindow>();
     QWidget* parentWindow = nullptr;
     if (auto* of = dynamic_cast<TForm*>(owner)) parentWindow = of->Widget();
     auto* w = new QWidget(parentWindow, Qt::Window);
@@ -109,7 +128,6 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
     bounds_[3] = 240;
     SetWidget(w);
     FontChanged();
-    mdiSub_ = new QPointer<QMdiSubWindow>();
     if (Screen) Screen->AddForm(this);
     QCoreApplication::postEvent(w, new vcl::MessageEvent(kCreateMsg, 0, 0));
 }
@@ -136,7 +154,10 @@ TForm::~TForm() {
     delete sub;
 }
 
-QMdiSubWindow* TForm::Sub() const { return static_cast<QPointer<QMdiSubWindow>*>(mdiSub_)->data(); }
+QMdiSubWindow* TForm::Sub() const {
+    if (!mdiSub_) return nullptr;
+    return static_cast<QPointer<QMdiSubWindow>*>(mdiSub_)->data();
+}
 QWidget* TForm::WindowWidget() const {
     if (QMdiSubWindow* s = Sub()) return s;
     return Widget();
@@ -364,7 +385,7 @@ void TForm::Show() {
     EnsureCreated();
     SetVisible(true);
     if (QWidget* ww = WindowWidget()) {
-        ww->raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) ww->raise();
         ww->activateWindow();
     }
 }
@@ -483,7 +504,7 @@ bool TForm::Active() const {
 
 void TForm::BringToFront() {
     if (QWidget* ww = WindowWidget()) {
-        ww->raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) ww->raise();
         ww->activateWindow();
     }
     if (QMdiSubWindow* s = Sub()) {
@@ -633,19 +654,21 @@ TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
+    bool own = false;
     if (!qApp) {
         static int argc = 1;
         static char arg0[] = "tervix";
         static char* argv[] = {arg0, nullptr};
-        new QApplication(argc, argv);
+        new App(argc, argv);
         sys::UseCNumericLocale();
+        own = true;
     }
     static bool hooked = false;
     if (hooked) return;
     hooked = true;
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
     QApplication::setFont(vcl::ToQFont(TFont()));
-    qApp->installEventFilter(new AppFilter(qApp));
+    if (!own && !dynamic_cast<App*>(qApp)) qApp->installEventFilter(new AppFilter(qApp));
     QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
         if (auto* o = dynamic_cast<TWinControl*>(vcl::ControlOf(old)); o && !dynamic_cast<TForm*>(o)) o->DoExit();
         auto* n = dynamic_cast<TWinControl*>(vcl::ControlOf(now));
