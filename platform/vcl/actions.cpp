@@ -110,7 +110,8 @@ void TActionToolBar::RecreateControls() {
         QObject::connect(b, &QToolButton::clicked, b, [item] { RunItem(item); });
         const QSize hintSize = b->sizeHint();
         if (Orientation == boLeftToRight) {
-            const int w = ButtonWidth > 0 ? ButtonWidth : hintSize.width();
+            // A caption never gets cut: a button is at least as wide as its text needs.
+            const int w = std::max(ButtonWidth, hintSize.width());
             b->setGeometry(pos, 1, w, ButtonHeight > 0 ? ButtonHeight : Height() - 2);
             pos += w;
         } else {
@@ -121,6 +122,7 @@ void TActionToolBar::RecreateControls() {
         b->show();
         buttons_.push_back(b);
     }
+    contentWidth_ = pos;
 }
 
 TActionMainMenuBar::TActionMainMenuBar(TComponent* owner) : TActionBar(owner, new QMenuBar) {

@@ -77,9 +77,12 @@ public:
     void RecreateControls() override;
     // The widget of the button of top-level item i (null for a hidden item or separator).
     QWidget* ButtonOf(int i) const;
+    // The extent of the shown buttons along the bar (after RecreateControls).
+    int ContentWidth() const { return contentWidth_; }
 
 private:
     std::vector<QWidget*> buttons_;
+    int contentWidth_ = 0;
 };
 
 class TActionMainMenuBar : public TActionBar {

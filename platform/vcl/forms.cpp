@@ -606,6 +606,10 @@ void TForm::SetFormStyle(TFormStyle s) {
     flagsDirty_ = true;
 }
 
+void TForm::SetMDIColor(TColor c) {
+    if (mdiArea_) mdiArea_->setBackground(QBrush(vcl::ToQColor(c)));
+}
+
 void TForm::AlignRemainder(int x, int y, int w, int h) {
     if (mdiArea_) mdiArea_->setGeometry(x, y, w, h);
 }

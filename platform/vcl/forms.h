@@ -94,6 +94,8 @@ public:
     void SetActiveControl(TWinControl* c);
     // The MDI area of a form with FormStyle fsMDIForm (null otherwise).
     QMdiArea* MDIArea() const { return mdiArea_; }
+    // The background of the MDI area.
+    void SetMDIColor(TColor c);
     int MDIChildCount() const;
     TForm* MDIChildren(int i) const;
     TForm* ActiveMDIChild() const;

@@ -34,13 +34,13 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     panPrinter = new TPanel(this);
     panPrinter->SetParent(panToolbar);
     panPrinter->SetBevelOuter(bvNone);
-    panPrinter->SetWidth(250);
+    panPrinter->SetWidth(214);
     panPrinter->SetAlign(alRight);
     panPrinter->SetVisible(false);
     cbPrinters = new TComboBox(this);
     cbPrinters->SetParent(panPrinter);
     cbPrinters->SetStyle(csDropDownList);
-    cbPrinters->SetBounds(8, 6, 234, 24);
+    cbPrinters->SetBounds(6, 6, 202, 24);
     edPageFrom = new TEdit(this);
     edPageFrom->SetParent(panPrinter);
     edPageFrom->SetBounds(8, 32, 60, 22);

@@ -110,6 +110,7 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     btnContact->SetHint(actContact->Hint);
     btnContact->SetShowHint(true);
     btnContact->SetCaption("Észrevétel"_a);
+    btnContact->SetBounds(0, 0, 100, 28);
     btnContact->OnClick = [this](TObject*) { ExecuteFrameActions(actContact); };
     actContact->Enabled = true;
     btnContact->SetVisible(true);
@@ -152,7 +153,6 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     // 12. version texts
     char text[128];
     std::snprintf(text, sizeof text, "v%d.%d %s", settings.versionMajor, settings.versionMinor, "");
-    btnVersion->SetCaption(text);
     labVersion->SetCaption(text);
     const int b = settings.versionBuild;
     std::snprintf(text, sizeof text, "v%d.%d %s (20%02d.%02d.%02d)", settings.versionMajor, settings.versionMinor, "",
@@ -165,6 +165,22 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     btnMessages->SetHint(btnMessages->Caption());
     btnMessages->SetCaption("");
     btnMessages->SetShowHint(true);
+    // The head's buttons show pictures of the skin.
+    auto glyph = [](TSpeedButton* b, const char* file) {
+        TBitmap bmp;
+        try {
+            bmp.LoadFromFile(SkinDir() + "\\" + file);
+            TImageList fit(nullptr);
+            fit.AddMasked(bmp, clBlack);
+            fit.GetBitmap(0, bmp);
+            b->SetGlyph(bmp);
+        } catch (const Exception&) {
+        }
+    };
+    glyph(btnUser, "userstate.bmp");
+    glyph(btnVersion, "dbver.bmp");
+    glyph(btnMessages, "log_info.bmp");
+    glyph(btnContact, "log_user.bmp");
     // 14.
     valueFormatter = new ValueFormatterImp;
     userMenu = new TPopupMenu(this);
@@ -175,7 +191,12 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     btnVersion->DropdownMenu = databaseMenu;
 
     OnCloseQuery = [this](TObject*, bool& can) { CloseQuery(can); };
-    OnResize = [this](TObject*) { LayoutNavigator(); };
+    OnResize = [this](TObject*) {
+        LayoutNavigator();
+        LayoutHead();
+    };
+    panHead->OnResize = [this](TObject*) { LayoutHead(); };
+    SetMDIColor(RGB(0xDD, 0xE3, 0xE8));
     panToolbar->OnResize = [this](TObject*) { RecToolBar->RecreateControls(); };
 
     MainMenuActionBar->RecreateControls();
@@ -213,6 +234,27 @@ void TQZForm::ApplyWindowPlacement(const AnsiString& window) {
     Position = poDesktopCenter;
 }
 
+void TQZForm::LayoutHead() {
+    int x = panHead->ClientWidth() - 8;
+    auto place = [&](TControl* c, int w, int h) {
+        if (!c->Visible()) return;
+        x -= w;
+        c->SetBounds(x, (panHead->Height() - h) / 2, w, h);
+        x -= 6;
+    };
+    place(btnContact, 100, 28);
+    place(btnMessages, 28, 28);
+    place(btnVersion, 28, 28);
+    place(btnUser, 28, 28);
+    int w, h;
+    labUser->TextExtent(w, h);
+    place(labUser, w, h);
+    labVersion->TextExtent(w, h);
+    labVersion->SetBounds(labTitle->BoundsRight() + 8, labTitle->BoundsBottom() - h - 2, w, h);
+    labStatusMessage->SetBounds(labVersion->BoundsRight() + 24, labVersion->Top(), labStatusMessage->Width(),
+                                labStatusMessage->Height());
+}
+
 void TQZForm::LayoutRecToolBar() {
     int width = Scale(recStartWidth);
     const DatasetActionSetup& a = actionSetup;
@@ -238,6 +280,8 @@ void TQZForm::LayoutRecToolBar() {
     if (!edPageFrom->Text().IsEmpty()) edPageFrom->SelectAll();
     if (!edPageTo->Text().IsEmpty()) edPageTo->SelectAll();
     RecToolBar->RecreateControls();
+    // A caption wider than its button widens the bar instead of being cut.
+    if (RecToolBar->ContentWidth() + 10 > RecToolBar->Width()) RecToolBar->SetWidth(RecToolBar->ContentWidth() + 10);
     panToolbar->AlignControls();
 }
 
@@ -305,10 +349,10 @@ void TQZForm::ShowUserInfo() {
     }
     btnUser->SetHint(companyName);
     btnUser->SetShowHint(true);
-    btnUser->SetCaption(userText);
     labUser->SetHint("Cég: "_a + companyName + "\n" + "Felhasználó: "_a + userText);
     labUser->SetShowHint(true);
     labUser->SetCaption(companyName + " / " + userText);
+    LayoutHead();
 }
 
 void TQZForm::ExecuteFrameActions(TAction* action) {

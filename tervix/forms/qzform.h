@@ -42,6 +42,8 @@ public:
     bool Print(int kind, int zoom, int orientation) override;
 
     void ApplyWindowPlacement(const AnsiString& window);
+    // Places the user, version, messages and feedback buttons at the head's right edge.
+    void LayoutHead();
     void LayoutNavigator();
     void ChooseOtherDatabase();
     // The feedback mail link (blanks written as %20).
