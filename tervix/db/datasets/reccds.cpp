@@ -142,7 +142,9 @@ void TRecCDS::fieldToBuffer(const TField* f, void* record, const FieldDescriptor
     } else if (t == ftBoolean) {
         *p = (!null && f->AsBoolean()) ? 1 : 0;
     } else if (null) {
-        *p = 0;
+        // a null text or byte field clears its whole member, so no earlier bytes stay behind
+        if (d.size > 0) std::memset(p, 0, static_cast<size_t>(d.size));
+        else *p = 0;
     } else {
         int width = f->DataSize();
         if (width <= 0) return;

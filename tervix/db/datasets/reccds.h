@@ -9,7 +9,7 @@
 // Record to row: a long YYYYMMDD member becomes a date (0 or an impossible date: null), a
 // 4-byte float is widened, a flag byte is false for 0 and true otherwise, a text gives its
 // characters up to the NUL (at most n - 1). Row to record: a null date is 0, a null number 0,
-// a null text clears only the first byte of its member.
+// a null text clears its whole member.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -204,6 +204,14 @@ struct ceg_rec {
     char tiltakozom3[31];
 };
 
+// 10018: Credential of a user: the salted slow hash of the password (libsodium's Argon2id
+// text form, zero-terminated). The user record's jelszo member holds no secret.
+// Keys: 18000 felhasznalokod (unique).
+struct jelszohash_rec {
+    int32_t felhasznalokod;
+    char jelszohash[128];
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(gyujtotipus_rec) == 59);
@@ -371,6 +379,10 @@ static_assert(offsetof(ceg_rec, tiltakozom1) == 505);
 static_assert(offsetof(ceg_rec, tiltakozom2) == 536);
 static_assert(offsetof(ceg_rec, tiltakozom3) == 567);
 
+static_assert(sizeof(jelszohash_rec) == 132);
+static_assert(offsetof(jelszohash_rec, felhasznalokod) == 0);
+static_assert(offsetof(jelszohash_rec, jelszohash) == 4);
+
 namespace dbrec::biltosys {
 
 // Record types.
@@ -384,6 +396,7 @@ constexpr int KAPCSADATBAZIS = 10012;
 constexpr int CEG1 = 10015;
 constexpr int BANK = 10016;
 constexpr int CEG = 10017;
+constexpr int JELSZOHASH = 10018;
 
 // Field numbers of gyujtotipus_rec.
 constexpr int F_GYUJTOTIPUS_ROGZITETTE = 0;
@@ -567,6 +580,12 @@ constexpr int F_CEG_TILTAKOZOM3 = 17033;
 // Keys of ceg_rec.
 constexpr int K_CEG_CEGKOD = 17006;
 
+// Field numbers of jelszohash_rec.
+constexpr int F_JELSZOHASH_FELHASZNALOKOD = 18000;
+constexpr int F_JELSZOHASH_JELSZOHASH = 18001;
+// Keys of jelszohash_rec.
+constexpr int K_JELSZOHASH_FELHASZNALOKOD = 18000;
+
 }  // namespace dbrec::biltosys
 
 namespace dbrec::biltosys::layout {
@@ -734,6 +753,10 @@ inline constexpr FieldLayout ceg_rec_fields[] = {
     TERVIX_DBREC_FIELD(ceg_rec, tiltakozom2),
     TERVIX_DBREC_FIELD(ceg_rec, tiltakozom3),
 };
+inline constexpr FieldLayout jelszohash_rec_fields[] = {
+    TERVIX_DBREC_FIELD(jelszohash_rec, felhasznalokod),
+    TERVIX_DBREC_FIELD(jelszohash_rec, jelszohash),
+};
 
 inline constexpr RecordLayout records[] = {
     TERVIX_DBREC_RECORD(gyujtotipus_rec, 10000),
@@ -746,6 +769,7 @@ inline constexpr RecordLayout records[] = {
     TERVIX_DBREC_RECORD(ceg1_rec, 10015),
     TERVIX_DBREC_RECORD(bank_rec, 10016),
     TERVIX_DBREC_RECORD(ceg_rec, 10017),
+    TERVIX_DBREC_RECORD(jelszohash_rec, 10018),
 };
 
 inline constexpr NumberedName keys[] = {
@@ -760,6 +784,7 @@ inline constexpr NumberedName keys[] = {
     {"K_JOGOSULTSAG_FELHASZNALO", 8011},
     {"K_BANK_BANKKOD", 16006},
     {"K_CEG_CEGKOD", 17006},
+    {"K_JELSZOHASH_FELHASZNALOKOD", 18000},
 };
 
 }  // namespace dbrec::biltosys::layout

@@ -144,17 +144,17 @@ TEST(RecordDataset, RowToRecordGolden) {
     std::string expect = "04030201"  // rogzitette
                          "60293501"  // 20261216
                          "00000000" "00000000" "00000000" "00000000";  // null numbers and dates
-    expect += "00" + std::string(32, 'e');      // cikkszam: a null text clears its first byte only
+    expect += std::string(34, '0');             // cikkszam: a null text clears its whole member
     expect += "00000000";                       // cikkcsoport
-    expect += "00" + std::string(60, 'e');      // nev
-    expect += "00" + std::string(60, 'e');      // idegennev
-    expect += "00" + std::string(30, 'e');      // itj
+    expect += std::string(62, '0');             // nev
+    expect += std::string(62, '0');             // idegennev
+    expect += std::string(32, '0');             // itj
     expect += "6b670000000000";                 // "kg", its NUL and the rest of the member zeroed
     expect += "0000003f";                       // 0.5f
     expect += "00000000" "00000000" "00000000"; // null floats are 0.0
     expect += "00000000";                       // fkvtipus
     expect += "00" "00" "02" "01";              // termek, egyediazonosito (null: first byte 0), specialis, flag
-    expect += "00" + std::string(12, 'e');      // mennyegyseg2
+    expect += std::string(14, '0');             // mennyegyseg2
     expect += "00000000" "00000000";            // szamlalo, nevezo
     EXPECT_EQ(Hex(&out, sizeof out), expect);
 }
@@ -260,13 +260,13 @@ TEST(RecordDataset, FloatFlagAndTextMembers) {
     ds.readRecord(&out, 0);
     EXPECT_EQ(std::string(out.mennyegyseg2, 7), std::string("ABCDEF\0", 7));
 
-    // a null text clears only the first byte of its member
+    // a null text clears its whole member
     ds.Edit();
     ds.FieldByName("mennyegyseg2")->Clear();
     ds.Post();
     std::memset(&out, 'x', sizeof out);
     ds.readRecord(&out, 0);
-    EXPECT_EQ(std::string(out.mennyegyseg2, 7), std::string("\0xxxxxx", 7));
+    EXPECT_EQ(std::string(out.mennyegyseg2, 7), std::string(7, '\0'));
 }
 
 TEST(RecordDataset, ReadRecordWithoutCurrentRow) {

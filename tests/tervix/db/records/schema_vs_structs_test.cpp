@@ -196,6 +196,8 @@ const KeyCase kKeyCases[] = {
     {"biltosys", 5013, 8, {"modulkod", "adatbaziskod"}},
     {"biltosys", 8011, 12, {"felhasznalokod", "modulkod", "adatbaziskod"}},
     {"biltosys", 17006, 4, {}},
+    {"biltosys", 6007, 9, {}},
+    {"biltosys", 18000, 4, {}},
     {"dbwtemp", 19, 126, {"mezo01", "mezo02", "mezo03", "mezo04", "mezo05", "mezo06"}},
     {"dbwtemp", 1014, 36, {"arukod", "partnerkod", "allomanyjelleg", "allomanykod", "tetelszam"}},
     {"dbwtemp", 1015, 36, {"partnerkod", "arukod", "allomanyjelleg", "allomanykod", "tetelszam"}},

@@ -1,0 +1,102 @@
+// The data service of a company's parameter database (module 1, "param"), with the VAT table
+// of the system database (module 0): the typed module parameters (str50param_rec, kod = group
+// x 1000 + index, the group being the owning module's index), price forms, collection codes
+// with their mandatory-field checks, exchange rates, ledger-account descriptions, and a few
+// helpers used across the program.
+#pragma once
+#include <cstdint>
+
+#include "platform/sys/ansistring.h"
+#include "tervix/db/engine/dbwriters.h"
+
+class ConfigData;
+class DKYSession;
+class RDMDb;
+class RecStore;
+class SetSelector;
+class SingleRecSelector;
+class TDataSet;
+class TRecCDS;
+
+class DBWParam {
+public:
+    // The longest text a text parameter holds.
+    static constexpr int kParamTextLength = 50;
+
+    explicit DBWParam(DKYSession* session);
+    ~DBWParam();
+    DBWParam(const DBWParam&) = delete;
+    DBWParam& operator=(const DBWParam&) = delete;
+
+    // Takes the open parameter and system databases of the session (a given session replaces
+    // the held one); opens nothing; without a session both slots are null.
+    bool AttachSession(DKYSession* session = nullptr);
+    RDMDb* GetParamDb() const { return paramDb_; }
+
+    // The text table of the module that made the service (not owned), read by the checks.
+    ConfigData* messages = nullptr;
+
+    // ---- module parameters ----
+    int ReadParamok(RecStore& receiver, int group, int unused1 = 0, int unused2 = 0, RDMDb* db = nullptr);
+    int CreateParam(RecStore& store, int unused, bool flag, RDMDb* db = nullptr);
+    // Overwrites or creates the parameter of every row of the store, in "UpdateParam".
+    int UpdateParam(RecStore& store, bool flag, RDMDb* db = nullptr);
+    int GetParamInt(int& out, int group, int index, bool lock, RDMDb* db = nullptr);
+    int GetParamIntDef(int& out, int group, int index, int def, bool lock, RDMDb* db = nullptr);
+    int GetParamBool(bool& out, int group, int index, bool lock, RDMDb* db = nullptr);
+    // The value as text, whatever its kind.
+    int GetParamStr(AnsiString& out, int group, int index, bool lock, RDMDb* db = nullptr);
+    int SetParamInt(int value, int group, int index, bool flag, RDMDb* db = nullptr);
+    // -100 and nothing written for a text longer than kParamTextLength.
+    int SetParamStr(const char* text, int group, int index, bool flag, RDMDb* db = nullptr);
+    int ListParamTipusok(RecStore& receiver);
+    // The home currency {1, its code} ({1, "Ft"} when parameter 1001 is missing: 2).
+    int GetAlapDeviza(RecStore& receiver, bool lock, RDMDb* db = nullptr);
+
+    // ---- master-data records ----
+    int ReadArformak(TRecCDS* dataSet, bool lock, RDMDb* db = nullptr);
+    // By key 2007 (code), 2008 (name), 2009 (type, code) or 2010 (type, name), from the text
+    // on as a prefix; any other key gives 2.
+    int ReadGyujtokodok(RecStore& receiver, int keyField, int tipus, const char* text, bool lock, RDMDb* db = nullptr);
+    // Mandatory fields before a write (mode 4 insert, 8 modify, 16 delete): false when one is
+    // empty, with the message of "msg_mandatory_fields" and the labels of the checked fields.
+    bool CheckGyujtokod(TDataSet* row, AnsiString& message, AnsiString& fields, int mode);
+    bool CheckGyujtotipus(TDataSet* row, AnsiString& message, AnsiString& fields, int mode);
+    bool CheckFkvszamla(TDataSet* row, AnsiString& message, AnsiString& fields, int mode);
+    // The rates of a currency: the latest on or before the date (else its first one), then
+    // every later one.
+    int ReadArfolyamok(RecStore& receiver, const char* mnbkod, int32_t date, int unused = 0, RDMDb* db = nullptr);
+    // Creates the rates of the store's rows that do not exist yet (absolute values), in
+    // "updateArfolyam".
+    int updateArfolyam(RecStore& store, bool flag, RDMDb* db = nullptr);
+    int ReadFkvszlaleiras(SingleRecSelector& ownerSel, RecStore& ownerStore, SetSelector& setSel,
+                          RecStore& memberStore, RDMDb* db = nullptr);
+    int createFkvszlaleiras(SingleRecSelector& ownerSel, RecStore& ownerStore, SetSelector& setSel,
+                            RecStore& memberStore, RDMDb* db = nullptr);
+    int updateFkvszlaleiras(SingleRecSelector& ownerSel, RecStore& ownerStore, SetSelector& setSel,
+                            RecStore& memberStore, RDMDb* db = nullptr);
+    static uint32_t PackKod(unsigned char kind, uint16_t index, int count);
+    // The VAT table of the system database as ervenyesafakulcs_rec rows.
+    int ReadAfatorzs(RecStore& receiver);
+    int CreateAfatorzs(RecStore& store);
+    int UpdateAfatorzs(RecStore& store, int32_t date);
+    int NoOp() { return 0; }
+    int ListArfolyamTipusok(RecStore& receiver);
+
+    // ---- helpers ----
+    // Truncated toward zero; 0 for a value that is not finite or lies outside 64 bits.
+    static int64_t TruncToInt64(double value);
+    // A 24-character account number as three groups of 8 joined by "-"; any other text as it
+    // is. Returns true.
+    static bool FormatBankszamlaszam(const AnsiString& in, AnsiString& out);
+
+private:
+    int readParam(struct str50param_rec& out, int group, int index, bool lock, RDMDb* db);
+    int setParam(const struct str50param_rec& rec, bool flag, RDMDb* db);
+    bool mandatoryMessage(AnsiString& message);
+
+    DbRef paramRef_;
+    DKYSession* session_;
+    RDMDb* paramDb_ = nullptr;
+    RDMDb* biltosysDb_ = nullptr;
+};

@@ -1,0 +1,167 @@
+// A temporary data root built through the engine from the shipped schemas: the system
+// database, the postal-code database and one company's parameter database (company 1,
+// catalogued), opened in a module database session; helpers that store records and a store
+// that collects what a service hands over.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sys/files.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/rdmlocks.h"
+#include "tervix/db/engine/recstore.h"
+#include "tervix/db/records/records.h"
+
+namespace svctest {
+
+inline AnsiString Shipped(const char* relative) { return AnsiString(TERVIX_SOURCE_DIR) + "/data/" + relative; }
+
+// Collects the records it receives (as bytes); can refuse to begin.
+class Collect : public RecStore {
+public:
+    Collect(int type, int size) : RecStore(type, size) {}
+    bool receive(const void* record, int) override {
+        rows.emplace_back(static_cast<const char*>(record), static_cast<size_t>(recordSize_));
+        return true;
+    }
+    bool begin() override { return !refuseBegin; }
+    // As a writer's source: the rows held, from the first.
+    bool first() override {
+        pos = 0;
+        return !rows.empty();
+    }
+    bool next() override { return ++pos < rows.size(); }
+    bool hasRow() override { return pos < rows.size(); }
+    bool fillRecord(void* record, int) override {
+        if (pos >= rows.size()) return false;
+        std::memcpy(record, rows[pos].data(), static_cast<size_t>(recordSize_));
+        return true;
+    }
+    template <class R>
+    R row(size_t i) const {
+        R r;
+        std::memcpy(&r, rows.at(i).data(), sizeof(R));
+        return r;
+    }
+    template <class R>
+    void add(const R& r) {
+        rows.emplace_back(reinterpret_cast<const char*>(&r), sizeof(R));
+    }
+    std::vector<std::string> rows;
+    size_t pos = 0;
+    bool refuseBegin = false;
+};
+
+template <class R>
+std::unique_ptr<Collect> CollectOf(int type, const std::vector<R>& rows = {}) {
+    auto c = std::make_unique<Collect>(type, static_cast<int>(sizeof(R)));
+    for (const R& r : rows) c->add(r);
+    return c;
+}
+
+// The texts of the code-list rows a service handed over, as "code text" lines.
+inline std::vector<std::string> CodeRows(const Collect& c) {
+    std::vector<std::string> out;
+    for (const std::string& r : c.rows) {
+        int32_t kod;
+        std::memcpy(&kod, r.data(), 4);
+        out.push_back(std::to_string(kod) + " " + std::string(r.data() + 4));
+    }
+    return out;
+}
+
+inline void SetText(char* member, size_t size, const char* text) {
+    std::memset(member, 0, size);
+    std::strncpy(member, text, size - 1);
+}
+#define SVC_TEXT(rec, member, text) ::svctest::SetText((rec).member, sizeof((rec).member), text)
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = sys::MakePrivateTempFolder("services");
+        ASSERT_FALSE(root.IsEmpty());
+        RDMErrorLogPath() = root + "/log/rdmerr.log";
+        makeDb("biltosys", "biltosys");
+        makeDb("irszam", "irszam");
+        makeDb("001/01/001", "param");
+        ASSERT_TRUE(sys::CopyFile(Shipped("vista.ctb"), root + "/vista.ctb", true));
+        // the catalogue entry of company 1's parameter database
+        {
+            RDMSession w;
+            w.taskFilePath = root + "/vista.taf";
+            ASSERT_TRUE(w.open());
+            RDMDb* b = w.openDb((root + "/biltosys/biltosys").c_str(), nullptr, true);
+            ASSERT_NE(b, nullptr);
+            adatbazis_rec a{};
+            a.modulkod = 1;
+            a.adatbaziskod = 1;
+            a.cegkod = 1;
+            a.defaultjogkod = 7;
+            SVC_TEXT(a, adatbazisnev, "param");
+            SVC_TEXT(a, eleresiut, "001\\01\\001\\param");
+            ASSERT_EQ(b->fillNew(10005, &a), 0);
+            w.closeDb(b);
+            w.close();
+        }
+        session.setup(root, "", "INTERNAL");
+        session.busyRetryPauseMs = 1;
+        ASSERT_TRUE(session.open());
+        biltosys = session.openModuleDb(0, 0);
+        ASSERT_NE(biltosys, nullptr);
+        ASSERT_TRUE(session.loadCatalogue());
+        irszam = session.openModuleDb(17, 0);
+        ASSERT_NE(irszam, nullptr);
+        param = session.openModuleDb(1, 1);
+        ASSERT_NE(param, nullptr);
+    }
+    void TearDown() override {
+        if (session.transDepth() > 0) session.abortTrans();
+        session.closeAll();
+        session.close();
+        RDMErrorLogPath() = AnsiString();
+        sys::RemoveDirTree(root);
+    }
+    void makeDb(const char* folder, const char* name) {
+        AnsiString dir = root + "/" + folder;
+        ASSERT_TRUE(sys::ForceDirectories(dir));
+        ASSERT_TRUE(sys::CopyFile(Shipped("cat/dbd/") + name + ".dbd", dir + "/" + name + ".dbd", true));
+    }
+    // Stores records of one type in a transaction of their own.
+    template <class R>
+    void put(RDMDb* db, int type, const std::vector<R>& rows) {
+        ASSERT_TRUE(session.beginTrans("fill"));
+        for (const R& r : rows) ASSERT_EQ(db->fillNew(type, &r), 0);
+        ASSERT_TRUE(session.commitTrans());
+    }
+    // How many records of a type the database holds.
+    int countOf(RDMDb* db, int type) {
+        int n = 0;
+        for (int s = db->recFirst(type); s == 0; s = db->recNext()) ++n;
+        return n;
+    }
+    // A second user's session on the same data root (for refused locks).
+    std::unique_ptr<DKYSession> otherUser() {
+        auto o = std::make_unique<DKYSession>();
+        o->setup(root, "", "INTERNAL");
+        o->busyRetryPauseMs = 1;
+        EXPECT_TRUE(o->open());
+        EXPECT_NE(o->openModuleDb(0, 0), nullptr);
+        EXPECT_TRUE(o->loadCatalogue());
+        EXPECT_NE(o->openModuleDb(1, 1), nullptr);
+        return o;
+    }
+
+    AnsiString root;
+    DKYSession session;
+    RDMDb* biltosys = nullptr;
+    RDMDb* irszam = nullptr;
+    RDMDb* param = nullptr;
+};
+
+}  // namespace svctest
