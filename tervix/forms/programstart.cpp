@@ -306,6 +306,8 @@ int RunProgram(const AnsiString& commandLine) {
         fresh->SetMainForm(&adapter->main);
         adapter->main.sink.Bind(fresh, &adapter->main.messages, 0);
         factory->ShowSplash(fresh->ProductId(), main->statusColor);
+        factory->CreateLoginFrameForm();
+        main->closing = false;
         PostMessage(main->Handle(), WM_MAIN_STARTUP, 0, 0);
     };
 

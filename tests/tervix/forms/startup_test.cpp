@@ -102,6 +102,34 @@ TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
     EXPECT_EQ(GetCoreWindowFactory(), nullptr);
 }
 
+TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
+    int logins = 0;
+    bool switched = false;
+    Script([&] {
+        if (LoginShown()) {
+            ++logins;
+            if (logins == 1) {
+                FrameworkLoginForm->edUsr->SetText("tervix");
+                FrameworkLoginForm->edPwd->SetText("kalmor");
+                FrameworkLoginForm->btnOk->Click();
+            } else {
+                EXPECT_TRUE(switched);
+                EXPECT_NE(GetFramekitPublicImp()->GetLoginFrameForm(), nullptr) << "the background is back";
+                FrameworkLoginForm->btnCancel->Click();
+                return true;
+            }
+            return false;
+        }
+        if (!switched && logins == 1 && QZForm && QZForm->WindowWidget()->isVisible()) {
+            switched = true;
+            PostMessage(QZForm->Handle(), WM_MAIN_STARTUP, 2, 0);
+        }
+        return false;
+    });
+    EXPECT_EQ(Run(""), 0);
+    EXPECT_EQ(logins, 2);
+}
+
 TEST_F(StartupTest, AWrongPasswordIsShownAndCancelQuits) {
     int boxes = 0, logins = 0;
     SetMessageboxSink([&](TFormMessagebox&) {
