@@ -1,5 +1,6 @@
 #include "tervix/forms/programstart.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/sys/literal.h"
@@ -282,6 +283,11 @@ int RunProgram(const AnsiString& commandLine) {
         std::vector<AnsiString> queued;
         c->TakeSystemMessages(queued);
         if (!queued.empty()) main->ShowMessages(queued);
+        const AnsiString startFailed = "Indítási feltétel nem teljesül!"_a;
+        if (r == kStartupFailed && std::find(queued.begin(), queued.end(), startFailed) != queued.end())
+            adapter->main.sink.errorBox(startFailed.c_str(),
+                                        "Ellenőrizze a Tervix könyvtár írási jogosultságait!\nDe lehet naplófájl probléma, windows verzió, nyelvi beállítás is."_a.c_str(),
+                                        "");
     };
     main->Notify = [](uintptr_t code, intptr_t param) {
         GetCore()->NotifyUIModules(static_cast<int>(code), reinterpret_cast<void*>(param));

@@ -155,7 +155,11 @@ TEST_F(StartupTest, AWrongPasswordIsShownAndCancelQuits) {
 
 TEST_F(StartupTest, AFailedStartLeavesTheMainWindowWithItsMessages) {
     std::vector<AnsiString> lines;
-    SetMessageboxSink([](TFormMessagebox&) { return 1; });
+    std::vector<AnsiString> headings;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        headings.push_back(box.labTitle->Caption());
+        return 1;
+    });
     Script([&] {
         if (!QZForm || !QZForm->WindowWidget()->isVisible()) return false;
         for (int i = 0; i < QZForm->memoMessages->Lines().Count(); ++i) lines.push_back(QZForm->memoMessages->Lines()[i]);
@@ -166,6 +170,7 @@ TEST_F(StartupTest, AFailedStartLeavesTheMainWindowWithItsMessages) {
     const std::string args = "-sys_modules=nincsilyen";
     EXPECT_EQ(RunProgram(AnsiString(root.CommandLine(args))), 1) << "a failed start-up ends with a non-zero status";
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Indítási feltétel nem teljesül!"_a), lines.end());
+    EXPECT_EQ(headings, std::vector<AnsiString>{"Indítási feltétel nem teljesül!"_a});
 }
 
 }  // namespace
