@@ -183,6 +183,16 @@ TEST_F(BaseFormTest, FocusHookFollowsTheActiveForm) {
     EXPECT_TRUE(Screen->OnActiveControlChange != nullptr);
     delete second;
     EXPECT_FALSE(Screen->OnActiveControlChange) << "the destroyed form unhooks itself";
+    // Destroying a form that no longer holds the hook leaves the other's hook alone.
+    auto* third = new ProbeForm(nullptr);
+    third->Show();
+    QApplication::processEvents();
+    auto* fourth = new ProbeForm(nullptr);
+    fourth->Show();
+    QApplication::processEvents();
+    delete third;
+    EXPECT_TRUE(Screen->OnActiveControlChange != nullptr);
+    delete fourth;
 }
 
 }  // namespace
