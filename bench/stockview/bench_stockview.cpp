@@ -163,7 +163,8 @@ void BM_ItemWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemWalk)->Unit(benchmark::kMillisecond);
 
-void BM_FillWarehouseView(benchmark::State& state) {
+// The view filled with the items along a key (all of them, or those of a name prefix).
+void ViewOfItems(benchmark::State& state, int key, const char* prefix) {
     StockDb& db = Db();
     int rows = 0;
     double seconds = 0;
@@ -171,30 +172,18 @@ void BM_FillWarehouseView(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         TDBWRaktariaruCDS view(nullptr);
         view.CreateDataSet();
-        rows = FillView(view, db.items(K_ARUTORZS_CIKKSZAM));
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    if (rows != kItems) std::abort();
-    state.counters["rows"] = rows;
-    if (gWalkSeconds > 0) state.counters["x_walk"] = seconds / gWalkSeconds;
-}
-BENCHMARK(BM_FillWarehouseView)->Unit(benchmark::kMillisecond);
-
-void BM_SearchByNamePrefix(benchmark::State& state) {
-    StockDb& db = Db();
-    int rows = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        TDBWRaktariaruCDS view(nullptr);
-        view.CreateDataSet();
-        rows = FillView(view, db.items(K_ARUTORZS_NEV, "K"));
+        rows = FillView(view, db.items(key, prefix));
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     if (rows == 0) std::abort();
     state.counters["rows"] = rows;
     if (gWalkSeconds > 0) state.counters["x_walk"] = seconds / gWalkSeconds;
 }
+
+void BM_FillWarehouseView(benchmark::State& state) { ViewOfItems(state, K_ARUTORZS_CIKKSZAM, ""); }
+BENCHMARK(BM_FillWarehouseView)->Unit(benchmark::kMillisecond);
+
+void BM_SearchByNamePrefix(benchmark::State& state) { ViewOfItems(state, K_ARUTORZS_NEV, "K"); }
 BENCHMARK(BM_SearchByNamePrefix)->Unit(benchmark::kMillisecond);
 
 }  // namespace
