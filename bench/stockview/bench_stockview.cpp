@@ -3,6 +3,7 @@
 // whole view filled row by row from the database, and a search by name prefix that walks the
 // name key and fills the rows of the items found. The baseline is the walk over the items
 // alone, without the other records or the rows; the counters give each figure's ratio to it.
+// A last figure fills the whole view inside one transaction level.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -163,16 +164,20 @@ void BM_ItemWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemWalk)->Unit(benchmark::kMillisecond);
 
-// The view filled with the items along a key (all of them, or those of a name prefix).
-void ViewOfItems(benchmark::State& state, int key, const char* prefix) {
+// The view filled with the items along a key (all of them, or those of a name prefix); with
+// inTransaction the reads run inside one transaction level (aborted afterwards), where the
+// engine need not look for other processes' commits at every call.
+void ViewOfItems(benchmark::State& state, int key, const char* prefix, bool inTransaction = false) {
     StockDb& db = Db();
     int rows = 0;
     double seconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        if (inTransaction && !db.session.beginTrans("read")) std::abort();
         TDBWRaktariaruCDS view(nullptr);
         view.CreateDataSet();
         rows = FillView(view, db.items(key, prefix));
+        if (inTransaction) db.session.abortTrans();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     if (rows == 0) std::abort();
@@ -185,5 +190,10 @@ BENCHMARK(BM_FillWarehouseView)->Unit(benchmark::kMillisecond);
 
 void BM_SearchByNamePrefix(benchmark::State& state) { ViewOfItems(state, K_ARUTORZS_NEV, "K"); }
 BENCHMARK(BM_SearchByNamePrefix)->Unit(benchmark::kMillisecond);
+
+void BM_FillWarehouseViewInTransaction(benchmark::State& state) {
+    ViewOfItems(state, K_ARUTORZS_CIKKSZAM, "", true);
+}
+BENCHMARK(BM_FillWarehouseViewInTransaction)->Unit(benchmark::kMillisecond);
 
 }  // namespace
