@@ -118,7 +118,7 @@ void TPrinter::ClearDevice() {
 }
 
 void TPrinter::EnsureDevice() {
-    EnsureDevice();
+    if (!*setup_.GetDeviceName()) GetDefaultPrinter();
 }
 
 TPrintDC* TPrinter::MakeDC() {

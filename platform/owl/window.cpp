@@ -194,6 +194,9 @@ void TWindow::Destroy() {
             if (auto* h = dynamic_cast<owl::Host*>(c->widget_)) h->win = nullptr;
             c->widget_ = nullptr;
         }
+    // Timers, shortcuts and buttons of the widget must not reach the window object any more.
+    w->blockSignals(true);
+    for (QObject* o : w->findChildren<QObject*>()) o->blockSignals(true);
     w->hide();
     w->deleteLater();
 }
