@@ -395,12 +395,14 @@ int TPrintDC::AbortDoc() {
 
 // ---- TWindowDC --------------------------------------------------------------------------------
 
-TWindowDC::TWindowDC(QWidget* widget, const TDC* scaledFrom) : source_(scaledFrom), widget_(widget) {
+TWindowDC::TWindowDC(QWidget* widget, const TDC* scaledFrom, TSize logical) : source_(scaledFrom), widget_(widget) {
     own_ = std::make_unique<QPainter>(widget);
     device_ = widget;
     if (source_) {
-        double sx = static_cast<double>(widget->width()) / std::max(1, source_->GetDeviceCaps(HORZRES));
-        double sy = static_cast<double>(widget->height()) / std::max(1, source_->GetDeviceCaps(VERTRES));
+        int lw = logical.cx > 0 ? logical.cx : source_->GetDeviceCaps(HORZRES);
+        int lh = logical.cy > 0 ? logical.cy : source_->GetDeviceCaps(VERTRES);
+        double sx = static_cast<double>(widget->width()) / std::max(1, lw);
+        double sy = static_cast<double>(widget->height()) / std::max(1, lh);
         own_->scale(sx, sy);
         own_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     }

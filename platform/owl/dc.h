@@ -182,7 +182,8 @@ private:
 // capabilities and scales its device units onto the window's rectangle (a page preview).
 class TWindowDC : public TDC {
 public:
-    TWindowDC(QWidget* widget, const TDC* scaledFrom = nullptr);
+    // `logical`: the source's page size that fills the window (default: the source's own).
+    TWindowDC(QWidget* widget, const TDC* scaledFrom = nullptr, TSize logical = {});
     ~TWindowDC() override;
     int GetDeviceCaps(int index) const override;
 

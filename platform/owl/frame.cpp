@@ -194,7 +194,7 @@ void TLayoutWindow::Layout() {
         int h = static_cast<int>(s.cy * m.heightPercent / 100.0);
         int x = m.centerX ? (s.cx - w) / 2 : m.left;
         int y = m.centerY ? (s.cy - h) / 2 : m.top;
-        c->GetWidget()->setGeometry(x - xPos_ * xUnit_, y - yPos_ * yUnit_, std::max(1, w), std::max(1, h));
+        c->GetWidget()->setGeometry(x - (xPos_ - xOrigin_) * xUnit_, y - (yPos_ - yOrigin_) * yUnit_, std::max(1, w), std::max(1, h));
     }
     if (hBar_) hBar_->raise();
     if (vBar_) vBar_->raise();

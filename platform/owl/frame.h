@@ -64,7 +64,7 @@ struct TLayoutMetrics {
 };
 
 // A window that places its children by layout metrics and scrolls them: positions move by the
-// scroll position times the scroll unit.
+// scroll position (from the scroll origin) times the scroll unit.
 class TLayoutWindow : public TWindow {
 public:
     explicit TLayoutWindow(TWindow* parent = nullptr, const char* title = nullptr);
@@ -78,6 +78,12 @@ public:
 
     // The scroller.
     void SetScrollUnits(int x, int y);
+    // The scroll position at which children stand where their metrics put them (default 0, 0);
+    // other positions move them by the difference times the unit.
+    void SetScrollOrigin(int x, int y) {
+        xOrigin_ = x;
+        yOrigin_ = y;
+    }
     void SetScrollRange(int x, int y);
     void ScrollTo(int x, int y);
     void ScrollBy(int dx, int dy) { ScrollTo(xPos_ + dx, yPos_ + dy); }
@@ -98,7 +104,7 @@ protected:
 private:
     void syncBars();
     std::vector<std::pair<TWindow*, TLayoutMetrics>> metrics_;
-    int xUnit_ = 20, yUnit_ = 20, xRange_ = 40, yRange_ = 40, xPos_ = 0, yPos_ = 0;
+    int xUnit_ = 20, yUnit_ = 20, xRange_ = 40, yRange_ = 40, xPos_ = 0, yPos_ = 0, xOrigin_ = 0, yOrigin_ = 0;
     bool hShown_ = true, vShown_ = true;
     QWidget* hBar_ = nullptr;
     QWidget* vBar_ = nullptr;

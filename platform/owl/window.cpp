@@ -207,7 +207,14 @@ void TWindow::SetCaption(const char* title) {
 }
 
 void TWindow::Show(bool show) {
-    if (widget_) widget_->setVisible(show);
+    if (!widget_) return;
+    widget_->setVisible(show);
+    // The frame's size is known once shown: place the window's outer rectangle again.
+    if (show && widget_->isWindow() && pendingRect_.Width() > 0) {
+        TRect r = pendingRect_;
+        pendingRect_ = {};
+        MoveWindow(r);
+    }
 }
 bool TWindow::IsVisible() const { return widget_ && widget_->isVisible(); }
 void TWindow::EnableWindow(bool enable) {
@@ -229,6 +236,7 @@ TRect TWindow::GetWindowRect() const {
 void TWindow::MoveWindow(const TRect& r) {
     if (!widget_) return;
     if (widget_->isWindow()) {
+        if (!widget_->isVisible()) pendingRect_ = r;
         widget_->move(r.left, r.top);
         QRect fg = widget_->frameGeometry(), g = widget_->geometry();
         widget_->resize(std::max(1, r.Width() - (fg.width() - g.width())), std::max(1, r.Height() - (fg.height() - g.height())));

@@ -149,6 +149,7 @@ protected:
 
 private:
     std::vector<TWindow*> children_;
+    TRect pendingRect_;  // a top-level rectangle set before the window was shown
     std::vector<TAccel> accels_;
     std::string cursor_;
     QMenu* sysMenu_ = nullptr;
