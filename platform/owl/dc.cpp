@@ -168,15 +168,31 @@ int TDib::Height() const { return image_->height(); }
 
 TDC::~TDC() = default;
 
+const QFontMetricsF& TDC::metrics() const {
+    const TFont* f = font_ ? font_ : stockFont_.get();
+    if (!metrics_ || metricsFont_ != f) {
+        QFont qf = f ? f->GetQFont() : QFont();
+        metrics_ = std::make_unique<QFontMetricsF>(qf, painter_ ? painter_->device() : device_);
+        metricsFont_ = f;
+    }
+    return *metrics_;
+}
+
 void TDC::attach(QPainter* p) {
     painter_ = p;
+    painterFont_ = nullptr;
     if (painter_) {
         painter_->setRenderHint(QPainter::TextAntialiasing, true);
         applyPen();
     }
 }
 
-void TDC::detach() { painter_ = nullptr; }
+void TDC::detach() {
+    painter_ = nullptr;
+    painterFont_ = nullptr;
+    metrics_.reset();
+    metricsFont_ = nullptr;
+}
 
 void TDC::SelectObject(const TFont& font) { font_ = &font; }
 
@@ -187,6 +203,10 @@ void TDC::SelectObject(const TPen& pen) {
 
 void TDC::RestoreObjects() {
     font_ = nullptr;
+    // The fonts selected so far may go now: forget what was cached of them.
+    painterFont_ = nullptr;
+    metrics_.reset();
+    metricsFont_ = nullptr;
     pen_ = TPen();
     applyPen();
 }
@@ -210,25 +230,32 @@ bool TDC::TextOut(int x, int y, const char* text) {
         }
         font_ = stockFont_.get();
     }
-    painter_->save();
-    painter_->setFont(font_->GetQFont());
-    QFontMetricsF m(font_->GetQFont(), painter_->device());
+    if (painterFont_ != font_) {
+        painter_->setFont(font_->GetQFont());
+        painterFont_ = font_;
+    }
+    const QFontMetricsF& m = metrics();
     QString s = owl::ToQ(text);
     if (bkMode_ == OPAQUE) {
         QRectF r(x, y, m.horizontalAdvance(s), m.height());
         painter_->fillRect(r, Qt::white);
     }
-    painter_->setPen(toQColor(textColor_));
-    painter_->drawText(QPointF(x, y + m.ascent()), s);
-    painter_->restore();
+    // Text takes the pen's colour; the pen changes only when the text colour differs from it.
+    QColor tc = toQColor(textColor_);
+    if (painter_->pen().color() == tc) {
+        painter_->drawText(QPointF(x, y + m.ascent()), s);
+    } else {
+        QPen keep = painter_->pen();
+        painter_->setPen(tc);
+        painter_->drawText(QPointF(x, y + m.ascent()), s);
+        painter_->setPen(keep);
+    }
     return true;
 }
 
 TSize TDC::GetTextExtent(const char* text) const {
     if (!text) return {};
-    const TFont* f = font_ ? font_ : stockFont_.get();
-    QFont qf = f ? f->GetQFont() : QFont();
-    QFontMetricsF m(qf, painter_ ? painter_->device() : device_);
+    const QFontMetricsF& m = metrics();
     QString s = owl::ToQ(text);
     return {static_cast<int>(std::lround(m.horizontalAdvance(s))), static_cast<int>(std::lround(m.height()))};
 }

@@ -19,6 +19,7 @@ class QPrinter;
 class QImage;
 class QWidget;
 class QFont;
+class QFontMetricsF;
 
 // A logical font, created from a LOGFONT record.
 class TFont {
@@ -116,7 +117,12 @@ protected:
 
 private:
     void applyPen();
+    // The metrics of the selected font on this device, made once per font.
+    const QFontMetricsF& metrics() const;
     const TFont* font_ = nullptr;
+    mutable const TFont* metricsFont_ = nullptr;
+    mutable std::unique_ptr<QFontMetricsF> metrics_;
+    const TFont* painterFont_ = nullptr;
     TPen pen_;
     std::unique_ptr<TFont> stockFont_;
     int bkMode_ = OPAQUE;

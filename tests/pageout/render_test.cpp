@@ -137,6 +137,26 @@ TEST_F(RenderTest, SeparatorsAndVerticalLines) {
     for (int t = 7; t < 10; ++t) EXPECT_EQ(dark(img, 0, rowTop(row(t)), 1000, rowTop(row(t) + 3)), 0) << tokens[t];
 }
 
+// A page of lines only is drawn exactly: it is compared with its golden picture
+// (TERVIX_UPDATE_GOLDEN=1 rewrites it).
+TEST_F(RenderTest, GoldenPageOfLines) {
+    WriteProfileString("PAGEOUT", "PEN SIZE", "2");
+    compose([](TPrnOut& out) {
+        out << header << "!/*separator-double-line*/" << linefeed;
+        out << footer << "!/*separator-line*/" << linefeed;
+        out << data;
+        for (const char* t : {"!/*separator-cell*/", "!/*separator-double-cell*/", "!/*line-vertical-left*/",
+                              "!/*line-vertical-center*/", "!/*line-vertical-right*/"})
+            out << form(1) << t << linefeed;
+    });
+    QImage img = drawJob(1, 1, 800).copy(0, 0, 800, 300);
+    std::string golden = pagetest::goldenPath("lines.png");
+    if (getenv("TERVIX_UPDATE_GOLDEN")) img.save(QString::fromStdString(golden));
+    QImage want(QString::fromStdString(golden));
+    ASSERT_FALSE(want.isNull()) << golden;
+    EXPECT_TRUE(img.convertToFormat(QImage::Format_RGB32) == want.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(RenderTest, PenSizeFromTheProfile) {
     struct {
         const char* value;
