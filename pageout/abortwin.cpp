@@ -52,20 +52,66 @@ void TTimerWindow::Paint(TDC& dc) {
     if (dc.Painter() && !img.isNull()) dc.Painter()->drawImage(0, 0, img);
 }
 
+// ---- TStopDialog ------------------------------------------------------------------------------
+
+TStopDialog::TStopDialog(TWindow* parent, const char* title, const char* text, int stopAllowed)
+    : TMsgDialog(parent, "ABORT_DLG", title, text, 1), goOn_(stopAllowed), stopAllowed_(stopAllowed != 0) {}
+
+TStopDialog::TStopDialog(TWindow* parent, const char* title, const char* l1, const char* l2, const char* l3,
+                         const char* l4, const char* l5, int stopAllowed)
+    : TMsgDialog(parent, "ABORT_DLG", title, l1, l2, l3, l4, l5), goOn_(stopAllowed), stopAllowed_(stopAllowed != 0) {}
+
+TStopDialog::~TStopDialog() = default;
+
+void TStopDialog::setupStop() {
+    EnableDlgItem(16, goOn_ != 0);
+    goOn_ = 1;
+    GreySystemClose();
+}
+
+void TStopDialog::HandleButtonStop() {
+    if (goOn_) {
+        goOn_ = 0;
+        EnableDlgItem(16, false);
+    }
+}
+
+void TStopDialog::SetWaitIcon(waitIcon icon) {
+    if (!anim_) return;
+    if (icon == wiHourglass) anim_->SetAnimation(121, 8);
+    else if (icon == wiStill) anim_->SetAnimation(151, 1);
+}
+
+int TStopDialog::CheckStatus() {
+    // Lets the window handle what waits for it; never blocks.
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return goOn_;
+}
+
+void TStopDialog::EvCommand(int id) {
+    if (id == 16) HandleButtonStop();
+    else if (id == IDCANCEL) {
+        if (stopAllowed_) HandleButtonStop();
+    } else TMsgDialog::EvCommand(id);
+}
+
+bool TStopDialog::EvClose() {
+    if (stopAllowed_) HandleButtonStop();
+    return false;
+}
+
 // ---- TAbortWindow -----------------------------------------------------------------------------
 
 TAbortWindow::TAbortWindow(TWindow* parent, const char* title, const char* t1, const char* t2, const char* t3,
                            const char* t4, int target, int stopAllowed)
-    : TMsgDialog(parent, "ABORT_DLG", title, nullptr, 1), goOn_(stopAllowed), stopAllowed_(stopAllowed != 0), target_(target) {
+    : TStopDialog(parent, title, nullptr, stopAllowed), target_(target) {
     const char* t[4] = {t1, t2, t3, t4};
     for (int i = 0; i < 4; ++i) {
         t_[i][0] = 0;
         xstrncpy(t_[i], t[i] ? t[i] : "", sizeof t_[i]);
     }
-    anim_ = new TTimerWindow(this, 701, "", 21, 20, 48, 64, false);
+    anim_ = std::make_unique<TTimerWindow>(this, 701, "", 21, 20, 48, 64, false);
 }
-
-TAbortWindow::~TAbortWindow() { delete anim_; }
 
 void TAbortWindow::SetDlgText() {
     char l4[128], l5[128];
@@ -93,9 +139,7 @@ void TAbortWindow::SetDlgText() {
 void TAbortWindow::SetupWindow() {
     SetDlgText();
     TMsgDialog::SetupWindow();
-    EnableDlgItem(16, goOn_ != 0);
-    goOn_ = 1;
-    GreySystemClose();
+    setupStop();
 }
 
 void TAbortWindow::SetTarget(int target) {
@@ -105,95 +149,27 @@ void TAbortWindow::SetTarget(int target) {
     SetupTexts();
 }
 
-void TAbortWindow::SetWaitIcon(waitIcon icon) {
-    if (!anim_) return;
-    if (icon == wiHourglass) anim_->SetAnimation(121, 8);
-    else if (icon == wiStill) anim_->SetAnimation(151, 1);
-}
-
 void TAbortWindow::HandleButtonStop() {
     TPrinter::UserAbortDC = prnDC_;
-    if (goOn_) {
-        goOn_ = 0;
-        EnableDlgItem(16, false);
-    }
-}
-
-void TAbortWindow::EvCommand(int id) {
-    if (id == 16) HandleButtonStop();
-    // Escape stops only a job that may be stopped.
-    else if (id == IDCANCEL) {
-        if (stopAllowed_) HandleButtonStop();
-    } else TMsgDialog::EvCommand(id);
-}
-
-bool TAbortWindow::EvClose() {
-    if (stopAllowed_) HandleButtonStop();
-    return false;
-}
-
-namespace {
-// Lets the window handle what waits for it; never blocks.
-void pump() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-}  // namespace
-
-int TAbortWindow::CheckStatus() {
-    pump();
-    return goOn_;
+    TStopDialog::HandleButtonStop();
 }
 
 // ---- TXAbortWindow ----------------------------------------------------------------------------
 
 TXAbortWindow::TXAbortWindow(TWindow* parent, const char* title, const char* l1, const char* l2, const char* l3,
                              const char* l4, const char* l5, int stopAllowed)
-    : TMsgDialog(parent, "ABORT_DLG", title, l1, l2, l3, l4, l5), goOn_(stopAllowed), stopAllowed_(stopAllowed != 0) {
+    : TStopDialog(parent, title, l1, l2, l3, l4, l5, stopAllowed) {
     InitAbortWindow();
 }
 
 TXAbortWindow::TXAbortWindow(TWindow* parent, const char* title, const char* text, int stopAllowed)
-    : TMsgDialog(parent, "ABORT_DLG", title, text, 1), goOn_(stopAllowed), stopAllowed_(stopAllowed != 0) {
+    : TStopDialog(parent, title, text, stopAllowed) {
     InitAbortWindow();
 }
 
-TXAbortWindow::~TXAbortWindow() { delete anim_; }
-
-void TXAbortWindow::InitAbortWindow() { anim_ = new TTimerWindow(this, 701, "", 21, 20, 48, 64, false); }
+void TXAbortWindow::InitAbortWindow() { anim_ = std::make_unique<TTimerWindow>(this, 701, "", 21, 20, 48, 64, false); }
 
 void TXAbortWindow::SetupWindow() {
     TMsgDialog::SetupWindow();
-    EnableDlgItem(16, goOn_ != 0);
-    goOn_ = 1;
-    GreySystemClose();
-}
-
-void TXAbortWindow::HandleButtonStop() {
-    if (goOn_) {
-        goOn_ = 0;
-        EnableDlgItem(16, false);
-    }
-}
-
-void TXAbortWindow::SetWaitIcon(waitIcon icon) {
-    if (!anim_) return;
-    if (icon == wiHourglass) anim_->SetAnimation(121, 8);
-    else if (icon == wiStill) anim_->SetAnimation(151, 1);
-}
-
-int TXAbortWindow::CheckStatus() {
-    pump();
-    return goOn_;
-}
-
-void TXAbortWindow::EvCommand(int id) {
-    if (id == 16) HandleButtonStop();
-    else if (id == IDCANCEL) {
-        if (stopAllowed_) HandleButtonStop();
-    } else TMsgDialog::EvCommand(id);
-}
-
-bool TXAbortWindow::EvClose() {
-    if (stopAllowed_) HandleButtonStop();
-    return false;
+    setupStop();
 }

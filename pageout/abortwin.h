@@ -3,6 +3,7 @@
 // wait and answers whether to go on (0: the user stopped the job).
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "pageout/msgdlg.h"
 
@@ -29,55 +30,58 @@ private:
     int frame_ = 0;
 };
 
-class TAbortWindow : public TMsgDialog {
+// What both progress windows share: the go-on flag, the Stop button (16), the animation (701).
+// Stop, Escape and the close command reach HandleButtonStop; a job that may not be stopped
+// ignores Escape and the close command as well as the disabled button.
+class TStopDialog : public TMsgDialog {
 public:
-    TAbortWindow(TWindow* parent, const char* title, const char* t1, const char* t2, const char* t3, const char* t4,
-                 int target, int stopAllowed);
-    ~TAbortWindow() override;
+    TStopDialog(TWindow* parent, const char* title, const char* text, int stopAllowed);
+    TStopDialog(TWindow* parent, const char* title, const char* l1, const char* l2, const char* l3, const char* l4,
+                const char* l5, int stopAllowed);
+    ~TStopDialog() override;
 
-    void SetupWindow() override;
-    void SetDlgText() override;
-    void HandleButtonStop();
+    virtual void HandleButtonStop();
     int CheckStatus();
-    void SetTarget(int target);
-    int GetTarget() const { return target_; }
-    void SetPrnDC(intptr_t dc) { prnDC_ = dc; }
     void SetWaitIcon(waitIcon icon);
     int IsEnabled() const { return goOn_; }
-    TTimerWindow* Animation() const { return anim_; }
+    TTimerWindow* Animation() const { return anim_.get(); }
 
     void EvCommand(int id) override;
     bool EvClose() override;
 
-private:
-    intptr_t prnDC_ = 0;
+protected:
+    // After the base set-up: Stop enabled by the constructor's flag, go on, close greyed.
+    void setupStop();
     int goOn_;
     bool stopAllowed_;
-    TTimerWindow* anim_;
+    std::unique_ptr<TTimerWindow> anim_;
+};
+
+class TAbortWindow : public TStopDialog {
+public:
+    TAbortWindow(TWindow* parent, const char* title, const char* t1, const char* t2, const char* t3, const char* t4,
+                 int target, int stopAllowed);
+
+    void SetupWindow() override;
+    void SetDlgText() override;
+    // Also sets the printer's abort mark for the remembered device context.
+    void HandleButtonStop() override;
+    void SetTarget(int target);
+    int GetTarget() const { return target_; }
+    void SetPrnDC(intptr_t dc) { prnDC_ = dc; }
+
+private:
+    intptr_t prnDC_ = 0;
     char t_[4][64];
     int target_;
 };
 
-class TXAbortWindow : public TMsgDialog {
+class TXAbortWindow : public TStopDialog {
 public:
     TXAbortWindow(TWindow* parent, const char* title, const char* l1, const char* l2, const char* l3, const char* l4,
                   const char* l5, int stopAllowed);
     TXAbortWindow(TWindow* parent, const char* title, const char* text, int stopAllowed);
-    ~TXAbortWindow() override;
 
     void InitAbortWindow();
     void SetupWindow() override;
-    void HandleButtonStop();
-    int CheckStatus();
-    void SetWaitIcon(waitIcon icon);
-    int IsEnabled() const { return goOn_; }
-    TTimerWindow* Animation() const { return anim_; }
-
-    void EvCommand(int id) override;
-    bool EvClose() override;
-
-private:
-    int goOn_;
-    bool stopAllowed_;
-    TTimerWindow* anim_ = nullptr;
 };

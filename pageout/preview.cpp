@@ -35,18 +35,6 @@ std::vector<TAccel> PreviewAccelerators() {
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            on = true;
-        }
-    }
-    ~WaitCursor() {
-        if (on) QApplication::restoreOverrideCursor();
-    }
-    bool on = false;
-};
 
 QRect screenRect() {
     QScreen* s = QGuiApplication::primaryScreen();
@@ -270,7 +258,7 @@ void TXyPreviewLayout::HandleButtonHelpIndex() { pageout::ShowHelp("PRINT.HLP", 
 void TXyPreviewLayout::HandleButtonPrint() {
     std::unique_ptr<TXyPrevPrnPrintout> p;
     {
-        WaitCursor wait;
+        TWaitCursor wait;
         p = std::make_unique<TXyPrevPrnPrintout>(title_, job_);
     }
     if (printer_->Print(this, nullptr, (flags_ & 2) ? 0 : 1, *p, 1) == 1 && result_) *result_ = 1;

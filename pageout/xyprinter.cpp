@@ -43,18 +43,6 @@ int TXyPrinter::TXyPrinterAbortProc(intptr_t dc, int code) {
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            on = true;
-        }
-    }
-    ~WaitCursor() {
-        if (on) QApplication::restoreOverrideCursor();
-    }
-    bool on = false;
-};
 
 // Disables the parent for the run.
 struct DisabledParent {
@@ -75,7 +63,7 @@ int TXyPrinter::Print(TWindow* parent, TAbortWindow* progress, int goOn, TXyRoot
     TPrintDialog::TData& d = GetSetup();
     Error = 1;
     {
-        WaitCursor wait;
+        TWaitCursor wait;
         int first = 0, last = 0;
         printout.GetDialogInfo(first, last);
         d.MinPage = first;

@@ -12,6 +12,7 @@
 #include "pageout/printinfo.h"
 #include "pageout/prnutil.h"
 #include "pageout/xyprofile.h"
+#include "platform/owl/window.h"
 
 namespace {
 
@@ -352,29 +353,14 @@ TXyPreviewPrintout::TXyPreviewPrintout(const char* title, TPrintInfo* job) : TXy
     topMargin_ = 0;
 }
 
-namespace {
-struct WaitCursor {
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            on = true;
-        }
-    }
-    ~WaitCursor() {
-        if (on) QApplication::restoreOverrideCursor();
-    }
-    bool on = false;
-};
-}  // namespace
-
 void TXyPreviewPrintout::PrintPage(int, TRect&, unsigned) {
-    WaitCursor w;
+    TWaitCursor w;
     copy_ = 1;
     MakePage();
 }
 
 void TXyPreviewPrintout::PaintPage(int page) {
-    WaitCursor w;
+    TWaitCursor w;
     switch (page) {
         case -4:
             if (currentPage_ < pageCount_ && queue_->LastPage()) currentPage_ = pageCount_;

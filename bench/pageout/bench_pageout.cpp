@@ -130,15 +130,20 @@ void writeForm(const Folder& f) {
     std::fclose(out);
 }
 
-// All 1 000 pages printed as one document on the PDF printer.
-void BM_RenderQueueToPdf(benchmark::State& state) {
-    Folder f;
+// The list composed with its form file in the folder, which is also the configuration folder.
+void composeWithForm(const Folder& f, TPrintInfo& info) {
     setenv("TERVIX_CONFIG", f.path.c_str(), 1);
     writeForm(f);
-    TPrintInfo info;
     setJob(info, f);
     info.SetFormFile((f.path + "/lista.ini").c_str());
     compose(info);
+}
+
+// All 1 000 pages printed as one document on the PDF printer.
+void BM_RenderQueueToPdf(benchmark::State& state) {
+    Folder f;
+    TPrintInfo info;
+    composeWithForm(f, info);
     TXyPrinter printer;
     printer.SetPrinter("PDF", "PDF", (f.path + "/pdf").c_str());
     for (auto _ : state) {
@@ -156,12 +161,8 @@ BENCHMARK(BM_RenderQueueToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 // The same pages drawn onto an A4 image at 150 dpi, as the preview draws them.
 void BM_RenderQueueToImage(benchmark::State& state) {
     Folder f;
-    setenv("TERVIX_CONFIG", f.path.c_str(), 1);
-    writeForm(f);
     TPrintInfo info;
-    setJob(info, f);
-    info.SetFormFile((f.path + "/lista.ini").c_str());
-    compose(info);
+    composeWithForm(f, info);
     for (auto _ : state) {
         TXyPrevPrnPrintout p("Lista", &info);
         TImageDC dc(1240, 1754, 150, 150);

@@ -187,11 +187,15 @@ void TDC::attach(QPainter* p) {
     }
 }
 
-void TDC::detach() {
-    painter_ = nullptr;
+void TDC::forgetFonts() {
     painterFont_ = nullptr;
     metrics_.reset();
     metricsFont_ = nullptr;
+}
+
+void TDC::detach() {
+    painter_ = nullptr;
+    forgetFonts();
 }
 
 void TDC::SelectObject(const TFont& font) { font_ = &font; }
@@ -204,9 +208,7 @@ void TDC::SelectObject(const TPen& pen) {
 void TDC::RestoreObjects() {
     font_ = nullptr;
     // The fonts selected so far may go now: forget what was cached of them.
-    painterFont_ = nullptr;
-    metrics_.reset();
-    metricsFont_ = nullptr;
+    forgetFonts();
     pen_ = TPen();
     applyPen();
 }

@@ -117,6 +117,7 @@ protected:
 
 private:
     void applyPen();
+    void forgetFonts();
     // The metrics of the selected font on this device, made once per font.
     const QFontMetricsF& metrics() const;
     const TFont* font_ = nullptr;

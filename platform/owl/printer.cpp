@@ -63,6 +63,13 @@ std::vector<std::string> deviceNames(const std::vector<TPrinterEntry>& list) {
     return names;
 }
 
+// The printer chosen in a dialog's list, unless it is the present one (whose output is kept).
+void takeChosenPrinter(TPrintDialog::TData& setup, const std::vector<TPrinterEntry>& list, int sel) {
+    if (sel < 0 || sel >= static_cast<int>(list.size())) return;
+    const TPrinterEntry& e = list[static_cast<size_t>(sel)];
+    if (e.device != setup.GetDeviceName()) setup.SetDevNames(e.driver.c_str(), e.device.c_str(), e.output.c_str());
+}
+
 }  // namespace
 
 TPrinter::TPrinter() = default;
@@ -154,11 +161,7 @@ bool TPrinter::ExecPrintDialog(TWindow* parent, TPrintDC** dc) {
         setup_.Error = 0;
         return false;
     }
-    int sel = d.GetComboSelection(idPrinter);
-    if (sel >= 0 && sel < static_cast<int>(list.size())) {
-        const TPrinterEntry& e = list[static_cast<size_t>(sel)];
-        if (e.device != setup_.GetDeviceName()) setup_.SetDevNames(e.driver.c_str(), e.device.c_str(), e.output.c_str());
-    }
+    takeChosenPrinter(setup_, list, d.GetComboSelection(idPrinter));
     int copies = std::atoi(d.GetDlgItemText(idCopies).c_str());
     if (copies >= 1) setup_.Copies = copies;
     std::string from = d.GetDlgItemText(idFrom), to = d.GetDlgItemText(idTo);
@@ -182,11 +185,7 @@ bool TPrinter::Setup(TWindow* parent) {
     d.SetComboItems(idPrinter, deviceNames(list), std::max(0, indexOf(list, setup_.GetDeviceName())));
     d.SetComboItems(idOrientation, {"Álló"_cp, "Fekvő"_cp}, IsLandscape() ? 1 : 0);
     if (d.Execute() != IDOK) return false;
-    int sel = d.GetComboSelection(idPrinter);
-    if (sel >= 0 && sel < static_cast<int>(list.size())) {
-        const TPrinterEntry& e = list[static_cast<size_t>(sel)];
-        if (e.device != setup_.GetDeviceName()) setup_.SetDevNames(e.driver.c_str(), e.device.c_str(), e.output.c_str());
-    }
+    takeChosenPrinter(setup_, list, d.GetComboSelection(idPrinter));
     SetOrientation(d.GetComboSelection(idOrientation) == 1 ? TDevMode::Landscape : TDevMode::Portrait);
     return true;
 }

@@ -142,6 +142,17 @@ const TDlgTemplate* FindDialogTemplate(const char* name) {
 
 }  // namespace owl
 
+TWaitCursor::TWaitCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        on_ = true;
+    }
+}
+
+TWaitCursor::~TWaitCursor() {
+    if (on_) QApplication::restoreOverrideCursor();
+}
+
 // ---- TWindow ----------------------------------------------------------------------------------
 
 TWindow::TWindow(TWindow* parent, const char* title) : parent_(parent), title_(title ? title : "") {

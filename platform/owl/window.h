@@ -54,6 +54,18 @@ enum : unsigned {
     WM_USER = 0x400,
 };
 
+// Shows the wait cursor over the application while it lives.
+class TWaitCursor {
+public:
+    TWaitCursor();
+    ~TWaitCursor();
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+    bool on_ = false;
+};
+
 // One entry of an accelerator table: a key (a VK_ code or an upper-case letter), Alt / Shift, and
 // the command it sends.
 struct TAccel {
