@@ -492,6 +492,30 @@ TEST_F(PreviewTest, PrintingFromThePreview) {
     EXPECT_FALSE(frame->IsGadgetEnabled(208));
 }
 
+TEST_F(PreviewTest, ChangingThePrinterRebuildsThePage) {
+    composePages(2);
+    open();
+    frame->ClickGadget(204);
+    layout->SendCommand(211);
+    ASSERT_EQ(layout->GetZoom(), 1);
+    TSize before = layout->GetPreviewPageSize();
+    ASSERT_GT(before.cy, before.cx);
+    answerDialogs([](TDialog& d) {
+        EXPECT_EQ(d.GetTemplateName(), std::string("OWL_SETUP_DLG"));
+        d.SetComboSelection(105, 1);  // landscape
+        return int(IDOK);
+    });
+    frame->SystemCommand(210);
+    pump();
+    TSize after = layout->GetPreviewPageSize();
+    EXPECT_GT(after.cx, after.cy);
+    EXPECT_EQ(layout->GetZoom(), 1);
+    EXPECT_EQ(layout->GetPrintout()->GetCurrentPage(), 1);
+    EXPECT_EQ(frame->GetGadgetText(213), "1/2. oldal");
+    EXPECT_EQ(layout->GetPage()->GetCursorName(), "MAGNIFY_PLUS");
+    EXPECT_TRUE(printer.IsLandscape());
+}
+
 TEST_F(PreviewTest, ScreenshotOfThePreviewWindow) {
     composePages(2);
     WriteProfileString("PAGEOUT", "X", "0");
