@@ -1,5 +1,6 @@
 // Composes a 1 000-page stock list through the print stream into a queue file and reads it back
-// page by page, sequentially and at random pages; loads one form of a form file of 60 forms.
+// page by page, sequentially and at random pages; loads one form of a form file of 60 forms;
+// renders the 1 000 pages onto the PDF printer and onto page images.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +12,9 @@
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "pageout/prnqueue.h"
+#include "pageout/xyprinter.h"
+#include "pageout/xyprintout.h"
+#include "platform/sys/literal.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 
@@ -141,5 +145,64 @@ void BM_LoadFormOfLargeFormFile(benchmark::State& state) {
     if (lines != 20) state.SkipWithError("form not loaded");
 }
 BENCHMARK(BM_LoadFormOfLargeFormFile)->Unit(benchmark::kMillisecond);
+// The form of the list: a header line, two headline lines and data lines of six cells.
+void writeForm(const Folder& f) {
+    std::string form = std::string("[SETUP]\r\nVersion=1.00\r\nFont#1=0,17.00,12,Courier New CE\r\nFont#2=264,12.00,12,Arial CE\r\n") +
+                       "[KESZLET]\r\nHEADER#1=0,1,0,0,0,60;0,0,2,60,0,16;\r\nHEADER#2=0,0,0,0,0,20;\r\n"
+                       "HEADLINE#1=0,0,0,0,0,8;0,0,0,9,0,26;0,0,2,36,0,10;0,0,2,47,0,10;0,0,2,58,0,12;0,0,2,71,0,5;\r\n"
+                       "HEADLINE#2=0,0,0,0,0,76;\r\nFOOTER#1=0,0,1,0,0,76;\r\n"
+                       "DATA#1=0,0,0,0,0,8;0,0,0,9,0,26;0,0,2,36,0,10;0,0,2,47,0,10;0,0,2,58,0,12;0,0,2,71,0,5;\r\n";
+    FILE* out = std::fopen((f.path + "/lista.ini").c_str(), "wb");
+    std::fwrite(form.data(), 1, form.size(), out);
+    std::fclose(out);
+}
+
+// The list composed with its form file in the folder, which is also the configuration folder.
+void composeWithForm(const Folder& f, TPrintInfo& info) {
+    setenv("TERVIX_CONFIG", f.path.c_str(), 1);
+    writeForm(f);
+    setJob(info, f);
+    info.SetFormFile((f.path + "/lista.ini").c_str());
+    compose(info);
+}
+
+// All 1 000 pages printed as one document on the PDF printer.
+void BM_RenderQueueToPdf(benchmark::State& state) {
+    Folder f;
+    TPrintInfo info;
+    composeWithForm(f, info);
+    TXyPrinter printer;
+    printer.SetPrinter("PDF", "PDF", (f.path + "/pdf").c_str());
+    for (auto _ : state) {
+        TXyPrevPrnPrintout p("Lista", &info);
+        if (p.GetMaxPage() != kPages) state.SkipWithError("pages lost");
+        if (printer.Print(nullptr, nullptr, 1, p, 0) != 1) state.SkipWithError("not printed");
+        state.PauseTiming();
+        sys::RemoveDirTree(AnsiString(f.path + "/pdf"));
+        state.ResumeTiming();
+    }
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPages), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_RenderQueueToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same pages drawn onto an A4 image at 150 dpi, as the preview draws them.
+void BM_RenderQueueToImage(benchmark::State& state) {
+    Folder f;
+    TPrintInfo info;
+    composeWithForm(f, info);
+    for (auto _ : state) {
+        TXyPrevPrnPrintout p("Lista", &info);
+        TImageDC dc(1240, 1754, 150, 150);
+        p.SetPrintParams(&dc, {1240, 1754});
+        TRect r;
+        for (int page = 1; page <= kPages; ++page) {
+            dc.FillRect({0, 0, 1240, 1754}, RGB(255, 255, 255));
+            p.PrintPage(page, r, 1);
+        }
+        p.SetPrintParams(nullptr, {});
+    }
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(kPages), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_RenderQueueToImage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
