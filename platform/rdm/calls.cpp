@@ -343,7 +343,15 @@ bool FileCounter(Task& t, Db& d, uint32_t& counter) {
     if (sqlite3_file_control(t.conn, d.alias.c_str(), SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
         return false;
     unsigned char h[10];   // header bytes 18..27: write and read format versions, ..., change counter
-    if (f->pMethods->xRead(f, h, sizeof h, 18) != SQLITE_OK) return false;
+    // The reading connection maps the file's first pages (see OpenDb): the header is then read
+    // from the mapping, without a system call. Otherwise by SQLite's read of the handle.
+    void* mapped = nullptr;
+    if (f->pMethods->iVersion >= 3 && f->pMethods->xFetch && f->pMethods->xFetch(f, 0, 28, &mapped) == SQLITE_OK &&
+        mapped) {
+        std::memcpy(h, static_cast<const unsigned char*>(mapped) + 18, sizeof h);
+        f->pMethods->xUnfetch(f, 0, mapped);
+    } else if (f->pMethods->xRead(f, h, sizeof h, 18) != SQLITE_OK)
+        return false;
     if (h[0] != 1 || h[1] != 1) return false;
     counter = (static_cast<uint32_t>(h[6]) << 24) | (static_cast<uint32_t>(h[7]) << 16) |
               (static_cast<uint32_t>(h[8]) << 8) | static_cast<uint32_t>(h[9]);

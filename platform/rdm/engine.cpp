@@ -228,6 +228,9 @@ std::vector<std::string> SuperChildren(const std::string& path) {
 
 // Whether a database's journal may name the super-journal: SQLite writes the name at the
 // journal's end, followed by its length (4 bytes, big-endian), a checksum (4) and 8 magic bytes.
+// A journal that names it keeps it, even one that is not hot (a writer killed before its
+// journal was synced leaves one; the next write of that database replaces it): a later writer
+// may reuse the journal file with that name still at its end.
 // Names are compared by their last component (the super-journal's own random name), whatever
 // form of the folder SQLite wrote; a journal that exists but cannot be read counts as naming it.
 bool JournalNames(const std::string& journal, const std::string& super) {
@@ -710,7 +713,10 @@ int OpenDb(Task& t, const char* name, char mode) {
     std::string pragmas = "PRAGMA " + db.alias + ".journal_mode=DELETE; PRAGMA " + db.alias +
                           ".synchronous=FULL; PRAGMA " + db.alias + ".cache_size=-8192;";
     st = Exec(t, t.wconn, pragmas.c_str());
-    if (st == S_OKAY) st = Exec(t, t.conn, ("PRAGMA " + db.alias + ".cache_size=-8192;").c_str());
+    // The reading connection maps the first 64 KiB of the file: a key walk reads the file's change
+    // counter from the mapping at every step (a memory read instead of a system call).
+    if (st == S_OKAY)
+        st = Exec(t, t.conn, ("PRAGMA " + db.alias + ".cache_size=-8192; PRAGMA " + db.alias + ".mmap_size=65536;").c_str());
     if (st == S_OKAY) st = PrepareTables(t, db, mode);
     if (st != S_OKAY) {
         std::string keep = t.detail;

@@ -279,7 +279,16 @@ TEST_F(RdmConcurrency, KilledAtRandomMomentsNothingIsTorn) {
         }
         d_closetask(t);
     }
-    // The next task in the folder removes what the dead ones left.
+    // The next task in the folder removes what the dead ones left (a super-journal once the
+    // journals naming it are gone: the next write of each database replaces its journal).
+    {
+        RDM_TASK w = ChildTask();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(d_trbegin("both", w), S_OKAY);
+        for (int db = 0; db < 2; ++db) ASSERT_EQ(Add(w, "last", db), S_OKAY);
+        ASSERT_EQ(d_trend(w), S_OKAY);
+        d_closetask(w);
+    }
     RDM_TASK t = ChildTask();
     ASSERT_NE(t, nullptr);
     int taskFiles = 0, superJournals = 0;
