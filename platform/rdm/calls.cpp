@@ -181,7 +181,7 @@ enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_FIRST, R_NEXT,
     K_FIND, K_FIRST, K_LAST, K_NEXT_ON, K_PREV_ON, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
     S_GETMEM, S_HASOWN, S_FIRST, S_LAST, S_NEXT, S_PREV, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK,
-    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT,
+    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT, R_BEGIN, R_END,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -339,9 +339,11 @@ constexpr size_t kBatchFirst = 4, kBatchMax = 1024;
 // the file would drop the locks SQLite holds on it). False when it cannot be read or the file
 // is not in the rollback journal's format (in which commits do not count it up).
 bool FileCounter(Task& t, Db& d, uint32_t& counter) {
-    sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(t.conn, d.alias.c_str(), SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
-        return false;
+    // The handle SQLite opened at the attachment stays the same until the database is detached.
+    if (!d.file && sqlite3_file_control(t.conn, d.alias.c_str(), SQLITE_FCNTL_FILE_POINTER, &d.file) != SQLITE_OK)
+        d.file = nullptr;
+    sqlite3_file* f = d.file;
+    if (!f || !f->pMethods) return false;
     unsigned char h[10];   // header bytes 18..27: write and read format versions, ..., change counter
     // The reading connection maps the file's first pages (see OpenDb): the header is then read
     // from the mapping, without a system call. Otherwise by SQLite's read of the handle.
@@ -386,13 +388,13 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     bool forward = m == Move::First || m == Move::Next;
     // A step from the entry the batch handed out last, in the batch's direction.
     bool walking = (m == Move::Next || m == Move::Prev) && p.state == KeyPos::On && b.valid && b.forward == forward &&
-                   b.next > 0 && b.rows[b.next - 1].dba == p.dba && b.rows[b.next - 1].sk == p.sk;
+                   b.next > 0 && b.rows[b.next - 1].dba == p.dba && b.rows[b.next - 1].key == p.key;
     if (walking && ValidBatch(t, d, b)) {
         if (b.next < b.rows.size()) {
             const KeyRow& row = b.rows[b.next++];
-            p.sk = row.sk;
             p.key = row.key;
             p.dba = row.dba;
+            p.skValid = false;
             d.cur = p.dba;
             return S_OKAY;
         }
@@ -406,34 +408,34 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     int n = field;
     const std::string& tb = k->table;
     auto first = [&] {
-        return Prepare(d, Key(K_FIRST, n), [&] { return "SELECT sk, dba, key FROM " + tb + " ORDER BY sk, dba LIMIT ?3"; });
+        return Prepare(d, Key(K_FIRST, n), [&] { return "SELECT dba, key FROM " + tb + " ORDER BY sk, dba LIMIT ?3"; });
     };
     auto last = [&] {
-        return Prepare(d, Key(K_LAST, n), [&] { return "SELECT sk, dba, key FROM " + tb + " ORDER BY sk DESC, dba DESC LIMIT ?3"; });
+        return Prepare(d, Key(K_LAST, n), [&] { return "SELECT dba, key FROM " + tb + " ORDER BY sk DESC, dba DESC LIMIT ?3"; });
     };
     auto prevBetween = [&] {
         return Prepare(d, Key(K_PREV_BT, n), [&] {
-            return "SELECT sk, dba, key FROM " + tb + " WHERE sk < ?1 ORDER BY sk DESC, dba DESC LIMIT ?3";
+            return "SELECT dba, key FROM " + tb + " WHERE sk < ?1 ORDER BY sk DESC, dba DESC LIMIT ?3";
         });
     };
     bool onStep = (m == Move::Next || m == Move::Prev) && p.state == KeyPos::On;
     sqlite3_stmt* plan[2] = {nullptr, nullptr};
-    bool two = onStep && d.writer;
+    bool two = onStep;
     if (two) {
-        // While the task holds the database nothing else commits between two statements: the entries after
-        // the position are read as the rest of its value's duplicates, then the greater (or
-        // smaller) values. SQLite answers both as index ranges without testing each row, which
-        // the single comparison of (key, dba) pairs would cost.
+        // The entries after the position are read as the rest of its value's duplicates, then
+        // the greater (or smaller) values: SQLite answers both as index ranges without testing
+        // each row, which the single comparison of (sk, dba) pairs would cost. Both statements
+        // run in one read of the file: the first is reset only after the second has run.
         if (m == Move::Next) {
             plan[0] = Prepare(d, Key(K_NEXT_DUP, n), [&] {
-                return "SELECT sk, dba, key FROM " + tb + " WHERE sk = ?1 AND dba > ?2 ORDER BY sk, dba LIMIT ?3";
+                return "SELECT dba, key FROM " + tb + " WHERE sk = ?1 AND dba > ?2 ORDER BY sk, dba LIMIT ?3";
             });
             plan[1] = Prepare(d, Key(K_NEXT_GT, n), [&] {
-                return "SELECT sk, dba, key FROM " + tb + " WHERE sk > ?1 ORDER BY sk, dba LIMIT ?3";
+                return "SELECT dba, key FROM " + tb + " WHERE sk > ?1 ORDER BY sk, dba LIMIT ?3";
             });
         } else {
             plan[0] = Prepare(d, Key(K_PREV_DUP, n), [&] {
-                return "SELECT sk, dba, key FROM " + tb + " WHERE sk = ?1 AND dba < ?2 ORDER BY sk DESC, dba DESC LIMIT ?3";
+                return "SELECT dba, key FROM " + tb + " WHERE sk = ?1 AND dba < ?2 ORDER BY sk DESC, dba DESC LIMIT ?3";
             });
             plan[1] = prevBetween();
         }
@@ -443,14 +445,14 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
         plan[0] = last();
     else if (m == Move::Next && p.state == KeyPos::On)
         plan[0] = Prepare(d, Key(K_NEXT_ON, n), [&] {
-            return "SELECT sk, dba, key FROM " + tb + " WHERE (sk, dba) > (?1, ?2) ORDER BY sk, dba LIMIT ?3";
+            return "SELECT dba, key FROM " + tb + " WHERE (sk, dba) > (?1, ?2) ORDER BY sk, dba LIMIT ?3";
         });
     else if (m == Move::Prev && p.state == KeyPos::On)
         plan[0] = Prepare(d, Key(K_PREV_ON, n), [&] {
-            return "SELECT sk, dba, key FROM " + tb + " WHERE (sk, dba) < (?1, ?2) ORDER BY sk DESC, dba DESC LIMIT ?3";
+            return "SELECT dba, key FROM " + tb + " WHERE (sk, dba) < (?1, ?2) ORDER BY sk DESC, dba DESC LIMIT ?3";
         });
     else if (m == Move::Next)
-        plan[0] = Prepare(d, Key(K_NEXT_BT, n), [&] { return "SELECT sk, dba, key FROM " + tb + " WHERE sk >= ?1 ORDER BY sk, dba LIMIT ?3"; });
+        plan[0] = Prepare(d, Key(K_NEXT_BT, n), [&] { return "SELECT dba, key FROM " + tb + " WHERE sk >= ?1 ORDER BY sk, dba LIMIT ?3"; });
     else
         plan[0] = prevBetween();
     if (!plan[0] || (two && !plan[1])) return S_SYSERR;
@@ -461,9 +463,25 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     b.writerSerial = d.writerSerial;
     bool counted = d.writer;
     int rc = SQLITE_DONE;
-    for (sqlite3_stmt* s : plan) {
+    // Two statements on the reading connection run in one read transaction, so that no commit
+    // comes between them (and the counter, read under the first, holds for both).
+    sqlite3_stmt* end = nullptr;
+    if (two && !d.writer) {
+        sqlite3_stmt* begin = Prepare(d, Key(R_BEGIN, 0), [] { return std::string("BEGIN"); });
+        end = Prepare(d, Key(R_END, 0), [] { return std::string("COMMIT"); });
+        if (!begin || !end) return S_SYSERR;
+        rc = sqlite3_step(begin);
+        sqlite3_reset(begin);
+        if (rc != SQLITE_DONE) return StepStatus(t, rc);
+    }
+    for (int i = 0; i < 2; ++i) {
+        sqlite3_stmt* s = plan[i];
         if (!s || rc != SQLITE_DONE || b.rows.size() >= limit) continue;
         Reset r{s};
+        if (p.state != KeyPos::None && !p.skValid) {
+            p.sk = KeySort(d, *k, p.key);
+            p.skValid = true;
+        }
         BindKey(s, 1, p.sk);
         sqlite3_bind_int64(s, 2, p.dba);
         sqlite3_bind_int64(s, 3, static_cast<long long>(limit - b.rows.size()));
@@ -471,8 +489,14 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
             // On the reading connection there is one statement; the counter is read while it
             // holds the file's shared lock: no commit can come between the counter and the rows.
             if (b.rows.empty() && !d.writer) counted = FileCounter(t, d, b.counter);
-            b.rows.push_back(KeyRow{ColumnBlob(s, 0), static_cast<DB_ADDR>(sqlite3_column_int64(s, 1)), ColumnBlob(s, 2)});
+            b.rows.push_back(KeyRow{static_cast<DB_ADDR>(sqlite3_column_int64(s, 0)), ColumnBlob(s, 1)});
         }
+    }
+    if (end) {
+        // A read transaction ends without fail; an error of a statement stands.
+        int rcEnd = sqlite3_step(end);
+        sqlite3_reset(end);
+        if (rcEnd != SQLITE_DONE && rc == SQLITE_DONE) rc = rcEnd;
     }
     if (rc != SQLITE_DONE && b.rows.empty()) return StepStatus(t, rc);
     if (b.rows.empty()) {
@@ -486,9 +510,9 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     b.gen = d.gen;
     b.next = 1;
     p.state = KeyPos::On;
-    p.sk = b.rows[0].sk;
     p.key = b.rows[0].key;
     p.dba = b.rows[0].dba;
+    p.skValid = false;
     d.cur = p.dba;
     return S_OKAY;
 }
@@ -757,6 +781,7 @@ int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
         if (rc == SQLITE_ROW) {
             p.state = KeyPos::On;
             p.sk = sk;
+            p.skValid = true;
             p.dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
             p.key = ColumnBlob(s, 1);
             d.cur = p.dba;
@@ -766,6 +791,7 @@ int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
         // Not found: the position lies where the value would be.
         p.state = KeyPos::Between;
         p.sk = sk;
+        p.skValid = true;
         p.key = key;
         p.dba = 0;
         return S_NOTFOUND;
@@ -871,6 +897,7 @@ int d_curkey(RDM_TASK task, int db) {
             }
             p.state = KeyPos::On;
             p.sk = KeySort(d, *k, key);
+            p.skValid = true;
             p.key = key;
             p.dba = d.cur;
         }

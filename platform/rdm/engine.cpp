@@ -575,9 +575,31 @@ int PrepareTables(Task& t, Db& d, char mode) {
     DbState s;
     int st = ReadState(t, t.conn, d, s);
     if (st != S_OKAY) return st;
-    if (MakePlan(t, d, s).empty()) return S_OKAY;
+    Plan first = MakePlan(t, d, s);
+    if (first.empty()) return S_OKAY;
+    // Keys follow one text order at a time: the order changes only while no other task has
+    // the database open.
+    auto alone = [&] {
+        if (mode != 's') return true;
+        if (OfdLock(d.lockFd, F_WRLCK, kOpenByte) != S_OKAY) return false;
+        OfdLock(d.lockFd, F_RDLCK, kOpenByte);
+        return true;
+    };
+    const char* elsewhere = "the keys follow another country table and the database is open elsewhere";
+    if (first.reorder && !alone()) {
+        t.detail = elsewhere;
+        return S_EXCLUSIVE;
+    }
 
-    if ((st = TakeWriter(t, d, kOpenWaitMillis)) != S_OKAY) return st;
+    // While another task writes the database (another opener building it, or a writer in a
+    // long transaction), the state is read again now and then: the work may be done meanwhile.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMillis);
+    while ((st = TakeWriter(t, d, 0)) == S_UNAVAIL && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if ((st = ReadState(t, t.conn, d, s)) != S_OKAY) return st;
+        if (MakePlan(t, d, s).empty()) return S_OKAY;
+    }
+    if (st != S_OKAY) return st;
     if ((st = StepTask(t, 1, "BEGIN")) != S_OKAY) {
         ReleaseWriter(d);
         return st;
@@ -586,14 +608,9 @@ int PrepareTables(Task& t, Db& d, char mode) {
     st = ReadState(t, t.wconn, d, s);
     Plan p;
     if (st == S_OKAY) p = MakePlan(t, d, s);
-    if (st == S_OKAY && p.reorder && mode == 's') {
-        // Keys follow one text order at a time: the order changes only while no other task has
-        // the database open.
-        if (OfdLock(d.lockFd, F_WRLCK, kOpenByte) == S_OKAY) OfdLock(d.lockFd, F_RDLCK, kOpenByte);
-        else {
-            t.detail = "the keys follow another country table and the database is open elsewhere";
-            st = S_EXCLUSIVE;
-        }
+    if (st == S_OKAY && p.reorder && !alone()) {
+        t.detail = elsewhere;
+        st = S_EXCLUSIVE;
     }
     if (st == S_OKAY && !p.ddl.empty()) st = Exec(t, t.wconn, p.ddl.c_str());
     for (const auto& [num, create] : p.copyKeys)

@@ -56,16 +56,17 @@ struct SetInfo {
     std::map<int, Extract> memberBytes;      // sorted sets: member record index -> sort bytes
 };
 
-// A key position: the entry's sort bytes and address, and its key value as d_keyread returns it.
+// A key position: the entry's key value as d_keyread returns it and its address, and the sort
+// bytes of the value (computed from it when a read needs them: a walk along a batch does not).
 struct KeyPos {
     enum State { None, On, Between } state = None;
-    std::string sk;
-    DB_ADDR dba = 0;
     std::string key;
+    DB_ADDR dba = 0;
+    std::string sk;
+    bool skValid = false;
 };
 
 struct KeyRow {
-    std::string sk;
     DB_ADDR dba = 0;
     std::string key;
 };
@@ -108,6 +109,7 @@ struct Db {
     std::vector<std::vector<const KeyInfo*>> recKeys;   // per record index
     std::vector<SetInfo> sets;
     int lockFd = -1;
+    sqlite3_file* file = nullptr;   // the reading connection's handle of the file (for its header)
     // The task holds the database's write byte: it alone of the engine's tasks writes the
     // database until its transaction (or its one writing call) ends. Its statements then run
     // on the writing connection, which sees the task's own uncommitted writes.

@@ -92,7 +92,7 @@ TEST_F(RdmConcurrency, WritersOfDifferentDatabasesDoNotWait) {
     NewTask();   // makes the files
     Signal aWrote, bWrote;
     auto writer = [&](int db, const Signal& mine, const Signal& other) {
-        return [&, db] {
+        return [this, db, mine = &mine, other = &other] {
             RDM_TASK t = ChildTask();
             if (!t || d_trbegin("w", t) != S_OKAY) return 1;
             if (LockW(t, kItem, db) != S_OKAY) return 2;
@@ -100,8 +100,8 @@ TEST_F(RdmConcurrency, WritersOfDifferentDatabasesDoNotWait) {
                 if (Add(t, "p" + std::to_string(db) + "_" + std::to_string(i), db) != S_OKAY) return 3;
             // A read of the other database inside the transaction holds up nobody.
             if (Count(t, kItem, 1 - db) < 0) return 4;
-            mine.send();
-            if (!other.wait()) return 5;
+            mine->send();
+            if (!other->wait()) return 5;
             if (d_trend(t) != S_OKAY) return 6;
             d_closetask(t);
             return 0;
