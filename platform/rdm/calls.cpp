@@ -179,7 +179,7 @@ DB_ADDR MakeAddr(int rec, long long slot) { return (static_cast<DB_ADDR>(rec) <<
 
 enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_FIRST, R_NEXT,
-    K_FIND, K_FIRST, K_LAST, K_NEXT_ON, K_PREV_ON, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
+    K_FIND, K_FIRST, K_LAST, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
     S_GETMEM, S_HASOWN, S_FIRST, S_LAST, S_NEXT, S_PREV, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK,
     S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT, R_BEGIN, R_END,
 };
@@ -407,15 +407,20 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     size_t limit = walking && b.next == b.rows.size() ? std::min(kBatchMax, b.rows.size() * 4) : kBatchFirst;
     int n = field;
     const std::string& tb = k->table;
-    auto first = [&] {
-        return Prepare(d, Key(K_FIRST, n), [&] { return "SELECT dba, key FROM " + tb + " ORDER BY sk, dba LIMIT ?3"; });
-    };
-    auto last = [&] {
-        return Prepare(d, Key(K_LAST, n), [&] { return "SELECT dba, key FROM " + tb + " ORDER BY sk DESC, dba DESC LIMIT ?3"; });
-    };
-    auto prevBetween = [&] {
-        return Prepare(d, Key(K_PREV_BT, n), [&] {
-            return "SELECT dba, key FROM " + tb + " WHERE sk < ?1 ORDER BY sk DESC, dba DESC LIMIT ?3";
+    // A walk whose records are read (d_recread of each step's record) reads them with the
+    // entries: the rows then carry the record bytes.
+    if (b.hasData) b.withData = b.dataUsed;   // a walk that stopped reading records stops carrying them
+    b.dataUsed = false;
+    const bool withData = b.withData;
+    const std::string rt = d.recTable[static_cast<size_t>(k->rec->index)];
+    auto stmt = [&](Op op, const char* where, bool desc) {
+        return Prepare(d, Key(op, n + (withData ? 500000 : 0)), [&] {
+            std::string sql = "SELECT k.dba, k.key";
+            if (withData) sql += ", r.data";
+            sql += " FROM " + tb + " AS k";
+            if (withData) sql += " LEFT JOIN " + rt + " AS r ON r.slot = (k.dba & 16777215)";
+            if (*where) sql += std::string(" WHERE ") + where;
+            return sql + (desc ? " ORDER BY k.sk DESC, k.dba DESC LIMIT ?3" : " ORDER BY k.sk, k.dba LIMIT ?3");
         });
     };
     bool onStep = (m == Move::Next || m == Move::Prev) && p.state == KeyPos::On;
@@ -424,41 +429,27 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     if (two) {
         // The entries after the position are read as the rest of its value's duplicates, then
         // the greater (or smaller) values: SQLite answers both as index ranges without testing
-        // each row, which the single comparison of (sk, dba) pairs would cost. Both statements
-        // run in one read of the file: the first is reset only after the second has run.
+        // each row, which the single comparison of (sk, dba) pairs would cost.
         if (m == Move::Next) {
-            plan[0] = Prepare(d, Key(K_NEXT_DUP, n), [&] {
-                return "SELECT dba, key FROM " + tb + " WHERE sk = ?1 AND dba > ?2 ORDER BY sk, dba LIMIT ?3";
-            });
-            plan[1] = Prepare(d, Key(K_NEXT_GT, n), [&] {
-                return "SELECT dba, key FROM " + tb + " WHERE sk > ?1 ORDER BY sk, dba LIMIT ?3";
-            });
+            plan[0] = stmt(K_NEXT_DUP, "k.sk = ?1 AND k.dba > ?2", false);
+            plan[1] = stmt(K_NEXT_GT, "k.sk > ?1", false);
         } else {
-            plan[0] = Prepare(d, Key(K_PREV_DUP, n), [&] {
-                return "SELECT dba, key FROM " + tb + " WHERE sk = ?1 AND dba < ?2 ORDER BY sk DESC, dba DESC LIMIT ?3";
-            });
-            plan[1] = prevBetween();
+            plan[0] = stmt(K_PREV_DUP, "k.sk = ?1 AND k.dba < ?2", true);
+            plan[1] = stmt(K_PREV_BT, "k.sk < ?1", true);
         }
     } else if (m == Move::First || (m == Move::Next && p.state == KeyPos::None))
-        plan[0] = first();
+        plan[0] = stmt(K_FIRST, "", false);
     else if (m == Move::Last || (m == Move::Prev && p.state == KeyPos::None))
-        plan[0] = last();
-    else if (m == Move::Next && p.state == KeyPos::On)
-        plan[0] = Prepare(d, Key(K_NEXT_ON, n), [&] {
-            return "SELECT dba, key FROM " + tb + " WHERE (sk, dba) > (?1, ?2) ORDER BY sk, dba LIMIT ?3";
-        });
-    else if (m == Move::Prev && p.state == KeyPos::On)
-        plan[0] = Prepare(d, Key(K_PREV_ON, n), [&] {
-            return "SELECT dba, key FROM " + tb + " WHERE (sk, dba) < (?1, ?2) ORDER BY sk DESC, dba DESC LIMIT ?3";
-        });
+        plan[0] = stmt(K_LAST, "", true);
     else if (m == Move::Next)
-        plan[0] = Prepare(d, Key(K_NEXT_BT, n), [&] { return "SELECT dba, key FROM " + tb + " WHERE sk >= ?1 ORDER BY sk, dba LIMIT ?3"; });
+        plan[0] = stmt(K_NEXT_BT, "k.sk >= ?1", false);
     else
-        plan[0] = prevBetween();
+        plan[0] = stmt(K_PREV_BT, "k.sk < ?1", true);
     if (!plan[0] || (two && !plan[1])) return S_SYSERR;
     b.valid = false;
     b.rows.clear();
     b.forward = forward;
+    b.hasData = withData;
     b.viaWriter = d.writer;
     b.writerSerial = d.writerSerial;
     bool counted = d.writer;
@@ -489,7 +480,9 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
             // On the reading connection there is one statement; the counter is read while it
             // holds the file's shared lock: no commit can come between the counter and the rows.
             if (b.rows.empty() && !d.writer) counted = FileCounter(t, d, b.counter);
-            b.rows.push_back(KeyRow{static_cast<DB_ADDR>(sqlite3_column_int64(s, 0)), ColumnBlob(s, 1)});
+            b.rows.push_back(KeyRow{static_cast<DB_ADDR>(sqlite3_column_int64(s, 0)), ColumnBlob(s, 1),
+                                    withData ? ColumnBlob(s, 2) : std::string(),
+                                    withData && sqlite3_column_type(s, 2) != SQLITE_NULL});
         }
     }
     if (end) {
@@ -941,11 +934,33 @@ int d_fillnew(int rectype, const void* record, RDM_TASK task, int db) {
     });
 }
 
+namespace {
+// The current record's bytes from the key walk's batch, when the batch carries them and still
+// holds. A read of the record a walk stands on asks the walk's next batches to carry them.
+bool FromBatch(Task& t, Db& d, std::string& data) {
+    if (t.keyDb != &d) return false;
+    auto it = d.keyBatch.find(t.keyField);
+    if (it == d.keyBatch.end()) return false;
+    KeyBatch& b = it->second;
+    if (!b.valid || b.next == 0 || b.rows[b.next - 1].dba != d.cur) return false;
+    if (!b.hasData) {
+        b.withData = true;
+        return false;
+    }
+    const KeyRow& r = b.rows[b.next - 1];
+    if (!r.hasData || !ValidBatch(t, d, b)) return false;
+    b.dataUsed = true;
+    data = r.data;
+    data.resize(static_cast<size_t>(d.schema.records[static_cast<size_t>(RecIndex(d.cur))].size), '\0');
+    return true;
+}
+}  // namespace
+
 int d_recread(void* record, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         if (!record) return S_INVPTR;
         std::string rec;
-        int st = CurRecord(t, d, rec);
+        int st = FromBatch(t, d, rec) ? S_OKAY : CurRecord(t, d, rec);
         if (st != S_OKAY) return st;
         std::memcpy(record, rec.data(), rec.size());
         return S_OKAY;
@@ -969,7 +984,7 @@ int d_crread(int field, void* value, RDM_TASK task, int db) {
         if (st != S_OKAY) return st;
         if (!value) return S_INVPTR;
         std::string rec;
-        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
+        if (!FromBatch(t, d, rec) && (st = CurRecord(t, d, rec)) != S_OKAY) return st;
         std::memcpy(value, rec.data() + f->offset, static_cast<size_t>(f->size));
         return S_OKAY;
     });

@@ -69,6 +69,8 @@ struct KeyPos {
 struct KeyRow {
     DB_ADDR dba = 0;
     std::string key;
+    std::string data;      // the record's bytes, when the batch carries them
+    bool hasData = false;
 };
 
 // Key entries that follow a key position, read ahead by one statement, so that a walk along a
@@ -80,6 +82,9 @@ struct KeyBatch {
     std::vector<KeyRow> rows;
     size_t next = 0;              // the next row to hand out; rows[next - 1] is the position
     bool end = false;             // the key ends after the last row
+    bool hasData = false;         // the rows carry their records' bytes
+    bool withData = false;        // the next batch is to carry them (the walk reads its records)
+    bool dataUsed = false;        // a record of this batch was read from it
     unsigned long long gen = 0;   // the database's write generation when read
     bool viaWriter = false;       // read by the writing connection while the task held the database
     unsigned long long writerSerial = 0;   // which holding of the database (viaWriter)
