@@ -43,16 +43,14 @@ protected:
         WriteFile("shop2.dbd", kShopSchema);
     }
 
-    // Runs f in a child process; Join gives its exit code (f's result, 0 to 255).
-    static pid_t Spawn(const std::function<int()>& f) {
-        pid_t pid = fork();
-        if (pid == 0) _exit(f() & 0xFF);
-        return pid;
-    }
-    static int Join(pid_t pid) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Waits for the processes (each must succeed), then counts the items of both databases.
+    void ExpectItems(std::initializer_list<pid_t> pids, int in0, int in1) {
+        for (pid_t pid : pids) EXPECT_EQ(Join(pid), 0);
+        RDM_TASK t = ChildTask();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(Count(t, kItem, 0), in0);
+        EXPECT_EQ(Count(t, kItem, 1), in1);
+        d_closetask(t);
     }
 
     // A task of a child process with both databases open and the task file of the folder, as
@@ -109,13 +107,7 @@ TEST_F(RdmConcurrency, WritersOfDifferentDatabasesDoNotWait) {
     };
     pid_t a = Spawn(writer(0, aWrote, bWrote));
     pid_t b = Spawn(writer(1, bWrote, aWrote));
-    EXPECT_EQ(Join(a), 0);
-    EXPECT_EQ(Join(b), 0);
-    RDM_TASK t = ChildTask();
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(Count(t, kItem, 0), 50);
-    EXPECT_EQ(Count(t, kItem, 1), 50);
-    d_closetask(t);
+    ExpectItems({a, b}, 50, 50);
 }
 
 // Two writers of one database: the second learns at once (5) that the database is being
@@ -151,13 +143,7 @@ TEST_F(RdmConcurrency, WritersOfOneDatabaseFollowEachOther) {
         });
         return st == S_OKAY ? 0 : 6;
     });
-    EXPECT_EQ(Join(first), 0);
-    EXPECT_EQ(Join(second), 0);
-    RDM_TASK t = ChildTask();
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(Count(t, kItem, 0), 2);
-    EXPECT_EQ(Count(t, kItem, 1), 1);
-    d_closetask(t);
+    ExpectItems({first, second}, 2, 1);
 }
 
 // Numbers taken under a write lock of their record type: two processes each take the next

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,19 @@ inline Item MakeItem(const char* code, const char* name = "", double price = 0, 
     it.grp = grp;
     return it;
 }
+
+// Runs f in a child process; Join gives its exit code (f's result, 0 to 255), InChild both.
+inline pid_t Spawn(const std::function<int()>& f) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(f() & 0xFF);
+    return pid;
+}
+inline int Join(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+inline int InChild(const std::function<int()>& f) { return Join(Spawn(f)); }
 
 // Statuses that reached the error callback.
 inline std::vector<int>& Errors() {

@@ -20,15 +20,6 @@ protected:
         WriteFile("shop2.dbd", kShopSchema);
     }
 
-    // Runs f in a child process and returns its exit code (f's result, 0 to 255).
-    static int InChild(const std::function<int()>& f) {
-        pid_t pid = fork();
-        if (pid == 0) _exit(f() & 0xFF);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     // A task of a child process: no error callback (negative statuses come back as results).
     RDM_TASK ChildTask(const char* db = "shop", const char* mode = "s") {
         RDM_TASK t = nullptr;

@@ -16,15 +16,6 @@ using namespace rdmtest;
 
 namespace {
 
-// Runs f in a child process and returns its exit code (f's result, 0 to 255).
-int InChild(const std::function<int()>& f) {
-    pid_t pid = fork();
-    if (pid == 0) _exit(f() & 0xFF);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string CodeOf(int32_t qty) { return "q" + std::to_string(qty); }
 
 class RdmWalk : public RdmTest {
