@@ -104,53 +104,37 @@ void BM_Insert100k(benchmark::State& state) {
 }
 BENCHMARK(BM_Insert100k)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_KeyScan(benchmark::State& state) {
-    RDM_TASK t = Shared().task;
-    for (auto _ : state) {
-        int n = 0;
-        int32_t q;
-        for (int st = d_keyfrst(kQty, t, 0); st == S_OKAY; st = d_keynext(kQty, t, 0)) {
-            d_keyread(&q, t);
-            ++n;
-        }
-        if (n != kCount) state.SkipWithError("scan incomplete");
+// A walk along the quantity key of the shared database: each step's key value, or its record;
+// optionally inside a transaction. The number of steps.
+int WalkQty(RDM_TASK t, bool records, bool inTransaction) {
+    int n = 0;
+    int32_t q;
+    Rec r;
+    if (inTransaction) d_trbegin("scan", t);
+    for (int st = d_keyfrst(kQty, t, 0); st == S_OKAY; st = d_keynext(kQty, t, 0)) {
+        if ((records ? d_recread(&r, t, 0) : d_keyread(&q, t)) != S_OKAY) break;
+        ++n;
     }
+    if (inTransaction) d_trend(t);
+    return n;
+}
+
+void Walks(benchmark::State& state, bool records, bool inTransaction) {
+    RDM_TASK t = Shared().task;
+    for (auto _ : state)
+        if (WalkQty(t, records, inTransaction) != kCount) state.SkipWithError("scan incomplete");
     state.SetItemsProcessed(state.iterations() * kCount);
 }
+
+void BM_KeyScan(benchmark::State& state) { Walks(state, false, false); }
 BENCHMARK(BM_KeyScan)->Unit(benchmark::kMillisecond);
 
-// The same walk inside a transaction: the files are locked once for the whole walk.
-void BM_KeyScanInTransaction(benchmark::State& state) {
-    RDM_TASK t = Shared().task;
-    for (auto _ : state) {
-        int n = 0;
-        int32_t q;
-        d_trbegin("scan", t);
-        for (int st = d_keyfrst(kQty, t, 0); st == S_OKAY; st = d_keynext(kQty, t, 0)) {
-            d_keyread(&q, t);
-            ++n;
-        }
-        d_trend(t);
-        if (n != kCount) state.SkipWithError("scan incomplete");
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
+// The same walk inside a transaction that writes nothing.
+void BM_KeyScanInTransaction(benchmark::State& state) { Walks(state, false, true); }
 BENCHMARK(BM_KeyScanInTransaction)->Unit(benchmark::kMillisecond);
 
 // The walk of a list: each step's record is read too.
-void BM_KeyScanRead(benchmark::State& state) {
-    RDM_TASK t = Shared().task;
-    for (auto _ : state) {
-        int n = 0;
-        Rec r;
-        for (int st = d_keyfrst(kQty, t, 0); st == S_OKAY; st = d_keynext(kQty, t, 0)) {
-            if (d_recread(&r, t, 0) != S_OKAY) break;
-            ++n;
-        }
-        if (n != kCount) state.SkipWithError("scan incomplete");
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
+void BM_KeyScanRead(benchmark::State& state) { Walks(state, true, false); }
 BENCHMARK(BM_KeyScanRead)->Unit(benchmark::kMillisecond);
 
 void BM_FindRead(benchmark::State& state) {
