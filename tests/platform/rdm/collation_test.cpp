@@ -238,4 +238,58 @@ TEST_F(RdmCollation, AnotherTableWhileTheDatabaseIsOpenElsewhere) {
     EXPECT_EQ(Errors(), (std::vector<int>{S_EXCLUSIVE, S_EXCLUSIVE}));
 }
 
+// Ranges and prefix walks over accented names, with the shipped table and without one: a walk
+// from the first key at or after the lower bound, stopped at the first key above the upper one
+// by the same comparison, gives exactly the names of the range.
+TEST_F(RdmCollation, RangesAndPrefixesOverAccentedKeys) {
+    const std::vector<std::string> names = {"Abel"_cp, "Ábel"_cp, "Ágnes"_cp, "Béla"_cp, "Csaba"_cp,
+                                            "Cukor"_cp, "Olga"_cp, "Oszkár"_cp, "Ödön"_cp, "Őri"_cp,
+                                            "Ugor"_cp, "Úr"_cp, "Zoltán"_cp};
+    std::filesystem::copy_file(std::string(TERVIX_SOURCE_DIR) + "/data/vista.ctb", Path("vista.ctb"));
+    struct Case {
+        bool table;
+        const char* from;
+        const char* to;
+        int n;   // characters compared against the bounds (0: whole texts)
+        std::vector<std::string> expected;
+    } cases[] = {
+        {true, "A", "Bz", 0, {"Abel"_cp, "Ábel"_cp, "Ágnes"_cp, "Béla"_cp}},
+        {true, "O", "O", 1, {"Olga"_cp, "Oszkár"_cp}},
+        {true, "Ö"_cp, "Ő"_cp, 1, {"Ödön"_cp, "Őri"_cp}},
+        {true, "U", "Úz"_cp, 0, {"Ugor"_cp, "Úr"_cp}},
+        {true, "Cs", "Cs", 2, {"Csaba"_cp}},
+        {false, "A", "Bz", 0, {"Abel"_cp}},   // bytes: é (0xE9) lies above z
+        {false, "O", "O", 1, {"Olga"_cp, "Oszkár"_cp}},
+        {false, "\xC1", "\xC1", 1, {"Ábel"_cp, "Ágnes"_cp}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + ".." + c.to + (c.table ? " with the table" : " without"));
+        std::filesystem::remove(Path("shop.db3"));
+        RDM_TASK t = NewTask(nullptr);
+        if (c.table) {
+            ASSERT_EQ(d_ctbpath(dir.c_str(), t), S_OKAY);
+        }
+        ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+        for (size_t i = 0; i < names.size(); ++i) {
+            Item it = MakeItem(std::to_string(i).c_str(), names[i].c_str());
+            ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+        }
+        sys::CountryTable none;
+        const sys::CountryTable& order = c.table ? sys::HungarianCountryTable() : none;
+        char key[21] = {};
+        std::strncpy(key, c.from, 20);
+        std::vector<std::string> got;
+        int st = d_keyfind(kName, key, t, 0);
+        if (st == S_NOTFOUND) st = d_keynext(kName, t, 0);
+        for (; st == S_OKAY; st = d_keynext(kName, t, 0)) {
+            ASSERT_EQ(d_keyread(key, t), S_OKAY);
+            if (order.compare(key, c.to, c.n, false) > 0) break;
+            got.push_back(key);
+        }
+        EXPECT_EQ(got, c.expected);
+        d_closetask(t);
+        tasks.pop_back();
+    }
+}
+
 }  // namespace
