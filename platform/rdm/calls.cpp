@@ -11,81 +11,89 @@ namespace rdm::impl {
 namespace {
 
 // ---- key order -----------------------------------------------------------------------------
+//
+// Keys and sort orders are stored as sort bytes whose plain byte order (memcmp, SQLite's order
+// of BLOB values) is the key order, so that any tool reads and checks the tables: each part in
+// turn, of fixed width except texts.
+// - short, long: the sign bit flipped, big-endian; dbaddr big-endian.
+// - float, double: big-endian with the sign bit flipped for positive numbers and every bit
+//   flipped for negative ones; -0 as 0; a NaN after every number (all of them equal).
+// - byte, binary: as they are.
+// - texts: the country table's weight of each character up to the terminating zero, then 0
+//   (CountryTable::sortKey; without a table the bytes themselves).
+// - a descending part: every byte of its sort bytes inverted.
+// Arrays are their elements one after another.
+
+void PutBig(std::string& out, uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
 
 template <class T>
-int Cmp(T a, T b) {
+void PutNumber(std::string& out, const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
     if constexpr (std::is_floating_point_v<T>) {
-        // A NaN stored in a number key sorts after every number, so the order stays total.
-        const bool na = std::isnan(a), nb = std::isnan(b);
-        if (na || nb) return na == nb ? 0 : (na ? 1 : -1);
-    }
-    return a < b ? -1 : (b < a ? 1 : 0);
+        using U = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
+        constexpr U sign = U(1) << (8 * sizeof(T) - 1);
+        U bits;
+        if (std::isnan(v)) bits = ~U(0);
+        else {
+            if (v == 0) v = 0;   // -0 as 0
+            std::memcpy(&bits, &v, sizeof bits);
+            bits = (bits & sign) ? ~bits : (bits | sign);
+        }
+        PutBig(out, bits, sizeof(T));
+    } else if constexpr (std::is_signed_v<T>) {
+        using U = std::make_unsigned_t<T>;
+        PutBig(out, static_cast<U>(v) ^ (U(1) << (8 * sizeof(T) - 1)), sizeof(T));
+    } else
+        PutBig(out, v, sizeof(T));
 }
 
 template <class T>
-int CmpArray(const unsigned char* a, const unsigned char* b, int count) {
-    for (int i = 0; i < count; ++i) {
-        T x, y;
-        std::memcpy(&x, a + i * sizeof(T), sizeof(T));
-        std::memcpy(&y, b + i * sizeof(T), sizeof(T));
-        if (int r = Cmp(x, y)) return r;
-    }
-    return 0;
+void PutArray(std::string& out, const unsigned char* p, int count) {
+    for (int i = 0; i < count; ++i) PutNumber<T>(out, p + i * sizeof(T));
 }
 
-int TextCompare(const Task* t, const unsigned char* a, const unsigned char* b, int n) {
-    if (t && t->ctb.loaded())
-        return t->ctb.compare(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), n, false);
-    for (int i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-        if (a[i] == 0) return 0;
-    }
-    return 0;
-}
-
-// The collation of a key or sort order: the parts one by one, each by its type.
-int LayoutCompare(void* ctx, int n1, const void* p1, int n2, const void* p2) {
-    const Layout& L = *static_cast<const Layout*>(ctx);
-    const auto* a = static_cast<const unsigned char*>(p1);
-    const auto* b = static_cast<const unsigned char*>(p2);
-    int off = 0;
+// The sort bytes of a key value (or sort value) of a layout.
+std::string SortBytes(const Task& t, const Layout& L, const std::string& raw) {
+    std::string out;
+    out.reserve(raw.size() + 8);
+    const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
+    size_t off = 0;
     for (const PartLayout& p : L.parts) {
-        if (off + p.size > n1 || off + p.size > n2) {
-            int n = std::min(n1, n2) - off;
-            int r = n > 0 ? std::memcmp(a + off, b + off, static_cast<size_t>(n)) : 0;
-            if (r) return r < 0 ? -1 : 1;
-            return Cmp(n1, n2);
-        }
-        int r = 0;
-        const unsigned char* x = a + off;
-        const unsigned char* y = b + off;
+        if (off + static_cast<size_t>(p.size) > raw.size()) break;
+        size_t from = out.size();
+        const unsigned char* x = b + off;
         switch (p.type) {
-            case FieldType::Char: r = TextCompare(L.task, x, y, p.size); break;
+            case FieldType::Char: t.ctb.sortKey(reinterpret_cast<const char*>(x), p.size, false, out); break;
             case FieldType::Byte:
-            case FieldType::Binary: r = std::memcmp(x, y, static_cast<size_t>(p.size)); r = r < 0 ? -1 : (r > 0); break;
-            case FieldType::Short: r = CmpArray<int16_t>(x, y, p.count); break;
-            case FieldType::Long: r = CmpArray<int32_t>(x, y, p.count); break;
-            case FieldType::Float: r = CmpArray<float>(x, y, p.count); break;
-            case FieldType::Double: r = CmpArray<double>(x, y, p.count); break;
-            case FieldType::DbAddr: r = CmpArray<uint32_t>(x, y, p.count); break;
+            case FieldType::Binary: out.append(reinterpret_cast<const char*>(x), static_cast<size_t>(p.size)); break;
+            case FieldType::Short: PutArray<int16_t>(out, x, p.count); break;
+            case FieldType::Long: PutArray<int32_t>(out, x, p.count); break;
+            case FieldType::Float: PutArray<float>(out, x, p.count); break;
+            case FieldType::Double: PutArray<double>(out, x, p.count); break;
+            case FieldType::DbAddr: PutArray<uint32_t>(out, x, p.count); break;
         }
-        if (p.desc) r = -r;
-        if (r) return r;
-        off += p.size;
+        if (p.desc)
+            for (size_t i = from; i < out.size(); ++i) out[i] = static_cast<char>(~static_cast<unsigned char>(out[i]));
+        off += static_cast<size_t>(p.size);
     }
-    return Cmp(n1, n2);
+    return out;
 }
 
 const Layout* GetLayout(Task& t, std::vector<PartLayout> parts) {
     static const char kLetters[] = {'C', 'B', 'H', 'L', 'F', 'D', 'A', 'X'};
     std::string name = "rdm";
     int size = 0;
+    bool text = false;
     for (const auto& p : parts) {
         name += '_';
         name += kLetters[static_cast<int>(p.type)];
         name += std::to_string(p.size);
         if (p.desc) name += 'd';
         size += p.size;
+        text = text || p.type == FieldType::Char;
     }
     auto it = t.layouts.find(name);
     if (it != t.layouts.end()) return it->second.get();
@@ -93,8 +101,7 @@ const Layout* GetLayout(Task& t, std::vector<PartLayout> parts) {
     L->parts = std::move(parts);
     L->size = size;
     L->name = name;
-    L->task = &t;
-    sqlite3_create_collation_v2(t.conn, name.c_str(), SQLITE_UTF8, L.get(), LayoutCompare, nullptr);
+    L->hasText = text;
     const Layout* out = L.get();
     t.layouts[name] = std::move(L);
     return out;
@@ -160,11 +167,11 @@ void BindBlob(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
 
-// Keys and sort values are bound as text values of their exact bytes: SQLite applies a
-// collation to text only, never to blobs.
 void BindKey(sqlite3_stmt* s, int i, const std::string& v) {
-    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
+
+std::string KeySort(const Db& d, const KeyInfo& k, const std::string& raw) { return SortBytes(*d.task, *k.layout, raw); }
 
 int RecIndex(DB_ADDR a) { return static_cast<int>(a >> 24); }
 long long Slot(DB_ADDR a) { return static_cast<long long>(a & 0xFFFFFFu); }
@@ -172,9 +179,9 @@ DB_ADDR MakeAddr(int rec, long long slot) { return (static_cast<DB_ADDR>(rec) <<
 
 enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_FIRST, R_NEXT,
-    K_FIND, K_FIRST, K_LAST, K_NEXT_ON, K_PREV_ON, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
+    K_FIND, K_FIRST, K_LAST, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
     S_GETMEM, S_HASOWN, S_FIRST, S_LAST, S_NEXT, S_PREV, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK,
-    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT,
+    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT, R_BEGIN, R_END,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -223,8 +230,8 @@ int FindKey(Db& d, int field, KeyInfo*& k) {
 
 // Whether the key entry (value, record) exists; S_OKAY or S_NOTFOUND.
 int HasKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
-    PREPARE(s, d, K_HAS, k.field->number, "SELECT 1 FROM " + k.table + " WHERE key=?1 AND dba=?2");
-    BindKey(s, 1, key);
+    PREPARE(s, d, K_HAS, k.field->number, "SELECT 1 FROM " + k.table + " WHERE sk=?1 AND dba=?2");
+    BindKey(s, 1, KeySort(d, k, key));
     sqlite3_bind_int64(s, 2, a);
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) return S_OKAY;
@@ -234,8 +241,8 @@ int HasKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) 
 // S_DUPLICATE when another record holds the value of a unique key.
 int CheckUnique(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR self) {
     if (!k.unique) return S_OKAY;
-    PREPARE(s, d, K_DUP, k.field->number, "SELECT 1 FROM " + k.table + " WHERE key=?1 AND dba<>?2 LIMIT 1");
-    BindKey(s, 1, key);
+    PREPARE(s, d, K_DUP, k.field->number, "SELECT 1 FROM " + k.table + " WHERE sk=?1 AND dba<>?2 LIMIT 1");
+    BindKey(s, 1, KeySort(d, k, key));
     sqlite3_bind_int64(s, 2, self);
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) return S_DUPLICATE;
@@ -243,31 +250,39 @@ int CheckUnique(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADD
 }
 
 int InsertKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
-    PREPARE(s, d, K_INS, k.field->number, "INSERT INTO " + k.table + " (key, dba) VALUES (?1, ?2)");
-    BindKey(s, 1, key);
+    PREPARE(s, d, K_INS, k.field->number, "INSERT INTO " + k.table + " (sk, dba, key) VALUES (?1, ?2, ?3)");
+    BindKey(s, 1, KeySort(d, k, key));
     sqlite3_bind_int64(s, 2, a);
+    BindKey(s, 3, key);
     return StepDone(t, s);
 }
 
 int DeleteKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
-    PREPARE(s, d, K_DEL, k.field->number, "DELETE FROM " + k.table + " WHERE key=?1 AND dba=?2");
-    BindKey(s, 1, key);
+    PREPARE(s, d, K_DEL, k.field->number, "DELETE FROM " + k.table + " WHERE sk=?1 AND dba=?2");
+    BindKey(s, 1, KeySort(d, k, key));
     sqlite3_bind_int64(s, 2, a);
     return StepDone(t, s);
 }
 
-std::string SortKey(const SetInfo& si, int recIndex, const std::string& rec) {
+// The sort bytes of a sorted set's member.
+std::string SortKey(const Task& t, const SetInfo& si, int recIndex, const std::string& rec) {
     auto it = si.memberBytes.find(recIndex);
     if (it == si.memberBytes.end()) return std::string();
-    return Pick(it->second, *si.layout, rec);
+    return SortBytes(t, *si.layout, Pick(it->second, *si.layout, rec));
 }
 
 // Writes new bytes over the current record, moving its keys and sorted-set places along.
-int WriteRecord(Task& t, Db& d, const std::string& oldData, const std::string& newData) {
+// makeNew gets the record as it is when the task holds the database.
+template <class F>
+int WriteRecord(Task& t, Db& d, F&& makeNew) {
     int ri = RecIndex(d.cur);
-    WriteScope w(t);
+    WriteScope w(t, d);
     int st = w.begin();
     if (st != S_OKAY) return st;
+    // Read again under the write byte: another task may have written it since the caller's read.
+    std::string oldData;
+    if ((st = CurRecord(t, d, oldData)) != S_OKAY) return st;
+    const std::string newData = makeNew(oldData);
     for (const KeyInfo* k : d.recKeys[ri]) {
         std::string ok = KeyFromRecord(*k, oldData), nk = KeyFromRecord(*k, newData);
         if (ok == nk) continue;
@@ -289,7 +304,7 @@ int WriteRecord(Task& t, Db& d, const std::string& oldData, const std::string& n
     for (size_t i = 0; i < d.sets.size(); ++i) {
         const SetInfo& si = d.sets[i];
         if (!si.sorted || !si.def->hasMember(ri)) continue;
-        std::string osk = SortKey(si, ri, oldData), nsk = SortKey(si, ri, newData);
+        std::string osk = SortKey(t, si, ri, oldData), nsk = SortKey(t, si, ri, newData);
         if (osk == nsk) continue;
         PREPARE(s, d, S_UPDSK, si.def->index, "UPDATE " + si.table + " SET sk=?2 WHERE member=?1");
         sqlite3_bind_int64(s, 1, d.cur);
@@ -324,11 +339,21 @@ constexpr size_t kBatchFirst = 4, kBatchMax = 1024;
 // the file would drop the locks SQLite holds on it). False when it cannot be read or the file
 // is not in the rollback journal's format (in which commits do not count it up).
 bool FileCounter(Task& t, Db& d, uint32_t& counter) {
-    sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(t.conn, d.alias.c_str(), SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
-        return false;
+    // The handle SQLite opened at the attachment stays the same until the database is detached.
+    if (!d.file && sqlite3_file_control(t.conn, d.alias.c_str(), SQLITE_FCNTL_FILE_POINTER, &d.file) != SQLITE_OK)
+        d.file = nullptr;
+    sqlite3_file* f = d.file;
+    if (!f || !f->pMethods) return false;
     unsigned char h[10];   // header bytes 18..27: write and read format versions, ..., change counter
-    if (f->pMethods->xRead(f, h, sizeof h, 18) != SQLITE_OK) return false;
+    // The reading connection maps the file's first pages (see OpenDb): the header is then read
+    // from the mapping, without a system call. Otherwise by SQLite's read of the handle.
+    void* mapped = nullptr;
+    if (f->pMethods->iVersion >= 3 && f->pMethods->xFetch && f->pMethods->xFetch(f, 0, 28, &mapped) == SQLITE_OK &&
+        mapped) {
+        std::memcpy(h, static_cast<const unsigned char*>(mapped) + 18, sizeof h);
+        f->pMethods->xUnfetch(f, 0, mapped);
+    } else if (f->pMethods->xRead(f, h, sizeof h, 18) != SQLITE_OK)
+        return false;
     if (h[0] != 1 || h[1] != 1) return false;
     counter = (static_cast<uint32_t>(h[6]) << 24) | (static_cast<uint32_t>(h[7]) << 16) |
               (static_cast<uint32_t>(h[8]) << 8) | static_cast<uint32_t>(h[9]);
@@ -336,19 +361,18 @@ bool FileCounter(Task& t, Db& d, uint32_t& counter) {
 }
 
 // Whether the rows of a read-ahead batch are still what the key table holds.
-// - Inside a transaction the task holds every file of its databases (BEGIN IMMEDIATE: no other
-//   connection can commit), so only the task's own statements can change them, and each one
-//   counts the task's generation up.
-// - Outside one, another task or process may have committed since. The batch was read under
+// - Read while the task held the database's write byte (on the writing connection): no other
+//   task of the engine can write the database until the task gives the byte back, so only the
+//   task's own writes can change the rows, and each one counts the database's generation up.
+// - Otherwise another task or process may have committed since. The batch was read under
 //   SQLite's shared lock together with the file's change counter; while the counter on disk is
 //   still that one, no commit has finished since, and answering from the batch orders this
 //   call before any commit still in progress, as a reader that took the lock a moment earlier
 //   would have been. The unlocked read of the header holds up no writer.
 bool ValidBatch(Task& t, Db& d, const KeyBatch& b) {
-    if (!b.valid || b.gen != t.gen) return false;
-    bool locked = !sqlite3_get_autocommit(t.conn);
-    if (b.inTrans) return locked && t.inTrans;
-    if (locked || t.inTrans) return false;
+    if (!b.valid || b.gen != d.gen) return false;
+    if (b.viaWriter) return d.writer && b.writerSerial == d.writerSerial;
+    if (d.writer) return false;
     uint32_t c = 0;
     return FileCounter(t, d, c) && c == b.counter;
 }
@@ -364,12 +388,13 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     bool forward = m == Move::First || m == Move::Next;
     // A step from the entry the batch handed out last, in the batch's direction.
     bool walking = (m == Move::Next || m == Move::Prev) && p.state == KeyPos::On && b.valid && b.forward == forward &&
-                   b.next > 0 && b.rows[b.next - 1].second == p.dba && b.rows[b.next - 1].first == p.key;
+                   b.next > 0 && b.rows[b.next - 1].dba == p.dba && b.rows[b.next - 1].key == p.key;
     if (walking && ValidBatch(t, d, b)) {
         if (b.next < b.rows.size()) {
-            const auto& row = b.rows[b.next++];
-            p.key = row.first;
-            p.dba = row.second;
+            const KeyRow& row = b.rows[b.next++];
+            p.key = row.key;
+            p.dba = row.dba;
+            p.skValid = false;
             d.cur = p.dba;
             return S_OKAY;
         }
@@ -382,73 +407,89 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     size_t limit = walking && b.next == b.rows.size() ? std::min(kBatchMax, b.rows.size() * 4) : kBatchFirst;
     int n = field;
     const std::string& tb = k->table;
-    auto first = [&] {
-        return Prepare(d, Key(K_FIRST, n), [&] { return "SELECT key, dba FROM " + tb + " ORDER BY key, dba LIMIT ?3"; });
-    };
-    auto last = [&] {
-        return Prepare(d, Key(K_LAST, n), [&] { return "SELECT key, dba FROM " + tb + " ORDER BY key DESC, dba DESC LIMIT ?3"; });
-    };
-    auto prevBetween = [&] {
-        return Prepare(d, Key(K_PREV_BT, n), [&] {
-            return "SELECT key, dba FROM " + tb + " WHERE key < ?1 ORDER BY key DESC, dba DESC LIMIT ?3";
+    // A walk whose records are read (d_recread of each step's record) reads them with the
+    // entries: the rows then carry the record bytes.
+    if (b.hasData) b.withData = b.dataUsed;   // a walk that stopped reading records stops carrying them
+    b.dataUsed = false;
+    const bool withData = b.withData;
+    const std::string rt = d.recTable[static_cast<size_t>(k->rec->index)];
+    auto stmt = [&](Op op, const char* where, bool desc) {
+        return Prepare(d, Key(op, n + (withData ? 500000 : 0)), [&] {
+            std::string sql = "SELECT k.dba, k.key";
+            if (withData) sql += ", r.data";
+            sql += " FROM " + tb + " AS k";
+            if (withData) sql += " LEFT JOIN " + rt + " AS r ON r.slot = (k.dba & 16777215)";
+            if (*where) sql += std::string(" WHERE ") + where;
+            return sql + (desc ? " ORDER BY k.sk DESC, k.dba DESC LIMIT ?3" : " ORDER BY k.sk, k.dba LIMIT ?3");
         });
     };
     bool onStep = (m == Move::Next || m == Move::Prev) && p.state == KeyPos::On;
     sqlite3_stmt* plan[2] = {nullptr, nullptr};
-    bool two = onStep && t.inTrans && !sqlite3_get_autocommit(t.conn);
+    bool two = onStep;
     if (two) {
-        // Inside a transaction nothing else commits between two statements: the entries after
-        // the position are read as the rest of its value's duplicates, then the greater (or
-        // smaller) values. SQLite answers both as index ranges without testing each row, which
-        // the single comparison of (key, dba) pairs would cost.
+        // The entries after the position are read as the rest of its value's duplicates, then
+        // the greater (or smaller) values: SQLite answers both as index ranges without testing
+        // each row, which the single comparison of (sk, dba) pairs would cost.
         if (m == Move::Next) {
-            plan[0] = Prepare(d, Key(K_NEXT_DUP, n), [&] {
-                return "SELECT key, dba FROM " + tb + " WHERE key = ?1 AND dba > ?2 ORDER BY key, dba LIMIT ?3";
-            });
-            plan[1] = Prepare(d, Key(K_NEXT_GT, n), [&] {
-                return "SELECT key, dba FROM " + tb + " WHERE key > ?1 ORDER BY key, dba LIMIT ?3";
-            });
+            plan[0] = stmt(K_NEXT_DUP, "k.sk = ?1 AND k.dba > ?2", false);
+            plan[1] = stmt(K_NEXT_GT, "k.sk > ?1", false);
         } else {
-            plan[0] = Prepare(d, Key(K_PREV_DUP, n), [&] {
-                return "SELECT key, dba FROM " + tb + " WHERE key = ?1 AND dba < ?2 ORDER BY key DESC, dba DESC LIMIT ?3";
-            });
-            plan[1] = prevBetween();
+            plan[0] = stmt(K_PREV_DUP, "k.sk = ?1 AND k.dba < ?2", true);
+            plan[1] = stmt(K_PREV_BT, "k.sk < ?1", true);
         }
     } else if (m == Move::First || (m == Move::Next && p.state == KeyPos::None))
-        plan[0] = first();
+        plan[0] = stmt(K_FIRST, "", false);
     else if (m == Move::Last || (m == Move::Prev && p.state == KeyPos::None))
-        plan[0] = last();
-    else if (m == Move::Next && p.state == KeyPos::On)
-        plan[0] = Prepare(d, Key(K_NEXT_ON, n), [&] {
-            return "SELECT key, dba FROM " + tb + " WHERE (key, dba) > (?1, ?2) ORDER BY key, dba LIMIT ?3";
-        });
-    else if (m == Move::Prev && p.state == KeyPos::On)
-        plan[0] = Prepare(d, Key(K_PREV_ON, n), [&] {
-            return "SELECT key, dba FROM " + tb + " WHERE (key, dba) < (?1, ?2) ORDER BY key DESC, dba DESC LIMIT ?3";
-        });
+        plan[0] = stmt(K_LAST, "", true);
     else if (m == Move::Next)
-        plan[0] = Prepare(d, Key(K_NEXT_BT, n), [&] { return "SELECT key, dba FROM " + tb + " WHERE key >= ?1 ORDER BY key, dba LIMIT ?3"; });
+        plan[0] = stmt(K_NEXT_BT, "k.sk >= ?1", false);
     else
-        plan[0] = prevBetween();
+        plan[0] = stmt(K_PREV_BT, "k.sk < ?1", true);
     if (!plan[0] || (two && !plan[1])) return S_SYSERR;
     b.valid = false;
     b.rows.clear();
     b.forward = forward;
-    b.inTrans = t.inTrans;
-    bool counted = t.inTrans;
+    b.hasData = withData;
+    b.viaWriter = d.writer;
+    b.writerSerial = d.writerSerial;
+    bool counted = d.writer;
     int rc = SQLITE_DONE;
-    for (sqlite3_stmt* s : plan) {
+    // Two statements on the reading connection run in one read transaction, so that no commit
+    // comes between them (and the counter, read under the first, holds for both).
+    sqlite3_stmt* end = nullptr;
+    if (two && !d.writer) {
+        sqlite3_stmt* begin = Prepare(d, Key(R_BEGIN, 0), [] { return std::string("BEGIN"); });
+        end = Prepare(d, Key(R_END, 0), [] { return std::string("COMMIT"); });
+        if (!begin || !end) return S_SYSERR;
+        rc = sqlite3_step(begin);
+        sqlite3_reset(begin);
+        if (rc != SQLITE_DONE) return StepStatus(t, rc);
+    }
+    for (int i = 0; i < 2; ++i) {
+        sqlite3_stmt* s = plan[i];
         if (!s || rc != SQLITE_DONE || b.rows.size() >= limit) continue;
         Reset r{s};
-        BindKey(s, 1, p.key);
+        if (p.state != KeyPos::None && !p.skValid) {
+            p.sk = KeySort(d, *k, p.key);
+            p.skValid = true;
+        }
+        BindKey(s, 1, p.sk);
         sqlite3_bind_int64(s, 2, p.dba);
         sqlite3_bind_int64(s, 3, static_cast<long long>(limit - b.rows.size()));
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            // Outside a transaction there is one statement; the counter is read while it holds
-            // the file's shared lock: no commit can come between the counter and the rows.
-            if (b.rows.empty() && !t.inTrans) counted = FileCounter(t, d, b.counter);
-            b.rows.emplace_back(ColumnBlob(s, 0), static_cast<DB_ADDR>(sqlite3_column_int64(s, 1)));
+            // On the reading connection there is one statement; the counter is read while it
+            // holds the file's shared lock: no commit can come between the counter and the rows.
+            if (b.rows.empty() && !d.writer) counted = FileCounter(t, d, b.counter);
+            b.rows.push_back(KeyRow{static_cast<DB_ADDR>(sqlite3_column_int64(s, 0)), ColumnBlob(s, 1),
+                                    withData ? ColumnBlob(s, 2) : std::string(),
+                                    withData && sqlite3_column_type(s, 2) != SQLITE_NULL});
         }
+    }
+    if (end) {
+        // A read transaction ends without fail; an error of a statement stands.
+        int rcEnd = sqlite3_step(end);
+        sqlite3_reset(end);
+        if (rcEnd != SQLITE_DONE && rc == SQLITE_DONE) rc = rcEnd;
     }
     if (rc != SQLITE_DONE && b.rows.empty()) return StepStatus(t, rc);
     if (b.rows.empty()) {
@@ -459,11 +500,12 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     // A read that failed after some rows answers with what it has; the next read reports it.
     b.end = rc == SQLITE_DONE && b.rows.size() < limit;
     b.valid = counted && rc == SQLITE_DONE;
-    b.gen = t.gen;
+    b.gen = d.gen;
     b.next = 1;
     p.state = KeyPos::On;
-    p.key = b.rows[0].first;
-    p.dba = b.rows[0].second;
+    p.key = b.rows[0].key;
+    p.dba = b.rows[0].dba;
+    p.skValid = false;
     d.cur = p.dba;
     return S_OKAY;
 }
@@ -649,7 +691,7 @@ int RebuildIndexes(Task& t, Db& d, const std::vector<int>& keyFields, const std:
         if (k.optional) continue;   // optional entries are stored again by the program
         std::string sql = "SELECT slot, data FROM " + d.recTable[static_cast<size_t>(k.rec->index)];
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(t.conn, sql.c_str(), -1, &s, nullptr);
+        int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
         if (rc != SQLITE_OK) return SqlStatus(t, rc);
         int st = S_OKAY;
         while (st == S_OKAY && (rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -668,7 +710,7 @@ int RebuildIndexes(Task& t, Db& d, const std::vector<int>& keyFields, const std:
         {
             std::string sql = "SELECT member FROM " + si.table;
             sqlite3_stmt* s = nullptr;
-            int rc = sqlite3_prepare_v2(t.conn, sql.c_str(), -1, &s, nullptr);
+            int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
             if (rc != SQLITE_OK) return SqlStatus(t, rc);
             while ((rc = sqlite3_step(s)) == SQLITE_ROW) members.push_back(static_cast<DB_ADDR>(sqlite3_column_int64(s, 0)));
             sqlite3_finalize(s);
@@ -681,11 +723,31 @@ int RebuildIndexes(Task& t, Db& d, const std::vector<int>& keyFields, const std:
             if (st != S_OKAY) return st;
             PREPARE(s, d, S_UPDSK, si.def->index, "UPDATE " + si.table + " SET sk=?2 WHERE member=?1");
             sqlite3_bind_int64(s, 1, m);
-            BindKey(s, 2, SortKey(si, RecIndex(m), data));
+            BindKey(s, 2, SortKey(t, si, RecIndex(m), data));
             if ((st = StepDone(t, s)) != S_OKAY) return st;
         }
     }
     return S_OKAY;
+}
+
+int RecreateKey(Task& t, Db& d, const KeyInfo& k, const std::string& create) {
+    std::vector<std::pair<std::string, DB_ADDR>> rows;
+    std::string sql = "SELECT key, dba FROM " + k.table + " NOT INDEXED";
+    sqlite3_stmt* s = nullptr;
+    t.errConn = t.wconn;
+    int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            rows.emplace_back(ColumnBlob(s, 0), static_cast<DB_ADDR>(sqlite3_column_int64(s, 1)));
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return SqlStatus(t, rc);
+    int st = Exec(t, t.wconn, ("DROP TABLE " + k.table + ";" + create).c_str());
+    for (auto& [key, dba] : rows) {
+        if (st != S_OKAY) break;
+        key.resize(static_cast<size_t>(k.layout->size), '\0');
+        st = InsertKey(t, d, k, key, dba);
+    }
+    return st;
 }
 
 }  // namespace rdm::impl
@@ -705,19 +767,24 @@ int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
         KeyPos& p = d.keyPos[field];
         t.keyDb = &d;
         t.keyField = field;
-        PREPARE(s, d, K_FIND, field, "SELECT key, dba FROM " + k->table + " WHERE key=?1 ORDER BY key, dba LIMIT 1");
-        BindKey(s, 1, key);
+        std::string sk = KeySort(d, *k, key);
+        PREPARE(s, d, K_FIND, field, "SELECT dba, key FROM " + k->table + " WHERE sk=?1 ORDER BY sk, dba LIMIT 1");
+        BindKey(s, 1, sk);
         int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
             p.state = KeyPos::On;
-            p.key = ColumnBlob(s, 0);
-            p.dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 1));
+            p.sk = sk;
+            p.skValid = true;
+            p.dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
+            p.key = ColumnBlob(s, 1);
             d.cur = p.dba;
             return S_OKAY;
         }
         if (rc != SQLITE_DONE) return StepStatus(t, rc);
         // Not found: the position lies where the value would be.
         p.state = KeyPos::Between;
+        p.sk = sk;
+        p.skValid = true;
         p.key = key;
         p.dba = 0;
         return S_NOTFOUND;
@@ -778,8 +845,9 @@ int d_keystore(int field, RDM_TASK task, int db) {
         std::string key;
         int st = CurKeyValue(t, d, field, true, k, key);
         if (st != S_OKAY) return st;
-        WriteScope w(t);
+        WriteScope w(t, d);
         if ((st = w.begin()) != S_OKAY) return st;
+        if ((st = CurKeyValue(t, d, field, true, k, key)) != S_OKAY) return st;
         st = HasKey(t, d, *k, key, d.cur);
         if (st == S_OKAY) return S_OKAY;   // stored already
         if (st != S_NOTFOUND) return st;
@@ -795,8 +863,9 @@ int d_keydel(int field, RDM_TASK task, int db) {
         std::string key;
         int st = CurKeyValue(t, d, field, true, k, key);
         if (st != S_OKAY) return st;
-        WriteScope w(t);
+        WriteScope w(t, d);
         if ((st = w.begin()) != S_OKAY) return st;
+        if ((st = CurKeyValue(t, d, field, true, k, key)) != S_OKAY) return st;
         if ((st = HasKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
         if ((st = DeleteKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
         return w.commit();
@@ -820,6 +889,8 @@ int d_curkey(RDM_TASK task, int db) {
                 if (st != S_OKAY) return st;
             }
             p.state = KeyPos::On;
+            p.sk = KeySort(d, *k, key);
+            p.skValid = true;
             p.key = key;
             p.dba = d.cur;
         }
@@ -838,7 +909,7 @@ int d_fillnew(int rectype, const void* record, RDM_TASK task, int db) {
         const auto& keys = d.recKeys[static_cast<size_t>(r->index)];
         std::vector<std::string> values;
         for (const KeyInfo* k : keys) values.push_back(KeyFromRecord(*k, data));
-        WriteScope w(t);
+        WriteScope w(t, d);
         int st = w.begin();
         if (st != S_OKAY) return st;
         for (size_t i = 0; i < keys.size(); ++i)
@@ -848,7 +919,7 @@ int d_fillnew(int rectype, const void* record, RDM_TASK task, int db) {
             PREPARE(s, d, R_INS, r->index, "INSERT INTO " + d.recTable[static_cast<size_t>(r->index)] + " (data) VALUES (?1)");
             BindBlob(s, 1, data);
             if ((st = StepDone(t, s)) != S_OKAY) return st;
-            slot = sqlite3_last_insert_rowid(t.conn);
+            slot = sqlite3_last_insert_rowid(t.wconn);
         }
         if (slot > 0xFFFFFF) {
             t.detail = r->name;
@@ -863,11 +934,33 @@ int d_fillnew(int rectype, const void* record, RDM_TASK task, int db) {
     });
 }
 
+namespace {
+// The current record's bytes from the key walk's batch, when the batch carries them and still
+// holds. A read of the record a walk stands on asks the walk's next batches to carry them.
+bool FromBatch(Task& t, Db& d, std::string& data) {
+    if (t.keyDb != &d) return false;
+    auto it = d.keyBatch.find(t.keyField);
+    if (it == d.keyBatch.end()) return false;
+    KeyBatch& b = it->second;
+    if (!b.valid || b.next == 0 || b.rows[b.next - 1].dba != d.cur) return false;
+    if (!b.hasData) {
+        b.withData = true;
+        return false;
+    }
+    const KeyRow& r = b.rows[b.next - 1];
+    if (!r.hasData || !ValidBatch(t, d, b)) return false;
+    b.dataUsed = true;
+    data = r.data;
+    data.resize(static_cast<size_t>(d.schema.records[static_cast<size_t>(RecIndex(d.cur))].size), '\0');
+    return true;
+}
+}  // namespace
+
 int d_recread(void* record, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         if (!record) return S_INVPTR;
         std::string rec;
-        int st = CurRecord(t, d, rec);
+        int st = FromBatch(t, d, rec) ? S_OKAY : CurRecord(t, d, rec);
         if (st != S_OKAY) return st;
         std::memcpy(record, rec.data(), rec.size());
         return S_OKAY;
@@ -880,8 +973,7 @@ int d_recwrite(const void* record, RDM_TASK task, int db) {
         std::string rec;
         int st = CurRecord(t, d, rec);
         if (st != S_OKAY) return st;
-        std::string data(static_cast<const char*>(record), rec.size());
-        return WriteRecord(t, d, rec, data);
+        return WriteRecord(t, d, [&](const std::string& old) { return std::string(static_cast<const char*>(record), old.size()); });
     });
 }
 
@@ -892,7 +984,7 @@ int d_crread(int field, void* value, RDM_TASK task, int db) {
         if (st != S_OKAY) return st;
         if (!value) return S_INVPTR;
         std::string rec;
-        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
+        if (!FromBatch(t, d, rec) && (st = CurRecord(t, d, rec)) != S_OKAY) return st;
         std::memcpy(value, rec.data() + f->offset, static_cast<size_t>(f->size));
         return S_OKAY;
     });
@@ -906,9 +998,11 @@ int d_crwrite(int field, const void* value, RDM_TASK task, int db) {
         if (!value) return S_INVPTR;
         std::string rec;
         if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;
-        std::string data = rec;
-        std::memcpy(&data[static_cast<size_t>(f->offset)], value, static_cast<size_t>(f->size));
-        return WriteRecord(t, d, rec, data);
+        return WriteRecord(t, d, [&](const std::string& old) {
+            std::string data = old;
+            std::memcpy(&data[static_cast<size_t>(f->offset)], value, static_cast<size_t>(f->size));
+            return data;
+        });
     });
 }
 
@@ -918,6 +1012,9 @@ int d_delete(RDM_TASK task, int db) {
         int st = CurRecord(t, d, rec);
         if (st != S_OKAY) return st;
         int ri = RecIndex(d.cur);
+        WriteScope w(t, d);
+        if ((st = w.begin()) != S_OKAY) return st;
+        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;   // as it is under the write byte
         for (const auto& si : d.sets) {
             if (si.def->owner == ri) {
                 PREPARE(s, d, S_HASOWN, si.def->index, "SELECT 1 FROM " + si.table + " WHERE owner=?1 LIMIT 1");
@@ -935,8 +1032,6 @@ int d_delete(RDM_TASK task, int db) {
                 if (st != S_NOTFOUND) return st;
             }
         }
-        WriteScope w(t);
-        if ((st = w.begin()) != S_OKAY) return st;
         for (const KeyInfo* k : d.recKeys[static_cast<size_t>(ri)])
             if ((st = DeleteKey(t, d, *k, KeyFromRecord(*k, rec), d.cur)) != S_OKAY) return st;
         {
@@ -1072,8 +1167,9 @@ int d_connect(int set, RDM_TASK task, int db) {
         if (!si->def->hasMember(ri)) return S_INVMEM;
         DB_ADDR owner;
         if ((st = OwnerOf(*si, *c, owner)) != S_OKAY) return st;
-        WriteScope w(t);
+        WriteScope w(t, d);
         if ((st = w.begin()) != S_OKAY) return st;
+        if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;   // as it is under the write byte
         {
             DB_ADDR o;
             std::string sk;
@@ -1099,7 +1195,7 @@ int d_connect(int set, RDM_TASK task, int db) {
         long long pos = 0;
         SetOrder order = si->def->order;
         if (order == SetOrder::Sorted) {
-            sk = SortKey(*si, ri, rec);
+            sk = SortKey(t, *si, ri, rec);
             pos = any ? hi + 1 : 0;   // equal sort values stay in the order they came
         } else if (order == SetOrder::Last) {
             pos = any ? hi + kGap : 0;
@@ -1157,13 +1253,13 @@ int d_discon(int set, RDM_TASK task, int db) {
         int st = GetSet(d, set, si, c);
         if (st != S_OKAY) return st;
         if (c->member == 0) return S_NOCM;
-        WriteScope w(t);
+        WriteScope w(t, d);
         if ((st = w.begin()) != S_OKAY) return st;
         {
             PREPARE(s, d, S_DEL, si->def->index, "DELETE FROM " + si->table + " WHERE member=?1");
             sqlite3_bind_int64(s, 1, c->member);
             if ((st = StepDone(t, s)) != S_OKAY) return st;
-            if (sqlite3_changes(t.conn) == 0) return S_NOTCON;
+            if (sqlite3_changes(t.wconn) == 0) return S_NOTCON;
         }
         if ((st = w.commit()) != S_OKAY) return st;
         c->member = 0;

@@ -1,15 +1,20 @@
 // The record engine over SQLite: tasks, databases, transactions and locks. The record, key and
 // set calls are in calls.cpp; both share the helpers of engine_util.h.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "platform/rdm/engine_util.h"
 #include "platform/sys/files.h"
@@ -83,14 +88,18 @@ const StatusEntry kTexts[] = {
     {S_READ, "error reading from a data or key file"},
     {S_WRITE, "error writing to a data or key file"},
     {S_DUPUSERID, "DBUSERID is already being used"},
+    {S_LMCERROR, "lock manager communication error"},
     {S_CLOSE, "error closing file"},
     {S_READONLY, "unable to update file due to READONLY option"},
     {S_EACCESS, "file in use"},
     {S_DBLIMIT, "too many databases open in one task"},
 };
 
-// Lock file bytes: 0 the open byte, 1 + record index the record types, 1024 + set index the sets.
+
+// Lock file bytes: 0 the open byte, 1 + record index the record types, 1024 + set index the
+// sets, kWriteByte the database's writer.
 constexpr off_t kOpenByte = 0;
+constexpr off_t kWriteByte = 768;
 off_t ItemByte(int item) { return item >= 20000 ? 1024 + (item - 20000) : 1 + (item - 10000); }
 
 int OfdLock(int fd, short type, off_t start) {
@@ -103,6 +112,20 @@ int OfdLock(int fd, short type, off_t start) {
     if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return S_OKAY;
     if (errno == EAGAIN || errno == EACCES) return S_UNAVAIL;
     return S_SYSERR;
+}
+
+// The same, trying again for up to waitMillis while another holds the byte.
+int OfdLockWait(int fd, short type, off_t start, int waitMillis) {
+    int st = OfdLock(fd, type, start);
+    if (st != S_UNAVAIL || waitMillis <= 0) return st;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis);
+    int pause = 1;
+    while (st == S_UNAVAIL && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        pause = std::min(pause * 2, 20);
+        st = OfdLock(fd, type, start);
+    }
+    return st;
 }
 
 std::string Folder(const std::string& path) {
@@ -131,18 +154,21 @@ uint64_t Fnv(const std::string& s) {
     return h;
 }
 
+off_t UserByte(const std::string& id) { return 1 + static_cast<off_t>(Fnv(id) % (1ull << 40)); }
+
+std::string UserFile(const std::string& folder) { return sys::ToOsPath(AnsiString(folder + "/rdmuser.lck")); }
+
 // Registers the task's user id: an exclusive lock on a byte of "rdmuser.lck" in the folder,
 // derived from the id. A second task with the same id is refused.
 int RegisterUser(Task& t, const std::string& folder) {
     if (t.userId.empty() || t.userFd >= 0) return S_OKAY;
     std::string path = folder + "/rdmuser.lck";
-    int fd = ::open(sys::ToOsPath(AnsiString(path)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(UserFile(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         t.detail = path + ": " + std::strerror(errno);
         return S_DBLACCESS;
     }
-    off_t byte = 1 + static_cast<off_t>(Fnv(t.userId) % (1ull << 40));
-    int st = OfdLock(fd, F_WRLCK, byte);
+    int st = OfdLock(fd, F_WRLCK, UserByte(t.userId));
     if (st != S_OKAY) {
         ::close(fd);
         if (st == S_UNAVAIL) {
@@ -161,47 +187,201 @@ void ReleaseUser(Task& t) {
     t.userFd = -1;
 }
 
-int OpenConnection(Task& t, const std::string& dbFolder) {
-    if (t.conn) return S_OKAY;
-    std::string main;
-    if (!t.taf.empty()) {
-        // SQLite and the system take UTF-8 file names; the engine's paths are CP1250.
-        main = SqliteFileName(t.taf);
-        t.privateMain = false;
-    } else {
-        std::string tmpl = sys::ToOsPath(AnsiString(dbFolder)) + "/rdmtask-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back(0);
-        int fd = mkstemp(buf.data());
-        if (fd < 0) {
-            t.detail = tmpl + ": " + std::strerror(errno);
-            return S_DBLACCESS;
+// ---- private task files ------------------------------------------------------------------
+//
+// Each task's writing connection has a private main file "rdmtask-XXXXXX" in the task file's
+// folder (without a task file: the first database's folder), locked (byte 0, an open-file-
+// description lock) while the task lives. A process killed mid-commit leaves it, and perhaps a
+// super-journal "rdmtask-XXXXXX-mj...", behind; the next task opening in the folder removes
+// both once no journal of a database still needs the super-journal. The file is made and
+// locked under another name ("rdmnew-XXXXXX") and then linked to its own, so that it never
+// lies there unlocked while its task lives.
+
+constexpr const char* kTaskPrefix = "rdmtask-";
+constexpr const char* kNewPrefix = "rdmnew-";
+constexpr size_t kTaskNameLen = 14;   // "rdmtask-" and mkstemp's six characters
+constexpr int kNewStaleSeconds = 60;  // a left "rdmnew-" file of a process killed while making it
+
+bool FileExistsOs(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+// The journals a super-journal names (zero-terminated names one after another).
+std::vector<std::string> SuperChildren(const std::string& path) {
+    std::vector<std::string> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (1u << 22)) text.append(buf, n);
+    std::fclose(f);
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == 0) {
+            if (i > start) out.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return out;
+}
+
+// Whether a database's journal may name the super-journal: SQLite writes the name at the
+// journal's end, followed by its length (4 bytes, big-endian), a checksum (4) and 8 magic bytes.
+// A journal that names it keeps it, even one that is not hot (a writer killed before its
+// journal was synced leaves one; the next write of that database replaces it): a later writer
+// may reuse the journal file with that name still at its end.
+// Names are compared by their last component (the super-journal's own random name), whatever
+// form of the folder SQLite wrote; a journal that exists but cannot be read counts as naming it.
+bool JournalNames(const std::string& journal, const std::string& super) {
+    static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno != ENOENT;
+    auto last = [](const std::string& p) { return p.substr(p.rfind('/') + 1); };
+    bool named = false;
+    struct stat st;
+    unsigned char tail[16];
+    if (::fstat(fd, &st) == 0 && st.st_size >= 16 && ::pread(fd, tail, 16, st.st_size - 16) == 16 &&
+        std::memcmp(tail + 8, kMagic, 8) == 0) {
+        uint32_t len = (uint32_t(tail[0]) << 24) | (uint32_t(tail[1]) << 16) | (uint32_t(tail[2]) << 8) | tail[3];
+        std::string name(len, '\0');
+        if (len < 4096 && st.st_size >= static_cast<off_t>(16 + len) &&
+            ::pread(fd, name.data(), len, st.st_size - 16 - len) == static_cast<ssize_t>(len))
+            named = last(name) == last(super);
+    }
+    // Only a journal that is no descriptor of SQLite's is read here: the journals of dead tasks.
+    ::close(fd);
+    return named;
+}
+
+// Lets SQLite roll back a database's hot journal (it deletes a super-journal no journal needs).
+void RecoverDatabase(const std::string& journal) {
+    const std::string suffix = "-journal";
+    if (journal.size() <= suffix.size() || journal.compare(journal.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return;
+    std::string db = journal.substr(0, journal.size() - suffix.size());
+    if (!FileExistsOs(db)) return;
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(NotUri(db).c_str(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(c, 200);
+        sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (c) sqlite3_close(c);
+}
+
+void RemoveStaleTaskFiles(const std::string& osFolder, const std::string& ownName) {
+    DIR* dir = ::opendir(osFolder.c_str());
+    if (!dir) return;
+    std::vector<std::string> names, fresh;
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strncmp(e->d_name, kTaskPrefix, std::strlen(kTaskPrefix)) == 0) names.emplace_back(e->d_name);
+        if (std::strncmp(e->d_name, kNewPrefix, std::strlen(kNewPrefix)) == 0) fresh.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : fresh) {
+        std::string path = osFolder + "/" + name;
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && st.st_mtime + kNewStaleSeconds < std::time(nullptr)) ::unlink(path.c_str());
+    }
+    for (const std::string& name : names) {
+        if (name.size() != kTaskNameLen || name == ownName) continue;
+        std::string path = osFolder + "/" + name;
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (OfdLock(fd, F_WRLCK, 0) == S_OKAY) {
+            bool superLeft = false;
+            for (const std::string& other : names) {
+                if (other.size() <= name.size() + 3 || other.compare(0, name.size() + 3, name + "-mj") != 0) continue;
+                std::string super = osFolder + "/" + other;
+                std::vector<std::string> children = SuperChildren(super);
+                for (const auto& j : children)
+                    if (JournalNames(j, super)) RecoverDatabase(j);
+                bool needed = false;
+                for (const auto& j : children) needed = needed || JournalNames(j, super);
+                if (!needed) ::unlink(super.c_str());
+                superLeft = superLeft || FileExistsOs(super);
+            }
+            if (!superLeft) {
+                ::unlink((path + "-journal").c_str());
+                ::unlink(path.c_str());
+            }
         }
         ::close(fd);
-        main = NotUri(buf.data());
-        t.privateMain = true;
     }
+}
+
+sqlite3* OpenSqlite(Task& t, const std::string& main) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(main.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
         t.detail = main + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         if (db) sqlite3_close(db);
-        if (t.privateMain) ::unlink(main.c_str());
-        return S_DBLACCESS;
+        return nullptr;
     }
-    t.conn = db;
-    t.mainPath = main;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyMillis);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 125);
-    t.attachLimit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
-    int st = Exec(t, "PRAGMA main.journal_mode=DELETE; PRAGMA main.synchronous=FULL;");
+    return db;
+}
+
+void CloseConnection(Task& t);
+
+int OpenConnection(Task& t, const std::string& dbFolder) {
+    if (t.conn) return S_OKAY;
+    std::string folder = t.taf.empty() ? dbFolder : Folder(t.taf);
+    std::string osFolder = sys::ToOsPath(AnsiString(folder));
+    if (!t.taf.empty()) {
+        // The task file names the folder of the task's files; it is made when missing.
+        int fd = ::open(SqliteFileName(t.taf).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            t.detail = t.taf + ": " + std::strerror(errno);
+            return S_DBLACCESS;
+        }
+        ::close(fd);
+    }
+    std::string tmpl = osFolder + "/" + kNewPrefix + "XXXXXX";
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back(0);
+        fd = mkostemp(buf.data(), O_CLOEXEC);
+        if (fd < 0) break;
+        std::string made = buf.data();
+        std::string name = osFolder + "/" + kTaskPrefix + made.substr(made.size() - 6);
+        bool linked = OfdLock(fd, F_WRLCK, 0) == S_OKAY && ::link(made.c_str(), name.c_str()) == 0;
+        int err = errno;
+        ::unlink(made.c_str());
+        if (linked) t.mainPath = name;
+        else {
+            ::close(fd);
+            fd = -1;
+            if (err != EEXIST) {
+                errno = err;
+                break;
+            }
+        }
+    }
+    if (fd < 0) {
+        t.detail = tmpl + ": " + std::strerror(errno);
+        return S_DBLACCESS;
+    }
+    t.mainFd = fd;
+    RemoveStaleTaskFiles(osFolder, t.mainPath.substr(t.mainPath.rfind('/') + 1));
+
+    t.conn = OpenSqlite(t, ":memory:");
+    if (t.conn) t.wconn = OpenSqlite(t, NotUri(t.mainPath));
+    int st = t.conn && t.wconn ? S_OKAY : S_DBLACCESS;
+    if (st == S_OKAY) {
+        t.attachLimit = std::min(sqlite3_limit(t.conn, SQLITE_LIMIT_ATTACHED, -1),
+                                 sqlite3_limit(t.wconn, SQLITE_LIMIT_ATTACHED, -1));
+        // No page of a transaction reaches the file before its commit: SQLite would take the
+        // file exclusively for the rest of the transaction and lock every reader out.
+        st = Exec(t, t.wconn, "PRAGMA main.journal_mode=DELETE; PRAGMA main.synchronous=FULL; PRAGMA cache_spill=OFF;");
+        if (st != S_OKAY) t.detail = t.mainPath + ": " + t.detail;
+    }
     if (st != S_OKAY) {
-        t.detail = main + ": " + t.detail;
-        sqlite3_close(db);
-        t.conn = nullptr;
-        if (t.privateMain) ::unlink(main.c_str());
+        CloseConnection(t);
         return S_DBLACCESS;
     }
     return S_OKAY;
@@ -213,128 +393,274 @@ void FinalizeAll(std::unordered_map<long long, sqlite3_stmt*>& m) {
 }
 
 void CloseConnection(Task& t) {
-    if (!t.conn) return;
     for (auto& [k, s] : t.stmts) sqlite3_finalize(s);
     t.stmts.clear();
-    sqlite3_close_v2(t.conn);
-    t.conn = nullptr;
-    if (t.privateMain) {
+    if (t.conn) sqlite3_close_v2(t.conn);
+    if (t.wconn) sqlite3_close_v2(t.wconn);
+    t.conn = t.wconn = t.errConn = nullptr;
+    t.writing = false;
+    if (!t.mainPath.empty()) {
         ::unlink(t.mainPath.c_str());
         ::unlink((t.mainPath + "-journal").c_str());
     }
+    // The descriptor goes last: closing it drops the process's locks on the file.
+    if (t.mainFd >= 0) ::close(t.mainFd);
+    t.mainFd = -1;
     t.mainPath.clear();
     t.layouts.clear();
 }
 
-// Creates what the schema needs and is missing; reorders the keys when the database was built
-// with another text order.
-int PrepareTables(Task& t, Db& d) {
-    std::map<std::string, std::string> have;   // table and index names -> their SQL
-    {
-        std::string sql = "SELECT name, sql FROM " + d.alias + ".sqlite_master";
+void ReleaseWriter(Db& d) {
+    if (!d.writer) return;
+    OfdLock(d.lockFd, F_UNLCK, kWriteByte);
+    d.writer = false;
+    ++d.gen;
+}
+
+// ---- building the tables of a database -----------------------------------------------------
+
+// The file's present tables and the layouts its keys and sort orders were built with.
+struct DbState {
+    std::map<std::string, std::string> tables;   // table and index names -> their SQL
+    std::map<std::string, std::string> meta;     // rdm_meta
+};
+
+int ReadState(Task& t, sqlite3* c, Db& d, DbState& out) {
+    out = DbState();
+    t.errConn = c;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1 && !out.tables.count("rdm_meta")) break;
+        std::string sql = pass == 0 ? "SELECT name, sql FROM " + d.alias + ".sqlite_master"
+                                    : "SELECT name, value FROM " + d.alias + ".rdm_meta";
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(t.conn, sql.c_str(), -1, &s, nullptr);
+        int rc = sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr);
         if (rc != SQLITE_OK) return SqlStatus(t, rc);
+        auto& m = pass == 0 ? out.tables : out.meta;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            const unsigned char* q = sqlite3_column_text(s, 1);
-            have[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = q ? reinterpret_cast<const char*>(q) : "";
+            const unsigned char* v = sqlite3_column_text(s, 1);
+            m[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = v ? reinterpret_cast<const char*>(v) : "";
         }
         sqlite3_finalize(s);
         if (rc != SQLITE_DONE) return SqlStatus(t, rc);
     }
+    return S_OKAY;
+}
+
+// Format of the key and set tables: 2 stores sort bytes compared as plain bytes.
+constexpr const char* kFormat = "2";
+
+std::string Bare(const std::string& qualified, const Db& d) { return qualified.substr(d.alias.size() + 1); }
+
+// What an open must do to a database's tables; empty when nothing.
+struct Plan {
     std::string ddl;
-    if (!have.count("rdm_meta"))
-        ddl += "CREATE TABLE IF NOT EXISTS " + d.alias + ".rdm_meta (name TEXT PRIMARY KEY, value TEXT);";
+    std::vector<int> buildKeys;                               // from the records
+    std::vector<std::pair<int, std::string>> copyKeys;        // made anew from their raw values
+    std::vector<std::pair<const SetInfo*, std::string>> copySets;   // made anew, memberships kept
+    std::vector<int> rebuildSets;                             // sort values from the records
+    std::vector<std::pair<std::string, std::string>> meta;    // rdm_meta rows to write
+    bool reorder = false;                                     // the text order changes
+    bool empty() const { return ddl.empty() && meta.empty() && copyKeys.empty() && copySets.empty(); }
+};
+
+Plan MakePlan(Task& t, Db& d, const DbState& s) {
+    Plan p;
+    const auto& have = s.tables;
+    auto meta = [&](const std::string& name) -> const std::string* {
+        auto it = s.meta.find(name);
+        return it == s.meta.end() ? nullptr : &it->second;
+    };
+    const std::string* format = meta("format");
+    bool oldFormat = !format || *format != kFormat;
+    std::string order = std::to_string(t.ctb.fingerprint());
+    const std::string* stored = meta("textorder");
+    p.reorder = stored && *stored != order;
+    const std::string& a = d.alias;
+
+    if (!have.count("rdm_meta")) p.ddl += "CREATE TABLE " + a + ".rdm_meta (name TEXT PRIMARY KEY, value TEXT);";
     for (const auto& r : d.schema.records) {
         std::string n = "r_" + std::to_string(r.index);
-        if (!have.count(n)) ddl += "CREATE TABLE IF NOT EXISTS " + d.alias + "." + n + " (slot INTEGER PRIMARY KEY, data BLOB NOT NULL);";
+        if (!have.count(n)) p.ddl += "CREATE TABLE " + a + "." + n + " (slot INTEGER PRIMARY KEY, data BLOB NOT NULL);";
     }
-    // A key or sort order whose layout changed in the schema is rebuilt from the records.
-    std::vector<int> rebuildKeys, rebuildSets;
+    // Tables of keys that the schema no longer has go: a key put back later starts afresh.
+    std::set<std::string> keyTables;
+    for (const auto& [num, k] : d.keys) keyTables.insert(Bare(k.table, d));
+    for (const auto& [name, sql] : have)
+        if (name.compare(0, 2, "k_") == 0 && sql.compare(0, 12, "CREATE TABLE") == 0 && !keyTables.count(name)) {
+            p.ddl += "DROP TABLE " + a + "." + name + ";";
+            p.meta.emplace_back("layout:" + name, "");
+        }
     for (const auto& [num, k] : d.keys) {
-        std::string n = k.table.substr(d.alias.size() + 1);
+        std::string n = Bare(k.table, d);
+        std::string create = "CREATE TABLE " + k.table +
+                             " (sk BLOB NOT NULL, dba INTEGER NOT NULL, key BLOB NOT NULL, PRIMARY KEY (sk, dba))"
+                             " WITHOUT ROWID;";
+        const std::string* layout = meta("layout:" + n);
         auto it = have.find(n);
-        if (it != have.end() && it->second.find("COLLATE " + k.layout->name + ",") == std::string::npos) {
-            ddl += "DROP TABLE " + k.table + ";";
-            rebuildKeys.push_back(num);
-        } else if (it != have.end())
-            continue;
-        else if (have.count("r_" + std::to_string(k.rec->index)))
-            rebuildKeys.push_back(num);   // a new key of records that exist already
-        ddl += "CREATE TABLE IF NOT EXISTS " + k.table + " (key TEXT NOT NULL COLLATE " + k.layout->name +
-               ", dba INTEGER NOT NULL);";
-        ddl += "CREATE INDEX IF NOT EXISTS " + d.alias + ".i" + n + " ON " + n + " (key, dba);";
+        bool built = it != have.end() && !oldFormat && layout && *layout == k.layout->name;
+        if (built && !(p.reorder && k.layout->hasText)) continue;
+        if (it == have.end()) {
+            p.ddl += create;
+            if (have.count("r_" + std::to_string(k.rec->index))) p.buildKeys.push_back(num);
+        } else if (oldFormat ? it->second.find("COLLATE " + k.layout->name + ",") != std::string::npos
+                             : (layout && *layout == k.layout->name)) {
+            // Same layout, other format or text order: the entries keep their raw values.
+            p.copyKeys.emplace_back(num, create);
+        } else {
+            // The layout changed: the entries are built from the records.
+            p.ddl += "DROP TABLE " + k.table + ";" + create;
+            p.buildKeys.push_back(num);
+        }
+        p.meta.emplace_back("layout:" + n, k.layout->name);
     }
     for (const auto& si : d.sets) {
-        std::string n = si.table.substr(d.alias.size() + 1);
-        std::string sk = si.sorted ? "sk TEXT COLLATE " + si.layout->name + "," : "sk TEXT,";
-        std::string create = "CREATE TABLE IF NOT EXISTS " + si.table +
-                             " (member INTEGER PRIMARY KEY, owner INTEGER NOT NULL, " + sk + " pos INTEGER NOT NULL);" +
-                             "CREATE INDEX IF NOT EXISTS " + d.alias + ".i" + n + " ON " + n +
-                             (si.sorted ? " (owner, sk, pos);" : " (owner, pos);");
+        std::string n = Bare(si.table, d);
+        std::string create = "CREATE TABLE " + si.table +
+                             " (member INTEGER PRIMARY KEY, owner INTEGER NOT NULL, sk BLOB, pos INTEGER NOT NULL);" +
+                             "CREATE INDEX " + a + ".i" + n + " ON " + n + (si.sorted ? " (owner, sk, pos);" : " (owner, pos);");
+        std::string want = si.sorted ? si.layout->name : "-";
+        const std::string* layout = meta("layout:" + n);
         auto it = have.find(n);
-        if (it == have.end()) ddl += create;
-        else if (it->second.find(sk) == std::string::npos) {
+        if (it == have.end()) p.ddl += create;
+        else if (oldFormat || !layout || *layout != want || (p.reorder && si.sorted && si.layout->hasText)) {
             // The memberships stay; the sort values are computed again.
-            ddl += "DROP INDEX IF EXISTS " + d.alias + ".i" + n + ";ALTER TABLE " + si.table + " RENAME TO " + n +
-                   "_old;" + create + "INSERT INTO " + si.table + " (member, owner, pos) SELECT member, owner, pos FROM " +
-                   si.table + "_old;DROP TABLE " + si.table + "_old;";
-            rebuildSets.push_back(si.def->index);
-        }
+            p.copySets.emplace_back(&si, create);
+            if (si.sorted) p.rebuildSets.push_back(si.def->index);
+        } else
+            continue;
+        p.meta.emplace_back("layout:" + n, want);
     }
-    std::string order = std::to_string(t.ctb.fingerprint());
-    std::string stored;
-    bool haveOrder = false;
-    if (have.count("rdm_meta")) {
-        std::string sql = "SELECT value FROM " + d.alias + ".rdm_meta WHERE name='textorder'";
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(t.conn, sql.c_str(), -1, &s, nullptr);
-        if (rc != SQLITE_OK) return SqlStatus(t, rc);
-        rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            stored = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            haveOrder = true;
-        }
-        sqlite3_finalize(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return SqlStatus(t, rc);
-    }
-    bool reorder = haveOrder && stored != order;
-    if (ddl.empty() && haveOrder && !reorder) return S_OKAY;
+    if (oldFormat) p.meta.emplace_back("format", kFormat);
+    if (!stored || p.reorder) p.meta.emplace_back("textorder", order);
+    return p;
+}
 
-    int st = Exec(t, "BEGIN IMMEDIATE");
+// Makes a set's table anew (its layout, format or text order changed), keeping the memberships;
+// the sort values are computed afterwards. The old table is read without its index, whose
+// order a file of the old format may name by a collation that no longer exists.
+int RecreateSet(Task& t, const SetInfo& si, const std::string& create) {
+    struct Row {
+        long long member, owner, pos;
+    };
+    std::vector<Row> rows;
+    std::string sql = "SELECT member, owner, pos FROM " + si.table + " NOT INDEXED";
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return SqlStatus(t, rc);
+    int st = Exec(t, t.wconn, ("DROP TABLE " + si.table + ";" + create).c_str());
     if (st != S_OKAY) return st;
-    st = Exec(t, ddl.c_str());
-    if (st == S_OKAY && (!rebuildKeys.empty() || !rebuildSets.empty())) st = RebuildIndexes(t, d, rebuildKeys, rebuildSets);
-    if (st == S_OKAY && reorder) {
-        // The text parts of keys and sort orders follow the task's country table.
-        for (const auto& [num, k] : d.keys)
-            if (st == S_OKAY) st = Exec(t, ("REINDEX " + d.alias + ".i" + k.table.substr(d.alias.size() + 1)).c_str());
-        for (const auto& si : d.sets)
-            if (st == S_OKAY && si.sorted)
-                st = Exec(t, ("REINDEX " + d.alias + ".i" + si.table.substr(d.alias.size() + 1)).c_str());
+    sql = "INSERT INTO " + si.table + " (member, owner, pos) VALUES (?1, ?2, ?3)";
+    rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
+    for (const Row& r : rows) {
+        if (rc != SQLITE_OK) break;
+        sqlite3_bind_int64(s, 1, r.member);
+        sqlite3_bind_int64(s, 2, r.owner);
+        sqlite3_bind_int64(s, 3, r.pos);
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(s);
     }
-    if (st == S_OKAY)
-        st = Exec(t, ("INSERT OR REPLACE INTO " + d.alias + ".rdm_meta VALUES ('textorder', '" + order + "')").c_str());
-    if (st == S_OKAY) st = Exec(t, "COMMIT");
-    if (st != S_OKAY) {
-        std::string keep = t.detail;
-        Exec(t, "ROLLBACK");
-        t.detail = keep;
+    sqlite3_finalize(s);
+    return rc == SQLITE_OK ? S_OKAY : SqlStatus(t, rc);
+}
+
+// Creates what the schema needs and is missing, and rebuilds what was built another way. The
+// decision is taken again, and carried out, under the database's write byte: of several tasks
+// opening at once one does the work and the others find it done.
+int PrepareTables(Task& t, Db& d, char mode) {
+    DbState s;
+    int st = ReadState(t, t.conn, d, s);
+    if (st != S_OKAY) return st;
+    Plan first = MakePlan(t, d, s);
+    if (first.empty()) return S_OKAY;
+    // Keys follow one text order at a time: the order changes only while no other task has
+    // the database open.
+    auto alone = [&] {
+        if (mode != 's') return true;
+        if (OfdLock(d.lockFd, F_WRLCK, kOpenByte) != S_OKAY) return false;
+        OfdLock(d.lockFd, F_RDLCK, kOpenByte);
+        return true;
+    };
+    const char* elsewhere = "the keys follow another country table and the database is open elsewhere";
+    if (first.reorder && !alone()) {
+        t.detail = elsewhere;
+        return S_EXCLUSIVE;
     }
-    return st;
+
+    // While another task writes the database (another opener building it, or a writer in a
+    // long transaction), the state is read again now and then: the work may be done meanwhile.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMillis);
+    while ((st = TakeWriter(t, d, 0)) == S_UNAVAIL && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if ((st = ReadState(t, t.conn, d, s)) != S_OKAY) return st;
+        if (MakePlan(t, d, s).empty()) return S_OKAY;
+    }
+    if (st != S_OKAY) return st;
+    if ((st = StepTask(t, 1, "BEGIN")) != S_OKAY) {
+        ReleaseWriter(d);
+        return st;
+    }
+    t.writing = true;
+    st = ReadState(t, t.wconn, d, s);
+    Plan p;
+    if (st == S_OKAY) p = MakePlan(t, d, s);
+    if (st == S_OKAY && p.reorder && !alone()) {
+        t.detail = elsewhere;
+        st = S_EXCLUSIVE;
+    }
+    if (st == S_OKAY && !p.ddl.empty()) st = Exec(t, t.wconn, p.ddl.c_str());
+    for (const auto& [num, create] : p.copyKeys)
+        if (st == S_OKAY) st = RecreateKey(t, d, d.keys.at(num), create);
+    for (const auto& [si, create] : p.copySets)
+        if (st == S_OKAY) st = RecreateSet(t, *si, create);
+    if (st == S_OKAY && (!p.buildKeys.empty() || !p.rebuildSets.empty())) st = RebuildIndexes(t, d, p.buildKeys, p.rebuildSets);
+    if (st == S_OKAY && !p.meta.empty()) {
+        sqlite3_stmt* m = nullptr;
+        std::string sql = "INSERT OR REPLACE INTO " + d.alias + ".rdm_meta VALUES (?1, ?2)";
+        int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &m, nullptr);
+        for (const auto& [name, value] : p.meta) {
+            if (rc != SQLITE_OK) break;
+            sqlite3_bind_text(m, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(m, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+            rc = sqlite3_step(m);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            sqlite3_reset(m);
+        }
+        sqlite3_finalize(m);
+        if (rc != SQLITE_OK) st = SqlStatus(t, rc);
+    }
+    int end = EndWrites(t, st == S_OKAY);
+    return st != S_OKAY ? st : end;
 }
 
 void DropDb(Task& t, size_t index) {
-    ++t.gen;
     Db& d = *t.dbs[index];
     FinalizeAll(d.stmts);
-    if (t.conn) {
-        std::string sql = "DETACH DATABASE " + d.alias;
-        sqlite3_exec(t.conn, sql.c_str(), nullptr, nullptr, nullptr);
-    }
+    FinalizeAll(d.wstmts);
+    std::string sql = "DETACH DATABASE " + d.alias;
+    if (t.conn) sqlite3_exec(t.conn, sql.c_str(), nullptr, nullptr, nullptr);
+    if (t.wconn) sqlite3_exec(t.wconn, sql.c_str(), nullptr, nullptr, nullptr);
     if (d.lockFd >= 0) ::close(d.lockFd);
     if (t.keyDb == &d) t.keyDb = nullptr;
     t.dbs.erase(t.dbs.begin() + static_cast<long>(index));
+}
+
+int Attach(Task& t, sqlite3* c, const std::string& file, const std::string& alias) {
+    sqlite3_stmt* s = nullptr;
+    std::string sql = "ATTACH DATABASE ?1 AS " + alias;
+    int rc = sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, SqliteFileName(file).c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) t.detail = file + ": " + sqlite3_errmsg(c);
+    sqlite3_finalize(s);
+    return rc == SQLITE_OK ? S_OKAY : S_NOFILE;
 }
 
 int OpenDb(Task& t, const char* name, char mode) {
@@ -386,39 +712,35 @@ int OpenDb(Task& t, const char* name, char mode) {
     d->alias = "d" + std::to_string(++t.aliasCounter);
     BuildDbInfo(t, *d);
     std::string db3 = Resolve((base + ".db3").c_str());
-    {
-        sqlite3_stmt* s = nullptr;
-        std::string sql = "ATTACH DATABASE ?1 AS " + d->alias;
-        int rc = sqlite3_prepare_v2(t.conn, sql.c_str(), -1, &s, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(s, 1, SqliteFileName(db3).c_str(), -1, SQLITE_TRANSIENT);
-            rc = sqlite3_step(s);
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        }
-        if (rc != SQLITE_OK) t.detail = db3 + ": " + sqlite3_errmsg(t.conn);
-        sqlite3_finalize(s);
-        if (rc != SQLITE_OK) {
-            ::close(d->lockFd);
-            if (newConn) CloseConnection(t);
-            return S_NOFILE;
-        }
+    st = Attach(t, t.conn, db3, d->alias);
+    if (st == S_OKAY) {
+        st = Attach(t, t.wconn, db3, d->alias);
+        if (st != S_OKAY) sqlite3_exec(t.conn, ("DETACH DATABASE " + d->alias).c_str(), nullptr, nullptr, nullptr);
+    }
+    if (st != S_OKAY) {
+        ::close(d->lockFd);
+        if (newConn) CloseConnection(t);
+        return st;
     }
     t.dbs.push_back(std::move(d));
     Db& db = *t.dbs.back();
     // A page cache of up to 8 MiB per database (SQLite's default is 2 MiB): a record, its key
-    // entries and its set rows lie in several tables, and a bulk write that outgrows the cache
-    // reads evicted pages back and spills pages into the file before the commit, which takes
-    // the file exclusively early. Pages are allocated only as they are used.
-    st = Exec(t, ("PRAGMA " + db.alias + ".journal_mode=DELETE; PRAGMA " + db.alias + ".synchronous=FULL; PRAGMA " +
-                  db.alias + ".cache_size=-8192;")
-                     .c_str());
-    if (st == S_OKAY) st = PrepareTables(t, db);
+    // entries and its set rows lie in several tables, and a bulk write reads evicted pages back.
+    // Pages are allocated only as they are used.
+    std::string pragmas = "PRAGMA " + db.alias + ".journal_mode=DELETE; PRAGMA " + db.alias +
+                          ".synchronous=FULL; PRAGMA " + db.alias + ".cache_size=-8192;";
+    st = Exec(t, t.wconn, pragmas.c_str());
+    // The reading connection maps the first 64 KiB of the file: a key walk reads the file's change
+    // counter from the mapping at every step (a memory read instead of a system call).
+    if (st == S_OKAY)
+        st = Exec(t, t.conn, ("PRAGMA " + db.alias + ".cache_size=-8192; PRAGMA " + db.alias + ".mmap_size=65536;").c_str());
+    if (st == S_OKAY) st = PrepareTables(t, db, mode);
     if (st != S_OKAY) {
         std::string keep = t.detail;
         DropDb(t, t.dbs.size() - 1);
         if (newConn) CloseConnection(t);
         t.detail = db3 + ": " + keep;
-        if (st != S_UNAVAIL && st > S_NOSPACE) st = S_NOFILE;
+        if (st != S_UNAVAIL && st != S_EXCLUSIVE && st > S_NOSPACE) st = S_NOFILE;
     }
     return st;
 }
@@ -443,8 +765,8 @@ void EndTransLocks(Task& t) {
 }
 
 int CloseAll(Task& t) {
-    if (t.inTrans) {
-        Exec(t, "ROLLBACK");
+    if (t.inTrans || t.writing) {
+        EndWrites(t, false);
         t.inTrans = false;
         EndTransLocks(t);
     }
@@ -457,12 +779,14 @@ bool ValidItem(const Db& d, int item) {
     return item >= 20000 ? d.schema.set(item) != nullptr : d.schema.record(item) != nullptr;
 }
 
+int WaitMillis(const Task& t) { return t.lockTimeout > 0 ? t.lockTimeout * 1000 : 0; }
+
 }  // namespace
 
-int Exec(Task& t, const char* sql) {
-    ++t.gen;
+int Exec(Task& t, sqlite3* conn, const char* sql) {
+    t.errConn = conn;
     char* err = nullptr;
-    int rc = sqlite3_exec(t.conn, sql, nullptr, nullptr, &err);
+    int rc = sqlite3_exec(conn, sql, nullptr, nullptr, &err);
     if (err) sqlite3_free(err);
     return rc == SQLITE_OK ? S_OKAY : SqlStatus(t, rc);
 }
@@ -475,7 +799,8 @@ const char* StatusText(int status) {
 }
 
 int SqlStatus(Task& t, int rc) {
-    t.detail = t.conn ? sqlite3_errmsg(t.conn) : sqlite3_errstr(rc);
+    sqlite3* c = t.errConn ? t.errConn : t.conn;
+    t.detail = c ? sqlite3_errmsg(c) : sqlite3_errstr(rc);
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED: return S_UNAVAIL;
@@ -517,59 +842,89 @@ sqlite3_stmt* Task_Stmt(Task& t, int key, const char* sql) {
     auto it = t.stmts.find(key);
     if (it != t.stmts.end()) return it->second;
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v3(t.conn, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) return nullptr;
+    if (sqlite3_prepare_v3(t.wconn, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) return nullptr;
     t.stmts[key] = s;
     return s;
 }
 
 int StepTask(Task& t, int key, const char* sql) {
-    ++t.gen;   // transaction control and the writes it brackets
+    t.errConn = t.wconn;
     sqlite3_stmt* s = Task_Stmt(t, key, sql);
-    if (!s) return SqlStatus(t, sqlite3_errcode(t.conn));
+    if (!s) return SqlStatus(t, sqlite3_errcode(t.wconn));
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     return (rc == SQLITE_DONE || rc == SQLITE_ROW) ? S_OKAY : SqlStatus(t, rc);
 }
 
-int CommitOrRollback(Task& t) {
-    // A reader holds the file only for one call, so the busy timeout normally outlasts it;
-    // after a few rounds the transaction is given up whole.
-    int st = S_UNAVAIL;
-    for (int i = 0; i < 5 && st == S_UNAVAIL; ++i) st = StepTask(t, 2, "COMMIT");
+int TakeWriter(Task& t, Db& d, int waitMillis) {
+    if (d.writer) return S_OKAY;
+    int st = OfdLockWait(d.lockFd, F_WRLCK, kWriteByte, waitMillis);
     if (st != S_OKAY) {
-        std::string keep = t.detail;
-        StepTask(t, 3, "ROLLBACK");
-        t.detail = keep;
+        if (st == S_UNAVAIL) t.detail = d.base + ": written by another task";
+        else t.detail = std::strerror(errno);
+        return st;
     }
+    // Statements prepared on the reading connection stay cached there for later.
+    d.writer = true;
+    ++d.writerSerial;
+    ++d.gen;
+    return S_OKAY;
+}
+
+int EndWrites(Task& t, bool commit) {
+    int st = S_OKAY;
+    if (t.writing) {
+        if (commit) {
+            // The commit waits (SQLite's busy handler) for the readers of the moment, each of
+            // which holds the file for one statement; after a few rounds it is given up whole.
+            st = S_UNAVAIL;
+            for (int i = 0; i < 3 && st == S_UNAVAIL; ++i) st = StepTask(t, 2, "COMMIT");
+        }
+        if (!commit || st != S_OKAY) {
+            std::string keep = t.detail;
+            StepTask(t, 3, "ROLLBACK");
+            t.detail = keep;
+        }
+        t.writing = false;
+    }
+    for (auto& d : t.dbs) ReleaseWriter(*d);
     return st;
 }
 
 int WriteScope::begin() {
-    if (t.inTrans) {
-        int st = StepTask(t, 4, "SAVEPOINT rdmcall");
-        active_ = st == S_OKAY;
-        return st;
+    int st = TakeWriter(t, d, t.inTrans ? WaitMillis(t) : 0);
+    if (st != S_OKAY) return st;
+    if (!t.writing) {
+        if ((st = StepTask(t, 1, "BEGIN")) != S_OKAY) {
+            if (!t.inTrans) EndWrites(t, false);
+            return st;
+        }
+        t.writing = true;
     }
-    int st = StepTask(t, 1, "BEGIN IMMEDIATE");
+    ++d.gen;
+    if (t.inTrans) st = StepTask(t, 4, "SAVEPOINT rdmcall");
     active_ = st == S_OKAY;
+    if (!active_ && !t.inTrans) EndWrites(t, false);
     return st;
 }
 
 int WriteScope::commit() {
     if (!active_) return S_OKAY;
     active_ = false;
+    ++d.gen;
     if (t.inTrans) return StepTask(t, 5, "RELEASE rdmcall");
-    return CommitOrRollback(t);
+    return EndWrites(t, true);
 }
 
 WriteScope::~WriteScope() {
     if (!active_) return;
+    ++d.gen;
     std::string keep = t.detail;
     if (t.inTrans) {
         StepTask(t, 6, "ROLLBACK TO rdmcall");
         StepTask(t, 5, "RELEASE rdmcall");
     } else
-        StepTask(t, 3, "ROLLBACK");
+        EndWrites(t, false);
     t.detail = keep;
 }
 
@@ -621,6 +976,12 @@ int d_ctbpath(const char* folder, RDM_TASK task) {
         std::string path = Resolve((f.empty() ? std::string("vista.ctb") : f + "\\vista.ctb").c_str());
         t.ctb.clear();
         if (sys::FileExists(AnsiString(path))) t.ctb.load(path);
+        if (!t.ctb.sortable(false) || !t.ctb.sortable(true)) {
+            // Keys could not hold the order such a table gives.
+            t.ctb.clear();
+            t.detail = path + ": the sort strings give no total order (letter cases mixed)";
+            return S_INVSORT;
+        }
         return S_OKAY;
     });
 }
@@ -691,14 +1052,14 @@ int d_close(RDM_TASK task) {
 
 int d_initialize(RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
-        WriteScope w(t);
+        WriteScope w(t, d);
         int st = w.begin();
         if (st != S_OKAY) return st;
         std::string sql;
         for (const auto& r : d.recTable) sql += "DELETE FROM " + r + ";";
         for (const auto& [n, k] : d.keys) sql += "DELETE FROM " + k.table + ";";
         for (const auto& s : d.sets) sql += "DELETE FROM " + s.table + ";";
-        st = Exec(t, sql.c_str());
+        st = Exec(t, t.wconn, sql.c_str());
         if (st == S_OKAY) st = w.commit();
         if (st != S_OKAY) return st;
         d.cur = 0;
@@ -716,16 +1077,17 @@ int d_trbegin(const char* name, RDM_TASK task) {
         if (!name) return S_TRANSID;
         if (t.inTrans) return S_TRACTIVE;
         if (!t.conn) return S_DBOPEN;
-        int st = StepTask(t, 1, "BEGIN IMMEDIATE");
-        if (st == S_OKAY) t.inTrans = true;
-        return st;
+        // Nothing is locked yet: each database is taken when the transaction first locks a
+        // record type of it for writing, or first writes it.
+        t.inTrans = true;
+        return S_OKAY;
     });
 }
 
 int d_trend(RDM_TASK task) {
     return Run(task, [&](Task& t) {
         if (!t.inTrans) return S_TRNOTACT;
-        int st = CommitOrRollback(t);
+        int st = EndWrites(t, true);
         t.inTrans = false;
         EndTransLocks(t);
         return st;
@@ -735,7 +1097,7 @@ int d_trend(RDM_TASK task) {
 int d_trabort(RDM_TASK task) {
     return Run(task, [&](Task& t) {
         if (!t.inTrans) return S_TRNOTACT;
-        int st = StepTask(t, 3, "ROLLBACK");
+        int st = EndWrites(t, false);
         t.inTrans = false;
         EndTransLocks(t);
         return st;
@@ -751,6 +1113,20 @@ int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
             if (!ValidItem(d, packets[i].item)) return S_INVNUM;
         }
         if (t.mode == 'o') return S_OKAY;   // one user: the open lock excludes everybody else
+        int wait = WaitMillis(t);
+        // A write lock inside a transaction declares the intent to write the database: its write
+        // byte is taken with it, so that the writer learns now, with the lock's own status, that
+        // another task is writing the database (and not at its first write).
+        bool tookWriter = false;
+        if (t.inTrans && !d.writer) {
+            bool writes = false;
+            for (int i = 0; i < count; ++i) writes = writes || packets[i].type == 'w';
+            if (writes) {
+                int st = TakeWriter(t, d, wait);
+                if (st != S_OKAY) return st;
+                tookWriter = true;
+            }
+        }
         // All or nothing: on a refusal every change of this request is undone.
         std::vector<std::pair<int, ItemLock>> before;
         int st = S_OKAY;
@@ -762,12 +1138,12 @@ int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
             ItemLock now = old;
             if (c == 'w') {
                 if (old.level < 2) {
-                    st = OfdLock(d.lockFd, F_WRLCK, ItemByte(item));
+                    st = OfdLockWait(d.lockFd, F_WRLCK, ItemByte(item), wait);
                     now.level = 2;
                 }
             } else {
                 if (old.level < 1) {
-                    st = OfdLock(d.lockFd, F_RDLCK, ItemByte(item));
+                    st = OfdLockWait(d.lockFd, F_RDLCK, ItemByte(item), wait);
                     now.level = 1;
                 }
                 if (c == 'k') now.keep = true;
@@ -788,6 +1164,8 @@ int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
                 }
             }
             if (st != S_UNAVAIL) t.detail = std::strerror(errno);
+            // Nothing was written under the write byte taken here.
+            if (tookWriter) ReleaseWriter(d);
         }
         return st;
     });
@@ -811,4 +1189,65 @@ int d_recfree(int rectype, RDM_TASK task, int db) {
 
 int d_setfree(int settype, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) { return settype < 20000 ? S_INVSET : FreeItem(t, d, settype); });
+}
+
+// ---- task settings -----------------------------------------------------------------------------
+
+int d_timeout(int seconds, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (seconds < 0) return S_BADTYPE;
+        t.lockTimeout = seconds;
+        return S_OKAY;
+    });
+}
+
+int d_on_opt(unsigned long bits, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        t.options |= bits;
+        return S_OKAY;
+    });
+}
+
+int d_off_opt(unsigned long bits, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        t.options &= ~static_cast<unsigned long long>(bits);
+        return S_OKAY;
+    });
+}
+
+int d_setpages(int pages, int pageSize, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (pages < 0 || pageSize < 0) return S_BADTYPE;
+        return t.dbs.empty() ? S_OKAY : S_DBCLOSE;
+    });
+}
+
+int d_rdmini(const char* path, RDM_TASK task) {
+    return Run(task, [&](Task&) { return path ? S_OKAY : S_INVPTR; });
+}
+
+int d_dblog(const char* path, RDM_TASK task) {
+    return Run(task, [&](Task&) { return path ? S_OKAY : S_INVPTR; });
+}
+
+int d_checkid(const char* id, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (!id) return S_USERID;
+        size_t n = std::strlen(id);
+        if (n == 0 || n > 64) return S_BADUSERID;
+        if (t.userFd >= 0 && t.userId == id) return S_OKAY;   // the task's own id
+        std::string folder = !t.taf.empty() ? Folder(t.taf) : (t.dbs.empty() ? std::string() : Folder(t.dbs.front()->base));
+        if (folder.empty()) return S_OKAY;   // no folder yet: no user registered there
+        int fd = ::open(UserFile(folder).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return S_OKAY;
+        struct flock fl;
+        std::memset(&fl, 0, sizeof fl);
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = UserByte(id);
+        fl.l_len = 1;
+        int rc = fcntl(fd, F_OFD_GETLK, &fl);
+        ::close(fd);
+        return rc == 0 && fl.l_type != F_UNLCK ? S_DUPLICATE : S_OKAY;
+    });
 }

@@ -78,10 +78,15 @@ inline constexpr int S_KEYERR = -910;      // key file inconsistency
 inline constexpr int S_READ = -914;        // error reading from a data or key file
 inline constexpr int S_WRITE = -919;       // error writing to a data or key file
 inline constexpr int S_DUPUSERID = -921;   // the user id is already being used by another task
+inline constexpr int S_LMCERROR = -925;    // the lock manager did not answer (a busy lock manager)
 inline constexpr int S_CLOSE = -937;       // error closing file
 inline constexpr int S_READONLY = -939;    // unable to update file (read-only)
 inline constexpr int S_EACCESS = -940;     // file in use
 inline constexpr int S_DBLIMIT = -948;     // too many databases open in one task
+
+// Whether a status says "busy, try again": a refused lock or database (5), or a lock manager
+// that did not answer (-925).
+inline constexpr bool rdm_busy(int status) { return status == S_UNAVAIL || status == S_LMCERROR; }
 
 // The longest key a schema may declare, in bytes. Callers size their key buffers by it, since
 // d_keyread and d_keyfind move whole stored keys.
@@ -118,10 +123,23 @@ int d_opentask(RDM_TASK* task);
 int d_closetask(RDM_TASK task);                         // closes the task's databases first
 int d_set_dberr(RDM_ERRFN callback, RDM_TASK task);
 int d_ctbpath(const char* folder, RDM_TASK task);       // country table: folder + "vista.ctb"
-int d_dbtaf(const char* path, RDM_TASK task);           // task file (the connection's main file)
+int d_dbtaf(const char* path, RDM_TASK task);           // task file: its folder holds the task's files
 int d_dbuserid(const char* id, RDM_TASK task);          // S_DUPUSERID when another task has it
 int d_lockcomm(int kind, RDM_TASK task);                // LOCKCOMM_INTERNAL or LOCKCOMM_TCP
 int d_lockmgr(const char* name, RDM_TASK task);         // accepted and kept; one machine serves
+// Lock requests (d_lock, and the write byte a writer takes) wait up to this many seconds for
+// a lock another task holds; 0, the default, never waits.
+int d_timeout(int seconds, RDM_TASK task);
+// S_DUPLICATE (a status, not an error) when another task uses the id (in the task file's
+// folder, or the first open database's), S_OKAY when it is free or the task's own.
+int d_checkid(const char* id, RDM_TASK task);
+// Accepted, with no effect on this engine: option bits, the page cache's size (SQLite sizes
+// its own cache), an initialisation file and a log file.
+int d_on_opt(unsigned long bits, RDM_TASK task);
+int d_off_opt(unsigned long bits, RDM_TASK task);
+int d_setpages(int pages, int pageSize, RDM_TASK task);  // before the first open (-48 after)
+int d_rdmini(const char* path, RDM_TASK task);
+int d_dblog(const char* path, RDM_TASK task);
 
 // Databases. name: folder and database name without extension ("\" or "/" separated);
 // mode: "s" shared, "x" exclusive, "o" one user. d_open opens the task's first database and

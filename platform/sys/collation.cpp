@@ -60,6 +60,12 @@ void CountryTable::clear() {
     // The code 255 keeps its value so that a text of 255 bytes stays above every other text
     // (open upper bounds are written with it).
     lower_[255] = 255;
+    // Without a table texts compare as bytes (table B: as their lower-case forms).
+    for (int i = 0; i < 256; ++i) {
+        weightA_[i] = static_cast<unsigned char>(i);
+        weightB_[i] = lower_[i];
+    }
+    sortableA_ = sortableB_ = true;
 }
 
 bool CountryTable::load(const std::string& path) {
@@ -109,6 +115,48 @@ void CountryTable::parse(FILE* f) {
     b_ = a_;
     build(a_, indexA_, false);
     build(b_, indexB_, true);
+    sortableA_ = buildWeights(false, weightA_);
+    sortableB_ = buildWeights(true, weightB_);
+}
+
+// compare() decides at the first position where two texts differ, by those two characters
+// alone, and a text that ends there is the smaller. So the order of texts is the order of their
+// characters one by one, and when that order of single characters is a total order of classes,
+// each character can be written as its class number and texts compared as those numbers. The
+// class number of a character is the count of characters below it; the table is sortable when
+// every pair compares as its class numbers do.
+bool CountryTable::buildWeights(bool useB, unsigned char* weights) const {
+    signed char c[256][256];
+    int below[256] = {0};
+    for (int a = 1; a < 256; ++a)
+        for (int b = 1; b < 256; ++b) {
+            const char x[2] = {static_cast<char>(a), 0}, y[2] = {static_cast<char>(b), 0};
+            c[a][b] = static_cast<signed char>(a == b ? 0 : compare(x, y, 1, useB));
+            if (c[a][b] > 0) ++below[a];
+        }
+    bool ok = true;
+    for (int a = 1; a < 256 && ok; ++a)
+        for (int b = 1; b < 256 && ok; ++b) {
+            int byBelow = below[a] < below[b] ? -1 : (below[a] > below[b] ? 1 : 0);
+            ok = byBelow == c[a][b];
+        }
+    // The distinct counts numbered 1, 2, ... in increasing order; at most 255 of them.
+    bool used[256] = {false};
+    for (int a = 1; a < 256; ++a) used[below[a]] = true;
+    unsigned char number[256] = {0};
+    int next = 0;
+    for (int v = 0; v < 256; ++v)
+        if (used[v]) number[v] = static_cast<unsigned char>(++next);
+    weights[0] = 0;
+    for (int a = 1; a < 256; ++a) weights[a] = number[below[a]];
+    return ok;
+}
+
+void CountryTable::sortKey(const char* text, int n, bool useB, std::string& out) const {
+    const unsigned char* w = useB ? weightB_ : weightA_;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    for (int i = 0; (n <= 0 || i < n) && s[i]; ++i) out.push_back(static_cast<char>(w[s[i]]));
+    out.push_back('\0');
 }
 
 void CountryTable::build(std::vector<CtbEntry>& t, int16_t* index, bool caseInsensitiveSort) {

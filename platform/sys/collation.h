@@ -54,15 +54,30 @@ public:
     // A number that changes whenever the order the table gives changes (0 with no table).
     uint64_t fingerprint() const;
 
+    // Whether the order of compare() (table A, or B with useB) can be written as sort keys: the
+    // comparison of single characters must be a total order of classes. A table whose sort
+    // strings mix letter cases can give an order in which a < b, b < c and c < a.
+    bool sortable(bool useB = false) const { return useB ? sortableB_ : sortableA_; }
+    // Appends the sort key of a text (at most n characters when n > 0, up to its first NUL):
+    // one weight byte (1..255) per character, then a 0. The memcmp order of two sort keys is the
+    // order compare() gives the texts, and texts that compare equal get equal bytes. Only
+    // meaningful when sortable(useB).
+    void sortKey(const char* text, int n, bool useB, std::string& out) const;
+
 private:
     void parse(FILE* f);
     void build(std::vector<CtbEntry>& table, int16_t* index, bool caseInsensitiveSort);
+    bool buildWeights(bool useB, unsigned char* weights) const;
 
     std::vector<CtbEntry> a_, b_;
     bool ignoreCase_ = false;
     int16_t indexA_[256];
     int16_t indexB_[256];
     unsigned char lower_[256];
+    unsigned char weightA_[256];
+    unsigned char weightB_[256];
+    bool sortableA_ = true;
+    bool sortableB_ = true;
 };
 
 // The Hungarian order of the shipped "vista.ctb" (data/vista.ctb, built into the program): the

@@ -1,5 +1,6 @@
 // The country table, and key texts ordered by it.
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/sys/collation.h"
@@ -162,6 +163,133 @@ TEST_F(RdmCollation, TheShippedTableOrdersHungarianWords) {
     EXPECT_EQ(ctb.compare("\xC1RV\xCDZ", "\xE1rv\xEDz", 0, false), 0);
     char name[21] = "ALMA";
     EXPECT_EQ(d_keyfind(kName, name, t, 0), S_OKAY);
+}
+
+// The sort bytes of texts compare as the texts do, in every table the engine accepts, both
+// tables A and B, with and without a character limit; texts that compare equal have equal bytes.
+TEST_F(RdmCollation, SortKeysCompareAsTheTexts) {
+    std::vector<std::string> words = {
+        "Abel"_cp, "Ábel"_cp, "Ágnes"_cp, "Béla"_cp, "Csaba"_cp, "Cukor"_cp, "Olga"_cp, "Oszkár"_cp,
+        "Ödön"_cp, "Őri"_cp, "Ugor"_cp, "Úr"_cp, "Zoltán"_cp, "ALMA"_cp, "alma"_cp, "alm"_cp, "12"_cp,
+        "", "\xFF\xFF", "\x9A", "a\xF6", "A\xD6" "b", "o\xF5", "ab"};
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200; ++i) {
+        std::string w;
+        for (int n = std::uniform_int_distribution<int>(0, 5)(rng); n-- > 0;)
+            w.push_back(static_cast<char>(std::uniform_int_distribution<int>(1, 255)(rng)));
+        words.push_back(w);
+    }
+    sys::CountryTable none, table;
+    WriteFile("t.ctb", kTable);
+    ASSERT_TRUE(table.load(Path("t.ctb")));
+    for (const sys::CountryTable* ctb : std::vector<const sys::CountryTable*>{&none, &table, &sys::HungarianCountryTable()})
+        for (bool useB : {false, true})
+            for (int limit : {0, 2}) {
+                SCOPED_TRACE(std::to_string(ctb->loaded()) + "/" + std::to_string(useB) + "/" + std::to_string(limit));
+                ASSERT_TRUE(ctb->sortable(useB));
+                for (const auto& a : words)
+                    for (const auto& b : words) {
+                        std::string ka, kb;
+                        ctb->sortKey(a.c_str(), limit, useB, ka);
+                        ctb->sortKey(b.c_str(), limit, useB, kb);
+                        int bytes = ka.compare(kb);
+                        bytes = bytes < 0 ? -1 : (bytes > 0);
+                        ASSERT_EQ(bytes, ctb->compare(a.c_str(), b.c_str(), limit, useB)) << a << " / " << b;
+                    }
+            }
+}
+
+// A table whose sort strings mix letter cases orders á before é, é before m and m before á:
+// no key can hold that order, and the task refuses the table.
+TEST_F(RdmCollation, AMixedCaseTableIsRefused) {
+    WriteFile("vista.ctb", "\xE1 \xC1 0 Z\n\xE9 \xC9 0 a\n");
+    sys::CountryTable ctb;
+    ASSERT_TRUE(ctb.load(Path("vista.ctb")));
+    EXPECT_FALSE(ctb.sortable(false));
+    RDM_TASK t = NewTask(nullptr);
+    EXPECT_EQ(d_ctbpath(dir.c_str(), t), S_INVSORT);
+    EXPECT_EQ(Errors(), std::vector<int>{S_INVSORT});
+    // The task goes on without a table.
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+}
+
+// The keys of a database follow one text order at a time: a task with another country table
+// is refused while the database is open elsewhere, and reorders the keys when it is not.
+TEST_F(RdmCollation, AnotherTableWhileTheDatabaseIsOpenElsewhere) {
+    WriteFile("vista.ctb", kTable);
+    RDM_TASK plain = NewTask();
+    for (const char* n : {"pa", "\xF6t", "ot"}) {
+        Item it = MakeItem(n, n);
+        ASSERT_EQ(d_fillnew(kItem, &it, plain, 0), S_OKAY);
+    }
+    RDM_TASK t = NewTask(nullptr);
+    ASSERT_EQ(d_ctbpath(dir.c_str(), t), S_OKAY);
+    EXPECT_EQ(d_open(Path("shop").c_str(), "s", t), S_EXCLUSIVE);
+    d_close(plain);
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+    struct Name {
+        char s[21];
+    };
+    std::vector<std::string> walked;
+    for (const Name& n : Walk<Name>(t, kName)) walked.push_back(n.s);
+    EXPECT_EQ(walked, (std::vector<std::string>{"ot", "\xF6t", "pa"}));
+    // Now the task without the table is the other one.
+    EXPECT_EQ(d_open(Path("shop").c_str(), "s", plain), S_EXCLUSIVE);
+    EXPECT_EQ(Errors(), (std::vector<int>{S_EXCLUSIVE, S_EXCLUSIVE}));
+}
+
+// Ranges and prefix walks over accented names, with the shipped table and without one: a walk
+// from the first key at or after the lower bound, stopped at the first key above the upper one
+// by the same comparison, gives exactly the names of the range.
+TEST_F(RdmCollation, RangesAndPrefixesOverAccentedKeys) {
+    const std::vector<std::string> names = {"Abel"_cp, "Ábel"_cp, "Ágnes"_cp, "Béla"_cp, "Csaba"_cp,
+                                            "Cukor"_cp, "Olga"_cp, "Oszkár"_cp, "Ödön"_cp, "Őri"_cp,
+                                            "Ugor"_cp, "Úr"_cp, "Zoltán"_cp};
+    std::filesystem::copy_file(std::string(TERVIX_SOURCE_DIR) + "/data/vista.ctb", Path("vista.ctb"));
+    struct Case {
+        bool table;
+        const char* from;
+        const char* to;
+        int n;   // characters compared against the bounds (0: whole texts)
+        std::vector<std::string> expected;
+    } cases[] = {
+        {true, "A", "Bz", 0, {"Abel"_cp, "Ábel"_cp, "Ágnes"_cp, "Béla"_cp}},
+        {true, "O", "O", 1, {"Olga"_cp, "Oszkár"_cp}},
+        {true, "Ö"_cp, "Ő"_cp, 1, {"Ödön"_cp, "Őri"_cp}},
+        {true, "U", "Úz"_cp, 0, {"Ugor"_cp, "Úr"_cp}},
+        {true, "Cs", "Cs", 2, {"Csaba"_cp}},
+        {false, "A", "Bz", 0, {"Abel"_cp}},   // bytes: é (0xE9) lies above z
+        {false, "O", "O", 1, {"Olga"_cp, "Oszkár"_cp}},
+        {false, "\xC1", "\xC1", 1, {"Ábel"_cp, "Ágnes"_cp}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + ".." + c.to + (c.table ? " with the table" : " without"));
+        std::filesystem::remove(Path("shop.db3"));
+        RDM_TASK t = NewTask(nullptr);
+        if (c.table) {
+            ASSERT_EQ(d_ctbpath(dir.c_str(), t), S_OKAY);
+        }
+        ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+        for (size_t i = 0; i < names.size(); ++i) {
+            Item it = MakeItem(std::to_string(i).c_str(), names[i].c_str());
+            ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+        }
+        sys::CountryTable none;
+        const sys::CountryTable& order = c.table ? sys::HungarianCountryTable() : none;
+        char key[21] = {};
+        std::strncpy(key, c.from, 20);
+        std::vector<std::string> got;
+        int st = d_keyfind(kName, key, t, 0);
+        if (st == S_NOTFOUND) st = d_keynext(kName, t, 0);
+        for (; st == S_OKAY; st = d_keynext(kName, t, 0)) {
+            ASSERT_EQ(d_keyread(key, t), S_OKAY);
+            if (order.compare(key, c.to, c.n, false) > 0) break;
+            got.push_back(key);
+        }
+        EXPECT_EQ(got, c.expected);
+        d_closetask(t);
+        tasks.pop_back();
+    }
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,12 +92,28 @@ inline Item MakeItem(const char* code, const char* name = "", double price = 0, 
     return it;
 }
 
+// Runs f in a child process; Join gives its exit code (f's result, 0 to 255), InChild both.
+inline pid_t Spawn(const std::function<int()>& f) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(f() & 0xFF);
+    return pid;
+}
+inline int Join(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+inline int InChild(const std::function<int()>& f) { return Join(Spawn(f)); }
+
 // Statuses that reached the error callback.
 inline std::vector<int>& Errors() {
     static std::vector<int> v;
     return v;
 }
-inline void RecordError(int status, char*) { Errors().push_back(status); }
+inline void RecordError(int status, char* message) {
+    Errors().push_back(status);
+    if (std::getenv("RDM_TEST_MESSAGES")) std::fprintf(stderr, "engine: %d %s\n", status, message);
+}
 
 class RdmTest : public ::testing::Test {
 protected:
@@ -106,7 +126,30 @@ protected:
     }
     void TearDown() override {
         for (RDM_TASK t : tasks) d_closetask(t);
+        // Every database the test left is a plain SQLite file that the standard tool checks.
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+            if (e.path().extension() == ".db3") {
+                EXPECT_EQ(Sqlite(e.path().string(), "PRAGMA integrity_check"), "ok\n") << e.path();
+            }
         std::filesystem::remove_all(dir);
+    }
+
+    // What the standard sqlite3 tool prints for a statement on a file.
+    static std::string Sqlite(const std::string& file, const std::string& sql) {
+        auto quoted = [](const std::string& text) {
+            std::string q = "'";
+            for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            return q + "'";
+        };
+        std::string cmd = "sqlite3 -readonly " + quoted(file) + " " + quoted(sql) + " 2>&1";
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[256];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+            pclose(p);
+        }
+        return out;
     }
 
     void WriteFile(const std::string& name, const std::string& text) {

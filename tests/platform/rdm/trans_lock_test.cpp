@@ -20,15 +20,6 @@ protected:
         WriteFile("shop2.dbd", kShopSchema);
     }
 
-    // Runs f in a child process and returns its exit code (f's result, 0 to 255).
-    static int InChild(const std::function<int()>& f) {
-        pid_t pid = fork();
-        if (pid == 0) _exit(f() & 0xFF);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     // A task of a child process: no error callback (negative statuses come back as results).
     RDM_TASK ChildTask(const char* db = "shop", const char* mode = "s") {
         RDM_TASK t = nullptr;
@@ -277,7 +268,8 @@ TEST_F(RdmTrans, UserIdIsUniqueAmongTasks) {
 
 TEST_F(RdmTrans, DatabaseTableOfATask) {
     RDM_TASK t = NewTask();
-    for (int i = 2; i <= 12; ++i) WriteFile("shop" + std::to_string(i) + ".dbd", kShopSchema);
+    constexpr int kMost = 130;
+    for (int i = 2; i <= kMost; ++i) WriteFile("shop" + std::to_string(i) + ".dbd", kShopSchema);
     // Names are resolved without regard to letter case and with either separator.
     std::string mixed = dir + "\\SHOP2";
     ASSERT_EQ(d_iopen(mixed.c_str(), t), S_OKAY);
@@ -290,12 +282,15 @@ TEST_F(RdmTrans, DatabaseTableOfATask) {
     EXPECT_EQ(Count(t, kItem, 0), 0);
     EXPECT_EQ(d_iopen(Path("shop3").c_str(), t), S_EACCESS);
     EXPECT_EQ(d_iopen(Path("nothere").c_str(), t), S_INVDB);
-    // More databases than one task can hold are refused with their own status.
+    // A task holds every database a user works with at once (the system and postal-code
+    // databases and a company's sixteen module databases, with room for linked companies);
+    // more than it can hold are refused with their own status.
     int st = S_OKAY, opened = 2;
-    for (int i = 4; i <= 12 && st == S_OKAY; ++i)
+    for (int i = 4; i <= kMost && st == S_OKAY; ++i)
         if ((st = d_iopen(Path("shop" + std::to_string(i)).c_str(), t)) == S_OKAY) ++opened;
     EXPECT_EQ(st, S_DBLIMIT);
-    EXPECT_GE(opened, 10);
+    EXPECT_GE(opened, 100);
+    EXPECT_EQ(Add(t, "last", opened - 1), S_OKAY);
     EXPECT_EQ(Errors(), (std::vector<int>{S_EACCESS, S_INVDB, S_DBLIMIT}));
 }
 

@@ -16,15 +16,6 @@ using namespace rdmtest;
 
 namespace {
 
-// Runs f in a child process and returns its exit code (f's result, 0 to 255).
-int InChild(const std::function<int()>& f) {
-    pid_t pid = fork();
-    if (pid == 0) _exit(f() & 0xFF);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string CodeOf(int32_t qty) { return "q" + std::to_string(qty); }
 
 class RdmWalk : public RdmTest {
@@ -425,6 +416,67 @@ TEST_F(RdmWalk, StepsSeeWhatOthersCommitted) {
         }
         EXPECT_EQ(st, S_NOTFOUND);
         EXPECT_EQ(rest, Expected(100, true));
+        d_closetask(t);
+        tasks.pop_back();
+    }
+}
+
+// A walk that reads its records gets them with its batches; a record another task or process
+// changes between two steps, or the walking task itself changes, is read as it is then.
+TEST_F(RdmWalk, RecordReadsOfAWalkSeeEveryWrite) {
+    enum Writer { OtherProcess, OtherTask, Self };
+    for (Writer w : {OtherProcess, OtherTask, Self}) {
+        SCOPED_TRACE(w);
+        std::filesystem::remove(Path("shop.db3"));
+        RDM_TASK t = NewTask();
+        for (int i = 0; i < 300; ++i) {
+            Item it = MakeItem(("r" + std::to_string(1000 + i)).c_str(), "", 0, i, 1);
+            ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+        }
+        // Far enough for batches of many entries that carry their records.
+        int st = d_keyfrst(kCode, t, 0);
+        for (int i = 0; i < 150 && st == S_OKAY; ++i) {
+            Item it;
+            ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+            EXPECT_EQ(it.qty, i);
+            st = d_keynext(kCode, t, 0);
+        }
+        ASSERT_EQ(st, S_OKAY);
+        DB_ADDR at = 0;
+        d_crget(&at, t, 0);
+        auto change = [&](RDM_TASK o, int db) -> int {
+            int32_t pos = 151;   // the record after the position and the current one
+            int16_t grp = 7;
+            if (d_keyfind(kQty, &pos, o, db) != S_OKAY || d_crwrite(4, &grp, o, db) != S_OKAY) return 1;
+            pos = 150;
+            return d_keyfind(kQty, &pos, o, db) == S_OKAY && d_crwrite(4, &grp, o, db) == S_OKAY ? 0 : 2;
+        };
+        if (w == OtherProcess) {
+            ASSERT_EQ(InChild([&] {
+                RDM_TASK o = nullptr;
+                d_opentask(&o);
+                return d_open(Path("shop").c_str(), "s", o) == S_OKAY ? change(o, 0) : 9;
+            }), 0);
+        } else if (w == OtherTask) {
+            RDM_TASK o = NewTask();
+            ASSERT_EQ(change(o, 0), 0);
+            d_closetask(o);
+            tasks.pop_back();
+        } else {
+            ASSERT_EQ(change(t, 0), 0);
+            ASSERT_EQ(d_crset(&at, t, 0), S_OKAY);
+            d_curkey(t, 0);
+        }
+        Item it;
+        ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+        EXPECT_EQ(it.grp, 7);
+        ASSERT_EQ(d_keynext(kCode, t, 0), S_OKAY);
+        ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+        EXPECT_EQ(it.qty, 151);
+        EXPECT_EQ(it.grp, 7);
+        int16_t grp = 0;
+        ASSERT_EQ(d_crread(4, &grp, t, 0), S_OKAY);
+        EXPECT_EQ(grp, 7);
         d_closetask(t);
         tasks.pop_back();
     }

@@ -1,0 +1,181 @@
+// Opening a database whose schema changed: keys built once whoever opens first, tables of keys
+// the schema dropped removed, files of the old format rebuilt.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "rdm_fixture.h"
+
+using namespace rdmtest;
+
+namespace {
+
+class RdmOpening : public RdmTest {
+protected:
+    void Reschema(const std::string& from, const std::string& to) {
+        auto p = schema.find(from);
+        ASSERT_NE(p, std::string::npos) << from;
+        schema.replace(p, from.size(), to);
+        WriteFile("shop.dbd", schema);
+    }
+    std::string Rows(const std::string& table) { return Sqlite(Path("shop.db3"), "SELECT count(*) FROM " + table); }
+
+    std::string schema = kShopSchema;
+};
+
+// A key added to a record type of 20 000 records, and four processes opening at once: the key
+// is built once and holds exactly one entry per record.
+TEST_F(RdmOpening, FourOpenersBuildANewKeyOnce) {
+    constexpr int kRecords = 20000;
+    {
+        RDM_TASK t = NewTask();
+        ASSERT_EQ(d_trbegin("fill", t), S_OKAY);
+        for (int i = 0; i < kRecords; ++i) {
+            Item it = MakeItem(("c" + std::to_string(i)).c_str(), "n", 0, i, static_cast<int16_t>(i % 7));
+            it.flag = static_cast<uint8_t>(i % 3);
+            ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+        }
+        ASSERT_EQ(d_trend(t), S_OKAY);
+        d_closetask(t);
+        tasks.clear();
+    }
+    Reschema("field 8 flag byte 57 1", "field 8 flag byte 57 1\n  compound 9 flagqty key flag qty");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 4; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            char c;
+            close(go[1]);
+            if (read(go[0], &c, 1) != 0) _exit(1);   // all start when the pipe closes
+            RDM_TASK t = nullptr;
+            d_opentask(&t);
+            if (d_open(Path("shop").c_str(), "s", t) != S_OKAY) _exit(2);
+            int n = 0;
+            for (int st = d_keyfrst(9, t, 0); st == S_OKAY; st = d_keynext(9, t, 0)) ++n;
+            _exit(n == kRecords ? 0 : 3);
+        }
+        pids.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t pid : pids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(Rows("k_0_9"), std::to_string(kRecords) + "\n");
+    EXPECT_EQ(Sqlite(Path("shop.db3"), "SELECT count(*) FROM (SELECT dba FROM k_0_9 GROUP BY dba HAVING count(*) > 1)"), "0\n");
+}
+
+// A key taken out of the schema loses its table; put back, it is built from the records as
+// they are then.
+TEST_F(RdmOpening, AKeyRemovedAndPutBackIsBuiltAfresh) {
+    RDM_TASK t = NewTask();
+    for (int32_t q : {1, 2, 3}) {
+        Item it = MakeItem(std::to_string(q).c_str(), "n", 0, q);
+        ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+    }
+    d_close(t);
+    Reschema("field 3 qty long 38 4 key", "field 3 qty long 38 4");
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+    EXPECT_NE(Rows("k_0_3").find("no such table"), std::string::npos);
+    ASSERT_EQ(d_keyfind(kCode, "2", t, 0), S_OKAY);
+    ASSERT_EQ(d_delete(t, 0), S_OKAY);
+    Item it = MakeItem("4", "n", 0, 4);
+    ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+    d_close(t);
+    Reschema("field 3 qty long 38 4", "field 3 qty long 38 4 key");
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+    EXPECT_EQ(Walk<int32_t>(t, kQty), (std::vector<int32_t>{1, 3, 4}));
+}
+
+// A file of the old format (texts compared by collations of the engine's own) is rebuilt at its
+// first open: the keys keep their entries, optional ones too, and the sets their members.
+TEST_F(RdmOpening, AnOldFormatFileIsRebuilt) {
+    WriteFile("old.dbd",
+              "database old\n"
+              "record item 0 16\n"
+              "  field 0 code char 0 12 unique\n"
+              "  field 1 qty long 12 4 key optional\n"
+              "end\n"
+              "set all 0 system sorted:code:desc item\n");
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(Path("old.db3").c_str(), &c), SQLITE_OK);
+    auto bytes = [](void*, int n1, const void* a, int n2, const void* b) {
+        int r = std::memcmp(a, b, static_cast<size_t>(std::min(n1, n2)));
+        return r ? r : n1 - n2;
+    };
+    for (const char* name : {"rdm_C12", "rdm_L4", "rdm_C12d"})
+        sqlite3_create_collation(c, name, SQLITE_UTF8, nullptr, bytes);
+    ASSERT_EQ(sqlite3_exec(c,
+                           "CREATE TABLE rdm_meta (name TEXT PRIMARY KEY, value TEXT);"
+                           "INSERT INTO rdm_meta VALUES ('textorder', '0');"
+                           "CREATE TABLE r_0 (slot INTEGER PRIMARY KEY, data BLOB NOT NULL);"
+                           "CREATE TABLE k_0_0 (key TEXT NOT NULL COLLATE rdm_C12, dba INTEGER NOT NULL);"
+                           "CREATE INDEX ik_0_0 ON k_0_0 (key, dba);"
+                           "CREATE TABLE k_0_1 (key TEXT NOT NULL COLLATE rdm_L4, dba INTEGER NOT NULL);"
+                           "CREATE INDEX ik_0_1 ON k_0_1 (key, dba);"
+                           "CREATE TABLE s_0 (member INTEGER PRIMARY KEY, owner INTEGER NOT NULL, sk TEXT COLLATE rdm_C12d, pos INTEGER NOT NULL);"
+                           "CREATE INDEX is_0 ON s_0 (owner, sk, pos);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    struct Rec {
+        char code[12];
+        int32_t qty;
+    };
+    sqlite3_stmt* rec = nullptr;
+    sqlite3_stmt* key = nullptr;
+    sqlite3_stmt* qty = nullptr;
+    sqlite3_stmt* mem = nullptr;
+    sqlite3_prepare_v2(c, "INSERT INTO r_0 VALUES (?1, ?2)", -1, &rec, nullptr);
+    sqlite3_prepare_v2(c, "INSERT INTO k_0_0 VALUES (?1, ?2)", -1, &key, nullptr);
+    sqlite3_prepare_v2(c, "INSERT INTO k_0_1 VALUES (?1, ?2)", -1, &qty, nullptr);
+    sqlite3_prepare_v2(c, "INSERT INTO s_0 VALUES (?1, 0, ?2, ?1)", -1, &mem, nullptr);
+    const char* codes[] = {"b", "c", "a"};
+    for (int i = 0; i < 3; ++i) {
+        Rec r{};
+        std::strcpy(r.code, codes[i]);
+        r.qty = -i;
+        uint32_t dba = static_cast<uint32_t>(i + 1);
+        sqlite3_bind_int(rec, 1, i + 1);
+        sqlite3_bind_blob(rec, 2, &r, sizeof r, SQLITE_TRANSIENT);
+        sqlite3_bind_text(key, 1, r.code, 12, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(key, 2, dba);
+        sqlite3_bind_text(qty, 1, reinterpret_cast<const char*>(&r.qty), 4, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(qty, 2, dba);
+        sqlite3_bind_int64(mem, 1, dba);
+        sqlite3_bind_text(mem, 2, r.code, 12, SQLITE_TRANSIENT);
+        for (sqlite3_stmt* s : {rec, key, qty, mem}) {
+            if (s == qty && i == 1) continue;   // an optional entry not stored
+            ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
+            sqlite3_reset(s);
+        }
+    }
+    for (sqlite3_stmt* s : {rec, key, qty, mem}) sqlite3_finalize(s);
+    sqlite3_close(c);
+
+    RDM_TASK t = NewTask("old");
+    struct Code {
+        char s[12];
+    };
+    std::vector<std::string> codesWalked;
+    for (const Code& k : Walk<Code>(t, 0)) codesWalked.push_back(k.s);
+    EXPECT_EQ(codesWalked, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Walk<int32_t>(t, 1), (std::vector<int32_t>{-2, 0}));
+    std::vector<std::string> members;
+    for (int st = d_findfm(20000, t, 0); st == S_OKAY; st = d_findnm(20000, t, 0)) {
+        Rec r{};
+        d_recread(&r, t, 0);
+        members.push_back(r.code);
+    }
+    EXPECT_EQ(members, (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(Sqlite(Path("old.db3"), "SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%'"), "0\n");
+    EXPECT_EQ(Sqlite(Path("old.db3"), "SELECT count(*) FROM k_0_0"), "3\n");
+    EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
