@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "szamlatest.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/records/biltosys.h"
 
 namespace {
@@ -131,6 +132,26 @@ TEST_F(SzamlaPads, ListByKindEachWithItsBankAccount) {
         EXPECT_EQ(svc->ReadSzamlaallomanyok(got, c.jelleg, true), 0);
         EXPECT_EQ(got.rows, c.rows);
     }
+}
+
+TEST_F(SzamlaPads, ThePadDatasetShowsEachPadWithItsAccount) {
+    putPads({Pad(1, 1, {.forma = 3, .idoszak = "2026"}), Pad(1, 2), Pad(8, 1)});
+    szamlacim_rec a{};
+    a.allomanyjelleg = 1;
+    a.allomanykod = 2;
+    SVC_TEXT(a, nev1, "11773016-01234567");
+    put(szamla, SZAMLACIM, std::vector<szamlacim_rec>{a});
+    TDBWSzamlaallomanyCDS pads(nullptr);
+    pads.CreateDataSet();
+    SzamlaallomanyCDSStore store(&pads);
+    ASSERT_EQ(svc->ReadSzamlaallomanyok(store, 1, true), 0);
+    ASSERT_EQ(pads.RecordCount(), 2);
+    ASSERT_TRUE(pads.FindKey({Variant(1), Variant(1)}));
+    EXPECT_TRUE(pads.bankszamla->AsString().IsEmpty());
+    EXPECT_EQ(pads.szamlaszamforma->AsInteger(), 3);
+    EXPECT_EQ(pads.idoszak->AsString(), AnsiString("2026"));
+    ASSERT_TRUE(pads.FindKey({Variant(1), Variant(2)}));
+    EXPECT_EQ(pads.bankszamla->AsString(), AnsiString("11773016-01234567"));
 }
 
 TEST_F(SzamlaPads, CreateChangeAndDelete) {
