@@ -173,6 +173,19 @@ int HandFirstMember(RDMDb& d, int set, RecStore* receiver) {
     return s;
 }
 
+// The store's current row as a new member of the set of the current owner, then the store
+// moved on; nothing when the store has no row left.
+template <class Rec>
+int StoreMember(RDMDb& d, RecStore& store, bool& row, int type, int set) {
+    if (!row) return 0;
+    Rec r{};
+    if (!store.fillRecord(&r, 0)) return dbw::kNoRow;
+    int s = d.fillNew(type, &r);
+    if (s == 0) s = d.connect(set);
+    if (s == 0) row = store.next();
+    return s;
+}
+
 }  // namespace
 
 DBWSzamla::DBWSzamla(DKYSession* session) : szamlaRef_(&szamlaDb_), session_(session) { AttachSession(); }
@@ -297,14 +310,8 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
             if (status == 0) status = d.connect(S_SZAMLAFEJSZAMLATETEL);
             if (status != 0) return status;
         }
-        if (cegRow) {
-            szlaceg_rec c{};
-            if (!ceg.fillRecord(&c, 0)) return dbw::kNoRow;
-            status = d.fillNew(SZLACEG, &c);
-            if (status == 0) status = d.connect(S_SZAMLAFEJSZLACEG);
-            if (status != 0) return status;
-            cegRow = ceg.next();
-        }
+        status = StoreMember<szlaceg_rec>(d, ceg, cegRow, SZLACEG, S_SZAMLAFEJSZLACEG);
+        if (status != 0) return status;
         if (cimRow) {
             szamlacim_rec a{};
             if (!cim->fillRecord(&a, 0)) return dbw::kNoRow;
@@ -315,22 +322,11 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
             if (status != 0) return status;
             cimRow = cim->next();
         }
-        if (penzRow) {
-            szlapenzkontir_rec p{};
-            if (!penzkontir.fillRecord(&p, 0)) return dbw::kNoRow;
-            status = d.fillNew(SZLAPENZKONTIR, &p);
-            if (status == 0) status = d.connect(S_SZAMLAFEJSZLAPENZKONTIR);
-            if (status != 0) return status;
-            penzRow = penzkontir.next();
-        }
-        if (anyagRow) {
-            szlaanyagkontir_rec a{};
-            if (!anyagkontir.fillRecord(&a, 0)) return dbw::kNoRow;
-            status = d.fillNew(SZLAANYAGKONTIR, &a);
-            if (status == 0) status = d.connect(S_SZAMLAFEJSZLAANYAGKONTIR);
-            if (status != 0) return status;
-            anyagRow = anyagkontir.next();
-        }
+        status = StoreMember<szlapenzkontir_rec>(d, penzkontir, penzRow, SZLAPENZKONTIR, S_SZAMLAFEJSZLAPENZKONTIR);
+        if (status == 0)
+            status = StoreMember<szlaanyagkontir_rec>(d, anyagkontir, anyagRow, SZLAANYAGKONTIR,
+                                                      S_SZAMLAFEJSZLAANYAGKONTIR);
+        if (status != 0) return status;
         if (megj) {
             SetSelector notes(SZAMLAFEJ, S_SZAMLAFEJMEGJ);
             status = update_set_members(nullptr, false, notes, *megj, true, 0, false, nullptr, &d);
