@@ -77,6 +77,8 @@ public:
     // set and differs from its header row's key belongs to a later header row. A header with
     // stornosorszam cancels that invoice of its pad; a header of a kind 1 pad with
     // {gyujtoperiodus, ismetles, -serial} settles that advance invoice (the three are stored 0).
+    // Without the flag the caller's transaction and locks hold the numbering: they must include
+    // the write lock of the pad (10015) for two workstations to get distinct serials.
     int InsertSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,
                      RecStore& penzkontir, RecStore& anyagkontir, int32_t& tetelszam, bool flag);
     // Replaces the invoice of the first header row under its serial, with the printed number
