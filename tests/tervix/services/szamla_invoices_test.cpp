@@ -2,6 +2,8 @@
 // marks, replacing and erasing, the print counter, the stock link, reading one invoice and
 // the locks of the writers.
 #include "szamlatest.h"
+#include "tervix/db/datasets/szamla/szamlafejcds.h"
+#include "tervix/db/datasets/szamla/szamlatetelcds.h"
 
 namespace {
 
@@ -99,6 +101,54 @@ TEST_F(SzamlaInvoices, EveryPartIsStoredWithItsHeaderAndLinesWaitForTheirOwn) {
     EXPECT_EQ(penz->rows.size(), 1u);
     EXPECT_EQ(anyag->rows.size(), 1u);
     EXPECT_EQ(census(), (std::vector<int>{2, 4, 2, 2, 4, 2, 2, 0}));
+}
+
+TEST_F(SzamlaInvoices, FromTheInvoiceDatasetsAndBack) {
+    putPads({Pad(1, 2, {.forma = 2, .szamlajel = "", .idoszak = "2026", .kezdo = 641})});
+    TDBWSzamlafejCDS fej(nullptr);
+    TDBWSzamlatetelCDS tetelek(nullptr);
+    fej.CreateDataSet();
+    tetelek.CreateDataSet();
+    fej.Append();
+    fej.FieldByName("allomanyjelleg")->SetAsInteger(1);
+    fej.FieldByName("allomanykod")->SetAsInteger(2);
+    fej.FieldByName("vevonev")->SetAsString("Vevő Kft."_a);
+    fej.Post();
+    // the form numbers its rows from 10 (its unique index); the service renumbers them from 1
+    int sor = 10;
+    for (const char* code : {"A1", "A2", "A3"}) {
+        tetelek.Append();
+        tetelek.FieldByName("tetelsorszam")->SetAsInteger(sor++);
+        tetelek.FieldByName("arukod")->SetAsString(code);
+        tetelek.FieldByName("mennyiseg")->SetAsFloat(2);
+        tetelek.Post();
+    }
+    CDSRecStore<szamlafej_rec, SZAMLAFEJ> fejStore(&fej);
+    CDSRecStore<szamlatetel_rec, SZAMLATETEL> tetelStore(&tetelek);
+    Invoice rest;
+    rest.add(Header(1, 2));
+    int32_t serial = 0;
+    ASSERT_EQ(svc->InsertSzamla(fejStore, tetelStore, nullptr, *rest.ceg, nullptr, *rest.penz, *rest.anyag, serial,
+                                true),
+              0);
+    EXPECT_EQ(serial, 641);
+
+    TDBWSzamlafejCDS readFej(nullptr);
+    TDBWSzamlatetelCDS readTetelek(nullptr);
+    readFej.CreateDataSet();
+    readTetelek.CreateDataSet();
+    CDSRecStore<szamlafej_rec, SZAMLAFEJ> toFej(&readFej);
+    CDSRecStore<szamlatetel_rec, SZAMLATETEL> toTetelek(&readTetelek);
+    ASSERT_EQ(svc->ReadSzamla(&toFej, &toTetelek, nullptr, nullptr, nullptr, nullptr, nullptr, {1, 2, 0}, 0), 0);
+    ASSERT_EQ(readFej.RecordCount(), 1);
+    EXPECT_EQ(readFej.FieldByName("tetelszam")->AsInteger(), 641);
+    EXPECT_EQ(readFej.FieldByName("szamlaszam")->AsString(), AnsiString("N2-26-000641"));
+    EXPECT_EQ(readFej.FieldByName("vevonev")->AsString(), "Vevő Kft."_a);
+    ASSERT_EQ(readTetelek.RecordCount(), 3);
+    readTetelek.Last();
+    EXPECT_EQ(readTetelek.FieldByName("tetelsorszam")->AsInteger(), 3);
+    EXPECT_EQ(readTetelek.FieldByName("tetelszam")->AsInteger(), 641);
+    EXPECT_EQ(readTetelek.FieldByName("arukod")->AsString(), AnsiString("A3"));
 }
 
 TEST_F(SzamlaInvoices, ReadFindsTheNeighbourOfAMissingSerial) {
