@@ -1,0 +1,884 @@
+#include "tervix/services/DBWSzamla.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sys/inifiles.h"
+#include "platform/sys/literal.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/recstore.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/services/dbwframe.h"
+
+namespace {
+
+using namespace dbrec::szamla;
+using dbw::kMaxLong;
+using dbw::Long2;
+using dbw::Long3;
+
+#pragma pack(push, 1)
+struct Long4 {
+    int32_t a, b, c, d;
+};
+#pragma pack(pop)
+
+// The sets an invoice header owns, in the order the erase empties them.
+constexpr int kHeaderSets[] = {S_SZAMLAFEJSZAMLATETEL,  S_SZAMLAFEJSZLAPENZKONTIR, S_SZAMLAFEJSZLAANYAGKONTIR,
+                               S_SZAMLAFEJMEGJ,         S_SZAMLAFEJSZAMLADEVADAT, S_SZAMLAFEJISMSZLAPELDANY,
+                               S_SZAMLAFEJISMSZLAPARTNER, S_SZAMLAFEJSZLACEG};
+
+const dbw::CodeListEntry kSzamlaszamFormak[] = {
+    {1, "N1-000641/10"}, {2, "N1-10-000641"}, {3, "N1-2010-0641"}, {4, "N-000641/10"}, {5, "N-2010-0641"}, {-1, ""},
+};
+
+const char* const kBeepitettNyelvek[] = {"magyar"_cp, "német"_cp, "angol"_cp, "angol/magyar"_cp, "német/magyar"_cp};
+
+// ---- key walks: each leaves the record of the key it answers current ----
+
+// The first key at or after the value.
+int FindOrNext(RDMDb& d, int field, const void* value, void* got) {
+    int s = d.keyFind(field, value);
+    if (s == dbw::kNotFound) s = d.keyNext(field);
+    if (s == 0) s = d.keyRead(got);
+    return s;
+}
+// The last key at or before the value.
+int FindOrPrev(RDMDb& d, int field, const void* value, void* got) {
+    int s = d.keyFind(field, value);
+    if (s == dbw::kNotFound) s = d.keyPrev(field);
+    if (s == 0) s = d.keyRead(got);
+    return s;
+}
+// The first key after the value (present or not).
+int NextAfter(RDMDb& d, int field, const void* value, void* got) {
+    int s = d.keyFind(field, value);
+    if (s == 0 || s == dbw::kNotFound) s = d.keyNext(field);
+    if (s == 0) s = d.keyRead(got);
+    return s;
+}
+// The last key before the value (present or not).
+int PrevBefore(RDMDb& d, int field, const void* value, void* got) {
+    int s = d.keyFind(field, value);
+    if (s == 0 || s == dbw::kNotFound) s = d.keyPrev(field);
+    if (s == 0) s = d.keyRead(got);
+    return s;
+}
+
+bool SamePad(const Long3& k, int jelleg, int kod) { return k.a == jelleg && k.b == kod; }
+
+// The smallest or largest serial of a pad (0 without invoices).
+int FirstSerial(RDMDb& d, int jelleg, int kod, int32_t& out) {
+    Long3 lo{jelleg, kod, 1}, got{};
+    int s = FindOrNext(d, K_SZAMLAFEJ_AZON, &lo, &got);
+    out = s == 0 && SamePad(got, jelleg, kod) ? got.c : 0;
+    return s == dbw::kNotFound ? 0 : s;
+}
+int LastSerial(RDMDb& d, int jelleg, int kod, int32_t& out) {
+    Long3 hi{jelleg, kod, kMaxLong}, got{};
+    int s = FindOrPrev(d, K_SZAMLAFEJ_AZON, &hi, &got);
+    out = s == 0 && SamePad(got, jelleg, kod) ? got.c : 0;
+    return s == dbw::kNotFound ? 0 : s;
+}
+
+int ReadPad(RDMDb& d, int jelleg, int kod, szamlaallomany_rec& pad) {
+    Long2 k{jelleg, kod};
+    return d.findRead(K_SZAMLAALLOMANY_AZON, &k, &pad);
+}
+
+// The pad's year text: the four bytes of modositasdatum as characters.
+std::string Idoszak(const szamlaallomany_rec& pad) {
+    char t[5] = {};
+    int32_t packed = pad.modositasdatum;
+    std::memcpy(t, &packed, 4);
+    return std::string(t);
+}
+// The pad's invoice-number prefix (at most 6 characters).
+std::string Szamlajel(const szamlaallomany_rec& pad) {
+    return std::string(pad.szamlajel, strnlen(pad.szamlajel, sizeof pad.szamlajel - 1));
+}
+
+// A year text read as a decimal number: 0 when it is empty or not a number.
+int YearNumber(const char* text) {
+    if (!text || !*text) return 0;
+    long long v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9' || p - text >= 9) return 0;
+        v = v * 10 + (*p - '0');
+    }
+    return static_cast<int>(v);
+}
+
+std::string Digits(long long value, int width) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%0*lld", width, value);
+    return b;
+}
+
+// The letter of an empty prefix, from the pad kind and its category value as stored (with the
+// foreign-currency flag in bit 0).
+char PrefixLetter(int jelleg, int tombtipus) {
+    switch (jelleg) {
+        case DBWSzamla::kSzamla: return tombtipus == 2 ? 'N' : tombtipus == 4 ? 'E' : '?';
+        case DBWSzamla::kSzallitolevel: return tombtipus == 2 ? 'S' : '?';
+        case DBWSzamla::kEgyebBizonylat: return tombtipus == 6 ? 'P' : tombtipus == 10 ? 'A' : 'L';
+        default: return '?';
+    }
+}
+
+// A text cut to the N - 1 characters of a char[N] member, from a member of M bytes.
+template <int N, int M>
+void CopyField(char (&to)[N], const char (&from)[M]) {
+    std::memset(to, 0, N);
+    size_t n = strnlen(from, M);
+    if (n > static_cast<size_t>(N - 1)) n = N - 1;
+    std::memcpy(to, from, n);
+}
+
+// The pad's bank-account record {pad kind, pad id, 0}: created with only nev1 set, or (when
+// rewrite is set) an existing one rewritten with the new text; an existing one is otherwise kept.
+int WriteBankszamla(RDMDb& d, int jelleg, int kod, const char* text, bool rewrite) {
+    Long3 k{jelleg, kod, 0};
+    if (rewrite) {
+        szamlacim_rec a{};
+        int s = d.findRead(K_SZAMLACIM_AZON, &k, &a);
+        if (s == 0) {
+            dbw::CopyMemberText(a.nev1, text);
+            return d.recWrite(&a);
+        }
+        if (s != dbw::kNotFound) return s;
+    }
+    szamlacim_rec a{};
+    a.allomanyjelleg = jelleg;
+    a.allomanykod = kod;
+    dbw::CopyMemberText(a.nev1, text);
+    int s = d.fillNew(SZAMLACIM, &a);
+    return s == 3 ? 0 : s;
+}
+
+// The first member of a set of the current owner, to the receiver; an empty set is no error.
+template <class Rec>
+int HandFirstMember(RDMDb& d, int set, RecStore* receiver) {
+    if (!receiver) return 0;
+    int s = d.findFirstMember(set);
+    if (s == dbw::kEndOfSet) return 0;
+    if (s == 0) s = d.setRecFromMember(set);
+    Rec r{};
+    if (s == 0) s = d.recRead(&r);
+    if (s == 0) receiver->receive(&r, 0);
+    return s;
+}
+
+// The store's current row as a new member of the set of the current owner, then the store
+// moved on; nothing when the store has no row left.
+template <class Rec>
+int StoreMember(RDMDb& d, RecStore& store, bool& row, int type, int set) {
+    if (!row) return 0;
+    Rec r{};
+    if (!store.fillRecord(&r, 0)) return dbw::kNoRow;
+    int s = d.fillNew(type, &r);
+    if (s == 0) s = d.connect(set);
+    if (s == 0) row = store.next();
+    return s;
+}
+
+}  // namespace
+
+DBWSzamla::DBWSzamla(DKYSession* session) : szamlaRef_(&szamlaDb_), session_(session) { AttachSession(); }
+
+DBWSzamla::~DBWSzamla() = default;
+
+bool DBWSzamla::AttachSession() {
+    szamlaDb_ = session_ ? session_->getModuleDb(6, 0) : nullptr;
+    partnerDb_ = session_ ? session_->getModuleDb(11, 0) : nullptr;
+    paramDb_ = session_ ? session_->getModuleDb(1, 0) : nullptr;
+    penzugyDb_ = session_ ? session_->getModuleDb(2, 0) : nullptr;
+    biltosysDb_ = session_ ? session_->getModuleDb(0, 0) : nullptr;
+    return true;
+}
+
+// ---- the printed number ----
+
+void DBWSzamla::FormatSzamlaszam(char (&out)[17], int forma, const char* szamlajel, int32_t tetelszam,
+                                 const char* idoszak, int jelleg, int kod, int tombtipus) {
+    const std::string prefix = szamlajel ? szamlajel : "";
+    std::string p;
+    if (prefix.size() >= 2)
+        p = prefix;
+    else if (prefix.size() == 1)
+        p = prefix + std::to_string(kod);
+    else
+        p = std::string(1, PrefixLetter(jelleg, tombtipus)) + std::to_string(kod);
+    const std::string r = szamlajel ? prefix : "?";
+    const std::string t = idoszak ? idoszak : "";
+    const int y = YearNumber(idoszak);
+    const std::string yy = Digits(y % 100, 2), s6 = Digits(tetelszam, 6), s4 = Digits(tetelszam, 4);
+
+    std::string text;
+    // The year part: the number when there is one, else the text as it is, else none.
+    auto year = [&](const std::string& asNumber) { return y >= 1 ? asNumber : t; };
+    switch (forma) {
+        case 2: text = t.empty() ? p + "-" + s6 : p + "-" + year(yy) + "-" + s6; break;
+        case 3: text = t.empty() ? p + "-" + s4 : p + "-" + year(Digits(y, 4)) + "-" + s4; break;
+        case 4: text = t.empty() ? r + "-" + s6 : r + "-" + s6 + "/" + year(yy); break;
+        case 5: text = t.empty() ? r + "-" + s4 : r + "-" + year(Digits(y, 4)) + "-" + s4; break;
+        default: text = t.empty() ? p + "-" + s6 : p + "-" + s6 + "/" + year(yy); break;
+    }
+    if (text.size() > 16) text.erase(0, text.size() - 16);
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, text.data(), text.size());
+}
+
+int DBWSzamla::ListSzamlaszamFormak(RecStore& receiver) { return dbw::HandCodeList(kSzamlaszamFormak, receiver); }
+
+// ---- invoices ----
+
+int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,
+                            RecStore& penzkontir, RecStore& anyagkontir, int32_t& tetelszam) {
+    // Each store's position is kept by what its first/next answered: a single-record store
+    // has its row whatever the position.
+    bool fejRow = fej.first();
+    bool tetelRow = tetelek.first();
+    bool cimRow = cim && cim->first();
+    bool cegRow = ceg.first();
+    bool penzRow = penzkontir.first();
+    bool anyagRow = anyagkontir.first();
+
+    int32_t counter = 0;
+    szamlafej_rec h{};
+    if (fejRow) {
+        if (!fej.fillRecord(&h, 0)) return dbw::kNoRow;
+        if (h.tetelszam == 0) {
+            int s = LastSerial(d, h.allomanyjelleg, h.allomanykod, counter);
+            if (s != 0) return s;
+        }
+    }
+
+    szamlaallomany_rec pad{};
+    bool havePad = false;
+    int status = 0;
+    for (; fejRow && status == 0; fejRow = fej.next()) {
+        ++counter;
+        h = szamlafej_rec{};
+        if (!fej.fillRecord(&h, 0)) return dbw::kNoRow;
+        const SzamlaKulcs asRead{h.allomanyjelleg, h.allomanykod, h.tetelszam};
+        if (!havePad || pad.allomanyjelleg != h.allomanyjelleg || pad.allomanykod != h.allomanykod) {
+            status = ReadPad(d, h.allomanyjelleg, h.allomanykod, pad);
+            if (status != 0) return status;
+            havePad = true;
+        }
+        if (counter == 1 && pad.kezdotetelszam > 0) counter = pad.kezdotetelszam;
+        if (h.tetelszam == 0) h.tetelszam = counter;
+        FormatSzamlaszam(h.szamlaszam, pad.rogzitette, Szamlajel(pad).c_str(), h.tetelszam, Idoszak(pad).c_str(),
+                         h.allomanyjelleg, h.allomanykod, pad.azonnalnyomtat);
+
+        // A final invoice carries the advance invoice it settles as {kind, pad, -serial}.
+        bool settles = false;
+        SzamlaKulcs eloleg;
+        if (h.allomanyjelleg == kSzamla && h.gyujtoperiodus != 0 && h.ismetles != 0 && h.ismtetelszam < 0) {
+            eloleg = {h.gyujtoperiodus, h.ismetles, static_cast<int32_t>(-static_cast<int64_t>(h.ismtetelszam))};
+            h.gyujtoperiodus = 0;
+            h.ismetles = 0;
+            h.ismtetelszam = 0;
+            settles = true;
+        }
+
+        status = d.fillNew(SZAMLAFEJ, &h);
+        for (int set : {S_SZAMLAFEJSZAMLATETEL, S_SZAMLAFEJSZLACEG, S_SZAMLAFEJSZLAPENZKONTIR,
+                        S_SZAMLAFEJSZLAANYAGKONTIR, S_SZAMLAFEJMEGJ})
+            if (status == 0) status = d.setOwner(set);
+        if (status != 0) return status;
+
+        // Lines: those without a key and those of this header row, numbered from 1.
+        int32_t sor = 1;
+        for (; tetelRow; tetelRow = tetelek.next()) {
+            szamlatetel_rec t{};
+            if (!tetelek.fillRecord(&t, 0)) return dbw::kNoRow;
+            const bool keyed = t.allomanyjelleg != 0 || t.allomanykod != 0 || t.tetelszam != 0;
+            if (keyed && (t.allomanyjelleg != asRead.allomanyjelleg || t.allomanykod != asRead.allomanykod ||
+                          t.tetelszam != asRead.tetelszam))
+                break;
+            t.allomanyjelleg = h.allomanyjelleg;
+            t.allomanykod = h.allomanykod;
+            t.tetelszam = h.tetelszam;
+            t.tetelsorszam = sor++;
+            status = d.fillNew(SZAMLATETEL, &t);
+            if (status == 0) status = d.connect(S_SZAMLAFEJSZAMLATETEL);
+            if (status != 0) return status;
+        }
+        status = StoreMember<szlaceg_rec>(d, ceg, cegRow, SZLACEG, S_SZAMLAFEJSZLACEG);
+        if (status != 0) return status;
+        if (cimRow) {
+            szamlacim_rec a{};
+            if (!cim->fillRecord(&a, 0)) return dbw::kNoRow;
+            a.allomanyjelleg = h.allomanyjelleg;
+            a.allomanykod = h.allomanykod;
+            a.tetelszam = h.tetelszam;
+            status = d.fillNew(SZAMLACIM, &a);
+            if (status != 0) return status;
+            cimRow = cim->next();
+        }
+        status = StoreMember<szlapenzkontir_rec>(d, penzkontir, penzRow, SZLAPENZKONTIR, S_SZAMLAFEJSZLAPENZKONTIR);
+        if (status == 0)
+            status = StoreMember<szlaanyagkontir_rec>(d, anyagkontir, anyagRow, SZLAANYAGKONTIR,
+                                                      S_SZAMLAFEJSZLAANYAGKONTIR);
+        if (status != 0) return status;
+        if (megj) {
+            SetSelector notes(SZAMLAFEJ, S_SZAMLAFEJMEGJ);
+            status = update_set_members(nullptr, false, notes, *megj, true, 0, false, nullptr, &d);
+            if (status != 0) return status;
+        }
+
+        if (h.stornosorszam != 0)
+            status = stornoSzamla(d, h.allomanyjelleg, h.allomanykod, h.stornosorszam, h.tetelszam);
+        else if (settles)
+            status = vegszamlazSzamla(d, eloleg, {h.allomanyjelleg, h.allomanykod, h.tetelszam});
+    }
+    tetelszam = counter;
+    return status;
+}
+
+int DBWSzamla::InsertSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,
+                            RecStore& penzkontir, RecStore& anyagkontir, int32_t& tetelszam, bool flag) {
+    // The pad is write-locked: the serial is read and the header stored by one holder at a time.
+    return dbw::Write(szamlaDb_, flag, "InsertSzamla",
+                      {SZAMLAALLOMANY, SZAMLAFEJ, SZAMLATETEL, SZAMLACIM, SZLACEG, SZLAPENZKONTIR, SZLAANYAGKONTIR,
+                       SZMEGJ},
+                      {}, [&](RDMDb& d) {
+                          return insertSzamla(d, fej, tetelek, cim, ceg, megj, penzkontir, anyagkontir, tetelszam);
+                      });
+}
+
+int DBWSzamla::UpdateSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,
+                            RecStore& penzkontir, RecStore& anyagkontir, bool flag) {
+    // Every record type the erase deletes is locked, the invoice's extra member records too.
+    return dbw::Write(szamlaDb_, flag, "UpdateSzamla",
+                      {SZAMLAFEJ, SZAMLATETEL, SZAMLACIM, SZLACEG, SZLAPENZKONTIR, SZMEGJ, SZLAANYAGKONTIR,
+                       SZAMLADEVADAT, ISMSZLAPELDANY, ISMSZLAPARTNER},
+                      {SZAMLAALLOMANY}, [&](RDMDb& d) {
+                          if (!fej.first()) return 0;
+                          szamlafej_rec h{};
+                          if (!fej.fillRecord(&h, 0)) return dbw::kNoRow;
+                          // Serial 0 would be the erase's open range: every invoice of the pad.
+                          if (h.tetelszam != 0) {
+                              int s = eraseSzamla(d, h.allomanyjelleg, h.allomanykod, h.tetelszam, h.tetelszam);
+                              if (s != 0) return s;
+                          }
+                          int32_t serial = 0;
+                          return insertSzamla(d, fej, tetelek, cim, ceg, megj, penzkontir, anyagkontir, serial);
+                      });
+}
+
+int DBWSzamla::eraseSzamla(RDMDb& d, int jelleg, int kod, int32_t elso, int32_t utolso) {
+    const bool open = utolso == 0 || utolso == kMaxLong;
+    Long3 at{jelleg, kod, elso}, got{};
+    for (;;) {
+        int s = FindOrNext(d, K_SZAMLAFEJ_AZON, &at, &got);
+        if (s == dbw::kNotFound) break;
+        if (s != 0) return s;
+        if (!SamePad(got, jelleg, kod) || (!open && got.c > utolso)) break;
+        DB_ADDR header{};
+        s = d.crGet(&header);
+        for (int set : kHeaderSets)
+            if (s == 0) s = d.setOwner(set);
+        for (int set : kHeaderSets)
+            if (s == 0) s = EraseSetMembers(set, false, &d);
+        if (s == 0) s = d.crSet(&header);
+        if (s == 0) s = d.beforeDelete();
+        if (s == 0) s = d.deleteRec();
+        if (s != 0) return s;
+        at = got;
+    }
+    // The invoices' address records; serial 0 is the pad's own.
+    at = {jelleg, kod, elso > 0 ? elso : 1};
+    for (;;) {
+        int s = FindOrNext(d, K_SZAMLACIM_AZON, &at, &got);
+        if (s == dbw::kNotFound) break;
+        if (s != 0) return s;
+        if (!SamePad(got, jelleg, kod) || (!open && got.c > utolso)) break;
+        s = d.beforeDelete();
+        if (s == 0) s = d.deleteRec();
+        if (s != 0) return s;
+        at = got;
+    }
+    return 0;
+}
+
+int DBWSzamla::EraseSzamla(int jelleg, int kod, int32_t elso, int32_t utolso, bool flag) {
+    return dbw::Write(szamlaDb_, flag, "EraseSzamla",
+                      {SZAMLAALLOMANY, SZAMLAFEJ, SZAMLATETEL, SZAMLACIM, SZLAPENZKONTIR, SZLAANYAGKONTIR, SZMEGJ,
+                       SZAMLADEVADAT, ISMSZLAPELDANY, ISMSZLAPARTNER, SZLACEG},
+                      {}, [&](RDMDb& d) { return eraseSzamla(d, jelleg, kod, elso, utolso); });
+}
+
+int DBWSzamla::stornoSzamla(RDMDb& d, int jelleg, int kod, int32_t tetelszam, int32_t stornoTetelszam) {
+    Long3 k{jelleg, kod, tetelszam};
+    szamlafej_rec h{};
+    int s = d.findRead(K_SZAMLAFEJ_AZON, &k, &h);
+    if (s != 0) return s;
+    if (h.sztornirozva & kSztornozott) return 0;
+    h.sztornirozva = static_cast<int16_t>(h.sztornirozva | kSztornozott);
+    h.stornosorszam = stornoTetelszam;
+    return d.recWrite(&h);
+}
+
+int DBWSzamla::StornoSzamla(int jelleg, int kod, int32_t tetelszam, int, int, int32_t stornoTetelszam, bool flag) {
+    return dbw::Write(szamlaDb_, flag, "StornoSzamla", {SZAMLAFEJ}, {SZAMLAALLOMANY},
+                      [&](RDMDb& d) { return stornoSzamla(d, jelleg, kod, tetelszam, stornoTetelszam); });
+}
+
+int DBWSzamla::vegszamlazSzamla(RDMDb& d, const SzamlaKulcs& eloleg, const SzamlaKulcs& vegszamla) {
+    Long3 k{eloleg.allomanyjelleg, eloleg.allomanykod, eloleg.tetelszam};
+    szamlafej_rec h{};
+    int s = d.findRead(K_SZAMLAFEJ_AZON, &k, &h);
+    if (s != 0) return s;
+    if (h.sztornirozva & kVegszamlazott) return 0;
+    h.sztornirozva = static_cast<int16_t>(h.sztornirozva | kVegszamlazott);
+    h.gyujtoperiodus = static_cast<int16_t>(vegszamla.allomanyjelleg);
+    h.ismetles = static_cast<int16_t>(vegszamla.allomanykod);
+    h.ismtetelszam = vegszamla.tetelszam;
+    return d.recWrite(&h);
+}
+
+int DBWSzamla::VegszamlazSzamla(const SzamlaKulcs& eloleg, const SzamlaKulcs& vegszamla, bool flag) {
+    return dbw::Write(szamlaDb_, flag, "VegszamlazSzamla", {SZAMLAFEJ}, {SZAMLAALLOMANY},
+                      [&](RDMDb& d) { return vegszamlazSzamla(d, eloleg, vegszamla); });
+}
+
+int DBWSzamla::SzamlaNyomtatva(const SzamlaKulcs& elso, int32_t utolso, bool reset, int& szamlalo, bool flag) {
+    return dbw::Write(szamlaDb_, flag, "SzamlaNyomtatva", {SZAMLAFEJ}, {}, [&](RDMDb& d) {
+        const int jelleg = elso.allomanyjelleg, kod = elso.allomanykod;
+        Long3 at{jelleg, kod, elso.tetelszam}, got{};
+        int last = 0;
+        int s = FindOrNext(d, K_SZAMLAFEJ_AZON, &at, &got);
+        while (s == 0 && SamePad(got, jelleg, kod) && got.c <= utolso) {
+            int16_t n = 0;
+            if (!reset) {
+                s = d.crRead(F_SZAMLAFEJ_NYOMTATVA, &n);
+                if (s != 0) return s;
+                n = static_cast<int16_t>(n + 1);
+            }
+            s = d.crWrite(F_SZAMLAFEJ_NYOMTATVA, &n);
+            if (s != 0) return s;
+            last = n;
+            s = NextAfter(d, K_SZAMLAFEJ_AZON, &got, &got);
+        }
+        if (s != 0 && s != dbw::kNotFound) return s;
+        szamlalo = last;
+        return 0;
+    });
+}
+
+int DBWSzamla::writeAnyagkontir(RDMDb& d, const SzamlaKulcs& kulcs, int sorozat, int szam, bool find) {
+    int s = 0;
+    if (find) {
+        Long3 k{kulcs.allomanyjelleg, kulcs.allomanykod, kulcs.tetelszam};
+        s = d.keyFind(K_SZAMLAFEJ_AZON, &k);
+        if (s != 0) return s;
+    }
+    s = d.setOwner(S_SZAMLAFEJSZLAANYAGKONTIR);
+    if (s != 0) return s;
+    char text[48];
+    std::snprintf(text, sizeof text, "R%d-%d", sorozat, szam);
+    s = d.findFirstMember(S_SZAMLAFEJSZLAANYAGKONTIR);
+    if (s == 0) {
+        szlaanyagkontir_rec r{};
+        s = d.setRecFromMember(S_SZAMLAFEJSZLAANYAGKONTIR);
+        if (s == 0) s = d.recRead(&r);
+        if (s != 0) return s;
+        if (r.anyagtetelszam[0] == 0 && sorozat == 0 && szam == 0) return 0;
+        dbw::CopyMemberText(r.anyagtetelszam, text);
+        return d.recWrite(&r);
+    }
+    if (s != dbw::kEndOfSet) return s;
+    if (sorozat == 0 && szam == 0) return 0;
+    szlaanyagkontir_rec r{};
+    dbw::CopyMemberText(r.anyagtetelszam, text);
+    s = d.fillNew(SZLAANYAGKONTIR, &r);
+    if (s == 0) s = d.connect(S_SZAMLAFEJSZLAANYAGKONTIR);
+    return s;
+}
+
+int DBWSzamla::WriteAnyagkontir(const SzamlaKulcs& kulcs, int sorozat, int szam, bool find, bool flag, RDMDb* db) {
+    return dbw::Write(szamlaRef_.database(db), flag, "WriteAnyagkontir", {SZAMLAFEJ, SZLAANYAGKONTIR}, {},
+                      [&](RDMDb& d) { return writeAnyagkontir(d, kulcs, sorozat, szam, find); });
+}
+
+int DBWSzamla::ReadAnyagkontir(RecStore& receiver, const SzamlaKulcs& kulcs, bool lock, RDMDb* db) {
+    return dbw::Read(szamlaRef_.database(db), lock, {SZAMLAFEJ, SZLAANYAGKONTIR}, [&](RDMDb& d) {
+        Long3 k{kulcs.allomanyjelleg, kulcs.allomanykod, kulcs.tetelszam};
+        int s = d.keyFind(K_SZAMLAFEJ_AZON, &k);
+        if (s == 0) s = d.setOwner(S_SZAMLAFEJSZLAANYAGKONTIR);
+        if (s == 0) s = d.findFirstMember(S_SZAMLAFEJSZLAANYAGKONTIR);
+        if (s == dbw::kEndOfSet) return dbw::kNotFound;
+        if (s != 0) return s;
+        return HandFirstMember<szlaanyagkontir_rec>(d, S_SZAMLAFEJSZLAANYAGKONTIR, &receiver);
+    });
+}
+
+int DBWSzamla::GetElsoUtolsoSzamla(int32_t* elso, int32_t* utolso, int jelleg, int kod, bool lock, RDMDb* db) {
+    return dbw::Read(szamlaRef_.database(db), lock, {SZAMLAFEJ}, [&](RDMDb& d) {
+        int32_t first = 0, last = 0;
+        int s = FirstSerial(d, jelleg, kod, first);
+        if (s == 0) s = LastSerial(d, jelleg, kod, last);
+        if (s != 0) return s;
+        if (elso) *elso = first;
+        if (utolso) *utolso = last;
+        return 0;
+    });
+}
+
+int DBWSzamla::GetSzamlaDatum(int32_t& datum, int jelleg, int kod, int32_t tetelszam, bool lock) {
+    return dbw::Read(szamlaDb_, lock, {SZAMLAFEJ}, [&](RDMDb& d) {
+        Long3 got{};
+        int s;
+        if (tetelszam == 0) {
+            Long3 hi{jelleg, kod, kMaxLong};
+            s = FindOrPrev(d, K_SZAMLAFEJ_AZON, &hi, &got);
+        } else {
+            Long3 k{jelleg, kod, tetelszam};
+            s = d.keyFind(K_SZAMLAFEJ_AZON, &k);
+            if (s != 0) return s;  // the serial does not exist: the date stays
+            s = PrevBefore(d, K_SZAMLAFEJ_AZON, &k, &got);
+        }
+        if (s == dbw::kNotFound || (s == 0 && !SamePad(got, jelleg, kod))) {
+            datum = 0;
+            return 0;
+        }
+        int32_t kelt = 0;
+        if (s == 0) s = d.crRead(F_SZAMLAFEJ_KELT, &kelt);
+        if (s == 0) datum = kelt;
+        return s;
+    });
+}
+
+int DBWSzamla::GetUtolsoNyomtatottSzamla(int32_t& tetelszam, int32_t& datum, int jelleg, int kod, bool lock) {
+    return dbw::Read(szamlaDb_, lock, {SZAMLAFEJ, SZAMLAALLOMANY}, [&](RDMDb& d) {
+        tetelszam = 0;
+        datum = 0;
+        szamlaallomany_rec pad{};
+        int s = ReadPad(d, jelleg, kod, pad);
+        if (s != 0) return s;
+        Long3 hi{jelleg, kod, kMaxLong}, got{};
+        s = FindOrPrev(d, K_SZAMLAFEJ_AZON, &hi, &got);
+        while (s == 0 && SamePad(got, jelleg, kod)) {
+            int16_t nyomtatva = 0;
+            s = d.crRead(F_SZAMLAFEJ_NYOMTATVA, &nyomtatva);
+            if (s != 0) return s;
+            if (nyomtatva > 0) {
+                int32_t kelt = 0;
+                s = d.crRead(F_SZAMLAFEJ_KELT, &kelt);
+                if (s == 0) {
+                    tetelszam = got.c;
+                    datum = kelt;
+                }
+                return s;
+            }
+            s = PrevBefore(d, K_SZAMLAFEJ_AZON, &got, &got);
+        }
+        if (s != 0 && s != dbw::kNotFound) return s;
+        if (pad.kezdotetelszam > 0) tetelszam = pad.kezdotetelszam - 1;
+        return 0;
+    });
+}
+
+int DBWSzamla::ReadSzamla(RecStore* fej, RecStore* tetelek, RecStore* cim, RecStore* ceg, RecStore* megj,
+                          RecStore* penzkontir, RecStore* anyagkontir, const SzamlaKulcs& kulcs, int irany) {
+    RDMDb* db = session_ ? session_->getModuleDb(6, 0) : nullptr;
+    // A refused read lock is 5, as for every reader.
+    return dbw::Read(db, true, {SZAMLAFEJ, SZAMLATETEL, SZLACEG, SZAMLACIM, SZMEGJ}, [&](RDMDb& d) {
+        const int jelleg = kulcs.allomanyjelleg, kod = kulcs.allomanykod;
+        Long3 k{jelleg, kod, kulcs.tetelszam}, got = k;
+        int s = d.keyFind(K_SZAMLAFEJ_AZON, &k);
+        if (s == dbw::kNotFound) {
+            auto inPad = [&](int status) { return status == 0 && SamePad(got, jelleg, kod); };
+            if (kulcs.tetelszam == 0) {
+                s = FindOrNext(d, K_SZAMLAFEJ_AZON, &k, &got);
+                if (!inPad(s)) return s == 0 || s == dbw::kNotFound ? dbw::kNotFound : s;
+            } else if (kulcs.tetelszam == kMaxLong) {
+                s = FindOrPrev(d, K_SZAMLAFEJ_AZON, &k, &got);
+                if (!inPad(s)) return s == 0 || s == dbw::kNotFound ? dbw::kNotFound : s;
+            } else if (irany == 0) {
+                return dbw::kNotFound;
+            } else {
+                s = irany > 0 ? NextAfter(d, K_SZAMLAFEJ_AZON, &k, &got) : PrevBefore(d, K_SZAMLAFEJ_AZON, &k, &got);
+                if (s != 0 && s != dbw::kNotFound) return s;
+                if (!inPad(s)) {
+                    s = irany > 0 ? PrevBefore(d, K_SZAMLAFEJ_AZON, &k, &got)
+                                  : NextAfter(d, K_SZAMLAFEJ_AZON, &k, &got);
+                    if (!inPad(s)) return s == 0 || s == dbw::kNotFound ? dbw::kNotFound : s;
+                }
+            }
+        }
+        if (s != 0) return s;
+        szamlafej_rec h{};
+        s = d.recRead(&h);
+        for (int set : {S_SZAMLAFEJSZLACEG, S_SZAMLAFEJSZAMLATETEL, S_SZAMLAFEJSZLAPENZKONTIR,
+                        S_SZAMLAFEJSZLAANYAGKONTIR, S_SZAMLAFEJMEGJ, S_SZAMLAFEJSZAMLADEVADAT})
+            if (s == 0) s = d.setOwner(set);
+        if (s != 0) return s;
+        if (fej) fej->receive(&h, 0);
+
+        if (tetelek) {
+            Long4 lo{got.a, got.b, got.c, 1}, line{};
+            s = FindOrNext(d, K_SZAMLATETEL_AZON, &lo, &line);
+            while (s == 0 && line.a == got.a && line.b == got.b && line.c == got.c) {
+                szamlatetel_rec t{};
+                s = d.recRead(&t);
+                if (s != 0) return s;
+                if (!tetelek->receive(&t, 0)) break;
+                s = NextAfter(d, K_SZAMLATETEL_AZON, &line, &line);
+            }
+            if (s != 0 && s != dbw::kNotFound) return s;
+        }
+        s = HandFirstMember<szlaceg_rec>(d, S_SZAMLAFEJSZLACEG, ceg);
+        if (s != 0) return s;
+        if (cim) {
+            szamlacim_rec a{};
+            s = d.findRead(K_SZAMLACIM_AZON, &got, &a);
+            if (s == 0) cim->receive(&a, 0);
+            else if (s != dbw::kNotFound) return s;
+        }
+        if (megj) {
+            for (s = d.findFirstMember(S_SZAMLAFEJMEGJ); s == 0; s = d.findNextMember(S_SZAMLAFEJMEGJ)) {
+                szmegj_rec m{};
+                s = d.setRecFromMember(S_SZAMLAFEJMEGJ);
+                if (s == 0) s = d.recRead(&m);
+                if (s != 0) break;
+                if (!megj->receive(&m, 0)) break;
+            }
+            megj->end();
+            if (s != 0 && s != dbw::kEndOfSet) return s;
+        }
+        s = HandFirstMember<szlapenzkontir_rec>(d, S_SZAMLAFEJSZLAPENZKONTIR, penzkontir);
+        if (s == 0) s = HandFirstMember<szlaanyagkontir_rec>(d, S_SZAMLAFEJSZLAANYAGKONTIR, anyagkontir);
+        return s;
+    });
+}
+
+// ---- pads ----
+
+int DBWSzamla::ReadSzamlaallomanyok(RecStore& receiver, int jelleg, bool lock, RDMDb* db) {
+    return dbw::Read(szamlaRef_.database(db), lock, {SZAMLAALLOMANY, SZAMLACIM}, [&](RDMDb& d) {
+        const Long2 lo{jelleg, 1};
+        const Long2 hi = jelleg < 1 ? Long2{kMaxLong, kMaxLong} : Long2{jelleg, kMaxLong};
+        Long2 got{};
+        int s = FindOrNext(d, K_SZAMLAALLOMANY_AZON, &lo, &got);
+        while (s == 0 && (got.a < hi.a || (got.a == hi.a && got.b <= hi.b))) {
+            szamlaallomany_rec pad{};
+            s = d.recRead(&pad);
+            if (s != 0) return s;
+            receiver.startRow();
+            bool go = receiver.receive(&pad, 0);
+            if (go) {
+                Long3 ak{got.a, got.b, 0};
+                szamlacim_rec a{};
+                int as = d.findRead(K_SZAMLACIM_AZON, &ak, &a);
+                if (as == 0)
+                    go = receiver.receive(&a, SZAMLACIM);
+                else if (as != dbw::kNotFound) {
+                    receiver.finishRow(0);
+                    return as;
+                }
+            }
+            receiver.finishRow(go ? 1 : 0);
+            if (!go) return 0;
+            s = NextAfter(d, K_SZAMLAALLOMANY_AZON, &got, &got);
+        }
+        return s == dbw::kNotFound ? 0 : s;
+    });
+}
+
+int DBWSzamla::ReadSzamlaallomany(RecStore& store, int jelleg, int kod, bool lock, RDMDb* db) {
+    SzamlaallomanySelector sel(Long2{jelleg, kod});
+    return szamlaRef_.selectSingle(store, sel, lock, db);
+}
+
+int DBWSzamla::InsertSzamlaallomany(RecStore& store, const char* bankszamla, bool flag, RDMDb* db) {
+    return dbw::Write(szamlaRef_.database(db), flag, "InsertSzamlaallomany", {SZAMLAALLOMANY, SZAMLACIM}, {},
+                      [&](RDMDb& d) {
+                          int s = create_rec(store, false, nullptr, &d);
+                          if (s != 0 || !store.first()) return s;
+                          szamlaallomany_rec pad{};
+                          if (!store.fillRecord(&pad, 0)) return dbw::kNoRow;
+                          return WriteBankszamla(d, pad.allomanyjelleg, pad.allomanykod, bankszamla, false);
+                      });
+}
+
+int DBWSzamla::UpdateSzamlaallomany(RecStore& store, const char* bankszamla, SingleRecSelector& sel, bool flag,
+                                    RDMDb* db) {
+    return dbw::Write(szamlaRef_.database(db), flag, "UpdateSzamlaallomany", {SZAMLAALLOMANY, SZAMLACIM}, {},
+                      [&](RDMDb& d) {
+                          int s = update_rec(sel, store, false, nullptr, &d);
+                          if (s != 0 || !store.first()) return s;
+                          szamlaallomany_rec pad{};
+                          if (!store.fillRecord(&pad, 0)) return dbw::kNoRow;
+                          return WriteBankszamla(d, pad.allomanyjelleg, pad.allomanykod, bankszamla, true);
+                      });
+}
+
+int DBWSzamla::DeleteSzamlaallomany(SingleRecSelector& sel, bool flag, RDMDb* db) {
+    return dbw::Write(szamlaRef_.database(db), flag, "DeleteSzamlaallomany", {SZAMLAALLOMANY, SZMEGJ, SZAMLACIM},
+                      {SZAMLAFEJ}, [&](RDMDb& d) {
+                          int s = d.keyFind(sel.getKeyField(), sel.key());
+                          szamlaallomany_rec pad{};
+                          if (s == 0) s = d.recRead(&pad);
+                          if (s != 0) return s;
+                          const int jelleg = pad.allomanyjelleg, kod = pad.allomanykod;
+                          // A pad that still has invoices stays, with everything it owns.
+                          Long3 lo{jelleg, kod, INT32_MIN}, got{};
+                          s = FindOrNext(d, K_SZAMLAFEJ_AZON, &lo, &got);
+                          if (s == 0 && SamePad(got, jelleg, kod)) return dbw::kRefused;
+                          if (s != 0 && s != dbw::kNotFound) return s;
+
+                          s = d.keyFind(sel.getKeyField(), sel.key());
+                          if (s == 0) s = d.setOwner(S_SZAMLAALLMEGJ);
+                          if (s == 0) s = EraseSetMembers(S_SZAMLAALLMEGJ, false, &d);
+                          if (s == 0) s = d.keyFind(sel.getKeyField(), sel.key());
+                          if (s == 0) s = d.beforeDelete();
+                          if (s == 0) s = d.deleteRec();
+                          if (s != 0) return s;
+                          Long3 ak{jelleg, kod, 0};
+                          s = d.keyFind(K_SZAMLACIM_AZON, &ak);
+                          if (s == dbw::kNotFound) return 0;
+                          if (s == 0) s = d.beforeDelete();
+                          if (s == 0) s = d.deleteRec();
+                          return s;
+                      });
+}
+
+int DBWSzamla::ReadAllomanyMegj(RecStore& store, int jelleg, int kod, bool lock, RDMDb* db) {
+    SzamlaallomanySelector sel(Long2{jelleg, kod});
+    SetSelector notes(SZAMLAALLOMANY, S_SZAMLAALLMEGJ);
+    return select_set_members(&sel, true, nullptr, notes, store, lock, szamlaRef_.database(db));
+}
+
+int DBWSzamla::WriteAllomanyMegj(RecStore& store, int jelleg, int kod, bool flag, RDMDb* db) {
+    return dbw::Write(szamlaRef_.database(db), flag, "WriteAllomanyMegj", {SZAMLAALLOMANY, SZMEGJ, SZAMLACIM}, {},
+                      [&](RDMDb& d) {
+                          SzamlaallomanySelector sel(Long2{jelleg, kod});
+                          SetSelector notes(SZAMLAALLOMANY, S_SZAMLAALLMEGJ);
+                          return update_set_members(&sel, true, notes, store, true, 0, false, nullptr, &d);
+                      });
+}
+
+int DBWSzamla::ReadSzallitoAdatok(RecStore& receiver, int cegkod, bool euAdoszam, int jelleg, int kod, bool lock,
+                                  RDMDb* db) {
+    RDMDb* szamla = szamlaRef_.database(db);
+    szamlaallomany_rec pad{};
+    int s = dbw::Read(szamla, lock, {SZAMLAALLOMANY}, [&](RDMDb& d) { return ReadPad(d, jelleg, kod, pad); });
+    if (s != 0) return s;
+    const bool eu = euAdoszam && (pad.azonnalnyomtat & 1) != 0;
+
+    szlaceg_rec block{};
+    ceg_rec c{};
+    s = dbw::Read(biltosysDb_, true, {dbrec::biltosys::CEG}, [&](RDMDb& d) {
+        int32_t k = cegkod;
+        return d.findRead(dbrec::biltosys::K_CEG_CEGKOD, &k, &c);
+    });
+    if (s != 0) return s;
+    CopyField(block.cegnev, c.cegnev);
+    CopyField(block.iranyitoszam, c.iranyitoszam);
+    CopyField(block.varos, c.varos);
+    CopyField(block.kerulet, c.kerulet);
+    CopyField(block.utca, c.utca);
+    CopyField(block.kozttipus, c.kozttipus);
+    CopyField(block.hazszam, c.hazszam);
+    CopyField(block.epulet, c.epulet);
+    CopyField(block.lepcsohaz, c.lepcsohaz);
+    CopyField(block.emelet, c.emelet);
+    CopyField(block.ajto, c.ajto);
+    if (eu)
+        CopyField(block.adoszam, c.euadoszam);
+    else
+        CopyField(block.adoszam, c.adoszam);
+    CopyField(block.bankszamla, c.bankszamla);
+
+    szamlacim_rec a{};
+    s = dbw::Read(szamla, true, {SZAMLACIM}, [&](RDMDb& d) {
+        Long3 ak{jelleg, kod, 0};
+        return d.findRead(K_SZAMLACIM_AZON, &ak, &a);
+    });
+    if (s == 0 && a.nev1[0] != 0) CopyField(block.bankszamla, a.nev1);
+
+    const int32_t bankkod = pad.rogzitesido != 0 ? pad.rogzitesido : c.bankkod;
+    if (bankkod > 0) {
+        bank_rec b{};
+        s = dbw::Read(biltosysDb_, true, {dbrec::biltosys::BANK}, [&](RDMDb& d) {
+            int32_t k = bankkod;
+            return d.findRead(dbrec::biltosys::K_BANK_BANKKOD, &k, &b);
+        });
+        if (s == 0) {
+            CopyField(block.banknev, b.banknev);
+            CopyField(block.tbszam, b.swift);
+        }
+    }
+    receiver.receive(&block, 0);
+    return 0;
+}
+
+int DBWSzamla::CountSzamlak(int& darab, int jelleg, int ev, bool lock, RDMDb* db) {
+    darab = 0;
+    return dbw::Read(szamlaRef_.database(db), lock, {SZAMLAFEJ, SZAMLAALLOMANY}, [&](RDMDb& d) {
+        Long2 lo{jelleg, 1}, got{};
+        int s = FindOrNext(d, K_SZAMLAALLOMANY_AZON, &lo, &got);
+        while (s == 0) {
+            if (got.a != jelleg) return 0;
+            szamlaallomany_rec pad{};
+            s = d.recRead(&pad);
+            if (s != 0) return s;
+            const int year = YearNumber(Idoszak(pad).c_str());
+            if (year == ev || year == 0) {
+                int32_t first = 0, last = 0;
+                s = FirstSerial(d, got.a, got.b, first);
+                if (s == 0) s = LastSerial(d, got.a, got.b, last);
+                if (s != 0) return s;
+                if (first > 0) darab += last - first + 1;
+            }
+            s = NextAfter(d, K_SZAMLAALLOMANY_AZON, &got, &got);
+        }
+        return s;
+    });
+}
+
+int DBWSzamla::ReadNyelvek(RecStore& receiver) {
+    // The ini file lies four folders above the invoice database (data root \ company \ module
+    // \ database code \ name).
+    AnsiString name;
+    if (szamlaDb_) szamlaDb_->GetName(name);
+    std::string folder = name.str();
+    for (int i = 0; i < 4 && !folder.empty(); ++i) {
+        size_t cut = folder.rfind('\\');
+        if (cut == std::string::npos) folder.clear();
+        else folder.erase(cut);
+    }
+    std::vector<AnsiString> keys;
+    sys::IniData ini;
+    if (!folder.empty() && ini.Load(AnsiString(folder) + "\\form\\devszla.ini")) keys = ini.Keys("NYELV");
+
+    // Codes count from 1 in both lists, so that a stored language code means the same
+    // language whether the file exists or not.
+    auto hand = [&](int kod, const AnsiString& text) {
+        NyelvRow row{};
+        row.kod = kod;
+        std::strncpy(row.nev, text.c_str(), 30);
+        std::strncpy(row.rovidnev, text.c_str(), 10);
+        receiver.receive(&row, 0);
+    };
+    if (keys.empty()) {
+        int kod = 1;
+        for (const char* n : kBeepitettNyelvek) hand(kod++, AnsiString(n));
+        return 0;
+    }
+    int kod = 1;
+    for (const AnsiString& key : keys) {
+        AnsiString value;
+        if (!ini.Read("NYELV", key.str(), value)) value = "?";
+        hand(kod++, value);
+    }
+    return 0;
+}

@@ -1,0 +1,164 @@
+// The data service of a company's invoice database (module 6, "szamla"): invoice pads with
+// their bank account and note, the seller block and the printed number of an invoice, and
+// whole invoices (header, lines, seller block, address, finance and stock postings, note) with
+// their serials, cancellation and final-invoice marks, print counter and stock link.
+//
+// An invoice is identified by {pad kind, pad id, serial}, a pad by {pad kind, pad id}. A new
+// invoice takes the next serial of its pad (the pad's start number when the pad has none yet);
+// the serial is read and the header stored under the pad's write lock inside the insert's own
+// transaction, so two workstations issuing from one pad never get the same serial and never
+// leave a gap. A refused lock comes back as 5 with nothing written; the caller may try again.
+#pragma once
+#include <cstdint>
+
+#include "tervix/db/engine/dbwriters.h"
+#include "tervix/db/engine/keymanip.h"
+#include "tervix/db/engine/recselector.h"
+#include "tervix/db/records/szamla.h"
+#include "tervix/services/dbwkeys.h"
+
+class DKYSession;
+class RDMDb;
+class RecStore;
+
+// The key of an invoice.
+struct SzamlaKulcs {
+    int32_t allomanyjelleg = 0;
+    int32_t allomanykod = 0;
+    int32_t tetelszam = 0;
+};
+
+// The pad selector of the pad writers: one pad by {pad kind, pad id}.
+using SzamlaallomanySelector = TypedSingleRecSelector<dbw::Long2, dbrec::szamla::SZAMLAALLOMANY,
+                                                      dbrec::szamla::K_SZAMLAALLOMANY_AZON, ByteStructManipL2>;
+
+// One invoice language: a code, the name (at most 30 characters) and the short name (at most
+// 10). The name lies where a code-list row keeps its text, so a code-list receiver takes it.
+#pragma pack(push, 1)
+struct NyelvRow {
+    int32_t kod;
+    char nev[31];
+    char rovidnev[13];
+};
+#pragma pack(pop)
+static_assert(sizeof(NyelvRow) == 48);
+
+class DBWSzamla {
+public:
+    // Pad kinds.
+    static constexpr int kSzamla = 1;
+    static constexpr int kSzallitolevel = 8;
+    static constexpr int kEgyebBizonylat = 64;
+    // Status bits of an invoice header (sztornirozva).
+    static constexpr int kSztornozott = 1;
+    static constexpr int kVegszamlazott = 2;
+    // Open end of a serial range.
+    static constexpr int32_t kUtolso = 0x7FFFFFFF;
+
+    explicit DBWSzamla(DKYSession* session);
+    ~DBWSzamla();
+    DBWSzamla(const DBWSzamla&) = delete;
+    DBWSzamla& operator=(const DBWSzamla&) = delete;
+
+    // Takes the open invoice, partner, parameter, finance and system databases of the
+    // session's current company; opens nothing. Without a session every slot is null.
+    bool AttachSession();
+    RDMDb* GetSzamlaDb() const { return szamlaDb_; }
+
+    // ---- invoices ----
+    // One invoice into the receivers (a null receiver skips its part), always under read locks
+    // (refused: 5), on the session's invoice database. A missing key: serial 0 reads the pad's
+    // first invoice, kUtolso its last, any other serial the next one (direction > 0) or the
+    // previous one (< 0), falling back to the other side; direction 0 gives 2.
+    int ReadSzamla(RecStore* fej, RecStore* tetelek, RecStore* cim, RecStore* ceg, RecStore* megj,
+                   RecStore* penzkontir, RecStore* anyagkontir, const SzamlaKulcs& kulcs, int irany);
+    // Stores one invoice per header row. A header row with serial 0 takes the next serial of
+    // its pad; the serial output is the counter after the last row. A line row whose key is
+    // set and differs from its header row's key belongs to a later header row. A header with
+    // stornosorszam cancels that invoice of its pad; a header of a kind 1 pad with
+    // {gyujtoperiodus, ismetles, -serial} settles that advance invoice (the three are stored 0).
+    // Without the flag the caller's transaction and locks hold the numbering: they must include
+    // the write lock of the pad (10015) for two workstations to get distinct serials.
+    int InsertSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,
+                     RecStore& penzkontir, RecStore& anyagkontir, int32_t& tetelszam, bool flag);
+    // Replaces the invoice of the first header row under its serial, with the printed number
+    // built afresh from the pad. A header row with serial 0 has no old invoice: nothing is
+    // erased and it is stored as a new one.
+    int UpdateSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,
+                     RecStore& penzkontir, RecStore& anyagkontir, bool flag);
+    // The invoices of a pad from the first serial to the last (0 or kUtolso: no upper bound)
+    // with every part, and their address records; the pad's own address record stays.
+    int EraseSzamla(int jelleg, int kod, int32_t elso, int32_t utolso, bool flag);
+    // Marks the invoice cancelled by the canceller's serial (same pad); once only; 2 missing.
+    int StornoSzamla(int jelleg, int kod, int32_t tetelszam, int stornoJelleg, int stornoKod, int32_t stornoTetelszam,
+                     bool flag);
+    // Marks the advance invoice settled by the final invoice; once only; 2 missing.
+    int VegszamlazSzamla(const SzamlaKulcs& eloleg, const SzamlaKulcs& vegszamla, bool flag);
+    // Counts a print for the invoices from the key's serial to the last serial (reset: sets
+    // the counters to 0); the counter of the last invoice written goes to szamlalo.
+    int SzamlaNyomtatva(const SzamlaKulcs& elso, int32_t utolso, bool reset, int& szamlalo, bool flag);
+    // The invoice's stock link "R<series>-<number>". Without find the header is the current
+    // record already (a caller inside its own transaction).
+    int WriteAnyagkontir(const SzamlaKulcs& kulcs, int sorozat, int szam, bool find, bool flag, RDMDb* db = nullptr);
+    // 2 when the invoice or its stock link is missing.
+    int ReadAnyagkontir(RecStore& receiver, const SzamlaKulcs& kulcs, bool lock, RDMDb* db = nullptr);
+    // The smallest and largest serial of the pad; 0 for a pad without invoices.
+    int GetElsoUtolsoSzamla(int32_t* elso, int32_t* utolso, int jelleg, int kod, bool lock, RDMDb* db = nullptr);
+    // The issue date of the pad's last invoice (serial 0) or of the invoice before the serial;
+    // 0 when there is none; 2 with the date unchanged when the serial does not exist.
+    int GetSzamlaDatum(int32_t& datum, int jelleg, int kod, int32_t tetelszam, bool lock);
+    // The serial and date of the pad's last printed invoice; none printed: the start number
+    // minus 1 (when positive) and date 0. 2 for a missing pad.
+    int GetUtolsoNyomtatottSzamla(int32_t& tetelszam, int32_t& datum, int jelleg, int kod, bool lock);
+
+    // ---- pads ----
+    // Every pad of the kind (every kind below 1), each with its bank-account record as the
+    // part 10029 of its row.
+    int ReadSzamlaallomanyok(RecStore& receiver, int jelleg, bool lock, RDMDb* db = nullptr);
+    int ReadSzamlaallomany(RecStore& store, int jelleg, int kod, bool lock, RDMDb* db = nullptr);
+    // Creates the store's pads and the bank-account record of the first (one that exists
+    // already is kept).
+    int InsertSzamlaallomany(RecStore& store, const char* bankszamla, bool flag, RDMDb* db = nullptr);
+    // Rewrites the pad the selector finds from the store's current row and writes its bank
+    // account.
+    int UpdateSzamlaallomany(RecStore& store, const char* bankszamla, SingleRecSelector& sel, bool flag,
+                             RDMDb* db = nullptr);
+    // Deletes the pad with its note and bank account: 2 when missing; -100 with nothing
+    // removed while the pad still has invoices.
+    int DeleteSzamlaallomany(SingleRecSelector& sel, bool flag, RDMDb* db = nullptr);
+    int ReadAllomanyMegj(RecStore& store, int jelleg, int kod, bool lock, RDMDb* db = nullptr);
+    int WriteAllomanyMegj(RecStore& store, int jelleg, int kod, bool flag, RDMDb* db = nullptr);
+    // The seller block (szlaceg_rec) of the pad's invoices from the company record: the EU VAT
+    // number when asked and the pad is a foreign-currency pad; the pad's bank account before
+    // the company's; the bank of the pad, else of the company.
+    int ReadSzallitoAdatok(RecStore& receiver, int cegkod, bool euAdoszam, int jelleg, int kod, bool lock,
+                           RDMDb* db = nullptr);
+    // The invoices of the kind's pads whose year text is the year or empty: 0 when the walk
+    // reached another kind, 2 when it ran off the last pad.
+    int CountSzamlak(int& darab, int jelleg, int ev, bool lock, RDMDb* db = nullptr);
+    // The printed invoice number (at most 16 characters) into out.
+    static void FormatSzamlaszam(char (&out)[17], int forma, const char* szamlajel, int32_t tetelszam,
+                                 const char* idoszak, int jelleg, int kod, int tombtipus);
+    // The number forms as {code, example} code-list rows.
+    int ListSzamlaszamFormak(RecStore& receiver);
+    // The invoice languages as NyelvRow rows: the keys of section "NYELV" of "\form\devszla.ini"
+    // beside the company folders, numbered from 1 in file order; without any, the built-in
+    // five (1 magyar ... 5 német/magyar). Returns 0.
+    int ReadNyelvek(RecStore& receiver);
+
+private:
+    int insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,
+                     RecStore& penzkontir, RecStore& anyagkontir, int32_t& tetelszam);
+    int eraseSzamla(RDMDb& d, int jelleg, int kod, int32_t elso, int32_t utolso);
+    int stornoSzamla(RDMDb& d, int jelleg, int kod, int32_t tetelszam, int32_t stornoTetelszam);
+    int vegszamlazSzamla(RDMDb& d, const SzamlaKulcs& eloleg, const SzamlaKulcs& vegszamla);
+    int writeAnyagkontir(RDMDb& d, const SzamlaKulcs& kulcs, int sorozat, int szam, bool find);
+
+    DbRef szamlaRef_;
+    DKYSession* session_;
+    RDMDb* szamlaDb_ = nullptr;
+    RDMDb* partnerDb_ = nullptr;
+    RDMDb* paramDb_ = nullptr;
+    RDMDb* penzugyDb_ = nullptr;
+    RDMDb* biltosysDb_ = nullptr;
+};
