@@ -310,14 +310,14 @@ TEST_F(PostingTest, RewriteReplacesLinesOnly) {
 
     anyagfej_rec h = Header(1, 1, 2);
     SVC_TEXT(h, partner1, "P1");
-    SVC_TEXT(h, szoveg, "javított");
+    SVC_TEXT(h, szoveg, "javitott");
     anyaglab_rec c = Line("C", 9, 11, 1, 1);
     c.tetelsorszam = 5;
     auto hs = CollectOf<anyagfej_rec>(ANYAGFEJ, {h});
     auto ls = CollectOf<anyaglab_rec>(ANYAGLAB, {c});
     AnyagfejKulcs key;
     ASSERT_EQ(svc->UpdateRaktariKonyveles(*hs, *ls, key, true), 0);
-    EXPECT_EQ(std::string(header(1, 1).szoveg), "javított");
+    EXPECT_EQ(std::string(header(1, 1).szoveg), "javitott");
     auto lines = linesOf(1, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(std::string(lines[0].cikkszam), "C");
