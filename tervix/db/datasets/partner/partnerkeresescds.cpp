@@ -1,6 +1,8 @@
 #include "tervix/db/datasets/partner/partnerkeresescds.h"
 
+#include "platform/rdm/rdm.h"
 #include "platform/sys/literal.h"
+#include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 
 namespace {
@@ -119,4 +121,26 @@ bool TDBWPartnerKeresesCDS::writeRecord(const void* record, int key) {
         SetFitting(szlacimcim, cim1->AsString() + ", " + cim2->AsString());
     }
     return true;
+}
+
+int ReadPartnerKeresesRow(RDMDb* partnerDb, RDMDb* systemDb, CDSRecStoreBase& store, const partner_rec& partner) {
+    if (!partnerDb) return -4;
+    store.startRow();
+    bool ok = store.receive(&partner, partnerkereses::kPartner);
+    int status = S_OKAY;
+    szlacim_rec address;
+    if (ok) {
+        int s = partnerDb->findRead(dbrec::partner::K_SZLACIM_PARTNERKOD, partner.partnerkod, &address);
+        if (s == S_OKAY) ok = store.receive(&address, partnerkereses::kSzlacim);
+        else if (s != S_NOTFOUND) status = s;
+    }
+    if (ok && status == S_OKAY && partner.bankkod != 0 && systemDb) {
+        bank_rec bank;
+        int s = systemDb->findRead(dbrec::biltosys::K_BANK_BANKKOD, &partner.bankkod, &bank);
+        if (s == S_OKAY) ok = store.receive(&bank, partnerkereses::kBank);
+        else if (s != S_NOTFOUND) status = s;
+    }
+    bool posted = store.finishRow(ok && status == S_OKAY ? 1 : 0);
+    if (status != S_OKAY) return status;
+    return posted ? S_OKAY : 5;
 }

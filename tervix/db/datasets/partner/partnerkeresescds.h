@@ -3,9 +3,12 @@
 // module 0), with the billing name and address, e-mail, blocked and passive states and the
 // street address computed as each part arrives.
 #pragma once
+#include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/datasets/fielddefs.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/partner.h"
+
+class RDMDb;
 
 namespace partnerkereses {
 constexpr int kPartner = TRecCDS::partKey(dbrec::partner::PARTNER, 11);  // 1110012
@@ -42,3 +45,9 @@ public:
     TBooleanField* passziv;
     TStringField* cim;
 };
+
+// One search row of a partner: the partner record, its billing address (found by the partner
+// code) and, when bankkod is not 0, its bank in the system database (when that is given). The
+// row is posted when every part was taken, cancelled otherwise. Returns 0, the first engine
+// error, or 5 when the store refused the row.
+int ReadPartnerKeresesRow(RDMDb* partnerDb, RDMDb* systemDb, CDSRecStoreBase& store, const partner_rec& partner);
