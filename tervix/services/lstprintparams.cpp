@@ -22,6 +22,27 @@ public:
     void date(const char* key, const char* field) { date(key, ds_->FieldByName(field)); }
     void value(const char* key, int v) { p_->WriteInteger(key, v); }
     void value(const char* key, const char* v) { p_->WriteString(key, v); }
+    // The serial range, from the range fields of the invoice lists or the stock lists' fields.
+    void serials(TField* from, TField* to) {
+        integer("SORSZAM1", from);
+        integer("SORSZAM2", to);
+    }
+    void serials() { serials(ds_->FieldByName("Sorszamtol"), ds_->FieldByName("Sorszamig")); }
+    void dates(TField* from, TField* to) {
+        date("DATUM1", from);
+        date("DATUM2", to);
+    }
+    void precisions(TField* item, TField* vat, TField* total) {
+        integer("TETELPREC", item);
+        integer("TETELAFAPONTOSSAG", vat);
+        integer("OSSZEGPREC", total);
+    }
+    // The stock lists' warehouse and product code range as PARAM1 to PARAM3.
+    void stockRange() {
+        integer("PARAM1", "Raktar");
+        text("PARAM2", "Cikktol");
+        text("PARAM3", "Cikkig");
+    }
     // "PARAMfirst" to "PARAMlast" as empty texts.
     void emptyParams(int first, int last) {
         for (int i = first; i <= last; ++i) p_->WriteString(("PARAM" + AnsiString(i)).c_str(), "");
@@ -49,8 +70,7 @@ void FillLstHead(DBWPrintParams* p, TDataSet* ds, int listCode) {
 void FillSzamlaNyomtatasParams(DBWPrintParams* p, TDBWSzamlanyomtatasParamCDS* ds, int listCode) {
     FillLstHead(p, ds, listCode);
     Writer w(p, ds);
-    w.integer("SORSZAM1", ds->range.Sorszamtol);
-    w.integer("SORSZAM2", ds->range.Sorszamig);
+    w.serials(ds->range.Sorszamtol, ds->range.Sorszamig);
     w.integer("PARAM1", ds->range.Allomanyjelleg);
     w.integer("PARAM2", ds->range.Allomanykod);
     w.flag("PARAM3", ds->Cikkszammal);
@@ -88,10 +108,8 @@ void FillSzamlaNyomtatasParams(DBWPrintParams* p, TDBWSzamlanyomtatasParamCDS* d
 void FillSzamlaListaParams(DBWPrintParams* p, TDBWSzamlalistaParamCDS* ds, int listCode) {
     FillLstHead(p, ds, listCode);
     Writer w(p, ds);
-    w.integer("SORSZAM1", ds->range.Sorszamtol);
-    w.integer("SORSZAM2", ds->range.Sorszamig);
-    w.date("DATUM1", ds->range.Datumtol);
-    w.date("DATUM2", ds->range.Datumig);
+    w.serials(ds->range.Sorszamtol, ds->range.Sorszamig);
+    w.dates(ds->range.Datumtol, ds->range.Datumig);
     w.integer("PARAM1", ds->range.Allomanyjelleg);
     w.integer("PARAM2", ds->range.Allomanykod);
     w.integer("PARAM3", ds->Tipus);
@@ -99,33 +117,25 @@ void FillSzamlaListaParams(DBWPrintParams* p, TDBWSzamlalistaParamCDS* ds, int l
     w.integer("PARAM5", ds->Mod);
     w.integer("PARAM6", ds->Nyomtatasimod);
     w.text("PARAM7", ds->Blokkport);
-    w.integer("TETELPREC", ds->TetelPrec);
-    w.integer("TETELAFAPONTOSSAG", ds->AFAPrec);
-    w.integer("OSSZEGPREC", ds->OsszegPrec);
+    w.precisions(ds->TetelPrec, ds->AFAPrec, ds->OsszegPrec);
 }
 
 void FillAfaListaParams(DBWPrintParams* p, TDBWAFAListaParamCDS* ds, int listCode) {
     FillLstHead(p, ds, listCode);
     Writer w(p, ds);
-    w.date("DATUM1", ds->range.Datumtol);
-    w.date("DATUM2", ds->range.Datumig);
+    w.dates(ds->range.Datumtol, ds->range.Datumig);
     w.integer("PARAM1", ds->Tipus);
     w.flag("PARAM2", ds->Blokknyomtatora);
     w.text("PARAM3", ds->Blokkport);
     w.text("PARAM4", ds->Tombok);
-    w.integer("TETELPREC", ds->TetelPrec);
-    w.integer("TETELAFAPONTOSSAG", ds->AFAPrec);
-    w.integer("OSSZEGPREC", ds->OsszegPrec);
+    w.precisions(ds->TetelPrec, ds->AFAPrec, ds->OsszegPrec);
 }
 
 void FillLeltarListaParams(DBWPrintParams* p, TDataSet* ds, int listCode) {
     FillLstHead(p, ds, listCode);
     Writer w(p, ds);
-    w.integer("SORSZAM1", "Sorszamtol");
-    w.integer("SORSZAM2", "Sorszamig");
-    w.integer("PARAM1", "Raktar");
-    w.text("PARAM2", "Cikktol");
-    w.text("PARAM3", "Cikkig");
+    w.serials();
+    w.stockRange();
     w.value("PARAM4", kAsterisks);
     w.emptyParams(5, 8);
     w.integer("PARAM9", "Arforma");
@@ -135,10 +145,8 @@ void FillLeltarListaParams(DBWPrintParams* p, TDataSet* ds, int listCode) {
 void FillKartonListaParams(DBWPrintParams* p, TDataSet* ds, int listCode) {
     FillLstHead(p, ds, listCode);
     Writer w(p, ds);
-    w.integer("SORSZAM1", "Sorszamtol");
-    w.integer("SORSZAM2", "Sorszamig");
-    w.date("DATUM1", "Datumtol");
-    w.date("DATUM2", "Datumig");
+    w.serials();
+    w.dates(ds->FieldByName("Datumtol"), ds->FieldByName("Datumig"));
     w.integer("PARAM1", "Raktar");
     w.text("PARAM2", "Cikktol");
     AnsiString from = ds->FieldByName("Cikktol")->AsString(), to = ds->FieldByName("Cikkig")->AsString();
@@ -154,11 +162,8 @@ void FillKartonListaParams(DBWPrintParams* p, TDataSet* ds, int listCode) {
 void FillNaplolistaParams(DBWPrintParams* p, TDataSet* ds, int listCode) {
     FillLstHead(p, ds, listCode);
     Writer w(p, ds);
-    w.integer("SORSZAM1", "Sorszamtol");
-    w.integer("SORSZAM2", "Sorszamig");
-    w.integer("PARAM1", "Raktar");
-    w.text("PARAM2", "Cikktol");
-    w.text("PARAM3", "Cikkig");
+    w.serials();
+    w.stockRange();
     w.integer("PARAM4", "Mozgasnem");
     w.integer("PARAM5", "Nyomtatasimod");
     w.value("PARAM6", 1);

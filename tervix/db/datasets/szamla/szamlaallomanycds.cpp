@@ -6,7 +6,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/recvalues.h"
-#include "tervix/db/datasets/work/workhelpers.h"
+#include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/framework/services/utilities.h"
 
 namespace {
@@ -155,27 +155,14 @@ bool SzamlaallomanyCDSStore::receive(const void* record, int kind) {
     if (!pads_ || !record) return false;
     if (kind == 0) return CDSRecStoreBase::receive(record, 0);
     if (kind != dbrec::szamla::SZAMLAALLOMANY && kind != dbrec::szamla::SZAMLACIM) return false;
-    bool started = EditIfBrowsing(pads_);
-    bool ok = true;
-    try {
-        if (kind == dbrec::szamla::SZAMLACIM) {
-            const auto* address = static_cast<const szamlacim_rec*>(record);
-            pads_->bankszamla->SetAsString(
-                AnsiString(address->nev1, static_cast<int>(strnlen(address->nev1, sizeof address->nev1 - 1))));
-        } else {
-            ok = CDSRecStoreBase::receive(record, 0);
-        }
-    } catch (...) {
-        if (started) pads_->Cancel();
-        throw;
-    }
-    if (started) {
-        if (ok) pads_->Post();
-        else pads_->Cancel();
-    }
-    return ok;
+    return WorkOnCurrentRow(pads_, [&] {
+        if (kind == dbrec::szamla::SZAMLAALLOMANY) return CDSRecStoreBase::receive(record, 0);
+        const auto* address = static_cast<const szamlacim_rec*>(record);
+        pads_->bankszamla->SetAsString(
+            AnsiString(address->nev1, static_cast<int>(strnlen(address->nev1, sizeof address->nev1 - 1))));
+        return true;
+    });
 }
-
 // ---- pad keys ----
 
 int PackAllomanyAzon(int kind, int code) {

@@ -20,7 +20,37 @@ int16_t shortAt(const void* record, int offset) {
     return v;
 }
 
+// The postal code, city and district of an address.
+template <class R, class DS>
+void definePlace(DS* ds, FieldDescriptors* d, const AnsiString& postalLabel) {
+    ds->iranyitoszam =
+        DefineStringField(ds, d, "iranyitoszam", sizeof(R::iranyitoszam), offsetof(R, iranyitoszam), postalLabel);
+    ds->varos = DefineStringField(ds, d, "varos", sizeof(R::varos), offsetof(R, varos), "Város"_a);
+    ds->kerulet = DefineStringField(ds, d, "kerulet", sizeof(R::kerulet), offsetof(R, kerulet), "Kerület"_a);
+}
+
+// The street part of an address, from the street name to the door.
+template <class R, class DS>
+void defineStreet(DS* ds, FieldDescriptors* d) {
+    ds->utca = DefineStringField(ds, d, "utca", sizeof(R::utca), offsetof(R, utca), "Utca"_a);
+    ds->kozttipus = DefineStringField(ds, d, "kozttipus", sizeof(R::kozttipus), offsetof(R, kozttipus), "Közt.típ."_a);
+    ds->hazszam = DefineStringField(ds, d, "hazszam", sizeof(R::hazszam), offsetof(R, hazszam), "Házszám"_a);
+    ds->epulet = DefineStringField(ds, d, "epulet", sizeof(R::epulet), offsetof(R, epulet), "Épület"_a);
+    ds->lepcsohaz = DefineStringField(ds, d, "lepcsohaz", sizeof(R::lepcsohaz), offsetof(R, lepcsohaz), "Lépcsőház"_a);
+    ds->emelet = DefineStringField(ds, d, "emelet", sizeof(R::emelet), offsetof(R, emelet), "Emelet"_a);
+    ds->ajto = DefineStringField(ds, d, "ajto", sizeof(R::ajto), offsetof(R, ajto), "Ajtó"_a);
+}
+
 }  // namespace
+
+void DefineInvoiceOwnerKey(TRecCDS* ds, FieldDescriptors* d, const AnsiString& indexName, TIntegerField*& jelleg,
+                           TIntegerField*& kod, TIntegerField*& szam) {
+    jelleg = DefineIntegerField(ds, d, "allomanyjelleg", kComputed, "Állományjelleg"_a);
+    kod = DefineIntegerField(ds, d, "allomanykod", kComputed, "Állománykód"_a);
+    szam = DefineIntegerField(ds, d, "tetelszam", kComputed, "Tételszám"_a);
+    NewIndexDef(indexName, "allomanyjelleg;allomanykod;tetelszam", true, true, false, ds);
+    ds->SetIndexName(indexName);
+}
 
 void ForRowsByMode(TDataSet* ds, int mode, const std::function<void()>& work) {
     if (mode == 1 || mode == 3) {
@@ -63,18 +93,9 @@ TDBWSzamlafejCDS::TDBWSzamlafejCDS(TComponent* owner, int recordType) : TStructC
                                    "Számlaszám"_a);
     vevokod = DefineStringField(this, d, "vevokod", sizeof(R::vevokod), offsetof(R, vevokod), "Vevő kód"_a);
     vevonev = DefineStringField(this, d, "vevonev", sizeof(R::vevonev), offsetof(R, vevonev), "Vevő név"_a);
-    iranyitoszam = DefineStringField(this, d, "iranyitoszam", sizeof(R::iranyitoszam), offsetof(R, iranyitoszam),
-                                     "Irányítószám"_a);
-    varos = DefineStringField(this, d, "varos", sizeof(R::varos), offsetof(R, varos), "Város"_a);
-    kerulet = DefineStringField(this, d, "kerulet", sizeof(R::kerulet), offsetof(R, kerulet), "Kerület"_a);
+    definePlace<R>(this, d, "Irányítószám"_a);
     orszag = DefineStringField(this, d, "orszag", sizeof(R::orszag), offsetof(R, orszag), "Ország"_a);
-    utca = DefineStringField(this, d, "utca", sizeof(R::utca), offsetof(R, utca), "Utca"_a);
-    kozttipus = DefineStringField(this, d, "kozttipus", sizeof(R::kozttipus), offsetof(R, kozttipus), "Közt.típ."_a);
-    hazszam = DefineStringField(this, d, "hazszam", sizeof(R::hazszam), offsetof(R, hazszam), "Házszám"_a);
-    epulet = DefineStringField(this, d, "epulet", sizeof(R::epulet), offsetof(R, epulet), "Épület"_a);
-    lepcsohaz = DefineStringField(this, d, "lepcsohaz", sizeof(R::lepcsohaz), offsetof(R, lepcsohaz), "Lépcsőház"_a);
-    emelet = DefineStringField(this, d, "emelet", sizeof(R::emelet), offsetof(R, emelet), "Emelet"_a);
-    ajto = DefineStringField(this, d, "ajto", sizeof(R::ajto), offsetof(R, ajto), "Ajtó"_a);
+    defineStreet<R>(this, d);
     fizmodkod = DefineIntegerField(this, d, "fizmodkod", offsetof(R, fizmodkod), "Fizetesimód"_a);
     teljesites = DefineDateField(this, d, "teljesites", offsetof(R, teljesites), "Teljesítés"_a);
     kelt = DefineDateField(this, d, "kelt", offsetof(R, kelt), "Kiállítva"_a);
@@ -161,17 +182,8 @@ TDBWSzamlacimCDS::TDBWSzamlacimCDS(TComponent* owner, int recordType) : TStructC
     tetelszam = DefineIntegerField(this, d, "tetelszam", offsetof(R, tetelszam), "Tételszám"_a);
     nev1 = DefineStringField(this, d, "nev1", sizeof(R::nev1), offsetof(R, nev1), "Nev1"_a);
     nev2 = DefineStringField(this, d, "nev2", sizeof(R::nev2), offsetof(R, nev2), "Név2"_a);
-    iranyitoszam = DefineStringField(this, d, "iranyitoszam", sizeof(R::iranyitoszam), offsetof(R, iranyitoszam),
-                                     "Irányítószám"_a);
-    varos = DefineStringField(this, d, "varos", sizeof(R::varos), offsetof(R, varos), "Város"_a);
-    kerulet = DefineStringField(this, d, "kerulet", sizeof(R::kerulet), offsetof(R, kerulet), "Kerület"_a);
-    utca = DefineStringField(this, d, "utca", sizeof(R::utca), offsetof(R, utca), "Utca"_a);
-    kozttipus = DefineStringField(this, d, "kozttipus", sizeof(R::kozttipus), offsetof(R, kozttipus), "Közt.típ."_a);
-    hazszam = DefineStringField(this, d, "hazszam", sizeof(R::hazszam), offsetof(R, hazszam), "Házszám"_a);
-    epulet = DefineStringField(this, d, "epulet", sizeof(R::epulet), offsetof(R, epulet), "Épület"_a);
-    lepcsohaz = DefineStringField(this, d, "lepcsohaz", sizeof(R::lepcsohaz), offsetof(R, lepcsohaz), "Lépcsőház"_a);
-    emelet = DefineStringField(this, d, "emelet", sizeof(R::emelet), offsetof(R, emelet), "Emelet"_a);
-    ajto = DefineStringField(this, d, "ajto", sizeof(R::ajto), offsetof(R, ajto), "Ajtó"_a);
+    definePlace<R>(this, d, "Irányítószám"_a);
+    defineStreet<R>(this, d);
     orszag = DefineStringField(this, d, "orszag", sizeof(R::orszag), offsetof(R, orszag), "Ország"_a);
     NewIndexDef("szamlacim_azon", "allomanyjelleg;allomanykod;tetelszam", true, true, false, this);
     SetIndexName("szamlacim_azon");
@@ -183,28 +195,15 @@ TDBWSzlacegCDS::TDBWSzlacegCDS(TComponent* owner, int recordType) : TStructCDS(o
     using R = szlaceg_rec;
     auto* d = &descriptors_;
     cegnev = DefineStringField(this, d, "cegnev", sizeof(R::cegnev), offsetof(R, cegnev), "Cégnév"_a);
-    iranyitoszam = DefineStringField(this, d, "iranyitoszam", sizeof(R::iranyitoszam), offsetof(R, iranyitoszam),
-                                     "Ir.szám"_a);
-    varos = DefineStringField(this, d, "varos", sizeof(R::varos), offsetof(R, varos), "Város"_a);
-    kerulet = DefineStringField(this, d, "kerulet", sizeof(R::kerulet), offsetof(R, kerulet), "Kerület"_a);
-    utca = DefineStringField(this, d, "utca", sizeof(R::utca), offsetof(R, utca), "Utca"_a);
-    kozttipus = DefineStringField(this, d, "kozttipus", sizeof(R::kozttipus), offsetof(R, kozttipus), "Közt.típ."_a);
-    hazszam = DefineStringField(this, d, "hazszam", sizeof(R::hazszam), offsetof(R, hazszam), "Házszám"_a);
-    epulet = DefineStringField(this, d, "epulet", sizeof(R::epulet), offsetof(R, epulet), "Épület"_a);
-    lepcsohaz = DefineStringField(this, d, "lepcsohaz", sizeof(R::lepcsohaz), offsetof(R, lepcsohaz), "Lépcsőház"_a);
-    emelet = DefineStringField(this, d, "emelet", sizeof(R::emelet), offsetof(R, emelet), "Emelet"_a);
-    ajto = DefineStringField(this, d, "ajto", sizeof(R::ajto), offsetof(R, ajto), "Ajtó"_a);
+    definePlace<R>(this, d, "Ir.szám"_a);
+    defineStreet<R>(this, d);
     banknev = DefineStringField(this, d, "banknev", sizeof(R::banknev), offsetof(R, banknev), "Bank"_a);
     tbszam = DefineStringField(this, d, "tbszam", sizeof(R::tbszam), offsetof(R, tbszam), "TB szám"_a);
     adoszam = DefineStringField(this, d, "adoszam", sizeof(R::adoszam), offsetof(R, adoszam), "Adószám"_a);
     bankszamla = DefineStringField(this, d, "bankszamla", sizeof(R::bankszamla), offsetof(R, bankszamla),
                                    "Bankszámla"_a);
-    allomanyjelleg = DefineIntegerField(this, d, "allomanyjelleg", kComputed, "Állományjelleg"_a);
-    allomanykod = DefineIntegerField(this, d, "allomanykod", kComputed, "Állománykód"_a);
-    tetelszam = DefineIntegerField(this, d, "tetelszam", kComputed, "Tételszám"_a);
+    DefineInvoiceOwnerKey(this, d, "szlaceg_azon", allomanyjelleg, allomanykod, tetelszam);
     bankswift = DefineStringField(this, d, "bankswift", sizeof(R::tbszam), kComputed, "SWIFT"_a);
-    NewIndexDef("szlaceg_azon", "allomanyjelleg;allomanykod;tetelszam", true, true, false, this);
-    SetIndexName("szlaceg_azon");
 }
 
 void TDBWSzlacegCDS::recordToFields(const szlaceg_rec* r) {
@@ -231,10 +230,26 @@ bool SzamlafejKeresesStore::receive(const void* record, int kind) {
     if (!headers_ || !record) return false;
     if (kind == 0) return CDSRecStoreBase::receive(record, 0);
     if (kind != 1) return false;
-    bool started = EditIfBrowsing(headers_);
-    FillSzamlafejFizetve(headers_, *static_cast<const SzamlafejFizetve*>(record));
-    if (started) headers_->Post();
-    return true;
+    return WorkOnCurrentRow(headers_, [&] {
+        FillSzamlafejFizetve(headers_, *static_cast<const SzamlafejFizetve*>(record));
+        return true;
+    });
+}
+
+bool WorkOnCurrentRow(TDataSet* ds, const std::function<bool()>& work) {
+    bool started = EditIfBrowsing(ds);
+    bool ok;
+    try {
+        ok = work();
+    } catch (...) {
+        if (started) ds->Cancel();
+        throw;
+    }
+    if (started) {
+        if (ok) ds->Post();
+        else ds->Cancel();
+    }
+    return ok;
 }
 
 // ---- row operations ----

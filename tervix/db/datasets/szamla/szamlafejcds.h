@@ -145,6 +145,11 @@ public:
     TStringField* bankswift;
 };
 
+// The key of the owner invoice in a dataset whose records do not store it (filled by the
+// loader): three integer fields and the dataset's index over them.
+void DefineInvoiceOwnerKey(TRecCDS* ds, FieldDescriptors* d, const AnsiString& indexName, TIntegerField*& jelleg,
+                           TIntegerField*& kod, TIntegerField*& szam);
+
 // The paid amounts that the invoice search hands over after a header (kind 1).
 struct SzamlafejFizetve {
     double fizetve;
@@ -177,6 +182,10 @@ void FillSzamlatipusNev(TDBWSzamlafejCDS* headers, TField* target, TDataSet* typ
 void FillFizetesimodAdatok(TDBWSzamlafejCDS* headers, TField* target, TDBWFizetesimodCDS* methods, int mode);
 // The current row: fizetve and devfizetve.
 void FillSzamlafejFizetve(TDBWSzamlafejCDS* headers, const SzamlafejFizetve& paid);
+
+// The work on the dataset's current row: a browsing dataset is put into edit first and posted
+// after the work (cancelled when the work answers false or raises). The work's answer.
+bool WorkOnCurrentRow(TDataSet* dataSet, const std::function<bool()>& work);
 
 // The walk of the header and item row operations: modes 0 and 2 every row with edit and post,
 // the dataset returned to its row afterwards; modes 1 and 3 the current row alone.

@@ -119,11 +119,7 @@ TDBWSzlaanyagkontirCDS::TDBWSzlaanyagkontirCDS(TComponent* owner, int recordType
                                        offsetof(R, anyagtetelszam), "Könyvelésszám"_a);
     arukonyvszam = DefineStringField(this, d, "arukonyvszam", sizeof(R::arukonyvszam), offsetof(R, arukonyvszam),
                                      "Könyvelésszám"_a);
-    allomanyjelleg = DefineIntegerField(this, d, "allomanyjelleg", kComputed, "Állományjelleg"_a);
-    allomanykod = DefineIntegerField(this, d, "allomanykod", kComputed, "Állománykód"_a);
-    tetelszam = DefineIntegerField(this, d, "tetelszam", kComputed, "Tételszám"_a);
-    NewIndexDef("szlaanyagkontir_azon", "allomanyjelleg;allomanykod;tetelszam", true, true, false, this);
-    SetIndexName("szlaanyagkontir_azon");
+    DefineInvoiceOwnerKey(this, d, "szlaanyagkontir_azon", allomanyjelleg, allomanykod, tetelszam);
 }
 
 TDBWSzlapenzkontirCDS::TDBWSzlapenzkontirCDS(TComponent* owner, int recordType) : TStructCDS(owner, recordType) {
@@ -138,11 +134,7 @@ TDBWSzlapenzkontirCDS::TDBWSzlapenzkontirCDS(TComponent* owner, int recordType) 
     bizjelleg = DefineSmallintField(this, d, "bizjelleg", offsetof(R, bizjelleg), "");
     bizadatbaziskod = DefineSmallintField(this, d, "bizadatbaziskod", offsetof(R, bizadatbaziskod), "");
     biztetelszam = DefineIntegerField(this, d, "biztetelszam", offsetof(R, biztetelszam), "");
-    allomanyjelleg = DefineIntegerField(this, d, "allomanyjelleg", kComputed, "Állományjelleg"_a);
-    allomanykod = DefineIntegerField(this, d, "allomanykod", kComputed, "Állománykód"_a);
-    tetelszam = DefineIntegerField(this, d, "tetelszam", kComputed, "Tételszám"_a);
-    NewIndexDef("szlapenzkontir_azon", "allomanyjelleg;allomanykod;tetelszam", true, true, false, this);
-    SetIndexName("szlapenzkontir_azon");
+    DefineInvoiceOwnerKey(this, d, "szlapenzkontir_azon", allomanyjelleg, allomanykod, tetelszam);
 }
 
 // ---- item row operations ----

@@ -239,6 +239,18 @@ TEST_F(CustomerList, GroupsByCustomerAndCurrency) {
     }
 }
 
+TEST_F(CustomerList, FieldsAndIndexes) {
+    EXPECT_EQ(list.fieldCount(), 19);
+    EXPECT_EQ(list.FieldCount(), 16) << "the three aggregates are not among the data fields";
+    EXPECT_EQ(list.IndexName(), "pk");
+    TIndexDef* pk = list.IndexDefs()->Find("pk");
+    EXPECT_EQ(pk->Fields, "vevokod;devizanem;allomanykod;tetelszam");
+    EXPECT_EQ(pk->Options, ixPrimary | ixUnique | ixCaseInsensitive);
+    EXPECT_EQ(pk->GroupingLevel, 2);
+    EXPECT_EQ(list.IndexDefs()->Find("id")->Options, 0u);
+    EXPECT_EQ(list.egyenleg_sum->Expression, "sum(egyenleg)");
+}
+
 TEST_F(CustomerList, EmptyListEndsInTheIdOrder) {
     BuildVevolista(&list, &codes);
     EXPECT_EQ(list.RecordCount(), 0);
