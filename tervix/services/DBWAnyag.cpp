@@ -141,6 +141,21 @@ std::unique_ptr<OperationGuard> ReadLockOn(RDMDb* db, std::initializer_list<int>
     return g;
 }
 
+// The own transaction of a stock writer that also reads the parameter database: the named
+// transaction (cannot begin: -26), the locks of the request, then a read lock on one record
+// type of the parameters (either refused: everything released again, 5).
+int BeginLocked(OperationGuard& g, const char* name, RDMDb* param, int paramType,
+                std::unique_ptr<OperationGuard>& paramGuard) {
+    if (!g.beginTrans(name)) return dbw::kNoTrans;
+    bool refused = !g.lock();
+    if (!refused) paramGuard = ReadLockOn(param, {paramType}, refused);
+    if (!refused) return 0;
+    paramGuard.reset();
+    g.unlock();
+    g.endTrans(true);
+    return dbw::kLockRefused;
+}
+
 // The built-in item kinds.
 const dbw::CodeListEntry kArutipusok[] = {
     {0, "Áru"_cp}, {1, "Összetett termék"_cp}, {2, "Szolgáltatás"_cp}, {-1, ""},
@@ -288,21 +303,10 @@ int DBWAnyag::InsertRaktariKonyveles(RecStore& headers, RecStore& lines, Anyagfe
         OperationGuard g(d);
         std::unique_ptr<OperationGuard> paramGuard;
         if (flag) {
-            if (!g.beginTrans("InsertRaktariKonyveles")) return dbw::kNoTrans;
             for (int t : {ANYAGFEJ, ANYAGLAB, HALMOZAS, RAKTARTORZS}) g.request().add('w', t);
             g.request().add('r', RAKTAR);
-            if (!g.lock()) {
-                g.endTrans(true);
-                return dbw::kLockRefused;
-            }
-            bool refused;
-            paramGuard = ReadLockOn(paramDb_, {dbrec::param::STR50PARAM}, refused);
-            if (refused) {
-                paramGuard.reset();
-                g.unlock();
-                g.endTrans(true);
-                return dbw::kLockRefused;
-            }
+            int s = BeginLocked(g, "InsertRaktariKonyveles", paramDb_, dbrec::param::STR50PARAM, paramGuard);
+            if (s) return s;
         }
         int status = postDocuments(*d, headers, lines, numbering, cancelled, updateValues, checkMode);
         paramGuard.reset();
@@ -732,19 +736,8 @@ int DBWAnyag::ImportTermek(RecStore& rows, int32_t raktarkod, bool updateExistin
         std::unique_ptr<OperationGuard> paramGuard;
         if (flag) {
             for (int t : {ARUTORZS, RAKTARTORZS, ELADASIAR, MASODCIKK}) g.request().add('w', t);
-            if (!g.beginTrans("ImportTermek")) return dbw::kNoTrans;
-            if (!g.lock()) {
-                g.endTrans(true);
-                return dbw::kLockRefused;
-            }
-            bool refused;
-            paramGuard = ReadLockOn(paramDb_, {dbrec::param::ARFORMA}, refused);
-            if (refused) {
-                paramGuard.reset();
-                g.unlock();
-                g.endTrans(true);
-                return dbw::kLockRefused;
-            }
+            int s = BeginLocked(g, "ImportTermek", paramDb_, dbrec::param::ARFORMA, paramGuard);
+            if (s) return s;
         }
         long added = 0, changed = 0;
         std::vector<int32_t> codes;
