@@ -898,6 +898,11 @@ bool RaktariaruFromArutorzsStore::receive(const void* record, int) {
     const bool blocked = hasStock && (stock.evzarastorles & 4) != 0;
     if (blockedMode_ == 0 && blocked) return true;
     if (blockedMode_ == 2 && !blocked) return true;
+    // a dataset receiver inside a row it was told to begin takes every part; its row limit
+    // is asked here, before the row begins
+    if (auto* rows = dynamic_cast<CDSRecStoreBase*>(&receiver_);
+        rows && rows->rowLimit() > 0 && rows->rowsTaken() >= rows->rowLimit())
+        return false;
     try {
         receiver_.startRow();
         const bool ok = receiver_.receive(it, kPartItem);

@@ -211,6 +211,11 @@ TEST_F(RaktariaruTest, FiltersAndBlockedModes) {
         EXPECT_EQ(svc->ReadRaktariaruk(*store, c.key, 1, c.from, "", c.group, c.termek, c.blocked), 0);
         EXPECT_EQ(rows(), c.codes);
     }
+    // the receiver's row limit stops the search
+    view->EmptyDataSet();
+    RaktariaruErtekekCDSStore two(view.get(), 2);
+    EXPECT_EQ(svc->ReadRaktariaruk(two, 2006, 1, "", "", 0, 100, 1), 0);
+    EXPECT_EQ(rows(), (V{"A", "B"}));
     EXPECT_EQ(svc->ReadRaktariaruk(*store, 2007, 1, "", "", 0, 100, 1), 2);
     DBWAnyag none(nullptr);
     EXPECT_EQ(none.ReadRaktariaruk(*store, 2006, 1, "", "", 0, 100, 1), -4);

@@ -364,6 +364,15 @@ TEST_F(PostingTest, LocksAndTransactions) {
         EXPECT_EQ(svc->GetKeszlet(1, "A", &s, true), 5);
         theirs->unlock(req2);
         theirs->unlock(req);
+        // a write lock on the parameters refuses the posting's read lock there
+        RDMDb* theirParams = other->getModuleDb(1, 0);
+        ASSERT_NE(theirParams, nullptr);
+        RDMLocks params(theirParams);
+        params.add('w', dbrec::param::STR50PARAM);
+        ASSERT_TRUE(theirParams->lock(params));
+        EXPECT_EQ(post({Header(1, 0, 2)}, {Line("A", 1, 1)}, n), 5);
+        EXPECT_EQ(countOf(anyag, ANYAGFEJ), 0);
+        theirParams->unlock(params);
     }
     // without the flag inside a caller's transaction: the caller's abort undoes the posting
     ASSERT_TRUE(session.beginTrans("caller"));
