@@ -88,6 +88,21 @@ EladasiarAzonSelector PriceRange(int32_t raktarkod, const char* cikkszam) {
 // findRead, with "not found" told apart: 0 found, 2 not found, else the engine status.
 int Find(RDMDb& d, int key, const void* value, void* record) { return d.findRead(key, value, record); }
 
+// The record of a posted line's item by the key, or a new one all zero but for the line's
+// warehouse and item code (isNew); a status other than found or not found is returned.
+template <class Rec>
+int ReadOrStart(RDMDb& d, int key, const void* value, Rec& r, const MozgasTetel& line, bool& isNew) {
+    int s = Find(d, key, value, &r);
+    isNew = s == dbw::kNotFound;
+    if (s && !isNew) return s;
+    if (isNew) {
+        std::memset(&r, 0, sizeof r);
+        r.raktarkod = line.raktarkod;
+        std::memcpy(r.cikkszam, line.cikkszam, sizeof r.cikkszam);
+    }
+    return 0;
+}
+
 // Deletes the current record.
 int DeleteCurrent(RDMDb& d) {
     int s = d.beforeDelete();
@@ -218,15 +233,10 @@ int DBWAnyag::UpdateHalmozas(MozgasTetel& line, RDMDb* db) {
     if (!d) return dbw::kNoDb;
     RaktarCikkLong key = TripleKey(line.raktarkod, line.cikkszam, line.mozgastipus);
     halmozas_rec h;
-    int s = Find(*d, K_HALMOZAS_AZON, &key, &h);
-    const bool isNew = s == dbw::kNotFound;
-    if (s && !isNew) return s;
-    if (isNew) {
-        std::memset(&h, 0, sizeof h);
-        h.raktarkod = key.raktarkod;
-        std::memcpy(h.cikkszam, key.cikkszam, sizeof h.cikkszam);
-        h.mozgastipus = line.mozgastipus;
-    }
+    bool isNew;
+    int s = ReadOrStart(*d, K_HALMOZAS_AZON, &key, h, line, isNew);
+    if (s) return s;
+    if (isNew) h.mozgastipus = line.mozgastipus;
     line.elozokeszlet = h.bevetelmenny - h.kiadasmenny;
     if (line.irany == 1) {
         h.utolsobevetel = line.datum;
@@ -243,14 +253,9 @@ int DBWAnyag::UpdateKeszletertek(MozgasTetel& line, int artipus, int decimals, R
     if (!d) return dbw::kNoDb;
     RaktarCikk key = StockKey(line.raktarkod, line.cikkszam);
     raktartorzs_rec r;
-    int s = Find(*d, K_RAKTARTORZS_AZON, &key, &r);
-    const bool isNew = s == dbw::kNotFound;
-    if (s && !isNew) return s;
-    if (isNew) {
-        std::memset(&r, 0, sizeof r);
-        r.raktarkod = key.number;
-        std::memcpy(r.cikkszam, key.text, sizeof r.cikkszam);
-    }
+    bool isNew;
+    int s = ReadOrStart(*d, K_RAKTARTORZS_AZON, &key, r, line, isNew);
+    if (s) return s;
     const raktartorzs_rec before = r;
     const double q = line.mennyiseg, p = line.mozgasiar, b = line.elozokeszlet;
     const double signedQ = line.irany == 1 ? q : -q;
