@@ -334,11 +334,31 @@ TEST_F(PostingTest, RewriteReplacesLinesOnly) {
     } __attribute__((packed)) pk{1, "P1", 1};
     EXPECT_EQ(anyag->keyFind(K_ANYAGFEJ_PARTNER1, &pk), 0);
 
+    // a row without a key rewrites the document of the key given, which keeps its key, and
+    // so do the lines of the row
+    anyagfej_rec unkeyed = Header(0, 0, 2);
+    SVC_TEXT(unkeyed, szoveg, "kulcs nelkul");
+    auto hs2 = CollectOf<anyagfej_rec>(ANYAGFEJ, {unkeyed});
+    anyaglab_rec d = Line("D", 1, 1), e = Line("E", 2, 1);
+    d.tetelsorszam = 1;
+    e.tetelsorszam = 2;
+    auto ls2 = CollectOf<anyaglab_rec>(ANYAGLAB, {d, e});
+    AnyagfejKulcs given{1, 1};
+    ASSERT_EQ(svc->UpdateRaktariKonyveles(*hs2, *ls2, given, true), 0);
+    EXPECT_EQ(std::string(header(1, 1).szoveg), "kulcs nelkul");
+    lines = linesOf(1, 1);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const anyaglab_rec& l : lines) {
+        EXPECT_EQ(l.raktarkod, 1);
+        EXPECT_EQ(l.tetelszam, 1);
+    }
+    EXPECT_EQ(countOf(anyag, ANYAGFEJ), 1);
+
     // a document that does not exist
     auto missing = CollectOf<anyagfej_rec>(ANYAGFEJ, {Header(1, 42, 2)});
     auto none = CollectOf<anyaglab_rec>(ANYAGLAB);
     EXPECT_EQ(svc->UpdateRaktariKonyveles(*missing, *none, key, true), 2);
-    EXPECT_EQ(linesOf(1, 1).size(), 1u);
+    EXPECT_EQ(linesOf(1, 1).size(), 2u);
 }
 
 TEST_F(PostingTest, LocksAndTransactions) {
