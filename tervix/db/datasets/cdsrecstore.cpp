@@ -58,10 +58,10 @@ bool CDSRecStoreBase::finishRow(int status) {
     return true;
 }
 
-bool CDSRecStoreBase::fillRecord(void* record, int) {
+bool CDSRecStoreBase::fillRecord(void* record, int partKey) {
     if (!dataSet_) return false;
     try {
-        return dataSet_->readRecord(record, recordType_);
+        return dataSet_->readRecord(record, partKey ? partKey : recordType_);
     } catch (const EDatabaseError&) {
         return false;
     } catch (const EConvertError&) {

@@ -111,8 +111,9 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
     const void* L = S.lowerBound();
     const void* up = S.upperBound();
 
-    // A set selector walks the members of the set of its current owner.
-    const bool setWalk = K > 19999;
+    // A set selector walks the members of the set of its current owner. Key fields of record
+    // types from 10020 on are numbered above 19999 too; a key walk has a key length.
+    const bool setWalk = K > 19999 && kl == 0;
     const int memberType = setWalk && store ? store->getRecordType() : 0;
 
     OperationGuard g(db);

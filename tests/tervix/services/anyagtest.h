@@ -1,0 +1,146 @@
+// The service fixture with company 1's stock database (module 7) beside its parameter
+// database, and record builders for the stock service's tests.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "servicetest.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/param.h"
+#include "tervix/services/DBWAnyag.h"
+
+namespace svctest {
+
+class AnyagTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        if (HasFatalFailure()) return;
+        makeDb("001/07/001", "anyag");
+        adatbazis_rec a{};
+        a.modulkod = 7;
+        a.adatbaziskod = 1;
+        a.cegkod = 1;
+        a.defaultjogkod = 7;
+        SVC_TEXT(a, adatbazisnev, "anyag");
+        SVC_TEXT(a, eleresiut, "001\\07\\001\\anyag");
+        put<adatbazis_rec>(biltosys, 10005, {a});
+        ASSERT_TRUE(session.loadCatalogue());
+        anyag = session.openModuleDb(7, 1);
+        ASSERT_NE(anyag, nullptr);
+        svc = std::make_unique<DBWAnyag>(&session);
+        ASSERT_EQ(svc->GetAnyagDb(), anyag);
+    }
+    void TearDown() override {
+        svc.reset();
+        ServiceTest::TearDown();
+    }
+
+    static raktar_rec Warehouse(int32_t kod, int32_t artipus = 5, int32_t decimals = 2, bool auxiliary = false,
+                                const char* mnbkod = "") {
+        raktar_rec w{};
+        w.raktarkod = kod;
+        w.artipus = artipus;
+        w.rogzitesido = decimals;
+        w.naplo = auxiliary ? 1 : 0;
+        SVC_TEXT(w, mnbkod, mnbkod);
+        return w;
+    }
+    static arutorzs_rec Item(const char* code, const char* name = "", int32_t group = 0, unsigned char kind = 0) {
+        arutorzs_rec r{};
+        SVC_TEXT(r, cikkszam, code);
+        SVC_TEXT(r, nev, name);
+        SVC_TEXT(r, mennyegyseg, "db");
+        r.cikkcsoport = group;
+        r.termek = kind;
+        return r;
+    }
+    static raktartorzs_rec Stock(int32_t wh, const char* code, double nyilvar = 0, unsigned char flags = 0) {
+        raktartorzs_rec r{};
+        r.raktarkod = wh;
+        SVC_TEXT(r, cikkszam, code);
+        r.nyilvar = nyilvar;
+        r.evzarastorles = flags;
+        return r;
+    }
+    static halmozas_rec Totals(int32_t wh, const char* code, double in, double out = 0, int32_t kind = 1) {
+        halmozas_rec r{};
+        r.raktarkod = wh;
+        SVC_TEXT(r, cikkszam, code);
+        r.mozgastipus = kind;
+        r.bevetelmenny = in;
+        r.kiadasmenny = out;
+        return r;
+    }
+    static eladasiar_rec Price(int32_t wh, const char* code, int32_t form, double ar) {
+        eladasiar_rec r{};
+        r.raktarkod = wh;
+        SVC_TEXT(r, cikkszam, code);
+        r.arforma = form;
+        r.ar = ar;
+        return r;
+    }
+    static masodcikk_rec Barcode(const char* code, const char* barcode) {
+        masodcikk_rec r{};
+        SVC_TEXT(r, cikkszam, code);
+        SVC_TEXT(r, vonalkod, barcode);
+        return r;
+    }
+    // A header of movement kind 1; the direction follows the movement code's sign.
+    static anyagfej_rec Header(int32_t wh, int32_t number, int32_t mozgasnem, int32_t datum = 20261201) {
+        anyagfej_rec h{};
+        h.raktarkod = wh;
+        h.tetelszam = number;
+        h.mozgastipus = 1;
+        h.mozgasnem = mozgasnem;
+        h.beki = static_cast<unsigned char>(DBWAnyag::GetKeszletElojel(mozgasnem) == 1 ? 1 : -1);
+        h.datum = datum;
+        return h;
+    }
+    static anyaglab_rec Line(const char* code, double qty, double price, int32_t wh = 0, int32_t number = 0) {
+        anyaglab_rec l{};
+        l.raktarkod = wh;
+        l.tetelszam = number;
+        SVC_TEXT(l, cikkszam, code);
+        l.mozgas = qty;
+        l.mozgasiar = price;
+        return l;
+    }
+    void priceForms(std::vector<int32_t> codes) {
+        std::vector<arforma_rec> rows;
+        for (int32_t c : codes) {
+            arforma_rec r{};
+            r.arformakod = c;
+            rows.push_back(r);
+        }
+        put(param, dbrec::param::ARFORMA, rows);
+    }
+    template <class R>
+    bool readByKey(int key, const void* value, R& out) {
+        return anyag->findRead(key, value, &out) == 0;
+    }
+    raktartorzs_rec stockOf(int32_t wh, const char* code) {
+        dbw_key k{wh, {}};
+        std::strncpy(k.text, code, sizeof k.text);
+        raktartorzs_rec r{};
+        EXPECT_TRUE(readByKey(dbrec::anyag::K_RAKTARTORZS_AZON, &k, r)) << code;
+        return r;
+    }
+    // Incoming minus outgoing of the item's running total of kind 1 (-999999 without a stock record).
+    double balanceOf(int32_t wh, const char* code) {
+        double s = 0;
+        return svc->GetKeszlet(wh, code, &s, true) == 0 ? s : -999999;
+    }
+
+#pragma pack(push, 1)
+    struct dbw_key {
+        int32_t number;
+        char text[17];
+    };
+#pragma pack(pop)
+
+    RDMDb* anyag = nullptr;
+    std::unique_ptr<DBWAnyag> svc;
+};
+
+}  // namespace svctest
