@@ -1,0 +1,167 @@
+#include "platform/vcl/actions.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include "platform/vcl/extctrls.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/qtbridge.h"
+
+bool TAction::Execute() {
+    if (!Enabled || !OnExecute) return false;
+    GuardedCall([this] { OnExecute(this); });
+    return true;
+}
+
+TActionClientItem* TActionClientItem::Add() {
+    items_.push_back(std::make_unique<TActionClientItem>());
+    return items_.back().get();
+}
+void TActionClientItem::Delete(int i) {
+    if (i >= 0 && i < Count()) items_.erase(items_.begin() + i);
+}
+AnsiString TActionClientItem::ShownCaption() const {
+    if (!Caption.IsEmpty() || !Action) return Caption;
+    return Action->Caption;
+}
+int TActionClientItem::ShownImage() const {
+    if (ImageIndex >= 0 || !Action) return ImageIndex;
+    return Action->ImageIndex;
+}
+
+TActionBar::TActionBar(TComponent* owner, QWidget* w) : TWinControl(owner) { SetWidget(w); }
+TImageList* TActionBar::Images() const { return ActionManager ? ActionManager->Images : nullptr; }
+
+TAction* TActionManager::AddAction(const AnsiString& name, const AnsiString& caption, TNotifyEvent onExecute) {
+    auto* a = new TAction(Owner() ? Owner() : this);
+    a->Name = name;
+    a->Caption = caption;
+    a->OnExecute = std::move(onExecute);
+    Actions.push_back(a);
+    return a;
+}
+
+namespace {
+QIcon IconOf(TImageList* images, int index) {
+    TBitmap bmp;
+    if (images && images->GetBitmap(index, bmp)) return QIcon(QPixmap::fromImage(bmp.Image()));
+    return QIcon();
+}
+void RunItem(TActionClientItem* item) {
+    if (item->Action) item->Action->Execute();
+}
+}  // namespace
+
+TActionToolBar::TActionToolBar(TComponent* owner) : TActionBar(owner, new QFrame) {
+    bounds_[2] = 150;
+    bounds_[3] = 29;
+}
+
+QWidget* TActionToolBar::ButtonOf(int i) const {
+    if (i < 0 || i >= static_cast<int>(buttons_.size())) return nullptr;
+    return buttons_[static_cast<size_t>(i)];
+}
+
+void TActionToolBar::RecreateControls() {
+    for (QWidget* b : buttons_) delete b;
+    buttons_.clear();
+    QWidget* host = Widget();
+    if (!host) return;
+    TImageList* images = Images();
+    int pos = HorzMargin;
+    for (int i = 0; i < root_.Count(); ++i) {
+        TActionClientItem* item = root_.Items(i);
+        const bool visible = item->Visible && (!item->Action || item->Action->Visible);
+        if (!visible) {
+            buttons_.push_back(nullptr);
+            continue;
+        }
+        if (item->IsSeparator()) {
+            auto* line = new QFrame(host);
+            line->setFrameStyle((Orientation == boLeftToRight ? QFrame::VLine : QFrame::HLine) | QFrame::Sunken);
+            if (Orientation == boLeftToRight) line->setGeometry(pos + SeparatorWidth / 2 - 1, 3, 2, Height() - 6);
+            else line->setGeometry(3, pos + SeparatorWidth / 2 - 1, Width() - 6, 2);
+            line->show();
+            pos += SeparatorWidth;
+            buttons_.push_back(line);
+            continue;
+        }
+        auto* b = new QToolButton(host);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        const QIcon icon = IconOf(images, item->ShownImage());
+        const QString text = vcl::ToQ(item->ShownCaption());
+        const bool caption = ShowCaptions && item->ShowCaption && !text.isEmpty();
+        if (!icon.isNull()) {
+            b->setIcon(icon);
+            if (images) b->setIconSize(QSize(images->Width, images->Height));
+        }
+        b->setText(text);
+        b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly
+                                            : caption ? (Orientation == boLeftToRight ? Qt::ToolButtonTextUnderIcon
+                                                                                       : Qt::ToolButtonTextBesideIcon)
+                                                      : Qt::ToolButtonIconOnly);
+        const AnsiString hint = !item->Hint.IsEmpty() ? item->Hint : item->Action ? item->Action->Hint : AnsiString();
+        b->setToolTip(vcl::ToQ(hint.IsEmpty() ? item->ShownCaption() : hint));
+        b->setEnabled(!item->Action || item->Action->Enabled);
+        QObject::connect(b, &QToolButton::clicked, b, [item] { RunItem(item); });
+        const QSize hintSize = b->sizeHint();
+        if (Orientation == boLeftToRight) {
+            // A caption never gets cut: a button is at least as wide as its text needs.
+            const int w = std::max(ButtonWidth, hintSize.width());
+            b->setGeometry(pos, 1, w, ButtonHeight > 0 ? ButtonHeight : Height() - 2);
+            pos += w;
+        } else {
+            const int h = ButtonHeight > 0 ? ButtonHeight : hintSize.height();
+            b->setGeometry(HorzMargin, pos, Width() - 2 * HorzMargin, h);
+            pos += h;
+        }
+        b->show();
+        buttons_.push_back(b);
+    }
+    contentWidth_ = pos;
+}
+
+TActionMainMenuBar::TActionMainMenuBar(TComponent* owner) : TActionBar(owner, new QMenuBar) {
+    bounds_[2] = 150;
+    bounds_[3] = 24;
+}
+
+void TActionMainMenuBar::RecreateControls() {
+    auto* bar = static_cast<QMenuBar*>(Widget());
+    if (!bar) return;
+    bar->clear();
+    TImageList* images = Images();
+    std::function<void(QMenu*, TActionClientItem*)> fill = [&](QMenu* menu, TActionClientItem* parent) {
+        for (int i = 0; i < parent->Count(); ++i) {
+            TActionClientItem* item = parent->Items(i);
+            if (!item->Visible || (item->Action && !item->Action->Visible)) continue;
+            if (item->IsSeparator()) {
+                menu->addSeparator();
+                continue;
+            }
+            if (item->Count() > 0) {
+                QMenu* sub = menu->addMenu(IconOf(images, item->ShownImage()), vcl::ToQ(item->ShownCaption()));
+                fill(sub, item);
+                continue;
+            }
+            QAction* a = menu->addAction(IconOf(images, item->ShownImage()), vcl::ToQ(item->ShownCaption()));
+            a->setEnabled(!item->Action || item->Action->Enabled);
+            QObject::connect(a, &QAction::triggered, menu, [item] { RunItem(item); });
+        }
+    };
+    for (int i = 0; i < root_.Count(); ++i) {
+        TActionClientItem* item = root_.Items(i);
+        if (!item->Visible) continue;
+        if (item->Count() > 0) {
+            QMenu* m = bar->addMenu(vcl::ToQ(item->ShownCaption()));
+            fill(m, item);
+        } else {
+            QAction* a = bar->addAction(vcl::ToQ(item->ShownCaption()));
+            QObject::connect(a, &QAction::triggered, bar, [item] { RunItem(item); });
+        }
+    }
+}

@@ -1,0 +1,101 @@
+// Actions and action bars of the class library, as the main window uses them: TAction,
+// TActionManager (actions, images, bars), TActionClientItem (an item of a bar: a caption or an
+// action, an image, sub-items), TActionToolBar (buttons in a row or a column) and
+// TActionMainMenuBar (a menu bar). After changing items, call the bar's RecreateControls.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/controls.h"
+
+class TImageList;
+class TActionManager;
+
+class TAction : public TComponent {
+public:
+    explicit TAction(TComponent* owner) : TComponent(owner) {}
+    AnsiString Caption;
+    AnsiString Hint;
+    AnsiString Category;
+    int ImageIndex = -1;
+    bool Enabled = true;
+    bool Visible = true;
+    bool Checked = false;
+    int ShortCut = 0;
+    TNotifyEvent OnExecute;
+    // Runs OnExecute inside the exception barrier; false when disabled or without a handler.
+    bool Execute();
+};
+
+class TActionClientItem {
+public:
+    AnsiString Caption;  // "-" or "|" is a separator
+    TAction* Action = nullptr;
+    int ImageIndex = -1;  // -1: the action's image
+    bool Visible = true;
+    bool ShowCaption = true;
+    AnsiString Hint;
+    TActionClientItem* Add();
+    void Delete(int i);
+    void Clear() { items_.clear(); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    TActionClientItem* Items(int i) const { return items_.at(static_cast<size_t>(i)).get(); }
+    // The shown caption and image (the action's when the item has none).
+    AnsiString ShownCaption() const;
+    int ShownImage() const;
+    bool IsSeparator() const { return Caption == "-" || Caption == "|"; }
+
+private:
+    std::vector<std::unique_ptr<TActionClientItem>> items_;
+};
+
+enum TBarOrientation { boLeftToRight, boTopToBottom };
+
+class TActionBar : public TWinControl {
+public:
+    TActionBar(TComponent* owner, QWidget* w);
+    TActionClientItem& Items() { return root_; }
+    TActionManager* ActionManager = nullptr;
+    TImageList* Images() const;
+    virtual void RecreateControls() = 0;
+
+protected:
+    TActionClientItem root_;
+};
+
+class TActionToolBar : public TActionBar {
+public:
+    explicit TActionToolBar(TComponent* owner);
+    TBarOrientation Orientation = boLeftToRight;
+    // The width of a button (0: as wide as its text needs) and of a separator.
+    int ButtonWidth = 0;
+    int ButtonHeight = 0;
+    int SeparatorWidth = 8;
+    int HorzMargin = 1;
+    // Captions under the images (true) or only images (false).
+    bool ShowCaptions = true;
+    void RecreateControls() override;
+    // The widget of the button of top-level item i (null for a hidden item or separator).
+    QWidget* ButtonOf(int i) const;
+    // The extent of the shown buttons along the bar (after RecreateControls).
+    int ContentWidth() const { return contentWidth_; }
+
+private:
+    std::vector<QWidget*> buttons_;
+    int contentWidth_ = 0;
+};
+
+class TActionMainMenuBar : public TActionBar {
+public:
+    explicit TActionMainMenuBar(TComponent* owner);
+    void RecreateControls() override;
+};
+
+class TActionManager : public TComponent {
+public:
+    explicit TActionManager(TComponent* owner) : TComponent(owner) {}
+    TImageList* Images = nullptr;
+    std::vector<TAction*> Actions;  // owned as components of the manager's owner
+    std::vector<TActionBar*> ActionBars;
+    TAction* AddAction(const AnsiString& name, const AnsiString& caption, TNotifyEvent onExecute);
+};

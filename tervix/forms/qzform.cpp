@@ -1,0 +1,440 @@
+#include "tervix/forms/qzform.h"
+
+#include <cstdio>
+
+#include "platform/sys/files.h"
+#include "platform/sys/format.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/literal.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/shell.h"
+#include "tervix/forms/loginforms.h"
+#include "tervix/forms/pathutils.h"
+#include "tervix/framework/services/utilities.h"
+#include "vclkit/Imageutils.h"
+#include "vclkit/Msgbox.h"
+
+TQZForm* QZForm = nullptr;
+
+namespace {
+constexpr TColor kBarColor = 13623782;  // $CFE1E6: red E6, green E1, blue CF
+
+struct RecItem {
+    const char* caption;
+    const char* hint;
+};
+// The record toolbar's items in their fixed order (13 to 16 are never shown).
+const RecItem kRecItems[18] = {
+    {"Mentés", "Mentés (F2)"},       {"Új", "Új tétel (F3)"},          {"Törlés", "Törlés (F4)"},
+    {"Frissítés", "Frissítés (F5)"}, {"Nyomtatási kép", "Nyomtatás"}, {"-", ""},
+    {"Első", "Első (Ctrl+F7)"},      {"Előző", "Előző (F7)"},          {"Következő", "Következő (F8)"},
+    {"Utolsó", "Utolsó (Ctrl+F8)"},  {"-", ""},                        {"Tallózás", "Tallózás (F9)"},
+    {"-", ""},                       {"", ""},                         {"", ""},
+    {"", ""},                        {"", ""},                         {"Paraméterek", "Nyomtatási paraméterek"},
+};
+const int kRecImages[18] = {0, 1, 3, 2, 5, -1, 6, 7, 8, 9, -1, 10, -1, 13, 12, 11, -1, 4};
+
+AnsiString U(const char* utf8) { return AnsiString(sys::FromUtf8(utf8)); }
+}  // namespace
+
+TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(owner), settings(s) {
+    QZForm = this;
+    MenuActMan = new TActionManager(this);
+    NavigatorActMan = new TActionManager(this);
+    RecActMan = new TActionManager(this);
+    imgShared16 = new TImageList(this);
+    imgShared24 = new TImageList(this);
+    imgShared24->Width = imgShared24->Height = 24;
+    imgsMenu = new TImageList(this);
+    imgsModules = new TImageList(this);
+    imgsModules->Width = imgsModules->Height = 32;
+    MenuActMan->Images = imgsMenu;
+    NavigatorActMan->Images = imgsModules;
+    RecActMan->Images = imgShared24;
+    RecToolBar->ActionManager = RecActMan;
+    NavigatorToolBar->ActionManager = NavigatorActMan;
+
+    MainMenuActionBar = new TActionMainMenuBar(this);
+    MainMenuActionBar->SetParent(this);
+    MainMenuActionBar->SetTop(-10);
+    MainMenuActionBar->SetHeight(24);
+    MainMenuActionBar->SetAlign(alTop);
+    MainMenuActionBar->ActionManager = MenuActMan;
+    MenuActMan->ActionBars.push_back(MainMenuActionBar);
+
+    auto frame = [this](TObject* sender) { ExecuteFrameActions(static_cast<TAction*>(sender)); };
+    actNevjegy = MenuActMan->AddAction("actNevjegy", "Névjegy"_a, frame);
+    actNyilatkozat = MenuActMan->AddAction("actNyilatkozat", "Megfelelőségi nyilatkozat"_a, frame);
+    actUgyfelszolgalat = MenuActMan->AddAction("actUgyfelszolgalat", "Ügyfélszolgálat"_a, frame);
+    actTavfelugyelet = MenuActMan->AddAction("actTavfelugyelet", "Távfelügyelet"_a, frame);
+    actWeboldal = MenuActMan->AddAction("actWeboldal", "Honlap"_a, frame);
+    actHirek = MenuActMan->AddAction("actHirek", "Hírek"_a, frame);
+    actUpgrade = MenuActMan->AddAction("actUpgrade", "Frissítés"_a, frame);
+    actContact = MenuActMan->AddAction("actContact", "Észrevétel küldése"_a, frame);
+    actContact->Hint = "Észrevétel küldése a programról email-ben"_a;
+    actExit = MenuActMan->AddAction("actExit", "Kilépés"_a, [this](TObject*) { Close(); });
+
+    TActionClientItem* root = MainMenuActionBar->Items().Add();
+    root->Caption = "Program"_a;
+    for (TAction* a : {actNevjegy, actNyilatkozat, actUgyfelszolgalat, actTavfelugyelet, actWeboldal, actHirek,
+                       actUpgrade, actContact, actExit}) {
+        if (a == actNyilatkozat || a == actContact || a == actExit) root->Add()->Caption = "-";
+        root->Add()->Action = a;
+    }
+    // 1. the base's menu and navigator managers, the menu root item
+    MenuActionManager = MenuActMan;
+    NavigatorActionManager = NavigatorActMan;
+    MenuRootItem = root;
+    // 2. keyboard assignment of the main menu
+    keyboardAssignment = "mainmenu=F12";
+    // 3. the feedback action and its button
+    labTitle = new TLabel(this);
+    labTitle->SetParent(panHead);
+    labTitle->SetBounds(0, 9, 0, 0);
+    labTitle->Font().SetName("Arial");
+    labTitle->Font().SetHeight(-22);
+    labTitle->Font().SetStyle(fsBold);
+    labTitle->Font().SetColor(RGB(0x2E, 0x4A, 0x62));
+    imgLogoUpper = new TImage(this);
+    imgLogoUpper->SetParent(panHead);
+    imgLogoUpper->SetBounds(10, 4, 36, 36);
+    imgLogoUpper->Stretch = imgLogoUpper->Proportional = imgLogoUpper->Center = true;
+    imgLogoLower = new TImage(this);
+    imgLogoLower->SetParent(panNavigator);
+    imgLogoLower->SetBounds(0, 0, 36, 36);
+    imgLogoLower->SetAlign(alBottom);
+    imgLogoLower->Stretch = imgLogoLower->Proportional = imgLogoLower->Center = true;
+    btnContact = new TSpeedButton(this);
+    btnContact->SetParent(panHead);
+    btnContact->SetFlat(true);
+    btnContact->SetHint(actContact->Hint);
+    btnContact->SetShowHint(true);
+    btnContact->SetCaption("Észrevétel"_a);
+    btnContact->SetBounds(0, 0, 100, 28);
+    btnContact->OnClick = [this](TObject*) { ExecuteFrameActions(actContact); };
+    actContact->Enabled = true;
+    btnContact->SetVisible(true);
+    // 5. sizes by the screen's pixels per inch
+    wideNavigatorWidth = settings.productId == 7 ? 120 : 122;
+    compactNavigatorWidth = Scale(64);
+    wideNavigatorWidth = Scale(wideNavigatorWidth);
+    expandedNavigatorWidth = wideNavigatorWidth;
+    // 6. hints and colours
+    NavigatorToolBar->SetShowHint(true);
+    RecToolBar->SetColor(kBarColor);
+    NavigatorToolBar->SetColor(kBarColor);
+    MainMenuActionBar->SetColor(kBarColor);
+    panHead->SetColor(RGB(0xF4, 0xF1, 0xE8));
+    panToolbar->SetColor(kBarColor);
+    panNavigator->SetColor(kBarColor);
+    NavigatorToolBar->SetHeight(315);
+    // 7. placement
+    ApplyWindowPlacement(settings.window);
+    // 8. 9. title
+    labStatusMessage->SetCaption("");
+    labTitle->SetCaption(AnsiString::StringOfChar(' ', 39) + "Davek Tervix");
+    SetCaption("Davek Tervix");
+    // 10. the record toolbar's items and their pictures
+    NavigatorToolBar->Items().Clear();
+    for (int i = 0; i < 18; ++i) {
+        TActionClientItem* item = RecToolBar->Items().Add();
+        item->Caption = U(kRecItems[i].caption);
+        item->Hint = U(kRecItems[i].hint);
+        item->ImageIndex = kRecImages[i];
+        item->Visible = false;
+    }
+    RecToolBar->Items().Items(17)->Clear();
+    RecToolBar->ButtonWidth = Scale(recButtonWidth);
+    RecToolBar->SeparatorWidth = Scale(recSeparatorWidth);
+    // 11. status bar panels
+    StatusBar->Panels(0)->SetWidth(40);
+    StatusBar->Panels(5)->SetWidth(120);
+    StatusBar->Panels(4)->SetWidth(250);
+    // 12. version texts
+    char text[128];
+    std::snprintf(text, sizeof text, "v%d.%d %s", settings.versionMajor, settings.versionMinor, "");
+    labVersion->SetCaption(text);
+    const int b = settings.versionBuild;
+    std::snprintf(text, sizeof text, "v%d.%d %s (20%02d.%02d.%02d)", settings.versionMajor, settings.versionMinor, "",
+                  (b / 10000) % 100, (b / 100) % 100, b % 100);
+    btnVersion->SetHint(text);
+    btnVersion->SetShowHint(true);
+    labVersion->SetHint(text);
+    labVersion->SetShowHint(true);
+    // 13. the messages button shows only its hint
+    btnMessages->SetHint(btnMessages->Caption());
+    btnMessages->SetCaption("");
+    btnMessages->SetShowHint(true);
+    // The head's buttons show pictures of the skin.
+    auto glyph = [](TSpeedButton* b, const char* file) {
+        TBitmap bmp;
+        try {
+            bmp.LoadFromFile(SkinDir() + "\\" + file);
+            TImageList fit(nullptr);
+            fit.AddMasked(bmp, clBlack);
+            fit.GetBitmap(0, bmp);
+            b->SetGlyph(bmp);
+        } catch (const Exception&) {
+        }
+    };
+    glyph(btnUser, "userstate.bmp");
+    glyph(btnVersion, "dbver.bmp");
+    glyph(btnMessages, "log_info.bmp");
+    glyph(btnContact, "log_user.bmp");
+    // 14.
+    valueFormatter = new ValueFormatterImp;
+    userMenu = new TPopupMenu(this);
+    userMenu->AutoHotkeys = maManual;
+    databaseMenu = new TPopupMenu(this);
+    databaseMenu->AutoHotkeys = maManual;
+    btnUser->DropdownMenu = userMenu;
+    btnVersion->DropdownMenu = databaseMenu;
+
+    OnCloseQuery = [this](TObject*, bool& can) { CloseQuery(can); };
+    OnResize = [this](TObject*) {
+        LayoutNavigator();
+        LayoutHead();
+    };
+    panHead->OnResize = [this](TObject*) { LayoutHead(); };
+    SetMDIColor(RGB(0xDD, 0xE3, 0xE8));
+    panToolbar->OnResize = [this](TObject*) { RecToolBar->RecreateControls(); };
+
+    MainMenuActionBar->RecreateControls();
+    LayoutRecToolBar();
+    LayoutNavigator();
+}
+
+TQZForm::~TQZForm() {
+    DoDestroy();
+    if (GlobalValueFormatter::get() == valueFormatter) GlobalValueFormatter::set(nullptr);
+    delete valueFormatter;
+    if (QZForm == this) QZForm = nullptr;
+}
+
+int TQZForm::Scale(int px) const {
+    const int ppi = Screen ? Screen->PixelsPerInch() : 96;
+    return ppi == 96 ? px : px * ppi / 96;
+}
+
+void TQZForm::ApplyWindowPlacement(const AnsiString& window) {
+    if (window == "max") {
+        SetWindowState(wsMaximized);
+    } else {
+        SetWindowState(wsNormal);
+        int w = 1024, h = 730;
+        const int x = window.Pos("x");
+        if (x > 0) {
+            const int ww = StrToIntDef(window.SubString(1, x - 1), 0);
+            const int hh = StrToIntDef(window.SubString(x + 1, window.Length() - x), 0);
+            if (ww > 800 && ww <= 1920) w = ww;
+            if (hh > 600 && hh <= 1080) h = hh;
+        }
+        SetBounds(Left(), Top(), w, h);
+    }
+    Position = poDesktopCenter;
+}
+
+void TQZForm::LayoutHead() {
+    int x = panHead->ClientWidth() - 8;
+    auto place = [&](TControl* c, int w, int h) {
+        if (!c->Visible()) return;
+        x -= w;
+        c->SetBounds(x, (panHead->Height() - h) / 2, w, h);
+        x -= 6;
+    };
+    place(btnContact, 100, 28);
+    place(btnMessages, 28, 28);
+    place(btnVersion, 28, 28);
+    place(btnUser, 28, 28);
+    int w, h;
+    labUser->TextExtent(w, h);
+    place(labUser, w, h);
+    labVersion->TextExtent(w, h);
+    labVersion->SetBounds(labTitle->BoundsRight() + 8, labTitle->BoundsBottom() - h - 2, w, h);
+    labStatusMessage->SetBounds(labVersion->BoundsRight() + 24, labVersion->Top(), labStatusMessage->Width(),
+                                labStatusMessage->Height());
+}
+
+void TQZForm::LayoutRecToolBar() {
+    int width = Scale(recStartWidth);
+    const DatasetActionSetup& a = actionSetup;
+    const int modes[18] = {a.save, a.newRec, a.del, a.refresh, a.print, 0,      a.first, a.prior, a.next,
+                           a.last, a.last,   a.browse, a.browse, 0,     0,      0,       0,       a.print};
+    const int button = Scale(recButtonWidth), sep = Scale(recSeparatorWidth);
+    bool anyFirst = false;
+    for (int i = 0; i < 18; ++i) {
+        TActionClientItem* item = RecToolBar->Items().Items(i);
+        bool shown = modes[i] != 0;
+        if (i >= 13 && i <= 16) shown = false;
+        item->Visible = shown;
+        if (i <= 4 && shown) anyFirst = true;
+        if (!shown) continue;
+        if (i <= 9 && i != 5) width += button;
+        else if (i == 10 || i == 11 || i == 12) width += sep;
+        else if (i == 17) width += Scale(113);
+    }
+    RecToolBar->Items().Items(5)->Visible = anyFirst;
+    RecToolBar->SetColor(kBarColor);
+    panPrinter->SetVisible(a.print != 0);
+    RecToolBar->SetWidth(width + 10);
+    if (!edPageFrom->Text().IsEmpty()) edPageFrom->SelectAll();
+    if (!edPageTo->Text().IsEmpty()) edPageTo->SelectAll();
+    RecToolBar->RecreateControls();
+    // A caption wider than its button widens the bar instead of being cut.
+    if (RecToolBar->ContentWidth() + 10 > RecToolBar->Width()) RecToolBar->SetWidth(RecToolBar->ContentWidth() + 10);
+    panToolbar->AlignControls();
+}
+
+void TQZForm::SetupFormatting() {
+    TFormatSettings fs;
+    GetLocaleFormatSettings(1038, fs);
+    valueFormatter->SetFormat(fs);
+    TrueBoolStrs = {"1", "Y", "y", "I", "i", "ok", "T", "True"};
+    FalseBoolStrs = {"0", "N", "n", "no", "F", "False"};
+    Application->UpdateFormatSettings = false;
+    GlobalValueFormatter::set(valueFormatter);
+}
+
+void TQZForm::LoadLanguageImages(const std::vector<AnsiString>& codes) {
+    TMainBaseForm::LoadLanguageImages(codes);
+    const AnsiString skin = SkinDir();
+    auto load = [&](TImageList* list, const std::vector<AnsiString>& names, const char* joker) {
+        if (names.empty()) return;
+        std::vector<const char*> ptrs;
+        for (const AnsiString& n : names) ptrs.push_back(n.c_str());
+        ptrs.push_back(nullptr);
+        std::string failed;
+        LoadImageList(list, skin.c_str(), skin.c_str(), ptrs.data(), joker, 2, statusColor, nullptr, failed);
+    };
+    load(imgShared16, settings.smallBitmaps, "joker16.bmp");
+    load(imgShared24, settings.largeBitmaps, "joker24.bmp");
+    for (TImage* img : {imgLogoUpper, imgLogoLower}) {
+        try {
+            img->Picture.LoadFromFile(skin + "\\TervixLogo.ico");
+        } catch (const Exception&) {
+        }
+    }
+    actNevjegy->ImageIndex = 10;
+    MainMenuActionBar->RecreateControls();
+    RecToolBar->RecreateControls();
+}
+
+void TQZForm::ShowUserInfo() {
+    if (userText.IsEmpty()) userText = "???";
+    userMenu->Items()->Clear();
+    auto* company = new TMenuItem(userMenu);
+    company->Caption = "Cég:\t"_a + companyName;
+    userMenu->Items()->Add(company);
+    auto* user = new TMenuItem(userMenu);
+    user->Caption = "Felhasználó:\t"_a + userText;
+    userMenu->Items()->Add(user);
+
+    databaseMenu->Items()->Clear();
+    auto* db = new TMenuItem(databaseMenu);
+    db->Caption = "Adatbázis: "_a + dataPath;
+    db->OnClick = [](TObject* sender) {
+        const AnsiString caption = static_cast<TMenuItem*>(sender)->Caption;
+        const int p = caption.Pos(": ");
+        if (p > 0) vcl::ShellOpen(caption.SubString(p + 2, caption.Length() - p - 1));
+    };
+    databaseMenu->Items()->Add(db);
+    if (freeDbPath) {
+        auto* line = new TMenuItem(databaseMenu);
+        line->Caption = "-";
+        databaseMenu->Items()->Add(line);
+        auto* other = new TMenuItem(databaseMenu);
+        other->Caption = "Másik adatbázis választása"_a;
+        other->OnClick = [this](TObject*) { ChooseOtherDatabase(); };
+        databaseMenu->Items()->Add(other);
+    }
+    btnUser->SetHint(companyName);
+    btnUser->SetShowHint(true);
+    labUser->SetHint("Cég: "_a + companyName + "\n" + "Felhasználó: "_a + userText);
+    labUser->SetShowHint(true);
+    labUser->SetCaption(companyName + " / " + userText);
+    LayoutHead();
+}
+
+void TQZForm::ExecuteFrameActions(TAction* action) {
+    if (action == actNevjegy) {
+        if (settings.productId == 6 && ShowAboutBox) ShowAboutBox();
+        return;
+    }
+    if (action == actContact) {
+        SendFeedbackMail();
+        return;
+    }
+    if (action == actNyilatkozat || action == actUgyfelszolgalat || action == actTavfelugyelet ||
+        action == actWeboldal || action == actHirek || action == actUpgrade) {
+        OpenSupportDocument(action);
+        return;
+    }
+    TMainBaseForm::ExecuteFrameActions(action);
+}
+
+void TQZForm::OpenSupportDocument(TAction* action) {
+    const char* doc = action == actNyilatkozat       ? "/doc/Megfeleloseg.pdf"
+                      : action == actUgyfelszolgalat ? "/doc/Tamogatas.url"
+                      : action == actTavfelugyelet   ? "/doc/Tavfelugyelet.url"
+                      : action == actWeboldal        ? "/doc/Honlap.url"
+                      : action == actHirek           ? "/doc/Hirek.url"
+                                                     : "/doc/Frissites.url";
+    vcl::ShellOpen(settings.programFolder + doc);
+}
+
+AnsiString TQZForm::FeedbackMailLink() const {
+    char version[64];
+    std::snprintf(version, sizeof version, "v%d.%d-%d.%02d.%02d", settings.versionMajor, settings.versionMinor,
+                  settings.versionRelease, settings.versionBuild / 100, settings.versionBuild % 100);
+    AnsiString link = "mailto:" + settings.supportMail + "?subject=" + "Észrevétel a Tervix programról"_a +
+                      "&body=" + "Programváltozat: "_a + version;
+    AnsiString out;
+    for (int i = 1; i <= link.Length(); ++i) out += link[i] == ' ' ? AnsiString("%20") : AnsiString(link[i]);
+    return out;
+}
+
+void TQZForm::SendFeedbackMail() { vcl::OpenUrl(FeedbackMailLink()); }
+
+void TQZForm::LayoutNavigator() {
+    const bool compact = Width() < 1024;
+    panNavigator->SetWidth(compact ? compactNavigatorWidth : wideNavigatorWidth);
+    NavigatorToolBar->HorzMargin = compact ? 3 : 1;
+    labNavigator->SetCaption(compact ? "Nav" : "Navigátor"_a);
+    NavigatorToolBar->ShowCaptions = !compact;
+    NavigatorToolBar->RecreateControls();
+    AlignControls();
+}
+
+void TQZForm::CloseQuery(bool& canClose) {
+    if (Application->ModalLevel() != 0) {
+        canClose = false;
+        if (ShowWarning)
+            ShowWarning("Tallózás közben nem lehet lekapcsolni a programot!"_a,
+                        "Először ki kell lépni az aktív tallózásból,\nés utána már ki lehet kapcsolni a programot!"_a);
+    }
+}
+
+void TQZForm::ChooseOtherDatabase() {
+    const int answer = YesNobox(this, "Biztos benne hogy egy másik cég adataira vált át?"_a.c_str(),
+                                "Az adatbázis útvonal direkt kiválasztása haladó szintű hozzáértést kíván!\nA választás végleges, a legközelebbi indításnál is az új adatbázis látja majd."_a.c_str(),
+                                nullptr, 8);
+    if (answer != 4) return;
+    CurrentPathGuard keep;
+    AnsiString folder;
+    if (!SelectDirectory("Adatbázis útvonala"_a, ".\\", folder)) return;
+    if (SetDatabasePath) SetDatabasePath(folder);
+    if (SwitchCompany) SwitchCompany();
+}
+
+bool TQZForm::Print(int kind, int zoom, int orientation) {
+    TActionClientItem* item = RecToolBar->Items().Items(4);
+    if (item->ImageIndex == 18) {
+        item->ImageIndex = 5;
+        item->Caption = "Nyomtatási kép"_a;
+    } else {
+        item->ImageIndex = 18;
+        item->Caption = "Paraméterek"_a;
+    }
+    RecToolBar->RecreateControls();
+    return TMainBaseForm::Print(kind, zoom, orientation);
+}
