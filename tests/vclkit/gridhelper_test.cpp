@@ -14,7 +14,7 @@
 
 namespace {
 
-class GridTest : public ::testing::Test {
+class GridTest : public ::testing::Test, protected KitInit {
 protected:
     void SetUp() override {
         InitKit();
@@ -27,7 +27,7 @@ protected:
         const char* names[] = {"Cékla", "Alma", "Bab", "Dió"};
         const char* flags[] = {"1", "0", "x", nullptr};
         for (int i = 0; i < 4; ++i)
-            ds.AppendRecord({Variant(i + 1), Variant(sys::Utf8ToCp1250(names[i])),
+            ds.AppendRecord({Variant(i + 1), Variant(Cp(names[i])),
                              flags[i] ? Variant(flags[i]) : Variant::Null(), Variant(i % 2 == 0)});
         ds.First();
         src.SetDataSet(&ds);
@@ -208,7 +208,7 @@ TEST(GridFunctions, GridToTextGoldenTable) {
     g.SetRowCount(3);
     const char* cells[3][3] = {{"Kód", "Név", "Ár"}, {"1", "Tűzifa <b>x</b>", "1 200"}, {"2", "", "&amp;"}};
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) g.SetCells(c, r, sys::Utf8ToCp1250(cells[r][c]));
+        for (int c = 0; c < 3; ++c) g.SetCells(c, r, Cp(cells[r][c]));
     struct Case {
         TGridRect area;
         const char* text;
@@ -219,7 +219,7 @@ TEST(GridFunctions, GridToTextGoldenTable) {
         {{1, 1, 2, 2}, "Tűzifa <b>x</b>\t1 200\r\n\t&amp;"},
         {{0, 0, 2, 2}, "Kód\tNév\tÁr\r\n1\tTűzifa <b>x</b>\t1 200\r\n2\t\t&amp;"},
     };
-    for (const Case& c : cases) EXPECT_EQ(GridToText(g, c.area), sys::Utf8ToCp1250(c.text));
+    for (const Case& c : cases) EXPECT_EQ(GridToText(g, c.area), Cp(c.text));
 }
 
 TEST_F(GridTest, FixGridColumnsWidthSharesAmongFreeColumns) {

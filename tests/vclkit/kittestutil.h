@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/format.h"
 #include "platform/vcl/dbclient.h"
 #include "platform/vcl/forms.h"
@@ -49,3 +50,10 @@ inline void SaveShot(QWidget* w, const char* name) {
     w->grab().save(QStringLiteral(TERVIX_SCREENSHOT_DIR) + QLatin1Char('/') + QLatin1String(name) +
                    QStringLiteral(".png"));
 }
+
+inline AnsiString Cp(const char* utf8) { return AnsiString(sys::FromUtf8(utf8)); }
+
+// A first base of a fixture: the application exists before the fixture's own widgets.
+struct KitInit {
+    KitInit() { InitKit(); }
+};

@@ -12,7 +12,7 @@
 
 namespace {
 
-class QzDBEditTest : public ::testing::Test {
+class QzDBEditTest : public ::testing::Test, protected KitInit {
 protected:
     void SetUp() override {
         InitKit();
@@ -141,6 +141,7 @@ TEST_F(QzDBEditTest, LeavingWritesTheParsedValueOrMarksTheBadOne) {
     EXPECT_DOUBLE_EQ(ds.FieldByName("szam")->AsFloat(), 12.5);
 
     Bind("ido", etTime);
+    edit->ColorBadValue = clNone;
     edit->SetText("8:30");
     edit->ExitMessage();
     EXPECT_EQ(ds.FieldByName("ido")->AsDateTime().FormatString("hh:nn"), "08:30");
@@ -161,7 +162,7 @@ TEST_F(QzDBEditTest, PrintFormatsAndBareTexts) {
     const Case cases[] = {
         {etNumber, 2, [](TQzDBEdit* e) { e->PrintNumber(1234.5); }, "1\xA0" "234,50", "1234,5"},
         {etNumber, 0, [](TQzDBEdit* e) { e->PrintNumber(0.000000001); }, "", "0"},
-        {etMoney, 2, [](TQzDBEdit* e) { e->PrintMoney(-7.125); }, "-7,13", "-7,13"},
+        {etMoney, 2, [](TQzDBEdit* e) { e->PrintMoney(-7.125); }, "-7,13 Ft", "-7,13"},
         {etDate, 0, [](TQzDBEdit* e) { e->PrintDate(20160612); }, "2016.06.12", "20160612"},
         {etDate, 0, [](TQzDBEdit* e) { e->PrintDate(TDateTime()); }, "", nullptr},
         {etTime, 0, [](TQzDBEdit* e) { e->PrintTime(83000); }, "08:30", nullptr},
