@@ -92,7 +92,7 @@ TDBEdit::TDBEdit(TComponent* owner) : TEdit(owner), TDBFieldControl(this) {
         if (!showing_) Barrier([this] { Change(); });
     });
 }
-TDBEdit::~TDBEdit() { link_.SetDataSource(nullptr); }
+TDBEdit::~TDBEdit() { Detach(); }
 
 void TDBEdit::SetReadOnly(bool r) {
     TDBFieldControl::SetReadOnly(r);
@@ -166,7 +166,7 @@ TDBText::TDBText(TComponent* owner) : TLabel(owner), TDBFieldControl(this) {
     SetAutoSize(false);
     link_.OnDataChange = [this](TObject*) { SetCaption(Field() ? Field()->DisplayText() : AnsiString()); };
 }
-TDBText::~TDBText() { link_.SetDataSource(nullptr); }
+TDBText::~TDBText() { Detach(); }
 
 // ---- TDBMemo ----
 
@@ -206,7 +206,7 @@ TDBMemo::TDBMemo(TComponent* owner) : TMemo(owner), TDBFieldControl(this) {
         });
     });
 }
-TDBMemo::~TDBMemo() { link_.SetDataSource(nullptr); }
+TDBMemo::~TDBMemo() { Detach(); }
 
 void TDBMemo::SetReadOnly(bool r) {
     TDBFieldControl::SetReadOnly(r);
@@ -260,7 +260,7 @@ TDBCheckBox::TDBCheckBox(TComponent* owner) : TCheckBox(owner), TDBFieldControl(
         });
     });
 }
-TDBCheckBox::~TDBCheckBox() { link_.SetDataSource(nullptr); }
+TDBCheckBox::~TDBCheckBox() { Detach(); }
 
 void TDBCheckBox::SetReadOnly(bool r) {
     TDBFieldControl::SetReadOnly(r);
@@ -289,7 +289,7 @@ TDBRadioGroup::TDBRadioGroup(TComponent* owner) : TRadioGroup(owner), TDBFieldCo
 }
 TDBRadioGroup::~TDBRadioGroup() {
     values_.OnChange = nullptr;
-    link_.SetDataSource(nullptr);
+    Detach();
 }
 
 void TDBRadioGroup::SetReadOnly(bool r) {
@@ -349,7 +349,7 @@ TDBComboBox::TDBComboBox(TComponent* owner) : TComboBox(owner), TDBFieldControl(
         Barrier([this] { link_.UpdateRecord(); });
     });
 }
-TDBComboBox::~TDBComboBox() { link_.SetDataSource(nullptr); }
+TDBComboBox::~TDBComboBox() { Detach(); }
 
 void TDBComboBox::SetMaxLength(int n) {
     maxLength_ = n;
@@ -379,7 +379,7 @@ TDBListBox::TDBListBox(TComponent* owner) : TListBox(owner), TDBFieldControl(thi
         Field()->SetText(i >= 0 ? items_[i] : AnsiString());
     };
 }
-TDBListBox::~TDBListBox() { link_.SetDataSource(nullptr); }
+TDBListBox::~TDBListBox() { Detach(); }
 
 void TDBListBox::Rebuild() {
     TListBox::Rebuild();
@@ -412,8 +412,9 @@ TDBLookupControl::TDBLookupControl(TComponent* owner, QWidget* w) : TWinControl(
     listLink_.OnChanged = [this] { RebuildList(); };
 }
 TDBLookupControl::~TDBLookupControl() {
+    listLink_.OnChanged = nullptr;
     listLink_.SetDataSource(nullptr);
-    link_.SetDataSource(nullptr);
+    Detach();
 }
 
 void TDBLookupControl::SetListSource(TDataSource* s) {

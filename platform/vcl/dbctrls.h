@@ -67,6 +67,14 @@ public:
 
 protected:
     explicit TDBFieldControl(TComponent* self) : link_(self) {}
+    // Leaves the data source without showing anything more (the widgets may be gone already).
+    void Detach() {
+        link_.OnDataChange = nullptr;
+        link_.OnUpdateData = nullptr;
+        link_.OnEditingChange = nullptr;
+        link_.OnActiveChange = nullptr;
+        link_.SetDataSource(nullptr);
+    }
     TFieldDataLink link_;
 };
 

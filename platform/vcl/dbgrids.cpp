@@ -48,7 +48,8 @@ class TDBGrid::GridImpl {
 public:
     explicit GridImpl(TDBGrid* g);
     TDBGrid* grid;
-    QTableView* view = nullptr;
+    // The view, while the grid has it (Qt deletes it with a parent window that goes first).
+    QTableView* V() const { return grid->destroying_ ? nullptr : grid->View(); }
 
     class Link : public TDataLink {
     public:
@@ -142,11 +143,12 @@ public:
         }
     }
     void ApplyColumns() {
+        if (!V()) return;
         syncing = true;
-        QHeaderView* h = view->horizontalHeader();
+        QHeaderView* h = V()->horizontalHeader();
         for (int i = 0; i < grid->columns_.Count(); ++i) {
             h->resizeSection(i, grid->columns_[i]->Width());
-            view->setColumnHidden(i, !grid->columns_[i]->Visible());
+            V()->setColumnHidden(i, !grid->columns_[i]->Visible());
         }
         syncing = false;
     }
@@ -160,12 +162,14 @@ public:
         defaultColumns = true;
     }
     void Reset() {
+        if (!V()) return;
         MakeDefaultColumns();
         model.Reset();
         ApplyColumns();
         SyncCurrent();
     }
     void DataChanged() {
+        if (!V()) return;
         if (RowCount() != rows) {
             model.Reset();
             ApplyColumns();
@@ -174,23 +178,25 @@ public:
         RepaintRows();
     }
     void RepaintRows() {
-        view->viewport()->update();
-        view->verticalHeader()->viewport()->update();
+        if (!V()) return;
+        V()->viewport()->update();
+        V()->verticalHeader()->viewport()->update();
     }
     void SyncCurrent() {
+        if (!V()) return;
         const int row = CurrentRow();
         syncing = true;
-        QItemSelectionModel* sm = view->selectionModel();
+        QItemSelectionModel* sm = V()->selectionModel();
         if (row < 0 || row >= rows) {
             sm->clear();
         } else {
-            int col = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
+            int col = V()->currentIndex().isValid() ? V()->currentIndex().column() : 0;
             if (col >= grid->columns_.Count()) col = 0;
             const QModelIndex idx = model.index(row, col);
             sm->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
                                          ((grid->options_ & dgRowSelect) ? QItemSelectionModel::Rows
                                                                           : QItemSelectionModel::NoUpdate));
-            view->scrollTo(idx);
+            V()->scrollTo(idx);
         }
         syncing = false;
         RepaintRows();
@@ -331,7 +337,6 @@ TDBGrid::TDBGrid(TComponent* owner)
     : TWinControl(owner), columns_(this), selectedRows_(this), impl_(std::make_unique<GridImpl>(this)) {
     titleFont_.AssignQuiet(Font());
     auto* v = new QTableView;
-    impl_->view = v;
     v->setModel(&impl_->model);
     v->setItemDelegate(&impl_->delegate);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
