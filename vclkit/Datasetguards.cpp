@@ -1,15 +1,9 @@
 // The dataset scope guards.
 #include "vclkit/Datasetguards.h"
 
-#include <cstdarg>
+#include "vclkit/Nulllist.h"
 
 namespace {
-template <class T>
-std::vector<T*> Collect(T* first, va_list ap) {
-    std::vector<T*> out;
-    for (T* p = first; p; p = va_arg(ap, T*)) out.push_back(p);
-    return out;
-}
 std::unique_ptr<EReconcileError> CopyOf(const EReconcileError& e) {
     return std::make_unique<EReconcileError>(e.Message, e.Context, e.ErrorCode, e.PreviousError);
 }
@@ -68,10 +62,8 @@ void EnableControlsGuard::reset(TDataSet* ds, bool) {
 // ---- EnableControlsGuards ----
 
 EnableControlsGuards::EnableControlsGuards(TDataSet* first, ...) {
-    va_list ap;
-    va_start(ap, first);
-    dataSets = Collect(first, ap);
-    va_end(ap);
+    VCLKIT_NULL_LIST(TDataSet, first, list);
+    dataSets = list;
     for (TDataSet* ds : dataSets) ds->DisableControls();
     disabled = true;
 }
@@ -123,18 +115,12 @@ void EmptyDisableCds::Take(const std::vector<TClientDataSet*>& list) {
 }
 
 EmptyDisableCds::EmptyDisableCds(TClientDataSet* first, ...) {
-    va_list ap;
-    va_start(ap, first);
-    const auto list = Collect(first, ap);
-    va_end(ap);
+    VCLKIT_NULL_LIST(TClientDataSet, first, list);
     Take(list);
 }
 
 void EmptyDisableCds::add(TClientDataSet* first, ...) {
-    va_list ap;
-    va_start(ap, first);
-    const auto list = Collect(first, ap);
-    va_end(ap);
+    VCLKIT_NULL_LIST(TClientDataSet, first, list);
     Take(list);
 }
 

@@ -4,8 +4,8 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
-#include <cstdarg>
 
+#include "vclkit/Nulllist.h"
 #include "vclkit/Qzdbedit.h"
 #include "vclkit/Vclhelper.h"
 
@@ -162,11 +162,7 @@ void GridCustomizer::showSortOrder(int key) {
 void GridCustomizer::showScrollBar(bool vertical, bool horizontal) { grid->ShowScrollBars(vertical, horizontal); }
 
 void GridCustomizer::alignCtrlsWithColumns(TWinControl* first, ...) {
-    std::vector<TWinControl*> controls;
-    va_list ap;
-    va_start(ap, first);
-    for (TWinControl* p = first; p; p = va_arg(ap, TWinControl*)) controls.push_back(p);
-    va_end(ap);
+    VCLKIT_NULL_LIST(TWinControl, first, controls);
     for (TWinControl* c : controls) {
         auto* edit = dynamic_cast<TQzDBEdit*>(c);
         if (!edit) continue;

@@ -48,24 +48,6 @@ bool TQzDBEdit::ParseDate(TDateTime& value) {
     return true;
 }
 
-bool TQzDBEdit::ParseDate(int& value) {
-    TDateTime d;
-    const bool ok = ParseDate(d);
-    value = sys::DateToLong(d);
-    return ok;
-}
-
-bool TQzDBEdit::ParseTime(TDateTime& value) { return qzedit::ScanTime(Text(), value); }
-
-bool TQzDBEdit::ParseTime(int& value) {
-    TDateTime t;
-    if (!ParseTime(t)) return false;
-    uint16_t h, m, s, ms;
-    DecodeTime(t, h, m, s, ms);
-    value = h * 10000 + m * 100 + s;
-    return true;
-}
-
 void TQzDBEdit::PrintNumber(double v) {
     AnsiString t;
     if (formatter_) formatter_->PrintFloat(v, t, Precision);
@@ -80,20 +62,12 @@ void TQzDBEdit::PrintMoney(double v) {
     SetOwnText(std::fabs(v) < 1e-8 ? AnsiString() : t);
 }
 
-void TQzDBEdit::PrintDate(int v) {
-    const int y = v / 10000, m = (v - y * 10000) / 100, d = v % 100;
-    PrintDate(EncodeDate(y, m, d));
-}
-
 void TQzDBEdit::PrintDate(const TDateTime& d) {
     AnsiString t;
     if (formatter_) formatter_->PrintDate(d, t);
     else t = DateToStr(d);
     SetOwnText(static_cast<int>(d.Val) == 0 ? AnsiString() : t);
 }
-
-void TQzDBEdit::PrintTime(int v) { PrintTime(EncodeTime(v / 10000, v / 100 % 100, v % 100, 0)); }
-void TQzDBEdit::PrintTime(const TDateTime& t) { SetOwnText(qzedit::TimeText(t, UseSeconds)); }
 
 bool TQzDBEdit::getBareText(AnsiString& text) {
     switch (EditType) {

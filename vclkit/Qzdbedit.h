@@ -24,17 +24,13 @@ public:
     bool CustomFormat() const { return customFormat_; }
     void SetCustomFormat(bool on) { customFormat_ = on; }
 
-    bool ParseNumber(double& value);
-    bool ParseDate(TDateTime& value);
-    bool ParseDate(int& value);
-    bool ParseTime(TDateTime& value);
-    bool ParseTime(int& value);
-    void PrintNumber(double value);
-    void PrintMoney(double value);
-    void PrintDate(int value);
-    void PrintDate(const TDateTime& value);
-    void PrintTime(int value);
-    void PrintTime(const TDateTime& value);
+    using TQzEditBase::ParseDate;
+    using TQzEditBase::PrintDate;
+    bool ParseNumber(double& value) override;
+    bool ParseDate(TDateTime& value) override;
+    void PrintNumber(double value) override;
+    void PrintMoney(double value) override;
+    void PrintDate(const TDateTime& value) override;
     bool getBareText(AnsiString& text);
 
     // After the form has set the edit up: the normal background is the current one.

@@ -256,6 +256,32 @@ bool TQzEditBase::KeyEvent(QEvent* ev) {
     return key == 0 || key != typed;
 }
 
+bool TQzEditBase::ParseDate(int& value) {
+    TDateTime d;
+    if (!ParseDate(d)) return false;
+    value = sys::DateToLong(d);
+    return true;
+}
+
+bool TQzEditBase::ParseTime(TDateTime& value) { return qzedit::ScanTime(edit_->Text(), value); }
+
+bool TQzEditBase::ParseTime(int& value) {
+    TDateTime t;
+    if (!ParseTime(t)) return false;
+    uint16_t h, m, s, ms;
+    DecodeTime(t, h, m, s, ms);
+    value = h * 10000 + m * 100 + s;
+    return true;
+}
+
+void TQzEditBase::PrintDate(int v) {
+    const int y = v / 10000, m = (v - y * 10000) / 100, d = v % 100;
+    PrintDate(EncodeDate(y, m, d));
+}
+
+void TQzEditBase::PrintTime(int v) { PrintTime(EncodeTime(v / 10000, v / 100 % 100, v % 100, 0)); }
+void TQzEditBase::PrintTime(const TDateTime& t) { SetOwnText(qzedit::TimeText(t, UseSeconds)); }
+
 // ---- TQzEdit ----
 
 TQzEdit::TQzEdit(TComponent* owner) : TEdit(owner), TQzEditBase(this, KeyTestNumber, DateLength, false) {
@@ -282,33 +308,11 @@ bool TQzEdit::ParseDate(TDateTime& value) {
     value = d;
     return true;
 }
-bool TQzEdit::ParseDate(int& value) {
-    TDateTime d;
-    if (!ParseDate(d)) return false;
-    value = sys::DateToLong(d);
-    return true;
-}
-bool TQzEdit::ParseTime(TDateTime& value) { return qzedit::ScanTime(Text(), value); }
-bool TQzEdit::ParseTime(int& value) {
-    TDateTime t;
-    if (!ParseTime(t)) return false;
-    uint16_t h, m, s, ms;
-    DecodeTime(t, h, m, s, ms);
-    value = h * 10000 + m * 100 + s;
-    return true;
-}
 void TQzEdit::PrintNumber(double v) { SetOwnText(qzedit::NumberText(v, Precision, false)); }
 void TQzEdit::PrintMoney(double v) { SetOwnText(qzedit::NumberText(v, Precision, true)); }
-void TQzEdit::PrintDate(int v) {
-    const int y = v / 10000, m = (v - y * 10000) / 100, d = v % 100;
-    PrintDate(EncodeDate(y, m, d));
-}
 void TQzEdit::PrintDate(const TDateTime& d) {
     SetOwnText(static_cast<int>(d.Val) == 0 ? AnsiString() : DateToStr(d));
 }
-void TQzEdit::PrintTime(int v) { PrintTime(EncodeTime(v / 10000, v / 100 % 100, v % 100, 0)); }
-void TQzEdit::PrintTime(const TDateTime& t) { SetOwnText(qzedit::TimeText(t, UseSeconds)); }
-
 void TQzEdit::DoEnter() {
     EnterSteps();
     FireNotify(OnEnter);

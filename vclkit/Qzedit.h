@@ -66,6 +66,21 @@ public:
     virtual void ShowError(const AnsiString&) {}
     // The typed character; 0 swallows it.
     virtual void KeyPress(char& key) { FilterKey(key); }
+
+    // Reading and showing the value by the edit's type; numbers and dates each edit reads its
+    // own way, times both alike.
+    virtual bool ParseNumber(double& value) = 0;
+    virtual bool ParseDate(TDateTime& value) = 0;
+    bool ParseDate(int& value);
+    bool ParseTime(TDateTime& value);
+    bool ParseTime(int& value);
+    virtual void PrintNumber(double value) = 0;
+    virtual void PrintMoney(double value) = 0;
+    // An integer date yyyymmdd; one that is no date raises EConvertError.
+    void PrintDate(int value);
+    virtual void PrintDate(const TDateTime& value) = 0;
+    void PrintTime(int value);
+    void PrintTime(const TDateTime& value);
     // 1 while the Insert key's state is on, else 0.
     int GetInsertKeyState() const { return InsertToggled ? 1 : 0; }
 
@@ -105,17 +120,13 @@ public:
     using TQzEditBase::OnEnter;
     using TQzEditBase::OnExit;
 
-    bool ParseNumber(double& value);
-    bool ParseDate(TDateTime& value);
-    bool ParseDate(int& value);
-    bool ParseTime(TDateTime& value);
-    bool ParseTime(int& value);
-    void PrintNumber(double value);
-    void PrintMoney(double value);
-    void PrintDate(int value);
-    void PrintDate(const TDateTime& value);
-    void PrintTime(int value);
-    void PrintTime(const TDateTime& value);
+    using TQzEditBase::ParseDate;
+    using TQzEditBase::PrintDate;
+    bool ParseNumber(double& value) override;
+    bool ParseDate(TDateTime& value) override;
+    void PrintNumber(double value) override;
+    void PrintMoney(double value) override;
+    void PrintDate(const TDateTime& value) override;
 
     virtual void DoEnter();
     virtual void DoExit();

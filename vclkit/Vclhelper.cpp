@@ -7,27 +7,11 @@
 
 #include "platform/vcl/qtbridge.h"
 #include "vclkit/Dropdownbutton.h"
+#include "vclkit/Nulllist.h"
 #include "vclkit/Qzdbedit.h"
 #include "vclkit/Qzdbmemo.h"
 
 namespace {
-
-// The pointers of a null-terminated argument list.
-template <class T>
-std::vector<T*> TakeList(T* first, va_list ap) {
-    std::vector<T*> out;
-    for (T* p = first; p; p = va_arg(ap, T*)) out.push_back(p);
-    return out;
-}
-
-#define TAKE_LIST(T, first, out)    \
-    std::vector<T*> out;            \
-    {                               \
-        va_list ap;                 \
-        va_start(ap, first);        \
-        out = TakeList<T>(first, ap); \
-        va_end(ap);                 \
-    }
 
 char& ConcatDefault() {
     static char c = ',';
@@ -95,23 +79,23 @@ void CancelEdits(TDataSet* dataSet) {
 }
 
 void postCDSs(TClientDataSet* first, ...) {
-    TAKE_LIST(TClientDataSet, first, list);
+    VCLKIT_NULL_LIST(TClientDataSet, first, list);
     for (TClientDataSet* ds : list)
         if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
 }
 
 void emptyDataSets(TClientDataSet* first, ...) {
-    TAKE_LIST(TClientDataSet, first, list);
+    VCLKIT_NULL_LIST(TClientDataSet, first, list);
     for (TClientDataSet* ds : list) ds->EmptyDataSet();
 }
 
 void list_push_fields(std::list<TField*>& list, TField* first, ...) {
-    TAKE_LIST(TField, first, fields);
+    VCLKIT_NULL_LIST(TField, first, fields);
     for (TField* f : fields) list.push_back(f);
 }
 
 bool getEmptyFields(AnsiString& names, bool displayNames, TField* first, ...) {
-    TAKE_LIST(TField, first, fields);
+    VCLKIT_NULL_LIST(TField, first, fields);
     bool none = true;
     for (TField* f : fields) {
         const bool empty = f->IsNull() || (f->DataType() == ftString && f->AsString().IsEmpty());
@@ -124,7 +108,7 @@ bool getEmptyFields(AnsiString& names, bool displayNames, TField* first, ...) {
 }
 
 AnsiString ConcatFieldNames(char separator, TField* first, ...) {
-    TAKE_LIST(TField, first, fields);
+    VCLKIT_NULL_LIST(TField, first, fields);
     if (separator) FieldNamesDefault() = separator;
     std::vector<AnsiString> names;
     for (TField* f : fields) names.push_back(f->FieldName);
@@ -186,7 +170,7 @@ void setupDBLookupListBox(TDBLookupListBox* box, const AnsiString& dataField, TD
 }
 
 void assignReadOnly(bool readOnly, TWinControl* first, ...) {
-    TAKE_LIST(TWinControl, first, list);
+    VCLKIT_NULL_LIST(TWinControl, first, list);
     for (TWinControl* c : list)
         if (dynamic_cast<TDBEdit*>(c) || dynamic_cast<TDBCheckBox*>(c) || dynamic_cast<TDBLookupComboBox*>(c) ||
             dynamic_cast<TDBRadioGroup*>(c))
@@ -245,7 +229,7 @@ TFont* ChangeFontStyle(TFont* font, TFontStyle style, bool on) {
 }
 
 bool findObjList(TObject* object, TObject* first, ...) {
-    TAKE_LIST(TObject, first, list);
+    VCLKIT_NULL_LIST(TObject, first, list);
     return std::find(list.begin(), list.end(), object) != list.end();
 }
 

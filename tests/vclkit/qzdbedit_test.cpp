@@ -210,3 +210,46 @@ TEST_F(QzDBEditTest, EnteringAppliesFocusColoursLengthAndWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QzEdit, FiltersKeysAndReformatsOnLeaving) {
+    InitKit();
+    TForm form(nullptr);
+    auto* edit = new TQzEdit(&form);
+    edit->SetParent(&form);
+    form.Show();
+    struct Case {
+        TQzEditType type;
+        int precision;
+        const char* keys;
+        const char* typed;
+        const char* left;
+    };
+    const Case cases[] = {
+        {etNumber, 2, "12s3,5", "123,5", "123,5"},  // no multiplying letters without a field
+        {etNumber, 0, "7-", "-7", "-7"},            // "-" switches the sign of what is there
+        {etNumber, 0, "-7", "7", "7"},              // a lone "-" is cleaned away
+        {etNumber, 0, "1.5", "15", "15"},           // "." passes the filter, the cleaning drops it
+        {etMoney, 2, "1234", "1234", "1\xA0" "234,00 Ft"},
+        {etDate, 0, "2016.6.12x", "2016.6.12", "2016.06.12"},
+        {etTime, 0, "830", "830", "08:30"},
+    };
+    for (const Case& c : cases) {
+        edit->EditType = c.type;
+        edit->Precision = c.precision;
+        edit->SetText("");
+        edit->DoEnter();
+        Type(edit->Widget(), QString::fromUtf8(c.keys));
+        EXPECT_EQ(edit->Text(), c.typed) << c.keys;
+        edit->DoExit();
+        EXPECT_EQ(edit->Text(), c.left) << c.keys;
+    }
+    edit->SetText("abc");
+    edit->DoEnter();
+    edit->SetText("x");
+    PressKey(edit->Widget(), Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(edit->Text(), "abc");
+}
+
+}  // namespace
