@@ -1,8 +1,9 @@
 // A list grid on a 100 000-row client dataset (offscreen): opening it, and scrolling from the
-// first row to the last, drawing what is in view. Run with QT_QPA_PLATFORM=offscreen.
+// first row to the last, drawing what is in view (grab: every visible cell painted).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPixmap>
 #include <QTableView>
 
 #include "platform/vcl/dbclient.h"
@@ -60,7 +61,7 @@ void BM_OpenGrid(benchmark::State& state) {
     for (auto _ : state) {
         Screen s;
         s.form.Show();
-        s.grid->Widget()->repaint();
+        s.grid->Widget()->grab();
     }
 }
 BENCHMARK(BM_OpenGrid)->Unit(benchmark::kMillisecond);
@@ -70,9 +71,9 @@ void BM_ScrollToLastRow(benchmark::State& state) {
     s.form.Show();
     for (auto _ : state) {
         Items().First();
-        s.grid->Widget()->repaint();
+        s.grid->Widget()->grab();
         Items().Last();
-        s.grid->Widget()->repaint();
+        s.grid->Widget()->grab();
     }
     if (Items().RecNo() != kRows) state.SkipWithError("not at the last row");
 }
@@ -87,7 +88,7 @@ void BM_PageThroughAllRows(benchmark::State& state) {
         Items().First();
         while (!Items().Eof()) {
             Items().MoveBy(page);
-            s.grid->Widget()->repaint();
+            s.grid->Widget()->grab();
         }
     }
 }
