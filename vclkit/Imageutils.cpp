@@ -47,6 +47,14 @@ void DiagGroup::flush() {
     out.flush();
 }
 
+AnsiString DefaultSkinFolder() {
+    try {
+        return sys::JoinPath(sys::ProgramDataFolder(), "skin");
+    } catch (const std::exception&) {
+        return "skin";
+    }
+}
+
 DiagGroup& DefaultDiagGroup() {
     static DiagGroup g(true, false, "Def");
     return g;

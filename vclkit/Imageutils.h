@@ -40,6 +40,9 @@ private:
 // The package's own group "Def".
 DiagGroup& DefaultDiagGroup();
 
+// The skin folder of the program's data (data/skin), the default of every picture folder.
+AnsiString DefaultSkinFolder();
+
 }  // namespace vclkit
 
 // Fills the list from the named picture files (a null-terminated array) of `folder` (or of

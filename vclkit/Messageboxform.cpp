@@ -36,12 +36,7 @@ void SetMessageboxSink(MessageboxSink sink) { Sink() = std::move(sink); }
 MessageboxSink& CurrentMessageboxSink() { return Sink(); }
 void SetMessageboxPictureFolder(const AnsiString& folder) { PictureFolder() = folder; }
 AnsiString MessageboxPictureFolder() {
-    if (!PictureFolder().IsEmpty()) return PictureFolder();
-    try {
-        return sys::JoinPath(sys::ProgramDataFolder(), "skin");
-    } catch (const std::exception&) {
-        return "skin";
-    }
+    return PictureFolder().IsEmpty() ? vclkit::DefaultSkinFolder() : PictureFolder();
 }
 
 TFormMessagebox::TFormMessagebox(TComponent* owner) : TForm(owner) {

@@ -524,7 +524,11 @@ void TForm::SetBounds(int left, int top, int width, int height) {
         if (sized) ApplyFixedSize();
         ww->setGeometry(left, top, width, height);
     }
-    if (sized) AlignControls();
+    if (sized) {
+        AlignControls();
+        TMessage m{WM_SIZE, 0, 0, 0};
+        MainWndProc(m);
+    }
 }
 
 int TForm::ClientWidth() const {

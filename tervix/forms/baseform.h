@@ -60,6 +60,12 @@ public:
 
 protected:
     void DoCreate() override;
+    // The destroy steps (OnDestroy chain); a subclass's destructor may call it first. A form
+    // deleted before its creation event still takes the base's steps.
+    void DoDestroy() {
+        chainEvents();
+        TForm::DoDestroy();
+    }
 
 private:
     void windowProc(TMessage& m);

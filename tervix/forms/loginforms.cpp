@@ -2,6 +2,7 @@
 
 #include "platform/sys/files.h"
 #include "tervix/forms/pathutils.h"
+#include "vclkit/Imageutils.h"
 
 TLoginFrameForm* LoginFrameForm = nullptr;
 
@@ -13,12 +14,7 @@ AnsiString& SkinFolder() {
 }  // namespace
 
 AnsiString SkinDir() {
-    if (!SkinFolder().IsEmpty()) return SkinFolder();
-    try {
-        return sys::JoinPath(sys::ProgramDataFolder(), "skin");
-    } catch (const std::exception&) {
-        return "skin";
-    }
+    return SkinFolder().IsEmpty() ? vclkit::DefaultSkinFolder() : SkinFolder();
 }
 void SetSkinDir(const AnsiString& folder) { SkinFolder() = folder; }
 

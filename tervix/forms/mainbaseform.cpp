@@ -55,7 +55,7 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     panMessages = new TPanel(this);
     panMessages->SetParent(this);
     panMessages->SetBevelOuter(bvNone);
-    panMessages->SetHeight(84);
+    panMessages->SetHeight(112);
     panMessages->SetTop(2000);
     panMessages->SetAlign(alBottom);
     panMessages->SetVisible(false);

@@ -199,9 +199,11 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     SetMDIColor(RGB(0xDD, 0xE3, 0xE8));
     panToolbar->OnResize = [this](TObject*) { RecToolBar->RecreateControls(); };
 
+    OnShow = [this](TObject*) { LayoutHead(); };
     MainMenuActionBar->RecreateControls();
     LayoutRecToolBar();
     LayoutNavigator();
+    LayoutHead();
 }
 
 TQZForm::~TQZForm() {

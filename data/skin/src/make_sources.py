@@ -90,9 +90,9 @@ modules = {"TervixModul.bmp": (NAVY, "T"), "KarbantartasModul.bmp": (TEAL, "⚙"
            "joker32.bmp": (GREY, "?"), "StartlapModul.bmp": (ORANGE, "⌂"), "SzamlaModul.bmp": (BLUE, "Ft")}
 
 for table, size in ((small, 16), (large, 24), (status, 16), (modules, 32)):
-    for name, spec in table.items():
-        fill, text = spec[0], spec[1]
-        kind = spec[2] if len(spec) > 2 else None
+    for name, entry in table.items():
+        fill, text = entry[0], entry[1]
+        kind = entry[2] if len(entry) > 2 else None
         icon(name, size, fill, text, kind)
 
 # Message-box pictures (32 pixels, shown beside the title).

@@ -1,0 +1,330 @@
+#include "tervix/forms/programstart.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/sys/literal.h"
+#include "tervix/forms/framekitimp.h"
+#include "tervix/framework/core/guimodule.h"
+#include "tervix/framework/core/qzcore.h"
+#include "tervix/framework/core/startup.h"
+#include "tervix/framework/services/corewindows.h"
+#include "tervix/framework/services/dynamodule.h"
+#include "tervix/framework/services/logging.h"
+#include "tervix/framework/services/msgsink.h"
+#include "tervix/framework/services/uimodel.h"
+#include "vclkit/Msgbox.h"
+
+namespace {
+
+// ---- the standard boxes of the component package ----
+class VclkitBoxes : public StandardBoxes {
+public:
+    int Show(Kind kind, const AnsiString& heading, const AnsiString& text, const AnsiString& details, int buttons,
+             int defaultAnswer, int ticks) override {
+        TComponent* owner = Application->MainForm();
+        const char* h = heading.c_str();
+        const char* t = text.c_str();
+        const char* d = details.IsEmpty() ? nullptr : details.c_str();
+        switch (kind) {
+            case kWarningbox: return Warningbox(owner, h, t, d);
+            case kErrorbox: return Errorbox(owner, h, t, d);
+            case kSuccessbox: return Successbox(owner, h, t, d);
+            case kExceptionbox: return Exceptionbox(owner, h, t, d);
+            case kOkCancelbox: return OkCancelbox(owner, h, t, d);
+            case kYesNobox: return YesNobox(owner, h, t, d, defaultAnswer);
+            case kMsgboxTimed: return MsgboxTimed(owner, h, ticks, t, d);
+            case kQuestionbox: return Questionbox(owner, h, t, buttons, defaultAnswer, d);
+            default: return Msgbox(owner, h, t, d);
+        }
+    }
+};
+
+// The main window's message panel as the core's message machine.
+class PanelMessages : public MessageMachine {
+public:
+    void Message(char, const AnsiString& text) override { Add(text); }
+    void MessageText(const AnsiString& text) override { Add(text); }
+    void Add(const AnsiString& text) {
+        if (!QZForm) return;
+        QZForm->memoMessages->Lines().Add(text);
+        QZForm->panMessages->SetVisible(true);
+        QZForm->AlignControls();
+    }
+};
+
+// ---- the login dialog ----
+// The company names of the login's database list by id text, and the id last chosen: the main
+// window shows the chosen company's name.
+struct LoginChoices {
+    std::vector<LoginDbChoice> databases;
+    AnsiString chosen;
+    AnsiString CompanyName() const {
+        for (const LoginDbChoice& d : databases)
+            if (d.id == chosen) return d.name;
+        return AnsiString();
+    }
+};
+
+class LoginAdapter : public LoginDialog {
+public:
+    LoginAdapter(TLoginForm* form, LoginChoices& choices) : form(form), choices(choices) {}
+    void SetDatabases(const std::vector<DbGroupInfo>& databases, const AnsiString& languages) override {
+        std::vector<LoginDbChoice>& choices = this->choices.databases;
+        choices.clear();
+        for (const DbGroupInfo& d : databases) choices.push_back({d.idText, d.name});
+        form->SetDatabases(&choices, languages.IsEmpty() ? nullptr : languages.c_str());
+    }
+    void SetFields(const AnsiString* user, const AnsiString* password, const AnsiString* database,
+                   const AnsiString* language, const bool* remember) override {
+        form->SetFields(user ? user->c_str() : nullptr, password ? password->c_str() : nullptr,
+                        database ? database->c_str() : nullptr, language ? language->c_str() : nullptr, remember);
+    }
+    void GetFields(AnsiString* user, AnsiString* password, AnsiString* database, AnsiString* language,
+                   bool* remember) override {
+        AnsiString db;
+        form->GetFields(user, password, &db, language, remember);
+        choices.chosen = db;
+        if (database) *database = db;
+    }
+    void SetStyle(bool db, bool lang, bool third) override { form->SetStyle(db, lang, third); }
+    void SetProduct(const AnsiString* title, const AnsiString* picture) override {
+        form->SetProduct(title ? title->c_str() : nullptr, picture ? picture->c_str() : nullptr);
+    }
+    int ShowModal() override { return form->ShowModal(); }
+    int ModalResult() override { return form->ModalResult(); }
+    void SetModalResult(int r) override { form->SetModalResult(r); }
+    TLoginForm* form;
+    LoginChoices& choices;
+};
+
+// ---- the main window ----
+class MainWindowAdapter : public CoreMainWindow {
+public:
+    MainWindowAdapter() : sink(nullptr, &boxes) {}
+    void AddFuncAction(const UIModuleInfo&, const UIFuncInfo&) override {}
+    void RemoveFuncAction(const UIModuleInfo&, const UIFuncInfo&) override {}
+    void AddNavigatorEntry(const UIModuleInfo&, const UIFuncInfo&) override {}
+    void RemoveNavigatorEntry(const UIModuleInfo&, const UIFuncInfo&) override {}
+    void Relayout() override {
+        if (QZForm) QZForm->AlignControls();
+        Application->ProcessMessages();
+    }
+    MessageMachine* GetMessageMachine() override { return &messages; }
+    MessageboxMachine* GetMessageboxMachine() override { return &sink; }
+    void* WindowHandle() override { return QZForm; }
+    int StatusColour() override { return QZForm ? QZForm->statusColor : 0; }
+    void SendMessage(unsigned message, int wParam, int lParam) override {
+        if (QZForm) ::SendMessage(QZForm->Handle(), message, static_cast<uintptr_t>(wParam), lParam);
+    }
+    void ProcessMessages() override { Application->ProcessMessages(); }
+
+    VclkitBoxes boxes;
+    PanelMessages messages;
+    MainFormMsgboxM sink;
+};
+
+// ---- the window factory ----
+class FactoryAdapter : public CoreWindowFactory {
+public:
+    explicit FactoryAdapter(FramekitPublicImp* f) : f(f) {}
+    void CreateMainForm() override { f->CreateMainForm(); }
+    void ReleaseMainForm() override { f->ReleaseMainForm(); }
+    CoreMainWindow* GetMainForm() override { return f->GetMainForm() ? &main : nullptr; }
+    void* CreateLoginFrameForm() override { return f->CreateLoginFrameForm(); }
+    void* GetLoginFrameForm() override { return f->GetLoginFrameForm(); }
+    void ReleaseLoginFrameForm() override { f->ReleaseLoginFrameForm(); }
+    LoginDialog* CreateLoginForm(int unused) override {
+        login = std::make_unique<LoginAdapter>(static_cast<TLoginForm*>(f->CreateLoginForm(unused)), choices);
+        return login.get();
+    }
+    LoginDialog* GetLoginForm() override { return f->GetLoginForm() ? login.get() : nullptr; }
+    void ReleaseLoginForm() override {
+        f->ReleaseLoginForm();
+        login.reset();
+    }
+    void ShowSplash(int productId, int colour) override { f->ShowSplash(productId, colour); }
+    void ReshowSplash() override { f->ReshowSplash(); }
+    void ReleaseSplash() override { f->ReleaseSplash(); }
+    void HideSplash() override { f->HideSplash(); }
+    void SetSplashStatus(const AnsiString& text) override { f->SetSplashStatus(text.c_str()); }
+    void RepaintLoginFrameForm() override {
+        if (TLoginFrameForm* frame = f->GetLoginFrameForm()) frame->Repaint();
+    }
+    FramekitPublicImp* f;
+    MainWindowAdapter main;
+    LoginChoices choices;
+    std::unique_ptr<LoginAdapter> login;
+};
+
+// A GUI module whose screens are not built yet: its name and no functions.
+class NamedModule : public QzGuiModule {
+public:
+    NamedModule(const char* argument, const char* name) : QzGuiModule(argument, name) {}
+};
+
+template <int N>
+DynaModule* NamedCreator(DynaModule** slot, const char* argument) {
+    static const char* const names[] = {"startlap", "felugyelet", "torzs", "partner",
+                                        "szamla",   "penzugy",    "keszlet", "tervix"};
+    if (!slot) return nullptr;
+    if (!*slot) {
+        *slot = new NamedModule(argument, names[N]);
+        return *slot;
+    }
+    delete *slot;
+    *slot = nullptr;
+    return nullptr;
+}
+
+std::vector<AnsiString> SplitList(const char* list) {
+    std::vector<AnsiString> out;
+    std::string s = list;
+    size_t start = 0;
+    for (size_t p; (p = s.find(',', start)) != std::string::npos; start = p + 1) out.emplace_back(s.substr(start, p - start));
+    if (start < s.size()) out.emplace_back(s.substr(start));
+    return out;
+}
+
+// The core's toolbar picture lists.
+const char kSmallBitmaps[] =
+    "ok.bmp,cancel.bmp,help.bmp,browse.bmp,fullrange.bmp,select.bmp,select_l.bmp,selectall.bmp,selectall_l.bmp,"
+    "deselect.bmp,deselect_r.bmp,deselectall.bmp,deselectall_r.bmp,rowadd.bmp,rowupdate.bmp,rowdel.bmp,rowcancel.bmp,"
+    "printer.bmp,printview.bmp,closeform.bmp,helpform.bmp,fileopen.bmp,filesave.bmp";
+const char kLargeBitmaps[] =
+    "recsave.bmp,recnew.bmp,reccancel.bmp,recdel.bmp,print.bmp,preview.bmp,recfirst.bmp,recprev.bmp,recnext.bmp,"
+    "reclast.bmp,recbrowse.bmp,pagewidth.bmp,pageheight.bmp,pageopt.bmp,newdata.bmp,browsedata.bmp,reports.bmp,"
+    "topinfo.bmp,listparams.bmp,basedata.bmp,hirek.bmp,updatelist.bmp,impexp.bmp";
+
+QZFormSettings SettingsOf(QZCore& core) {
+    QZFormSettings s;
+    s.productId = core.ProductId();
+    s.versionMajor = static_cast<int>(GetProductVersion(1));
+    s.versionMinor = static_cast<int>(GetProductVersion(2));
+    s.versionRelease = static_cast<int>(GetProductVersion(3));
+    s.versionBuild = static_cast<int>(GetProductVersion(4));
+    s.window = core.ParamText("window");
+    s.programFolder = core.GetProgramDir();
+    s.supportMail = core.ParamText("supportmail");
+    s.smallBitmaps = SplitList(kSmallBitmaps);
+    s.largeBitmaps = SplitList(kLargeBitmaps);
+    return s;
+}
+
+}  // namespace
+
+void RegisterBuiltinModules() {
+    RegisterCoreModules();
+    RegisterStaticModule("startlap", &NamedCreator<0>);
+    RegisterStaticModule("felugyelet", &NamedCreator<1>);
+    RegisterStaticModule("torzs", &NamedCreator<2>);
+    RegisterStaticModule("partner", &NamedCreator<3>);
+    RegisterStaticModule("szamla", &NamedCreator<4>);
+    RegisterStaticModule("penzugy", &NamedCreator<5>);
+    RegisterStaticModule("keszlet", &NamedCreator<6>);
+    RegisterStaticModule("tervix", &NamedCreator<7>);
+}
+
+int RunProgram(const AnsiString& commandLine) {
+    RegisterBuiltinModules();
+    Application->Initialize();
+    Application->Title = "Tervix";
+    VclkitBoxes boxes;
+    MainFormMsgboxM startSink(nullptr, &boxes);
+    QZCore* core = ConfigureCore(commandLine, &startSink);
+    if (!core) return 1;
+
+    FramekitPublicImp* factory = CreateFramekitPublicImp();
+    auto adapter = std::make_unique<FactoryAdapter>(factory);
+    SetCoreWindowFactory(adapter.get());
+    SetSkinDir(core->GetSkinDir());
+    SetMessageboxPictureFolder(core->GetSkinDir());
+    factory->mainFormSettings = SettingsOf(*core);
+
+    int status = 0;
+    factory->ShowSplash(core->ProductId(), 0);
+    factory->CreateMainForm();
+    TQZForm* main = QZForm;
+    core->SetMainForm(&adapter->main);
+    adapter->main.sink.Bind(core, &adapter->main.messages, 0);
+    if (!factory->CreateLoginFrameForm()) Application->ShowMainForm = true;
+    factory->ReshowSplash();
+
+    main->StartUp = [&] {
+        Application->ProcessMessages();
+        QZCore* c = GetCore();
+        AnsiString list;
+        c->GetLanguages(list);
+        main->LoadLanguageImages(SplitList(list.c_str()));
+        const StartupResult r = RunCoreStartup(*c, &adapter->main.sink);
+        if (r == kStartupCancelled) {
+            Application->ProcessMessages();
+            Application->Terminate(0);
+            return;
+        }
+        if (r == kStartupOk) {
+            AnsiString user;
+            if (!c->GetUserLabelText1(user)) c->GetUserLabelText2(user);
+            main->userText = user;
+            main->companyName = adapter->choices.CompanyName();
+            main->dataPath = c->ParamText("dbdev_path");
+            main->freeDbPath = c->HasFlagOrKey("freedbpath");
+            main->ShowUserInfo();
+            main->LayoutRecToolBar();
+            main->SetupFormatting();
+            main->Show();
+            c->AfterStart();
+            Application->ProcessMessages();
+            PostMessage(main->Handle(), WM_MAIN_NOTIFY, 2, 0);
+        } else {
+            status = 1;
+            main->Show();
+        }
+        std::vector<AnsiString> queued;
+        c->TakeSystemMessages(queued);
+        if (!queued.empty()) main->ShowMessages(queued);
+        const AnsiString startFailed = "Indítási feltétel nem teljesül!"_a;
+        if (r == kStartupFailed && std::find(queued.begin(), queued.end(), startFailed) != queued.end())
+            adapter->main.sink.errorBox(startFailed.c_str(),
+                                        "Ellenőrizze a Tervix könyvtár írási jogosultságait!\nDe lehet naplófájl probléma, windows verzió, nyelvi beállítás is."_a.c_str(),
+                                        "");
+    };
+    main->Notify = [](uintptr_t code, intptr_t param) {
+        GetCore()->NotifyUIModules(static_cast<int>(code), reinterpret_cast<void*>(param));
+    };
+    main->ShutDown = [&] {
+        factory->ReleaseLoginFrameForm();
+        if (!ShutdownCore(*GetCore(), &adapter->main.sink)) status = status ? status : 0;
+    };
+    main->SetDatabasePath = [](const AnsiString& path) {
+        QZCore* c = GetCore();
+        return c->SetOption("dbdev_path", path.c_str()) && c->SaveOptions();
+    };
+    main->SwitchCompany = [&] {
+        main->Hide();
+        ShutdownCore(*GetCore(), &adapter->main.sink);
+        DeleteCore();
+        QZCore* fresh = GetCore();
+        if (!fresh->Configure(nullptr)) {
+            Application->Terminate(1);
+            return;
+        }
+        fresh->SetMainForm(&adapter->main);
+        adapter->main.sink.Bind(fresh, &adapter->main.messages, 0);
+        factory->ShowSplash(fresh->ProductId(), main->statusColor);
+        factory->CreateLoginFrameForm();
+        main->closing = false;
+        PostMessage(main->Handle(), WM_MAIN_STARTUP, 0, 0);
+    };
+
+    PostMessage(main->Handle(), WM_MAIN_STARTUP, 0, 0);
+    const int loop = Application->Run();
+    if (loop != 0) status = loop;
+    DeleteCore();
+    factory->ReleaseSplash();
+    factory->ReleaseMainForm();
+    Application->ProcessMessages();
+    SetCoreWindowFactory(nullptr);
+    DeleteFramekitPublicImp();
+    return status;
+}

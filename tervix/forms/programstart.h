@@ -1,0 +1,16 @@
+// The program's start-up over the core: the window side's adapters to the core's window
+// interfaces (window factory, main window, login dialog, standard boxes), the module
+// registrations and the run from the first message to the shut-down.
+#pragma once
+#include "platform/sys/ansistring.h"
+
+// Registers the nine built-in modules by name: "dkmsys" (users and rights) and the GUI modules
+// "startlap", "felugyelet", "torzs", "partner", "szamla", "penzugy", "keszlet", "tervix"; a GUI
+// module whose screens are not built yet is a module object with its name and no functions.
+void RegisterBuiltinModules();
+
+// Runs the program with its configuration command line (the program path in double quotes, a
+// blank, then the arguments): configure the core, splash, hidden main window, login background,
+// the start message, the event loop, then the shut-down in order. Returns the exit status:
+// 0 after a normal end or a cancelled login, 1 when the configuration or the start-up failed.
+int RunProgram(const AnsiString& commandLine);

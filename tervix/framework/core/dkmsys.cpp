@@ -1,0 +1,233 @@
+#include "tervix/framework/core/dkmsys.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/framework/core/appserver.h"
+#include "tervix/framework/core/modulemanager.h"
+
+namespace {
+SystemDbServiceMaker& Maker() {
+    static SystemDbServiceMaker maker = nullptr;
+    return maker;
+}
+constexpr int kSystemModule = 0;
+constexpr int kPostalModule = 17;
+}  // namespace
+
+void SetSystemDbServiceMaker(SystemDbServiceMaker maker) { Maker() = maker; }
+SystemDbServiceMaker GetSystemDbServiceMaker() { return Maker(); }
+
+DKMSys::DKMSys(ModuleManager* host) : DKMSysBase(host) {}
+
+DKMSys::~DKMSys() {
+    if (session_) close();
+}
+
+bool DKMSys::open() {
+    const ServerSettings& s = host_->GetAppserver()->GetSettings();
+    auto session = std::make_unique<DKYSession>();
+    session->setup(s.dataFolder, s.lockManagerName, s.lockComm);
+    session->openMode = 's';
+    if (session->lockComm.IsEmpty()) session->lockComm = "INTERNAL";
+    session_ = std::move(session);
+    host_->SetDbSession(session_.get());
+    service_ = Maker() ? Maker()(*session_) : nullptr;
+    if (service_) service_->AttachSession(nullptr);
+    return true;
+}
+
+void DKMSys::close() {
+    disconnect();
+    if (session_) {
+        try {
+            session_->closeAll();
+            while (session_->isOpen()) session_->close();
+        } catch (const std::exception&) {
+        }
+    }
+    service_.reset();
+    session_.reset();
+    systemDb_ = postalDb_ = nullptr;
+    if (host_) host_->SetDbSession(nullptr);
+}
+
+void DKMSys::copySessionSettings(LastLoginData& to) const {
+    to.lockMgrName = session_->lockMgrName;
+    to.lockComm = session_->lockComm;
+    to.userId = session_->userId;
+    to.taskFilePath = session_->taskFilePath;
+    to.ctbPath = session_->ctbPath;
+    to.errorLogName = session_->errorLogName;
+}
+
+void DKMSys::releaseDatabases() {
+    if (!session_) return;
+    if (systemDb_) session_->releaseModuleDb(systemDb_);
+    if (postalDb_) session_->releaseModuleDb(postalDb_);
+    systemDb_ = postalDb_ = nullptr;
+}
+
+bool DKMSys::connect(bool withPostalCodes) {
+    if (!session_) return false;
+    try {
+        if (!session_->isOpen()) {
+            if (!last_.taskFilePath.IsEmpty()) {
+                session_->lockMgrName = last_.lockMgrName;
+                session_->lockComm = last_.lockComm;
+                session_->userId = last_.userId;
+                session_->taskFilePath = last_.taskFilePath;
+                session_->ctbPath = last_.ctbPath;
+                session_->errorLogName = last_.errorLogName;
+            }
+            if (!session_->open()) return false;
+        }
+        // Databases already held stay held: a second connect keeps them.
+        bool result = true;
+        if (!systemDb_) {
+            systemDb_ = session_->openModuleDb(kSystemModule, 0);
+            result = systemDb_ && session_->loadCatalogue();
+        }
+        if (result && withPostalCodes && !postalDb_) {
+            postalDb_ = session_->openModuleDb(kPostalModule, 0);
+            result = postalDb_ != nullptr;
+        }
+        if (result) {
+            if (service_) service_->AttachSession(session_.get());
+        } else {
+            releaseDatabases();
+        }
+        return result;
+    } catch (const std::exception&) {
+        releaseDatabases();
+        return false;
+    }
+}
+
+bool DKMSys::disconnect() {
+    if (!session_ || !session_->isOpen()) return false;
+    releaseDatabases();
+    return true;
+}
+
+int DKMSys::checkLogin(const char* shortName, const char* password) {
+    const AnsiString offered = offeredDefaultUser_;
+    offeredDefaultUser_ = AnsiString();  // good for the one login that asked for it
+    int status = 0;
+    if (!connect(true)) {
+        status = session_ ? session_->getStatus() : -4;
+        if (status == 0) status = -4;
+    } else if (!service_) {
+        status = -100;
+    } else {
+        const bool defaultLogin = password && !*password && !offered.IsEmpty() && shortName && offered == shortName &&
+                                  service_->IsDefaultLoginUser(shortName);
+        if (!defaultLogin && !service_->CheckPassword(shortName, password)) {
+            status = 2;
+        } else {
+            felhasznalo_rec user{};
+            status = service_->ReadUser(shortName, user);
+            if (status == 0) {
+                userId_ = user.felhasznalokod;
+                defaultRight_ = user.defaultjogkod;
+                userRights_.clear();
+                databaseRights_.clear();
+                service_->ReadRights(shortName, userRights_);
+                status = service_->ReadDatabaseRights(databaseRights_);
+                if (status == 2) status = 0;
+                if (status == 0 && user.aktiv == 0) status = 2;
+            }
+        }
+    }
+    if (status == 0) {
+        copySessionSettings(last_);
+        last_.user = host_->GetUserDbSession().user;
+        last_.password = host_->GetUserDbSession().password;
+    } else {
+        disconnect();
+    }
+    return status;
+}
+
+int DKMSys::getDefaultLogin(std::vector<DKYDbGroupInfo>& companies, LoginInfo& login) {
+    if (!connect(false)) {
+        // The caller learns why the listing failed.
+        const int status = session_ ? session_->getStatus() : -4;
+        return status == 0 ? -4 : status;
+    }
+    int status = -100;
+    if (session_ && session_->loadCompanies(companies)) {
+        std::vector<felhasznalo_rec> users;
+        status = service_ ? service_->ReadUsers(users) : -100;
+        for (const auto& u : users) {
+            if (!service_->IsDefaultLoginUser(u.rovidnev)) continue;
+            login.user = AnsiString(u.rovidnev, static_cast<int>(strnlen(u.rovidnev, sizeof u.rovidnev)));
+            login.password = AnsiString();  // a stored password is never readable
+            login.database = "1";
+            offeredDefaultUser_ = login.user;
+            break;
+        }
+    }
+    disconnect();
+    return status;
+}
+
+int DKMSys::getRightsLevel(int moduleIndex, int dbCode) {
+    int level = 0;
+    bool found = false;
+    if (userId_ > 0) {
+        for (const auto& r : userRights_)
+            if (r.modulkod == moduleIndex && r.adatbaziskod == dbCode && r.felhasznalokod == userId_) {
+                level = r.jogkod;
+                found = true;
+                break;
+            }
+    }
+    if (!found) {
+        for (const auto& r : databaseRights_)
+            if (r.modulkod == moduleIndex && r.adatbaziskod == dbCode) {
+                level = r.jogkod;
+                found = true;
+                break;
+            }
+    }
+    // Without any row the default right answers (-1 before a login).
+    return found ? std::max(level, defaultRight_) : defaultRight_;
+}
+
+// ---- the module -------------------------------------------------------------------------------
+
+void* DKMSysModule::Cast(const char* className) {
+    return className && std::strcmp(className, "ModuleBase") == 0 ? static_cast<ModuleBase*>(this) : nullptr;
+}
+
+
+void* DKMSysModule::Start(ModuleManager* manager) {
+    last_ = new DKMSys(manager);
+    return static_cast<DKMSysBase*>(last_);
+}
+
+bool DKMSysModule::Stop(void* instance, ModuleManager*) {
+    auto* service = static_cast<DKMSysBase*>(instance);
+    if (service == last_) last_ = nullptr;
+    delete service;
+    return true;
+}
+
+bool DKMSysModule::Owns(void* instance, ModuleManager*) {
+    auto* service = static_cast<DKMSysBase*>(instance);
+    if (!service) return false;
+    service->setModuleValue(value_);
+    return service->open();
+}
+
+bool DKMSysModule::Shutdown(void* instance, ModuleManager*) {
+    if (!instance) return false;
+    static_cast<DKMSysBase*>(instance)->close();
+    return true;
+}
+
+void DKMSysModule::SetLogParent(LogGroup*) {}
+
+void RegisterDkmsysModule() { RegisterStaticModule("dkmsys", &SingleModuleCreator<DKMSysModule>); }

@@ -1,0 +1,176 @@
+// The program's start-up on a data root with a system database: splash, login window, main
+// window, and the ends of the run (normal close, a cancelled login, a failed login).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <cstring>
+
+#include "platform/sys/literal.h"
+#include "tests/tervix/framekit/fixture.h"
+#include "testutil.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/forms/framekitimp.h"
+#include "tervix/forms/programstart.h"
+#include "tervix/services/DBWBiltosys.h"
+
+namespace {
+
+using namespace dbrec::biltosys;
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitWindows();
+        Fill();
+    }
+    void TearDown() override {
+        SetMessageboxSink(nullptr);
+        Application->ResetTerminated();
+    }
+    // The administrator "tervix" with a hashed password, one company.
+    void Fill() {
+        DKYSession s;
+        s.setup(root.dir.path().c_str(), "", "INTERNAL");
+        ASSERT_TRUE(s.open());
+        RDMDb* db = s.openModuleDb(0, 0);
+        ASSERT_NE(db, nullptr);
+        ASSERT_TRUE(s.beginTrans("fill"));
+        felhasznalo_rec u{};
+        u.felhasznalokod = 1;
+        std::strcpy(u.rovidnev, "tervix");
+        u.defaultjogkod = 63;
+        u.aktiv = 1;
+        ASSERT_EQ(db->fillNew(FELHASZNALO, &u), 0);
+        ceg_rec c{};
+        c.cegkod = 1;
+        std::strcpy(c.cegnev, "Kovács és Társa Kft."_a.c_str());
+        ASSERT_EQ(db->fillNew(CEG, &c), 0);
+        ASSERT_TRUE(s.commitTrans());
+        ASSERT_TRUE(s.loadCatalogue());
+        DBWBiltosys svc(&s);
+        svc.AttachSession(&s);
+        const PasswordChangeAuth admin{"tervix", nullptr, 63};
+        ASSERT_EQ(svc.writeDBWPwd("tervix", "kalmor", admin), 0);
+        s.closeAll();
+        s.close();
+    }
+    // Acts on the windows as a user would, from the event loop.
+    void Script(std::function<bool()> step) {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+            if (step()) timer->deleteLater();
+        });
+        timer->start(20);
+    }
+    int Run(const std::string& args) { return RunProgram(AnsiString(root.CommandLine("-sys_modules=dkmsys " + args))); }
+    static bool LoginShown() { return FrameworkLoginForm && FrameworkLoginForm->WindowWidget()->isVisible(); }
+
+    DataRoot root;
+};
+
+TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
+    bool splashSeen = false, typed = false, mainSeen = false;
+    AnsiString userLabel;
+    Script([&] {
+        if (SplashForm && SplashForm->WindowWidget()->isVisible()) splashSeen = true;
+        if (!typed && LoginShown()) {
+            EXPECT_FALSE(QZForm->WindowWidget()->isVisible()) << "the main window waits for the login";
+            SaveScreenshot(FrameworkLoginForm->WindowWidget(), "startup_login");
+            FrameworkLoginForm->edUsr->SetText("tervix");
+            FrameworkLoginForm->edPwd->SetText("kalmor");
+            FrameworkLoginForm->btnOk->Click();
+            typed = true;
+            return false;
+        }
+        if (typed && QZForm && QZForm->WindowWidget()->isVisible()) {
+            mainSeen = true;
+            userLabel = QZForm->labUser->Caption();
+            SaveScreenshot(QZForm->WindowWidget(), "startup_mainwindow");
+            QZForm->Close();
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(Run(""), 0);
+    EXPECT_TRUE(splashSeen);
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(mainSeen);
+    EXPECT_GT(userLabel.Pos("tervix"), 0) << userLabel;
+    EXPECT_EQ(GetFramekitPublicImp(), nullptr) << "the factory is gone after the run";
+    EXPECT_EQ(GetCoreWindowFactory(), nullptr);
+}
+
+TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
+    int logins = 0;
+    bool switched = false;
+    Script([&] {
+        if (LoginShown()) {
+            ++logins;
+            if (logins == 1) {
+                FrameworkLoginForm->edUsr->SetText("tervix");
+                FrameworkLoginForm->edPwd->SetText("kalmor");
+                FrameworkLoginForm->btnOk->Click();
+            } else {
+                EXPECT_TRUE(switched);
+                EXPECT_NE(GetFramekitPublicImp()->GetLoginFrameForm(), nullptr) << "the background is back";
+                FrameworkLoginForm->btnCancel->Click();
+                return true;
+            }
+            return false;
+        }
+        if (!switched && logins == 1 && QZForm && QZForm->WindowWidget()->isVisible()) {
+            switched = true;
+            PostMessage(QZForm->Handle(), WM_MAIN_STARTUP, 2, 0);
+        }
+        return false;
+    });
+    EXPECT_EQ(Run(""), 0);
+    EXPECT_EQ(logins, 2);
+}
+
+TEST_F(StartupTest, AWrongPasswordIsShownAndCancelQuits) {
+    int boxes = 0, logins = 0;
+    SetMessageboxSink([&](TFormMessagebox&) {
+        ++boxes;
+        return 1;
+    });
+    Script([&] {
+        if (!LoginShown()) return false;
+        ++logins;
+        if (logins == 1) {
+            FrameworkLoginForm->edUsr->SetText("tervix");
+            FrameworkLoginForm->edPwd->SetText("rossz");
+            FrameworkLoginForm->btnOk->Click();
+            return false;
+        }
+        FrameworkLoginForm->btnCancel->Click();
+        return true;
+    });
+    EXPECT_EQ(Run(""), 0);
+    EXPECT_GE(logins, 2) << "the dialog comes back after the refusal";
+    EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(StartupTest, AFailedStartLeavesTheMainWindowWithItsMessages) {
+    std::vector<AnsiString> lines;
+    std::vector<AnsiString> headings;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        headings.push_back(box.labTitle->Caption());
+        return 1;
+    });
+    Script([&] {
+        if (!QZForm || !QZForm->WindowWidget()->isVisible()) return false;
+        for (int i = 0; i < QZForm->memoMessages->Lines().Count(); ++i) lines.push_back(QZForm->memoMessages->Lines()[i]);
+        SaveScreenshot(QZForm->WindowWidget(), "startup_failed");
+        QZForm->Close();
+        return true;
+    });
+    const std::string args = "-sys_modules=nincsilyen";
+    EXPECT_EQ(RunProgram(AnsiString(root.CommandLine(args))), 1) << "a failed start-up ends with a non-zero status";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Indítási feltétel nem teljesül!"_a), lines.end());
+    EXPECT_EQ(headings, std::vector<AnsiString>{"Indítási feltétel nem teljesül!"_a});
+}
+
+}  // namespace
