@@ -4,6 +4,17 @@
 #include "vclkit/Nulllist.h"
 
 namespace {
+// Enables, then empties the list, also when enabling raises.
+template <class List, class Enable>
+void EnableThenEmpty(List& list, Enable enable) {
+    try {
+        enable();
+    } catch (...) {
+        list.clear();
+        throw;
+    }
+    list.clear();
+}
 std::unique_ptr<EReconcileError> CopyOf(const EReconcileError& e) {
     return std::make_unique<EReconcileError>(e.Message, e.Context, e.ErrorCode, e.PreviousError);
 }
@@ -88,15 +99,7 @@ void EnableControlsGuards::DisableControls() {
     disabled = true;
 }
 
-void EnableControlsGuards::reset() {
-    try {
-        EnableControls();
-    } catch (...) {
-        dataSets.clear();
-        throw;
-    }
-    dataSets.clear();
-}
+void EnableControlsGuards::reset() { EnableThenEmpty(dataSets, [this] { EnableControls(); }); }
 
 void EnableControlsGuards::release() {
     disabled = false;
@@ -137,15 +140,7 @@ void EmptyDisableCds::enable() {
     for (TClientDataSet* ds : dataSets) ds->EnableControls();
 }
 
-void EmptyDisableCds::reset() {
-    try {
-        enable();
-    } catch (...) {
-        dataSets.clear();
-        throw;
-    }
-    dataSets.clear();
-}
+void EmptyDisableCds::reset() { EnableThenEmpty(dataSets, [this] { enable(); }); }
 
 void EmptyDisableCds::release() {
     disabled = false;

@@ -151,6 +151,31 @@ TEST_F(QzDBEditTest, LeavingWritesTheParsedValueOrMarksTheBadOne) {
     EXPECT_EQ(edit->Color(), TQzEditBase::DefBadValueColor);
 }
 
+TEST_F(QzDBEditTest, LeavingWithABadValueKeepsTheFocus) {
+    Bind("datum", etDate);
+    auto* other = new TEdit(&form);
+    other->SetParent(&form);
+    other->SetTop(40);
+    form.Widget()->activateWindow();
+    QApplication::setActiveWindow(form.Widget());
+    edit->SetFocus();
+    QApplication::processEvents();
+    if (!edit->Focused()) GTEST_SKIP() << "no keyboard focus on this display";
+    Type(edit->Widget(), "99.99");
+    EXPECT_EQ(ds.State(), dsEdit) << "typing puts the dataset into edit";
+    other->SetFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->Focused()) << "the focus comes back to the bad value";
+    EXPECT_EQ(edit->Color(), TQzEditBase::DefBadValueColor);
+    line()->selectAll();
+    Type(edit->Widget(), "2016.06.01");
+    other->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(other->Focused());
+    EXPECT_EQ(sys::DateToLong(ds.FieldByName("datum")->AsDateTime()), 20160601);
+}
+
 TEST_F(QzDBEditTest, PrintFormatsAndBareTexts) {
     struct Case {
         TQzEditType type;
