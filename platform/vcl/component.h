@@ -2,6 +2,7 @@
 // A component deletes the components it owns when it is deleted (the last owned first); a
 // component deleted on its own leaves its owner's list.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/sys/ansistring.h"
@@ -28,7 +29,8 @@ public:
     void RemoveComponent(TComponent* c);
 
     AnsiString Name;
-    int Tag = 0;
+    // Pointer-sized, so that a form can keep an object in it.
+    intptr_t Tag = 0;
 
 private:
     TComponent* owner_ = nullptr;

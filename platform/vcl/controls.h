@@ -61,7 +61,11 @@ enum TShiftStateBits : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = uint8_t;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+#ifndef TERVIX_VCL_TALIGNMENT
+#define TERVIX_VCL_TALIGNMENT
+// Shared by the controls and the fields (a header may include both).
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+#endif
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TCursor : int { crDefault = 0, crArrow = -2, crHourGlass = -11, crHandPoint = -21 };
 

@@ -42,7 +42,11 @@ enum TFieldType {
 };
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter };
+#ifndef TERVIX_VCL_TALIGNMENT
+#define TERVIX_VCL_TALIGNMENT
+// Shared by the controls and the fields (a header may include both).
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+#endif
 enum TDataEvent {
     deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord,
     deUpdateState, deCheckBrowseMode, deFocusControl
@@ -410,6 +414,12 @@ public:
     int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;  // by the view's order
     TBookmarkStr Bookmark() const;
     void SetBookmark(const TBookmarkStr& bm);
+
+    // Lets the fields read the row at recNo of the view (1-based, as RecNo counts) in place of
+    // the current one, without moving to it and without any event; RecNo() then answers recNo.
+    // 0, or a number outside the view, goes back to the current row. Grids draw the rows they
+    // show through it. True when the row is shown.
+    bool SetDisplayRecNo(int recNo);
 
     void DisableControls();
     void EnableControls();

@@ -234,6 +234,13 @@ struct Core {
     int32_t insertBefore = -1;  // default-order neighbour of a row being inserted
     // records used while filtering and calculating
     RecRef temp;
+    // another row shown in place of the current one (SetDisplayRecNo); the last place found for
+    // a view number, so that a filtered view is walked from the row drawn before
+    int32_t peekId = -1;
+    int peekRecNo = 0;
+    int walkRecNo = 0;
+    size_t walkPos = 0;
+    uint64_t walkVersion = 0, walkGen = 0;
     // calculated and lookup values of the current record
     std::vector<Variant> calc;
     int32_t calcFor = -3;   // row id; -2 the edit buffer; -3 none

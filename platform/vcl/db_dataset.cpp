@@ -36,6 +36,8 @@ std::vector<AnsiString> SplitNames(const AnsiString& names) {
 namespace vcl_detail {
 
 RecRef Core::ActiveRec(TDataSetState state) {
+    if (peekId >= 0 && (state == dsBrowse || state == dsEdit || state == dsInsert))
+        return store->Live(peekId) ? store->Ref(peekId) : RecRef{};
     switch (state) {
     case dsEdit: case dsInsert: return edit.Ref();
     case dsSetKey: return editKey[keyEnd ? 1 : 0].Ref();
@@ -451,7 +453,7 @@ void TDataSet::SetFieldValue(TField* f, const Variant& v) {
 void TDataSet::EnsureCalc() const {
     Core& c = *core_;
     if (c.calcCount == 0 || c.calculating || state_ == dsCalcFields) return;
-    int32_t key = (state_ == dsEdit || state_ == dsInsert) ? -2 : state_ == dsFilter ? -4 : c.curId;
+    int32_t key = c.peekId >= 0 ? c.peekId : (state_ == dsEdit || state_ == dsInsert) ? -2 : state_ == dsFilter ? -4 : c.curId;
     if (c.calcFor == key && key != -4 && c.calcVersion == c.store->version) return;
     TDataSet* self = const_cast<TDataSet*>(this);
     RecRef rec = c.ActiveRec(state_);
@@ -737,6 +739,7 @@ int TDataSet::MoveBy(int distance) {
 int TDataSet::RecNo() const {
     if (state_ == dsInactive) return -1;
     Core& c = *core_;
+    if (c.peekId >= 0) return c.peekRecNo;
     TDataSet* self = const_cast<TDataSet*>(this);
     if (state_ == dsInsert) {
         if (eof_ || c.curId < 0) return RecordCount() + 1;
@@ -765,6 +768,45 @@ void TDataSet::SetRecNo(int recNo) {
             if (c.Accept(this, c.IdAt(pos)) && ++n == recNo) break;
     }
     MoveToPosition(pos, true);
+}
+
+bool TDataSet::SetDisplayRecNo(int recNo) {
+    Core& c = *core_;
+    if (c.peekId >= 0) ClearCalc();
+    c.peekId = -1;
+    c.peekRecNo = 0;
+    if (recNo < 1 || state_ == dsInactive || state_ == dsSetKey || !c.store) return false;
+    size_t pos;
+    if (!(filtered_ && (c.filter || OnFilterRecord))) {
+        pos = c.Lo() + static_cast<size_t>(recNo - 1);
+        if (pos >= c.Hi()) return false;
+    } else {
+        // walk from the place found last (a grid asks for neighbouring rows)
+        int n = 0;
+        pos = c.Lo();
+        if (c.walkVersion == c.store->version && c.walkGen == c.viewGen + c.filterGen && c.walkRecNo >= 1 &&
+            c.walkRecNo <= recNo) {
+            n = c.walkRecNo;
+            pos = c.walkPos;
+        }
+        size_t scan = n > 0 ? pos + 1 : pos;
+        for (size_t hi = c.Hi(); n < recNo; ++scan) {
+            if (scan >= hi) return false;
+            if (c.Accept(this, c.IdAt(scan)) && ++n == recNo) pos = scan;
+        }
+        c.walkRecNo = recNo;
+        c.walkPos = pos;
+        c.walkVersion = c.store->version;
+        c.walkGen = c.viewGen + c.filterGen;
+    }
+    c.SyncPos();
+    int32_t id = c.IdAt(pos);
+    // the current row shows its edit buffer while it is edited
+    if (id == c.curId && (state_ == dsEdit || state_ == dsInsert)) return true;
+    c.peekId = id;
+    c.peekRecNo = recNo;
+    ClearCalc();
+    return true;
 }
 
 void TDataSet::MoveToPosition(size_t pos, bool fireBefore) {
@@ -808,8 +850,8 @@ TBookmark TDataSet::GetBookmark() const {
     if (state_ == dsInactive) return {};
     Core& c = *core_;
     c.SyncPos();
-    int32_t id = state_ == dsEdit ? c.editId : c.curId;
-    if (state_ == dsInsert || id < 0) return {};
+    int32_t id = c.peekId >= 0 ? c.peekId : state_ == dsEdit ? c.editId : c.curId;
+    if ((state_ == dsInsert && c.peekId < 0) || id < 0) return {};
     TBookmark bm(8);
     std::memcpy(bm.data(), &id, 4);
     std::memcpy(bm.data() + 4, &c.store->epoch, 4);

@@ -1,0 +1,280 @@
+// The typed data edit: key filtering by value type, Esc, pasted texts, writing to the field with
+// its bad-value colour, and the printing formats.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+
+#include "kittestutil.h"
+#include "platform/sys/literal.h"
+#include "vclkit/Qzdbedit.h"
+
+namespace {
+
+class QzDBEditTest : public ::testing::Test, protected KitInit {
+protected:
+    void SetUp() override {
+        InitKit();
+        ds.FieldDefs()->Add("szam", ftFloat);
+        ds.FieldDefs()->Add("datum", ftDate);
+        ds.FieldDefs()->Add("ido", ftTime);
+        ds.FieldDefs()->Add("nev", ftString, 20);
+        ds.CreateDataSet();
+        ds.AppendRecord({Variant(5.0), Variant::Null(), Variant::Null(), Variant("alma")});
+        src.SetDataSet(&ds);
+        edit = new TQzDBEdit(&form);
+        edit->SetParent(&form);
+        edit->SetDataSource(&src);
+        form.Show();
+    }
+    void Bind(const char* field, TQzEditType type) {
+        edit->SetDataField(field);
+        edit->EditType = type;
+    }
+    QLineEdit* line() { return static_cast<QLineEdit*>(edit->Widget()); }
+    void SetTextAtEnd(const AnsiString& t) {
+        edit->SetText(t);
+        line()->setCursorPosition(line()->text().size());
+    }
+    TForm form{nullptr};
+    TClientDataSet ds{nullptr};
+    TDataSource src{nullptr};
+    TQzDBEdit* edit = nullptr;
+};
+
+struct KeyCase {
+    TQzEditType type;
+    int precision;
+    const char* before;
+    const char* keys;
+    const char* after;
+};
+
+TEST_F(QzDBEditTest, KeysFilteredByValueType) {
+    const KeyCase cases[] = {
+        {etNumber, 0, "12", "-", "-12"},      {etNumber, 0, "-12", "-", "-12"},
+        {etNumber, 0, "-12", "+", "12"},      {etNumber, 0, "12", "+", "12+"},
+        {etNumber, 0, "1", ",", "1,"},        {etNumber, 0, "1,5", ",", "1,5"},
+        {etNumber, 0, "1", ".", "1"},         {etNumber, 2, "1,5", ",", "1,5,"},
+        {etNumber, 0, "12", "s", "1200"},     {etNumber, 0, "12", "e", "12000"},
+        {etNumber, 0, "12", "t", "120000"},   {etNumber, 0, "12", "S", "12"},
+        {etNumber, 0, "12", " x", "12"},      {etMoney, 2, "7", "9a", "79"},
+        {etDate, 0, "", "u", "2016.05.31"},   {etDate, 0, "", "e", "2016.05.01"},
+        {etDate, 0, "", "j", "2016.01.01"},   {etDate, 0, "", "v", "2016.12.31"},
+        {etDate, 0, "", "m", "2016.05.31"},   {etDate, 0, "", "D", "2016.05.31"},
+        {etDate, 0, "", "x", ""},             {etDate, 0, "", "6.12", "6.12"},
+        {etTime, 0, "", "8:3a0", "8:30"},     {etText, 0, "", "ab-1", "ab-1"},
+    };
+    for (const KeyCase& c : cases) {
+        Bind(c.type == etDate ? "datum" : c.type == etText ? "nev" : c.type == etTime ? "ido" : "szam", c.type);
+        edit->Precision = c.precision;
+        SetTextAtEnd(c.before);
+        Type(edit->Widget(), QString::fromUtf8(c.keys));
+        EXPECT_EQ(edit->Text(), c.after) << c.before << " + " << c.keys;
+    }
+}
+
+TEST_F(QzDBEditTest, TypingOverASelectionDeletesItFirst) {
+    Bind("szam", etNumber);
+    edit->SetText("12345");
+    line()->setSelection(2, 3);
+    Type(edit->Widget(), "9");
+    EXPECT_EQ(edit->Text(), "129");
+    EXPECT_EQ(ds.State(), dsEdit);
+}
+
+TEST_F(QzDBEditTest, EscapeRestoresTheEntryTextAlsoWhenReadOnly) {
+    for (bool readOnly : {false, true}) {
+        Bind("nev", etText);
+        edit->SetReadOnly(readOnly);
+        edit->SetText("alma");
+        edit->DoEnter();
+        edit->SetText("körte"_a);
+        PressKey(edit->Widget(), Qt::Key_Escape, QStringLiteral("\x1b"));
+        EXPECT_EQ(edit->Text(), "alma") << readOnly;
+    }
+}
+
+TEST_F(QzDBEditTest, PastedNumberTextIsCleaned) {
+    Bind("szam", etNumber);
+    const struct {
+        const char* pasted;
+        const char* after;
+    } cases[] = {{"1 234.5x", "12345"}, {"-", ""}, {"-3,5", "-3,5"}, {"a,", ""}};
+    for (const auto& c : cases) {
+        edit->SetText("");
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        line()->paste();
+        EXPECT_EQ(edit->Text(), c.after) << c.pasted;
+    }
+}
+
+TEST_F(QzDBEditTest, LeavingWritesTheParsedValueOrMarksTheBadOne) {
+    Bind("datum", etDate);
+    ds.Edit();
+    edit->SetText("612");
+    edit->ExitMessage();
+    EXPECT_EQ(sys::DateToLong(ds.FieldByName("datum")->AsDateTime()), 20160612);
+    EXPECT_EQ(edit->Text(), "2016.06.12");
+    EXPECT_NE(edit->Color(), TQzEditBase::DefBadValueColor);
+
+    edit->SetText("99.99");
+    edit->ExitMessage();
+    EXPECT_EQ(edit->Color(), TQzEditBase::DefBadValueColor) << "the bad value is marked";
+    EXPECT_EQ(line()->selectedText(), QStringLiteral("99.99")) << "and selected to be mended";
+    EXPECT_EQ(sys::DateToLong(ds.FieldByName("datum")->AsDateTime()), 20160612) << "the field keeps its value";
+
+    edit->ColorBadValue = clYellow;
+    edit->SetText("abc");
+    edit->ExitMessage();
+    EXPECT_EQ(edit->Color(), clYellow);
+
+    edit->SetText("");
+    edit->ExitMessage();
+    EXPECT_TRUE(ds.FieldByName("datum")->IsNull()) << "an empty date edit clears the field";
+    EXPECT_EQ(edit->Color(), edit->NormalColor) << "a good write takes the normal colour back";
+
+    Bind("szam", etNumber);
+    edit->SetText("12,5");
+    edit->ExitMessage();
+    EXPECT_DOUBLE_EQ(ds.FieldByName("szam")->AsFloat(), 12.5);
+
+    Bind("ido", etTime);
+    edit->ColorBadValue = clNone;
+    edit->SetText("8:30");
+    edit->ExitMessage();
+    EXPECT_EQ(ds.FieldByName("ido")->AsDateTime().FormatString("hh:nn"), "08:30");
+    edit->SetText("8:x");
+    edit->ExitMessage();
+    EXPECT_EQ(ds.FieldByName("ido")->AsDateTime().FormatString("hh:nn"), "08:30") << "a bad time is no empty time";
+    EXPECT_EQ(edit->Color(), TQzEditBase::DefBadValueColor);
+}
+
+TEST_F(QzDBEditTest, LeavingWithABadValueKeepsTheFocus) {
+    Bind("datum", etDate);
+    auto* other = new TEdit(&form);
+    other->SetParent(&form);
+    other->SetTop(40);
+    form.Widget()->activateWindow();
+    QApplication::setActiveWindow(form.Widget());
+    edit->SetFocus();
+    QApplication::processEvents();
+    if (!edit->Focused()) GTEST_SKIP() << "no keyboard focus on this display";
+    Type(edit->Widget(), "99.99");
+    EXPECT_EQ(ds.State(), dsEdit) << "typing puts the dataset into edit";
+    other->SetFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->Focused()) << "the focus comes back to the bad value";
+    EXPECT_EQ(edit->Color(), TQzEditBase::DefBadValueColor);
+    line()->selectAll();
+    Type(edit->Widget(), "2016.06.01");
+    other->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(other->Focused());
+    EXPECT_EQ(sys::DateToLong(ds.FieldByName("datum")->AsDateTime()), 20160601);
+}
+
+TEST_F(QzDBEditTest, PrintFormatsAndBareTexts) {
+    struct Case {
+        TQzEditType type;
+        int precision;
+        std::function<void(TQzDBEdit*)> print;
+        const char* shown;
+        const char* bare;
+    };
+    const Case cases[] = {
+        {etNumber, 2, [](TQzDBEdit* e) { e->PrintNumber(1234.5); }, "1\xA0" "234,50", "1234,5"},
+        {etNumber, 0, [](TQzDBEdit* e) { e->PrintNumber(0.000000001); }, "", "0"},
+        {etMoney, 2, [](TQzDBEdit* e) { e->PrintMoney(-7.125); }, "-7,13 Ft", "-7,13"},
+        {etDate, 0, [](TQzDBEdit* e) { e->PrintDate(20160612); }, "2016.06.12", "20160612"},
+        {etDate, 0, [](TQzDBEdit* e) { e->PrintDate(TDateTime()); }, "", nullptr},
+        {etTime, 0, [](TQzDBEdit* e) { e->PrintTime(83000); }, "08:30", nullptr},
+    };
+    for (const Case& c : cases) {
+        edit->EditType = c.type;
+        edit->Precision = c.precision;
+        c.print(edit);
+        AnsiString shown = edit->Text();
+        EXPECT_EQ(shown, c.shown);
+        AnsiString bare;
+        const bool ok = edit->getBareText(bare);
+        EXPECT_EQ(ok, c.bare != nullptr) << c.shown;
+        if (c.bare) EXPECT_EQ(bare, c.bare) << c.shown;
+    }
+    EXPECT_THROW(edit->PrintDate(20161399), EConvertError);
+}
+
+TEST_F(QzDBEditTest, EnteringAppliesFocusColoursLengthAndWidth) {
+    Bind("szam", etNumber);
+    edit->ColorOnFocus = clAqua;
+    edit->ColorOnNotFocus = clWhite;
+    edit->WidthOnFocus = 200;
+    const int width = edit->Width();
+    int entered = 0;
+    edit->OnEnter = [&](TObject*) { ++entered; };
+    edit->DoEnter();
+    EXPECT_EQ(edit->Color(), clAqua);
+    EXPECT_EQ(edit->MaxLength(), TQzEditBase::CurrencyLength);
+    EXPECT_EQ(edit->Width(), 200);
+    EXPECT_EQ(entered, 1);
+    edit->DoExit();
+    EXPECT_EQ(edit->Color(), clWhite);
+    EXPECT_EQ(edit->Width(), width);
+
+    edit->ColorMandatory = clNone;
+    edit->SetMandatory(true);
+    EXPECT_EQ(edit->Color(), clWhite) << "no mandatory colour: nothing visible changes";
+    edit->ColorMandatory = clYellow;
+    edit->SetMandatory(false);
+    edit->SetMandatory(true);
+    EXPECT_EQ(edit->Color(), clYellow);
+    edit->SetMandatory(false);
+    EXPECT_EQ(edit->Color(), edit->NormalColor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QzEdit, FiltersKeysAndReformatsOnLeaving) {
+    InitKit();
+    TForm form(nullptr);
+    auto* edit = new TQzEdit(&form);
+    edit->SetParent(&form);
+    form.Show();
+    struct Case {
+        TQzEditType type;
+        int precision;
+        const char* keys;
+        const char* typed;
+        const char* left;
+    };
+    const Case cases[] = {
+        {etNumber, 2, "12s3,5", "123,5", "123,5"},  // no multiplying letters without a field
+        {etNumber, 0, "7-", "-7", "-7"},            // "-" switches the sign of what is there
+        {etNumber, 0, "-7", "7", "7"},              // a lone "-" is cleaned away
+        {etNumber, 0, "1.5", "15", "15"},           // "." passes the filter, the cleaning drops it
+        {etMoney, 2, "1234", "1234", "1\xA0" "234,00 Ft"},
+        {etDate, 0, "2016.6.12x", "2016.6.12", "2016.06.12"},
+        {etTime, 0, "830", "830", "08:30"},
+    };
+    for (const Case& c : cases) {
+        edit->EditType = c.type;
+        edit->Precision = c.precision;
+        edit->SetText("");
+        edit->DoEnter();
+        Type(edit->Widget(), QString::fromUtf8(c.keys));
+        EXPECT_EQ(edit->Text(), c.typed) << c.keys;
+        edit->DoExit();
+        EXPECT_EQ(edit->Text(), c.left) << c.keys;
+    }
+    edit->SetText("abc");
+    edit->DoEnter();
+    edit->SetText("x");
+    PressKey(edit->Widget(), Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(edit->Text(), "abc");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Scope guards over the counted disabling of a dataset's controls: while a guard lives, the
+// controls bound to its datasets neither repaint nor follow the current row; when it goes out of
+// scope, normally or through an exception, they are enabled again. Also: an edit whose exit event
+// is held back, and a kept copy of a client dataset's last reconcile error.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/dbclient.h"
+#include "platform/vcl/dbctrls.h"
+#include "platform/vcl/dbreconcile.h"
+
+class EnableControlsGuard {
+public:
+    EnableControlsGuard(TDataSet* dataSet, bool disableFirst);
+    ~EnableControlsGuard();
+    EnableControlsGuard(const EnableControlsGuard&) = delete;
+    EnableControlsGuard& operator=(const EnableControlsGuard&) = delete;
+    void EnableControls();
+    void DisableControls();
+    // Enables the held dataset and holds the new one (disabled at once when disableFirst).
+    void reset(TDataSet* dataSet, bool unused = true);
+    // Drops the dataset without enabling anything.
+    void release() { dataSet = nullptr; }
+
+    TDataSet* dataSet;
+    bool disableFirst;
+    bool disabled = false;
+};
+
+class EnableControlsGuards {
+public:
+    explicit EnableControlsGuards(TDataSet* first, ...);
+    ~EnableControlsGuards();
+    EnableControlsGuards(const EnableControlsGuards&) = delete;
+    EnableControlsGuards& operator=(const EnableControlsGuards&) = delete;
+    void EnableControls();
+    void DisableControls();
+    void reset();
+    void release();
+
+    std::vector<TDataSet*> dataSets;
+    bool disabled = false;
+};
+
+class EmptyDisableCds {
+public:
+    explicit EmptyDisableCds(TClientDataSet* first, ...);
+    ~EmptyDisableCds();
+    EmptyDisableCds(const EmptyDisableCds&) = delete;
+    EmptyDisableCds& operator=(const EmptyDisableCds&) = delete;
+    void add(TClientDataSet* first, ...);
+    void enable();
+    void reset();
+    void release();
+
+    std::vector<TClientDataSet*> dataSets;
+    bool disabled = false;
+
+private:
+    void Take(const std::vector<TClientDataSet*>& list);
+};
+
+class DisableDBEditOnExit {
+public:
+    explicit DisableDBEditOnExit(TDBEdit* edit);
+    ~DisableDBEditOnExit();
+    DisableDBEditOnExit(const DisableDBEditOnExit&) = delete;
+    DisableDBEditOnExit& operator=(const DisableDBEditOnExit&) = delete;
+    void restore();
+    void release() { edit = nullptr; }
+
+    TDBEdit* edit;
+    TNotifyEvent savedOnExit;
+};
+
+class ReconcileError {
+public:
+    ReconcileError() = default;
+    ReconcileError(const ReconcileError& other);
+    ReconcileError(const EReconcileError& error, TUpdateKind kind);
+    ReconcileError& operator=(const ReconcileError&) = delete;
+    void set(const EReconcileError& error, TUpdateKind kind);
+    void clear() { kind = 255; }
+    bool clean() const { return kind == 255; }
+
+    std::unique_ptr<EReconcileError> error;
+    uint8_t kind = 255;
+};

@@ -1,0 +1,214 @@
+// TQzDBEdit: the typed data edit.
+#include "vclkit/Qzdbedit.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "platform/sys/format.h"
+#include "vclkit/Valueformatter.h"
+
+const char* const TQzDBEdit::KeyTestNumber = "0123456789-+set";
+
+TQzDBEdit::TQzDBEdit(TComponent* owner)
+    : TDBEdit(owner), TQzEditBase(this, KeyTestNumber, DateLength, true), formatter_(GlobalValueFormatter::get()) {
+    savedUpdate_ = DataLink()->OnUpdateData;
+    DataLink()->OnUpdateData = [this](TObject* sender) { UpdateData(sender); };
+}
+TQzDBEdit::~TQzDBEdit() = default;
+
+TDataSet* TQzDBEdit::EditDataSet() const { return const_cast<TQzDBEdit*>(this)->DataLink()->DataSet(); }
+
+void TQzDBEdit::Loaded() { NormalColor = Color(); }
+
+// ---- parsing and printing ----
+
+bool TQzDBEdit::ParseNumber(double& value) {
+    const AnsiString t = Text().IsEmpty() ? AnsiString("0") : Text();
+    if (formatter_) return formatter_->ScanNumber(value, t);
+    value = StrToFloat(t);
+    return true;
+}
+
+bool TQzDBEdit::ParseDate(TDateTime& value) {
+    const AnsiString t = Text();
+    if (formatter_) {
+        if (formatter_->ScanDate(value, t)) return true;
+        if (t.IsEmpty()) {
+            value = TDateTime();
+            return false;
+        }
+        throw EConvertError("ParseDate");
+    }
+    if (t.IsEmpty()) {
+        value = TDateTime();
+        return true;
+    }
+    value = StrToDate(t);
+    return true;
+}
+
+void TQzDBEdit::PrintNumber(double v) {
+    AnsiString t;
+    if (formatter_) formatter_->PrintFloat(v, t, Precision);
+    else t = qzedit::NumberText(v, Precision, false);
+    SetOwnText(std::fabs(v) < 1e-8 ? AnsiString() : t);
+}
+
+void TQzDBEdit::PrintMoney(double v) {
+    AnsiString t;
+    if (formatter_) formatter_->PrintMoney(v, t, Precision);
+    else t = qzedit::NumberText(v, Precision, true);
+    SetOwnText(std::fabs(v) < 1e-8 ? AnsiString() : t);
+}
+
+void TQzDBEdit::PrintDate(const TDateTime& d) {
+    AnsiString t;
+    if (formatter_) formatter_->PrintDate(d, t);
+    else t = DateToStr(d);
+    SetOwnText(static_cast<int>(d.Val) == 0 ? AnsiString() : t);
+}
+
+bool TQzDBEdit::getBareText(AnsiString& text) {
+    switch (EditType) {
+        case etNumber:
+        case etMoney: {
+            double v;
+            if (!ParseNumber(v)) return false;
+            text = FloatToStrF(v, ffGeneral, 15, Precision);
+            return true;
+        }
+        case etDate: {
+            TDateTime d;
+            if (!ParseDate(d)) return false;
+            text = FormatDateTime("yyyymmdd", d);
+            return true;
+        }
+        case etTime: return false;
+        default:
+            text = Text();
+            return false;
+    }
+}
+
+// ---- focus ----
+
+void TQzDBEdit::DoEnter() {
+    EnterSteps();
+    FireNotify(OnEnter);
+}
+
+void TQzDBEdit::DoExit() {
+    ExitColours();
+    if (DataBuffer) Export();
+    FireNotify(OnExit);
+}
+
+void TQzDBEdit::ExitMessage() {
+    try {
+        DataLink()->UpdateRecord();
+        DataChange();
+        DoExit();
+    } catch (...) {
+        // the value stays in the edit to be mended
+        SelectAll();
+        if (QWidget* w = Widget()) QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+    }
+}
+
+bool TQzDBEdit::QtEvent(QObject* obj, QEvent* e) {
+    if (obj == Widget() && !destroying_) {
+        switch (e->type()) {
+            case QEvent::KeyPress: {
+                bool swallowed = false;
+                GuardedCall([&] { swallowed = KeyEvent(e); });
+                if (swallowed) return true;
+                break;
+            }
+            case QEvent::FocusIn: {
+                const bool r = TDBEdit::QtEvent(obj, e);
+                GuardedCall([this] { DoEnter(); });
+                return r;
+            }
+            case QEvent::FocusOut:
+                GuardedCall([this] { ExitMessage(); });
+                return TControl::QtEvent(obj, e);
+            default: break;
+        }
+    }
+    return TDBEdit::QtEvent(obj, e);
+}
+
+// ---- changes and writing ----
+
+void TQzDBEdit::Change() {
+    if (!CleanChange()) return;
+    FireNotify(OnChange);
+    TDBEdit::Change();
+}
+
+void TQzDBEdit::UpdateData(TObject* sender) {
+    TField* f = Field();
+    try {
+        switch (EditType) {
+            case etNumber: {
+                double v;
+                if (!ParseNumber(v)) break;
+                auto* ff = dynamic_cast<TFloatField*>(f);
+                if (ff && !ff->DisplayFormat.IsEmpty()) {
+                    SetOwnText(FormatFloat(ff->DisplayFormat, v));
+                    // the shown text rounds the value; its thousands separators are no part of it
+                    AnsiString t = Text();
+                    const char sep = sys::DefaultFormatSettings().ThousandSeparator;
+                    for (int i = t.Length(); i >= 1; --i)
+                        if (sep && t[i] == sep) t.Delete(i, 1);
+                    f->SetText(t);
+                } else {
+                    f->SetText(FloatToStr(v));
+                }
+                break;
+            }
+            case etMoney: {
+                double v;
+                if (ParseNumber(v)) f->SetText(FloatToStr(v));
+                break;
+            }
+            case etDate: {
+                TDateTime d;
+                if (ParseDate(d)) {
+                    AnsiString t;
+                    if (formatter_) formatter_->PrintDate(d, t);
+                    else t = DateToStr(d);
+                    SetOwnText(t);
+                    f->SetText(Text());
+                } else {
+                    f->Clear();
+                }
+                break;
+            }
+            case etTime: {
+                TDateTime t;
+                if (ParseTime(t)) {
+                    SetOwnText(TimeToStr(t));
+                    f->SetText(Text());
+                } else if (Text().Trim().IsEmpty()) {
+                    f->Clear();
+                } else {
+                    // an unreadable time is refused like a bad date, never stored as empty
+                    throw EConvertError("ParseTime");
+                }
+                break;
+            }
+            default:
+                if (savedUpdate_) savedUpdate_(sender);
+                break;
+        }
+        if (Color() != NormalColor) SetColor(NormalColor);
+    } catch (const EConvertError&) {
+        SetColor(ColorBadValue != clNone ? ColorBadValue : DefBadValueColor);
+        throw;
+    } catch (const EDatabaseError&) {
+        SetColor(ColorBadValue != clNone ? ColorBadValue : DefBadValueColor);
+        throw;
+    }
+}
