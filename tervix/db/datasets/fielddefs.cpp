@@ -33,6 +33,16 @@ TFloatField* DefineFloatField(TRecCDS* ds, FieldDescriptors* d, const AnsiString
     return define(NewFloatField(name, 0, ds), ds, d, offset, memberSize == 4 ? 4 : 0, label);
 }
 
+TByteField* DefineByteField(TRecCDS* ds, FieldDescriptors* d, const AnsiString& name, int offset,
+                            const AnsiString& label) {
+    return define(NewByteField(name, 0, ds), ds, d, offset, 0, label);
+}
+
+TBytesField* DefineBytesField(TRecCDS* ds, FieldDescriptors* d, const AnsiString& name, int width, int offset,
+                              const AnsiString& label) {
+    return define(NewBytesField(name, width, ds), ds, d, offset, width, label);
+}
+
 TBooleanField* DefineBooleanField(TRecCDS* ds, FieldDescriptors* d, const AnsiString& name, int offset,
                                   const AnsiString& label) {
     return define(NewBooleanField(name, 0, ds), ds, d, offset, 0, label);

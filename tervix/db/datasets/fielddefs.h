@@ -20,12 +20,19 @@ TDateTimeField* DefineDateField(TRecCDS* ds, FieldDescriptors* d, const AnsiStri
 // memberSize 4 for a 4-byte float, 0 for a double.
 TFloatField* DefineFloatField(TRecCDS* ds, FieldDescriptors* d, const AnsiString& name, int offset,
                               const AnsiString& label, int memberSize = 0);
+// A one-byte number (shown as a number, not as a flag).
+TByteField* DefineByteField(TRecCDS* ds, FieldDescriptors* d, const AnsiString& name, int offset,
+                            const AnsiString& label);
 // A one-byte flag.
 TBooleanField* DefineBooleanField(TRecCDS* ds, FieldDescriptors* d, const AnsiString& name, int offset,
                                   const AnsiString& label);
 // A char[width] text: a field of width - 1 characters.
 TStringField* DefineStringField(TRecCDS* ds, FieldDescriptors* d, const AnsiString& name, int width, int offset,
                                 const AnsiString& label);
+
+// A raw byte area of `width` bytes: a bytes field of width - 1 bytes.
+TBytesField* DefineBytesField(TRecCDS* ds, FieldDescriptors* d, const AnsiString& name, int width, int offset,
+                              const AnsiString& label);
 
 // The six audit members that open most stored records: who created the record and when, who
 // changed it last and when. Several records keep other values in some of them.

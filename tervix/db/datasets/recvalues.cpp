@@ -1,6 +1,8 @@
 #include "tervix/db/datasets/recvalues.h"
 
 #include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -49,4 +51,19 @@ void TextToMember(const AnsiString& text, char* member, size_t size, const AnsiS
     CheckTextFits(text, size, label);
     std::memset(member, 0, size);
     std::memcpy(member, text.c_str(), static_cast<size_t>(text.Length()));
+}
+
+AnsiString PeriodOfMember(int32_t member) {
+    char text[5] = {};
+    std::memcpy(text, &member, 4);
+    long year = std::strtol(text, nullptr, 10);
+    return year >= 1 && year <= 3000 ? AnsiString(text) : AnsiString();
+}
+
+int32_t PeriodToMember(const AnsiString& period) {
+    char packed[4] = {};
+    std::memcpy(packed, period.c_str(), std::min<size_t>(4, static_cast<size_t>(period.Length())));
+    int32_t member;
+    std::memcpy(&member, packed, 4);
+    return member;
 }

@@ -32,3 +32,9 @@ void CheckMemberRange(int64_t value, int64_t lo, int64_t hi, const AnsiString& l
 // was, when the text is longer than size - 1 characters: a text is never cut silently.
 void TextToMember(const AnsiString& text, char* member, size_t size, const AnsiString& label);
 void CheckTextFits(const AnsiString& text, size_t size, const AnsiString& label);
+
+// A period (year) kept as up to four characters in a long member: the text when its leading
+// number (after blanks and a sign) lies from 1 to 3000, else empty.
+AnsiString PeriodOfMember(int32_t member);
+// Up to four characters of the period packed into a long, zero-filled; 0 for an empty period.
+int32_t PeriodToMember(const AnsiString& period);

@@ -1,6 +1,6 @@
 #include "tervix/db/datasets/biltosys/adatbaziscds.h"
 
-#include <cstring>
+#include "tervix/db/datasets/recvalues.h"
 
 TDBWAdatbazisCDS::TDBWAdatbazisCDS(TComponent* owner, int recordType) : TSysStructCDS(owner, recordType) {
     auditFields();
@@ -18,21 +18,11 @@ TDBWAdatbazisCDS::TDBWAdatbazisCDS(TComponent* owner, int recordType) : TSysStru
 void TDBWAdatbazisCDS::recordToFields(const adatbazis_rec* record) {
     TSysStructCDS::recordToFields(record);
     if (!record) return;
-    // The four bytes as a text; a leading year from 1 to 3000 makes it the period.
-    char text[5] = {};
-    std::memcpy(text, &record->rogzitesido, 4);
-    int year = 0, digits = 0;
-    while (digits < 4 && text[digits] >= '0' && text[digits] <= '9') year = year * 10 + (text[digits++] - '0');
-    TField* idoszak = FieldByName("idoszak");
-    if (digits > 0 && year >= 1 && year <= 3000) idoszak->SetAsString(AnsiString(text));
-    else idoszak->Clear();
+    FieldByName("idoszak")->SetAsString(PeriodOfMember(record->rogzitesido));
 }
 
 bool TDBWAdatbazisCDS::fieldsToRecord(adatbazis_rec* record) {
     if (!TSysStructCDS::fieldsToRecord(record)) return false;
-    AnsiString idoszak = FieldByName("idoszak")->AsString();
-    char packed[4] = {};
-    std::memcpy(packed, idoszak.c_str(), std::min<size_t>(4, idoszak.Length()));
-    std::memcpy(&record->rogzitesido, packed, 4);
+    record->rogzitesido = PeriodToMember(FieldByName("idoszak")->AsString());
     return true;
 }
