@@ -170,7 +170,7 @@ public:
         : KeresesStore(PARTNER, sizeof(partner_rec), receiver, p, b, filter), text_(text.LowerCase()) {}
     bool receive(const void* record, int) override {
         const auto& p = *static_cast<const partner_rec*>(record);
-        if (!passes(p) || PARTNER_TEXT(p, varos).LowerCase().Pos(text_) <= 0) return true;
+        if (!passes(p) || (!text_.IsEmpty() && PARTNER_TEXT(p, varos).LowerCase().Pos(text_) <= 0)) return true;
         return partnerRow(p, false);
     }
 
@@ -616,7 +616,10 @@ int DBWPartner::UpdatePartnerKapcs(TDBWPartnerCDS* partner, TDBWSzlacimCDS* szla
                 szlacim->Post();
             }
             CDSRecStore<szlacim_rec, SZLACIM> addresses(szlacim);
-            addresses.first();
+            szlacim_rec a{};
+            // as in a create: an address row of another partner is refused, never stored
+            if (addresses.first() && addresses.fillRecord(&a, 0) && !SameKod(a.partnerkod, newKey.text))
+                return dbw::kRefused;
             SzlacimByKod sel(oldKey);
             status = crud_rec(sel, addresses, false, nullptr, &d);
         }

@@ -89,7 +89,7 @@ public:
                            RDMDb* db = nullptr);
     // Rewrites the partner stored under regiKod from the partner row (whose code may be new);
     // a new code moves the billing address, classifications, sites, discounts and the mirror
-    // collection code along with it.
+    // collection code along with it. A billing-address row of another partner gives -100.
     int UpdatePartnerKapcs(TDBWPartnerCDS* partner, TDBWSzlacimCDS* szlacim, TDBWPartnerbesorolasCDS* besorolas,
                            TDBWTelephelyCDS* telephely, TDBWUgyintezoCDS* ugyintezo, const char* regiKod,
                            bool flag, RDMDb* db = nullptr);

@@ -155,6 +155,7 @@ TEST_F(PartnerService, SearchModesFiltersAndJoinedParts) {
         {12022, "KUNF", 0, 0, {"AB002"}},
         {12022, "e", 1, 0, {"AB002", "EF001"}},
         {12022, "e", 0, 0, {"AB001", "AB002", "CD001", "EF001"}},
+        {12022, "", 1, 0, {"AB002", "EF001"}},
         // the billing-address modes ignore the activity filter
         {16001, "alfa", 1, 0, {"AB001", "AB002"}},
         {16001, "ALFASZ", 0, 0, {"AB002"}},
@@ -367,6 +368,14 @@ TEST_F(PartnerService, RewriteCreatesAMissingMirrorAndRefusesATakenCode) {
     EXPECT_EQ(svc.UpdatePartnerKapcs(&taken, nullptr, nullptr, nullptr, nullptr, "AB001", true), 3);
     EXPECT_EQ(countOf(partner, PARTNER), 2);
     EXPECT_STREQ((all<gyujtokod_rec, dbrec::param::GYUJTOKOD>(param)[0].gyujtokod), "AB001");
+    // an address row of another partner is refused, the stored address stays
+    put(partner, SZLACIM, std::vector<szlacim_rec>{Address("AB001", "Alfa Szamla")});
+    TDBWSzlacimCDS foreign(nullptr);
+    AddRow(foreign, Address("CD001", "Cedrus Szamla"));
+    EXPECT_EQ(svc.UpdatePartnerKapcs(&partners, &foreign, nullptr, nullptr, nullptr, "AB001", true), -100);
+    auto as = all<szlacim_rec, SZLACIM>(partner);
+    ASSERT_EQ(as.size(), 1u);
+    EXPECT_STREQ(as[0].nev1, "Alfa Szamla");
 }
 
 TEST_F(PartnerService, DeleteRemovesThePartnerWithEverythingThatHangsOnIt) {
