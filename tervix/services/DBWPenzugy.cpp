@@ -268,74 +268,8 @@ void CopyField(char (&to)[N], const char (&from)[M]) {
 
 }  // namespace
 
-int DBWPenzugy::ReadSzamlaKiegyenlitesek(RecStore& receiver, int allomany, int sorszam, bool lock, RDMDb* db) {
-    RDMDb* d = penzugyRef_.database(db);
-    if (!d) return dbw::kNoDb;
-    if (!szamlaDb_) return dbw::kNoDb;
-    try {
-        std::optional<OperationGuard> gFinance, gInvoice;
-        if (lock && (!LockRead(gFinance, d, {BIZONYLATFEJ, BIZONYLATTETEL, KIVEZETES}) ||
-                     !LockRead(gInvoice, szamlaDb_, {SZAMLAFEJ})))
-            return dbw::kLockRefused;
-        dbw::Long3 invoiceKey{kSzamlaJelleg, allomany, sorszam};
-        szamlafej_rec invoice{};
-        int status = szamlaDb_->findRead(K_SZAMLAFEJ_AZON, &invoiceKey, &invoice);
-        int32_t id = 0;
-        if (status == 0) {
-            status = EachSettlement(*d, allomany, sorszam, [&](const kivezetes_rec& k) {
-                kiegyenlites_rec row{};
-                row.id = id++;
-                row.szamlajelleg = kSzamlaJelleg;
-                row.szamlaallomany = allomany;
-                row.szamlasorszam = sorszam;
-                row.kivezeteskod = k.kivezeteskod;
-                CopyField(row.szamlaszam, invoice.szamlaszam);
-                row.szamlaertek = invoice.ertek;
-                CopyField(row.vevokod, invoice.partnerkod);
-                row.ertek = k.ft_ertek;
-                row.arfolyam = k.arfolyam;
-                Long4 lineKey{k.bizjellegkod, k.bizadatbaziskod, k.tetelszam, 1};
-                bizonylattetel_rec line{};
-                int s = d->findRead(K_BIZONYLATTETEL_AZON, &lineKey, &line);
-                if (s == 0) {
-                    dbw::Long3 headKey{k.bizjellegkod, k.bizadatbaziskod, k.tetelszam};
-                    bizonylatfej_rec head{};
-                    s = d->findRead(K_BIZONYLATFEJ_AZON, &headKey, &head);
-                    if (s != 0) return s;
-                    row.bizjellegkod = head.bizjellegkod;
-                    row.bizadatbaziskod = head.bizadatbaziskod;
-                    row.tetelszam = head.tetelszam;
-                    row.mozgasiranykod = head.mozgasiranykod;
-                    row.kiallitva = head.kiallitva;
-                    CopyField(row.bizonylatszam, head.bizonylatszam);
-                    CopyField(row.mnbkod, head.mnbkod);
-                    row.arfolyam = head.arfolyam;
-                    CopyField(row.szoveg, head.szoveg);
-                    CopyField(row.gyujtokod, head.gyujtokod);
-                    CopyField(row.vevokod, head.partnerkod);
-                    row.teljesitve = line.sordatum;
-                    row.ertek = line.ft_alap;
-                } else if (s != dbw::kNotFound) {
-                    return s;
-                }
-                receiver.receive(&row, 0);
-                return 0;
-            });
-        }
-        if (gInvoice) gInvoice->unlock();
-        if (gFinance) gFinance->unlock();
-        return status;
-    } catch (const RDMEngineError& e) {
-        return e.status;
-    }
-}
-
-int DBWPenzugy::SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& paid2, int32_t& latest, int jelleg,
-                                      int allomany, int sorszam, bool lock, RDMDb* db) {
-    paid = 0;
-    paid2 = 0;
-    latest = 0;
-    std::memset(mnbkod, 0, sizeof mnbkod);
+int DBWPenzugy::invoiceSettlements(RDMDb* db, bool lock, int jelleg, int allomany, int sorszam,
+                                   szamlafej_rec& invoice, const std::function<int(RDMDb&, const kivezetes_rec&)>& each) {
     RDMDb* d = penzugyRef_.database(db);
     if (!d || !szamlaDb_) return dbw::kNoDb;
     try {
@@ -344,26 +278,79 @@ int DBWPenzugy::SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& p
                      !LockRead(gInvoice, szamlaDb_, {SZAMLAFEJ})))
             return dbw::kLockRefused;
         dbw::Long3 invoiceKey{jelleg, allomany, sorszam};
-        int status = szamlaDb_->keyFind(K_SZAMLAFEJ_AZON, &invoiceKey);
-        if (status == 0) {
-            status = EachSettlement(*d, allomany, sorszam, [&](const kivezetes_rec& k) {
-                dbw::Long3 headKey{k.bizjellegkod, k.bizadatbaziskod, k.tetelszam};
-                bizonylatfej_rec head{};
-                int s = d->findRead(K_BIZONYLATFEJ_AZON, &headKey, &head);
-                // A settlement left without its document counts nothing; the others still do.
-                if (s == dbw::kNotFound) return 0;
-                if (s != 0) return s;
-                paid += head.ertek;
-                paid2 += head.ertek;
-                CopyField(mnbkod, head.mnbkod);
-                latest = std::max(latest, head.kiallitva);
-                return 0;
-            });
-        }
+        int status = szamlaDb_->findRead(K_SZAMLAFEJ_AZON, &invoiceKey, &invoice);
+        if (status == 0)
+            status = EachSettlement(*d, allomany, sorszam, [&](const kivezetes_rec& k) { return each(*d, k); });
         if (gInvoice) gInvoice->unlock();
         if (gFinance) gFinance->unlock();
         return status;
     } catch (const RDMEngineError& e) {
         return e.status;
     }
+}
+
+int DBWPenzugy::ReadSzamlaKiegyenlitesek(RecStore& receiver, int allomany, int sorszam, bool lock, RDMDb* db) {
+    szamlafej_rec invoice{};
+    int32_t id = 0;
+    return invoiceSettlements(db, lock, kSzamlaJelleg, allomany, sorszam, invoice, [&](RDMDb& d, const kivezetes_rec& k) {
+        kiegyenlites_rec row{};
+        row.id = id++;
+        row.szamlajelleg = kSzamlaJelleg;
+        row.szamlaallomany = allomany;
+        row.szamlasorszam = sorszam;
+        row.kivezeteskod = k.kivezeteskod;
+        CopyField(row.szamlaszam, invoice.szamlaszam);
+        row.szamlaertek = invoice.ertek;
+        CopyField(row.vevokod, invoice.partnerkod);
+        row.ertek = k.ft_ertek;
+        row.arfolyam = k.arfolyam;
+        Long4 lineKey{k.bizjellegkod, k.bizadatbaziskod, k.tetelszam, 1};
+        bizonylattetel_rec line{};
+        int s = d.findRead(K_BIZONYLATTETEL_AZON, &lineKey, &line);
+        if (s == 0) {
+            dbw::Long3 headKey{k.bizjellegkod, k.bizadatbaziskod, k.tetelszam};
+            bizonylatfej_rec head{};
+            s = d.findRead(K_BIZONYLATFEJ_AZON, &headKey, &head);
+            if (s != 0) return s;
+            row.bizjellegkod = head.bizjellegkod;
+            row.bizadatbaziskod = head.bizadatbaziskod;
+            row.tetelszam = head.tetelszam;
+            row.mozgasiranykod = head.mozgasiranykod;
+            row.kiallitva = head.kiallitva;
+            CopyField(row.bizonylatszam, head.bizonylatszam);
+            CopyField(row.mnbkod, head.mnbkod);
+            row.arfolyam = head.arfolyam;
+            CopyField(row.szoveg, head.szoveg);
+            CopyField(row.gyujtokod, head.gyujtokod);
+            CopyField(row.vevokod, head.partnerkod);
+            row.teljesitve = line.sordatum;
+            row.ertek = line.ft_alap;
+        } else if (s != dbw::kNotFound) {
+            return s;
+        }
+        receiver.receive(&row, 0);
+        return 0;
+    });
+}
+
+int DBWPenzugy::SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& paid2, int32_t& latest, int jelleg,
+                                      int allomany, int sorszam, bool lock, RDMDb* db) {
+    paid = 0;
+    paid2 = 0;
+    latest = 0;
+    std::memset(mnbkod, 0, sizeof mnbkod);
+    szamlafej_rec invoice{};
+    return invoiceSettlements(db, lock, jelleg, allomany, sorszam, invoice, [&](RDMDb& d, const kivezetes_rec& k) {
+        dbw::Long3 headKey{k.bizjellegkod, k.bizadatbaziskod, k.tetelszam};
+        bizonylatfej_rec head{};
+        int s = d.findRead(K_BIZONYLATFEJ_AZON, &headKey, &head);
+        // A settlement left without its document counts nothing; the others still do.
+        if (s == dbw::kNotFound) return 0;
+        if (s != 0) return s;
+        paid += head.ertek;
+        paid2 += head.ertek;
+        CopyField(mnbkod, head.mnbkod);
+        latest = std::max(latest, head.kiallitva);
+        return 0;
+    });
 }

@@ -6,12 +6,15 @@
 // themselves are never changed here.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "tervix/db/engine/dbwriters.h"
 
 class DKYSession;
 class RDMDb;
 class RecStore;
+struct kivezetes_rec;
+struct szamlafej_rec;
 
 class DBWPenzugy {
 public:
@@ -63,6 +66,10 @@ public:
                               int allomany, int sorszam, bool lock, RDMDb* db = nullptr);
 
 private:
+    // Under the read locks of the settlement reads: the invoice {jelleg, pad, serial} (its
+    // status ends the read), then each of its settlements to the function.
+    int invoiceSettlements(RDMDb* db, bool lock, int jelleg, int allomany, int sorszam, szamlafej_rec& invoice,
+                           const std::function<int(RDMDb&, const kivezetes_rec&)>& each);
     int registerWrite(RecStore& store, bool flag, RDMDb* db, bool newId, int32_t* id, const char* name);
 
     DbRef penzugyRef_;

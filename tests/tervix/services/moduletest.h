@@ -33,11 +33,28 @@ protected:
     }
     RDMDb* module(int modul) { return session.getModuleDb(modul, 0); }
 
-    // A second user's session with the same module databases open.
-    std::unique_ptr<DKYSession> otherUserWith(std::initializer_list<int> modules) {
-        auto o = otherUser();
-        for (int m : modules) EXPECT_NE(o->openModuleDb(m, 1), nullptr);
-        return o;
+    // A second user's write lock on one record type of a module database, held while the
+    // holder lives.
+    struct HeldLock {
+        std::unique_ptr<DKYSession> user;
+        RDMDb* db = nullptr;
+        RDMLocks locks;
+        ~HeldLock() {
+            if (db) db->unlock(locks);
+        }
+    };
+    std::unique_ptr<HeldLock> holdWriteLock(int modul, int type, std::initializer_list<int> alsoOpen = {}) {
+        auto h = std::make_unique<HeldLock>();
+        h->user = otherUser();
+        for (int m : alsoOpen) EXPECT_NE(h->user->openModuleDb(m, 1), nullptr);
+        RDMDb* theirs = h->user->openModuleDb(modul, 1);
+        EXPECT_NE(theirs, nullptr);
+        if (!theirs) return h;
+        h->locks.reset(theirs);
+        h->locks.add('w', type);
+        EXPECT_TRUE(theirs->lock(h->locks));
+        h->db = theirs;
+        return h;
     }
 };
 

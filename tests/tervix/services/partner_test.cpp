@@ -206,13 +206,7 @@ TEST_F(PartnerService, SearchStopsAtTheDatasetRowLimitAndFillsTheSearchView) {
 
 TEST_F(PartnerService, ReadLocksRefusedByAnotherUserGiveFive) {
     store(Partner("AB001", "Alfa"));
-    auto other = otherUserWith({11});
-    RDMDb* theirs = other->getModuleDb(11, 0);
-    ASSERT_NE(theirs, nullptr);
-    RDMLocks hold;
-    hold.reset(theirs);
-    hold.add('w', PARTNER);
-    ASSERT_TRUE(theirs->lock(hold));
+    auto held = holdWriteLock(11, PARTNER);
     DBWPartner svc(&session);
     SearchRows rows;
     EXPECT_EQ(svc.KeresPartner(rows, 12006, "", 0, true), 5);
@@ -223,7 +217,7 @@ TEST_F(PartnerService, ReadLocksRefusedByAnotherUserGiveFive) {
     EXPECT_EQ(svc.InsertPartnerKapcs(&ds, nullptr, nullptr, nullptr, nullptr, true), 5);
     EXPECT_EQ(svc.DeletePartnerKapcs("AB001", true), 5);
     EXPECT_EQ(svc.PartnernevStore(), 5);
-    ASSERT_TRUE(theirs->unlock(hold));
+    held.reset();
     EXPECT_EQ(svc.GetPartner(one, "AB001", true), 0);
     EXPECT_EQ(countOf(partner, PARTNER), 1);
 }

@@ -291,13 +291,7 @@ TEST_F(FinanceService, PaidTotalOfOneInvoice) {
 
 TEST_F(FinanceService, RefusedReadLockGivesFiveAndNoDatabaseMinusFour) {
     put(invoices, dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{Invoice(1, 10, "V1", 100)});
-    auto other = otherUserWith({2, 6});
-    RDMDb* theirs = other->getModuleDb(2, 0);
-    ASSERT_NE(theirs, nullptr);
-    RDMLocks hold;
-    hold.reset(theirs);
-    hold.add('w', BIZONYLATFEJ);
-    ASSERT_TRUE(theirs->lock(hold));
+    auto held = holdWriteLock(2, BIZONYLATFEJ, {6});
     DBWPenzugy svc(&session);
     Collect rows(0, sizeof(kiegyenlites_rec)), customers(0, sizeof(gyujtokod_rec));
     double paid, paid2;
@@ -308,7 +302,7 @@ TEST_F(FinanceService, RefusedReadLockGivesFiveAndNoDatabaseMinusFour) {
     EXPECT_EQ(svc.ReadSzamlaKiegyenlitesek(rows, 1, 10, true), 5);
     EXPECT_EQ(svc.SumSzamlaKiegyenlites(paid, currency, paid2, latest, 1, 1, 10, true), 5);
     EXPECT_EQ(svc.LastBizonylatSorszam(a, 8, 1, b, 1, true), 5);
-    EXPECT_TRUE(theirs->unlock(hold));
+    held.reset();
 
     DBWPenzugy none(nullptr);
     EXPECT_EQ(none.GetPenzugyDb(), nullptr);
