@@ -54,6 +54,11 @@ private:
     std::string bytes_;
 };
 
+// The six audit members of a record image of that size (two real dates).
+inline Image Audit(size_t size) {
+    return Image(size).l(0, 5).l(4, 20240229).l(8, 101500).l(12, 6).l(16, 20231231).l(20, 235959);
+}
+
 using Shown = std::map<std::string, std::string>;
 
 // The image into a new row and the fields it shows; then `edit` may change the row before it

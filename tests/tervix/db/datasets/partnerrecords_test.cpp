@@ -19,6 +19,7 @@
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
 #include "tests/tervix/db/datasets/goldenbytes.h"
 
+using golden::Audit;
 using golden::Image;
 using golden::RoundTrip;
 using golden::Shape;
@@ -26,10 +27,6 @@ using golden::Shape;
 namespace {
 
 const char* kNull = "(null)";
-
-Image Audit(size_t size) {
-    return Image(size).l(0, 5).l(4, 20240229).l(8, 101500).l(12, 6).l(16, 20231231).l(20, 235959);
-}
 
 TEST(PartnerRecordDatasets, FieldsLabelsAndIndexes) {
     Shape<TDBWPartnerCDS>(49, "partnerkod", {{"bankszla3", "Bankszámla 3/3"_cp}, {"kozttipus", "Közt.típ."_cp}});

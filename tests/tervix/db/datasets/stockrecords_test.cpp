@@ -17,6 +17,7 @@
 #include "tervix/db/datasets/partner/besorolascds.h"
 #include "tests/tervix/db/datasets/goldenbytes.h"
 
+using golden::Audit;
 using golden::Image;
 using golden::RoundTrip;
 using golden::Shape;
@@ -24,10 +25,6 @@ using golden::Shape;
 namespace {
 
 const char* kNull = "(null)";
-
-Image Audit(size_t size) {
-    return Image(size).l(0, 5).l(4, 20240229).l(8, 101500).l(12, 6).l(16, 20231231).l(20, 235959);
-}
 
 TEST(StockRecordDatasets, FieldsLabelsAndIndexes) {
     Shape<TDBWArutorzsCDS>(30, "cikkszam", {{"itj", "SZJ"}, {"afakod", "ÁFAkulcs"_cp}, {"rogzitette", "Rögzitette"_cp}});

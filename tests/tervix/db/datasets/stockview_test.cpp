@@ -244,6 +244,26 @@ TEST_F(StockView, StoreDispatchesPartsByKey) {
     EXPECT_EQ(store.rowsTaken(), 1);
 }
 
+// A row the store refuses (its filter turns the item away) is cancelled whole: none of the
+// item's other records is left behind in a row.
+TEST_F(StockView, RefusedItemLeavesNoRow) {
+    struct NotKorte : RecordFilter {
+        bool accept(const void* record, int) override {
+            return std::strcmp(static_cast<const arutorzs_rec*>(record)->cikkszam, "KORTE") != 0;
+        }
+    } filter;
+    RaktariaruErtekekCDSStore store(&view);
+    store.preFilter = &filter;
+    arutorzs_rec korte = Item("KORTE", "Körte"_cp, 41, 0);
+    arutorzs_rec alma = Item("ALMA", "Alma", 40, 0);
+    EXPECT_EQ(ReadRaktariaruRow(stock, store, 3, korte, forms), 5);
+    EXPECT_EQ(view.RecordCount(), 0);
+    EXPECT_EQ(ReadRaktariaruRow(stock, store, 2, alma, forms), 0);
+    EXPECT_EQ(view.RecordCount(), 1);
+    EXPECT_EQ(store.rowsTaken(), 1);
+    EXPECT_EQ(view.State(), dsBrowse);
+}
+
 TEST_F(StockView, ItemPartWrittenBackKeepsTheExciseBit) {
     Fill(2);
     ASSERT_TRUE(view.FindKey({Variant(AnsiString("SZILVA"))}));

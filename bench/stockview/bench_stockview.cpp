@@ -1,0 +1,199 @@
+// The warehouse item view over a stock database of 20 000 items in one warehouse (each with a
+// stock record, a running-total record, two selling prices, every second one a bar code): the
+// whole view filled row by row from the database, and a search by name prefix that walks the
+// name key and fills the rows of the items found. The baseline is the walk over the items
+// alone, without the other records or the rows; the counters give each figure's ratio to it.
+// A last figure fills the whole view inside one transaction level.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/rdm/rdm.h"
+#include "tervix/db/datasets/anyag/raktariarucds.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/rdmsession.h"
+
+namespace {
+
+using namespace dbrec::anyag;
+
+constexpr int kItems = 20000;
+constexpr int32_t kWarehouse = 1;
+const int32_t kForms[raktariaru::kArak] = {1280, 1024, 0, 0, 0};
+
+template <size_t N>
+void Text(char (&to)[N], const std::string& s) {
+    std::memset(to, 0, N);
+    std::memcpy(to, s.data(), std::min(s.size(), N - 1));
+}
+
+std::string Code(int i) {
+    char b[17];
+    std::snprintf(b, sizeof b, "C%08d", i);
+    return b;
+}
+
+// Names spread over the alphabet: a one-letter prefix finds about 770 items.
+std::string Name(int i) {
+    char b[31];
+    std::snprintf(b, sizeof b, "%c%c termek %05d", 'A' + (i * 7) % 26, 'a' + (i / 26) % 26, i);
+    return b;
+}
+
+struct StockDb {
+    std::string dir;
+    RDMSession session;
+    RDMDb* db = nullptr;
+
+    StockDb() {
+        char tmpl[] = "/tmp/stockviewXXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        dir = tmpl;
+        std::filesystem::copy_file(std::string(TERVIX_SOURCE_DIR) + "/data/cat/dbd/anyag.dbd", dir + "/anyag.dbd");
+        std::filesystem::copy_file(std::string(TERVIX_SOURCE_DIR) + "/data/vista.ctb", dir + "/vista.ctb");
+        RDMErrorLogPath() = (dir + "/rdmerr.log").c_str();
+        session.taskFilePath = (dir + "/vista.taf").c_str();
+        session.ctbPath = dir.c_str();
+        if (!session.open()) std::abort();
+        db = session.openDb((dir + "/anyag").c_str(), "anyag", true);
+        if (!db) std::abort();
+        fill();
+    }
+    ~StockDb() {
+        session.closeDb(db);
+        session.close();
+        std::filesystem::remove_all(dir);
+    }
+
+    void fill() {
+        if (!session.beginTrans("fill")) std::abort();
+        for (int i = 0; i < kItems; ++i) {
+            arutorzs_rec item{};
+            Text(item.cikkszam, Code(i));
+            Text(item.nev, Name(i));
+            Text(item.mennyegyseg, "db");
+            item.cikkcsoport = i % 50;
+            item.afakulcs = 27.0f;
+            item.specialis = static_cast<unsigned char>(i % 4);
+            raktartorzs_rec stock{};
+            stock.raktarkod = kWarehouse;
+            std::memcpy(stock.cikkszam, item.cikkszam, sizeof stock.cikkszam);
+            stock.nyilvar = 100 + i % 900;
+            stock.beertek = 1000;
+            stock.kiertek = 300;
+            halmozas_rec totals{};
+            totals.raktarkod = kWarehouse;
+            std::memcpy(totals.cikkszam, item.cikkszam, sizeof totals.cikkszam);
+            totals.mozgastipus = 1;
+            totals.bevetelmenny = 50;
+            totals.kiadasmenny = i % 50;
+            if (db->fillNew(ARUTORZS, &item) || db->fillNew(RAKTARTORZS, &stock) || db->fillNew(HALMOZAS, &totals))
+                std::abort();
+            for (int form : {1280, 1024}) {
+                eladasiar_rec price{};
+                price.raktarkod = kWarehouse;
+                std::memcpy(price.cikkszam, item.cikkszam, sizeof price.cikkszam);
+                price.arforma = form;
+                price.ar = 10.0 + i % 1000;
+                if (db->fillNew(ELADASIAR, &price)) std::abort();
+            }
+            if (i % 2 == 0) {
+                masodcikk_rec code{};
+                std::memcpy(code.cikkszam, item.cikkszam, sizeof code.cikkszam);
+                Text(code.vonalkod, "599" + Code(i).substr(1));
+                if (db->fillNew(MASODCIKK, &code)) std::abort();
+            }
+        }
+        if (!session.commitTrans()) std::abort();
+    }
+
+    // The items along a key: every one (no prefix), or those whose name starts with it.
+    std::vector<arutorzs_rec> items(int key, const std::string& prefix = {}) {
+        std::vector<arutorzs_rec> out;
+        arutorzs_rec r;
+        int s;
+        if (prefix.empty()) {
+            s = db->keyFirst(key);
+        } else {
+            char start[31] = {};
+            Text(start, prefix);
+            s = db->keyFind(key, start);
+            if (s == S_NOTFOUND) s = db->keyNext(key);
+        }
+        for (; s == S_OKAY; s = db->keyNext(key)) {
+            if (db->recRead(&r) != S_OKAY) std::abort();
+            if (!prefix.empty() && std::strncmp(r.nev, prefix.c_str(), prefix.size()) != 0) break;
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+StockDb& Db() {
+    static StockDb db;
+    return db;
+}
+
+int FillView(TDBWRaktariaruCDS& view, const std::vector<arutorzs_rec>& items) {
+    RaktariaruErtekekCDSStore store(&view);
+    view.DisableControls();
+    for (const arutorzs_rec& item : items)
+        if (ReadRaktariaruRow(Db().db, store, kWarehouse, item, kForms) != S_OKAY) std::abort();
+    view.EnableControls();
+    return store.rowsTaken();
+}
+
+double gWalkSeconds = 0;
+
+void BM_ItemWalk(benchmark::State& state) {
+    StockDb& db = Db();
+    size_t n = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        n = db.items(K_ARUTORZS_CIKKSZAM).size();
+        gWalkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["items"] = static_cast<double>(n);
+}
+BENCHMARK(BM_ItemWalk)->Unit(benchmark::kMillisecond);
+
+// The view filled with the items along a key (all of them, or those of a name prefix); with
+// inTransaction the reads run inside one transaction level (aborted afterwards), where the
+// engine need not look for other processes' commits at every call.
+void ViewOfItems(benchmark::State& state, int key, const char* prefix, bool inTransaction = false) {
+    StockDb& db = Db();
+    int rows = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (inTransaction && !db.session.beginTrans("read")) std::abort();
+        TDBWRaktariaruCDS view(nullptr);
+        view.CreateDataSet();
+        rows = FillView(view, db.items(key, prefix));
+        if (inTransaction) db.session.abortTrans();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (rows == 0) std::abort();
+    state.counters["rows"] = rows;
+    if (gWalkSeconds > 0) state.counters["x_walk"] = seconds / gWalkSeconds;
+}
+
+void BM_FillWarehouseView(benchmark::State& state) { ViewOfItems(state, K_ARUTORZS_CIKKSZAM, ""); }
+BENCHMARK(BM_FillWarehouseView)->Unit(benchmark::kMillisecond);
+
+void BM_SearchByNamePrefix(benchmark::State& state) { ViewOfItems(state, K_ARUTORZS_NEV, "K"); }
+BENCHMARK(BM_SearchByNamePrefix)->Unit(benchmark::kMillisecond);
+
+void BM_FillWarehouseViewInTransaction(benchmark::State& state) {
+    ViewOfItems(state, K_ARUTORZS_CIKKSZAM, "", true);
+}
+BENCHMARK(BM_FillWarehouseViewInTransaction)->Unit(benchmark::kMillisecond);
+
+}  // namespace
