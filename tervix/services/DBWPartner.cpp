@@ -532,8 +532,8 @@ int DBWPartner::write(RDMDb* d, bool flag, const char* name, Work work) {
 
 int DBWPartner::InsertPartnerKapcs(TDBWPartnerCDS* partner, TDBWSzlacimCDS* szlacim, TDBWPartnerbesorolasCDS* besorolas,
                                    TDBWTelephelyCDS* telephely, TDBWUgyintezoCDS* ugyintezo, bool flag, RDMDb* db) {
-    if (!partner) return dbw::kNoRow;
     return write(partnerRef_.database(db), flag, "InsertPartnerKapcs", [&](RDMDb& d) {
+        if (!partner) return dbw::kNoRow;
         RowStore sites;
         MergeSites(telephely, ugyintezo, sites);
         CDSRecStore<partner_rec, PARTNER> partners(partner);
@@ -576,8 +576,8 @@ int DBWPartner::InsertPartnerKapcs(TDBWPartnerCDS* partner, TDBWSzlacimCDS* szla
 int DBWPartner::UpdatePartnerKapcs(TDBWPartnerCDS* partner, TDBWSzlacimCDS* szlacim, TDBWPartnerbesorolasCDS* besorolas,
                                    TDBWTelephelyCDS* telephely, TDBWUgyintezoCDS* ugyintezo, const char* regiKod,
                                    bool flag, RDMDb* db) {
-    if (!partner) return dbw::kNoRow;
     return write(partnerRef_.database(db), flag, "UpdatePartnerKapcs", [&](RDMDb& d) {
+        if (!partner) return dbw::kNoRow;
         CDSRecStore<partner_rec, PARTNER> partners(partner);
         partner_rec p{};
         if (!partners.first() || !partners.fillRecord(&p, 0)) return dbw::kNoRow;

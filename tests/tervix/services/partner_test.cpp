@@ -103,7 +103,9 @@ protected:
     void store(const partner_rec& p, bool nameKey = true) {
         ASSERT_TRUE(session.beginTrans("fill"));
         ASSERT_EQ(partner->fillNew(PARTNER, &p), 0);
-        if (nameKey) ASSERT_EQ(partner->keyStore(K_PARTNER_PARTNERNEV), 0);
+        if (nameKey) {
+            ASSERT_EQ(partner->keyStore(K_PARTNER_PARTNERNEV), 0);
+        }
         ASSERT_TRUE(session.commitTrans());
     }
     template <class R, int T>
@@ -525,6 +527,29 @@ TEST_F(PartnerService, BlankRowAndMovedContactRows) {
     EXPECT_EQ(contacts.ugyintezonev->AsString(), "Kiss Anna");
     EXPECT_EQ(contacts.beosztas->AsString(), "vezeto");
     EXPECT_EQ(contacts.ugyintezokod->AsInteger(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartnerServiceFrame, WithoutASessionEveryMethodFindsNoDatabase) {
+    DBWPartner svc(nullptr);
+    EXPECT_EQ(svc.GetPartnerDb(), nullptr);
+    EXPECT_TRUE(svc.AttachSession());
+    Collect c(PARTNER, sizeof(partner_rec));
+    TDBWPartnerCDS partners(nullptr);
+    AddRow(partners, Partner("AB001", "Alfa"));
+    int created, updated;
+    EXPECT_EQ(svc.KeresPartner(c, 12006, "", 0, true), -4);
+    EXPECT_EQ(svc.ReadPartner(&c, nullptr, nullptr, nullptr, nullptr, "AB001", true), -4);
+    EXPECT_EQ(svc.GetPartner(c, "AB001", false), -4);
+    EXPECT_EQ(svc.InsertPartnerKapcs(&partners, nullptr, nullptr, nullptr, nullptr, true), -4);
+    EXPECT_EQ(svc.InsertPartnerKapcs(nullptr, nullptr, nullptr, nullptr, nullptr, true), -4);
+    EXPECT_EQ(svc.UpdatePartnerKapcs(&partners, nullptr, nullptr, nullptr, nullptr, "AB001", false), -4);
+    EXPECT_EQ(svc.DeletePartnerKapcs("AB001", true), -4);
+    EXPECT_EQ(svc.ImportPartner(c, true, &created, &updated, true), -4);
+    EXPECT_EQ(svc.PartnernevStore(), -4);
 }
 
 }  // namespace

@@ -280,7 +280,9 @@ TEST_F(FinanceService, PaidTotalOfOneInvoice) {
         EXPECT_NEAR(paid2, c.paid, 1e-9) << c.serial;
         EXPECT_STREQ(currency, c.currency) << c.serial;
         EXPECT_EQ(std::abs(100 - paid) > 0.01, c.open) << c.serial;
-        if (c.paid == 0) EXPECT_EQ(latest, 0) << c.serial;
+        if (c.paid == 0) {
+            EXPECT_EQ(latest, 0) << c.serial;
+        }
     }
     double paid, paid2;
     char currency[5];
