@@ -221,6 +221,19 @@ private:
 // The result of a search walk: an engine error a store met, else the walk's own.
 int Walked(int walk, const KeresesStore& store) { return store.status() != 0 ? store.status() : walk; }
 
+// A walk of a text key of the partners: from the text on as a prefix, or the whole key
+// without a text.
+template <int N, int KeyField>
+int SearchPartnerKey(RecStore& receiver, const char* text, int filter, RDMDb* partnerDb, RDMDb* biltosysDb) {
+    const bool empty = !text || !text[0];
+    dbw::TextKey<N> lower{};
+    dbw::CopyMemberText(lower.text, text);
+    TypedRecSelector<dbw::TextKey<N>, PARTNER, KeyField, ByteStructManipS<N>> sel(empty ? nullptr : &lower, nullptr);
+    if (!empty) sel.setPrefixMode(true, 0);
+    PartnerKeresesFromPartner store(receiver, partnerDb, biltosysDb, filter);
+    return Walked(RecSelector::select(sel, store, false, partnerDb), store);
+}
+
 // ---- the merged site rows of a save ----
 
 // Rows handed to the set writers from memory.
@@ -355,24 +368,10 @@ int DBWPartner::KeresPartner(RecStore& receiver, int mode, const char* text, int
             return status;
         };
         switch (mode) {
-            case kKeresKod: {
-                dbw::TextKey<7> lower{};
-                dbw::CopyMemberText(lower.text, text);
-                TypedRecSelector<dbw::TextKey<7>, PARTNER, K_PARTNER_PARTNERKOD, ByteStructManipS<7>> sel(
-                    empty ? nullptr : &lower, nullptr);
-                if (!empty) sel.setPrefixMode(true, 0);
-                PartnerKeresesFromPartner store(receiver, d, biltosysDb_, aktivFilter);
-                return finish(Walked(RecSelector::select(sel, store, false, d), store));
-            }
-            case kKeresNev: {
-                dbw::TextKey<31> lower{};
-                dbw::CopyMemberText(lower.text, text);
-                TypedRecSelector<dbw::TextKey<31>, PARTNER, K_PARTNER_PARTNERNEV, ByteStructManipS<31>> sel(
-                    empty ? nullptr : &lower, nullptr);
-                if (!empty) sel.setPrefixMode(true, 0);
-                PartnerKeresesFromPartner store(receiver, d, biltosysDb_, aktivFilter);
-                return finish(Walked(RecSelector::select(sel, store, false, d), store));
-            }
+            case kKeresKod:
+                return finish(SearchPartnerKey<7, K_PARTNER_PARTNERKOD>(receiver, text, aktivFilter, d, biltosysDb_));
+            case kKeresNev:
+                return finish(SearchPartnerKey<31, K_PARTNER_PARTNERNEV>(receiver, text, aktivFilter, d, biltosysDb_));
             case kKeresGyujtokod: {
                 if (!paramDb_) return finish(dbw::kNotFound);
                 // the type-5 codes whose name starts with the text (every one without a text)

@@ -322,18 +322,14 @@ TEST_F(PartnerService, RenameMovesEverythingToTheNewCode) {
     partners.Post();
     ASSERT_EQ(svc.UpdatePartnerKapcs(&partners, &addresses, &classes, &sites, nullptr, "AB001", true), 0);
 
-    auto ps = all<partner_rec, PARTNER>(partner);
-    ASSERT_EQ(ps.size(), 1u);
-    EXPECT_STREQ(ps[0].partnerkod, "XY001");
-    auto as = all<szlacim_rec, SZLACIM>(partner);
-    ASSERT_EQ(as.size(), 1u);
-    EXPECT_STREQ(as[0].partnerkod, "XY001");
-    auto bs = all<partnerbesorolas_rec, PARTNERBESOROLAS>(partner);
-    ASSERT_EQ(bs.size(), 1u);
-    EXPECT_STREQ(bs[0].partnerkod, "XY001");
-    auto ts = all<telephely_rec, TELEPHELY>(partner);
-    ASSERT_EQ(ts.size(), 1u);
-    EXPECT_STREQ(ts[0].partnerkod, "XY001");
+    auto onlyUnderNewCode = [](const auto& rows, const char* what) {
+        ASSERT_EQ(rows.size(), 1u) << what;
+        EXPECT_STREQ(rows[0].partnerkod, "XY001") << what;
+    };
+    onlyUnderNewCode(all<partner_rec, PARTNER>(partner), "partner");
+    onlyUnderNewCode(all<szlacim_rec, SZLACIM>(partner), "address");
+    onlyUnderNewCode(all<partnerbesorolas_rec, PARTNERBESOROLAS>(partner), "classification");
+    onlyUnderNewCode(all<telephely_rec, TELEPHELY>(partner), "site");
     auto gs = all<gyujtokod_rec, dbrec::param::GYUJTOKOD>(param);
     ASSERT_EQ(gs.size(), 1u);
     EXPECT_STREQ(gs[0].gyujtokod, "XY001");
