@@ -72,6 +72,15 @@ struct szlacim1_rec {
     unsigned char toltelek[27];
 };
 
+// 10010: Discount of a partner: a percentage for one code of one kind.
+// Keys: 10006 {partnerkod, kedvezmenytipus, kod} (unique).
+struct kedvezmeny_rec {
+    char partnerkod[7];
+    int32_t kedvezmenytipus;
+    int32_t kod;
+    double kedvezmeny;
+};
+
 // 10012: Partner.
 // Keys: 12006 partnerkod (unique); 12011 partnernev (duplicates, optional).
 // Owner of sets 20006, 20007, 20008.
@@ -281,6 +290,7 @@ static_assert(sizeof(partnerbesorolas_rec) == 11);
 static_assert(offsetof(partnerbesorolas_rec, besorolaskod) == 0);
 static_assert(offsetof(partnerbesorolas_rec, partnerkod) == 4);
 
+static_assert(sizeof(kedvezmeny_rec) == 23);
 static_assert(sizeof(szlacim_rec) == 327);
 static_assert(offsetof(szlacim_rec, partnerkod) == 0);
 static_assert(offsetof(szlacim_rec, nev1) == 7);
@@ -367,6 +377,14 @@ constexpr int F_SZLACIM1_CIM2 = 9004;
 constexpr int F_SZLACIM1_IRANYITOSZAM = 9005;
 constexpr int F_SZLACIM1_ORSZAG = 9007;
 constexpr int F_SZLACIM1_TOLTELEK = 9008;
+
+// Field numbers of kedvezmeny_rec.
+constexpr int F_KEDVEZMENY_PARTNERKOD = 10000;
+constexpr int F_KEDVEZMENY_KEDVEZMENYTIPUS = 10001;
+constexpr int F_KEDVEZMENY_KOD = 10002;
+constexpr int F_KEDVEZMENY_KEDVEZMENY = 10003;
+// Keys of kedvezmeny_rec.
+constexpr int K_KEDVEZMENY_AZON = 10006;
 
 // Field numbers of partner_rec.
 constexpr int F_PARTNER_ROGZITETTE = 12000;
@@ -517,6 +535,12 @@ inline constexpr FieldLayout szlacim1_rec_fields[] = {
     TERVIX_DBREC_FIELD(szlacim1_rec, orszag),
     TERVIX_DBREC_FIELD(szlacim1_rec, toltelek),
 };
+inline constexpr FieldLayout kedvezmeny_rec_fields[] = {
+    TERVIX_DBREC_FIELD(kedvezmeny_rec, partnerkod),
+    TERVIX_DBREC_FIELD(kedvezmeny_rec, kedvezmenytipus),
+    TERVIX_DBREC_FIELD(kedvezmeny_rec, kod),
+    TERVIX_DBREC_FIELD(kedvezmeny_rec, kedvezmeny),
+};
 inline constexpr FieldLayout partner_rec_fields[] = {
     TERVIX_DBREC_FIELD(partner_rec, rogzitette),
     TERVIX_DBREC_FIELD(partner_rec, rogzitesdatum),
@@ -599,6 +623,7 @@ inline constexpr RecordLayout records[] = {
     TERVIX_DBREC_RECORD(partner1_rec, 10000),
     TERVIX_DBREC_RECORD(besorolas_rec, 10001),
     TERVIX_DBREC_RECORD(szlacim1_rec, 10009),
+    TERVIX_DBREC_RECORD(kedvezmeny_rec, 10010),
     TERVIX_DBREC_RECORD(partner_rec, 10012),
     TERVIX_DBREC_RECORD(telephely_rec, 10014),
     TERVIX_DBREC_RECORD(partnerbesorolas_rec, 10015),
@@ -607,6 +632,7 @@ inline constexpr RecordLayout records[] = {
 
 inline constexpr NumberedName keys[] = {
     {"K_BESOROLAS_BESOROLASKOD", 1006},
+    {"K_KEDVEZMENY_AZON", 10006},
     {"K_PARTNER_PARTNERKOD", 12006},
     {"K_PARTNER_PARTNERNEV", 12011},
     {"K_PARTNERBESOROLAS_AZON", 15002},

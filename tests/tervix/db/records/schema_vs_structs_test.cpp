@@ -184,6 +184,7 @@ const KeyCase kKeyCases[] = {
     {"param", 2010, 35, {"gyujtotipuskod", "gyujtonev"}},
     {"param", 15000, 7, {}},
     {"partner", 15002, 11, {"partnerkod", "besorolaskod"}},
+    {"partner", 10006, 15, {"partnerkod", "kedvezmenytipus", "kod"}},
     {"partner", 12006, 7, {}},
     {"penzugy", 30, 12, {"bizjellegkod", "bizadatbaziskod", "tetelszam"}},
     {"penzugy", 31, 14, {"bizjellegkod", "bizadatbaziskod", "mozgasiranykod", "bizonylatkod"}},

@@ -1,0 +1,356 @@
+#include "tervix/services/DBWPenzugy.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "tervix/db/datasets/penzugy/kiegyenlitesstore.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/keymanip.h"
+#include "tervix/db/engine/recselector.h"
+#include "tervix/db/records/penzugy.h"
+#include "tervix/db/records/szamla.h"
+#include "tervix/services/dbwframe.h"
+#include "tervix/services/dbwkeys.h"
+
+namespace {
+
+using namespace dbrec::penzugy;
+using dbrec::szamla::K_SZAMLAFEJ_AZON;
+using dbrec::szamla::SZAMLAFEJ;
+using dbw::kMaxLong;
+
+#pragma pack(push, 1)
+struct Long4 {
+    int32_t a, b, c, d;
+};
+struct Long2HL {
+    int32_t a, b;
+    int16_t h;
+    int32_t d;
+};
+template <int N>
+struct Long2Text {
+    int32_t a, b;
+    char text[N];
+};
+template <int N>
+struct Long2TextLong {
+    int32_t a, b;
+    char text[N];
+    int32_t d;
+};
+#pragma pack(pop)
+
+using RegisterRange = TypedRecSelector<dbw::Long2, BIZADATBAZIS, K_BIZADATBAZIS_AZON, ByteStructManipL2>;
+using SerialRange = TypedRecSelector<dbw::Long3, BIZONYLATFEJ, K_BIZONYLATFEJ_AZON, ByteStructManipL3>;
+using SettlementRange = TypedRecSelector<Long4, KIVEZETES, K_KIVEZETES_AZON, ByteStructManipL4>;
+
+// Hands each record of a walk to a function; its answer goes on or stops the walk.
+class EachStore : public RecStore {
+public:
+    EachStore(int type, int size, std::function<bool(const void*)> each)
+        : RecStore(type, size), each_(std::move(each)) {}
+    bool receive(const void* record, int) override { return each_(record); }
+
+private:
+    std::function<bool(const void*)> each_;
+};
+
+// Up to the first 6 characters of a search text, as the documents' key texts start.
+template <int N>
+void CopySearchText(char (&to)[N], const char* text) {
+    std::memset(to, 0, N);
+    if (text) std::strncpy(to, text, std::min(N - 1, 6));
+}
+
+// The text of a search as a number (0 for an empty text or one that is not a number).
+long SearchNumber(const char* text) {
+    if (!text || !text[0]) return 0;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text) return 0;
+    return std::clamp<long>(v, -kMaxLong, kMaxLong);
+}
+
+// Read locks on one database, each group released when the holder ends.
+bool LockRead(std::optional<OperationGuard>& g, RDMDb* db, std::initializer_list<int> types) {
+    if (!db) return true;
+    g.emplace(db);
+    for (int t : types) g->request().add('r', t);
+    return g->lock();
+}
+
+}  // namespace
+
+DBWPenzugy::DBWPenzugy(DKYSession* session) : penzugyRef_(&penzugyDb_), session_(session) { AttachSession(); }
+
+DBWPenzugy::~DBWPenzugy() = default;
+
+bool DBWPenzugy::AttachSession() {
+    penzugyDb_ = session_ ? session_->getModuleDb(2, 0) : nullptr;
+    szamlaDb_ = session_ ? session_->getModuleDb(6, 0) : nullptr;
+    partnerDb_ = session_ ? session_->getModuleDb(11, 0) : nullptr;
+    paramDb_ = session_ ? session_->getModuleDb(1, 0) : nullptr;
+    return true;
+}
+
+// ---- registers ----
+
+int DBWPenzugy::ReadBizadatbazisok(RecStore& receiver, int bizjelleg, bool lock, RDMDb* db) {
+    dbw::Long2 lower{bizjelleg, 1}, upper{bizjelleg, kMaxLong};
+    if (bizjelleg < 1) upper = {kMaxLong, kMaxLong};
+    RegisterRange sel(lower, upper);
+    return penzugyRef_.select(receiver, sel, lock, db);
+}
+
+int DBWPenzugy::registerWrite(RecStore& store, bool flag, RDMDb* db, bool newId, int32_t* id, const char* name) {
+    return dbw::Write(penzugyRef_.database(db), flag, name, {BIZADATBAZIS}, {}, [&](RDMDb& d) {
+        bizadatbazis_rec r{};
+        if (!store.first() || !store.fillRecord(&r, 0)) return dbw::kNoRow;
+        if (newId) {
+            if (id && *id == 0) {
+                RegisterRange range(dbw::Long2{r.bizjellegkod, 1}, dbw::Long2{r.bizjellegkod, kMaxLong});
+                int s = RecSelector::lastKeyInRange(range, false, &d);
+                if (s != 0 && s != dbw::kNotFound) return s;
+                *id = s == 0 ? range.upper()->b + 1 : 1;
+            }
+            if (id) r.bizadatbaziskod = *id;
+            return d.fillNew(BIZADATBAZIS, &r);
+        }
+        dbw::Long2 key{r.bizjellegkod, r.bizadatbaziskod};
+        int s = d.keyFind(K_BIZADATBAZIS_AZON, &key);
+        if (s == 0) return d.recWrite(&r);
+        return s == dbw::kNotFound ? d.fillNew(BIZADATBAZIS, &r) : s;
+    });
+}
+
+int DBWPenzugy::InsertAllomany(RecStore& store, int32_t* id, bool flag, RDMDb* db) {
+    return registerWrite(store, flag, db, true, id, "InsertAllomany");
+}
+
+int DBWPenzugy::WriteAllomany(RecStore& store, bool flag, RDMDb* db) {
+    return registerWrite(store, flag, db, false, nullptr, "WriteAllomany");
+}
+
+int DBWPenzugy::UpdateBizonylatZaroegyenleg(int bizjelleg, int allomany, double amount, bool flag, RDMDb* db) {
+    return dbw::Write(penzugyRef_.database(db), flag, "UpdateBizonylatZaroegyenleg", {BIZADATBAZIS}, {}, [&](RDMDb& d) {
+        dbw::Long2 key{bizjelleg, allomany};
+        bizadatbazis_rec r{};
+        int s = d.findRead(K_BIZADATBAZIS_AZON, &key, &r);
+        if (s == 0) {
+            r.egyenleg += amount;
+            return d.recWrite(&r);
+        }
+        if (s != dbw::kNotFound) return s;
+        r = bizadatbazis_rec{};
+        r.bizjellegkod = bizjelleg;
+        r.bizadatbaziskod = allomany;
+        r.egyenleg = amount;
+        return d.fillNew(BIZADATBAZIS, &r);
+    });
+}
+
+int DBWPenzugy::LastBizonylatSorszam(int32_t& lastSerial, int bizjelleg, int allomany, int32_t& lastCode, int direction,
+                                     bool lock, RDMDb* db) {
+    lastSerial = 0;
+    lastCode = 0;
+    return dbw::Read(penzugyRef_.database(db), lock, {BIZONYLATFEJ}, [&](RDMDb& d) {
+        SerialRange serials(dbw::Long3{bizjelleg, allomany, 1}, dbw::Long3{bizjelleg, allomany, kMaxLong});
+        int s = RecSelector::lastKeyInRange(serials, false, &d);
+        if (s == 0) lastSerial = serials.upper()->c;
+        else if (s != dbw::kNotFound) return s;
+        const auto dir = static_cast<int16_t>(direction);
+        TypedRecSelector<Long2HL, BIZONYLATFEJ, K_BIZONYLATFEJ_BIZONYLATKOD, ByteStructManipLLHL> codes(
+            Long2HL{bizjelleg, allomany, dir, 1}, Long2HL{bizjelleg, allomany, dir, kMaxLong});
+        s = RecSelector::lastKeyInRange(codes, false, &d);
+        if (s == 0) lastCode = codes.upper()->d;
+        else if (s != dbw::kNotFound) return s;
+        return 0;
+    });
+}
+
+// ---- documents and settlements ----
+
+int DBWPenzugy::SelectBizonylatfej(RecStore& store, int mode, int bizjelleg, int allomany, const char* text, bool lock,
+                                   RDMDb* db) {
+    return dbw::Read(penzugyRef_.database(db), lock, {BIZONYLATFEJ}, [&](RDMDb& d) {
+        switch (mode) {
+            case kKeresSorszam: {
+                long from = SearchNumber(text);
+                if (from < 0) {
+                    // counted back from the last serial: "-50" gives the last 50 documents
+                    SerialRange all(dbw::Long3{bizjelleg, allomany, 1}, dbw::Long3{bizjelleg, allomany, kMaxLong});
+                    long last = RecSelector::lastKeyInRange(all, false, &d) == 0 ? all.upper()->c : 0;
+                    from = last + from + 1;
+                }
+                SerialRange sel(dbw::Long3{bizjelleg, allomany, static_cast<int32_t>(std::max(from, 1L))},
+                                dbw::Long3{bizjelleg, allomany, kMaxLong});
+                return RecSelector::select(sel, store, false, &d);
+            }
+            case kKeresKiallitva: {
+                auto date = static_cast<int32_t>(SearchNumber(text));
+                TypedRecSelector<Long4, BIZONYLATFEJ, K_BIZONYLATFEJ_KIALLITVA, ByteStructManipL4> sel(
+                    Long4{bizjelleg, allomany, date, 0}, Long4{bizjelleg, allomany, kMaxLong, kMaxLong});
+                return RecSelector::select(sel, store, false, &d);
+            }
+            case kKeresBizonylatszam: {
+                Long2Text<21> lower{bizjelleg, allomany, {}};
+                CopySearchText(lower.text, text);
+                TypedRecSelector<Long2Text<21>, BIZONYLATFEJ, K_BIZONYLATFEJ_BIZONYLATSZAM, ByteStructManipLLS<21>> sel(
+                    lower);
+                sel.setPrefixMode(true, 0);
+                return RecSelector::select(sel, store, false, &d);
+            }
+            case kKeresPartner: {
+                Long2TextLong<7> lower{bizjelleg, allomany, {}, 0};
+                CopySearchText(lower.text, text);
+                TypedRecSelector<Long2TextLong<7>, BIZONYLATFEJ, K_BIZONYLATFEJ_PARTNER, ByteStructManipLLSL<7>> sel(
+                    lower);
+                // the serial is not compared: every document of the matching partners
+                sel.setPrefixMode(true, 1);
+                return RecSelector::select(sel, store, false, &d);
+            }
+            default: return dbw::kNotFound;
+        }
+    });
+}
+
+int DBWPenzugy::ReadKiegyenlitesek(RecStore& rows, RecStore& customers, int mode, int bizjelleg, int allomany,
+                                   const char* text, bool lock, RDMDb* db) {
+    RDMDb* d = penzugyRef_.database(db);
+    if (!d) return dbw::kNoDb;
+    try {
+        std::optional<OperationGuard> gFinance, gInvoice, gParam;
+        if (lock && (!LockRead(gFinance, d, {BIZONYLATFEJ, BIZONYLATTETEL}) ||
+                     !LockRead(gInvoice, szamlaDb_, {SZAMLAFEJ}) ||
+                     !LockRead(gParam, paramDb_, {dbrec::param::GYUJTOKOD})))
+            return dbw::kLockRefused;
+        KiegyenlitesFromBizonylatfejStore store(&rows, d, szamlaDb_);
+        int status = SelectBizonylatfej(store, mode, bizjelleg, allomany, text, false, d);
+        if (status == 0 && store.status() != 0) status = store.status();
+        if (status == 0) store.handCustomers(customers);
+        for (auto* g : {&gParam, &gInvoice, &gFinance})
+            if (*g) (*g)->unlock();
+        return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+namespace {
+
+// The walk over the settlements of one invoice {1, pad, serial, 1..}, each handed to a
+// function that answers its status (non-zero ends the walk with it).
+int EachSettlement(RDMDb& d, int allomany, int sorszam, const std::function<int(const kivezetes_rec&)>& each) {
+    const int32_t jelleg = DBWPenzugy::kSzamlaJelleg;
+    SettlementRange range(Long4{jelleg, allomany, sorszam, 1}, Long4{jelleg, allomany, sorszam, kMaxLong});
+    int status = 0;
+    EachStore store(KIVEZETES, sizeof(kivezetes_rec), [&](const void* r) {
+        status = each(*static_cast<const kivezetes_rec*>(r));
+        return status == 0;
+    });
+    int walk = RecSelector::select(range, store, false, &d);
+    return status != 0 ? status : walk;
+}
+
+template <int N, int M>
+void CopyField(char (&to)[N], const char (&from)[M]) {
+    std::memset(to, 0, N);
+    std::memcpy(to, from, static_cast<size_t>(std::min(N - 1, M)));
+    to[N - 1] = 0;
+}
+
+}  // namespace
+
+int DBWPenzugy::invoiceSettlements(RDMDb* db, bool lock, int jelleg, int allomany, int sorszam,
+                                   szamlafej_rec& invoice, const std::function<int(RDMDb&, const kivezetes_rec&)>& each) {
+    RDMDb* d = penzugyRef_.database(db);
+    if (!d || !szamlaDb_) return dbw::kNoDb;
+    try {
+        std::optional<OperationGuard> gFinance, gInvoice;
+        if (lock && (!LockRead(gFinance, d, {BIZONYLATFEJ, BIZONYLATTETEL, KIVEZETES}) ||
+                     !LockRead(gInvoice, szamlaDb_, {SZAMLAFEJ})))
+            return dbw::kLockRefused;
+        dbw::Long3 invoiceKey{jelleg, allomany, sorszam};
+        int status = szamlaDb_->findRead(K_SZAMLAFEJ_AZON, &invoiceKey, &invoice);
+        if (status == 0)
+            status = EachSettlement(*d, allomany, sorszam, [&](const kivezetes_rec& k) { return each(*d, k); });
+        if (gInvoice) gInvoice->unlock();
+        if (gFinance) gFinance->unlock();
+        return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+int DBWPenzugy::ReadSzamlaKiegyenlitesek(RecStore& receiver, int allomany, int sorszam, bool lock, RDMDb* db) {
+    szamlafej_rec invoice{};
+    int32_t id = 0;
+    return invoiceSettlements(db, lock, kSzamlaJelleg, allomany, sorszam, invoice, [&](RDMDb& d, const kivezetes_rec& k) {
+        kiegyenlites_rec row{};
+        row.id = id++;
+        row.szamlajelleg = kSzamlaJelleg;
+        row.szamlaallomany = allomany;
+        row.szamlasorszam = sorszam;
+        row.kivezeteskod = k.kivezeteskod;
+        CopyField(row.szamlaszam, invoice.szamlaszam);
+        row.szamlaertek = invoice.ertek;
+        CopyField(row.vevokod, invoice.partnerkod);
+        row.ertek = k.ft_ertek;
+        row.arfolyam = k.arfolyam;
+        Long4 lineKey{k.bizjellegkod, k.bizadatbaziskod, k.tetelszam, 1};
+        bizonylattetel_rec line{};
+        int s = d.findRead(K_BIZONYLATTETEL_AZON, &lineKey, &line);
+        if (s == 0) {
+            dbw::Long3 headKey{k.bizjellegkod, k.bizadatbaziskod, k.tetelszam};
+            bizonylatfej_rec head{};
+            s = d.findRead(K_BIZONYLATFEJ_AZON, &headKey, &head);
+            if (s != 0) return s;
+            row.bizjellegkod = head.bizjellegkod;
+            row.bizadatbaziskod = head.bizadatbaziskod;
+            row.tetelszam = head.tetelszam;
+            row.mozgasiranykod = head.mozgasiranykod;
+            row.kiallitva = head.kiallitva;
+            CopyField(row.bizonylatszam, head.bizonylatszam);
+            CopyField(row.mnbkod, head.mnbkod);
+            row.arfolyam = head.arfolyam;
+            CopyField(row.szoveg, head.szoveg);
+            CopyField(row.gyujtokod, head.gyujtokod);
+            CopyField(row.vevokod, head.partnerkod);
+            row.teljesitve = line.sordatum;
+            row.ertek = line.ft_alap;
+        } else if (s != dbw::kNotFound) {
+            return s;
+        }
+        receiver.receive(&row, 0);
+        return 0;
+    });
+}
+
+int DBWPenzugy::SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& paid2, int32_t& latest, int jelleg,
+                                      int allomany, int sorszam, bool lock, RDMDb* db) {
+    paid = 0;
+    paid2 = 0;
+    latest = 0;
+    std::memset(mnbkod, 0, sizeof mnbkod);
+    szamlafej_rec invoice{};
+    return invoiceSettlements(db, lock, jelleg, allomany, sorszam, invoice, [&](RDMDb& d, const kivezetes_rec& k) {
+        dbw::Long3 headKey{k.bizjellegkod, k.bizadatbaziskod, k.tetelszam};
+        bizonylatfej_rec head{};
+        int s = d.findRead(K_BIZONYLATFEJ_AZON, &headKey, &head);
+        // A settlement left without its document counts nothing; the others still do.
+        if (s == dbw::kNotFound) return 0;
+        if (s != 0) return s;
+        paid += head.ertek;
+        paid2 += head.ertek;
+        CopyField(mnbkod, head.mnbkod);
+        latest = std::max(latest, head.kiallitva);
+        return 0;
+    });
+}

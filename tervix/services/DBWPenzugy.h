@@ -1,0 +1,81 @@
+// The data service of a company's finance database (module 2, "penzugy"), with the invoice
+// (module 6), partner (module 11) and parameter (module 1) databases: the document registers,
+// the last document numbers, the document-header search, and the settlement reads (the
+// settlement search, the settlements of one invoice and the paid total of one invoice). What
+// has been paid on an invoice is always worked out from the settlement records; the invoices
+// themselves are never changed here.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "tervix/db/engine/dbwriters.h"
+
+class DKYSession;
+class RDMDb;
+class RecStore;
+struct kivezetes_rec;
+struct szamlafej_rec;
+
+class DBWPenzugy {
+public:
+    // Search modes of SelectBizonylatfej and ReadKiegyenlitesek (key numbers).
+    enum KeresMod {
+        kKeresSorszam = 30,       // from a serial on; a negative number counts back from the end
+        kKeresPartner = 32,       // partner codes starting with the text
+        kKeresBizonylatszam = 35,  // document numbers starting with the text
+        kKeresKiallitva = 37,     // from an issue date YYYYMMDD on
+    };
+    // The invoice kind that settlements point at.
+    static constexpr int kSzamlaJelleg = 1;
+
+    explicit DBWPenzugy(DKYSession* session);
+    ~DBWPenzugy();
+    DBWPenzugy(const DBWPenzugy&) = delete;
+    DBWPenzugy& operator=(const DBWPenzugy&) = delete;
+
+    bool AttachSession();
+    RDMDb* GetPenzugyDb() const { return penzugyDb_; }
+
+    // ---- registers ----
+    // The registers of one kind (below 1: of every kind).
+    int ReadBizadatbazisok(RecStore& receiver, int bizjelleg, bool lock, RDMDb* db = nullptr);
+    // Creates the register of the store's first row; an id holding 0 becomes the next free one
+    // of the kind (1 for the first).
+    int InsertAllomany(RecStore& store, int32_t* id, bool flag, RDMDb* db = nullptr);
+    // Overwrites the register of the store's first row, or creates it.
+    int WriteAllomany(RecStore& store, bool flag, RDMDb* db = nullptr);
+    // Adds the amount to the register's closing balance (a missing register is created).
+    int UpdateBizonylatZaroegyenleg(int bizjelleg, int allomany, double amount, bool flag, RDMDb* db = nullptr);
+    // The highest serial of the register and the highest document code of one direction (0
+    // when there is none).
+    int LastBizonylatSorszam(int32_t& lastSerial, int bizjelleg, int allomany, int32_t& lastCode, int direction,
+                             bool lock, RDMDb* db = nullptr);
+
+    // ---- documents and settlements ----
+    // The document headers of one register by search mode; the text is only a key bound.
+    int SelectBizonylatfej(RecStore& store, int mode, int bizjelleg, int allomany, const char* text, bool lock,
+                           RDMDb* db = nullptr);
+    // One settlement row per document found, and each customer of the settled invoices once.
+    int ReadKiegyenlitesek(RecStore& rows, RecStore& customers, int mode, int bizjelleg, int allomany,
+                           const char* text, bool lock, RDMDb* db = nullptr);
+    // The settlement rows of one invoice of a pad.
+    int ReadSzamlaKiegyenlitesek(RecStore& receiver, int allomany, int sorszam, bool lock, RDMDb* db = nullptr);
+    // The paid total of one invoice, its currency and the latest issue date of its payments. A
+    // settlement whose document is missing is left out and the rest still counted.
+    int SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& paid2, int32_t& latest, int jelleg,
+                              int allomany, int sorszam, bool lock, RDMDb* db = nullptr);
+
+private:
+    // Under the read locks of the settlement reads: the invoice {jelleg, pad, serial} (its
+    // status ends the read), then each of its settlements to the function.
+    int invoiceSettlements(RDMDb* db, bool lock, int jelleg, int allomany, int sorszam, szamlafej_rec& invoice,
+                           const std::function<int(RDMDb&, const kivezetes_rec&)>& each);
+    int registerWrite(RecStore& store, bool flag, RDMDb* db, bool newId, int32_t* id, const char* name);
+
+    DbRef penzugyRef_;
+    DKYSession* session_;
+    RDMDb* penzugyDb_ = nullptr;
+    RDMDb* szamlaDb_ = nullptr;
+    RDMDb* partnerDb_ = nullptr;
+    RDMDb* paramDb_ = nullptr;
+};
