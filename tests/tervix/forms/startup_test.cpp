@@ -13,6 +13,7 @@
 #include "tervix/db/records/biltosys.h"
 #include "tervix/forms/framekitimp.h"
 #include "tervix/forms/programstart.h"
+#include "tervix/framework/core/defaultdata.h"
 #include "tervix/services/DBWBiltosys.h"
 
 namespace {
@@ -100,6 +101,37 @@ TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
     EXPECT_GT(userLabel.Pos("tervix"), 0) << userLabel;
     EXPECT_EQ(GetFramekitPublicImp(), nullptr) << "the factory is gone after the run";
     EXPECT_EQ(GetCoreWindowFactory(), nullptr);
+}
+
+// A first start on the data folder the program prepares: the program runs in it with nothing
+// on its command line but its own path, and the administrator logs in with the initial password.
+TEST_F(StartupTest, TheAdministratorLogsInOnAFreshlyPreparedDataFolder) {
+    TempDir fresh;
+    const std::string data = fresh / "tervix";
+    ASSERT_TRUE(PrepareDataRoot(data.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor").created);
+    CurrentDirGuard cwd(data);
+    bool typed = false, mainSeen = false;
+    Script([&] {
+        if (!typed && LoginShown()) {
+            FrameworkLoginForm->edUsr->SetText("tervix");
+            FrameworkLoginForm->edPwd->SetText("kalmor");
+            FrameworkLoginForm->btnOk->Click();
+            typed = true;
+            return false;
+        }
+        if (typed && QZForm && QZForm->WindowWidget()->isVisible()) {
+            mainSeen = true;
+            EXPECT_GT(QZForm->labUser->Caption().Pos("tervix"), 0) << QZForm->labUser->Caption().c_str();
+            SaveScreenshot(QZForm->WindowWidget(), "default_mainwindow");
+            QZForm->Close();
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(RunProgram(AnsiString(("\"" + (fresh / "prog/tervix") + "\"").c_str())), 0);
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(mainSeen);
+    EXPECT_TRUE(std::filesystem::exists(data + "/user/tervix")) << "the administrator's own folder";
 }
 
 TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
