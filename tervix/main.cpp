@@ -16,7 +16,10 @@
 
 namespace {
 
-void Print(const AnsiString& text) { std::printf("%s\n", sys::ToUtf8(text.view()).c_str()); }
+void Print(const AnsiString& text) {
+    std::printf("%s\n", sys::ToUtf8(text.view()).c_str());
+    std::fflush(stdout);
+}
 
 int run(int argc, char** argv) {
     const AnsiString programPath = ProgramPath(argc > 0 ? argv[0] : nullptr);
