@@ -67,6 +67,12 @@ protected:
     }
     int Run(const std::string& args) { return RunProgram(AnsiString(root.CommandLine("-sys_modules=dkmsys " + args))); }
     static bool LoginShown() { return FrameworkLoginForm && FrameworkLoginForm->WindowWidget()->isVisible(); }
+    // Types user and password into the login window and presses its OK button.
+    static void LogIn(const char* user, const char* password) {
+        FrameworkLoginForm->edUsr->SetText(user);
+        FrameworkLoginForm->edPwd->SetText(password);
+        FrameworkLoginForm->btnOk->Click();
+    }
 
     DataRoot root;
 };
@@ -79,9 +85,7 @@ TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
         if (!typed && LoginShown()) {
             EXPECT_FALSE(QZForm->WindowWidget()->isVisible()) << "the main window waits for the login";
             SaveScreenshot(FrameworkLoginForm->WindowWidget(), "startup_login");
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("kalmor");
-            FrameworkLoginForm->btnOk->Click();
+            LogIn("tervix", "kalmor");
             typed = true;
             return false;
         }
@@ -113,9 +117,7 @@ TEST_F(StartupTest, TheAdministratorLogsInOnAFreshlyPreparedDataFolder) {
     bool typed = false, mainSeen = false;
     Script([&] {
         if (!typed && LoginShown()) {
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("kalmor");
-            FrameworkLoginForm->btnOk->Click();
+            LogIn("tervix", "kalmor");
             typed = true;
             return false;
         }
@@ -141,9 +143,7 @@ TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
         if (LoginShown()) {
             ++logins;
             if (logins == 1) {
-                FrameworkLoginForm->edUsr->SetText("tervix");
-                FrameworkLoginForm->edPwd->SetText("kalmor");
-                FrameworkLoginForm->btnOk->Click();
+                LogIn("tervix", "kalmor");
             } else {
                 EXPECT_TRUE(switched);
                 EXPECT_NE(GetFramekitPublicImp()->GetLoginFrameForm(), nullptr) << "the background is back";
@@ -172,9 +172,7 @@ TEST_F(StartupTest, AWrongPasswordIsShownAndCancelQuits) {
         if (!LoginShown()) return false;
         ++logins;
         if (logins == 1) {
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("rossz");
-            FrameworkLoginForm->btnOk->Click();
+            LogIn("tervix", "rossz");
             return false;
         }
         FrameworkLoginForm->btnCancel->Click();
