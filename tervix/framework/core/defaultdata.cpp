@@ -1,5 +1,9 @@
 #include "tervix/framework/core/defaultdata.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -144,28 +148,69 @@ AnsiString InitialAdminPassword() {
     return value && *value ? AnsiString(sys::FromUtf8(value)) : AnsiString("kalmor");
 }
 
+namespace {
+
+// Whether the root still needs preparing: true for a missing or empty folder; false with
+// result.ok for a folder that holds anything, false with an error otherwise.
+bool NeedsPreparing(const fs::path& target, const AnsiString& root, DataRootPreparation& result) {
+    std::error_code ec;
+    if (!fs::exists(target, ec)) return true;
+    if (!fs::is_directory(target, ec)) {
+        result.error = "Az adatmappa helyén egy fájl áll: "_a + root;
+        return false;
+    }
+    const bool empty = fs::is_empty(target, ec);
+    if (ec) {
+        result.error = "Az adatmappa nem olvasható: "_a + root;
+        return false;
+    }
+    result.ok = !empty;
+    return empty;
+}
+
+// An exclusive lock on "<root>.prepare.lock" for the time of one preparation, so that two first
+// starts at once never build in the same work folder; released when the process ends anyway.
+class PreparationLock {
+public:
+    explicit PreparationLock(const fs::path& file) {
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~PreparationLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PreparationLock(const PreparationLock&) = delete;
+    PreparationLock& operator=(const PreparationLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
 DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& shippedDir,
                                     const AnsiString& adminPassword) {
     DataRootPreparation result;
     const fs::path target = sys::ToOsPath(root);
+    if (!NeedsPreparing(target, root, result)) return result;
     std::error_code ec;
-    if (fs::exists(target, ec)) {
-        if (!fs::is_directory(target, ec)) {
-            result.error = "Az adatmappa helyén egy fájl áll: "_a + root;
-            return result;
-        }
-        if (!fs::is_empty(target, ec) || ec) {
-            result.ok = !ec;
-            if (ec) result.error = "Az adatmappa nem olvasható: "_a + root;
-            return result;
-        }
+    fs::create_directories(target.parent_path(), ec);
+    const PreparationLock lock(sys::ToOsPath(root + ".prepare.lock"));
+    if (!lock.held()) {
+        result.error = "Az adatmappa nem készíthető el: "_a + root;
+        return result;
     }
+    // Another start may have prepared it while this one waited for the lock.
+    if (!NeedsPreparing(target, root, result)) return result;
     const AnsiString workPath = root + ".prepare";
     const fs::path work = sys::ToOsPath(workPath);
     fs::remove_all(work, ec);
     try {
         Build(work, workPath, root, sys::ToOsPath(shippedDir), adminPassword);
-        fs::create_directories(target.parent_path(), ec);
         // Renaming onto the empty folder replaces it in one step.
         fs::rename(work, target, ec);
         Require(!ec, "Az adatmappa nem hozható létre: "_a + root);

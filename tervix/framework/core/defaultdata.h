@@ -20,6 +20,7 @@ struct DataRootPreparation {
 // "tervix.cfg" (section "options": the data folder, the log folder, the system module
 // "dkmsys"). Everything is made in "<root>.prepare" beside it and renamed to the root at the
 // end, so an interrupted preparation never leaves a half root behind (a stale "<root>.prepare"
-// is removed first). A root that already holds anything is left as it is.
+// is removed first). Two starts at once take turns through the lock file "<root>.prepare.lock"
+// (it stays beside the root). A root that already holds anything is left as it is.
 DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& shippedDir,
                                     const AnsiString& adminPassword);

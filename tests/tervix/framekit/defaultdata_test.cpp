@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "fixture.h"
 #include "platform/sys/literal.h"
@@ -134,6 +135,17 @@ TEST_F(DefaultDataTest, ASecondPreparationAndAUsedRootChangeNothing) {
     EXPECT_TRUE(used.ok);
     EXPECT_FALSE(used.created);
     EXPECT_EQ(Listing(other).size(), 1u);
+}
+
+TEST_F(DefaultDataTest, TwoFirstStartsAtOnceTakeTurns) {
+    DataRootPreparation a, b;
+    std::thread other([&] { b = PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor"); });
+    a = PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor");
+    other.join();
+    EXPECT_TRUE(a.ok && b.ok) << a.error.c_str() << b.error.c_str();
+    EXPECT_NE(a.created, b.created) << "exactly one of them prepares";
+    EXPECT_TRUE(fs::is_regular_file(root + "/tervix.cfg"));
+    EXPECT_FALSE(fs::exists(root + ".prepare"));
 }
 
 TEST_F(DefaultDataTest, AFailedPreparationLeavesNoHalfRoot) {
