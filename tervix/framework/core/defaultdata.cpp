@@ -19,6 +19,7 @@
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/irszam.h"
+#include "tervix/framework/services/utilities.h"
 #include "tervix/services/DBWBiltosys.h"
 
 namespace fs = std::filesystem;
@@ -27,13 +28,6 @@ namespace {
 
 constexpr char kAdminName[] = "tervix";
 constexpr int kAdminRight = 63;
-
-// Copies a text into a fixed record member, cut to fit with its terminating zero.
-template <size_t N>
-void SetText(char (&field)[N], const std::string& text) {
-    std::strncpy(field, text.c_str(), N - 1);
-    field[N - 1] = 0;
-}
 
 struct Failure {
     AnsiString text;
@@ -57,8 +51,8 @@ void FillSystemDb(DKYSession& session, const AnsiString& password) {
     Require(session.beginTrans("prepare"), "A rendszer-adatbázis (biltosys) nem írható."_a);
     felhasznalo_rec u{};
     u.felhasznalokod = 1;
-    SetText(u.rovidnev, kAdminName);
-    SetText(u.felhasznalonev, "Rendszergazda"_a.str());
+    StrCopyBounded(u.rovidnev, kAdminName, sizeof u.rovidnev);
+    StrCopyBounded(u.felhasznalonev, "Rendszergazda", sizeof u.felhasznalonev);
     u.defaultjogkod = kAdminRight;
     u.aktiv = 1;
     const bool stored = db->fillNew(dbrec::biltosys::FELHASZNALO, &u) == 0;
@@ -88,9 +82,9 @@ void FillPostalDb(DKYSession& session, const fs::path& sample) {
         std::getline(fields, place, ';');
         std::getline(fields, county);
         irszam_rec r{};
-        SetText(r.irszam, code);
-        SetText(r.helyseg, sys::FromUtf8(place));
-        SetText(r.megye, sys::FromUtf8(county));
+        StrCopyBounded(r.irszam, code.c_str(), sizeof r.irszam);
+        StrCopyBounded(r.helyseg, sys::FromUtf8(place).c_str(), sizeof r.helyseg);
+        StrCopyBounded(r.megye, sys::FromUtf8(county).c_str(), sizeof r.megye);
         stored = db->fillNew(dbrec::irszam::IRSZAM, &r) == 0;
     }
     Require(session.endTrans(!stored) && stored, "Az irányítószámok nem tölthetők be."_a);
