@@ -1,54 +1,50 @@
-// Program entry of tervix: reads the command line and the main configuration file, makes sure
-// the data folder exists and tells what it found.
+// Program entry of tervix: takes the arguments as the system split them, prepares the user's
+// data folder on the first start, moves into it and runs the windowed program.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/sys/ansistring.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/exceptions.h"
 #include "platform/sys/files.h"
-#include "tervix/framework/startparams.h"
-#include "tervix/framework/services/configdata.h"
+#include "tervix/forms/programstart.h"
+#include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/services/easyparam.h"
+#include "tervix/framework/startparams.h"
 
 namespace {
 
-void Print(const AnsiString& text) { std::printf("%s\n", sys::ToUtf8(text.view()).c_str()); }
+void Print(const AnsiString& text) {
+    std::printf("%s\n", sys::ToUtf8(text.view()).c_str());
+    std::fflush(stdout);
+}
 
 int run(int argc, char** argv) {
     const AnsiString programPath = ProgramPath(argc > 0 ? argv[0] : nullptr);
     EasyParam params;
     ParseCommandLine(params, programPath, argc, argv);
 
-    Print("tervix "_a + TERVIX_VERSION);
-    Print("Program: "_a + programPath);
-    Print(params.Count() <= 1 ? "Paraméterek: nincsenek"_a : "Paraméterek:"_a);
-    for (int i = 1; i < params.Count(); ++i) {
-        const AnsiString item = ShownParameter(params, i);
-        if (!item.IsEmpty()) Print("  "_a + item);
-    }
-
-    const AnsiString userConfig = sys::ConfigFolder();
-    const ConfigLocation cfg = FindConfigFile(params, sys::ExtractFileDir(programPath), "tervix.cfg", userConfig);
-    ConfigData options;
-    options.Open(cfg.path, "options");
-    if (cfg.exists) {
-        Print("Konfigurációs fájl: "_a + sys::ExpandFileName(cfg.path));
-        AnsiString text;
-        for (const char* key : {"language", "languages", "logfile", "modules", "sys_modules", "autoload",
-                                "skip_appserver", "client"}) {
-            if (options.ValueExists(key)) Print("  "_a + key + " = " + options.ReadSectionText("options", key, text));
-        }
-    } else {
-        Print("Nem található konfigurációs fájl (keresve: "_a + cfg.path + ")");
-    }
-
     const AnsiString data = sys::DataRoot();
-    if (!data.IsEmpty() && sys::DirectoryExists(data))
-        Print("Adatmappa: "_a + data);
-    else
-        Print("Az adatmappa nem hozható létre: "_a + data);
-    return 0;
+    // Without a data folder or a configuration folder of its own on the command line the program
+    // works in the user's data folder, prepared as an installation ships it on the first start.
+    if (!params.HasValue("dbdev_path") && !params.HasValueExact("cfgdir")) {
+        const DataRootPreparation prepared = PrepareDataRoot(data, sys::ProgramDataFolder(), InitialAdminPassword());
+        if (!prepared.ok) {
+            Print("Indítási probléma: "_a + prepared.error);
+            return 1;
+        }
+        if (prepared.created) Print("Új adatmappa: "_a + data);
+    }
+    // The core's relative files (its log, the user file, the emergency log) land in the data folder.
+    std::error_code ec;
+    std::filesystem::current_path(sys::ToOsPath(data), ec);
+    if (ec) {
+        Print("Indítási probléma: az adatmappa nem használható: "_a + data);
+        return 1;
+    }
+    return RunProgram(CommandLineText(programPath, argc, argv));
 }
 
 }  // namespace

@@ -58,9 +58,17 @@ AnsiString ProgramPath(const char* argv0) {
     return path;
 }
 
-void ParseCommandLine(EasyParam& params, const AnsiString& programPath, int argc, const char* const* argv) {
+namespace {
+// Item 0 the program path, then each argument converted from UTF-8 to CP1250.
+std::vector<std::string> ArgumentItems(const AnsiString& programPath, int argc, const char* const* argv) {
     std::vector<std::string> items{programPath.str()};
     for (int i = 1; i < argc; ++i) items.push_back(sys::FromUtf8(argv[i] ? argv[i] : ""));
+    return items;
+}
+}  // namespace
+
+void ParseCommandLine(EasyParam& params, const AnsiString& programPath, int argc, const char* const* argv) {
+    const std::vector<std::string> items = ArgumentItems(programPath, argc, argv);
     std::vector<const char*> texts;
     int total = 0;
     for (const auto& item : items) {
@@ -68,6 +76,15 @@ void ParseCommandLine(EasyParam& params, const AnsiString& programPath, int argc
         total += static_cast<int>(item.size()) + 1;
     }
     params.ParseArgv(static_cast<int>(texts.size()), texts.data(), total);
+}
+
+AnsiString CommandLineText(const AnsiString& programPath, int argc, const char* const* argv) {
+    AnsiString text;
+    for (const auto& item : ArgumentItems(programPath, argc, argv)) {
+        if (!text.IsEmpty()) text += " ";
+        text += EasyParam::QuoteItem(item.c_str());
+    }
+    return text;
 }
 
 AnsiString ShownParameter(const EasyParam& params, int index) {

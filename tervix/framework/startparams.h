@@ -29,6 +29,11 @@ AnsiString ProgramPath(const char* argv0);
 // inside an argument stay part of it).
 void ParseCommandLine(EasyParam& params, const AnsiString& programPath, int argc, const char* const* argv);
 
+// The same items as one command-line text for the core: each item in double quotes (inner
+// quotes doubled), so that `EasyParam::ParseText` gives back exactly the items of
+// `ParseCommandLine`, blanks and quotes inside a value included.
+AnsiString CommandLineText(const AnsiString& programPath, int argc, const char* const* argv);
+
 // The text that shows the item at `index` to the user: an option whose key is "pwd" (any letter
 // case) shows its key only, as "-pwd=***", so that no part of a password is printed.
 AnsiString ShownParameter(const EasyParam& params, int index);

@@ -39,16 +39,32 @@ bool EasyParam::ParseText(const char* text) {
     const std::string copy(text);
     std::vector<std::string> tokens;
     size_t pos = 0;
-    if (copy[0] == '"') {
-        const size_t close = copy.find('"', 1);
-        if (close != std::string::npos) {
-            tokens.push_back(copy.substr(1, close - 1));
-            pos = close + 1;
-        }
-    }
     while (pos < copy.size()) {
         while (pos < copy.size() && copy[pos] == ' ') ++pos;
         if (pos >= copy.size()) break;
+        // A token in double quotes keeps its blanks; a doubled quote inside stands for one quote.
+        // Without a closing quote the quote is an ordinary character.
+        if (copy[pos] == '"') {
+            std::string token;
+            size_t at = pos + 1;
+            bool closed = false;
+            while (at < copy.size()) {
+                if (copy[at] != '"') {
+                    token += copy[at++];
+                } else if (at + 1 < copy.size() && copy[at + 1] == '"') {
+                    token += '"';
+                    at += 2;
+                } else {
+                    closed = true;
+                    break;
+                }
+            }
+            if (closed) {
+                tokens.push_back(std::move(token));
+                pos = at + 1;
+                continue;
+            }
+        }
         size_t end = copy.find(' ', pos);
         if (end == std::string::npos) end = copy.size();
         tokens.push_back(copy.substr(pos, end - pos));
@@ -57,6 +73,16 @@ bool EasyParam::ParseText(const char* text) {
     std::vector<const char*> texts;
     for (const auto& t : tokens) texts.push_back(t.c_str());
     return ParseArgv(static_cast<int>(texts.size()), texts.data(), static_cast<int>(copy.size())) == 1;
+}
+
+AnsiString EasyParam::QuoteItem(const char* item) {
+    std::string out = "\"";
+    for (const char* c = item ? item : ""; *c; ++c) {
+        if (*c == '"') out += '"';
+        out += *c;
+    }
+    out += '"';
+    return AnsiString(out);
 }
 
 bool EasyParam::LoadFile(const AnsiString& path) {

@@ -22,8 +22,11 @@ public:
     virtual ~EasyParam() = default;
 
     // Replaces the items by those of a command-line text; false for a null or empty text (items
-    // unchanged) and for a text of blanks only (no items left).
+    // unchanged) and for a text of blanks only (no items left). Items are split at blanks; an
+    // item in double quotes keeps its blanks, with "" inside standing for one quote.
     bool ParseText(const char* text);
+    // The item as ParseText reads it back as one item: in double quotes, inner quotes doubled.
+    static AnsiString QuoteItem(const char* item);
     // Reads a parameter file; false when it cannot be opened (items and file name unchanged).
     bool LoadFile(const AnsiString& path);
     // The line parser behind LoadFile; false when the stream is not readable.

@@ -13,6 +13,7 @@
 #include "tervix/db/records/biltosys.h"
 #include "tervix/forms/framekitimp.h"
 #include "tervix/forms/programstart.h"
+#include "tervix/framework/core/defaultdata.h"
 #include "tervix/services/DBWBiltosys.h"
 
 namespace {
@@ -66,6 +67,12 @@ protected:
     }
     int Run(const std::string& args) { return RunProgram(AnsiString(root.CommandLine("-sys_modules=dkmsys " + args))); }
     static bool LoginShown() { return FrameworkLoginForm && FrameworkLoginForm->WindowWidget()->isVisible(); }
+    // Types user and password into the login window and presses its OK button.
+    static void LogIn(const char* user, const char* password) {
+        FrameworkLoginForm->edUsr->SetText(user);
+        FrameworkLoginForm->edPwd->SetText(password);
+        FrameworkLoginForm->btnOk->Click();
+    }
 
     DataRoot root;
 };
@@ -78,9 +85,7 @@ TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
         if (!typed && LoginShown()) {
             EXPECT_FALSE(QZForm->WindowWidget()->isVisible()) << "the main window waits for the login";
             SaveScreenshot(FrameworkLoginForm->WindowWidget(), "startup_login");
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("kalmor");
-            FrameworkLoginForm->btnOk->Click();
+            LogIn("tervix", "kalmor");
             typed = true;
             return false;
         }
@@ -102,6 +107,35 @@ TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
     EXPECT_EQ(GetCoreWindowFactory(), nullptr);
 }
 
+// A first start on the data folder the program prepares: the program runs in it with nothing
+// on its command line but its own path, and the administrator logs in with the initial password.
+TEST_F(StartupTest, TheAdministratorLogsInOnAFreshlyPreparedDataFolder) {
+    TempDir fresh;
+    const std::string data = fresh / "tervix";
+    ASSERT_TRUE(PrepareDataRoot(data.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor").created);
+    CurrentDirGuard cwd(data);
+    bool typed = false, mainSeen = false;
+    Script([&] {
+        if (!typed && LoginShown()) {
+            LogIn("tervix", "kalmor");
+            typed = true;
+            return false;
+        }
+        if (typed && QZForm && QZForm->WindowWidget()->isVisible()) {
+            mainSeen = true;
+            EXPECT_GT(QZForm->labUser->Caption().Pos("tervix"), 0) << QZForm->labUser->Caption().c_str();
+            SaveScreenshot(QZForm->WindowWidget(), "default_mainwindow");
+            QZForm->Close();
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(RunProgram(AnsiString(("\"" + (fresh / "prog/tervix") + "\"").c_str())), 0);
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(mainSeen);
+    EXPECT_TRUE(std::filesystem::exists(data + "/user/tervix")) << "the administrator's own folder";
+}
+
 TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
     int logins = 0;
     bool switched = false;
@@ -109,9 +143,7 @@ TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
         if (LoginShown()) {
             ++logins;
             if (logins == 1) {
-                FrameworkLoginForm->edUsr->SetText("tervix");
-                FrameworkLoginForm->edPwd->SetText("kalmor");
-                FrameworkLoginForm->btnOk->Click();
+                LogIn("tervix", "kalmor");
             } else {
                 EXPECT_TRUE(switched);
                 EXPECT_NE(GetFramekitPublicImp()->GetLoginFrameForm(), nullptr) << "the background is back";
@@ -140,9 +172,7 @@ TEST_F(StartupTest, AWrongPasswordIsShownAndCancelQuits) {
         if (!LoginShown()) return false;
         ++logins;
         if (logins == 1) {
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("rossz");
-            FrameworkLoginForm->btnOk->Click();
+            LogIn("tervix", "rossz");
             return false;
         }
         FrameworkLoginForm->btnCancel->Click();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tempdir.h"
 
@@ -100,6 +101,32 @@ TEST(EasyParamRemove, RemovedFlagNoLongerCountsAmongTheArguments) {
     EXPECT_STREQ(p.GetArg(1), "first");
     EXPECT_FALSE(p.Remove("p"));  // item 0 stays
     EXPECT_STREQ(p.GetArg(0), "p");
+}
+
+TEST(EasyParamText, QuotedItemsKeepBlanksAndDoubledQuotes) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"p \"-db=Kis Bolt\" \"-pwd=titkos jelszo\"", {"p", "-db=Kis Bolt", "-pwd=titkos jelszo"}},
+        {"p \"a \"\"b\"\" c\"", {"p", "a \"b\" c"}},
+        {"p \"\" x", {"p", "", "x"}},
+        {"p a\"b \"c", {"p", "a\"b", "\"c"}},  // a quote inside or unclosed is an ordinary character
+        {"\"/my prog\"x y", {"/my prog", "x", "y"}},
+    };
+    for (const auto& c : cases) {
+        EasyParam p;
+        ASSERT_TRUE(p.ParseText(c.line)) << c.line;
+        ASSERT_EQ(p.Count(), static_cast<int>(c.items.size())) << c.line;
+        for (int i = 0; i < p.Count(); ++i) EXPECT_EQ(p.GetItem(i), c.items[static_cast<size_t>(i)]) << c.line;
+        EasyParam back;
+        std::string text;
+        for (const auto& item : c.items) text += EasyParam::QuoteItem(item.c_str()).str() + " ";
+        ASSERT_TRUE(back.ParseText(text.c_str())) << text;
+        ASSERT_EQ(back.Count(), p.Count()) << text;
+        for (int i = 0; i < p.Count(); ++i) EXPECT_STREQ(back.GetItem(i), p.GetItem(i)) << text;
+    }
 }
 
 TEST(EasyParamText, QuotedProgramPathKeepsItsBlanks) {

@@ -81,6 +81,33 @@ TEST(CommandLine, EachArgumentIsOneItemAsTheSystemSplitIt) {
     EXPECT_STREQ(none.GetArg(0), "/p");
 }
 
+// The text handed to the core reads back into exactly the items of the argument list.
+TEST(CommandLine, TheCoresTextGivesBackEveryArgumentWhole) {
+    const std::vector<std::vector<const char*>> lists = {
+        {"x", "-pwd=titkos jelszo", "-db=Kis Bolt"},
+        {"x", "-note=\"idézet\" benne", "\"", "\"\"", "", "a\"\"b", "  két  szó  "},
+        {"x", "-autologin", "/autologin", "sima", "-k=v=w"},
+        {"x"},
+    };
+    for (const auto& list : lists) {
+        EasyParam direct, fromText;
+        ParseCommandLine(direct, "/opt/my \"programs\"/tervix", static_cast<int>(list.size()), list.data());
+        const AnsiString text = CommandLineText("/opt/my \"programs\"/tervix", static_cast<int>(list.size()), list.data());
+        ASSERT_TRUE(fromText.ParseText(text.c_str())) << text.c_str();
+        ASSERT_EQ(fromText.Count(), direct.Count()) << text.c_str();
+        for (int i = 0; i < direct.Count(); ++i) {
+            EXPECT_STREQ(fromText.GetItem(i), direct.GetItem(i)) << text.c_str();
+            EXPECT_EQ(fromText.Kind(i), direct.Kind(i)) << text.c_str();
+        }
+    }
+    const char* argv[] = {"x", "-pwd=titkos jelszo", "-db=Kis Bolt"};
+    EasyParam p;
+    ASSERT_TRUE(p.ParseText(CommandLineText("/p", 3, argv).c_str()));
+    EXPECT_EQ(p.Count(), 3) << "program path and two items";
+    EXPECT_STREQ(p.GetValue("pwd"), "titkos jelszo");
+    EXPECT_STREQ(p.GetValue("db"), "Kis Bolt");
+}
+
 TEST(CommandLine, NoPartOfAPasswordIsShown) {
     const char* argv[] = {"ignored", "-pwd=titkos jelszo", "/PWD=titkos", "-pwdx=latszik", "-db=Kis Bolt", "pwd=szo",
                           "-pwd="};

@@ -1,0 +1,222 @@
+#include "tervix/framework/core/defaultdata.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "platform/sys/codepage.h"
+#include "platform/sys/files.h"
+#include "platform/sys/literal.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/irszam.h"
+#include "tervix/framework/services/utilities.h"
+#include "tervix/services/DBWBiltosys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kAdminName[] = "tervix";
+constexpr int kAdminRight = 63;
+
+struct Failure {
+    AnsiString text;
+};
+
+void Require(bool ok, const AnsiString& text) {
+    if (!ok) throw Failure{text};
+}
+
+void CopyShipped(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    Require(fs::exists(from, ec), "Hiányzik a telepítési fájl: "_a + sys::FromOsPath(from.string()));
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    Require(!ec, "Nem másolható: "_a + sys::FromOsPath(from.string()));
+}
+
+// The administrator of the system database, with the password stored as its hash.
+void FillSystemDb(DKYSession& session, const AnsiString& password) {
+    RDMDb* db = session.openModuleDb(0, 0);
+    Require(db != nullptr, "A rendszer-adatbázis (biltosys) nem hozható létre."_a);
+    Require(session.beginTrans("prepare"), "A rendszer-adatbázis (biltosys) nem írható."_a);
+    felhasznalo_rec u{};
+    u.felhasznalokod = 1;
+    StrCopyBounded(u.rovidnev, kAdminName, sizeof u.rovidnev);
+    StrCopyBounded(u.felhasznalonev, "Rendszergazda", sizeof u.felhasznalonev);
+    u.defaultjogkod = kAdminRight;
+    u.aktiv = 1;
+    const bool stored = db->fillNew(dbrec::biltosys::FELHASZNALO, &u) == 0;
+    Require(session.endTrans(!stored) && stored, "A rendszergazda nem vehető fel."_a);
+    Require(session.loadCatalogue(), "A rendszer-adatbázis (biltosys) nem olvasható."_a);
+    DBWBiltosys service(&session);
+    service.AttachSession(&session);
+    const PasswordChangeAuth admin{kAdminName, nullptr, kAdminRight};
+    Require(service.writeDBWPwd(kAdminName, password.c_str(), admin) == 0,
+            "A rendszergazda kezdő jelszava nem állítható be (3-8 karakter kell)."_a);
+}
+
+// The sample postal codes: lines "code;settlement;county" in UTF-8, "#" starts a note.
+void FillPostalDb(DKYSession& session, const fs::path& sample) {
+    std::ifstream in(sample);
+    Require(in.good(), "Hiányzik a telepítési fájl: "_a + sys::FromOsPath(sample.string()));
+    RDMDb* db = session.openModuleDb(17, 0);
+    Require(db != nullptr, "Az irányítószám-adatbázis (irszam) nem hozható létre."_a);
+    Require(session.beginTrans("prepare"), "Az irányítószám-adatbázis (irszam) nem írható."_a);
+    bool stored = true;
+    std::string line;
+    while (stored && std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream fields(line);
+        std::string code, place, county;
+        std::getline(fields, code, ';');
+        std::getline(fields, place, ';');
+        std::getline(fields, county);
+        irszam_rec r{};
+        StrCopyBounded(r.irszam, code.c_str(), sizeof r.irszam);
+        StrCopyBounded(r.helyseg, sys::FromUtf8(place).c_str(), sizeof r.helyseg);
+        StrCopyBounded(r.megye, sys::FromUtf8(county).c_str(), sizeof r.megye);
+        stored = db->fillNew(dbrec::irszam::IRSZAM, &r) == 0;
+    }
+    Require(session.endTrans(!stored) && stored, "Az irányítószámok nem tölthetők be."_a);
+}
+
+void WriteConfig(const fs::path& file, const AnsiString& root) {
+    std::ofstream out(file, std::ios::binary);
+    out << "; Settings of this data folder, written when it was prepared.\n"
+        << "[options]\n"
+        << "sys_modules=dkmsys\n"
+        << "dbdev_path=" << root.str() << "\n"
+        << "logdir=" << sys::JoinPath(root, "log").str() << "\n";
+    out.close();
+    Require(out.good(), "Nem írható: "_a + sys::FromOsPath(file.string()));
+}
+
+void Build(const fs::path& work, const AnsiString& workPath, const AnsiString& root, const fs::path& shipped,
+           const AnsiString& password) {
+    std::error_code ec;
+    fs::create_directories(work, ec);
+    Require(!ec, "Nem hozható létre: "_a + workPath);
+    CopyShipped(shipped / "cat", work / "cat");
+    CopyShipped(shipped / "msg", work / "msg");
+    CopyShipped(shipped / "vista.ctb", work / "vista.ctb");
+    for (const char* folder : {"log", "user", "biltosys", "irszam"}) fs::create_directories(work / folder, ec);
+    Require(!ec, "Nem hozható létre: "_a + workPath);
+    CopyShipped(shipped / "cat/dbd/biltosys.dbd", work / "biltosys/biltosys.dbd");
+    CopyShipped(shipped / "cat/dbd/irszam.dbd", work / "irszam/irszam.dbd");
+
+    // The engine's error log follows the first session's folder: the preparation's session must
+    // not leave it pointing into the folder that is renamed away.
+    struct Closer {
+        DKYSession session;
+        AnsiString errorLog = RDMErrorLogPath();
+        ~Closer() {
+            try {
+                session.closeAll();
+                while (session.isOpen()) session.close();
+            } catch (const std::exception&) {
+            }
+            RDMErrorLogPath() = errorLog;
+        }
+    } db;
+    db.session.setup(workPath, "", "INTERNAL");
+    Require(db.session.open(), "Az adatbázis-motor nem indul: "_a + workPath);
+    FillSystemDb(db.session, password);
+    FillPostalDb(db.session, shipped / "irszam/minta.txt");
+    WriteConfig(work / "tervix.cfg", root);
+}
+
+}  // namespace
+
+AnsiString InitialAdminPassword() {
+    const char* value = std::getenv("TERVIX_ADMIN_PASSWORD");
+    return value && *value ? AnsiString(sys::FromUtf8(value)) : AnsiString("kalmor");
+}
+
+namespace {
+
+// Whether the root still needs preparing: true for a missing or empty folder; false with
+// result.ok for a folder that holds anything, false with an error otherwise.
+bool NeedsPreparing(const fs::path& target, const AnsiString& root, DataRootPreparation& result) {
+    std::error_code ec;
+    if (!fs::exists(target, ec)) return true;
+    if (!fs::is_directory(target, ec)) {
+        result.error = "Az adatmappa helyén egy fájl áll: "_a + root;
+        return false;
+    }
+    const bool empty = fs::is_empty(target, ec);
+    if (ec) {
+        result.error = "Az adatmappa nem olvasható: "_a + root;
+        return false;
+    }
+    result.ok = !empty;
+    return empty;
+}
+
+// An exclusive lock on "<root>.prepare.lock" for the time of one preparation, so that two first
+// starts at once never build in the same work folder; released when the process ends anyway.
+class PreparationLock {
+public:
+    explicit PreparationLock(const fs::path& file) {
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~PreparationLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PreparationLock(const PreparationLock&) = delete;
+    PreparationLock& operator=(const PreparationLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& shippedDir,
+                                    const AnsiString& adminPassword) {
+    DataRootPreparation result;
+    const fs::path target = sys::ToOsPath(root);
+    if (!NeedsPreparing(target, root, result)) return result;
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    const PreparationLock lock(sys::ToOsPath(root + ".prepare.lock"));
+    if (!lock.held()) {
+        result.error = "Az adatmappa nem készíthető el: "_a + root;
+        return result;
+    }
+    // Another start may have prepared it while this one waited for the lock.
+    if (!NeedsPreparing(target, root, result)) return result;
+    const AnsiString workPath = root + ".prepare";
+    const fs::path work = sys::ToOsPath(workPath);
+    fs::remove_all(work, ec);
+    try {
+        Build(work, workPath, root, sys::ToOsPath(shippedDir), adminPassword);
+        // Renaming onto the empty folder replaces it in one step.
+        fs::rename(work, target, ec);
+        Require(!ec, "Az adatmappa nem hozható létre: "_a + root);
+    } catch (const Failure& f) {
+        fs::remove_all(work, ec);
+        result.error = f.text;
+        return result;
+    } catch (const std::exception& e) {
+        fs::remove_all(work, ec);
+        result.error = "Az adatmappa nem készíthető el: "_a + root + " (" + AnsiString(sys::FromUtf8(e.what())) + ")";
+        return result;
+    }
+    result.ok = result.created = true;
+    return result;
+}

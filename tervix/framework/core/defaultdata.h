@@ -1,0 +1,26 @@
+// The data root of a new installation: what the program prepares on its first start when the
+// user's data folder is still empty, so that the login and the administrator work at once.
+#pragma once
+#include "platform/sys/ansistring.h"
+
+// The administrator's initial password for a new data root: $TERVIX_ADMIN_PASSWORD when set and
+// not empty, else "kalmor". It is stored only as the password hash.
+AnsiString InitialAdminPassword();
+
+struct DataRootPreparation {
+    bool ok = false;       // the root is usable (prepared now or already there)
+    bool created = false;  // prepared by this call
+    AnsiString error;      // the reason when not ok (never holds the password)
+};
+
+// Prepares `root` from the shipped files in `shippedDir` when the root is missing or an empty
+// folder: "cat" (schema files and the user templates), "msg", "vista.ctb", the folders "log" and
+// "user", the system database "biltosys" with the administrator "tervix" (right 63, the given
+// password hashed), the postal-code database "irszam" filled from "irszam/minta.txt", and
+// "tervix.cfg" (section "options": the data folder, the log folder, the system module
+// "dkmsys"). Everything is made in "<root>.prepare" beside it and renamed to the root at the
+// end, so an interrupted preparation never leaves a half root behind (a stale "<root>.prepare"
+// is removed first). Two starts at once take turns through the lock file "<root>.prepare.lock"
+// (it stays beside the root). A root that already holds anything is left as it is.
+DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& shippedDir,
+                                    const AnsiString& adminPassword);

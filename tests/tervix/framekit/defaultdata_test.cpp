@@ -1,0 +1,203 @@
+// The data root a first start prepares: its files, its two databases opened through the engine,
+// the administrator's login through the core, and what a second or a failed preparation does.
+#include "tervix/framework/core/defaultdata.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "fixture.h"
+#include "platform/sys/literal.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/irszam.h"
+#include "tervix/framework/core/biltosysservice.h"
+#include "tervix/framework/startparams.h"
+#include "tervix/services/DBWBiltosys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kShipped = std::string(TERVIX_SOURCE_DIR) + "/data";
+
+// Every file below the folder with its size and time of change.
+std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Listing(const std::string& folder) {
+    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) out[e.path().string()] = {e.file_size(), e.last_write_time()};
+    return out;
+}
+
+int SampleLines() {
+    std::ifstream in(kShipped + "/irszam/minta.txt");
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') ++n;
+    return n;
+}
+
+class DefaultDataTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        DeleteCore();
+        SetCoreWindowFactory(nullptr);
+    }
+    TempDir base;
+    std::string root = base / "tervix";
+};
+
+TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
+    fs::create_directories(root);  // the user's data folder exists but is empty
+    const DataRootPreparation r = PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor");
+    ASSERT_TRUE(r.ok) << r.error.c_str();
+    EXPECT_TRUE(r.created);
+    for (const char* f : {"cat/dbd/biltosys.dbd", "cat/dbd/szamla.dbd", "cat/user/desktop.cfg", "cat/user/favorites.cfg",
+                          "cat/user/datapref.cfg", "msg/hun/framekit.txr", "vista.ctb", "biltosys/biltosys.dbd",
+                          "irszam/irszam.dbd", "tervix.cfg"})
+        EXPECT_TRUE(fs::is_regular_file(base / ("tervix/" + std::string(f)))) << f;
+    for (const char* d : {"log", "user"}) EXPECT_TRUE(fs::is_directory(base / ("tervix/" + std::string(d)))) << d;
+    EXPECT_FALSE(fs::exists(root + ".prepare")) << "nothing is left beside the root";
+    const std::string cfg = base.Read("tervix/tervix.cfg");
+    EXPECT_NE(cfg.find("dbdev_path=" + root + "\n"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("sys_modules=dkmsys\n"), std::string::npos) << cfg;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        const std::string bytes = base.Read(e.path().string().substr(base.path().size() + 1));
+        EXPECT_EQ(bytes.find("kalmor"), std::string::npos) << "no password in the clear: " << e.path();
+    }
+
+    DKYSession s;
+    s.setup(root.c_str(), "", "INTERNAL");
+    ASSERT_TRUE(s.open());
+    RDMDb* sys = s.openModuleDb(0, 0);
+    ASSERT_NE(sys, nullptr);
+    ASSERT_TRUE(s.loadCatalogue());
+    DBWBiltosys svc(&s);
+    svc.AttachSession(&s);
+    EXPECT_TRUE(svc.CheckPassword("tervix", "kalmor"));
+    EXPECT_FALSE(svc.CheckPassword("tervix", "kalmoR"));
+    RDMDb* postal = s.openModuleDb(17, 0);
+    ASSERT_NE(postal, nullptr);
+    int count = 0;
+    irszam_rec rec{};
+    for (int st = postal->recFirst(dbrec::irszam::IRSZAM); st == 0; st = postal->recNext()) {
+        ASSERT_EQ(postal->recRead(&rec), 0);
+        ++count;
+        if (std::strcmp(rec.irszam, "6720") == 0) {
+            EXPECT_EQ(AnsiString(rec.helyseg), "Szeged");
+            EXPECT_EQ(AnsiString(rec.megye), "Csongrád-Csanád"_a);
+        }
+    }
+    EXPECT_EQ(count, SampleLines());
+    s.closeAll();
+    s.close();
+}
+
+TEST_F(DefaultDataTest, TheAdministratorLogsInThroughTheCoreWithTheInitialPassword) {
+    ASSERT_TRUE(PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor").ok);
+    UseBiltosysRightsModule();
+    ScriptedLogin dialog;
+    TestFactory factory;
+    factory.login = &dialog;
+    SetCoreWindowFactory(&factory);
+    CurrentDirGuard cwd(root);  // the program runs in its data root; no options on the command line
+    QZCore* core = GetCore();
+    ASSERT_TRUE(core->Configure(("\"" + root + "/prog/tervix\"").c_str()));
+    ASSERT_TRUE(core->Start());
+    RecordingSink sink;
+    dialog.steps = {{kModalOk, "tervix", "rossz", "", "hun"}, {kModalOk, "tervix", "kalmor", "", "hun"}};
+    EXPECT_EQ(core->Login(&sink), kLoginOk);
+    EXPECT_EQ(dialog.shown, 2);
+    EXPECT_EQ(sink.boxes.size(), 1u) << "the wrong password is refused first";
+    EXPECT_TRUE(core->IsLoggedIn());
+    core->UnloadModules();
+    core->Logout();
+    core->Shutdown();
+}
+
+TEST_F(DefaultDataTest, ASecondPreparationAndAUsedRootChangeNothing) {
+    ASSERT_TRUE(PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor").created);
+    const auto before = Listing(root);
+    const DataRootPreparation again = PrepareDataRoot(root.c_str(), kShipped.c_str(), "masik1");
+    EXPECT_TRUE(again.ok);
+    EXPECT_FALSE(again.created);
+    EXPECT_EQ(Listing(root), before);
+
+    // A folder that already holds something is somebody's data: it is used as it is.
+    const std::string other = base / "sajat";
+    base.Write("sajat/jegyzet.txt", "x");
+    const DataRootPreparation used = PrepareDataRoot(other.c_str(), kShipped.c_str(), "kalmor");
+    EXPECT_TRUE(used.ok);
+    EXPECT_FALSE(used.created);
+    EXPECT_EQ(Listing(other).size(), 1u);
+}
+
+TEST_F(DefaultDataTest, TwoFirstStartsAtOnceTakeTurns) {
+    DataRootPreparation a, b;
+    std::thread other([&] { b = PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor"); });
+    a = PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor");
+    other.join();
+    EXPECT_TRUE(a.ok && b.ok) << a.error.c_str() << b.error.c_str();
+    EXPECT_NE(a.created, b.created) << "exactly one of them prepares";
+    EXPECT_TRUE(fs::is_regular_file(root + "/tervix.cfg"));
+    EXPECT_FALSE(fs::exists(root + ".prepare"));
+}
+
+TEST_F(DefaultDataTest, AFailedPreparationLeavesNoHalfRoot) {
+    struct Case {
+        const char* name;
+        std::string shipped;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"shipped files missing", base / "nincs", "kalmor"},
+        {"password too short", kShipped, "ab"},
+        {"password too long", kShipped, "kilenckar9"},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(root);
+        base.Write("tervix.prepare/regi.txt", "an interrupted earlier start");
+        const DataRootPreparation r = PrepareDataRoot(root.c_str(), c.shipped.c_str(), c.password);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_FALSE(r.error.IsEmpty()) << c.name;
+        EXPECT_EQ(r.error.Pos(c.password), 0) << c.name;
+        EXPECT_TRUE(fs::is_empty(root)) << c.name;
+        EXPECT_FALSE(fs::exists(root + ".prepare")) << c.name;
+    }
+    // The stale work folder of an interrupted start does not stop the next one.
+    base.Write("tervix.prepare/biltosys/biltosys.db3", "half");
+    ASSERT_TRUE(PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor").created);
+    EXPECT_FALSE(fs::exists(root + "/regi.txt"));
+}
+
+TEST_F(DefaultDataTest, TheInitialPasswordIsASettingWithItsDefault) {
+    const char* old = getenv("TERVIX_ADMIN_PASSWORD");
+    const std::string kept = old ? old : "";
+    unsetenv("TERVIX_ADMIN_PASSWORD");
+    EXPECT_EQ(InitialAdminPassword(), "kalmor");
+    setenv("TERVIX_ADMIN_PASSWORD", "", 1);
+    EXPECT_EQ(InitialAdminPassword(), "kalmor");
+    setenv("TERVIX_ADMIN_PASSWORD", "jelszó1", 1);
+    EXPECT_EQ(InitialAdminPassword(), "jelszó1"_a);
+    if (old) setenv("TERVIX_ADMIN_PASSWORD", kept.c_str(), 1);
+    else unsetenv("TERVIX_ADMIN_PASSWORD");
+}
+
+// What the program entry hands over reaches the core's parameters item by item.
+TEST_F(DefaultDataTest, ArgumentsWithBlanksReachTheCoreWhole) {
+    CurrentDirGuard cwd(base.path());
+    const char* argv[] = {"tervix", "-pwd=titkos jelszo", "-db=Kis Bolt", "-usr=\"ő\""};
+    QZCore* core = GetCore();
+    core->Configure(CommandLineText((root + "/my prog/tervix").c_str(), 4, argv).c_str());
+    EXPECT_EQ(core->ParamText("pwd"), "titkos jelszo");
+    EXPECT_EQ(core->ParamText("db"), "Kis Bolt");
+    EXPECT_EQ(core->ParamText("usr"), "\"ő\""_a);
+    EXPECT_EQ(core->GetProgramDir(), AnsiString((root + "/my prog").c_str()));
+}
+
+}  // namespace
