@@ -182,11 +182,12 @@ void ReleaseUser(Task& t) {
 
 // ---- private task files ------------------------------------------------------------------
 //
-// Each task's writing connection has a private main file "rdmtask-XXXXXX" in the task file's
-// folder (without a task file: the first database's folder), locked (byte 0, an open-file-
-// description lock) while the task lives. A process killed mid-commit leaves it, and perhaps a
-// super-journal "rdmtask-XXXXXX-mj...", behind; the next task opening in the folder removes
-// both once no journal of a database still needs the super-journal. The file is made and
+// Each task has a private file "rdmtask-XXXXXX" in the task file's folder (without a task file:
+// the first database's folder), locked (byte 0, an open-file-description lock) while the task
+// lives; the store uses it as its own (SQLite: the writing connection's main file, beside which
+// a commit over several files keeps its super-journal "rdmtask-XXXXXX-mj..."). A process killed
+// mid-commit leaves it behind; the next task opening in the folder removes it once the store has
+// removed what it left there (a super-journal no journal of a database still needs). The file is made and
 // locked under another name ("rdmnew-XXXXXX") and then linked to its own, so that it never
 // lies there unlocked while its task lives.
 
@@ -561,7 +562,7 @@ int TakeWriter(Task& t, Db& d, int waitMillis) {
         else t.detail = std::strerror(errno);
         return st;
     }
-    // Statements prepared on the reading connection stay cached there for later.
+    // From now on the database's reads see the task's own writes (the store's writing side).
     d.writer = true;
     ++d.writerSerial;
     ++d.gen;

@@ -78,7 +78,7 @@ struct KeyBatch {
     bool withData = false;        // the next batch is to carry them (the walk reads its records)
     bool dataUsed = false;        // a record of this batch was read from it
     unsigned long long gen = 0;   // the database's write generation when read
-    bool viaWriter = false;       // read by the writing connection while the task held the database
+    bool viaWriter = false;       // read while the task held the database
     unsigned long long writerSerial = 0;   // which holding of the database (viaWriter)
     uint32_t counter = 0;         // the database file's change counter when read (otherwise)
 };

@@ -269,6 +269,17 @@ private:
         return rc == SQLITE_DONE || rc == SQLITE_ROW ? S_OKAY : status(rc);
     }
     int attachTo(sqlite3* c, const std::string& file, const std::string& alias);
+    // The one row of a set statement (an address, sort bytes, a position); S_NOTFOUND for none.
+    int setRow(sqlite3_stmt* s, DB_ADDR& a, std::string& sk, long long& pos) {
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            a = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
+            sk = ColumnBlob(s, 1);
+            pos = sqlite3_column_int64(s, 2);
+            return S_OKAY;
+        }
+        return rc == SQLITE_DONE ? S_NOTFOUND : status(rc);
+    }
 };
 
 #define PREPARE(var, d, op, item, sqlexpr)                                   \
@@ -775,14 +786,7 @@ int SqliteStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::str
 int SqliteStorage::memberRow(Db& d, const SetInfo& si, DB_ADDR m, DB_ADDR& owner, std::string& sk, long long& pos) {
     PREPARE(s, d, S_GETMEM, si.def->index, "SELECT owner, sk, pos FROM " + S(d).q(si.table) + " WHERE member=?1");
     sqlite3_bind_int64(s, 1, m);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        owner = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
-        sk = ColumnBlob(s, 1);
-        pos = sqlite3_column_int64(s, 2);
-        return S_OKAY;
-    }
-    return rc == SQLITE_DONE ? S_NOTFOUND : status(rc);
+    return setRow(s, owner, sk, pos);
 }
 
 int SqliteStorage::hasMembers(Db& d, const SetInfo& si, DB_ADDR owner, bool& any) {
@@ -894,14 +898,7 @@ int SqliteStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from
         if (si.sorted) BindBlob(s, 2, sk);
         sqlite3_bind_int64(s, 3, pos);
     }
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        member = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
-        sk = ColumnBlob(s, 1);
-        pos = sqlite3_column_int64(s, 2);
-        return S_OKAY;
-    }
-    return rc == SQLITE_DONE ? S_NOTFOUND : status(rc);
+    return setRow(s, member, sk, pos);
 }
 
 }  // namespace
