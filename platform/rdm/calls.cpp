@@ -1,4 +1,5 @@
-// The record, key and set calls of the record engine, and the key order.
+// The record, key and set calls of the record engine, and the key order. The stored data is
+// reached through the task's store (storage.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace {
 
 // ---- key order -----------------------------------------------------------------------------
 //
-// Keys and sort orders are stored as sort bytes whose plain byte order (memcmp, SQLite's order
+// Keys and sort orders are stored as sort bytes whose plain byte order (memcmp, the store's order
 // of BLOB values) is the key order, so that any tool reads and checks the tables: each part in
 // turn, of fixed width except texts.
 // - short, long: the sign bit flipped, big-endian; dbaddr big-endian.
@@ -157,46 +158,11 @@ std::string KeyFromValue(const KeyInfo& k, const void* value) {
     return key;
 }
 
-std::string ColumnBlob(sqlite3_stmt* s, int col) {
-    const void* p = sqlite3_column_blob(s, col);
-    int n = sqlite3_column_bytes(s, col);
-    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-}
-
-void BindBlob(sqlite3_stmt* s, int i, const std::string& v) {
-    sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-}
-
-void BindKey(sqlite3_stmt* s, int i, const std::string& v) {
-    sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-}
-
 std::string KeySort(const Db& d, const KeyInfo& k, const std::string& raw) { return SortBytes(*d.task, *k.layout, raw); }
 
 int RecIndex(DB_ADDR a) { return static_cast<int>(a >> 24); }
 long long Slot(DB_ADDR a) { return static_cast<long long>(a & 0xFFFFFFu); }
 DB_ADDR MakeAddr(int rec, long long slot) { return (static_cast<DB_ADDR>(rec) << 24) | static_cast<DB_ADDR>(slot); }
-
-enum Op : long long {
-    R_GET = 1, R_INS, R_UPD, R_DEL, R_FIRST, R_NEXT,
-    K_FIND, K_FIRST, K_LAST, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
-    S_GETMEM, S_HASOWN, S_FIRST, S_LAST, S_NEXT, S_PREV, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK,
-    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT, R_BEGIN, R_END,
-};
-long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
-
-int StepStatus(Task& t, int rc) { return SqlStatus(t, rc); }
-
-// Runs a statement that returns no rows.
-int StepDone(Task& t, sqlite3_stmt* s) {
-    int rc = sqlite3_step(s);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW ? S_OKAY : StepStatus(t, rc);
-}
-
-#define PREPARE(var, d, op, item, sqlexpr)                                   \
-    sqlite3_stmt* var = Prepare(d, Key(op, item), [&] { return sqlexpr; }); \
-    if (!var) return S_SYSERR;                                               \
-    Reset var##_reset{var}
 
 // ---- records ---------------------------------------------------------------------------------
 
@@ -204,16 +170,10 @@ int StepDone(Task& t, sqlite3_stmt* s) {
 int GetRecord(Task& t, Db& d, DB_ADDR a, std::string& data) {
     int ri = RecIndex(a);
     if (a == 0 || ri >= static_cast<int>(d.schema.records.size())) return S_INVADDR;
-    PREPARE(s, d, R_GET, ri, "SELECT data FROM " + d.recTable[ri] + " WHERE slot=?1");
-    sqlite3_bind_int64(s, 1, Slot(a));
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        data = ColumnBlob(s, 0);
-        int size = d.schema.records[ri].size;
-        data.resize(static_cast<size_t>(size), '\0');
-        return S_OKAY;
-    }
-    return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
+    int st = t.store->recordGet(d, ri, Slot(a), data);
+    // A shorter stored record (the schema grew) is padded with zeros.
+    if (st == S_OKAY) data.resize(static_cast<size_t>(d.schema.records[static_cast<size_t>(ri)].size), '\0');
+    return st;
 }
 
 int CurRecord(Task& t, Db& d, std::string& data) {
@@ -230,38 +190,23 @@ int FindKey(Db& d, int field, KeyInfo*& k) {
 
 // Whether the key entry (value, record) exists; S_OKAY or S_NOTFOUND.
 int HasKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
-    PREPARE(s, d, K_HAS, k.field->number, "SELECT 1 FROM " + k.table + " WHERE sk=?1 AND dba=?2");
-    BindKey(s, 1, KeySort(d, k, key));
-    sqlite3_bind_int64(s, 2, a);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) return S_OKAY;
-    return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
+    return t.store->keyHas(d, k, KeySort(d, k, key), a);
 }
 
 // S_DUPLICATE when another record holds the value of a unique key.
 int CheckUnique(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR self) {
     if (!k.unique) return S_OKAY;
-    PREPARE(s, d, K_DUP, k.field->number, "SELECT 1 FROM " + k.table + " WHERE sk=?1 AND dba<>?2 LIMIT 1");
-    BindKey(s, 1, KeySort(d, k, key));
-    sqlite3_bind_int64(s, 2, self);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) return S_DUPLICATE;
-    return rc == SQLITE_DONE ? S_OKAY : StepStatus(t, rc);
+    bool taken = false;
+    int st = t.store->keyTaken(d, k, KeySort(d, k, key), self, taken);
+    return st != S_OKAY ? st : taken ? S_DUPLICATE : S_OKAY;
 }
 
 int InsertKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
-    PREPARE(s, d, K_INS, k.field->number, "INSERT INTO " + k.table + " (sk, dba, key) VALUES (?1, ?2, ?3)");
-    BindKey(s, 1, KeySort(d, k, key));
-    sqlite3_bind_int64(s, 2, a);
-    BindKey(s, 3, key);
-    return StepDone(t, s);
+    return t.store->keyInsert(d, k, KeySort(d, k, key), a, key);
 }
 
 int DeleteKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
-    PREPARE(s, d, K_DEL, k.field->number, "DELETE FROM " + k.table + " WHERE sk=?1 AND dba=?2");
-    BindKey(s, 1, KeySort(d, k, key));
-    sqlite3_bind_int64(s, 2, a);
-    return StepDone(t, s);
+    return t.store->keyDelete(d, k, KeySort(d, k, key), a);
 }
 
 // The sort bytes of a sorted set's member.
@@ -295,21 +240,13 @@ int WriteRecord(Task& t, Db& d, F&& makeNew) {
         if ((st = DeleteKey(t, d, *k, ok, d.cur)) != S_OKAY) return st;
         if ((st = InsertKey(t, d, *k, nk, d.cur)) != S_OKAY) return st;
     }
-    {
-        PREPARE(s, d, R_UPD, ri, "UPDATE " + d.recTable[ri] + " SET data=?2 WHERE slot=?1");
-        sqlite3_bind_int64(s, 1, Slot(d.cur));
-        BindBlob(s, 2, newData);
-        if ((st = StepDone(t, s)) != S_OKAY) return st;
-    }
+    if ((st = t.store->recordUpdate(d, ri, Slot(d.cur), newData)) != S_OKAY) return st;
     for (size_t i = 0; i < d.sets.size(); ++i) {
         const SetInfo& si = d.sets[i];
         if (!si.sorted || !si.def->hasMember(ri)) continue;
         std::string osk = SortKey(t, si, ri, oldData), nsk = SortKey(t, si, ri, newData);
         if (osk == nsk) continue;
-        PREPARE(s, d, S_UPDSK, si.def->index, "UPDATE " + si.table + " SET sk=?2 WHERE member=?1");
-        sqlite3_bind_int64(s, 1, d.cur);
-        BindKey(s, 2, nsk);
-        if ((st = StepDone(t, s)) != S_OKAY) return st;
+        if ((st = t.store->setSort(d, si, d.cur, nsk)) != S_OKAY) return st;
         if (d.setCur[i].member == d.cur) d.setCur[i].memberSk = nsk;
     }
     return w.commit();
@@ -333,48 +270,21 @@ enum class Move { First, Last, Next, Prev };
 // was handed out whole lets the next one grow, up to kBatchMax.
 constexpr size_t kBatchFirst = 4, kBatchMax = 1024;
 
-// The change counter of a database's file (bytes 24..27 of the file header, counted up by
-// every commit that changes the file), read through SQLite's own handle of the file: no lock
-// is taken and no descriptor of the file is opened or closed here (closing any descriptor of
-// the file would drop the locks SQLite holds on it). False when it cannot be read or the file
-// is not in the rollback journal's format (in which commits do not count it up).
-bool FileCounter(Task& t, Db& d, uint32_t& counter) {
-    // The handle SQLite opened at the attachment stays the same until the database is detached.
-    if (!d.file && sqlite3_file_control(t.conn, d.alias.c_str(), SQLITE_FCNTL_FILE_POINTER, &d.file) != SQLITE_OK)
-        d.file = nullptr;
-    sqlite3_file* f = d.file;
-    if (!f || !f->pMethods) return false;
-    unsigned char h[10];   // header bytes 18..27: write and read format versions, ..., change counter
-    // The reading connection maps the file's first pages (see OpenDb): the header is then read
-    // from the mapping, without a system call. Otherwise by SQLite's read of the handle.
-    void* mapped = nullptr;
-    if (f->pMethods->iVersion >= 3 && f->pMethods->xFetch && f->pMethods->xFetch(f, 0, 28, &mapped) == SQLITE_OK &&
-        mapped) {
-        std::memcpy(h, static_cast<const unsigned char*>(mapped) + 18, sizeof h);
-        f->pMethods->xUnfetch(f, 0, mapped);
-    } else if (f->pMethods->xRead(f, h, sizeof h, 18) != SQLITE_OK)
-        return false;
-    if (h[0] != 1 || h[1] != 1) return false;
-    counter = (static_cast<uint32_t>(h[6]) << 24) | (static_cast<uint32_t>(h[7]) << 16) |
-              (static_cast<uint32_t>(h[8]) << 8) | static_cast<uint32_t>(h[9]);
-    return true;
-}
-
 // Whether the rows of a read-ahead batch are still what the key table holds.
-// - Read while the task held the database's write byte (on the writing connection): no other
+// - Read while the task held the database's write byte: no other
 //   task of the engine can write the database until the task gives the byte back, so only the
 //   task's own writes can change the rows, and each one counts the database's generation up.
-// - Otherwise another task or process may have committed since. The batch was read under
-//   SQLite's shared lock together with the file's change counter; while the counter on disk is
-//   still that one, no commit has finished since, and answering from the batch orders this
-//   call before any commit still in progress, as a reader that took the lock a moment earlier
-//   would have been. The unlocked read of the header holds up no writer.
+// - Otherwise another task or process may have committed since. The batch was read together
+//   with the database's change counter of that moment; while the counter is still that one, no
+//   commit has finished since, and answering from the batch orders this call before any commit
+//   still in progress, as a reader a moment earlier would have been. The counter is read
+//   without waiting for anyone.
 bool ValidBatch(Task& t, Db& d, const KeyBatch& b) {
     if (!b.valid || b.gen != d.gen) return false;
     if (b.viaWriter) return d.writer && b.writerSerial == d.writerSerial;
     if (d.writer) return false;
     uint32_t c = 0;
-    return FileCounter(t, d, c) && c == b.counter;
+    return t.store->changeCounter(d, c) && c == b.counter;
 }
 
 int KeyMove(Task& t, Db& d, int field, Move m) {
@@ -405,101 +315,43 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
         }
     }
     size_t limit = walking && b.next == b.rows.size() ? std::min(kBatchMax, b.rows.size() * 4) : kBatchFirst;
-    int n = field;
-    const std::string& tb = k->table;
     // A walk whose records are read (d_recread of each step's record) reads them with the
     // entries: the rows then carry the record bytes.
     if (b.hasData) b.withData = b.dataUsed;   // a walk that stopped reading records stops carrying them
     b.dataUsed = false;
     const bool withData = b.withData;
-    const std::string rt = d.recTable[static_cast<size_t>(k->rec->index)];
-    auto stmt = [&](Op op, const char* where, bool desc) {
-        return Prepare(d, Key(op, n + (withData ? 500000 : 0)), [&] {
-            std::string sql = "SELECT k.dba, k.key";
-            if (withData) sql += ", r.data";
-            sql += " FROM " + tb + " AS k";
-            if (withData) sql += " LEFT JOIN " + rt + " AS r ON r.slot = (k.dba & 16777215)";
-            if (*where) sql += std::string(" WHERE ") + where;
-            return sql + (desc ? " ORDER BY k.sk DESC, k.dba DESC LIMIT ?3" : " ORDER BY k.sk, k.dba LIMIT ?3");
-        });
-    };
-    bool onStep = (m == Move::Next || m == Move::Prev) && p.state == KeyPos::On;
-    sqlite3_stmt* plan[2] = {nullptr, nullptr};
-    bool two = onStep;
-    if (two) {
-        // The entries after the position are read as the rest of its value's duplicates, then
-        // the greater (or smaller) values: SQLite answers both as index ranges without testing
-        // each row, which the single comparison of (sk, dba) pairs would cost.
-        if (m == Move::Next) {
-            plan[0] = stmt(K_NEXT_DUP, "k.sk = ?1 AND k.dba > ?2", false);
-            plan[1] = stmt(K_NEXT_GT, "k.sk > ?1", false);
-        } else {
-            plan[0] = stmt(K_PREV_DUP, "k.sk = ?1 AND k.dba < ?2", true);
-            plan[1] = stmt(K_PREV_BT, "k.sk < ?1", true);
-        }
-    } else if (m == Move::First || (m == Move::Next && p.state == KeyPos::None))
-        plan[0] = stmt(K_FIRST, "", false);
+    KeyFrom from;
+    if ((m == Move::Next || m == Move::Prev) && p.state == KeyPos::On)
+        from = m == Move::Next ? KeyFrom::After : KeyFrom::Before;
+    else if (m == Move::First || (m == Move::Next && p.state == KeyPos::None))
+        from = KeyFrom::First;
     else if (m == Move::Last || (m == Move::Prev && p.state == KeyPos::None))
-        plan[0] = stmt(K_LAST, "", true);
-    else if (m == Move::Next)
-        plan[0] = stmt(K_NEXT_BT, "k.sk >= ?1", false);
+        from = KeyFrom::Last;
     else
-        plan[0] = stmt(K_PREV_BT, "k.sk < ?1", true);
-    if (!plan[0] || (two && !plan[1])) return S_SYSERR;
+        from = m == Move::Next ? KeyFrom::AtOrAfter : KeyFrom::Below;
     b.valid = false;
     b.rows.clear();
     b.forward = forward;
     b.hasData = withData;
     b.viaWriter = d.writer;
     b.writerSerial = d.writerSerial;
-    bool counted = d.writer;
-    int rc = SQLITE_DONE;
-    // Two statements on the reading connection run in one read transaction, so that no commit
-    // comes between them (and the counter, read under the first, holds for both).
-    sqlite3_stmt* end = nullptr;
-    if (two && !d.writer) {
-        sqlite3_stmt* begin = Prepare(d, Key(R_BEGIN, 0), [] { return std::string("BEGIN"); });
-        end = Prepare(d, Key(R_END, 0), [] { return std::string("COMMIT"); });
-        if (!begin || !end) return S_SYSERR;
-        rc = sqlite3_step(begin);
-        sqlite3_reset(begin);
-        if (rc != SQLITE_DONE) return StepStatus(t, rc);
+    if (p.state != KeyPos::None && !p.skValid) {
+        p.sk = KeySort(d, *k, p.key);
+        p.skValid = true;
     }
-    for (int i = 0; i < 2; ++i) {
-        sqlite3_stmt* s = plan[i];
-        if (!s || rc != SQLITE_DONE || b.rows.size() >= limit) continue;
-        Reset r{s};
-        if (p.state != KeyPos::None && !p.skValid) {
-            p.sk = KeySort(d, *k, p.key);
-            p.skValid = true;
-        }
-        BindKey(s, 1, p.sk);
-        sqlite3_bind_int64(s, 2, p.dba);
-        sqlite3_bind_int64(s, 3, static_cast<long long>(limit - b.rows.size()));
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            // On the reading connection there is one statement; the counter is read while it
-            // holds the file's shared lock: no commit can come between the counter and the rows.
-            if (b.rows.empty() && !d.writer) counted = FileCounter(t, d, b.counter);
-            b.rows.push_back(KeyRow{static_cast<DB_ADDR>(sqlite3_column_int64(s, 0)), ColumnBlob(s, 1),
-                                    withData ? ColumnBlob(s, 2) : std::string(),
-                                    withData && sqlite3_column_type(s, 2) != SQLITE_NULL});
-        }
-    }
-    if (end) {
-        // A read transaction ends without fail; an error of a statement stands.
-        int rcEnd = sqlite3_step(end);
-        sqlite3_reset(end);
-        if (rcEnd != SQLITE_DONE && rc == SQLITE_DONE) rc = rcEnd;
-    }
-    if (rc != SQLITE_DONE && b.rows.empty()) return StepStatus(t, rc);
+    bool counted = false;
+    st = t.store->keyRead(d, *k, from, p.state != KeyPos::None ? p.sk : std::string(), p.dba, limit, withData, b.rows,
+                          counted, b.counter);
+    counted = counted || d.writer;
+    if (st != S_OKAY && b.rows.empty()) return st;
     if (b.rows.empty()) {
         // Past either end: the next step in the other direction starts at that end.
         p = KeyPos();
         return S_NOTFOUND;
     }
     // A read that failed after some rows answers with what it has; the next read reports it.
-    b.end = rc == SQLITE_DONE && b.rows.size() < limit;
-    b.valid = counted && rc == SQLITE_DONE;
+    b.end = st == S_OKAY && b.rows.size() < limit;
+    b.valid = counted && st == S_OKAY;
     b.gen = d.gen;
     b.next = 1;
     p.state = KeyPos::On;
@@ -534,21 +386,7 @@ int OwnerOf(const SetInfo& si, const SetCur& c, DB_ADDR& owner) {
 
 // The set row of a member: owner, sort key, position. S_NOTFOUND when not connected.
 int MemberRow(Task& t, Db& d, const SetInfo& si, DB_ADDR m, DB_ADDR& owner, std::string& sk, long long& pos) {
-    PREPARE(s, d, S_GETMEM, si.def->index, "SELECT owner, sk, pos FROM " + si.table + " WHERE member=?1");
-    sqlite3_bind_int64(s, 1, m);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        owner = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
-        sk = ColumnBlob(s, 1);
-        pos = sqlite3_column_int64(s, 2);
-        return S_OKAY;
-    }
-    return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
-}
-
-std::string OrderBy(const SetInfo& si, bool desc) {
-    if (si.sorted) return desc ? " ORDER BY sk DESC, pos DESC" : " ORDER BY sk, pos";
-    return desc ? " ORDER BY pos DESC" : " ORDER BY pos";
+    return t.store->memberRow(d, si, m, owner, sk, pos);
 }
 
 int SetMove(Task& t, Db& d, int set, Move m) {
@@ -560,70 +398,35 @@ int SetMove(Task& t, Db& d, int set, Move m) {
     if ((st = OwnerOf(*si, *c, owner)) != S_OKAY) return st;
     if (m == Move::Next && c->member == 0) m = Move::First;
     if (m == Move::Prev && c->member == 0) m = Move::Last;
-    int n = si->def->index;
-    const SetInfo& S = *si;
-    sqlite3_stmt* s = nullptr;
-    switch (m) {
-        case Move::First:
-            s = Prepare(d, Key(S_FIRST, n), [&] { return "SELECT member, sk, pos FROM " + S.table + " WHERE owner=?1" + OrderBy(S, false) + " LIMIT 1"; });
-            break;
-        case Move::Last:
-            s = Prepare(d, Key(S_LAST, n), [&] { return "SELECT member, sk, pos FROM " + S.table + " WHERE owner=?1" + OrderBy(S, true) + " LIMIT 1"; });
-            break;
-        case Move::Next:
-            s = Prepare(d, Key(S_NEXT, n), [&] {
-                return "SELECT member, sk, pos FROM " + S.table + " WHERE owner=?1 AND " +
-                       (S.sorted ? "(sk, pos) > (?2, ?3)" : "pos > ?3") + OrderBy(S, false) + " LIMIT 1";
-            });
-            break;
-        case Move::Prev:
-            s = Prepare(d, Key(S_PREV, n), [&] {
-                return "SELECT member, sk, pos FROM " + S.table + " WHERE owner=?1 AND " +
-                       (S.sorted ? "(sk, pos) < (?2, ?3)" : "pos < ?3") + OrderBy(S, true) + " LIMIT 1";
-            });
-            break;
-    }
-    if (!s) return S_SYSERR;
-    Reset r{s};
-    sqlite3_bind_int64(s, 1, owner);
-    if (m == Move::Next || m == Move::Prev) {
-        if (S.sorted) BindKey(s, 2, c->memberSk);
-        sqlite3_bind_int64(s, 3, c->memberPos);
-    }
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        c->member = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
-        c->memberSk = ColumnBlob(s, 1);
-        c->memberPos = sqlite3_column_int64(s, 2);
+    SetFrom from = m == Move::First ? SetFrom::First : m == Move::Last ? SetFrom::Last
+                   : m == Move::Next ? SetFrom::Next : SetFrom::Prev;
+    DB_ADDR member = 0;
+    std::string sk = c->memberSk;
+    long long pos = c->memberPos;
+    st = t.store->setStep(d, *si, owner, from, member, sk, pos);
+    if (st == S_OKAY) {
+        c->member = member;
+        c->memberSk = std::move(sk);
+        c->memberPos = pos;
         d.cur = c->member;
         return S_OKAY;
     }
-    return rc == SQLITE_DONE ? S_EOS : StepStatus(t, rc);
+    return st == S_NOTFOUND ? S_EOS : st;
 }
 
 // Spreads the positions of an owner's members out again; returns the new position of the
 // member at `after` (or -1).
 int Renumber(Task& t, Db& d, const SetInfo& si, DB_ADDR owner, DB_ADDR after, long long& afterPos, long long& nextPos) {
-    std::vector<long long> members;
-    {
-        PREPARE(s, d, S_LIST, si.def->index, "SELECT member FROM " + si.table + " WHERE owner=?1 ORDER BY pos");
-        sqlite3_bind_int64(s, 1, owner);
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) members.push_back(sqlite3_column_int64(s, 0));
-        if (rc != SQLITE_DONE) return StepStatus(t, rc);
-    }
-    PREPARE(s, d, S_SETPOS, si.def->index, "UPDATE " + si.table + " SET pos=?2 WHERE member=?1");
+    std::vector<DB_ADDR> members;
+    int st = t.store->setList(d, si, owner, members);
+    if (st != S_OKAY) return st;
     afterPos = -1;
     nextPos = -1;
     for (size_t i = 0; i < members.size(); ++i) {
         long long pos = static_cast<long long>(i) * kGap;
-        sqlite3_bind_int64(s, 1, members[i]);
-        sqlite3_bind_int64(s, 2, pos);
-        int st = StepDone(t, s);
-        sqlite3_reset(s);
-        if (st != S_OKAY) return st;
+        if ((st = t.store->setPosition(d, si, members[i], pos)) != S_OKAY) return st;
         if (afterPos >= 0 && nextPos < 0) nextPos = pos;
-        if (static_cast<DB_ADDR>(members[i]) == after) afterPos = pos;
+        if (members[i] == after) afterPos = pos;
     }
     return S_OKAY;
 }
@@ -632,11 +435,9 @@ int Renumber(Task& t, Db& d, const SetInfo& si, DB_ADDR owner, DB_ADDR after, lo
 
 void BuildDbInfo(Task& t, Db& d) {
     const Schema& sc = d.schema;
-    d.recTable.clear();
     d.recKeys.assign(sc.records.size(), {});
     d.keys.clear();
     for (const auto& r : sc.records) {
-        d.recTable.push_back(d.alias + ".r_" + std::to_string(r.index));
         for (const auto& f : r.fields) {
             if (!f.isKey()) continue;
             KeyInfo k;
@@ -655,7 +456,7 @@ void BuildDbInfo(Task& t, Db& d) {
                     parts.push_back(PartOf(*pf, p.desc));
                 }
             k.layout = GetLayout(t, std::move(parts));
-            k.table = d.alias + ".k_" + std::to_string(r.index) + "_" + std::to_string(f.findex);
+            k.table = KeyTableName(r.index, f.findex);
             d.keys[f.number] = std::move(k);
         }
     }
@@ -664,7 +465,7 @@ void BuildDbInfo(Task& t, Db& d) {
     for (const auto& sd : sc.sets) {
         SetInfo si;
         si.def = &sd;
-        si.table = d.alias + ".s_" + std::to_string(sd.index);
+        si.table = SetTableName(sd.index);
         si.sorted = sd.order == SetOrder::Sorted;
         if (si.sorted) {
             std::vector<PartLayout> parts;
@@ -689,59 +490,33 @@ int RebuildIndexes(Task& t, Db& d, const std::vector<int>& keyFields, const std:
     for (int f : keyFields) {
         const KeyInfo& k = d.keys.at(f);
         if (k.optional) continue;   // optional entries are stored again by the program
-        std::string sql = "SELECT slot, data FROM " + d.recTable[static_cast<size_t>(k.rec->index)];
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
-        if (rc != SQLITE_OK) return SqlStatus(t, rc);
-        int st = S_OKAY;
-        while (st == S_OKAY && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-            std::string data = ColumnBlob(s, 1);
+        int st = t.store->recordEach(d, k.rec->index, [&](long long slot, const std::string& stored) {
+            std::string data = stored;
             data.resize(static_cast<size_t>(k.rec->size), '\0');
-            st = InsertKey(t, d, k, KeyFromRecord(k, data), MakeAddr(k.rec->index, sqlite3_column_int64(s, 0)));
-        }
-        sqlite3_finalize(s);
+            return InsertKey(t, d, k, KeyFromRecord(k, data), MakeAddr(k.rec->index, slot));
+        });
         if (st != S_OKAY) return st;
-        if (rc != SQLITE_DONE) return SqlStatus(t, rc);
     }
     for (int i : sets) {
         const SetInfo& si = d.sets[static_cast<size_t>(i)];
         if (!si.sorted) continue;
         std::vector<DB_ADDR> members;
-        {
-            std::string sql = "SELECT member FROM " + si.table;
-            sqlite3_stmt* s = nullptr;
-            int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
-            if (rc != SQLITE_OK) return SqlStatus(t, rc);
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW) members.push_back(static_cast<DB_ADDR>(sqlite3_column_int64(s, 0)));
-            sqlite3_finalize(s);
-            if (rc != SQLITE_DONE) return SqlStatus(t, rc);
-        }
+        int st = t.store->setAll(d, si, members);
+        if (st != S_OKAY) return st;
         for (DB_ADDR m : members) {
             std::string data;
-            int st = GetRecord(t, d, m, data);
+            st = GetRecord(t, d, m, data);
             if (st == S_NOTFOUND) continue;
             if (st != S_OKAY) return st;
-            PREPARE(s, d, S_UPDSK, si.def->index, "UPDATE " + si.table + " SET sk=?2 WHERE member=?1");
-            sqlite3_bind_int64(s, 1, m);
-            BindKey(s, 2, SortKey(t, si, RecIndex(m), data));
-            if ((st = StepDone(t, s)) != S_OKAY) return st;
+            if ((st = t.store->setSort(d, si, m, SortKey(t, si, RecIndex(m), data))) != S_OKAY) return st;
         }
     }
     return S_OKAY;
 }
 
-int RecreateKey(Task& t, Db& d, const KeyInfo& k, const std::string& create) {
+int RecreateKey(Task& t, Db& d, const KeyInfo& k) {
     std::vector<std::pair<std::string, DB_ADDR>> rows;
-    std::string sql = "SELECT key, dba FROM " + k.table + " NOT INDEXED";
-    sqlite3_stmt* s = nullptr;
-    t.errConn = t.wconn;
-    int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
-    if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            rows.emplace_back(ColumnBlob(s, 0), static_cast<DB_ADDR>(sqlite3_column_int64(s, 1)));
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) return SqlStatus(t, rc);
-    int st = Exec(t, t.wconn, ("DROP TABLE " + k.table + ";" + create).c_str());
+    int st = t.store->takeKeyEntries(d, k, rows);
     for (auto& [key, dba] : rows) {
         if (st != S_OKAY) break;
         key.resize(static_cast<size_t>(k.layout->size), '\0');
@@ -768,19 +543,19 @@ int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
         t.keyDb = &d;
         t.keyField = field;
         std::string sk = KeySort(d, *k, key);
-        PREPARE(s, d, K_FIND, field, "SELECT dba, key FROM " + k->table + " WHERE sk=?1 ORDER BY sk, dba LIMIT 1");
-        BindKey(s, 1, sk);
-        int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
+        DB_ADDR dba = 0;
+        std::string found;
+        st = t.store->keyFind(d, *k, sk, dba, found);
+        if (st == S_OKAY) {
             p.state = KeyPos::On;
             p.sk = sk;
             p.skValid = true;
-            p.dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
-            p.key = ColumnBlob(s, 1);
+            p.dba = dba;
+            p.key = std::move(found);
             d.cur = p.dba;
             return S_OKAY;
         }
-        if (rc != SQLITE_DONE) return StepStatus(t, rc);
+        if (st != S_NOTFOUND) return st;
         // Not found: the position lies where the value would be.
         p.state = KeyPos::Between;
         p.sk = sk;
@@ -915,12 +690,7 @@ int d_fillnew(int rectype, const void* record, RDM_TASK task, int db) {
         for (size_t i = 0; i < keys.size(); ++i)
             if (!keys[i]->optional && (st = CheckUnique(t, d, *keys[i], values[i], 0)) != S_OKAY) return st;
         long long slot;
-        {
-            PREPARE(s, d, R_INS, r->index, "INSERT INTO " + d.recTable[static_cast<size_t>(r->index)] + " (data) VALUES (?1)");
-            BindBlob(s, 1, data);
-            if ((st = StepDone(t, s)) != S_OKAY) return st;
-            slot = sqlite3_last_insert_rowid(t.wconn);
-        }
+        if ((st = t.store->recordInsert(d, r->index, data, slot)) != S_OKAY) return st;
         if (slot > 0xFFFFFF) {
             t.detail = r->name;
             return S_RECLIMIT;
@@ -1017,11 +787,9 @@ int d_delete(RDM_TASK task, int db) {
         if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;   // as it is under the write byte
         for (const auto& si : d.sets) {
             if (si.def->owner == ri) {
-                PREPARE(s, d, S_HASOWN, si.def->index, "SELECT 1 FROM " + si.table + " WHERE owner=?1 LIMIT 1");
-                sqlite3_bind_int64(s, 1, d.cur);
-                int rc = sqlite3_step(s);
-                if (rc == SQLITE_ROW) return S_HASMEM;
-                if (rc != SQLITE_DONE) return StepStatus(t, rc);
+                bool any = false;
+                if ((st = t.store->hasMembers(d, si, d.cur, any)) != S_OKAY) return st;
+                if (any) return S_HASMEM;
             }
             if (si.def->hasMember(ri)) {
                 DB_ADDR owner;
@@ -1034,11 +802,7 @@ int d_delete(RDM_TASK task, int db) {
         }
         for (const KeyInfo* k : d.recKeys[static_cast<size_t>(ri)])
             if ((st = DeleteKey(t, d, *k, KeyFromRecord(*k, rec), d.cur)) != S_OKAY) return st;
-        {
-            PREPARE(s, d, R_DEL, ri, "DELETE FROM " + d.recTable[static_cast<size_t>(ri)] + " WHERE slot=?1");
-            sqlite3_bind_int64(s, 1, Slot(d.cur));
-            if ((st = StepDone(t, s)) != S_OKAY) return st;
-        }
+        if ((st = t.store->recordDelete(d, ri, Slot(d.cur))) != S_OKAY) return st;
         if ((st = w.commit()) != S_OKAY) return st;
         for (auto& c : d.setCur) {
             if (c.hasOwner && c.owner == d.cur) c = SetCur();
@@ -1055,13 +819,10 @@ int d_recfrst(int rectype, RDM_TASK task, int db) {
         if (!r) return S_INVREC;
         d.scanType = rectype;
         d.scanDba = 0;
-        PREPARE(s, d, R_FIRST, r->index, "SELECT slot FROM " + d.recTable[static_cast<size_t>(r->index)] + " ORDER BY slot LIMIT 1");
-        int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            d.scanDba = d.cur = MakeAddr(r->index, sqlite3_column_int64(s, 0));
-            return S_OKAY;
-        }
-        return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
+        long long slot = 0;
+        int st = t.store->recordNext(d, r->index, -1, slot);
+        if (st == S_OKAY) d.scanDba = d.cur = MakeAddr(r->index, slot);
+        return st;
     });
 }
 
@@ -1073,14 +834,10 @@ int d_recnext(RDM_TASK task, int db) {
             d.scanDba = d.cur;
         }
         int ri = d.scanType - 10000;
-        PREPARE(s, d, R_NEXT, ri, "SELECT slot FROM " + d.recTable[static_cast<size_t>(ri)] + " WHERE slot>?1 ORDER BY slot LIMIT 1");
-        sqlite3_bind_int64(s, 1, d.scanDba ? Slot(d.scanDba) : 0);
-        int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            d.scanDba = d.cur = MakeAddr(ri, sqlite3_column_int64(s, 0));
-            return S_OKAY;
-        }
-        return rc == SQLITE_DONE ? S_NOTFOUND : StepStatus(t, rc);
+        long long slot = 0;
+        int st = t.store->recordNext(d, ri, d.scanDba ? Slot(d.scanDba) : 0, slot);
+        if (st == S_OKAY) d.scanDba = d.cur = MakeAddr(ri, slot);
+        return st;
     });
 }
 
@@ -1180,17 +937,7 @@ int d_connect(int set, RDM_TASK task, int db) {
         }
         long long lo = 0, hi = 0;
         bool any = false;
-        {
-            PREPARE(s, d, S_MINMAX, si->def->index, "SELECT min(pos), max(pos) FROM " + si->table + " WHERE owner=?1");
-            sqlite3_bind_int64(s, 1, owner);
-            int rc = sqlite3_step(s);
-            if (rc != SQLITE_ROW) return StepStatus(t, rc);
-            if (sqlite3_column_type(s, 0) != SQLITE_NULL) {
-                any = true;
-                lo = sqlite3_column_int64(s, 0);
-                hi = sqlite3_column_int64(s, 1);
-            }
-        }
+        if ((st = t.store->minMaxPos(d, *si, owner, any, lo, hi)) != S_OKAY) return st;
         std::string sk;
         long long pos = 0;
         SetOrder order = si->def->order;
@@ -1213,31 +960,14 @@ int d_connect(int set, RDM_TASK task, int db) {
             else {
                 long long next = 0;
                 bool hasNext = false;
-                {
-                    PREPARE(s, d, S_NEXTPOS, si->def->index, "SELECT min(pos) FROM " + si->table + " WHERE owner=?1 AND pos>?2");
-                    sqlite3_bind_int64(s, 1, owner);
-                    sqlite3_bind_int64(s, 2, mpos);
-                    int rc = sqlite3_step(s);
-                    if (rc != SQLITE_ROW) return StepStatus(t, rc);
-                    if (sqlite3_column_type(s, 0) != SQLITE_NULL) {
-                        hasNext = true;
-                        next = sqlite3_column_int64(s, 0);
-                    }
-                }
+                if ((st = t.store->nextPos(d, *si, owner, mpos, hasNext, next)) != S_OKAY) return st;
                 if (hasNext && next - mpos < 2) {
                     if ((st = Renumber(t, d, *si, owner, c->member, mpos, next)) != S_OKAY) return st;
                 }
                 pos = hasNext ? mpos + (next - mpos) / 2 : mpos + kGap;
             }
         }
-        {
-            PREPARE(s, d, S_INS, si->def->index, "INSERT INTO " + si->table + " (member, owner, sk, pos) VALUES (?1, ?2, ?3, ?4)");
-            sqlite3_bind_int64(s, 1, d.cur);
-            sqlite3_bind_int64(s, 2, owner);
-            if (si->sorted) BindKey(s, 3, sk);
-            sqlite3_bind_int64(s, 4, pos);
-            if ((st = StepDone(t, s)) != S_OKAY) return st;
-        }
+        if ((st = t.store->setInsert(d, *si, d.cur, owner, sk, pos)) != S_OKAY) return st;
         if ((st = w.commit()) != S_OKAY) return st;
         c->member = d.cur;
         c->memberSk = sk;
@@ -1255,12 +985,9 @@ int d_discon(int set, RDM_TASK task, int db) {
         if (c->member == 0) return S_NOCM;
         WriteScope w(t, d);
         if ((st = w.begin()) != S_OKAY) return st;
-        {
-            PREPARE(s, d, S_DEL, si->def->index, "DELETE FROM " + si->table + " WHERE member=?1");
-            sqlite3_bind_int64(s, 1, c->member);
-            if ((st = StepDone(t, s)) != S_OKAY) return st;
-            if (sqlite3_changes(t.wconn) == 0) return S_NOTCON;
-        }
+        st = t.store->setDelete(d, *si, c->member);
+        if (st == S_NOTFOUND) return S_NOTCON;
+        if (st != S_OKAY) return st;
         if ((st = w.commit()) != S_OKAY) return st;
         c->member = 0;
         return S_OKAY;

@@ -1,5 +1,6 @@
-// The record engine over SQLite: tasks, databases, transactions and locks. The record, key and
-// set calls are in calls.cpp; both share the helpers of engine_util.h.
+// The record engine: tasks, databases, transactions and locks. The record, key and set calls are
+// in calls.cpp; both share the helpers of engine_util.h and reach the stored data only through
+// the task's store (storage.h).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -137,14 +138,6 @@ std::string Folder(const std::string& path) {
 
 std::string Resolve(const char* name) { return sys::ResolvePath(AnsiString(name)).str(); }
 
-// The name SQLite gets for a database file: its UTF-8 form, and never a URI (SQLite may be
-// built to read names beginning with "file:" as URIs with options of their own).
-std::string NotUri(std::string os) {
-    if (sys::StartsWithIC(os, "file:")) os = "./" + os;
-    return os;
-}
-std::string SqliteFileName(const std::string& path) { return NotUri(sys::ToOsPath(AnsiString(path))); }
-
 uint64_t Fnv(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : s) {
@@ -189,11 +182,12 @@ void ReleaseUser(Task& t) {
 
 // ---- private task files ------------------------------------------------------------------
 //
-// Each task's writing connection has a private main file "rdmtask-XXXXXX" in the task file's
-// folder (without a task file: the first database's folder), locked (byte 0, an open-file-
-// description lock) while the task lives. A process killed mid-commit leaves it, and perhaps a
-// super-journal "rdmtask-XXXXXX-mj...", behind; the next task opening in the folder removes
-// both once no journal of a database still needs the super-journal. The file is made and
+// Each task has a private file "rdmtask-XXXXXX" in the task file's folder (without a task file:
+// the first database's folder), locked (byte 0, an open-file-description lock) while the task
+// lives; the store uses it as its own (SQLite: the writing connection's main file, beside which
+// a commit over several files keeps its super-journal "rdmtask-XXXXXX-mj..."). A process killed
+// mid-commit leaves it behind; the next task opening in the folder removes it once the store has
+// removed what it left there (a super-journal no journal of a database still needs). The file is made and
 // locked under another name ("rdmnew-XXXXXX") and then linked to its own, so that it never
 // lies there unlocked while its task lives.
 
@@ -202,74 +196,7 @@ constexpr const char* kNewPrefix = "rdmnew-";
 constexpr size_t kTaskNameLen = 14;   // "rdmtask-" and mkstemp's six characters
 constexpr int kNewStaleSeconds = 60;  // a left "rdmnew-" file of a process killed while making it
 
-bool FileExistsOs(const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0;
-}
-
-// The journals a super-journal names (zero-terminated names one after another).
-std::vector<std::string> SuperChildren(const std::string& path) {
-    std::vector<std::string> out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (1u << 22)) text.append(buf, n);
-    std::fclose(f);
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == 0) {
-            if (i > start) out.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    return out;
-}
-
-// Whether a database's journal may name the super-journal: SQLite writes the name at the
-// journal's end, followed by its length (4 bytes, big-endian), a checksum (4) and 8 magic bytes.
-// A journal that names it keeps it, even one that is not hot (a writer killed before its
-// journal was synced leaves one; the next write of that database replaces it): a later writer
-// may reuse the journal file with that name still at its end.
-// Names are compared by their last component (the super-journal's own random name), whatever
-// form of the folder SQLite wrote; a journal that exists but cannot be read counts as naming it.
-bool JournalNames(const std::string& journal, const std::string& super) {
-    static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-    int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno != ENOENT;
-    auto last = [](const std::string& p) { return p.substr(p.rfind('/') + 1); };
-    bool named = false;
-    struct stat st;
-    unsigned char tail[16];
-    if (::fstat(fd, &st) == 0 && st.st_size >= 16 && ::pread(fd, tail, 16, st.st_size - 16) == 16 &&
-        std::memcmp(tail + 8, kMagic, 8) == 0) {
-        uint32_t len = (uint32_t(tail[0]) << 24) | (uint32_t(tail[1]) << 16) | (uint32_t(tail[2]) << 8) | tail[3];
-        std::string name(len, '\0');
-        if (len < 4096 && st.st_size >= static_cast<off_t>(16 + len) &&
-            ::pread(fd, name.data(), len, st.st_size - 16 - len) == static_cast<ssize_t>(len))
-            named = last(name) == last(super);
-    }
-    // Only a journal that is no descriptor of SQLite's is read here: the journals of dead tasks.
-    ::close(fd);
-    return named;
-}
-
-// Lets SQLite roll back a database's hot journal (it deletes a super-journal no journal needs).
-void RecoverDatabase(const std::string& journal) {
-    const std::string suffix = "-journal";
-    if (journal.size() <= suffix.size() || journal.compare(journal.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return;
-    std::string db = journal.substr(0, journal.size() - suffix.size());
-    if (!FileExistsOs(db)) return;
-    sqlite3* c = nullptr;
-    if (sqlite3_open_v2(NotUri(db).c_str(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(c, 200);
-        sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    }
-    if (c) sqlite3_close(c);
-}
-
-void RemoveStaleTaskFiles(const std::string& osFolder, const std::string& ownName) {
+void RemoveStaleTaskFiles(Task& t, const std::string& osFolder, const std::string& ownName) {
     DIR* dir = ::opendir(osFolder.c_str());
     if (!dir) return;
     std::vector<std::string> names, fresh;
@@ -288,52 +215,21 @@ void RemoveStaleTaskFiles(const std::string& osFolder, const std::string& ownNam
         std::string path = osFolder + "/" + name;
         int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) continue;
-        if (OfdLock(fd, F_WRLCK, 0) == S_OKAY) {
-            bool superLeft = false;
-            for (const std::string& other : names) {
-                if (other.size() <= name.size() + 3 || other.compare(0, name.size() + 3, name + "-mj") != 0) continue;
-                std::string super = osFolder + "/" + other;
-                std::vector<std::string> children = SuperChildren(super);
-                for (const auto& j : children)
-                    if (JournalNames(j, super)) RecoverDatabase(j);
-                bool needed = false;
-                for (const auto& j : children) needed = needed || JournalNames(j, super);
-                if (!needed) ::unlink(super.c_str());
-                superLeft = superLeft || FileExistsOs(super);
-            }
-            if (!superLeft) {
-                ::unlink((path + "-journal").c_str());
-                ::unlink(path.c_str());
-            }
-        }
+        // A task file no live task holds: what the store left of the dead task goes first.
+        if (OfdLock(fd, F_WRLCK, 0) == S_OKAY && !t.store->clearDeadTask(osFolder, name, names)) ::unlink(path.c_str());
         ::close(fd);
     }
-}
-
-sqlite3* OpenSqlite(Task& t, const std::string& main) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(main.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        t.detail = main + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        if (db) sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyMillis);
-    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 125);
-    return db;
 }
 
 void CloseConnection(Task& t);
 
 int OpenConnection(Task& t, const std::string& dbFolder) {
-    if (t.conn) return S_OKAY;
+    if (t.store && t.store->isOpen()) return S_OKAY;
     std::string folder = t.taf.empty() ? dbFolder : Folder(t.taf);
     std::string osFolder = sys::ToOsPath(AnsiString(folder));
     if (!t.taf.empty()) {
         // The task file names the folder of the task's files; it is made when missing.
-        int fd = ::open(SqliteFileName(t.taf).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = ::open(sys::ToOsPath(AnsiString(t.taf)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) {
             t.detail = t.taf + ": " + std::strerror(errno);
             return S_DBLACCESS;
@@ -367,42 +263,20 @@ int OpenConnection(Task& t, const std::string& dbFolder) {
         return S_DBLACCESS;
     }
     t.mainFd = fd;
-    RemoveStaleTaskFiles(osFolder, t.mainPath.substr(t.mainPath.rfind('/') + 1));
-
-    t.conn = OpenSqlite(t, ":memory:");
-    if (t.conn) t.wconn = OpenSqlite(t, NotUri(t.mainPath));
-    int st = t.conn && t.wconn ? S_OKAY : S_DBLACCESS;
-    if (st == S_OKAY) {
-        t.attachLimit = std::min(sqlite3_limit(t.conn, SQLITE_LIMIT_ATTACHED, -1),
-                                 sqlite3_limit(t.wconn, SQLITE_LIMIT_ATTACHED, -1));
-        // No page of a transaction reaches the file before its commit: SQLite would take the
-        // file exclusively for the rest of the transaction and lock every reader out.
-        st = Exec(t, t.wconn, "PRAGMA main.journal_mode=DELETE; PRAGMA main.synchronous=FULL; PRAGMA cache_spill=OFF;");
-        if (st != S_OKAY) t.detail = t.mainPath + ": " + t.detail;
-    }
-    if (st != S_OKAY) {
+    if (!t.store) t.store = MakeSqliteStorage(t);
+    RemoveStaleTaskFiles(t, osFolder, t.mainPath.substr(t.mainPath.rfind('/') + 1));
+    if (t.store->open(t.mainPath) != S_OKAY) {
         CloseConnection(t);
         return S_DBLACCESS;
     }
+    t.attachLimit = t.store->attachLimit();
     return S_OKAY;
 }
 
-void FinalizeAll(std::unordered_map<long long, sqlite3_stmt*>& m) {
-    for (auto& [k, s] : m) sqlite3_finalize(s);
-    m.clear();
-}
-
 void CloseConnection(Task& t) {
-    for (auto& [k, s] : t.stmts) sqlite3_finalize(s);
-    t.stmts.clear();
-    if (t.conn) sqlite3_close_v2(t.conn);
-    if (t.wconn) sqlite3_close_v2(t.wconn);
-    t.conn = t.wconn = t.errConn = nullptr;
+    if (t.store) t.store->close();
     t.writing = false;
-    if (!t.mainPath.empty()) {
-        ::unlink(t.mainPath.c_str());
-        ::unlink((t.mainPath + "-journal").c_str());
-    }
+    if (!t.mainPath.empty()) ::unlink(t.mainPath.c_str());
     // The descriptor goes last: closing it drops the process's locks on the file.
     if (t.mainFd >= 0) ::close(t.mainFd);
     t.mainFd = -1;
@@ -419,50 +293,10 @@ void ReleaseWriter(Db& d) {
 
 // ---- building the tables of a database -----------------------------------------------------
 
-// The file's present tables and the layouts its keys and sort orders were built with.
-struct DbState {
-    std::map<std::string, std::string> tables;   // table and index names -> their SQL
-    std::map<std::string, std::string> meta;     // rdm_meta
-};
-
-int ReadState(Task& t, sqlite3* c, Db& d, DbState& out) {
-    out = DbState();
-    t.errConn = c;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1 && !out.tables.count("rdm_meta")) break;
-        std::string sql = pass == 0 ? "SELECT name, sql FROM " + d.alias + ".sqlite_master"
-                                    : "SELECT name, value FROM " + d.alias + ".rdm_meta";
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr);
-        if (rc != SQLITE_OK) return SqlStatus(t, rc);
-        auto& m = pass == 0 ? out.tables : out.meta;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            const unsigned char* v = sqlite3_column_text(s, 1);
-            m[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = v ? reinterpret_cast<const char*>(v) : "";
-        }
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) return SqlStatus(t, rc);
-    }
-    return S_OKAY;
-}
-
 // Format of the key and set tables: 2 stores sort bytes compared as plain bytes.
 constexpr const char* kFormat = "2";
 
-std::string Bare(const std::string& qualified, const Db& d) { return qualified.substr(d.alias.size() + 1); }
-
-// What an open must do to a database's tables; empty when nothing.
-struct Plan {
-    std::string ddl;
-    std::vector<int> buildKeys;                               // from the records
-    std::vector<std::pair<int, std::string>> copyKeys;        // made anew from their raw values
-    std::vector<std::pair<const SetInfo*, std::string>> copySets;   // made anew, memberships kept
-    std::vector<int> rebuildSets;                             // sort values from the records
-    std::vector<std::pair<std::string, std::string>> meta;    // rdm_meta rows to write
-    bool reorder = false;                                     // the text order changes
-    bool empty() const { return ddl.empty() && meta.empty() && copyKeys.empty() && copySets.empty(); }
-};
-
+// What an open must do to a database's tables, from what the file holds; empty when nothing.
 Plan MakePlan(Task& t, Db& d, const DbState& s) {
     Plan p;
     const auto& have = s.tables;
@@ -475,56 +309,46 @@ Plan MakePlan(Task& t, Db& d, const DbState& s) {
     std::string order = std::to_string(t.ctb.fingerprint());
     const std::string* stored = meta("textorder");
     p.reorder = stored && *stored != order;
-    const std::string& a = d.alias;
 
-    if (!have.count("rdm_meta")) p.ddl += "CREATE TABLE " + a + ".rdm_meta (name TEXT PRIMARY KEY, value TEXT);";
-    for (const auto& r : d.schema.records) {
-        std::string n = "r_" + std::to_string(r.index);
-        if (!have.count(n)) p.ddl += "CREATE TABLE " + a + "." + n + " (slot INTEGER PRIMARY KEY, data BLOB NOT NULL);";
-    }
+    p.createMeta = !have.count("rdm_meta");
+    for (const auto& r : d.schema.records)
+        if (!have.count(RecordTableName(r.index))) p.createRecords.push_back(r.index);
     // Tables of keys that the schema no longer has go: a key put back later starts afresh.
     std::set<std::string> keyTables;
-    for (const auto& [num, k] : d.keys) keyTables.insert(Bare(k.table, d));
-    for (const auto& [name, sql] : have)
-        if (name.compare(0, 2, "k_") == 0 && sql.compare(0, 12, "CREATE TABLE") == 0 && !keyTables.count(name)) {
-            p.ddl += "DROP TABLE " + a + "." + name + ";";
+    for (const auto& [num, k] : d.keys) keyTables.insert(k.table);
+    for (const auto& name : have)
+        if (name.compare(0, 2, "k_") == 0 && !keyTables.count(name)) {
+            p.dropKeys.push_back(name);
             p.meta.emplace_back("layout:" + name, "");
         }
     for (const auto& [num, k] : d.keys) {
-        std::string n = Bare(k.table, d);
-        std::string create = "CREATE TABLE " + k.table +
-                             " (sk BLOB NOT NULL, dba INTEGER NOT NULL, key BLOB NOT NULL, PRIMARY KEY (sk, dba))"
-                             " WITHOUT ROWID;";
+        const std::string& n = k.table;
         const std::string* layout = meta("layout:" + n);
-        auto it = have.find(n);
-        bool built = it != have.end() && !oldFormat && layout && *layout == k.layout->name;
+        bool exists = have.count(n) != 0;
+        bool built = exists && !oldFormat && layout && *layout == k.layout->name;
         if (built && !(p.reorder && k.layout->hasText)) continue;
-        if (it == have.end()) {
-            p.ddl += create;
-            if (have.count("r_" + std::to_string(k.rec->index))) p.buildKeys.push_back(num);
-        } else if (oldFormat ? it->second.find("COLLATE " + k.layout->name + ",") != std::string::npos
+        if (!exists) {
+            p.createKeys.push_back(num);
+            if (have.count(RecordTableName(k.rec->index))) p.buildKeys.push_back(num);
+        } else if (oldFormat ? (s.orders.count(n) && s.orders.at(n).count(k.layout->name))
                              : (layout && *layout == k.layout->name)) {
             // Same layout, other format or text order: the entries keep their raw values.
-            p.copyKeys.emplace_back(num, create);
+            p.copyKeys.push_back(num);
         } else {
             // The layout changed: the entries are built from the records.
-            p.ddl += "DROP TABLE " + k.table + ";" + create;
+            p.remakeKeys.push_back(num);
             p.buildKeys.push_back(num);
         }
         p.meta.emplace_back("layout:" + n, k.layout->name);
     }
     for (const auto& si : d.sets) {
-        std::string n = Bare(si.table, d);
-        std::string create = "CREATE TABLE " + si.table +
-                             " (member INTEGER PRIMARY KEY, owner INTEGER NOT NULL, sk BLOB, pos INTEGER NOT NULL);" +
-                             "CREATE INDEX " + a + ".i" + n + " ON " + n + (si.sorted ? " (owner, sk, pos);" : " (owner, pos);");
+        const std::string& n = si.table;
         std::string want = si.sorted ? si.layout->name : "-";
         const std::string* layout = meta("layout:" + n);
-        auto it = have.find(n);
-        if (it == have.end()) p.ddl += create;
+        if (!have.count(n)) p.createSets.push_back(si.def->index);
         else if (oldFormat || !layout || *layout != want || (p.reorder && si.sorted && si.layout->hasText)) {
             // The memberships stay; the sort values are computed again.
-            p.copySets.emplace_back(&si, create);
+            p.copySets.push_back(si.def->index);
             if (si.sorted) p.rebuildSets.push_back(si.def->index);
         } else
             continue;
@@ -535,45 +359,13 @@ Plan MakePlan(Task& t, Db& d, const DbState& s) {
     return p;
 }
 
-// Makes a set's table anew (its layout, format or text order changed), keeping the memberships;
-// the sort values are computed afterwards. The old table is read without its index, whose
-// order a file of the old format may name by a collation that no longer exists.
-int RecreateSet(Task& t, const SetInfo& si, const std::string& create) {
-    struct Row {
-        long long member, owner, pos;
-    };
-    std::vector<Row> rows;
-    std::string sql = "SELECT member, owner, pos FROM " + si.table + " NOT INDEXED";
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
-    if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            rows.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) return SqlStatus(t, rc);
-    int st = Exec(t, t.wconn, ("DROP TABLE " + si.table + ";" + create).c_str());
-    if (st != S_OKAY) return st;
-    sql = "INSERT INTO " + si.table + " (member, owner, pos) VALUES (?1, ?2, ?3)";
-    rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &s, nullptr);
-    for (const Row& r : rows) {
-        if (rc != SQLITE_OK) break;
-        sqlite3_bind_int64(s, 1, r.member);
-        sqlite3_bind_int64(s, 2, r.owner);
-        sqlite3_bind_int64(s, 3, r.pos);
-        rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    return rc == SQLITE_OK ? S_OKAY : SqlStatus(t, rc);
-}
-
 // Creates what the schema needs and is missing, and rebuilds what was built another way. The
 // decision is taken again, and carried out, under the database's write byte: of several tasks
 // opening at once one does the work and the others find it done.
 int PrepareTables(Task& t, Db& d, char mode) {
+    Storage& store = *t.store;
     DbState s;
-    int st = ReadState(t, t.conn, d, s);
+    int st = store.readState(d, s);
     if (st != S_OKAY) return st;
     Plan first = MakePlan(t, d, s);
     if (first.empty()) return S_OKAY;
@@ -596,71 +388,39 @@ int PrepareTables(Task& t, Db& d, char mode) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMillis);
     while ((st = TakeWriter(t, d, 0)) == S_UNAVAIL && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if ((st = ReadState(t, t.conn, d, s)) != S_OKAY) return st;
+        if ((st = store.readState(d, s)) != S_OKAY) return st;
         if (MakePlan(t, d, s).empty()) return S_OKAY;
     }
     if (st != S_OKAY) return st;
-    if ((st = StepTask(t, 1, "BEGIN")) != S_OKAY) {
+    if ((st = store.begin()) != S_OKAY) {
         ReleaseWriter(d);
         return st;
     }
     t.writing = true;
-    st = ReadState(t, t.wconn, d, s);
+    st = store.readState(d, s);
     Plan p;
     if (st == S_OKAY) p = MakePlan(t, d, s);
     if (st == S_OKAY && p.reorder && !alone()) {
         t.detail = elsewhere;
         st = S_EXCLUSIVE;
     }
-    if (st == S_OKAY && !p.ddl.empty()) st = Exec(t, t.wconn, p.ddl.c_str());
-    for (const auto& [num, create] : p.copyKeys)
-        if (st == S_OKAY) st = RecreateKey(t, d, d.keys.at(num), create);
-    for (const auto& [si, create] : p.copySets)
-        if (st == S_OKAY) st = RecreateSet(t, *si, create);
+    if (st == S_OKAY) st = store.makeTables(d, p);
+    for (int num : p.copyKeys)
+        if (st == S_OKAY) st = RecreateKey(t, d, d.keys.at(num));
+    for (int i : p.copySets)
+        if (st == S_OKAY) st = store.remakeSet(d, d.sets[static_cast<size_t>(i)]);
     if (st == S_OKAY && (!p.buildKeys.empty() || !p.rebuildSets.empty())) st = RebuildIndexes(t, d, p.buildKeys, p.rebuildSets);
-    if (st == S_OKAY && !p.meta.empty()) {
-        sqlite3_stmt* m = nullptr;
-        std::string sql = "INSERT OR REPLACE INTO " + d.alias + ".rdm_meta VALUES (?1, ?2)";
-        int rc = sqlite3_prepare_v2(t.wconn, sql.c_str(), -1, &m, nullptr);
-        for (const auto& [name, value] : p.meta) {
-            if (rc != SQLITE_OK) break;
-            sqlite3_bind_text(m, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m, 2, value.c_str(), -1, SQLITE_TRANSIENT);
-            rc = sqlite3_step(m);
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
-            sqlite3_reset(m);
-        }
-        sqlite3_finalize(m);
-        if (rc != SQLITE_OK) st = SqlStatus(t, rc);
-    }
+    if (st == S_OKAY && !p.meta.empty()) st = store.writeMeta(d, p.meta);
     int end = EndWrites(t, st == S_OKAY);
     return st != S_OKAY ? st : end;
 }
 
 void DropDb(Task& t, size_t index) {
     Db& d = *t.dbs[index];
-    FinalizeAll(d.stmts);
-    FinalizeAll(d.wstmts);
-    std::string sql = "DETACH DATABASE " + d.alias;
-    if (t.conn) sqlite3_exec(t.conn, sql.c_str(), nullptr, nullptr, nullptr);
-    if (t.wconn) sqlite3_exec(t.wconn, sql.c_str(), nullptr, nullptr, nullptr);
+    if (t.store) t.store->detach(d);
     if (d.lockFd >= 0) ::close(d.lockFd);
     if (t.keyDb == &d) t.keyDb = nullptr;
     t.dbs.erase(t.dbs.begin() + static_cast<long>(index));
-}
-
-int Attach(Task& t, sqlite3* c, const std::string& file, const std::string& alias) {
-    sqlite3_stmt* s = nullptr;
-    std::string sql = "ATTACH DATABASE ?1 AS " + alias;
-    int rc = sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(s, 1, SqliteFileName(file).c_str(), -1, SQLITE_TRANSIENT);
-        rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    if (rc != SQLITE_OK) t.detail = file + ": " + sqlite3_errmsg(c);
-    sqlite3_finalize(s);
-    return rc == SQLITE_OK ? S_OKAY : S_NOFILE;
 }
 
 int OpenDb(Task& t, const char* name, char mode) {
@@ -701,7 +461,7 @@ int OpenDb(Task& t, const char* name, char mode) {
         return st;
     }
     std::string folder = Folder(base);
-    bool newConn = !t.conn;
+    bool newConn = !(t.store && t.store->isOpen());
     st = OpenConnection(t, folder);
     if (st == S_OKAY) st = RegisterUser(t, t.taf.empty() ? folder : Folder(t.taf));
     if (st != S_OKAY) {
@@ -709,31 +469,16 @@ int OpenDb(Task& t, const char* name, char mode) {
         if (newConn) CloseConnection(t);
         return st;
     }
-    d->alias = "d" + std::to_string(++t.aliasCounter);
     BuildDbInfo(t, *d);
     std::string db3 = Resolve((base + ".db3").c_str());
-    st = Attach(t, t.conn, db3, d->alias);
-    if (st == S_OKAY) {
-        st = Attach(t, t.wconn, db3, d->alias);
-        if (st != S_OKAY) sqlite3_exec(t.conn, ("DETACH DATABASE " + d->alias).c_str(), nullptr, nullptr, nullptr);
-    }
-    if (st != S_OKAY) {
+    st = t.store->attach(*d, db3);
+    if (st != S_OKAY && !d->store) {
         ::close(d->lockFd);
         if (newConn) CloseConnection(t);
         return st;
     }
     t.dbs.push_back(std::move(d));
     Db& db = *t.dbs.back();
-    // A page cache of up to 8 MiB per database (SQLite's default is 2 MiB): a record, its key
-    // entries and its set rows lie in several tables, and a bulk write reads evicted pages back.
-    // Pages are allocated only as they are used.
-    std::string pragmas = "PRAGMA " + db.alias + ".journal_mode=DELETE; PRAGMA " + db.alias +
-                          ".synchronous=FULL; PRAGMA " + db.alias + ".cache_size=-8192;";
-    st = Exec(t, t.wconn, pragmas.c_str());
-    // The reading connection maps the first 64 KiB of the file: a key walk reads the file's change
-    // counter from the mapping at every step (a memory read instead of a system call).
-    if (st == S_OKAY)
-        st = Exec(t, t.conn, ("PRAGMA " + db.alias + ".cache_size=-8192; PRAGMA " + db.alias + ".mmap_size=65536;").c_str());
     if (st == S_OKAY) st = PrepareTables(t, db, mode);
     if (st != S_OKAY) {
         std::string keep = t.detail;
@@ -783,40 +528,11 @@ int WaitMillis(const Task& t) { return t.lockTimeout > 0 ? t.lockTimeout * 1000 
 
 }  // namespace
 
-int Exec(Task& t, sqlite3* conn, const char* sql) {
-    t.errConn = conn;
-    char* err = nullptr;
-    int rc = sqlite3_exec(conn, sql, nullptr, nullptr, &err);
-    if (err) sqlite3_free(err);
-    return rc == SQLITE_OK ? S_OKAY : SqlStatus(t, rc);
-}
-
 const char* StatusText(int status) {
     if (status == 0) return "";
     for (const auto& e : kTexts)
         if (e.status == status) return e.text;
     return "engine error";
-}
-
-int SqlStatus(Task& t, int rc) {
-    sqlite3* c = t.errConn ? t.errConn : t.conn;
-    t.detail = c ? sqlite3_errmsg(c) : sqlite3_errstr(rc);
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: return S_UNAVAIL;
-        case SQLITE_FULL: return S_NOSPACE;
-        case SQLITE_NOMEM: return S_NOMEMORY;
-        case SQLITE_CANTOPEN: return S_NOFILE;
-        case SQLITE_READONLY: return S_READONLY;
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return S_READ;
-        case SQLITE_IOERR: {
-            int ext = rc;
-            if (ext == SQLITE_IOERR_READ || ext == SQLITE_IOERR_SHORT_READ) return S_READ;
-            return S_WRITE;
-        }
-        default: return S_SYSERR;
-    }
 }
 
 Task* LookupTask(RDM_TASK task) {
@@ -838,24 +554,6 @@ int Done(Task* t, int status) {
     return status;
 }
 
-sqlite3_stmt* Task_Stmt(Task& t, int key, const char* sql) {
-    auto it = t.stmts.find(key);
-    if (it != t.stmts.end()) return it->second;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v3(t.wconn, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) return nullptr;
-    t.stmts[key] = s;
-    return s;
-}
-
-int StepTask(Task& t, int key, const char* sql) {
-    t.errConn = t.wconn;
-    sqlite3_stmt* s = Task_Stmt(t, key, sql);
-    if (!s) return SqlStatus(t, sqlite3_errcode(t.wconn));
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    return (rc == SQLITE_DONE || rc == SQLITE_ROW) ? S_OKAY : SqlStatus(t, rc);
-}
-
 int TakeWriter(Task& t, Db& d, int waitMillis) {
     if (d.writer) return S_OKAY;
     int st = OfdLockWait(d.lockFd, F_WRLCK, kWriteByte, waitMillis);
@@ -864,7 +562,7 @@ int TakeWriter(Task& t, Db& d, int waitMillis) {
         else t.detail = std::strerror(errno);
         return st;
     }
-    // Statements prepared on the reading connection stay cached there for later.
+    // From now on the database's reads see the task's own writes (the store's writing side).
     d.writer = true;
     ++d.writerSerial;
     ++d.gen;
@@ -875,14 +573,14 @@ int EndWrites(Task& t, bool commit) {
     int st = S_OKAY;
     if (t.writing) {
         if (commit) {
-            // The commit waits (SQLite's busy handler) for the readers of the moment, each of
+            // The commit waits (the store's busy time) for the readers of the moment, each of
             // which holds the file for one statement; after a few rounds it is given up whole.
             st = S_UNAVAIL;
-            for (int i = 0; i < 3 && st == S_UNAVAIL; ++i) st = StepTask(t, 2, "COMMIT");
+            for (int i = 0; i < 3 && st == S_UNAVAIL; ++i) st = t.store->commit();
         }
         if (!commit || st != S_OKAY) {
             std::string keep = t.detail;
-            StepTask(t, 3, "ROLLBACK");
+            t.store->rollback();
             t.detail = keep;
         }
         t.writing = false;
@@ -895,14 +593,14 @@ int WriteScope::begin() {
     int st = TakeWriter(t, d, t.inTrans ? WaitMillis(t) : 0);
     if (st != S_OKAY) return st;
     if (!t.writing) {
-        if ((st = StepTask(t, 1, "BEGIN")) != S_OKAY) {
+        if ((st = t.store->begin()) != S_OKAY) {
             if (!t.inTrans) EndWrites(t, false);
             return st;
         }
         t.writing = true;
     }
     ++d.gen;
-    if (t.inTrans) st = StepTask(t, 4, "SAVEPOINT rdmcall");
+    if (t.inTrans) st = t.store->savepoint();
     active_ = st == S_OKAY;
     if (!active_ && !t.inTrans) EndWrites(t, false);
     return st;
@@ -912,7 +610,7 @@ int WriteScope::commit() {
     if (!active_) return S_OKAY;
     active_ = false;
     ++d.gen;
-    if (t.inTrans) return StepTask(t, 5, "RELEASE rdmcall");
+    if (t.inTrans) return t.store->release();
     return EndWrites(t, true);
 }
 
@@ -921,8 +619,8 @@ WriteScope::~WriteScope() {
     ++d.gen;
     std::string keep = t.detail;
     if (t.inTrans) {
-        StepTask(t, 6, "ROLLBACK TO rdmcall");
-        StepTask(t, 5, "RELEASE rdmcall");
+        t.store->rollbackTo();
+        t.store->release();
     } else
         EndWrites(t, false);
     t.detail = keep;
@@ -989,7 +687,7 @@ int d_ctbpath(const char* folder, RDM_TASK task) {
 int d_dbtaf(const char* path, RDM_TASK task) {
     return Run(task, [&](Task& t) {
         if (!path || !*path) return S_BADPATH;
-        if (t.conn) return S_DBCLOSE;
+        if (t.store && t.store->isOpen()) return S_DBCLOSE;
         t.taf = Resolve(path);
         return S_OKAY;
     });
@@ -1055,11 +753,7 @@ int d_initialize(RDM_TASK task, int db) {
         WriteScope w(t, d);
         int st = w.begin();
         if (st != S_OKAY) return st;
-        std::string sql;
-        for (const auto& r : d.recTable) sql += "DELETE FROM " + r + ";";
-        for (const auto& [n, k] : d.keys) sql += "DELETE FROM " + k.table + ";";
-        for (const auto& s : d.sets) sql += "DELETE FROM " + s.table + ";";
-        st = Exec(t, t.wconn, sql.c_str());
+        st = t.store->clear(d);
         if (st == S_OKAY) st = w.commit();
         if (st != S_OKAY) return st;
         d.cur = 0;
@@ -1076,7 +770,7 @@ int d_trbegin(const char* name, RDM_TASK task) {
     return Run(task, [&](Task& t) {
         if (!name) return S_TRANSID;
         if (t.inTrans) return S_TRACTIVE;
-        if (!t.conn) return S_DBOPEN;
+        if (!t.store || !t.store->isOpen()) return S_DBOPEN;
         // Nothing is locked yet: each database is taken when the transaction first locks a
         // record type of it for writing, or first writes it.
         t.inTrans = true;

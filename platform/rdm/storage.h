@@ -1,0 +1,186 @@
+// The store under the record engine: where records, key entries and set rows lie, how a task's
+// writes are made one transaction, and the tables of a database. The engine's calls keep the
+// currency, the locks (lock file bytes, a database's write byte), the task's files and the
+// decision when a transaction begins and ends; they reach the stored data only through this
+// interface. SQLite is the one store (storage_sqlite.cpp).
+//
+// Values cross the interface as the engine computes them: a record's packed bytes, a key entry's
+// raw value (what d_keyread returns) with its sort bytes, whose byte order (memcmp) the store
+// keeps as the key order, and a set row's owner, sort bytes and position.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/rdm/rdm.h"
+
+namespace rdm::impl {
+
+struct Task;
+struct Db;
+struct KeyInfo;
+struct SetInfo;
+
+// Names of a database's stored items, as its files record them ("layout:<name>" in the meta
+// data): "r_<record index>", "k_<record index>_<field index>", "s_<set index>".
+std::string RecordTableName(int recIndex);
+std::string KeyTableName(int recIndex, int fieldIndex);
+std::string SetTableName(int setIndex);
+
+// What a database holds of the engine's tables and meta data.
+struct DbState {
+    std::set<std::string> tables;   // by name; "rdm_meta" for the meta data
+    // Key tables of the first format: the text orders their definition names.
+    std::map<std::string, std::set<std::string>> orders;
+    std::map<std::string, std::string> meta;
+};
+
+// What an open does to a database's tables (made under its write byte, in one transaction).
+struct Plan {
+    bool createMeta = false;
+    std::vector<int> createRecords;   // record indexes
+    std::vector<std::string> dropKeys;   // tables of keys the schema no longer has
+    std::vector<int> createKeys;      // key fields: a table made empty
+    std::vector<int> remakeKeys;      // key fields: the old table dropped, an empty one made
+    std::vector<int> createSets;      // set indexes
+    std::vector<int> buildKeys;       // key fields built from the records
+    std::vector<int> copyKeys;        // key fields made anew from their raw values
+    std::vector<int> copySets;        // set indexes made anew, memberships kept
+    std::vector<int> rebuildSets;     // set indexes whose sort values are computed again
+    std::vector<std::pair<std::string, std::string>> meta;   // meta rows to write
+    bool reorder = false;             // the text order changes
+    bool empty() const {
+        return !createMeta && createRecords.empty() && dropKeys.empty() && createKeys.empty() &&
+               remakeKeys.empty() && createSets.empty() && meta.empty() && copyKeys.empty() && copySets.empty();
+    }
+};
+
+// One key entry of a read-ahead batch.
+struct KeyRow {
+    DB_ADDR dba = 0;
+    std::string key;
+    std::string data;      // the record's bytes, when the batch carries them
+    bool hasData = false;
+};
+
+// Where a read of key entries starts, and its direction.
+enum class KeyFrom {
+    First,       // ascending from the first entry
+    Last,        // descending from the last entry
+    After,       // ascending after the entry (sort bytes, address)
+    Before,      // descending before the entry (sort bytes, address)
+    AtOrAfter,   // ascending from the first entry of at least the sort bytes
+    Below,       // descending from the last entry below the sort bytes
+};
+
+enum class SetFrom { First, Last, Next, Prev };
+
+// The store's part of one database of a task.
+class DbStore {
+public:
+    virtual ~DbStore() = default;
+};
+
+// The store of one task. Every call of a database reads what the task sees: while the task holds
+// the database's write byte (Db::writer) its own uncommitted writes, otherwise what is committed.
+// Statuses are the engine's; a failure leaves its message in the task's detail.
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // ---- the task ----
+    // Connects the task to the store; mainPath is the task's private file, which the store may
+    // use as its own (it is deleted when the task closes).
+    virtual int open(const std::string& mainPath) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // How many databases a task can hold at once.
+    virtual int attachLimit() const = 0;
+    // Removes what a dead task left of the store's own files in the folder (names: the folder's
+    // files of tasks, the dead one's own among them); true when some of it must stay for now.
+    virtual bool clearDeadTask(const std::string& osFolder, const std::string& name,
+                               const std::vector<std::string>& names) = 0;
+
+    // ---- opening a database ----
+    // Attaches a database's file (made when missing) and makes d.store.
+    virtual int attach(Db& d, const std::string& file) = 0;
+    virtual void detach(Db& d) = 0;
+    virtual int readState(Db& d, DbState& out) = 0;
+    // Creates and drops the tables a plan names (inside the writing transaction).
+    virtual int makeTables(Db& d, const Plan& p) = 0;
+    // Reads every entry of a key (raw value, address) and makes its table anew, empty.
+    virtual int takeKeyEntries(Db& d, const KeyInfo& k, std::vector<std::pair<std::string, DB_ADDR>>& rows) = 0;
+    // Makes a set's table anew keeping owners and positions; sort values are set afterwards.
+    virtual int remakeSet(Db& d, const SetInfo& si) = 0;
+    virtual int writeMeta(Db& d, const std::vector<std::pair<std::string, std::string>>& rows) = 0;
+    // Deletes every record, key entry and set row.
+    virtual int clear(Db& d) = 0;
+
+    // ---- the task's writing transaction ----
+    // A transaction spans every database the task writes in it and is committed at once.
+    virtual int begin() = 0;
+    virtual int commit() = 0;   // S_UNAVAIL: another held a file too long; may be tried again
+    virtual int rollback() = 0;
+    // The savepoint of one writing call inside the transaction.
+    virtual int savepoint() = 0;
+    virtual int release() = 0;
+    virtual int rollbackTo() = 0;
+
+    // ---- records (by record index and slot) ----
+    virtual int recordGet(Db& d, int ri, long long slot, std::string& data) = 0;   // S_NOTFOUND
+    virtual int recordInsert(Db& d, int ri, const std::string& data, long long& slot) = 0;
+    virtual int recordUpdate(Db& d, int ri, long long slot, const std::string& data) = 0;
+    virtual int recordDelete(Db& d, int ri, long long slot) = 0;
+    // The first slot after `after` (from the first when negative); S_NOTFOUND at the end.
+    virtual int recordNext(Db& d, int ri, long long after, long long& slot) = 0;
+    // Every record of a type, in slot order, handed to f; a status other than S_OKAY stops.
+    virtual int recordEach(Db& d, int ri, const std::function<int(long long slot, const std::string& data)>& f) = 0;
+
+    // ---- keys (entries ordered by sort bytes, then address) ----
+    virtual int keyHas(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) = 0;   // S_NOTFOUND
+    // Whether a record other than self holds the sort bytes.
+    virtual int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) = 0;
+    virtual int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) = 0;
+    virtual int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) = 0;
+    // The first entry of the sort bytes; S_NOTFOUND.
+    virtual int keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) = 0;
+    // Up to `limit` entries from a place, appended to rows (with the records' bytes when
+    // withData). Read as of one moment; unless the task holds the database, `counted` tells that
+    // the change counter of that moment is in `counter`. On a failure the rows read stay.
+    virtual int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
+                        bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) = 0;
+    // A number that changes at every commit to the database, read without waiting for anyone;
+    // false when it cannot be known.
+    virtual bool changeCounter(Db& d, uint32_t& counter) = 0;
+
+    // ---- sets (rows by member: owner, sort bytes, position) ----
+    virtual int memberRow(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR& owner, std::string& sk,
+                          long long& pos) = 0;   // S_NOTFOUND
+    virtual int hasMembers(Db& d, const SetInfo& si, DB_ADDR owner, bool& any) = 0;
+    virtual int minMaxPos(Db& d, const SetInfo& si, DB_ADDR owner, bool& any, long long& lo, long long& hi) = 0;
+    // The smallest position of the owner's above `pos`.
+    virtual int nextPos(Db& d, const SetInfo& si, DB_ADDR owner, long long pos, bool& any, long long& next) = 0;
+    virtual int setInsert(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk,
+                          long long pos) = 0;
+    // S_NOTFOUND when the member is in no row.
+    virtual int setDelete(Db& d, const SetInfo& si, DB_ADDR member) = 0;
+    virtual int setSort(Db& d, const SetInfo& si, DB_ADDR member, const std::string& sk) = 0;
+    // The owner's members in position order.
+    virtual int setList(Db& d, const SetInfo& si, DB_ADDR owner, std::vector<DB_ADDR>& members) = 0;
+    // Every member of the set, of any owner.
+    virtual int setAll(Db& d, const SetInfo& si, std::vector<DB_ADDR>& members) = 0;
+    virtual int setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) = 0;
+    // The owner's member at a place in the set's order (Next and Prev from sk, pos); S_NOTFOUND.
+    virtual int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
+                        long long& pos) = 0;
+};
+
+std::unique_ptr<Storage> MakeSqliteStorage(Task& t);
+
+}  // namespace rdm::impl
