@@ -240,6 +240,35 @@ TEST_F(PricesTest, GenerationRun) {
     EXPECT_EQ(run.GenerateEladasiarak(&items, &prices, 7, kWh, 0, "", "", "", 0, 0, true), 2);
 }
 
+TEST_F(PricesTest, RefusedLocks) {
+    forms({{1, kNyilvar, 2, 0, false, 2, ""}});
+    item("A", 27, 10, 0);
+    auto other = otherUser();
+    struct Case {
+        RDMDb* db;
+        int type;
+        int mode;
+    } cases[] = {
+        {other->openModuleDb(7, 1), ELADASIAR, DBWEladasiar::kGenerate},
+        {other->openModuleDb(7, 1), ELADASIAR, DBWEladasiar::kDelete},
+        {other->openModuleDb(1, 1), dbrec::param::ARFORMA, DBWEladasiar::kGenerate},
+    };
+    DBWEladasiar run(*svc, &session);
+    for (const Case& c : cases) {
+        ASSERT_NE(c.db, nullptr);
+        RDMLocks req;
+        req.reset(c.db);
+        req.add('w', c.type);
+        ASSERT_TRUE(c.db->lock(req));
+        long items = -1, prices = -1;
+        EXPECT_EQ(run.WriteEladasiar(c.mode, &items, &prices, 1, kWh, 0, "", "", "", 0, 0, true), 5) << c.type;
+        EXPECT_EQ(items, -1);
+        EXPECT_EQ(session.transDepth(), 0);
+        c.db->unlock(req);
+    }
+    EXPECT_TRUE(pricesOf("A").empty());
+}
+
 TEST_F(PricesTest, DeletionRun) {
     forms({{1, kNyilvar, 2, 0, false, 2, ""}});
     item("A", 27, 10, 0);
