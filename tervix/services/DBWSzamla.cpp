@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sys/inifiles.h"
@@ -18,7 +19,9 @@
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/recstore.h"
 #include "tervix/db/engine/opguard.h"
+#include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/db/records/penzugy.h"
 #include "tervix/services/DBWPenzugy.h"
@@ -937,12 +940,11 @@ bool LockRead(std::optional<OperationGuard>& g, RDMDb* db, std::initializer_list
     return g->lock();
 }
 
-// A text member, lower-cased, as far as its terminator.
+// A text member as far as its terminator.
 template <int N>
-AnsiString LowerMember(const char (&m)[N]) {
-    return AnsiString(std::string(m, strnlen(m, N)).c_str()).LowerCase();
+std::string_view Member(const char (&m)[N]) {
+    return std::string_view(m, strnlen(m, N));
 }
-bool StartsWith(const AnsiString& value, const AnsiString& prefix) { return value.Pos(prefix) == 1; }
 
 // The headers a search keeps, handed to the receiver: alone, or (with the finance service)
 // as rows with the payment summary. Rows with the summary are handed after the walk, so the
@@ -994,17 +996,17 @@ private:
 // The keys of the address records whose name lines start with the text.
 class SzamlacimNevStore : public RecStore {
 public:
-    explicit SzamlacimNevStore(const AnsiString& text) : RecStore(SZAMLACIM, sizeof(szamlacim_rec)), text_(text) {}
+    explicit SzamlacimNevStore(std::string text) : RecStore(SZAMLACIM, sizeof(szamlacim_rec)), text_(std::move(text)) {}
     bool receive(const void* record, int) override {
         const auto& a = *static_cast<const szamlacim_rec*>(record);
-        if (StartsWith(LowerMember(a.nev1), text_) || StartsWith(LowerMember(a.nev2), text_))
+        if (sys::StartsWithIC(Member(a.nev1), text_) || sys::StartsWithIC(Member(a.nev2), text_))
             keys.push_back(Long3{a.allomanyjelleg, a.allomanykod, a.tetelszam});
         return true;
     }
     std::vector<Long3> keys;
 
 private:
-    AnsiString text_;
+    std::string text_;
 };
 
 // The codes of the partners whose name starts with the text.
@@ -1017,6 +1019,56 @@ public:
         return true;
     }
     std::vector<std::string> kodok;
+};
+
+// The pads of a selection text: items "[kind:id]" separated by commas or blanks; false for
+// an item that is not two integers.
+bool ParseTombok(const char* text, std::vector<Long2>& out) {
+    std::string t = text ? text : "";
+    size_t i = 0;
+    while (i < t.size()) {
+        while (i < t.size() && (t[i] == ',' || t[i] == ' ')) ++i;
+        if (i >= t.size()) break;
+        size_t j = i;
+        while (j < t.size() && t[j] != ',' && t[j] != ' ') ++j;
+        std::string item = t.substr(i, j - i);
+        i = j;
+        if (item.size() < 2 || item.front() != '[' || item.back() != ']') return false;
+        item = item.substr(1, item.size() - 2);
+        size_t colon = item.find(':');
+        if (colon == std::string::npos || colon == 0) return false;
+        const char* a = item.c_str();
+        const char* b = a + colon + 1;
+        char* end = nullptr;
+        errno = 0;
+        long jelleg = std::strtol(a, &end, 10);
+        if (end != a + colon || errno) return false;
+        long kod = std::strtol(b, &end, 10);
+        if (end == b || *end || errno || jelleg < INT32_MIN || jelleg > INT32_MAX || kod < INT32_MIN || kod > INT32_MAX)
+            return false;
+        out.push_back(Long2{static_cast<int32_t>(jelleg), static_cast<int32_t>(kod)});
+    }
+    return true;
+}
+
+// The headers of a pad's walk kept for the customer list (handed on after the walk, as the
+// payment reads use the invoice database too).
+class VevolistaFejStore : public RecStore {
+public:
+    VevolistaFejStore(const char* tol, const char* ig)
+        : RecStore(SZAMLAFEJ, sizeof(szamlafej_rec)), tol_(tol ? tol : ""), ig_(ig ? ig : "") {}
+    bool receive(const void* record, int) override {
+        const auto& h = *static_cast<const szamlafej_rec*>(record);
+        std::string_view kod = Member(h.vevokod);
+        if (!tol_.empty() && sys::CompareIC(kod, tol_) < 0) return true;
+        if (!ig_.empty() && sys::CompareIC(kod, ig_) > 0) return true;
+        fejek.push_back(h);
+        return true;
+    }
+    std::vector<szamlafej_rec> fejek;
+
+private:
+    std::string tol_, ig_;
 };
 
 const dbw::CodeListEntry kSzamlafajtak[] = {
@@ -1057,7 +1109,7 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
     const bool osszeg = kiegyenlites && penzugyDb_;
     const bool partnerMod = mod == kKeresPartnernev || mod == kKeresCimnev;
     if (partnerMod && !partnerDb_) return dbw::kNotFound;
-    const AnsiString keresett = AnsiString(text ? text : "").LowerCase();
+    const std::string keresett = text ? text : "";
     try {
         std::optional<OperationGuard> gSzamla, gPartner, gPenzugy;
         if (!(mod == kKeresCimnev ? LockRead(gSzamla, d, {SZAMLAFEJ, SZAMLACIM}) : LockRead(gSzamla, d, {SZAMLAFEJ})))
@@ -1115,8 +1167,8 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
                 break;
             }
             case kKeresVevonev:
-                if (keresett.IsEmpty()) break;
-                status = szurt([&](const szamlafej_rec& h) { return StartsWith(LowerMember(h.vevonev), keresett); });
+                if (keresett.empty()) break;
+                status = szurt([&](const szamlafej_rec& h) { return sys::StartsWithIC(Member(h.vevonev), keresett); });
                 break;
             case kKeresSztornozott:
                 status = szurt([](const szamlafej_rec& h) { return h.sztornirozva == kSztornozott; });
@@ -1162,8 +1214,8 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
                 dbw::CopyMemberText(lower.text, text);
                 TypedRecSelector<dbw::TextKey<31>, dbrec::partner::PARTNER, dbrec::partner::K_PARTNER_PARTNERNEV,
                                  ByteStructManipS<31>>
-                    sel(keresett.IsEmpty() ? nullptr : &lower, nullptr);
-                if (!keresett.IsEmpty()) sel.setPrefixMode(true, 0);
+                    sel(keresett.empty() ? nullptr : &lower, nullptr);
+                if (!keresett.empty()) sel.setPrefixMode(true, 0);
                 PartnerkodStore partnerek;
                 status = RecSelector::select(sel, partnerek, false, partnerDb_);
                 for (const std::string& pk : partnerek.kodok) {
@@ -1237,4 +1289,71 @@ int DBWSzamla::ReadSzamlatipusok(RecStore& receiver, int jelleg, bool lock, RDMD
         }
         return s == dbw::kNotFound ? 0 : s;
     });
+}
+
+int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol, const char* kodIg, int32_t datumTol,
+                             int32_t datumIg, bool csakNyitott, const char* tombok) {
+    std::vector<Long2> padok;
+    if (!ParseTombok(tombok, padok)) return dbw::kRefused;
+    AttachSession();
+    if (!szamlaDb_ || !penzugyDb_) return dbw::kNoDb;
+    try {
+        std::optional<OperationGuard> gParam, gPenzugy;
+        if (!LockRead(gParam, paramDb_, {dbrec::param::GYUJTOKOD}) ||
+            !LockRead(gPenzugy, penzugyDb_,
+                      {dbrec::penzugy::BIZONYLATFEJ, dbrec::penzugy::BIZONYLATTETEL, dbrec::penzugy::KIVEZETES}))
+            return dbw::kLockRefused;
+        DBWPenzugy penzugy(session_);
+        std::vector<std::pair<std::string, std::string>> vevoTabla;
+        int32_t id = 0;
+        int status = dbw::kNotFound;
+        for (const Long2& pad : padok) {
+            VevolistaFejStore fejek(kodTol, kodIg);
+            SzamlafejTeljesites sel(Long4{pad.a, pad.b, datumTol, 0}, Long4{pad.a, pad.b, datumIg, kMaxLong});
+            status = RecSelector::select(sel, fejek, true, szamlaDb_);
+            for (const szamlafej_rec& h : fejek.fejek) {
+                if (status != 0) break;
+                szamlavevolista_rec r{};
+                char mnb[5] = {};
+                double fizetve2 = 0;
+                int s = penzugy.SumSzamlaKiegyenlites(r.fizetve, mnb, fizetve2, r.fizetes, h.allomanyjelleg,
+                                                      h.allomanykod, h.tetelszam, false);
+                if (s != 0 && s != dbw::kNotFound) {
+                    status = s;
+                    break;
+                }
+                r.fizetendo = h.ertek;
+                r.egyenleg = r.fizetendo - r.fizetve;
+                if (csakNyitott && !(std::fabs(r.egyenleg) > 0.01)) continue;
+                r.id = ++id;
+                r.allomanyjelleg = h.allomanyjelleg;
+                r.allomanykod = h.allomanykod;
+                r.tetelszam = h.tetelszam;
+                CopyField(r.bizonylatszam, h.szamlaszam);
+                CopyField(r.vevokod, h.vevokod);
+                r.kiallitva = h.kelt;
+                r.teljesitve = h.teljesites;
+                CopyField(r.devizanem, h.mnbkod);
+                r.hatarido = h.hatarido;
+                rows.receive(&r, 0);
+                std::string kod(Member(h.vevokod));
+                bool megvan = false;
+                for (const auto& v : vevoTabla) megvan = megvan || v.first == kod;
+                if (!megvan) vevoTabla.emplace_back(kod, std::string(Member(h.vevonev)));
+            }
+        }
+        if (gPenzugy) gPenzugy->unlock();
+        if (gParam) gParam->unlock();
+        if (status == 0) {
+            for (const auto& [kod, nev] : vevoTabla) {
+                ::gyujtokod_rec g{};
+                dbw::CopyMemberText(g.gyujtokod, kod.c_str());
+                dbw::CopyMemberText(g.gyujtonev, nev.c_str());
+                vevok.receive(&g, 0);
+            }
+        }
+        return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
 }
