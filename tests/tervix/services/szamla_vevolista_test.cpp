@@ -1,6 +1,7 @@
 // The customer list of invoice pads: buyer-code bounds, the delivery-date range, open-only
 // balances from the settlements, the buyer table and refused locks.
 #include <cstdio>
+#include <cstring>
 
 #include "moduletest.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
@@ -8,6 +9,7 @@
 #include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/services/DBWSzamla.h"
+#include "tervix/services/dbwkeys.h"
 
 namespace {
 
@@ -165,6 +167,64 @@ TEST_F(Vevolista, BadSelectionAndRefusedLocks) {
         EXPECT_TRUE(r.rows.empty() && r.buyers.empty()) << modul;
     }
     EXPECT_EQ(list("", "", false, "[1:1]").rows.size(), 5u);
+}
+
+// Search rows of a header and, for non-cash invoices, its payment summary.
+class SummaryRows : public RecStore {
+public:
+    SummaryRows() : RecStore(dbrec::szamla::SZAMLAFEJ, sizeof(szamlafej_rec)) {}
+    struct Row {
+        int32_t serial = 0;
+        bool summary = false;
+        SzamlaKiegyenlitesOsszeg o{};
+    };
+    void startRow() override {
+        rows.emplace_back();
+        begun_ = true;
+    }
+    bool receive(const void* record, int part) override {
+        if (part == DBWSzamla::kReszFej && !begun_) rows.emplace_back();
+        begun_ = false;
+        if (part == DBWSzamla::kReszFej) rows.back().serial = static_cast<const szamlafej_rec*>(record)->tetelszam;
+        if (part == DBWSzamla::kReszKiegyenlites) {
+            rows.back().summary = true;
+            std::memcpy(&rows.back().o, record, sizeof(SzamlaKiegyenlitesOsszeg));
+        }
+        return true;
+    }
+    std::vector<Row> rows;
+
+private:
+    bool begun_ = false;
+};
+
+TEST_F(Vevolista, SearchRowsCarryThePaymentSummaryOfNonCashInvoices) {
+    // invoice 4 is paid in cash: no summary
+    ASSERT_TRUE(session.beginTrans("fill"));
+    dbw::Long3 k{1, 1, 4};
+    szamlafej_rec h{};
+    ASSERT_EQ(module(6)->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &k, &h), 0);
+    h.fizmodkod = 1;
+    ASSERT_EQ(module(6)->recWrite(&h), 0);
+    ASSERT_TRUE(session.commitTrans());
+    for (int mod : {DBWSzamla::kKeresSorszam, DBWSzamla::kKeresVevonev, DBWSzamla::kKeresTeljesites}) {
+        SummaryRows got;
+        ASSERT_EQ(svc->KeresSzamla(got, mod, 1, 1, mod == DBWSzamla::kKeresVevonev ? "b2" : mod == DBWSzamla::kKeresSorszam ? "2" : "20100305-20100320", true), 0) << mod;
+        ASSERT_GE(got.rows.size(), 2u) << mod;
+        EXPECT_EQ(got.rows[0].serial, 2) << mod;
+        EXPECT_TRUE(got.rows[0].summary) << mod;
+        EXPECT_DOUBLE_EQ(got.rows[0].o.fizetve, 99.995) << mod;
+        EXPECT_EQ(got.rows[0].o.utolsoDatum, 20100310) << mod;
+        EXPECT_STREQ(got.rows[0].o.mnbkod, "HUF") << mod;
+        for (const auto& r : got.rows) EXPECT_EQ(r.summary, r.serial != 4) << mod << " " << r.serial;
+    }
+    // the finance locks are taken only with the summary
+    auto held = holdWriteLock(2, KIVEZETES);
+    SummaryRows refused, plain;
+    EXPECT_EQ(svc->KeresSzamla(refused, DBWSzamla::kKeresSorszam, 1, 1, "", true), 5);
+    EXPECT_TRUE(refused.rows.empty());
+    EXPECT_EQ(svc->KeresSzamla(plain, DBWSzamla::kKeresSorszam, 1, 1, "", false), 0);
+    EXPECT_EQ(plain.rows.size(), 5u);
 }
 
 }  // namespace
