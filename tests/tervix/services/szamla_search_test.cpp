@@ -104,12 +104,6 @@ protected:
         }
         return out;
     }
-    std::unique_ptr<DKYSession> otherInvoiceUser() {
-        auto o = otherUser();
-        EXPECT_NE(o->openModuleDb(6, 1), nullptr);
-        return o;
-    }
-
     RDMDb* szamla = nullptr;
     std::unique_ptr<DBWSzamla> svc;
 };
@@ -165,16 +159,14 @@ TEST_F(SzamlaSearch, UnknownKindReturnsTwoAndLeavesTheStoreUntouched) {
 }
 
 TEST_F(SzamlaSearch, RefusedReadLockGivesFive) {
-    auto other = otherInvoiceUser();
-    RDMDb* theirs = other->getModuleDb(6, 0);
-    ASSERT_NE(theirs, nullptr);
     for (int type : {SZAMLAFEJ, SZAMLACIM}) {
-        RDMLocks hold(theirs);
-        hold.add('w', type);
-        ASSERT_TRUE(theirs->lock(hold));
+        auto held = holdWriteLock(6, type);
         EXPECT_EQ(search(DBWSzamla::kKeresCimnev, "alfa", 5), std::vector<int32_t>{}) << type;
         if (type == SZAMLAFEJ) EXPECT_EQ(search(DBWSzamla::kKeresSorszam, "", 5), std::vector<int32_t>{});
-        theirs->unlock(hold);
+    }
+    {
+        auto held = holdWriteLock(11, dbrec::partner::PARTNER);
+        EXPECT_EQ(search(DBWSzamla::kKeresPartnernev, "alfa", 5), std::vector<int32_t>{});
     }
     EXPECT_EQ(search(DBWSzamla::kKeresSorszam, "5"), (std::vector<int32_t>{5, 6}));
 }
