@@ -10,6 +10,7 @@
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/opguard.h"
+#include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
@@ -225,6 +226,41 @@ int QzTorzsadatok::FillAfakulcsok(RecStore& receiver, int32_t datum, bool minden
         }
         g.unlock();
         return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+int QzTorzsadatok::deleteCikkarforma(int32_t cikkcsoport, int32_t arforma) {
+    RDMDb* pm = param_->GetParamDb();
+    RDMDb* an = anyag_->GetAnyagDb();
+    if (!pm || !an) return dbw::kNoDb;
+    try {
+        OperationGuard gParam(pm);
+        if (!gParam.beginTrans("deleteCikkarforma")) return dbw::kNoTrans;
+        gParam.request().add('w', dbrec::param::ARFORMA);
+        OperationGuard gAnyag(an);
+        gAnyag.request().add('w', dbrec::anyag::CIKKARFORMA);
+        if (!gParam.lock() || !gAnyag.lock()) {
+            gAnyag.unlock();
+            gParam.unlock();
+            gParam.endTrans(true);
+            return dbw::kLockRefused;
+        }
+        int status = 0;
+        if (cikkcsoport == 0) {
+            status = pm->keyFind(dbrec::param::K_ARFORMA_ARFORMAKOD, &arforma);
+            if (status == 0) status = pm->deleteRec();
+            if (status == dbw::kNotFound) status = 0;
+        }
+        if (status == 0) {
+            dbw::Long2 k{cikkcsoport, arforma};
+            status = an->keyFind(dbrec::anyag::K_CIKKARFORMA_AZON, &k);
+            if (status == 0) status = an->deleteRec();
+            if (status == dbw::kNotFound) status = 0;
+        }
+        gAnyag.unlock();
+        return gParam.finish(status);
     } catch (const RDMEngineError& e) {
         return e.status;
     }

@@ -5,6 +5,7 @@
 // Mirror partners start from DBWPartner::NewPartnerRecord, so they are active (aktiv 1) like
 // every partner this program creates.
 #pragma once
+#include <cstdint>
 #include <memory>
 
 class DBWAnyag;
@@ -45,6 +46,11 @@ public:
     // other rate of the table once. 2 when no entry is in force at the date (the special keys
     // come all the same) and after the walk of all rates; -26 for a refused read lock.
     int FillAfakulcsok(RecStore& receiver, int32_t datum, bool mindenKulcs, RDMDb* db = nullptr);
+    // Deletes the item group's price-form rule {group, form}. Group 0 stands for the price form
+    // itself: only then is the price form deleted as well (with its group-0 rule), as the rules
+    // of every other group and the selling prices rest on it. A record that does not exist
+    // counts as success. Runs in its own transaction with write locks on 10005 and 10008.
+    int deleteCikkarforma(int32_t cikkcsoport, int32_t arforma);
     // The payment kinds as code-list rows.
     int ListFizetesiModFajtak(RecStore& receiver);
     int NoOp() { return 0; }

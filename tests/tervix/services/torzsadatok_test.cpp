@@ -1,7 +1,10 @@
 // Master-data operations: collection codes with their mirror partners, the VAT-key list and
 // the payment kinds.
+#include <algorithm>
+
 #include "moduletest.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
+#include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
@@ -28,7 +31,7 @@ protected:
     void SetUp() override {
         ModuleServiceTest::SetUp();
         if (HasFatalFailure()) return;
-        openModules({{11, "partner"}});
+        openModules({{11, "partner"}, {7, "anyag"}});
         if (HasFatalFailure()) return;
         qz = std::make_unique<QzTorzsadatok>(&session, 0);
     }
@@ -163,6 +166,44 @@ TEST_F(Torzsadatok, VatKeysOfTheDateAndOfTheWholeTable) {
     auto rate = got.row<afakulcs_rec>(0);
     EXPECT_STREQ(rate.afaprint, "18%");
     EXPECT_DOUBLE_EQ(rate.kulcs, 18);
+}
+
+TEST_F(Torzsadatok, DeletingAGroupRuleKeepsThePriceFormOfEveryGroup) {
+    std::vector<arforma_rec> forms;
+    for (int32_t kod : {1, 2}) {
+        arforma_rec f{};
+        f.arformakod = kod;
+        forms.push_back(f);
+    }
+    put(param, dbrec::param::ARFORMA, forms);
+    put(module(7), dbrec::anyag::CIKKARFORMA,
+        std::vector<cikkarforma_rec>{{0, 1, 0, 1, 0, 1}, {3, 1, 0, 1, 0, 1}, {4, 1, 0, 1, 0, 1}, {3, 2, 0, 1, 0, 1}});
+    auto rules = [&] {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const auto& r : all<cikkarforma_rec>(module(7), dbrec::anyag::CIKKARFORMA))
+            out.emplace_back(r.cikkcsoportkod, r.arforma);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Rules = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        int32_t csoport, arforma;
+        int forms;
+        Rules left;
+    } cases[] = {
+        {3, 1, 2, {{0, 1}, {3, 2}, {4, 1}}},  // the group's rule only
+        {3, 1, 2, {{0, 1}, {3, 2}, {4, 1}}},  // neither exists any more: success
+        {0, 1, 1, {{3, 2}, {4, 1}}},          // group 0: the price form itself and its group-0 rule
+        {9, 7, 1, {{3, 2}, {4, 1}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qz->deleteCikkarforma(c.csoport, c.arforma), 0) << c.csoport << "/" << c.arforma;
+        EXPECT_EQ(countOf(param, dbrec::param::ARFORMA), c.forms) << c.csoport << "/" << c.arforma;
+        EXPECT_EQ(rules(), c.left) << c.csoport << "/" << c.arforma;
+    }
+    auto held = holdWriteLock(7, dbrec::anyag::CIKKARFORMA);
+    EXPECT_EQ(qz->deleteCikkarforma(3, 2), 5);
+    EXPECT_EQ(rules(), (Rules{{3, 2}, {4, 1}}));
 }
 
 TEST_F(Torzsadatok, PaymentKinds) {
