@@ -231,6 +231,51 @@ int QzTorzsadatok::FillAfakulcsok(RecStore& receiver, int32_t datum, bool minden
     }
 }
 
+int QzTorzsadatok::ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* ar, const char* cikkszam,
+                                   int32_t raktar, int32_t arforma, RDMDb* db) {
+    using namespace dbrec::anyag;
+    RDMDb* d = dbw::CallDb(db, anyag_->GetAnyagDb());
+    if (!d) return dbw::kNoDb;
+    try {
+        OperationGuard g(d);
+        for (int t : {ARUTORZS, RAKTARTORZS, ELADASIAR}) g.request().add('r', t);
+        if (!g.lock()) return dbw::kNoTrans;
+        auto hand = [&](RecStore* to, auto& rec) {
+            int s = d->recRead(&rec);
+            if (s == 0 && to) to->receive(&rec, 0);
+            return s;
+        };
+        auto kod = dbw::MakeTextKey<17>(cikkszam);
+        arutorzs_rec a{};
+        int status = d->keyFind(K_ARUTORZS_CIKKSZAM, kod.text);
+        if (status == 0) status = hand(cikk, a);
+        if (status == 0) {
+            dbw::LongTextKey<17> k{raktar, {}};
+            std::memcpy(k.text, kod.text, sizeof k.text);
+            raktartorzs_rec r{};
+            status = d->keyFind(K_RAKTARTORZS_AZON, &k);
+            status = status == 0 ? hand(keszlet, r) : status == dbw::kNotFound ? 0 : status;
+        }
+        if (status == 0) {
+#pragma pack(push, 1)
+            struct {
+                int32_t raktar;
+                char cikkszam[17];
+                int32_t arforma;
+            } k{raktar, {}, arforma};
+#pragma pack(pop)
+            std::memcpy(k.cikkszam, kod.text, sizeof k.cikkszam);
+            eladasiar_rec e{};
+            status = d->keyFind(K_ELADASIAR_AZON, &k);
+            status = status == 0 ? hand(ar, e) : status == dbw::kNotFound ? 0 : status;
+        }
+        g.unlock();
+        return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
 int QzTorzsadatok::deleteCikkarforma(int32_t cikkcsoport, int32_t arforma) {
     RDMDb* pm = param_->GetParamDb();
     RDMDb* an = anyag_->GetAnyagDb();

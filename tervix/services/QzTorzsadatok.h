@@ -46,6 +46,12 @@ public:
     // other rate of the table once. 2 when no entry is in force at the date (the special keys
     // come all the same) and after the walk of all rates; -26 for a refused read lock.
     int FillAfakulcsok(RecStore& receiver, int32_t datum, bool mindenKulcs, RDMDb* db = nullptr);
+    // One item (by code) to the item receiver, its stock record in the warehouse and its
+    // selling price of the price form to the others (a null receiver skips its part; a missing
+    // stock record or price is no error). 2 when the item does not exist; -26 for a refused
+    // read lock.
+    int ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* ar, const char* cikkszam, int32_t raktar,
+                        int32_t arforma, RDMDb* db = nullptr);
     // Deletes the item group's price-form rule {group, form}. Group 0 stands for the price form
     // itself: only then is the price form deleted as well (with its group-0 rule), as the rules
     // of every other group and the selling prices rest on it. A record that does not exist

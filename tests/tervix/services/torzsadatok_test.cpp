@@ -206,6 +206,48 @@ TEST_F(Torzsadatok, DeletingAGroupRuleKeepsThePriceFormOfEveryGroup) {
     EXPECT_EQ(rules(), (Rules{{3, 2}, {4, 1}}));
 }
 
+TEST_F(Torzsadatok, OneItemWithItsStockAndPrice) {
+    using namespace dbrec::anyag;
+    arutorzs_rec item{};
+    SVC_TEXT(item, cikkszam, "C1");
+    put(module(7), ARUTORZS, std::vector<arutorzs_rec>{item});
+    raktartorzs_rec stock{};
+    stock.raktarkod = 2;
+    SVC_TEXT(stock, cikkszam, "C1");
+    stock.nyilvar = 12.5;
+    put(module(7), RAKTARTORZS, std::vector<raktartorzs_rec>{stock});
+    eladasiar_rec price{};
+    price.raktarkod = 2;
+    SVC_TEXT(price, cikkszam, "C1");
+    price.arforma = 3;
+    price.ar = 99;
+    put(module(7), ELADASIAR, std::vector<eladasiar_rec>{price});
+    struct Case {
+        const char* cikk;
+        int32_t raktar, arforma;
+        int status;
+        size_t items, stocks, prices;
+    } cases[] = {
+        {"C1", 2, 3, 0, 1, 1, 1},
+        {"C1", 2, 4, 0, 1, 1, 0},  // no price of that form
+        {"C1", 5, 3, 0, 1, 0, 0},  // not in that warehouse
+        {"C2", 2, 3, 2, 0, 0, 0},  // no such item: nothing else is read
+    };
+    for (const Case& c : cases) {
+        Collect items(ARUTORZS, sizeof(arutorzs_rec)), stocks(RAKTARTORZS, sizeof(raktartorzs_rec)),
+            prices(ELADASIAR, sizeof(eladasiar_rec));
+        EXPECT_EQ(qz->ReadCikkKeszlet(&items, &stocks, &prices, c.cikk, c.raktar, c.arforma), c.status) << c.cikk;
+        EXPECT_EQ(items.rows.size(), c.items) << c.cikk << c.raktar << c.arforma;
+        EXPECT_EQ(stocks.rows.size(), c.stocks) << c.cikk << c.raktar << c.arforma;
+        EXPECT_EQ(prices.rows.size(), c.prices) << c.cikk << c.raktar << c.arforma;
+        if (c.prices) EXPECT_DOUBLE_EQ(prices.row<eladasiar_rec>(0).ar, 99);
+        if (c.stocks) EXPECT_DOUBLE_EQ(stocks.row<raktartorzs_rec>(0).nyilvar, 12.5);
+    }
+    EXPECT_EQ(qz->ReadCikkKeszlet(nullptr, nullptr, nullptr, "C1", 2, 3), 0);
+    auto held = holdWriteLock(7, ELADASIAR);
+    EXPECT_EQ(qz->ReadCikkKeszlet(nullptr, nullptr, nullptr, "C1", 2, 3), -26);
+}
+
 TEST_F(Torzsadatok, PaymentKinds) {
     Collect got(0, sizeof(dbw::CodeListRow));
     EXPECT_EQ(qz->ListFizetesiModFajtak(got), 0);
