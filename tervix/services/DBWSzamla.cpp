@@ -1,9 +1,16 @@
 #include "tervix/services/DBWSzamla.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sys/inifiles.h"
@@ -11,7 +18,13 @@
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/recstore.h"
+#include "tervix/db/engine/opguard.h"
+#include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/partner.h"
+#include "tervix/db/records/penzugy.h"
+#include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/dbwframe.h"
 
 namespace {
@@ -881,4 +894,466 @@ int DBWSzamla::ReadNyelvek(RecStore& receiver) {
         hand(kod++, value);
     }
     return 0;
+}
+
+// ---- searches and lists ----
+
+namespace {
+
+#pragma pack(push, 1)
+template <int N>
+struct Long2TextLong {
+    int32_t a, b;
+    char text[N];
+    int32_t c;
+};
+#pragma pack(pop)
+
+using SzamlafejSorszam = TypedRecSelector<Long3, SZAMLAFEJ, K_SZAMLAFEJ_AZON, ByteStructManipL3>;
+using SzamlafejTeljesites = TypedRecSelector<Long4, SZAMLAFEJ, K_SZAMLAFEJ_TELJESITES, ByteStructManipL4>;
+using SzamlacimSorszam = TypedRecSelector<Long3, SZAMLACIM, K_SZAMLACIM_AZON, ByteStructManipL3>;
+
+// The text of a search as a number (0 for an empty text or one that is not a number).
+long SearchNumber(const char* text, const char** end = nullptr) {
+    if (end) *end = text;
+    if (!text || !text[0]) return 0;
+    errno = 0;
+    char* stop = nullptr;
+    long v = std::strtol(text, &stop, 10);
+    if (end) *end = stop;
+    if (errno != 0 || stop == text) return 0;
+    return std::clamp<long>(v, -kMaxLong, kMaxLong);
+}
+
+// A code prefix of a code key: at most 6 characters.
+template <int N>
+void CopySearchText(char (&to)[N], const char* text) {
+    std::memset(to, 0, N);
+    if (text) std::strncpy(to, text, std::min(N - 1, 6));
+}
+
+// Read locks on one database, each group released when the holder ends.
+bool LockRead(std::optional<OperationGuard>& g, RDMDb* db, std::initializer_list<int> types) {
+    if (!db) return true;
+    g.emplace(db);
+    for (int t : types) g->request().add('r', t);
+    return g->lock();
+}
+
+// A text member as far as its terminator.
+template <int N>
+std::string_view Member(const char (&m)[N]) {
+    return std::string_view(m, strnlen(m, N));
+}
+
+// The headers a search keeps, handed to the receiver: alone, or (with the finance service)
+// as rows with the payment summary. Rows with the summary are handed after the walk, so the
+// summary's reads of the invoice database do not move the walk's key position.
+class SzamlafejSzuroStore : public RecStore {
+public:
+    using Szuro = std::function<bool(const szamlafej_rec&)>;
+    SzamlafejSzuroStore(RecStore& receiver, Szuro szuro, DBWPenzugy* penzugy)
+        : RecStore(SZAMLAFEJ, sizeof(szamlafej_rec)), receiver_(receiver), szuro_(std::move(szuro)),
+          penzugy_(penzugy) {}
+    bool receive(const void* record, int) override {
+        const auto& h = *static_cast<const szamlafej_rec*>(record);
+        if (szuro_ && !szuro_(h)) return true;
+        if (penzugy_) {
+            deferred_.push_back(h);
+            return true;
+        }
+        return receiver_.receive(&h, DBWSzamla::kReszFej);
+    }
+    // The deferred rows to the receiver; a refused row ends the handing with 5.
+    int flush(int walk) {
+        for (const szamlafej_rec& h : deferred_) {
+            receiver_.startRow();
+            bool ok = receiver_.receive(&h, DBWSzamla::kReszFej);
+            if (ok && h.fizmodkod != 1) {
+                SzamlaKiegyenlitesOsszeg o{};
+                int s = penzugy_->SumSzamlaKiegyenlites(o.fizetve, o.mnbkod, o.fizetve2, o.utolsoDatum,
+                                                        h.allomanyjelleg, h.allomanykod, h.tetelszam, false);
+                if (s != 0 && s != dbw::kNotFound) {
+                    receiver_.finishRow(s);
+                    return s;
+                }
+                ok = receiver_.receive(&o, DBWSzamla::kReszKiegyenlites);
+            }
+            receiver_.finishRow(0);
+            if (!ok) return walk;
+        }
+        deferred_.clear();
+        return walk;
+    }
+
+private:
+    RecStore& receiver_;
+    Szuro szuro_;
+    DBWPenzugy* penzugy_;
+    std::vector<szamlafej_rec> deferred_;
+};
+
+// The keys of the address records whose name lines start with the text.
+class SzamlacimNevStore : public RecStore {
+public:
+    explicit SzamlacimNevStore(std::string text) : RecStore(SZAMLACIM, sizeof(szamlacim_rec)), text_(std::move(text)) {}
+    bool receive(const void* record, int) override {
+        const auto& a = *static_cast<const szamlacim_rec*>(record);
+        if (sys::StartsWithIC(Member(a.nev1), text_) || sys::StartsWithIC(Member(a.nev2), text_))
+            keys.push_back(Long3{a.allomanyjelleg, a.allomanykod, a.tetelszam});
+        return true;
+    }
+    std::vector<Long3> keys;
+
+private:
+    std::string text_;
+};
+
+// The codes of the partners whose name starts with the text.
+class PartnerkodStore : public RecStore {
+public:
+    PartnerkodStore() : RecStore(dbrec::partner::PARTNER, sizeof(::partner_rec)) {}
+    bool receive(const void* record, int) override {
+        const auto& p = *static_cast<const ::partner_rec*>(record);
+        kodok.emplace_back(p.partnerkod, strnlen(p.partnerkod, sizeof p.partnerkod));
+        return true;
+    }
+    std::vector<std::string> kodok;
+};
+
+// The pads of a selection text: items "[kind:id]" separated by commas or blanks; false for
+// an item that is not two integers.
+bool ParseTombok(const char* text, std::vector<Long2>& out) {
+    std::string t = text ? text : "";
+    size_t i = 0;
+    while (i < t.size()) {
+        while (i < t.size() && (t[i] == ',' || t[i] == ' ')) ++i;
+        if (i >= t.size()) break;
+        size_t j = i;
+        while (j < t.size() && t[j] != ',' && t[j] != ' ') ++j;
+        std::string item = t.substr(i, j - i);
+        i = j;
+        if (item.size() < 2 || item.front() != '[' || item.back() != ']') return false;
+        item = item.substr(1, item.size() - 2);
+        size_t colon = item.find(':');
+        if (colon == std::string::npos || colon == 0) return false;
+        const char* a = item.c_str();
+        const char* b = a + colon + 1;
+        char* end = nullptr;
+        errno = 0;
+        long jelleg = std::strtol(a, &end, 10);
+        if (end != a + colon || errno) return false;
+        long kod = std::strtol(b, &end, 10);
+        if (end == b || *end || errno || jelleg < INT32_MIN || jelleg > INT32_MAX || kod < INT32_MIN || kod > INT32_MAX)
+            return false;
+        out.push_back(Long2{static_cast<int32_t>(jelleg), static_cast<int32_t>(kod)});
+    }
+    return true;
+}
+
+// The headers of a pad's walk kept for the customer list (handed on after the walk, as the
+// payment reads use the invoice database too).
+class VevolistaFejStore : public RecStore {
+public:
+    VevolistaFejStore(const char* tol, const char* ig)
+        : RecStore(SZAMLAFEJ, sizeof(szamlafej_rec)), tol_(tol ? tol : ""), ig_(ig ? ig : "") {}
+    bool receive(const void* record, int) override {
+        const auto& h = *static_cast<const szamlafej_rec*>(record);
+        std::string_view kod = Member(h.vevokod);
+        if (!tol_.empty() && sys::CompareIC(kod, tol_) < 0) return true;
+        if (!ig_.empty() && sys::CompareIC(kod, ig_) > 0) return true;
+        fejek.push_back(h);
+        return true;
+    }
+    std::vector<szamlafej_rec> fejek;
+
+private:
+    std::string tol_, ig_;
+};
+
+const dbw::CodeListEntry kSzamlafajtak[] = {
+    {1, "Normál"_cp}, {2, "Érvénytelenítő"_cp}, {3, "Proforma"_cp}, {5, "Helyesbítő"_cp}, {-1, ""},
+};
+const dbw::CodeListEntry kAllomanyfajtakSzamla[] = {{2, "Normál"_cp}, {4, "Egyszerűsített"_cp}, {-1, ""}};
+const dbw::CodeListEntry kAllomanyfajtakEgyeb[] = {
+    {6, "Proforma"_cp}, {8, "Előlegbekérő"_cp}, {10, "Ajánlat"_cp}, {-1, ""},
+};
+const dbw::CodeListEntry kNyomtatasiTipusok[] = {
+    {1, "Normál"_cp}, {6, "Blokknyomtató"_cp}, {12, "Devizás"_cp}, {2, "Jellemzővel"_cp}, {5, "Előnyomott"_cp},
+    {-1, ""},
+};
+
+}  // namespace
+
+double DBWSzamla::ErtekTures(double ertek) {
+    static constexpr struct {
+        double hatar, tures;
+    } kTablazat[] = {{1000, 1000},       {10000, 1000},      {100000, 9900},
+                     {1000000, 50000},   {10000000, 500000}, {1000000000, 20000000}};
+    double a = std::fabs(ertek);
+    for (const auto& r : kTablazat)
+        if (a < r.hatar) return r.tures;
+    return 0;
+}
+
+int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const char* text, bool kiegyenlites) {
+    switch (mod) {
+        case kKeresSzamlatipus: case kKeresPartnernev: case kKeresErtek: case kKeresVevonev: case kKeresSztornozott:
+        case kKeresSztornozo: case kKeresSorszam: case kKeresTeljesites: case kKeresVevokod: case kKeresPartnerkod:
+        case kKeresCimnev: break;
+        default: return dbw::kNotFound;
+    }
+    penzugyDb_ = session_ ? session_->getModuleDb(2, 0) : nullptr;
+    RDMDb* d = szamlaDb_;
+    if (!d) return dbw::kNoDb;
+    const bool osszeg = kiegyenlites && penzugyDb_;
+    const bool partnerMod = mod == kKeresPartnernev || mod == kKeresCimnev;
+    if (partnerMod && !partnerDb_) return dbw::kNotFound;
+    const std::string keresett = text ? text : "";
+    try {
+        std::optional<OperationGuard> gSzamla, gPartner, gPenzugy;
+        if (!(mod == kKeresCimnev ? LockRead(gSzamla, d, {SZAMLAFEJ, SZAMLACIM}) : LockRead(gSzamla, d, {SZAMLAFEJ})))
+            return dbw::kLockRefused;
+        if (mod == kKeresPartnernev && !LockRead(gPartner, partnerDb_, {dbrec::partner::PARTNER}))
+            return dbw::kLockRefused;
+        if (osszeg && !LockRead(gPenzugy, penzugyDb_,
+                                {dbrec::penzugy::BIZONYLATFEJ, dbrec::penzugy::BIZONYLATTETEL, dbrec::penzugy::KIVEZETES}))
+            return dbw::kLockRefused;
+        std::optional<DBWPenzugy> penzugy;
+        if (osszeg) penzugy.emplace(session_);
+        DBWPenzugy* pu = osszeg ? &*penzugy : nullptr;
+
+        // The pad's headers through a filter.
+        auto szurt = [&](SzamlafejSzuroStore::Szuro szuro) {
+            SzamlafejSzuroStore s(store, std::move(szuro), pu);
+            SzamlafejSorszam sel(Long3{jelleg, kod, 1}, Long3{jelleg, kod, kMaxLong});
+            return s.flush(RecSelector::select(sel, s, false, d));
+        };
+        // A key range of the pad into the caller's store.
+        auto tartomany = [&](RecSelector& sel) {
+            SzamlafejSzuroStore s(store, nullptr, pu);
+            return s.flush(RecSelector::select(sel, s, false, d));
+        };
+        // The buyer-code or partner-code prefix walk.
+        auto kodKulcs = [&](auto& sel, const char* kodText) {
+            sel.lower()->a = jelleg;
+            sel.lower()->b = kod;
+            CopySearchText(sel.lower()->text, kodText);
+            sel.lower()->c = 0;
+            if (sel.lower()->text[0]) {
+                sel.setPrefixMode(true, 1);
+            } else {
+                Long2TextLong<7> upper{jelleg, kod, {}, kMaxLong};
+                dbw::SetHighestText(upper.text);
+                sel.setUpper(&upper);
+            }
+            return tartomany(sel);
+        };
+        using VevokodSel = TypedRecSelector<Long2TextLong<7>, SZAMLAFEJ, K_SZAMLAFEJ_VEVOKOD, ByteStructManipLLSL<7>>;
+        using PartnerkodSel =
+            TypedRecSelector<Long2TextLong<7>, SZAMLAFEJ, K_SZAMLAFEJ_PARTNERKOD, ByteStructManipLLSL<7>>;
+
+        int status = dbw::kNotFound;
+        switch (mod) {
+            case kKeresSzamlatipus: {
+                const auto n = static_cast<int32_t>(SearchNumber(text));
+                status = szurt([n](const szamlafej_rec& h) { return h.rogzitesido == n; });
+                break;
+            }
+            case kKeresErtek: {
+                const double ertek = text ? std::atof(text) : 0;
+                const double tures = ErtekTures(ertek);
+                status = szurt([=](const szamlafej_rec& h) { return std::fabs(h.ertek - ertek) < tures; });
+                break;
+            }
+            case kKeresVevonev:
+                if (keresett.empty()) break;
+                status = szurt([&](const szamlafej_rec& h) { return sys::StartsWithIC(Member(h.vevonev), keresett); });
+                break;
+            case kKeresSztornozott:
+                status = szurt([](const szamlafej_rec& h) { return h.sztornirozva == kSztornozott; });
+                break;
+            case kKeresSztornozo:
+                status = szurt([](const szamlafej_rec& h) {
+                    return h.stornosorszam != 0 && h.sztornirozva != kSztornozott;
+                });
+                break;
+            case kKeresSorszam: {
+                long from = text && text[0] ? SearchNumber(text) : 1;
+                if (from < 0) {
+                    SzamlafejSorszam all(Long3{jelleg, kod, 1}, Long3{jelleg, kod, kMaxLong});
+                    long last = RecSelector::lastKeyInRange(all, false, d) == 0 ? all.upper()->c : 1;
+                    from = last + from + 1;
+                }
+                SzamlafejSorszam sel(Long3{jelleg, kod, static_cast<int32_t>(std::max(from, 1L))},
+                                     Long3{jelleg, kod, kMaxLong});
+                status = tartomany(sel);
+                break;
+            }
+            case kKeresTeljesites: {
+                const char* rest = nullptr;
+                const auto d1 = static_cast<int32_t>(SearchNumber(text, &rest));
+                Long4 upper{jelleg, kod, kMaxLong, kMaxLong};
+                if (rest && *rest == '-') upper = Long4{jelleg, kod, static_cast<int32_t>(SearchNumber(rest + 1)) + 1, 0};
+                SzamlafejTeljesites sel(Long4{jelleg, kod, d1, 0}, upper);
+                status = tartomany(sel);
+                break;
+            }
+            case kKeresVevokod: {
+                VevokodSel sel(Long2TextLong<7>{});
+                status = kodKulcs(sel, text);
+                break;
+            }
+            case kKeresPartnerkod: {
+                PartnerkodSel sel(Long2TextLong<7>{});
+                status = kodKulcs(sel, text);
+                break;
+            }
+            case kKeresPartnernev: {
+                dbw::TextKey<31> lower{};
+                dbw::CopyMemberText(lower.text, text);
+                TypedRecSelector<dbw::TextKey<31>, dbrec::partner::PARTNER, dbrec::partner::K_PARTNER_PARTNERNEV,
+                                 ByteStructManipS<31>>
+                    sel(keresett.empty() ? nullptr : &lower, nullptr);
+                if (!keresett.empty()) sel.setPrefixMode(true, 0);
+                PartnerkodStore partnerek;
+                status = RecSelector::select(sel, partnerek, false, partnerDb_);
+                for (const std::string& pk : partnerek.kodok) {
+                    if (status != 0 && status != dbw::kNotFound) break;
+                    VevokodSel ksel(Long2TextLong<7>{});
+                    status = kodKulcs(ksel, pk.c_str());
+                }
+                break;
+            }
+            case kKeresCimnev: {
+                SzamlacimNevStore cimek(keresett);
+                SzamlacimSorszam sel(Long3{jelleg, kod, 1}, Long3{jelleg, kod, kMaxLong});
+                status = RecSelector::select(sel, cimek, false, d);
+                SzamlafejSzuroStore s(store, nullptr, pu);
+                for (const Long3& k : cimek.keys) {
+                    if (status != 0) break;
+                    szamlafej_rec h{};
+                    int f = d->findRead(K_SZAMLAFEJ_AZON, &k, &h);
+                    if (f == dbw::kNotFound) continue;
+                    status = f;
+                    if (f == 0 && !s.receive(&h, 0)) break;
+                }
+                status = s.flush(status);
+                break;
+            }
+        }
+        if (gPenzugy) gPenzugy->unlock();
+        if (gPartner) gPartner->unlock();
+        if (gSzamla) gSzamla->unlock();
+        return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+bool DBWSzamla::IsSzamlatipusEngedelyezett(int szamlatipus, int jelleg) {
+    if (jelleg == 0) return true;
+    switch (szamlatipus) {
+        case 1: case 2: return jelleg == kSzamla || jelleg == kSzallitolevel;
+        case 3: return jelleg == kEgyebBizonylat;
+        case 5: return jelleg == kSzamla;
+        default: return false;
+    }
+}
+
+int DBWSzamla::ListSzamlafajtak(RecStore& receiver, int jelleg, RDMDb* db) {
+    if (!szamlaRef_.database(db)) return dbw::kNoDb;
+    std::vector<dbw::CodeListEntry> rows;
+    for (const dbw::CodeListEntry* r = kSzamlafajtak; r->kod >= 0; ++r)
+        if (IsSzamlatipusEngedelyezett(r->kod, jelleg)) rows.push_back(*r);
+    rows.push_back({-1, ""});
+    return dbw::HandCodeList(rows.data(), receiver);
+}
+
+int DBWSzamla::ListAllomanyfajtak(RecStore& receiver, int jelleg) {
+    if (jelleg == kSzamla || jelleg == kSzallitolevel) return dbw::HandCodeList(kAllomanyfajtakSzamla, receiver);
+    if (jelleg == kEgyebBizonylat) return dbw::HandCodeList(kAllomanyfajtakEgyeb, receiver);
+    return dbw::kOk;
+}
+
+int DBWSzamla::ListNyomtatasiTipusok(RecStore& receiver) { return dbw::HandCodeList(kNyomtatasiTipusok, receiver); }
+
+int DBWSzamla::ReadSzamlatipusok(RecStore& receiver, int jelleg, bool lock, RDMDb* db) {
+    return dbw::Read(szamlaRef_.database(db), lock, {NYOMTATASIMOD}, [&](RDMDb& d) {
+        int s = d.keyFirst(K_NYOMTATASIMOD_NYOMTATASIMODKOD);
+        for (; s == 0; s = d.keyNext(K_NYOMTATASIMOD_NYOMTATASIMODKOD)) {
+            nyomtatasimod_rec r{};
+            s = d.recRead(&r);
+            if (s != 0) return s;
+            if (IsSzamlatipusEngedelyezett(r.rogzitesido, jelleg) && !receiver.receive(&r, 0)) return 0;
+        }
+        return s == dbw::kNotFound ? 0 : s;
+    });
+}
+
+int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol, const char* kodIg, int32_t datumTol,
+                             int32_t datumIg, bool csakNyitott, const char* tombok) {
+    std::vector<Long2> padok;
+    if (!ParseTombok(tombok, padok)) return dbw::kRefused;
+    AttachSession();
+    if (!szamlaDb_ || !penzugyDb_) return dbw::kNoDb;
+    try {
+        std::optional<OperationGuard> gParam, gPenzugy;
+        if (!LockRead(gParam, paramDb_, {dbrec::param::GYUJTOKOD}) ||
+            !LockRead(gPenzugy, penzugyDb_,
+                      {dbrec::penzugy::BIZONYLATFEJ, dbrec::penzugy::BIZONYLATTETEL, dbrec::penzugy::KIVEZETES}))
+            return dbw::kLockRefused;
+        DBWPenzugy penzugy(session_);
+        std::vector<std::pair<std::string, std::string>> vevoTabla;
+        int32_t id = 0;
+        int status = dbw::kNotFound;
+        for (const Long2& pad : padok) {
+            VevolistaFejStore fejek(kodTol, kodIg);
+            SzamlafejTeljesites sel(Long4{pad.a, pad.b, datumTol, 0}, Long4{pad.a, pad.b, datumIg, kMaxLong});
+            status = RecSelector::select(sel, fejek, true, szamlaDb_);
+            for (const szamlafej_rec& h : fejek.fejek) {
+                if (status != 0) break;
+                szamlavevolista_rec r{};
+                char mnb[5] = {};
+                double fizetve2 = 0;
+                int s = penzugy.SumSzamlaKiegyenlites(r.fizetve, mnb, fizetve2, r.fizetes, h.allomanyjelleg,
+                                                      h.allomanykod, h.tetelszam, false);
+                if (s != 0 && s != dbw::kNotFound) {
+                    status = s;
+                    break;
+                }
+                r.fizetendo = h.ertek;
+                r.egyenleg = r.fizetendo - r.fizetve;
+                if (csakNyitott && !(std::fabs(r.egyenleg) > 0.01)) continue;
+                r.id = ++id;
+                r.allomanyjelleg = h.allomanyjelleg;
+                r.allomanykod = h.allomanykod;
+                r.tetelszam = h.tetelszam;
+                CopyField(r.bizonylatszam, h.szamlaszam);
+                CopyField(r.vevokod, h.vevokod);
+                r.kiallitva = h.kelt;
+                r.teljesitve = h.teljesites;
+                CopyField(r.devizanem, h.mnbkod);
+                r.hatarido = h.hatarido;
+                rows.receive(&r, 0);
+                std::string kod(Member(h.vevokod));
+                bool megvan = false;
+                for (const auto& v : vevoTabla) megvan = megvan || v.first == kod;
+                if (!megvan) vevoTabla.emplace_back(kod, std::string(Member(h.vevonev)));
+            }
+        }
+        if (gPenzugy) gPenzugy->unlock();
+        if (gParam) gParam->unlock();
+        if (status == 0) {
+            for (const auto& [kod, nev] : vevoTabla) {
+                ::gyujtokod_rec g{};
+                dbw::CopyMemberText(g.gyujtokod, kod.c_str());
+                dbw::CopyMemberText(g.gyujtonev, nev.c_str());
+                vevok.receive(&g, 0);
+            }
+        }
+        return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
 }

@@ -43,6 +43,17 @@ struct NyelvRow {
 #pragma pack(pop)
 static_assert(sizeof(NyelvRow) == 48);
 
+// The payment summary of an invoice (part 1 of a search row beside its header): the paid
+// total, the second total, the latest payment date and the currency.
+#pragma pack(push, 1)
+struct SzamlaKiegyenlitesOsszeg {
+    double fizetve;
+    double fizetve2;
+    int32_t utolsoDatum;
+    char mnbkod[5];
+};
+#pragma pack(pop)
+
 class DBWSzamla {
 public:
     // Pad kinds.
@@ -54,6 +65,23 @@ public:
     static constexpr int kVegszamlazott = 2;
     // Open end of a serial range.
     static constexpr int32_t kUtolso = 0x7FFFFFFF;
+    // Search kinds of KeresSzamla (header fields 16000 + position, address fields 29000 + position).
+    enum KeresMod {
+        kKeresSzamlatipus = 16002,    // the number in the rogzitesido slot
+        kKeresPartnernev = 16011,     // invoices of the partners whose name starts with the text
+        kKeresErtek = 16029,          // the value within the amount's tolerance
+        kKeresVevonev = 16033,        // buyer names starting with the text
+        kKeresSztornozott = 16036,    // cancelled invoices
+        kKeresSztornozo = 16037,      // cancelling invoices
+        kKeresSorszam = 16046,        // from a serial on; a negative number counts back from the end
+        kKeresTeljesites = 16047,     // a delivery date "d" or a range "d1-d2"
+        kKeresVevokod = 16049,        // buyer codes starting with the text
+        kKeresPartnerkod = 16050,     // partner codes starting with the text
+        kKeresCimnev = 29003,         // address names (either line) starting with the text
+    };
+    // Part keys of a search row.
+    static constexpr int kReszFej = 0;
+    static constexpr int kReszKiegyenlites = 1;
 
     explicit DBWSzamla(DKYSession* session);
     ~DBWSzamla();
@@ -145,6 +173,29 @@ public:
     // beside the company folders, numbered from 1 in file order; without any, the built-in
     // five (1 magyar ... 5 német/magyar). Returns 0.
     int ReadNyelvek(RecStore& receiver);
+
+    // ---- searches and lists ----
+    // The invoices of one pad by search kind, always under read locks (refused: 5). The text is
+    // only a key bound or a filter value. With the payment summary each header comes as a row
+    // with its summary as part 1 (none for cash invoices, fizmodkod 1). An unknown kind: 2 with
+    // the store untouched.
+    int KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const char* text, bool kiegyenlites);
+    // The amount tolerance of the value search: a difference strictly below it matches; 0 for
+    // an amount of 1000000000 or more (nothing matches).
+    static double ErtekTures(double ertek);
+    // The customer list of the pads of the selection text ("[kind:id],..."): one
+    // szamlavevolista_rec row per invoice delivered between the dates whose buyer code lies
+    // in the range (an empty bound is open), only those with a balance when asked; each buyer
+    // once as a gyujtokod_rec to the buyer receiver when the last pad's walk ended well.
+    int ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol, const char* kodIg, int32_t datumTol,
+                      int32_t datumIg, bool csakNyitott, const char* tombok);
+    // The invoice kinds the pad kind allows as code-list rows.
+    int ListSzamlafajtak(RecStore& receiver, int jelleg, RDMDb* db = nullptr);
+    static bool IsSzamlatipusEngedelyezett(int szamlatipus, int jelleg);
+    int ListAllomanyfajtak(RecStore& receiver, int jelleg);
+    int ListNyomtatasiTipusok(RecStore& receiver);
+    // The user-defined invoice types (nyomtatasimod_rec) whose base kind the pad kind allows.
+    int ReadSzamlatipusok(RecStore& receiver, int jelleg, bool lock, RDMDb* db = nullptr);
 
 private:
     int insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,

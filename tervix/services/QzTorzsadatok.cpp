@@ -1,0 +1,314 @@
+#include "tervix/services/QzTorzsadatok.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <set>
+
+#include "platform/sys/literal.h"
+#include "tervix/db/datasets/szamla/afakulcscds.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/opguard.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/partner.h"
+#include "tervix/services/DBWAnyag.h"
+#include "tervix/services/DBWBiltosys.h"
+#include "tervix/services/DBWParam.h"
+#include "tervix/services/DBWPartner.h"
+#include "tervix/services/dbwframe.h"
+#include "tervix/services/dbwkeys.h"
+
+namespace {
+
+using dbrec::param::GYUJTOKOD;
+using dbrec::param::K_GYUJTOKOD_GYUJTOKOD;
+using dbrec::partner::K_PARTNER_PARTNERKOD;
+using dbrec::partner::K_PARTNER_PARTNERNEV;
+using dbrec::partner::PARTNER;
+
+const dbw::CodeListEntry kFizetesiModFajtak[] = {
+    {0, "Átutalás"_cp}, {1, "Készpénzes"_cp}, {2, "Bankkártyás"_cp}, {3, "Utánvét"_cp}, {-1, ""},
+};
+
+struct KulonlegesKulcs {
+    const char* kod;
+    const char* afaprint;
+    const char* nev;
+    int32_t ertek;
+};
+const KulonlegesKulcs kKulonlegesKulcsok[] = {
+    {"0", "0", "0%-os ÁFA"_cp, 0},          {"tam", "TAM", "Tárgyi adómentes"_cp, -100},
+    {"akk", "AKK", "ÁFA körön kívüli"_cp, -200}, {"aam", "AAM", "Alanyi adómentes"_cp, -300},
+    {"fa", "FA", "Fordított adózású"_cp, -400},  {"am", "MAA", "Mentes az adó alól"_cp, -500},
+    {"csm", "CSM", "Csoportos ÁFA mentes"_cp, -600},
+};
+
+// A partner record of a collection code: code and name, the rest as every new partner.
+partner_rec MirrorPartner(const gyujtokod_rec& g) {
+    partner_rec p;
+    DBWPartner::NewPartnerRecord(p);
+    dbw::CopyMemberText(p.partnerkod, g.gyujtokod);
+    dbw::CopyMemberText(p.partnernev, g.gyujtonev);
+    return p;
+}
+
+int CreatePartner(RDMDb& pd, const partner_rec& p) {
+    int s = pd.fillNew(PARTNER, &p);
+    if (s == 0) s = pd.keyStore(K_PARTNER_PARTNERNEV);
+    return s;
+}
+
+// A writer over the param and (unless null) partner databases: with the flag the named
+// transaction and write locks on 10002, then 10012; refused: 5 with the transaction aborted.
+template <class Work>
+int TwoDbWrite(RDMDb* pm, RDMDb* pt, bool flag, const char* name, Work work) {
+    try {
+        OperationGuard gParam(pm);
+        std::optional<OperationGuard> gPartner;
+        if (flag) {
+            if (!gParam.beginTrans(name)) return dbw::kNoTrans;
+            gParam.request().add('w', GYUJTOKOD);
+            bool ok = gParam.lock();
+            if (ok && pt) {
+                gPartner.emplace(pt);
+                gPartner->request().add('w', PARTNER);
+                ok = gPartner->lock();
+            }
+            if (!ok) {
+                if (gPartner) gPartner->unlock();
+                gParam.unlock();
+                gParam.endTrans(true);
+                return dbw::kLockRefused;
+            }
+        }
+        int status = work();
+        if (gPartner) gPartner->unlock();
+        return gParam.finish(status);
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+void RateRow(afakulcs_rec& r, int32_t id, int32_t ertek, double kulcs) {
+    std::memset(&r, 0, sizeof r);
+    r.id = id;
+    r.ertek = ertek;
+    r.kulcs = kulcs;
+    std::snprintf(r.kod, sizeof r.kod, "%.0lf", kulcs);
+    std::snprintf(r.afaprint, sizeof r.afaprint, "%.0lf%%", kulcs);
+    std::snprintf(r.nev, sizeof r.nev, "%.0lf%%", kulcs);
+}
+
+}  // namespace
+
+QzTorzsadatok::QzTorzsadatok(DKYSession* session, int kontextus)
+    : session_(session), kontextus_(kontextus), biltosys_(std::make_unique<DBWBiltosys>(session)),
+      param_(std::make_unique<DBWParam>(session)), partner_(std::make_unique<DBWPartner>(session)),
+      anyag_(std::make_unique<DBWAnyag>(session)) {}
+
+QzTorzsadatok::~QzTorzsadatok() = default;
+
+bool QzTorzsadatok::AttachSession() {
+    bool a = biltosys_->AttachSession();
+    bool b = param_->AttachSession();
+    bool c = partner_->AttachSession();
+    bool d = anyag_->AttachSession();
+    return a && b && c && d;
+}
+
+int QzTorzsadatok::CreateGyujtokod(RecStore& source, bool flag, RDMDb* paramDb, RDMDb* partnerDb) {
+    RDMDb* pm = dbw::CallDb(paramDb, param_->GetParamDb());
+    RDMDb* pt = dbw::CallDb(partnerDb, partner_->GetPartnerDb());
+    if (!pm || !pt) return dbw::kNoDb;
+    return TwoDbWrite(pm, pt, flag, "CreateGyujtokod", [&] {
+        int status = 0;
+        for (bool row = source.first(); row && status == 0; row = source.next()) {
+            gyujtokod_rec g{};
+            if (!source.fillRecord(&g, 0)) return dbw::kNoRow;
+            status = pm->fillNew(GYUJTOKOD, &g);
+            if (status == 0 && g.gyujtotipuskod == kPartnerGyujtotipus) status = CreatePartner(*pt, MirrorPartner(g));
+        }
+        return status;
+    });
+}
+
+int QzTorzsadatok::UpdateGyujtokod(RecStore& source, const char* kod, bool flag, RDMDb* paramDb, RDMDb* partnerDb) {
+    RDMDb* pm = dbw::CallDb(paramDb, param_->GetParamDb());
+    RDMDb* pt = dbw::CallDb(partnerDb, partner_->GetPartnerDb());
+    if (!pm || !pt) return dbw::kNoDb;
+    return TwoDbWrite(pm, pt, flag, "UpdateGyujtokod", [&] {
+        gyujtokod_rec g{};
+        if (!source.fillRecord(&g, 0)) return dbw::kNoRow;
+        auto key = dbw::MakeTextKey<7>(kod);
+        gyujtokod_rec old{};
+        int status = pm->findRead(K_GYUJTOKOD_GYUJTOKOD, key.text, &old);
+        if (status == 0) status = pm->recWrite(&g);
+        if (status != 0 || g.gyujtotipuskod != kPartnerGyujtotipus) return status;
+        partner_rec p{};
+        status = pt->findRead(K_PARTNER_PARTNERKOD, key.text, &p);
+        if (status == dbw::kNotFound) return CreatePartner(*pt, MirrorPartner(g));
+        if (status != 0) return status;
+        partner_rec mirror = MirrorPartner(g);
+        if (std::strncmp(p.partnernev, mirror.partnernev, sizeof p.partnernev) == 0) return 0;
+        std::memcpy(p.partnernev, mirror.partnernev, sizeof p.partnernev);
+        return pt->recWrite(&p);
+    });
+}
+
+int QzTorzsadatok::DeleteGyujtokod(const char* kod, bool flag, RDMDb* paramDb, RDMDb* partnerDb) {
+    RDMDb* pm = dbw::CallDb(paramDb, param_->GetParamDb());
+    RDMDb* pt = dbw::CallDb(partnerDb, partner_->GetPartnerDb());
+    if (!pm || !pt) return dbw::kNoDb;
+    return TwoDbWrite(pm, nullptr, flag, "DeleteGyujtokod", [&] {
+        auto key = dbw::MakeTextKey<7>(kod);
+        gyujtokod_rec g{};
+        int status = pm->findRead(K_GYUJTOKOD_GYUJTOKOD, key.text, &g);
+        if (status == 0) status = pm->deleteRec();
+        if (status == 0 && g.gyujtotipuskod == kPartnerGyujtotipus)
+            status = partner_->DeletePartnerKapcs(key.text, flag, partnerDb);
+        return status;
+    });
+}
+
+int QzTorzsadatok::FillAfakulcsok(RecStore& receiver, int32_t datum, bool mindenKulcs, RDMDb* db) {
+    RDMDb* d = dbw::CallDb(db, biltosys_->GetBiltosysDb());
+    if (!d) return dbw::kNoDb;
+    try {
+        OperationGuard g(d);
+        g.request().add('r', dbrec::biltosys::AFATORZS);
+        if (!g.lock()) return dbw::kNoTrans;
+        using dbrec::biltosys::K_AFATORZS_ERVENYES;
+        int32_t id = 1;
+        std::set<int32_t> latott;
+        afakulcs_rec r;
+        auto rates = [&](const afatorzs_rec& a, std::initializer_list<double> order, bool csakUj) {
+            for (double kulcs : order) {
+                auto ertek = static_cast<int32_t>(kulcs * 100);
+                if (csakUj && latott.count(ertek)) continue;
+                if (mindenKulcs) latott.insert(ertek);
+                if (ertek <= 0) continue;
+                RateRow(r, id++, ertek, kulcs);
+                receiver.receive(&r, 0);
+            }
+            (void)a;
+        };
+        int status = d->keyFind(K_AFATORZS_ERVENYES, &datum);
+        if (status == dbw::kNotFound) status = d->keyPrev(K_AFATORZS_ERVENYES);
+        afatorzs_rec a{};
+        if (status == 0) status = d->recRead(&a);
+        if (status == 0) rates(a, {a.afa2, a.afa1, a.afa3}, false);
+        for (const KulonlegesKulcs& k : kKulonlegesKulcsok) {
+            std::memset(&r, 0, sizeof r);
+            r.id = id++;
+            dbw::CopyMemberText(r.kod, k.kod);
+            dbw::CopyMemberText(r.afaprint, k.afaprint);
+            dbw::CopyMemberText(r.nev, k.nev);
+            r.ertek = k.ertek;
+            receiver.receive(&r, 0);
+        }
+        if (mindenKulcs) {
+            std::memset(&r, 0, sizeof r);
+            r.id = id++;
+            dbw::CopyMemberText(r.kod, "---");
+            dbw::CopyMemberText(r.afaprint, "---");
+            dbw::CopyMemberText(r.nev, "---");
+            r.ertek = 100000;
+            r.kulcs = 1000.0;
+            receiver.receive(&r, 0);
+            for (status = d->keyFirst(K_AFATORZS_ERVENYES); status == 0; status = d->keyNext(K_AFATORZS_ERVENYES)) {
+                status = d->recRead(&a);
+                if (status != 0) break;
+                rates(a, {a.afa1, a.afa2, a.afa3}, true);
+            }
+        }
+        g.unlock();
+        return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+int QzTorzsadatok::ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* ar, const char* cikkszam,
+                                   int32_t raktar, int32_t arforma, RDMDb* db) {
+    using namespace dbrec::anyag;
+    RDMDb* d = dbw::CallDb(db, anyag_->GetAnyagDb());
+    if (!d) return dbw::kNoDb;
+    try {
+        OperationGuard g(d);
+        for (int t : {ARUTORZS, RAKTARTORZS, ELADASIAR}) g.request().add('r', t);
+        if (!g.lock()) return dbw::kNoTrans;
+        auto hand = [&](RecStore* to, auto& rec) {
+            int s = d->recRead(&rec);
+            if (s == 0 && to) to->receive(&rec, 0);
+            return s;
+        };
+        auto kod = dbw::MakeTextKey<17>(cikkszam);
+        arutorzs_rec a{};
+        int status = d->keyFind(K_ARUTORZS_CIKKSZAM, kod.text);
+        if (status == 0) status = hand(cikk, a);
+        if (status == 0) {
+            dbw::LongTextKey<17> k{raktar, {}};
+            std::memcpy(k.text, kod.text, sizeof k.text);
+            raktartorzs_rec r{};
+            status = d->keyFind(K_RAKTARTORZS_AZON, &k);
+            status = status == 0 ? hand(keszlet, r) : status == dbw::kNotFound ? 0 : status;
+        }
+        if (status == 0) {
+#pragma pack(push, 1)
+            struct {
+                int32_t raktar;
+                char cikkszam[17];
+                int32_t arforma;
+            } k{raktar, {}, arforma};
+#pragma pack(pop)
+            std::memcpy(k.cikkszam, kod.text, sizeof k.cikkszam);
+            eladasiar_rec e{};
+            status = d->keyFind(K_ELADASIAR_AZON, &k);
+            status = status == 0 ? hand(ar, e) : status == dbw::kNotFound ? 0 : status;
+        }
+        g.unlock();
+        return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+int QzTorzsadatok::deleteCikkarforma(int32_t cikkcsoport, int32_t arforma) {
+    RDMDb* pm = param_->GetParamDb();
+    RDMDb* an = anyag_->GetAnyagDb();
+    if (!pm || !an) return dbw::kNoDb;
+    try {
+        OperationGuard gParam(pm);
+        if (!gParam.beginTrans("deleteCikkarforma")) return dbw::kNoTrans;
+        gParam.request().add('w', dbrec::param::ARFORMA);
+        OperationGuard gAnyag(an);
+        gAnyag.request().add('w', dbrec::anyag::CIKKARFORMA);
+        if (!gParam.lock() || !gAnyag.lock()) {
+            gAnyag.unlock();
+            gParam.unlock();
+            gParam.endTrans(true);
+            return dbw::kLockRefused;
+        }
+        int status = 0;
+        if (cikkcsoport == 0) {
+            status = pm->keyFind(dbrec::param::K_ARFORMA_ARFORMAKOD, &arforma);
+            if (status == 0) status = pm->deleteRec();
+            if (status == dbw::kNotFound) status = 0;
+        }
+        if (status == 0) {
+            dbw::Long2 k{cikkcsoport, arforma};
+            status = an->keyFind(dbrec::anyag::K_CIKKARFORMA_AZON, &k);
+            if (status == 0) status = an->deleteRec();
+            if (status == dbw::kNotFound) status = 0;
+        }
+        gAnyag.unlock();
+        return gParam.finish(status);
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+int QzTorzsadatok::ListFizetesiModFajtak(RecStore& receiver) { return dbw::HandCodeList(kFizetesiModFajtak, receiver); }

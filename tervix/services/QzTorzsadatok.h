@@ -1,0 +1,71 @@
+// The master-data operations that span more than one module database: collection codes with
+// their mirror partners (a type-5 code is also a partner of the same code and name), the
+// VAT keys every product, invoice and stock form offers, and the payment kinds.
+//
+// Mirror partners start from DBWPartner::NewPartnerRecord, so they are active (aktiv 1) like
+// every partner this program creates.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class DBWAnyag;
+class DBWBiltosys;
+class DBWParam;
+class DBWPartner;
+class DKYSession;
+class RDMDb;
+class RecStore;
+
+class QzTorzsadatok {
+public:
+    // The collection type whose codes are mirrored as partners.
+    static constexpr int kPartnerGyujtotipus = 5;
+
+    QzTorzsadatok(DKYSession* session, int kontextus);
+    ~QzTorzsadatok();
+    QzTorzsadatok(const QzTorzsadatok&) = delete;
+    QzTorzsadatok& operator=(const QzTorzsadatok&) = delete;
+
+    bool AttachSession();
+    DBWParam& param() { return *param_; }
+    DBWPartner& partner() { return *partner_; }
+
+    // Creates the collection codes of the store's rows; a type-5 code also its partner (with
+    // the name key).
+    int CreateGyujtokod(RecStore& source, bool flag, RDMDb* paramDb = nullptr, RDMDb* partnerDb = nullptr);
+    // Rewrites the code stored under kod from the store's current row; a type-5 code's partner
+    // gets the new name (nothing is written when it is the same) or is created when missing.
+    int UpdateGyujtokod(RecStore& source, const char* kod, bool flag, RDMDb* paramDb = nullptr,
+                        RDMDb* partnerDb = nullptr);
+    // Deletes the collection code; a type-5 code also its partner with everything linked to it.
+    // The result is the partner deletion's when that fails, so a code whose partner could not
+    // be deleted does not come back as a success.
+    int DeleteGyujtokod(const char* kod, bool flag, RDMDb* paramDb = nullptr, RDMDb* partnerDb = nullptr);
+    // The VAT keys as afakulcs_rec rows: the rates of the VAT table entry in force at the date
+    // (B, A, C; those above 0), the seven special keys and, with all rates, "---" and every
+    // other rate of the table once. 2 when no entry is in force at the date (the special keys
+    // come all the same) and after the walk of all rates; -26 for a refused read lock.
+    int FillAfakulcsok(RecStore& receiver, int32_t datum, bool mindenKulcs, RDMDb* db = nullptr);
+    // One item (by code) to the item receiver, its stock record in the warehouse and its
+    // selling price of the price form to the others (a null receiver skips its part; a missing
+    // stock record or price is no error). 2 when the item does not exist; -26 for a refused
+    // read lock.
+    int ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* ar, const char* cikkszam, int32_t raktar,
+                        int32_t arforma, RDMDb* db = nullptr);
+    // Deletes the item group's price-form rule {group, form}. Group 0 stands for the price form
+    // itself: only then is the price form deleted as well (with its group-0 rule), as the rules
+    // of every other group and the selling prices rest on it. A record that does not exist
+    // counts as success. Runs in its own transaction with write locks on 10005 and 10008.
+    int deleteCikkarforma(int32_t cikkcsoport, int32_t arforma);
+    // The payment kinds as code-list rows.
+    int ListFizetesiModFajtak(RecStore& receiver);
+    int NoOp() { return 0; }
+
+private:
+    DKYSession* session_;
+    int kontextus_;
+    std::unique_ptr<DBWBiltosys> biltosys_;
+    std::unique_ptr<DBWParam> param_;
+    std::unique_ptr<DBWPartner> partner_;
+    std::unique_ptr<DBWAnyag> anyag_;
+};

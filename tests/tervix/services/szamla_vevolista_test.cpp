@@ -1,0 +1,230 @@
+// The customer list of invoice pads: buyer-code bounds, the delivery-date range, open-only
+// balances from the settlements, the buyer table and refused locks.
+#include <cstdio>
+#include <cstring>
+
+#include "moduletest.h"
+#include "tervix/db/datasets/szamla/szlalstcds.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/penzugy.h"
+#include "tervix/db/records/szamla.h"
+#include "tervix/services/DBWSzamla.h"
+#include "tervix/services/dbwkeys.h"
+
+namespace {
+
+using namespace svctest;
+using namespace dbrec::penzugy;
+
+szamlafej_rec Fej(int32_t pad, int32_t serial, const char* vevo, int32_t teljesites, double ertek = 100) {
+    szamlafej_rec f{};
+    f.allomanyjelleg = 1;
+    f.allomanykod = pad;
+    f.tetelszam = serial;
+    char number[17];
+    std::snprintf(number, sizeof number, "%d/%d", pad, serial);
+    SVC_TEXT(f, szamlaszam, number);
+    SVC_TEXT(f, vevokod, vevo);
+    SVC_TEXT(f, vevonev, (std::string(vevo) + " Kft").c_str());
+    SVC_TEXT(f, mnbkod, "HUF");
+    f.teljesites = teljesites;
+    f.kelt = teljesites - 1;
+    f.hatarido = teljesites + 8;
+    f.fizmodkod = 2;
+    f.ertek = ertek;
+    return f;
+}
+
+bizonylatfej_rec Doc(int32_t serial, double ertek, int32_t kiallitva) {
+    bizonylatfej_rec h{};
+    h.bizjellegkod = 8;
+    h.bizadatbaziskod = 1;
+    h.tetelszam = serial;
+    h.mozgasiranykod = 1;
+    SVC_TEXT(h, mnbkod, "HUF");
+    h.kiallitva = kiallitva;
+    h.ertek = ertek;
+    return h;
+}
+
+kivezetes_rec Paid(int32_t serial, int32_t docSerial, double value) {
+    kivezetes_rec k{};
+    k.szamlajelleg = 1;
+    k.szamlaallomany = 1;
+    k.szamlasorszam = serial;
+    k.kivezeteskod = docSerial;
+    k.ft_ertek = value;
+    k.dev_ertek = value;
+    k.bizjellegkod = 8;
+    k.bizadatbaziskod = 1;
+    k.tetelszam = docSerial;
+    return k;
+}
+
+class Vevolista : public ModuleServiceTest {
+protected:
+    void SetUp() override {
+        ModuleServiceTest::SetUp();
+        if (HasFatalFailure()) return;
+        openModules({{2, "penzugy"}, {6, "szamla"}});
+        if (HasFatalFailure()) return;
+        put(module(6), dbrec::szamla::SZAMLAFEJ,
+            std::vector<szamlafej_rec>{Fej(1, 1, "A1", 20100301), Fej(1, 2, "B2", 20100305), Fej(1, 3, "a1", 20100310),
+                                       Fej(1, 4, "C3", 20100320), Fej(1, 5, "B2", 20100401), Fej(2, 1, "B2", 20100302),
+                                       Fej(3, 1, "A1", 20100302)});
+        put(module(2), BIZONYLATFEJ, std::vector<bizonylatfej_rec>{Doc(1, 99.995, 20100310), Doc(2, 99.98, 20100311)});
+        put(module(2), KIVEZETES, std::vector<kivezetes_rec>{Paid(2, 1, 99.995), Paid(4, 2, 99.98)});
+        svc = std::make_unique<DBWSzamla>(&session);
+    }
+    void TearDown() override {
+        svc.reset();
+        ModuleServiceTest::TearDown();
+    }
+
+    struct Result {
+        int status;
+        std::vector<std::string> rows;    // "pad/serial"
+        std::vector<std::string> buyers;  // codes
+    };
+    Result list(const char* tol, const char* ig, bool open, const char* pads, int32_t from = 20100101,
+                int32_t to = 20101231) {
+        Collect rows(0, sizeof(szamlavevolista_rec)), buyers(dbrec::param::GYUJTOKOD, sizeof(gyujtokod_rec));
+        Result r;
+        r.status = svc->ReadVevolista(rows, buyers, tol, ig, from, to, open, pads);
+        for (size_t i = 0; i < rows.rows.size(); ++i) {
+            auto row = rows.row<szamlavevolista_rec>(i);
+            EXPECT_EQ(row.id, static_cast<int32_t>(i + 1));
+            EXPECT_DOUBLE_EQ(row.egyenleg, row.fizetendo - row.fizetve);
+            r.rows.push_back(std::to_string(row.allomanykod) + "/" + std::to_string(row.tetelszam));
+        }
+        for (size_t i = 0; i < buyers.rows.size(); ++i) r.buyers.push_back(buyers.row<gyujtokod_rec>(i).gyujtokod);
+        return r;
+    }
+    std::unique_ptr<DBWSzamla> svc;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(Vevolista, CodeBoundsDatesOpenOnlyAndBuyers) {
+    struct Case {
+        const char *tol, *ig;
+        bool open;
+        const char* pads;
+        int32_t from, to;
+        Strings rows, buyers;
+    } cases[] = {
+        {"", "", false, "[1:1]", 20100101, 20101231, {"1/1", "1/2", "1/3", "1/4", "1/5"}, {"A1", "B2", "a1", "C3"}},
+        // the lower bound only: codes from B on; the upper only: codes up to B2 (case ignored)
+        {"B", "", false, "[1:1]", 20100101, 20101231, {"1/2", "1/4", "1/5"}, {"B2", "C3"}},
+        {"", "b2", false, "[1:1]", 20100101, 20101231, {"1/1", "1/2", "1/3", "1/5"}, {"A1", "B2", "a1"}},
+        {"A1", "A1", false, "[1:1]", 20100101, 20101231, {"1/1", "1/3"}, {"A1", "a1"}},
+        // open only: 99.995 paid on 100 is settled, 99.98 is not
+        {"", "", true, "[1:1]", 20100101, 20101231, {"1/1", "1/3", "1/4", "1/5"}, {"A1", "a1", "C3", "B2"}},
+        // delivery dates, both ends included
+        {"", "", false, "[1:1]", 20100305, 20100320, {"1/2", "1/3", "1/4"}, {"B2", "a1", "C3"}},
+        // pads in the order given, each buyer once over all of them
+        {"", "", false, "[1:2], [1:1],[1:3]", 20100301, 20100305, {"2/1", "1/1", "1/2", "3/1"}, {"B2", "A1"}},
+    };
+    for (const Case& c : cases) {
+        Result r = list(c.tol, c.ig, c.open, c.pads, c.from, c.to);
+        EXPECT_EQ(r.status, 0) << c.pads;
+        EXPECT_EQ(r.rows, c.rows) << c.tol << "-" << c.ig << " " << c.open << " " << c.pads;
+        EXPECT_EQ(r.buyers, c.buyers) << c.tol << "-" << c.ig << " " << c.open << " " << c.pads;
+    }
+}
+
+TEST_F(Vevolista, PaidTotalsAndDatesFromTheSettlements) {
+    Collect rows(0, sizeof(szamlavevolista_rec)), buyers(dbrec::param::GYUJTOKOD, sizeof(gyujtokod_rec));
+    ASSERT_EQ(svc->ReadVevolista(rows, buyers, "", "", 20100305, 20100320, false, "[1:1]"), 0);
+    ASSERT_EQ(rows.rows.size(), 3u);
+    auto paid = rows.row<szamlavevolista_rec>(0);
+    EXPECT_EQ(paid.tetelszam, 2);
+    EXPECT_DOUBLE_EQ(paid.fizetve, 99.995);
+    EXPECT_EQ(paid.fizetes, 20100310);
+    EXPECT_STREQ(paid.bizonylatszam, "1/2");
+    EXPECT_STREQ(paid.vevokod, "B2");
+    EXPECT_STREQ(paid.devizanem, "HUF");
+    EXPECT_EQ(paid.kiallitva, 20100304);
+    EXPECT_EQ(paid.teljesitve, 20100305);
+    EXPECT_EQ(paid.hatarido, 20100313);
+    EXPECT_EQ(paid.sortipus, 0);
+    auto unpaid = rows.row<szamlavevolista_rec>(1);
+    EXPECT_DOUBLE_EQ(unpaid.fizetve, 0);
+    EXPECT_DOUBLE_EQ(unpaid.egyenleg, 100);
+    EXPECT_STREQ(buyers.row<gyujtokod_rec>(0).gyujtonev, "B2 Kft");
+}
+
+TEST_F(Vevolista, BadSelectionAndRefusedLocks) {
+    for (const char* bad : {"[1:x]", "1:1", "[1]", "[:1]", "[1:1],[2:"}) {
+        Result r = list("", "", false, bad);
+        EXPECT_EQ(r.status, -100) << bad;
+        EXPECT_TRUE(r.rows.empty()) << bad;
+    }
+    for (auto [modul, type] : std::vector<std::pair<int, int>>{{2, KIVEZETES}, {1, dbrec::param::GYUJTOKOD}}) {
+        auto held = holdWriteLock(modul, type);
+        Result r = list("", "", false, "[1:1]");
+        EXPECT_EQ(r.status, 5) << modul;
+        EXPECT_TRUE(r.rows.empty() && r.buyers.empty()) << modul;
+    }
+    EXPECT_EQ(list("", "", false, "[1:1]").rows.size(), 5u);
+}
+
+// Search rows of a header and, for non-cash invoices, its payment summary.
+class SummaryRows : public RecStore {
+public:
+    SummaryRows() : RecStore(dbrec::szamla::SZAMLAFEJ, sizeof(szamlafej_rec)) {}
+    struct Row {
+        int32_t serial = 0;
+        bool summary = false;
+        SzamlaKiegyenlitesOsszeg o{};
+    };
+    void startRow() override {
+        rows.emplace_back();
+        begun_ = true;
+    }
+    bool receive(const void* record, int part) override {
+        if (part == DBWSzamla::kReszFej && !begun_) rows.emplace_back();
+        begun_ = false;
+        if (part == DBWSzamla::kReszFej) rows.back().serial = static_cast<const szamlafej_rec*>(record)->tetelszam;
+        if (part == DBWSzamla::kReszKiegyenlites) {
+            rows.back().summary = true;
+            std::memcpy(&rows.back().o, record, sizeof(SzamlaKiegyenlitesOsszeg));
+        }
+        return true;
+    }
+    std::vector<Row> rows;
+
+private:
+    bool begun_ = false;
+};
+
+TEST_F(Vevolista, SearchRowsCarryThePaymentSummaryOfNonCashInvoices) {
+    // invoice 4 is paid in cash: no summary
+    ASSERT_TRUE(session.beginTrans("fill"));
+    dbw::Long3 k{1, 1, 4};
+    szamlafej_rec h{};
+    ASSERT_EQ(module(6)->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &k, &h), 0);
+    h.fizmodkod = 1;
+    ASSERT_EQ(module(6)->recWrite(&h), 0);
+    ASSERT_TRUE(session.commitTrans());
+    for (int mod : {DBWSzamla::kKeresSorszam, DBWSzamla::kKeresVevonev, DBWSzamla::kKeresTeljesites}) {
+        SummaryRows got;
+        ASSERT_EQ(svc->KeresSzamla(got, mod, 1, 1, mod == DBWSzamla::kKeresVevonev ? "b2" : mod == DBWSzamla::kKeresSorszam ? "2" : "20100305-20100320", true), 0) << mod;
+        ASSERT_GE(got.rows.size(), 2u) << mod;
+        EXPECT_EQ(got.rows[0].serial, 2) << mod;
+        EXPECT_TRUE(got.rows[0].summary) << mod;
+        EXPECT_DOUBLE_EQ(got.rows[0].o.fizetve, 99.995) << mod;
+        EXPECT_EQ(got.rows[0].o.utolsoDatum, 20100310) << mod;
+        EXPECT_STREQ(got.rows[0].o.mnbkod, "HUF") << mod;
+        for (const auto& r : got.rows) EXPECT_EQ(r.summary, r.serial != 4) << mod << " " << r.serial;
+    }
+    // the finance locks are taken only with the summary
+    auto held = holdWriteLock(2, KIVEZETES);
+    SummaryRows refused, plain;
+    EXPECT_EQ(svc->KeresSzamla(refused, DBWSzamla::kKeresSorszam, 1, 1, "", true), 5);
+    EXPECT_TRUE(refused.rows.empty());
+    EXPECT_EQ(svc->KeresSzamla(plain, DBWSzamla::kKeresSorszam, 1, 1, "", false), 0);
+    EXPECT_EQ(plain.rows.size(), 5u);
+}
+
+}  // namespace
