@@ -22,7 +22,11 @@ namespace {
 using namespace dbrec::penzugy;
 using dbrec::szamla::K_SZAMLAFEJ_AZON;
 using dbrec::szamla::SZAMLAFEJ;
+using dbw::CopySearchText;
 using dbw::kMaxLong;
+using dbw::LockRead;
+using dbw::Long2TextLong;
+using dbw::SearchNumber;
 
 #pragma pack(push, 1)
 struct Long4 {
@@ -37,12 +41,6 @@ template <int N>
 struct Long2Text {
     int32_t a, b;
     char text[N];
-};
-template <int N>
-struct Long2TextLong {
-    int32_t a, b;
-    char text[N];
-    int32_t d;
 };
 #pragma pack(pop)
 
@@ -61,30 +59,8 @@ private:
     std::function<bool(const void*)> each_;
 };
 
-// Up to the first 6 characters of a search text, as the documents' key texts start.
-template <int N>
-void CopySearchText(char (&to)[N], const char* text) {
-    std::memset(to, 0, N);
-    if (text) std::strncpy(to, text, std::min(N - 1, 6));
-}
 
-// The text of a search as a number (0 for an empty text or one that is not a number).
-long SearchNumber(const char* text) {
-    if (!text || !text[0]) return 0;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text) return 0;
-    return std::clamp<long>(v, -kMaxLong, kMaxLong);
-}
 
-// Read locks on one database, each group released when the holder ends.
-bool LockRead(std::optional<OperationGuard>& g, RDMDb* db, std::initializer_list<int> types) {
-    if (!db) return true;
-    g.emplace(db);
-    for (int t : types) g->request().add('r', t);
-    return g->lock();
-}
 
 }  // namespace
 

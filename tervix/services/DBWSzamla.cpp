@@ -30,7 +30,11 @@
 namespace {
 
 using namespace dbrec::szamla;
+using dbw::CopySearchText;
 using dbw::kMaxLong;
+using dbw::LockRead;
+using dbw::Long2TextLong;
+using dbw::SearchNumber;
 using dbw::Long2;
 using dbw::Long3;
 
@@ -900,45 +904,13 @@ int DBWSzamla::ReadNyelvek(RecStore& receiver) {
 
 namespace {
 
-#pragma pack(push, 1)
-template <int N>
-struct Long2TextLong {
-    int32_t a, b;
-    char text[N];
-    int32_t c;
-};
-#pragma pack(pop)
 
 using SzamlafejSorszam = TypedRecSelector<Long3, SZAMLAFEJ, K_SZAMLAFEJ_AZON, ByteStructManipL3>;
 using SzamlafejTeljesites = TypedRecSelector<Long4, SZAMLAFEJ, K_SZAMLAFEJ_TELJESITES, ByteStructManipL4>;
 using SzamlacimSorszam = TypedRecSelector<Long3, SZAMLACIM, K_SZAMLACIM_AZON, ByteStructManipL3>;
 
-// The text of a search as a number (0 for an empty text or one that is not a number).
-long SearchNumber(const char* text, const char** end = nullptr) {
-    if (end) *end = text;
-    if (!text || !text[0]) return 0;
-    errno = 0;
-    char* stop = nullptr;
-    long v = std::strtol(text, &stop, 10);
-    if (end) *end = stop;
-    if (errno != 0 || stop == text) return 0;
-    return std::clamp<long>(v, -kMaxLong, kMaxLong);
-}
 
-// A code prefix of a code key: at most 6 characters.
-template <int N>
-void CopySearchText(char (&to)[N], const char* text) {
-    std::memset(to, 0, N);
-    if (text) std::strncpy(to, text, std::min(N - 1, 6));
-}
 
-// Read locks on one database, each group released when the holder ends.
-bool LockRead(std::optional<OperationGuard>& g, RDMDb* db, std::initializer_list<int> types) {
-    if (!db) return true;
-    g.emplace(db);
-    for (int t : types) g->request().add('r', t);
-    return g->lock();
-}
 
 // A text member as far as its terminator.
 template <int N>

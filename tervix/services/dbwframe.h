@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/opguard.h"
@@ -99,6 +100,14 @@ inline int HandCodeList(const CodeListEntry* rows, RecStore& receiver) {
         receiver.receive(&row, 0);
     }
     return kOk;
+}
+
+// Read locks on the record types of one database, held until the holder ends (no database: none).
+inline bool LockRead(std::optional<OperationGuard>& g, RDMDb* db, std::initializer_list<int> types) {
+    if (!db) return true;
+    g.emplace(db);
+    for (int t : types) g->request().add('r', t);
+    return g->lock();
 }
 
 }  // namespace dbw

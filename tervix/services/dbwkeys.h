@@ -1,7 +1,10 @@
 // Key images the services build for their selectors (packed as the engine stores keys), and
 // the bounds of an open range end.
 #pragma once
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace dbw {
@@ -28,6 +31,12 @@ template <int N>
 struct TextLongKey {
     char text[N];
     int32_t number;
+};
+template <int N>
+struct Long2TextLong {
+    int32_t a, b;
+    char text[N];
+    int32_t c;
 };
 #pragma pack(pop)
 
@@ -62,6 +71,26 @@ TextKey<N> HighestText() {
     TextKey<N> k{};
     SetHighestText(k.text);
     return k;
+}
+
+// The text of a search as a number (0 for an empty text or one that is not a number); `end`
+// receives where the number's digits stop.
+inline long SearchNumber(const char* text, const char** end = nullptr) {
+    if (end) *end = text;
+    if (!text || !text[0]) return 0;
+    errno = 0;
+    char* stop = nullptr;
+    long v = std::strtol(text, &stop, 10);
+    if (end) *end = stop;
+    if (errno != 0 || stop == text) return 0;
+    return std::clamp<long>(v, -kMaxLong, kMaxLong);
+}
+
+// A search text as the prefix of a code key: at most its first 6 characters, zero-filled.
+template <int N>
+void CopySearchText(char (&to)[N], const char* text) {
+    std::memset(to, 0, N);
+    if (text) std::strncpy(to, text, std::min(N - 1, 6));
 }
 
 }  // namespace dbw
