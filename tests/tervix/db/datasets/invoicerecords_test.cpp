@@ -51,11 +51,6 @@ private:
     std::string b_;
 };
 
-struct Shown {
-    const char* field;
-    std::string text;
-};
-
 struct GoldenCase {
     const char* name;
     std::function<std::unique_ptr<TRecCDS>()> make;
@@ -203,23 +198,7 @@ class InvoiceRecordGolden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(InvoiceRecordGolden, BytesRowBytes) {
     const GoldenCase& c = GetParam();
     ASSERT_EQ(c.record.size(), c.size);
-    std::unique_ptr<TRecCDS> ds = c.make();
-    ds->CreateDataSet();
-    EXPECT_EQ(ds->FieldCount(), c.fields);
-    EXPECT_EQ(ds->fieldCount(), c.fields);
-    ASSERT_EQ(ds->IndexName(), c.index);
-    TIndexDef* index = ds->IndexDefs()->Find(c.index);
-    EXPECT_EQ(index->Fields, c.indexFields);
-    EXPECT_EQ(index->Options, c.options);
-
-    ds->Append();
-    ASSERT_TRUE(ds->writeRecord(c.record.data(), 0));
-    ds->Post();
-    for (const Shown& s : c.shown) EXPECT_EQ(FieldText(ds->FieldByName(s.field)), s.text) << s.field;
-
-    std::string back(c.size, 0x5A);
-    ASSERT_TRUE(ds->readRecord(back.data(), 0));
-    EXPECT_EQ(Hex(back.data(), back.size()), Hex(c.record.data(), c.record.size()));
+    CheckRecordRoundTrip(c.make(), c.record, c.shown, c.fields, c.index, c.indexFields, c.options);
 }
 
 INSTANTIATE_TEST_SUITE_P(Invoice, InvoiceRecordGolden, ::testing::ValuesIn(kCases),

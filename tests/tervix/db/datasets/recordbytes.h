@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sys/datetime.h"
 #include "platform/sys/literal.h"
 #include "platform/vcl/db.h"
+#include "tervix/db/datasets/reccds.h"
 #include "tervix/db/datasets/recvalues.h"
 
 namespace dstest {
@@ -75,6 +78,38 @@ std::optional<typename DS::Record> Store(DS& ds) {
         EXPECT_NE(std::string(e.Message.c_str()).find("nem tárolható"_cp), std::string::npos) << e.Message.c_str();
         return std::nullopt;
     }
+}
+
+// A field's text expected after record -> row.
+struct Shown {
+    const char* field;
+    std::string text;
+};
+
+// Record bytes -> row -> record bytes through a fresh dataset: its field count, its default
+// index (name, fields, options), the texts of the fields named, and the bytes read back into a
+// record prefilled with `prefill` (a stored record gets every byte written; in-memory rows 0).
+inline void CheckRecordRoundTrip(std::unique_ptr<TRecCDS> ds, const std::string& record,
+                                 const std::vector<Shown>& shown, int fields, const char* index,
+                                 const char* indexFields, TIndexOptions options,
+                                 unsigned char prefill = 0x5A) {
+    ds->CreateDataSet();
+    EXPECT_EQ(ds->FieldCount(), fields);
+    EXPECT_EQ(ds->fieldCount(), fields);
+    ASSERT_EQ(ds->IndexName(), index);
+    TIndexDef* def = ds->IndexDefs()->Find(index);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->Fields, indexFields);
+    EXPECT_EQ(def->Options, options);
+
+    ds->Append();
+    ASSERT_TRUE(ds->writeRecord(record.data(), 0));
+    ds->Post();
+    for (const Shown& s : shown) EXPECT_EQ(FieldText(ds->FieldByName(s.field)), s.text) << s.field;
+
+    std::string back(record.size(), static_cast<char>(prefill));
+    ASSERT_TRUE(ds->readRecord(back.data(), 0));
+    EXPECT_EQ(Hex(back.data(), back.size()), Hex(record.data(), record.size()));
 }
 
 }  // namespace dstest

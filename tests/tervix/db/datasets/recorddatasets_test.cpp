@@ -28,11 +28,6 @@ using namespace dstest;
 
 namespace {
 
-struct Shown {
-    const char* field;
-    std::string text;
-};
-
 struct RoundTripCase {
     const char* name;
     std::function<std::unique_ptr<TRecCDS>()> make;
@@ -297,23 +292,7 @@ class RecordRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RecordRoundTrip, RecordRowRecord) {
     const RoundTripCase& c = GetParam();
-    std::unique_ptr<TRecCDS> ds = c.make();
-    ds->CreateDataSet();
-    EXPECT_EQ(ds->FieldCount(), c.fields);
-    EXPECT_EQ(ds->fieldCount(), c.fields);
-    ASSERT_EQ(ds->IndexName(), c.index);
-    TIndexDef* index = ds->IndexDefs()->Find(c.index);
-    EXPECT_EQ(index->Fields, c.indexFields);
-    EXPECT_EQ(index->Options, c.options);
-
-    ds->Append();
-    ASSERT_TRUE(ds->writeRecord(c.record.data(), 0));
-    ds->Post();
-    for (const Shown& s : c.shown) EXPECT_EQ(FieldText(ds->FieldByName(s.field)), s.text) << s.field;
-
-    std::string back(c.record.size(), static_cast<char>(c.prefill));
-    ASSERT_TRUE(ds->readRecord(back.data(), 0));
-    EXPECT_EQ(Hex(back.data(), back.size()), Hex(c.record.data(), c.record.size()));
+    CheckRecordRoundTrip(c.make(), c.record, c.shown, c.fields, c.index, c.indexFields, c.options, c.prefill);
 }
 
 INSTANTIATE_TEST_SUITE_P(Datasets, RecordRoundTrip, ::testing::ValuesIn(kCases),
