@@ -1,5 +1,6 @@
 #include "tervix/services/QzTorzsadatok.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,9 +8,15 @@
 #include <set>
 
 #include "platform/sys/literal.h"
+#include "platform/sys/rounding.h"
+#include "tervix/db/datasets/anyag/cikkarformacds.h"
+#include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/datasets/param/arformacds.h"
+#include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/opguard.h"
+#include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
@@ -274,6 +281,90 @@ int QzTorzsadatok::ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* 
     } catch (const RDMEngineError& e) {
         return e.status;
     }
+}
+
+int QzTorzsadatok::ReadCikkarformak(TDBWCikkarformaCDS* dataSet, int32_t cikkcsoport) {
+    using namespace dbrec::anyag;
+    LocalCds<TDBWArformaCDS> formak;
+    int status = dbw::Read(param_->GetParamDb(), true, {dbrec::param::ARFORMA},
+                           [&](RDMDb& d) { return param_->ReadArformak(formak, false, &d); });
+    if (status != 0) return status;
+    status = dbw::Read(anyag_->GetAnyagDb(), true, {CIKKARFORMA}, [&](RDMDb& d) {
+        CDSRecStore<cikkarforma_rec, CIKKARFORMA> store(dataSet);
+        TypedRecSelector<dbw::Long2, CIKKARFORMA, K_CIKKARFORMA_AZON, ByteStructManipL2> sel(
+            dbw::Long2{cikkcsoport, 0}, dbw::Long2{cikkcsoport, dbw::kMaxLong});
+        return RecSelector::select(sel, store, false, &d);
+    });
+    if (status != 0) return status;
+    for (formak->First(); !formak->Eof(); formak->Next()) {
+        const int32_t kod = formak->arformakod->AsInteger();
+        if (dataSet->FindKey({Variant(cikkcsoport), Variant(kod)})) {
+            dataSet->Edit();
+        } else {
+            dataSet->Append();
+            dataSet->cikkcsoportkod->SetAsInteger(cikkcsoport);
+            dataSet->arforma->SetAsInteger(kod);
+            dataSet->brutto->SetAsBoolean(false);
+        }
+        dataSet->pontossag->SetAsInteger(formak->pontossag->AsInteger());
+        dataSet->devizanem->SetAsString(formak->devizanem->AsString());
+        dataSet->Post();
+    }
+    return status;
+}
+
+int QzTorzsadatok::CreateCikkarforma(RecStore& szabalyok, RecStore& formak, int32_t cikkcsoport) {
+    return writeCikkarforma(szabalyok, formak, cikkcsoport, true);
+}
+
+int QzTorzsadatok::UpdateCikkarforma(RecStore& szabalyok, RecStore& formak, int32_t cikkcsoport) {
+    return writeCikkarforma(szabalyok, formak, cikkcsoport, false);
+}
+
+int QzTorzsadatok::writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32_t cikkcsoport, bool uj) {
+    using namespace dbrec::anyag;
+    using dbrec::param::ARFORMA;
+    using dbrec::param::K_ARFORMA_ARFORMAKOD;
+    RDMDb* pm = param_->GetParamDb();
+    RDMDb* an = anyag_->GetAnyagDb();
+    if (!pm || !an) return dbw::kNoDb;
+    return dbw::Write(pm, true, uj ? "CreateCikkarforma" : "UpdateCikkarforma", {ARFORMA}, {}, [&](RDMDb&) {
+        OperationGuard gAnyag(an);
+        gAnyag.request().add('w', CIKKARFORMA);
+        if (!gAnyag.lock()) return dbw::kLockRefused;
+        int32_t kovetkezo = 1;
+        int status = 0;
+        if (uj) {
+            status = pm->keyLast(K_ARFORMA_ARFORMAKOD);
+            if (status == 0) status = pm->keyRead(&kovetkezo);
+            if (status == 0) ++kovetkezo;
+            else if (status == dbw::kEndOfSet || status == dbw::kNotFound) status = 0;
+        }
+        bool a = szabalyok.first(), b = formak.first();
+        for (; a && b && status == 0; a = szabalyok.next(), b = formak.next(), ++kovetkezo) {
+            cikkarforma_rec c{};
+            arforma_rec f{};
+            if (!szabalyok.fillRecord(&c, 0) || !formak.fillRecord(&f, 0)) return dbw::kNoRow;
+            status = pm->keyFind(K_ARFORMA_ARFORMAKOD, &f.arformakod);
+            if (status == 0) {
+                status = pm->recWrite(&f);
+            } else if (status == dbw::kNotFound) {
+                if (uj) f.arformakod = kovetkezo;
+                status = pm->fillNew(ARFORMA, &f);
+            }
+            if (status != 0) break;
+            c.cikkcsoportkod = cikkcsoport;
+            c.arforma = f.arformakod;
+            // The constant is an amount in the form's currency: kept to the form's decimals.
+            c.konstans = static_cast<float>(sys::RoundMoney(c.konstans, std::clamp(f.rogzitesido, 0, 6)));
+            dbw::Long2 k{c.cikkcsoportkod, c.arforma};
+            status = an->keyFind(K_CIKKARFORMA_AZON, &k);
+            if (status == 0) status = an->recWrite(&c);
+            else if (status == dbw::kNotFound) status = an->fillNew(CIKKARFORMA, &c);
+        }
+        gAnyag.unlock();
+        return status;
+    });
 }
 
 int QzTorzsadatok::deleteCikkarforma(int32_t cikkcsoport, int32_t arforma) {

@@ -15,6 +15,7 @@ class DBWPartner;
 class DKYSession;
 class RDMDb;
 class RecStore;
+class TDBWCikkarformaCDS;
 
 class QzTorzsadatok {
 public:
@@ -52,6 +53,17 @@ public:
     // read lock.
     int ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* ar, const char* cikkszam, int32_t raktar,
                         int32_t arforma, RDMDb* db = nullptr);
+    // The price forms of an item group into the dataset: the stored rule of every form of the
+    // group with the form's decimals and currency, a bare row (gross off) for every other form.
+    // Read locks on 10005 and 10008; refused: 5.
+    int ReadCikkarformak(TDBWCikkarformaCDS* dataSet, int32_t cikkcsoport);
+    // Writes the price forms of the second store and, row for row, the group's rule of each from
+    // the first (overwritten when stored, else created). Create gives new forms the codes after
+    // the last one (one code per row); Update keeps the rows' codes. The constant is rounded to
+    // the form's decimals. Its own transaction with write locks on 10005 and 10008; any failure
+    // leaves nothing of the call.
+    int CreateCikkarforma(RecStore& szabalyok, RecStore& formak, int32_t cikkcsoport);
+    int UpdateCikkarforma(RecStore& szabalyok, RecStore& formak, int32_t cikkcsoport);
     // Deletes the item group's price-form rule {group, form}. Group 0 stands for the price form
     // itself: only then is the price form deleted as well (with its group-0 rule), as the rules
     // of every other group and the selling prices rest on it. A record that does not exist
@@ -62,6 +74,8 @@ public:
     int NoOp() { return 0; }
 
 private:
+    int writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32_t cikkcsoport, bool uj);
+
     DKYSession* session_;
     int kontextus_;
     std::unique_ptr<DBWBiltosys> biltosys_;
