@@ -99,6 +99,22 @@ int TwoDbWrite(RDMDb* pm, RDMDb* pt, bool flag, const char* name, Work work) {
     }
 }
 
+// A price-form writer: its own transaction of the name, write locks on the price forms (param
+// 10005), then on the rules (anyag 10008); refused: 5 with the transaction aborted. A non-zero
+// result of the work aborts everything it wrote.
+template <class Work>
+int PriceFormWrite(RDMDb* pm, RDMDb* an, const char* name, Work work) {
+    if (!pm || !an) return dbw::kNoDb;
+    return dbw::Write(pm, true, name, {dbrec::param::ARFORMA}, {}, [&](RDMDb&) {
+        OperationGuard gAnyag(an);
+        gAnyag.request().add('w', dbrec::anyag::CIKKARFORMA);
+        if (!gAnyag.lock()) return dbw::kLockRefused;
+        int status = work();
+        gAnyag.unlock();
+        return status;
+    });
+}
+
 void RateRow(afakulcs_rec& r, int32_t id, int32_t ertek, double kulcs) {
     std::memset(&r, 0, sizeof r);
     r.id = id;
@@ -327,11 +343,7 @@ int QzTorzsadatok::writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32
     using dbrec::param::K_ARFORMA_ARFORMAKOD;
     RDMDb* pm = param_->GetParamDb();
     RDMDb* an = anyag_->GetAnyagDb();
-    if (!pm || !an) return dbw::kNoDb;
-    return dbw::Write(pm, true, uj ? "CreateCikkarforma" : "UpdateCikkarforma", {ARFORMA}, {}, [&](RDMDb&) {
-        OperationGuard gAnyag(an);
-        gAnyag.request().add('w', CIKKARFORMA);
-        if (!gAnyag.lock()) return dbw::kLockRefused;
+    return PriceFormWrite(pm, an, uj ? "CreateCikkarforma" : "UpdateCikkarforma", [&] {
         int32_t kovetkezo = 1;
         int status = 0;
         if (uj) {
@@ -362,7 +374,6 @@ int QzTorzsadatok::writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32
             if (status == 0) status = an->recWrite(&c);
             else if (status == dbw::kNotFound) status = an->fillNew(CIKKARFORMA, &c);
         }
-        gAnyag.unlock();
         return status;
     });
 }
@@ -370,19 +381,7 @@ int QzTorzsadatok::writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32
 int QzTorzsadatok::deleteCikkarforma(int32_t cikkcsoport, int32_t arforma) {
     RDMDb* pm = param_->GetParamDb();
     RDMDb* an = anyag_->GetAnyagDb();
-    if (!pm || !an) return dbw::kNoDb;
-    try {
-        OperationGuard gParam(pm);
-        if (!gParam.beginTrans("deleteCikkarforma")) return dbw::kNoTrans;
-        gParam.request().add('w', dbrec::param::ARFORMA);
-        OperationGuard gAnyag(an);
-        gAnyag.request().add('w', dbrec::anyag::CIKKARFORMA);
-        if (!gParam.lock() || !gAnyag.lock()) {
-            gAnyag.unlock();
-            gParam.unlock();
-            gParam.endTrans(true);
-            return dbw::kLockRefused;
-        }
+    return PriceFormWrite(pm, an, "deleteCikkarforma", [&] {
         int status = 0;
         if (cikkcsoport == 0) {
             status = pm->keyFind(dbrec::param::K_ARFORMA_ARFORMAKOD, &arforma);
@@ -395,11 +394,8 @@ int QzTorzsadatok::deleteCikkarforma(int32_t cikkcsoport, int32_t arforma) {
             if (status == 0) status = an->deleteRec();
             if (status == dbw::kNotFound) status = 0;
         }
-        gAnyag.unlock();
-        return gParam.finish(status);
-    } catch (const RDMEngineError& e) {
-        return e.status;
-    }
+        return status;
+    });
 }
 
 int QzTorzsadatok::ListFizetesiModFajtak(RecStore& receiver) { return dbw::HandCodeList(kFizetesiModFajtak, receiver); }
