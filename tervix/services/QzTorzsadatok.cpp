@@ -367,8 +367,6 @@ int QzTorzsadatok::writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32
             if (status != 0) break;
             c.cikkcsoportkod = cikkcsoport;
             c.arforma = f.arformakod;
-            // The constant is an amount in the form's currency: kept to the form's decimals.
-            c.konstans = static_cast<float>(sys::RoundMoney(c.konstans, std::clamp(f.rogzitesido, 0, 6)));
             dbw::Long2 k{c.cikkcsoportkod, c.arforma};
             status = an->keyFind(K_CIKKARFORMA_AZON, &k);
             if (status == 0) status = an->recWrite(&c);

@@ -111,17 +111,17 @@ TEST_F(Cikkarforma, WritesFormsAndRulesTogether) {
         Names names;
         Rules stored;
     } cases[] = {
-        // new forms on an empty table get 1, 2, 3; the constant keeps the form's decimals
+        // new forms on an empty table get 1, 2, 3; the rules are stored as given
         {true, {Forma(0, "A", 2), Forma(0, "B"), Forma(0, "C")},
          {Szabaly(0, 0, 1.006f), Szabaly(0, 0, 2.4f), Szabaly(0, 0, 3.0f)}, 4,
-         {{1, "A"}, {2, "B"}, {3, "C"}}, {{{4, 1}, 1.01f}, {{4, 2}, 2.0f}, {{4, 3}, 3.0f}}},
+         {{1, "A"}, {2, "B"}, {3, "C"}}, {{{4, 1}, 1.006f}, {{4, 2}, 2.4f}, {{4, 3}, 3.0f}}},
         // an existing form is overwritten (a code is used up all the same), a new one takes the next code
         {true, {Forma(2, "B2"), Forma(0, "D")}, {Szabaly(0, 0, 5.0f), Szabaly(0, 0, 6.0f)}, 4,
-         {{1, "A"}, {2, "B2"}, {3, "C"}, {5, "D"}}, {{{4, 1}, 1.01f}, {{4, 2}, 5.0f}, {{4, 3}, 3.0f}, {{4, 5}, 6.0f}}},
+         {{1, "A"}, {2, "B2"}, {3, "C"}, {5, "D"}}, {{{4, 1}, 1.006f}, {{4, 2}, 5.0f}, {{4, 3}, 3.0f}, {{4, 5}, 6.0f}}},
         // update keeps the rows' codes and adds the rule of another group
         {false, {Forma(3, "C2"), Forma(8, "H")}, {Szabaly(0, 0, 7.0f), Szabaly(0, 0, 8.0f)}, 6,
          {{1, "A"}, {2, "B2"}, {3, "C2"}, {5, "D"}, {8, "H"}},
-         {{{4, 1}, 1.01f}, {{4, 2}, 5.0f}, {{4, 3}, 3.0f}, {{4, 5}, 6.0f}, {{6, 3}, 7.0f}, {{6, 8}, 8.0f}}},
+         {{{4, 1}, 1.006f}, {{4, 2}, 5.0f}, {{4, 3}, 3.0f}, {{4, 5}, 6.0f}, {{6, 3}, 7.0f}, {{6, 8}, 8.0f}}},
     };
     for (const Case& c : cases) {
         auto forms = CollectOf(ARFORMA, c.forms);
