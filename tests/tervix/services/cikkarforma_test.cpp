@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "moduletest.h"
+#include "torzsadatoktest.h"
 #include "tervix/db/datasets/anyag/cikkarformacds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/records/anyag.h"
@@ -28,29 +28,8 @@ cikkarforma_rec Szabaly(int32_t csoport, int32_t forma, float konstans, unsigned
     return {csoport, forma, 0, 1.0f, konstans, netto};
 }
 
-class Cikkarforma : public ModuleServiceTest {
+class Cikkarforma : public TorzsadatokTest {
 protected:
-    void SetUp() override {
-        ModuleServiceTest::SetUp();
-        if (HasFatalFailure()) return;
-        openModules({{11, "partner"}, {7, "anyag"}});
-        if (HasFatalFailure()) return;
-        qz = std::make_unique<QzTorzsadatok>(&session, 0);
-    }
-    void TearDown() override {
-        qz.reset();
-        ModuleServiceTest::TearDown();
-    }
-    template <class R>
-    std::vector<R> all(RDMDb* db, int type) {
-        std::vector<R> out;
-        R r;
-        for (int s = db->recFirst(type); s == 0; s = db->recNext()) {
-            EXPECT_EQ(db->recRead(&r), 0);
-            out.push_back(r);
-        }
-        return out;
-    }
     std::map<int32_t, std::string> formNames() {
         std::map<int32_t, std::string> out;
         for (const auto& f : all<arforma_rec>(param, ARFORMA)) out[f.arformakod] = f.arformanev;
@@ -62,7 +41,6 @@ protected:
             out[{r.cikkcsoportkod, r.arforma}] = r.konstans;
         return out;
     }
-    std::unique_ptr<QzTorzsadatok> qz;
 };
 
 TEST_F(Cikkarforma, ReadGivesOneRowPerPriceForm) {

@@ -2,7 +2,7 @@
 // the payment kinds.
 #include <algorithm>
 
-#include "moduletest.h"
+#include "torzsadatoktest.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
@@ -26,31 +26,7 @@ gyujtokod_rec Kod(int tipus, const char* kod, const char* nev) {
     return g;
 }
 
-class Torzsadatok : public ModuleServiceTest {
-protected:
-    void SetUp() override {
-        ModuleServiceTest::SetUp();
-        if (HasFatalFailure()) return;
-        openModules({{11, "partner"}, {7, "anyag"}});
-        if (HasFatalFailure()) return;
-        qz = std::make_unique<QzTorzsadatok>(&session, 0);
-    }
-    void TearDown() override {
-        qz.reset();
-        ModuleServiceTest::TearDown();
-    }
-    template <class R>
-    std::vector<R> all(RDMDb* db, int type) {
-        std::vector<R> out;
-        R r;
-        for (int s = db->recFirst(type); s == 0; s = db->recNext()) {
-            EXPECT_EQ(db->recRead(&r), 0);
-            out.push_back(r);
-        }
-        return out;
-    }
-    std::unique_ptr<QzTorzsadatok> qz;
-};
+using Torzsadatok = TorzsadatokTest;
 
 TEST_F(Torzsadatok, TypeFiveCodesAreMirroredAsActivePartners) {
     auto rows = CollectOf(GYUJTOKOD, std::vector<gyujtokod_rec>{Kod(5, "P1", "Első Kft."_cp), Kod(3, "G1", "Csoport"),
