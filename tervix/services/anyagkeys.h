@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tervix/db/engine/rdmdb.h"
+#include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
 
 namespace dbw {
@@ -35,12 +36,6 @@ inline LongTextKey<17> MakeRaktarCikk(int32_t raktarkod, const char* cikkszam) {
     k.number = raktarkod;
     CopyKeyText(k.text, cikkszam);
     return k;
-}
-
-// Deletes the current record.
-inline int DeleteCurrentRec(RDMDb& d) {
-    int s = d.beforeDelete();
-    return s ? s : d.deleteRec();
 }
 
 }  // namespace dbw
