@@ -15,6 +15,7 @@
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/anyagkeys.h"
 #include "tervix/services/dbwframe.h"
+#include "tervix/services/rowstore.h"
 
 namespace {
 
@@ -31,31 +32,7 @@ const GyariMozgasnem kGyariMozgasnemek[] = {
     {1, 1, "Kiadás"_cp, -1}, {2, 1, "Bevételezés"_cp, 1}, {3, 1, "Eladás"_cp, -1}, {5, 1, "Vásárlás"_cp, 1}, {0, 0, "", 0},
 };
 
-// The rows of a posting kept in memory: received one by one, handed out from the first.
-template <class Rec>
-class RowStore : public RecStore {
-public:
-    explicit RowStore(int type) : RecStore(type, static_cast<int>(sizeof(Rec))) {}
-    bool receive(const void* record, int) override {
-        rows.push_back(*static_cast<const Rec*>(record));
-        return true;
-    }
-    bool first() override {
-        pos_ = 0;
-        return !rows.empty();
-    }
-    bool next() override { return ++pos_ < rows.size(); }
-    bool hasRow() override { return pos_ < rows.size(); }
-    bool fillRecord(void* record, int) override {
-        if (pos_ >= rows.size()) return false;
-        std::memcpy(record, &rows[pos_], sizeof(Rec));
-        return true;
-    }
-    std::vector<Rec> rows;
-
-private:
-    size_t pos_ = 0;
-};
+using dbw::RowStore;
 
 // The opening lines: one per item, in the order the items first appear; a later line of the
 // same item adds its quantity. A new item takes the book price of its stock record in the
