@@ -124,6 +124,24 @@ public:
     static bool SplitArujellemzok(RecStore& characteristics, RecStore* group1, RecStore* group2);
     static int MergeArujellemzok(RecStore& target, RecStore* characteristics, RecStore* group1, RecStore* group2);
 
+    // ---- year opening and built-in movement types ----
+    // Sums the documents of the source warehouse numbered from `elso` to below `utolso` (0: no
+    // limit) into one opening receipt "Évnyitás" of the target warehouse dated `datum`: one line
+    // per item in the order the items first appear, its quantity the signed sum of its lines
+    // (the sign of each document's movement code, GetKeszletElojel), valued at the item's book
+    // price in the source warehouse (an item without a stock record keeps its first line's
+    // price). Into the same warehouse every document of it is deleted first, so only the whole
+    // warehouse may be given (else -100). Deletion and posting run in one transaction
+    // "Evnyitas": a failed posting leaves the warehouse as it was.
+    int Evnyitas(int32_t forras, int32_t cel, int32_t elso, int32_t utolso, int32_t datum, RDMDb* db = nullptr);
+    // Replaces every movement type by the four built-in ones, in "InsertGyariMozgasnemek".
+    int InsertGyariMozgasnemek(bool flag, RDMDb* db = nullptr);
+    // Deletes the warehouse's documents from `elso` to `utolso` (0: no limit) with their lines,
+    // then every running total of the warehouse, and clears the values of its stock records.
+    int EraseRaktariKonyveles(int32_t raktarkod, int32_t elso, int32_t utolso, bool flag, RDMDb* db = nullptr);
+    int DeleteHalmozasok(int32_t raktarkod, RDMDb& d);
+    int DeleteKeszletertekek(int32_t raktarkod, RDMDb& d);
+
 private:
     int postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, AnyagfejKulcs& numbering,
                       const AnyagfejKulcs* cancelled, bool updateValues, int checkMode);

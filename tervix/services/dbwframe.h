@@ -76,6 +76,12 @@ int Write(RDMDb* db, bool flag, const char* name, std::initializer_list<int> wri
     }
 }
 
+// Deletes the current record.
+inline int DeleteCurrentRec(RDMDb& d) {
+    int s = d.beforeDelete();
+    return s ? s : d.deleteRec();
+}
+
 // One row of a built-in code list: a code and a text of at most 43 characters (48 bytes).
 #pragma pack(push, 1)
 struct CodeListRow {
