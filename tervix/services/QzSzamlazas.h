@@ -112,6 +112,9 @@ public:
     int StornoSzamla(FillSzamlaParams& p);
     int SzamlaBizonylatbol(FillSzamlaParams& p);
     int SzamlaKonyvelesbol(FillSzamlaParams& p);
+    // After the insert of a final invoice made from several sources: marks every source of the
+    // list settled by it (the insert settles only the one the header names).
+    int VegszamlazForrasok(const FillSzamlaParams& p, const SzamlaKulcs& vegszamla, bool flag);
 
     // ---- editing support ----
     // The invoice lines against the item master and the stock: 0, 1 a read failed, 2 unknown
