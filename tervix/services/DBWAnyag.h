@@ -78,6 +78,17 @@ public:
     static int GetKeszletElojel(int mozgasnem);
     static int GetMozgasCsoport(int mozgasnem);
 
+    // ---- stock documents ----
+    // One document with its lines into the receivers (a null receiver skips its part) and the
+    // name and unit of each line's item (a missing item gives no name row), under read locks
+    // (refused: 5), on the session's stock database. A missing key: number 0 reads the
+    // warehouse's first document, 0x7FFFFFFF its last, any other number the next one
+    // (direction >= 0) or the previous one (< 0), falling back to the other side; the key gets
+    // the number read. 2 when the warehouse has no document.
+    int ReadRaktariKonyveles(RecStore* headers, RecStore* lines, RecStore* names, AnyagfejKulcs& key, int direction);
+    // The first and last document number of the warehouse (0 and 0 for none).
+    int GetElsoUtolsoSorszam(int32_t* first, int32_t* last, int32_t raktarkod, bool lock, RDMDb* db = nullptr);
+
     // ---- warehouses, items, stock records ----
     int ReadRaktarak(RecStore& receiver, bool lock, RDMDb* db = nullptr);
     // A blank stock record of the item carrying the warehouse's currency; 2 without the

@@ -116,4 +116,26 @@ inline bool LockRead(std::optional<OperationGuard>& g, RDMDb* db, std::initializ
     return g->lock();
 }
 
+// The own transaction of an operation over one or two databases: the named transaction (cannot
+// begin: -26), the write and read locks on the first database, then read locks on the second
+// (none without a second database); either refused: everything taken released, the
+// transaction ended, 5. 0 when all is held.
+inline int BeginLocked(OperationGuard& g, const char* name, std::initializer_list<int> writeTypes,
+                       std::initializer_list<int> readTypes, std::optional<OperationGuard>& second, RDMDb* secondDb,
+                       std::initializer_list<int> secondReadTypes) {
+    if (!g.beginTrans(name)) return kNoTrans;
+    for (int t : writeTypes) g.request().add('w', t);
+    for (int t : readTypes) g.request().add('r', t);
+    if (g.lock() && LockRead(second, secondDb, secondReadTypes)) return kOk;
+    second.reset();
+    g.unlock();
+    g.endTrans(true);
+    return kLockRefused;
+}
+inline int BeginLocked(OperationGuard& g, const char* name, std::initializer_list<int> writeTypes,
+                       std::initializer_list<int> readTypes) {
+    std::optional<OperationGuard> none;
+    return BeginLocked(g, name, writeTypes, readTypes, none, nullptr, {});
+}
+
 }  // namespace dbw
