@@ -102,6 +102,10 @@ void DatafieldSearch::OnKeyDown(TObject* sender, WORD& key, TShiftState) {
 }
 
 void DatafieldSearch::OnCloseUp(TObject*) {
+    // Only the close of a list this search dropped down counts: the combo box may report the
+    // hiding of its list more than once, and a late report must not write the old choice over
+    // what was typed since.
+    if (!opener_) return;
     if (comboBox_ && !comboBox_->Text().IsEmpty() && keyField_ && listKeyField_) {
         // the chosen row becomes the list dataset's current row
         const bool onRow = !listDataSet_ || listDataSet_->Locate(listKeyField_->FieldName, comboBox_->KeyValue());
@@ -123,7 +127,7 @@ void DatafieldSearch::OnCloseUp(TObject*) {
             }
         }
     }
-    if (opener_) {
+    {
         TWinControl* opener = opener_;
         if (form_) form_->SetActiveControl(opener);
         TNotifyEvent& saved = opener == keyEdit_ ? savedKeyExit_ : savedTextExit_;
