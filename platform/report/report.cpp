@@ -665,7 +665,8 @@ void TRvRenderPreview::Redraw() {
 
 TRvSystem::TRvSystem() = default;
 
-TRvSystem::~TRvSystem() { FreePreview(); }
+// The preview is not told at destruction: its owner goes away with the engine.
+TRvSystem::~TRvSystem() = default;
 
 void TRvSystem::FreePreview() {
     if (!preview_) return;

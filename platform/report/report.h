@@ -267,7 +267,7 @@ private:
 //   Status phases (OnOverrideStatus): 0 before the first page, 3 after the last one.
 //   Per page (OnPrintPage): each new page, with its number.
 //   Preview phases (OnOverridePreview): 0 create (the handler gives the preview to use), 1 show
-//   (the stream is handed to it), 3 free (when the next run starts or the engine goes away).
+//   (the stream is handed to it), 3 free (when the next run to the preview starts).
 // Without a preview handler a preview run keeps the stream only (no window of its own).
 class TRvSystem {
 public:
