@@ -318,6 +318,12 @@ int16_t StoreObj::Goto(int nav) {
     return readCurrent();
 }
 
+int16_t StoreObj::ReadKey(void* value) {
+    StoreDb* db = Db();
+    if (!db || !db->IsOpen()) return S_DBOPEN;
+    return static_cast<int16_t>(db->Task()->call("keyread", [&] { return db->Engine()->keyRead(value); }));
+}
+
 int16_t StoreObj::GotoDirect(DbAddr addr) {
     StoreDb* db = Db();
     if (!db || !db->IsOpen()) return keep(S_DBOPEN);

@@ -236,6 +236,8 @@ public:
     int16_t FromOwner(StoreObj& owner, int set);
     // This object becomes the owner of the member in the set.
     int16_t FromMember(StoreObj& member, int set);
+    // The key value at the task's key position (after a key move), up to RDM_MAXKEYLEN bytes.
+    int16_t ReadKey(void* value);
     // The record's address (0 when the object stands on none).
     DbAddr Addr() const { return addr_; }
     const KeyObj& Key() const { return key_; }
