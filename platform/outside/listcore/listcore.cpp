@@ -531,29 +531,33 @@ int TModulRootQuery::LongParam(StoreObj* record, long number, long& value) {
     return 1;
 }
 
+namespace {
+// Finds the record of a code through its record object (key: the code's text field) and gives
+// the record, or null when it is not there.
+template <class Rec, size_t N>
+Rec* findByCode(StoreObj* record, int keyField, const char* code, char (Rec::*)[N]) {
+    Rec* r = recordOf<Rec>(record);
+    char key[N] = {};
+    copyText(key, static_cast<int>(N), code ? code : "");
+    if (!r || record->Find(KeyObj(keyField, key, static_cast<int>(N))) != 0) return nullptr;
+    return r;
+}
+}  // namespace
+
 long TModulRootQuery::DevizaEgyseg(StoreObj* record, const char* code) {
-    deviza_rec* r = recordOf<deviza_rec>(record);
-    char key[sizeof r->mnbkod] = {};
-    copyText(key, sizeof key, code ? code : "");
-    if (!r || record->Find(KeyObj(dbrec::biltosys::K_DEVIZA_MNBKOD, key, sizeof key)) != 0) return 1;
-    return r->valtasiegyseg > 0 ? r->valtasiegyseg : 1;
+    deviza_rec* r = findByCode(record, dbrec::biltosys::K_DEVIZA_MNBKOD, code, &deviza_rec::mnbkod);
+    return r && r->valtasiegyseg > 0 ? r->valtasiegyseg : 1;
 }
 
 const char* TModulRootQuery::DevizaNev(StoreObj* record, const char* code) {
-    deviza_rec* r = recordOf<deviza_rec>(record);
-    char key[sizeof r->mnbkod] = {};
-    copyText(key, sizeof key, code ? code : "");
-    if (!r || record->Find(KeyObj(dbrec::biltosys::K_DEVIZA_MNBKOD, key, sizeof key)) != 0) return "";
-    text_ = fixedText(r->devizanev, sizeof r->devizanev);
+    deviza_rec* r = findByCode(record, dbrec::biltosys::K_DEVIZA_MNBKOD, code, &deviza_rec::mnbkod);
+    text_ = r ? fixedText(r->devizanev, sizeof r->devizanev) : std::string();
     return text_.c_str();
 }
 
 const char* TModulRootQuery::GyujtoNev(StoreObj* record, const char* code) {
-    gyujtokod_rec* r = recordOf<gyujtokod_rec>(record);
-    char key[sizeof r->gyujtokod] = {};
-    copyText(key, sizeof key, code ? code : "");
-    if (!r || record->Find(KeyObj(dbrec::param::K_GYUJTOKOD_GYUJTOKOD, key, sizeof key)) != 0) return "";
-    text_ = fixedText(r->gyujtonev, sizeof r->gyujtonev);
+    gyujtokod_rec* r = findByCode(record, dbrec::param::K_GYUJTOKOD_GYUJTOKOD, code, &gyujtokod_rec::gyujtokod);
+    text_ = r ? fixedText(r->gyujtonev, sizeof r->gyujtonev) : std::string();
     return text_.c_str();
 }
 
@@ -564,11 +568,8 @@ const char* TModulRootQuery::GyujtoKodNev(StoreObj* record, const char* code) {
 }
 
 const char* TModulRootQuery::FkvSzamlaNev(StoreObj* record, const char* code) {
-    fkvszamla_rec* r = recordOf<fkvszamla_rec>(record);
-    char key[sizeof r->fkvszamlaszam] = {};
-    copyText(key, sizeof key, code ? code : "");
-    if (!r || record->Find(KeyObj(dbrec::param::K_FKVSZAMLA_FKVSZAMLASZAM, key, sizeof key)) != 0) return "";
-    text_ = fixedText(r->fkvszamlanev, sizeof r->fkvszamlanev);
+    fkvszamla_rec* r = findByCode(record, dbrec::param::K_FKVSZAMLA_FKVSZAMLASZAM, code, &fkvszamla_rec::fkvszamlaszam);
+    text_ = r ? fixedText(r->fkvszamlanev, sizeof r->fkvszamlanev) : std::string();
     return text_.c_str();
 }
 
