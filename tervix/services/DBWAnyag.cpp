@@ -15,6 +15,7 @@
 #include "tervix/db/engine/keymanip.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/param.h"
+#include "tervix/services/anyagkeys.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
 #include "tervix/services/dbwwalk.h"
@@ -34,15 +35,8 @@ constexpr int kPartSecond = MASODCIKK + kModul * 100000;    // 710029
 // Selections of a warehouse-item search hold at most this many price forms.
 constexpr int kMaxPriceForms = 5;
 
-#pragma pack(push, 1)
 // {warehouse, item code, number}: the running totals (17011) and selling prices (7004).
-struct RaktarCikkLong {
-    int32_t raktarkod;
-    char cikkszam[17];
-    int32_t number;
-};
-#pragma pack(pop)
-static_assert(sizeof(RaktarCikkLong) == 25);
+using dbw::RaktarCikkLong;
 
 using RaktarCikk = dbw::LongTextKey<17>;  // 4033
 using Cikkszam = dbw::TextKey<17>;        // 2006, 29000
