@@ -472,6 +472,11 @@ void TForm::EnsureMdiChild() {
     QMdiSubWindow* s = mf->mdiArea_->addSubWindow(w);
     s->setAttribute(Qt::WA_DeleteOnClose, false);
     s->setWindowTitle(vcl::ToQ(Caption()));
+    // The child shows the main window's icon (or none), never the toolkit's own.
+    const QIcon icon = mf->WindowWidget() ? mf->WindowWidget()->windowIcon() : QIcon();
+    QPixmap blank(1, 1);
+    blank.fill(Qt::transparent);
+    s->setWindowIcon(icon.isNull() ? QIcon(blank) : icon);
     *static_cast<QPointer<QMdiSubWindow>*>(mdiSub_) = s;
     HookWidget(s);
     s->setGeometry(bounds_[0], bounds_[1], bounds_[2], bounds_[3]);

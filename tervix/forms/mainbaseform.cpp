@@ -287,7 +287,7 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     gridSystem->SetParent(sheetEvents);
     gridSystem->SetAlign(alClient);
     gridSystem->SetDataSource(messageSource);
-    const int colWidths[4] = {40, 130, 520, 140};
+    const int colWidths[4] = {40, 130, 640, 160};
     for (int i = 0; i < gridSystem->Columns()->Count() && i < 4; ++i) gridSystem->Columns()->Items(i)->SetWidth(colWidths[i]);
 
     panNavigator = new TPanel(this);

@@ -316,7 +316,7 @@ int RunProgram(const AnsiString& commandLine) {
         std::vector<AnsiString> queued;
         c->TakeSystemMessages(queued);
         if (r == kStartupOk) {
-            for (const AnsiString& q : queued) main->AddMessageRow(1, nullptr, q.c_str());
+            for (const AnsiString& q : queued) adapter->main.messages->MessageFrom('i', q, nullptr);
         } else {
             main->ShowStartFailure(queued);
         }

@@ -306,6 +306,7 @@ void TQZForm::LoadLanguageImages(const std::vector<AnsiString>& codes) {
     };
     load(imgShared16, settings.smallBitmaps, "joker16.bmp");
     load(imgShared24, settings.largeBitmaps, "joker24.bmp");
+    SetIconFile(skin + "\\TervixLogo.ico");
     for (TImage* img : {imgLogoUpper, imgLogoLower}) {
         try {
             img->Picture.LoadFromFile(skin + "\\TervixLogo.ico");
