@@ -18,6 +18,7 @@
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/recstore.h"
 #include "tervix/db/records/records.h"
+#include "bench/services/benchrows.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/QzSzamlazas.h"
 
@@ -28,29 +29,6 @@ constexpr int kLines = 20;
 
 #define BENCH_TEXT(rec, member, text) std::strncpy((rec).member, text, sizeof((rec).member) - 1)
 
-// Rows handed to the service from the first one.
-template <class R>
-class Rows : public RecStore {
-public:
-    explicit Rows(int type) : RecStore(type, static_cast<int>(sizeof(R))) {}
-    bool receive(const void*, int) override { return false; }
-    bool first() override { return !rows.empty() && (pos = 0, true); }
-    bool next() override { return ++pos < rows.size(); }
-    bool hasRow() override { return pos < rows.size(); }
-    bool fillRecord(void* record, int) override {
-        if (pos >= rows.size()) return false;
-        std::memcpy(record, &rows[pos], sizeof(R));
-        return true;
-    }
-    std::vector<R> rows;
-    size_t pos = 0;
-};
-
-std::string Code(int i) {
-    char b[17];
-    std::snprintf(b, sizeof b, "C%03d", i);
-    return b;
-}
 
 // A data root with company 1's parameter, stock and invoice databases, warehouse 1 with the
 // items in stock, and pad 1/1 (posting to warehouse 1) holding the invoices.
@@ -102,16 +80,16 @@ struct Company {
         if (anyag->fillNew(dbrec::anyag::RAKTAR, &w) != 0) std::abort();
         for (int i = 0; i < kLines; ++i) {
             arutorzs_rec item{};
-            BENCH_TEXT(item, cikkszam, Code(i).c_str());
+            BENCH_TEXT(item, cikkszam, BenchCode(i).c_str());
             BENCH_TEXT(item, nev, "Cikk");
             BENCH_TEXT(item, mennyegyseg, "db");
             raktartorzs_rec stock{};
             stock.raktarkod = 1;
-            BENCH_TEXT(stock, cikkszam, Code(i).c_str());
+            BENCH_TEXT(stock, cikkszam, BenchCode(i).c_str());
             stock.nyilvar = 100;
             halmozas_rec total{};
             total.raktarkod = 1;
-            BENCH_TEXT(total, cikkszam, Code(i).c_str());
+            BENCH_TEXT(total, cikkszam, BenchCode(i).c_str());
             total.mozgastipus = 1;
             total.bevetelmenny = 1e9;
             if (anyag->fillNew(dbrec::anyag::ARUTORZS, &item) != 0 ||
@@ -150,7 +128,7 @@ struct Company {
                 t.allomanykod = 1;
                 t.tetelszam = n;
                 t.tetelsorszam = i + 1;
-                BENCH_TEXT(t, arukod, Code(i).c_str());
+                BENCH_TEXT(t, arukod, BenchCode(i).c_str());
                 t.mennyiseg = 1 + i % 4;
                 t.kialar = 150;
                 t.afakulcs = 27;
