@@ -43,8 +43,9 @@ int16_t Printed(RDMDb* szamla, int32_t serial) {
 }
 
 // The printing workstation: every invoice not printed yet, one print run each, tried again
-// while another holds the files. Exit code 0 when all are printed.
-int PrintAll(const AnsiString& root) {
+// while another holds the files; a byte to the progress pipe after each. Exit code 0 when all
+// are printed.
+int PrintAll(const AnsiString& root, int progress) {
     auto s = OpenSession(root);
     if (!s) return 10;
     {
@@ -60,6 +61,8 @@ int PrintAll(const AnsiString& root) {
                 usleep(1000);
             }
             if (r != 0) return 20;
+            const char b = 1;
+            if (progress >= 0 && write(progress, &b, 1) != 1) progress = -1;  // nobody listens any more
         }
     }
     CloseSession(s);
@@ -84,17 +87,33 @@ TEST_F(KillTest, EveryInvoiceIsPrintedWithItsStockOrNeither) {
     std::minstd_rand random(20261217);
     int kills = 0;
     for (int round = 0; round < 12; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) _exit(PrintAll(root));
-        usleep(30000 + random() % 400000);
+        if (child == 0) {
+            signal(SIGPIPE, SIG_IGN);
+            close(pipeFds[0]);
+            _exit(PrintAll(root, pipeFds[1]));
+        }
+        close(pipeFds[1]);
         int status = 0;
         const bool last = round == 11;
-        pid_t done = last ? 0 : waitpid(child, &status, WNOHANG);
-        if (!last && done == 0) {
-            kill(child, SIGKILL);
-            ++kills;
+        pid_t done = 0;
+        if (!last) {
+            // let it print a few invoices, then kill it somewhere inside the next ones
+            for (int wait = static_cast<int>(random() % 3); wait > 0; --wait) {
+                char b;
+                if (read(pipeFds[0], &b, 1) != 1) break;
+            }
+            usleep(random() % 15000);
+            done = waitpid(child, &status, WNOHANG);
+            if (done == 0) {
+                kill(child, SIGKILL);
+                ++kills;
+            }
         }
+        close(pipeFds[0]);
         if (done == 0) ASSERT_EQ(waitpid(child, &status, 0), child);
         if (last) {
             ASSERT_TRUE(WIFEXITED(status));
