@@ -103,6 +103,8 @@ public:
         SetFormStyle(fsStayOnTop);
         Position = poDesigned;
         if (QWidget* w = Widget()) w->setMouseTracking(true);
+        // a notification never takes the focus from the form the user works in
+        if (QWidget* w = WindowWidget()) w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     bool QtEvent(QObject* obj, QEvent* e) override {
         if (obj == Widget() && n_) {
