@@ -4,6 +4,7 @@
 // colour type, the close button; the position picker; and the screenshot of a notification.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -340,6 +341,26 @@ TEST_F(NotifierTest, PositionPicker) {
     pick.SetShowPosition(spBottomLeft);
     delete box;
     EXPECT_EQ(pick.IndentCheckBox(), nullptr);
+}
+
+TEST(NotifierRealClock, RunsItsStepsOnTheEventLoop) {
+    InitKit();
+    TMsgNotifier n(nullptr);
+    n.FadeInterval = 1;
+    n.WaitInterval = 20;
+    n.Show("T", "M", "");
+    QWidget* w = n.Window()->WindowWidget();
+    EXPECT_TRUE(w->isVisible());
+    bool reachedFull = false;
+    QElapsedTimer t;
+    t.start();
+    while (w->isVisible() && t.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        reachedFull = reachedFull || n.Alpha() == 255;
+    }
+    EXPECT_TRUE(reachedFull);
+    EXPECT_FALSE(w->isVisible()) << "faded in, waited and faded out by the event loop's timers";
+    EXPECT_EQ(n.Alpha(), 50);
 }
 
 TEST_F(NotifierTest, ScreenshotOfANotification) {
