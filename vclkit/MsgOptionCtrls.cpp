@@ -27,6 +27,8 @@ TMsgPosition::TMsgPosition(TComponent* owner) : TGraphicControl(owner) {
 }
 
 TMsgPosition::~TMsgPosition() {
+    // the linked check box outlives the picker: its click must not reach it any more
+    if (checkBox_) checkBox_->OnClick = nullptr;
     Unwatch(notifierWatch_);
     Unwatch(checkBoxWatch_);
 }
