@@ -584,6 +584,12 @@ int TModulRootQuery::rstrcmp(const char* a, const char* b, int) const {
     return KeyTextCompare(t ? t->getCmp() : nullptr, a ? a : "", b ? b : "", false);
 }
 
+
+int rstrcmp(const char* a, const char* b, int) {
+    RDXTask* t = RDXTask::Current();
+    return KeyTextCompare(t ? t->getCmp() : nullptr, a ? a : "", b ? b : "", false);
+}
+
 // ---- recLock ----
 
 recLock::recLock(TQuery*, StoreObj* record, char mode) : record_(record) {

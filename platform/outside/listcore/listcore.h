@@ -284,6 +284,9 @@ protected:
     std::string text_;
 };
 
+// Texts in the list library's text order (the current task's collation): negative, 0 or positive.
+int rstrcmp(const char* a, const char* b, int mode);
+
 // A read or write lock on one record object for as long as it lives.
 class recLock {
 public:
