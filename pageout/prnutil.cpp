@@ -129,8 +129,14 @@ void convert(char* text, size_t len, int type) {
     }
 }
 
-int typeOfName(const char* name) {
-    if (!name || !*name || std::strlen(name) > 15) return 1;
+int typeOfName(const char* name) { return name && *name ? CodePageType(name) : 1; }
+
+}  // namespace
+
+int CodePageType(const char* name) {
+    if (!name) return 1;
+    if (!*name) return 0;
+    if (std::strlen(name) > 15) return 1;
     if (sys::SameTextIC(name, "852")) return 2;
     if (sys::SameTextIC(name, "437SPEC")) return 3;
     if (sys::SameTextIC(name, "OEM")) return 4;
@@ -138,7 +144,6 @@ int typeOfName(const char* name) {
     return 1;
 }
 
-}  // namespace
 
 char* NumtoText(long value, char* buffer) {
     if (!buffer) return buffer;
@@ -347,3 +352,17 @@ void txtBuffer::clear() {
 }
 
 void txtBuffer::set(unsigned char c) { std::memset(data_, c, capacity_); }
+
+std::string PageTokenText(const std::string& tail, const std::string& number, int copy, bool tailWithoutHash) {
+    std::string text = tail;
+    size_t at = text.find('#');
+    if (at != std::string::npos) text.replace(at, 1, number);
+    else if (!tailWithoutHash) text = number;
+    at = text.find('@');
+    if (at != std::string::npos) {
+        char roman[16];
+        NumtoRoman(copy, roman, 15);
+        text.replace(at, 1, roman);
+    }
+    return text;
+}

@@ -55,10 +55,19 @@ int ErrorLog(const char* folder, const char* file, const char* message);
 // Code-page types: 0 none (CP1250 stays), 1 the default character-printer table, 2 code page
 // 852, 3 the "437SPEC" table, 4 the OEM code page (852). The names "ANSI" and "NONE" select 0,
 // "852" 2, "437SPEC" 3, "OEM" 4 (any letter case); any other name, and no name, selects 1.
+// The code-page type of a name as the character and export outputs read it: null 1; the empty
+// text, "ANSI" and "NONE" 0; "852" 2; "437SPEC" 3; "OEM" 4 (any letter case); any other 1.
+int CodePageType(const char* name);
 void CodeConvert(char* text, int type);
 void CodeConvert(char* text, const char* codePage);
 void CodeConvert(std::string& text, int type);
 void CodeConvert(std::string& text, const char* codePage);
+
+// The text of a page-number token ("!/*page*/" or "!/*totalpage*/" and a tail): the first "#"
+// of the tail becomes `number` (the page, or "page/count"); a tail without "#" gives the number
+// alone, or with `tailWithoutHash` the tail unchanged. Then the first "@" becomes the copy in
+// Roman numerals.
+std::string PageTokenText(const std::string& tail, const std::string& number, int copy, bool tailWithoutHash = false);
 
 long Inch2Metric(long value);
 long Inch2Point(long value);

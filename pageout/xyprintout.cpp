@@ -18,14 +18,6 @@ namespace {
 
 bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-// Replaces the first `what` of `text` by `with` (into a buffer of 128 bytes); false when absent.
-bool replaceFirst(std::string& text, char what, const std::string& with) {
-    size_t at = text.find(what);
-    if (at == std::string::npos) return false;
-    text.replace(at, 1, with);
-    return true;
-}
-
 struct Family {
     const char* key;
     const char* candidates[3];
@@ -271,11 +263,7 @@ int TXyRootPrintout::StringAnalayse(char* text, const TFormat*) {
         char num[32];
         if (is("page")) std::snprintf(num, sizeof num, "%d", currentPage_);
         else std::snprintf(num, sizeof num, "%d/%d", currentPage_, pageCount_);
-        if (!replaceFirst(rest, '#', num)) rest = num;
-        char roman[16];
-        NumtoRoman(copy_, roman, sizeof roman);
-        replaceFirst(rest, '@', roman);
-        setText(rest);
+        setText(PageTokenText(rest, num, copy_));
         return tkText;
     }
     if (is("extra01")) {

@@ -2,6 +2,8 @@
 // (the pad's next serial, its printed number, locks), 1 000 times; the same records written as
 // plain engine calls in one transaction each as the baseline. Each benchmark reports the
 // median and the worst single insert in microseconds; the ratio of the medians is printed last.
+// The invoice search by delivery-date range (KeresSzamla, "d1-d2") over a pad of 100 000
+// invoices: one day (about 270 invoices) and one month (about 8 200).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -238,6 +240,68 @@ void BM_PlainEngineWrites(benchmark::State& state) {
 
 BENCHMARK(BM_InsertSzamla)->Iterations(kInvoices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainEngineWrites)->Iterations(kInvoices)->Unit(benchmark::kMicrosecond);
+
+constexpr int kSearchInvoices = 100000;
+
+// Counts the headers a search hands over.
+class CountRows : public RecStore {
+public:
+    CountRows() : RecStore(SZAMLAFEJ, sizeof(szamlafej_rec)) {}
+    bool receive(const void*, int) override {
+        ++rows;
+        return true;
+    }
+    int rows = 0;
+};
+
+// Company 1 with kSearchInvoices headers in pad {1, 1}, delivered over 2025 (about 274 a day).
+struct SearchCompany {
+    Company co;
+    SearchCompany() {
+        if (!co.session.beginTrans("fill")) std::abort();
+        for (int i = 1; i <= kSearchInvoices; ++i) {
+            szamlafej_rec h{};
+            h.allomanyjelleg = 1;
+            h.allomanykod = 1;
+            h.tetelszam = i;
+            int day = (i - 1) * 365 / kSearchInvoices;  // 0..364
+            static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            int month = 0;
+            while (day >= kMonthDays[month]) day -= kMonthDays[month++];
+            h.teljesites = 20250000 + (month + 1) * 100 + day + 1;
+            h.kelt = h.teljesites;
+            std::snprintf(h.vevokod, sizeof h.vevokod, "V%05d", i % 5000);
+            BENCH_TEXT(h, vevonev, "Vevo Kft.");
+            if (co.szamla->fillNew(SZAMLAFEJ, &h) != 0) std::abort();
+        }
+        if (!co.session.commitTrans()) std::abort();
+    }
+};
+
+SearchCompany& Searched() {
+    static SearchCompany s;
+    return s;
+}
+
+void SearchByDates(benchmark::State& state, const char* range) {
+    SearchCompany& s = Searched();
+    DBWSzamla svc(&s.co.session);
+    int rows = 0;
+    for (auto _ : state) {
+        CountRows count;
+        if (svc.KeresSzamla(count, DBWSzamla::kKeresTeljesites, 1, 1, range, false) != 0) {
+            state.SkipWithError("search failed");
+            return;
+        }
+        rows = count.rows;
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_KeresSzamlaOneDay(benchmark::State& state) { SearchByDates(state, "20250615-20250615"); }
+void BM_KeresSzamlaOneMonth(benchmark::State& state) { SearchByDates(state, "20250601-20250630"); }
+BENCHMARK(BM_KeresSzamlaOneDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeresSzamlaOneMonth)->Unit(benchmark::kMillisecond);
 
 struct Ratio {
     ~Ratio() {

@@ -360,25 +360,23 @@ int TPrintDC::GetDeviceCaps(int index) const {
     }
 }
 
-namespace {
-// A document name as a file name: no folder separators or control characters.
-std::string fileNameOf(const char* name) {
-    std::string s = name && *name ? name : "nyomtatas";
-    for (char& c : s)
+namespace owl {
+std::string DocumentPath(const std::string& folder, const char* name, const char* ext) {
+    std::string base = name && *name ? name : "nyomtatas";
+    for (char& c : base)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == ':' || c == '*' || c == '?') c = '_';
-    return s;
+    std::string path = folder + "/" + base + ext;
+    for (int n = 2; sys::FileExists(AnsiString(path)); ++n) path = folder + "/" + base + "(" + std::to_string(n) + ")" + ext;
+    return path;
 }
-}  // namespace
+}  // namespace owl
 
 int TPrintDC::StartDoc(const char* name) {
     if (!ok_ || inDoc_) return SP_ERROR;
     if (!folder_.empty()) {
         AnsiString folder(folder_);
         if (!sys::ForceDirectories(folder)) return SP_ERROR;
-        std::string base = fileNameOf(name);
-        std::string path = folder_ + "/" + base + ".pdf";
-        for (int n = 2; sys::FileExists(AnsiString(path)); ++n)
-            path = folder_ + "/" + base + "(" + std::to_string(n) + ").pdf";
+        std::string path = owl::DocumentPath(folder_, name, ".pdf");
         lastFile_ = path;
         printer_->setOutputFileName(QString::fromStdString(sys::ToOsPath(AnsiString(path))));
     }

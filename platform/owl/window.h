@@ -46,6 +46,7 @@ enum : int {
 };
 // Window messages carried to EvMessage or EvMouse.
 enum : unsigned {
+    WM_COMMAND = 0x111,  // a command posted as a message: wParam is the command id
     WM_MOUSEMOVE = 0x200,
     WM_LBUTTONDOWN = 0x201,
     WM_LBUTTONUP = 0x202,

@@ -67,6 +67,9 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 #endif
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+// The sides a control keeps its distance to; read by the forms' own layout (alignment ignores it).
+enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = uint8_t;
 enum TCursor : int { crDefault = 0, crArrow = -2, crHourGlass = -11, crHandPoint = -21 };
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
@@ -120,6 +123,7 @@ public:
     const TFont& Font() const { return font_; }
     bool ParentFont() const { return parentFont_; }
     TPopupMenu* PopupMenu = nullptr;
+    TAnchors Anchors = akLeft | akTop;
     int HelpContext = 0;
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor c);

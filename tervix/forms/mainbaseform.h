@@ -13,14 +13,11 @@
 #include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
 #include "tervix/forms/baseform.h"
+#include "tervix/forms/formcenter.h"
 
 constexpr unsigned WM_MAIN_STARTUP = 0x8515;
 constexpr unsigned WM_MAIN_NOTIFY = 0x8516;
 
-// The record toolbar's binding of the active form: the dispatch mode of each operation (0 off).
-struct DatasetActionSetup {
-    int save = 0, newRec = 0, del = 0, refresh = 0, first = 0, next = 0, prior = 0, last = 0, browse = 0, print = 0;
-};
 
 class TMainBaseForm : public TBaseForm {
 public:

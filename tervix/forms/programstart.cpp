@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "platform/sys/literal.h"
+#include "tervix/forms/central/stubmodules.h"
+#include "tervix/forms/central/tervixmodule.h"
 #include "tervix/forms/framekitimp.h"
+#include "tervix/forms/startlap/startlapmodule.h"
 #include "tervix/framework/core/guimodule.h"
 #include "tervix/framework/core/qzcore.h"
 #include "tervix/framework/core/startup.h"
@@ -157,26 +160,6 @@ public:
     std::unique_ptr<LoginAdapter> login;
 };
 
-// A GUI module whose screens are not built yet: its name and no functions.
-class NamedModule : public QzGuiModule {
-public:
-    NamedModule(const char* argument, const char* name) : QzGuiModule(argument, name) {}
-};
-
-template <int N>
-DynaModule* NamedCreator(DynaModule** slot, const char* argument) {
-    static const char* const names[] = {"startlap", "felugyelet", "torzs", "partner",
-                                        "szamla",   "penzugy",    "keszlet", "tervix"};
-    if (!slot) return nullptr;
-    if (!*slot) {
-        *slot = new NamedModule(argument, names[N]);
-        return *slot;
-    }
-    delete *slot;
-    *slot = nullptr;
-    return nullptr;
-}
-
 std::vector<AnsiString> SplitList(const char* list) {
     std::vector<AnsiString> out;
     std::string s = list;
@@ -215,14 +198,9 @@ QZFormSettings SettingsOf(QZCore& core) {
 
 void RegisterBuiltinModules() {
     RegisterCoreModules();
-    RegisterStaticModule("startlap", &NamedCreator<0>);
-    RegisterStaticModule("felugyelet", &NamedCreator<1>);
-    RegisterStaticModule("torzs", &NamedCreator<2>);
-    RegisterStaticModule("partner", &NamedCreator<3>);
-    RegisterStaticModule("szamla", &NamedCreator<4>);
-    RegisterStaticModule("penzugy", &NamedCreator<5>);
-    RegisterStaticModule("keszlet", &NamedCreator<6>);
-    RegisterStaticModule("tervix", &NamedCreator<7>);
+    RegisterStubGuiModules();
+    RegisterStartlapModule();
+    RegisterTervixModule();
 }
 
 int RunProgram(const AnsiString& commandLine) {

@@ -259,9 +259,12 @@ void TQZForm::LayoutHead() {
 
 void TQZForm::LayoutRecToolBar() {
     int width = Scale(recStartWidth);
-    const DatasetActionSetup& a = actionSetup;
-    const int modes[18] = {a.save, a.newRec, a.del, a.refresh, a.print, 0,      a.first, a.prior, a.next,
-                           a.last, a.last,   a.browse, a.browse, 0,     0,      0,       0,       a.print};
+    using E = DatasetActionSetup;
+    const int* a = actionSetup.entries;
+    const int print = a[E::PrintUpdate];
+    const int modes[18] = {a[E::Save], a[E::Insert], a[E::Delete], a[E::Refresh], print,        0,
+                           a[E::First], a[E::Prior], a[E::Next],   a[E::Last],    a[E::Last],   a[E::Browse],
+                           a[E::Browse], 0,          0,            0,             0,            print};
     const int button = Scale(recButtonWidth), sep = Scale(recSeparatorWidth);
     bool anyFirst = false;
     for (int i = 0; i < 18; ++i) {
@@ -277,7 +280,7 @@ void TQZForm::LayoutRecToolBar() {
     }
     RecToolBar->Items().Items(5)->Visible = anyFirst;
     RecToolBar->SetColor(kBarColor);
-    panPrinter->SetVisible(a.print != 0);
+    panPrinter->SetVisible(print != 0);
     RecToolBar->SetWidth(width + 10);
     if (!edPageFrom->Text().IsEmpty()) edPageFrom->SelectAll();
     if (!edPageTo->Text().IsEmpty()) edPageTo->SelectAll();

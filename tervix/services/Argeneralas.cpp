@@ -16,41 +16,22 @@
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/dbwframe.h"
+#include "tervix/services/anyagkeys.h"
 #include "tervix/services/dbwkeys.h"
 
 namespace {
 
 using namespace dbrec::anyag;
 
-#pragma pack(push, 1)
-// {warehouse, item code, price form}: key 7004 of the selling prices.
-struct PriceKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-    int32_t arforma;
-};
-#pragma pack(pop)
-static_assert(sizeof(PriceKey) == 25);
-
+using PriceKey = dbw::RaktarCikkLong;
 using EladasiarAzonSelector = TypedRecSelector<PriceKey, ELADASIAR, K_ELADASIAR_AZON, ByteStructManipLSL<17>>;
-
-// Bit 2 of evzarastorles: the item is blocked in the warehouse.
-constexpr unsigned char kTiltottaru = 0x04;
+using dbw::kTiltottaru;
 
 PriceKey MakePriceKey(int32_t raktarkod, const char* cikkszam, int32_t arforma) {
-    PriceKey k{};
-    k.raktarkod = raktarkod;
-    dbw::CopyKeyText(k.cikkszam, cikkszam);
-    k.arforma = arforma;
-    return k;
+    return dbw::MakeRaktarCikkLong(raktarkod, cikkszam, arforma);
 }
 
-dbw::LongTextKey<17> StockKey(int32_t raktarkod, const char* cikkszam) {
-    dbw::LongTextKey<17> k{};
-    k.number = raktarkod;
-    dbw::CopyKeyText(k.text, cikkszam);
-    return k;
-}
+dbw::LongTextKey<17> StockKey(int32_t raktarkod, const char* cikkszam) { return dbw::MakeRaktarCikk(raktarkod, cikkszam); }
 
 // The currency a price form carries in its member: three letters and a zero byte, else none.
 std::string FormCurrency(int32_t member) {
@@ -62,10 +43,7 @@ std::string FormCurrency(int32_t member) {
     return std::string(reinterpret_cast<const char*>(b), 3);
 }
 
-int DeleteCurrent(RDMDb& d) {
-    int s = d.beforeDelete();
-    return s ? s : d.deleteRec();
-}
+int DeleteCurrent(RDMDb& d) { return dbw::DeleteCurrentRec(d); }
 
 }  // namespace
 

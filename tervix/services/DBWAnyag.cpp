@@ -17,6 +17,7 @@
 #include "tervix/db/records/param.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
+#include "tervix/services/dbwwalk.h"
 
 namespace {
 
@@ -461,6 +462,80 @@ int DBWAnyag::UpdateRaktariKonyveles(RecStore& headers, RecStore& lines, Anyagfe
                           }
                           return status;
                       });
+}
+
+// ---- stock documents ----
+
+int DBWAnyag::ReadRaktariKonyveles(RecStore* headers, RecStore* lines, RecStore* names, AnyagfejKulcs& key,
+                                   int direction) {
+    RDMDb* db = session_ ? session_->getModuleDb(kModul, 0) : nullptr;
+    return dbw::Read(db, true, {ANYAGFEJ, ANYAGLAB, ARUTORZS}, [&](RDMDb& d) {
+        const int32_t wh = key.raktarkod;
+        dbw::Long2 k{wh, key.tetelszam}, got = k;
+        auto inWarehouse = [&](int s) { return s == 0 && got.a == wh; };
+        int s = d.keyFind(K_ANYAGFEJ_AZON, &k);
+        if (s == dbw::kNotFound) {
+            if (key.tetelszam == 0) {
+                s = dbw::FindOrNext(d, K_ANYAGFEJ_AZON, &k, &got);
+            } else if (key.tetelszam == kMaxLong) {
+                s = dbw::FindOrPrev(d, K_ANYAGFEJ_AZON, &k, &got);
+            } else {
+                s = direction >= 0 ? dbw::NextAfter(d, K_ANYAGFEJ_AZON, &k, &got)
+                                   : dbw::PrevBefore(d, K_ANYAGFEJ_AZON, &k, &got);
+                if (s != 0 && s != dbw::kNotFound) return s;
+                if (!inWarehouse(s))
+                    s = direction >= 0 ? dbw::PrevBefore(d, K_ANYAGFEJ_AZON, &k, &got)
+                                       : dbw::NextAfter(d, K_ANYAGFEJ_AZON, &k, &got);
+            }
+            if (!inWarehouse(s)) return s == 0 || s == dbw::kNotFound ? dbw::kNotFound : s;
+        }
+        if (s != 0) return s;
+        anyagfej_rec h{};
+        s = d.recRead(&h);
+        if (s != 0) return s;
+        key.tetelszam = got.b;
+        if (headers) headers->receive(&h, 0);
+
+        dbw::Long3 lo{wh, got.b, 0}, at{};
+        s = dbw::FindOrNext(d, K_ANYAGLAB_AZON, &lo, &at);
+        while (s == 0 && at.a == wh && at.b == got.b) {
+            anyaglab_rec l{};
+            s = d.recRead(&l);
+            if (s != 0) return s;
+            if (names) {
+                arutorzs_rec item{};
+                Cikkszam ck = CikkKey(l.cikkszam);
+                int f = Find(d, K_ARUTORZS_CIKKSZAM, &ck, &item);
+                if (f == 0) {
+                    cikknev_rec n{};
+                    std::memcpy(n.cikkszam, l.cikkszam, sizeof n.cikkszam);
+                    std::memcpy(n.nev, item.nev, sizeof n.nev);
+                    std::memcpy(n.egyseg, item.mennyegyseg, sizeof n.egyseg);
+                    names->receive(&n, 0);
+                } else if (f != dbw::kNotFound) {
+                    return f;
+                }
+            }
+            if (lines && !lines->receive(&l, 0)) break;
+            s = dbw::NextAfter(d, K_ANYAGLAB_AZON, &at, &at);
+        }
+        return s == dbw::kNotFound ? 0 : s;
+    });
+}
+
+int DBWAnyag::GetElsoUtolsoSorszam(int32_t* first, int32_t* last, int32_t raktarkod, bool lock, RDMDb* db) {
+    return dbw::Read(anyagRef_.database(db), lock, {ANYAGFEJ}, [&](RDMDb& d) {
+        dbw::Long2 lo{raktarkod, 0}, hi{raktarkod, kMaxLong}, got{};
+        int s = dbw::FindOrNext(d, K_ANYAGFEJ_AZON, &lo, &got);
+        if (s != 0 && s != dbw::kNotFound) return s;
+        const int32_t f = s == 0 && got.a == raktarkod ? got.b : 0;
+        s = dbw::FindOrPrev(d, K_ANYAGFEJ_AZON, &hi, &got);
+        if (s != 0 && s != dbw::kNotFound) return s;
+        const int32_t l = s == 0 && got.a == raktarkod ? got.b : 0;
+        if (first) *first = f;
+        if (last) *last = l;
+        return 0;
+    });
 }
 
 // ---- warehouses, items, stock records ----

@@ -78,6 +78,17 @@ public:
     static int GetKeszletElojel(int mozgasnem);
     static int GetMozgasCsoport(int mozgasnem);
 
+    // ---- stock documents ----
+    // One document with its lines into the receivers (a null receiver skips its part) and the
+    // name and unit of each line's item (a missing item gives no name row), under read locks
+    // (refused: 5), on the session's stock database. A missing key: number 0 reads the
+    // warehouse's first document, 0x7FFFFFFF its last, any other number the next one
+    // (direction >= 0) or the previous one (< 0), falling back to the other side; the key gets
+    // the number read. 2 when the warehouse has no document.
+    int ReadRaktariKonyveles(RecStore* headers, RecStore* lines, RecStore* names, AnyagfejKulcs& key, int direction);
+    // The first and last document number of the warehouse (0 and 0 for none).
+    int GetElsoUtolsoSorszam(int32_t* first, int32_t* last, int32_t raktarkod, bool lock, RDMDb* db = nullptr);
+
     // ---- warehouses, items, stock records ----
     int ReadRaktarak(RecStore& receiver, bool lock, RDMDb* db = nullptr);
     // A blank stock record of the item carrying the warehouse's currency; 2 without the
@@ -123,6 +134,24 @@ public:
                      long* changedCount, bool flag, RDMDb* db = nullptr);
     static bool SplitArujellemzok(RecStore& characteristics, RecStore* group1, RecStore* group2);
     static int MergeArujellemzok(RecStore& target, RecStore* characteristics, RecStore* group1, RecStore* group2);
+
+    // ---- year opening and built-in movement types ----
+    // Sums the documents of the source warehouse numbered from `elso` to below `utolso` (0: no
+    // limit) into one opening receipt "Évnyitás" of the target warehouse dated `datum`: one line
+    // per item in the order the items first appear, its quantity the signed sum of its lines
+    // (the sign of each document's movement code, GetKeszletElojel), valued at the item's book
+    // price in the source warehouse (an item without a stock record keeps its first line's
+    // price). Into the same warehouse every document of it is deleted first, so only the whole
+    // warehouse may be given (else -100). Deletion and posting run in one transaction
+    // "Evnyitas": a failed posting leaves the warehouse as it was.
+    int Evnyitas(int32_t forras, int32_t cel, int32_t elso, int32_t utolso, int32_t datum, RDMDb* db = nullptr);
+    // Replaces every movement type by the four built-in ones, in "InsertGyariMozgasnemek".
+    int InsertGyariMozgasnemek(bool flag, RDMDb* db = nullptr);
+    // Deletes the warehouse's documents from `elso` to `utolso` (0: no limit) with their lines,
+    // then every running total of the warehouse, and clears the values of its stock records.
+    int EraseRaktariKonyveles(int32_t raktarkod, int32_t elso, int32_t utolso, bool flag, RDMDb* db = nullptr);
+    int DeleteHalmozasok(int32_t raktarkod, RDMDb& d);
+    int DeleteKeszletertekek(int32_t raktarkod, RDMDb& d);
 
 private:
     int postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, AnyagfejKulcs& numbering,

@@ -38,6 +38,7 @@ public:
     // the held one); opens nothing. Without any session the slots stay as they are.
     bool AttachSession(DKYSession* session = nullptr);
     RDMDb* GetBiltosysDb() const { return biltosysDb_; }
+    RDMDb* GetIrszamDb() const { return irszamDb_; }
 
     int ReadCegek(RecStore& receiver);
     // Company code below 1: the whole catalogue in module and database order; else the

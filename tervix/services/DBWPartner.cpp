@@ -21,6 +21,7 @@
 #include "tervix/framework/services/configdata.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
+#include "tervix/services/rowstore.h"
 
 namespace {
 
@@ -237,28 +238,8 @@ int SearchPartnerKey(RecStore& receiver, const char* text, int filter, RDMDb* pa
 // ---- the merged site rows of a save ----
 
 // Rows handed to the set writers from memory.
-class RowStore : public RecStore {
-public:
-    RowStore() : RecStore(TELEPHELY, sizeof(telephely_rec)) {}
-    bool receive(const void* record, int) override {
-        rows.push_back(*static_cast<const telephely_rec*>(record));
-        return true;
-    }
-    bool fillRecord(void* record, int) override {
-        if (pos_ >= rows.size()) return false;
-        std::memcpy(record, &rows[pos_], sizeof(telephely_rec));
-        return true;
-    }
-    bool first() override {
-        pos_ = 0;
-        return !rows.empty();
-    }
-    bool next() override { return ++pos_ < rows.size(); }
-    bool hasRow() override { return pos_ < rows.size(); }
-    std::vector<telephely_rec> rows;
-
-private:
-    size_t pos_ = 0;
+struct RowStore : dbw::RowStore<telephely_rec> {
+    RowStore() : dbw::RowStore<telephely_rec>(TELEPHELY) {}
 };
 
 // The sites, then the contacts numbered on from the largest site number, all renumbered 1..n

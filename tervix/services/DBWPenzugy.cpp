@@ -14,6 +14,8 @@
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
+#include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
+#include "tervix/services/QzFelugyelet.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
 
@@ -59,8 +61,38 @@ private:
     std::function<bool(const void*)> each_;
 };
 
-
-
+// Deletes the payment document {8, register, serial} when it exists: the settlement its first
+// line names (a missing one is no error), its lines, the members of its settlement set, the
+// header. `value` receives the header's value (0 when there is none).
+int DeletePaymentDocument(RDMDb& d, const dbw::Long3& key, double& value) {
+    value = 0;
+    bizonylatfej_rec h{};
+    int s = d.findRead(K_BIZONYLATFEJ_AZON, &key, &h);
+    if (s == dbw::kNotFound) return dbw::kOk;
+    if (s != dbw::kOk) return s;
+    DB_ADDR header{};
+    if ((s = d.crGet(&header)) != dbw::kOk) return s;
+    if ((s = d.setOwner(S_BIZONYLATFEJTETEL)) != dbw::kOk) return s;
+    s = d.findFirstMember(S_BIZONYLATFEJTETEL);
+    if (s == dbw::kOk) {
+        bizonylattetel_rec line{};
+        if ((s = d.recRead(&line)) != dbw::kOk) return s;
+        Long4 ref{line.ellenbizjellegkod, line.ellenbizadatbaziskod, line.ellentetelszam, line.ellensorkiegy};
+        s = d.keyFind(K_KIVEZETES_AZON, &ref);
+        if (s == dbw::kOk) s = dbw::DeleteCurrentRec(d);
+        if (s == dbw::kNotFound) s = dbw::kOk;
+    } else if (s == S_EOS) {
+        s = dbw::kOk;
+    }
+    if (s == dbw::kOk) s = d.crSet(&header);
+    if (s == dbw::kOk) s = EraseSetMembers(S_BIZONYLATFEJTETEL, true, &d);
+    if (s == dbw::kOk) s = d.crSet(&header);
+    if (s == dbw::kOk) s = EraseSetMembers(S_BIZONYLATFEJKIVEZETES, true, &d);
+    if (s == dbw::kOk) s = d.crSet(&header);
+    if (s == dbw::kOk) s = dbw::DeleteCurrentRec(d);
+    if (s == dbw::kOk) value = h.ertek;
+    return s;
+}
 
 }  // namespace
 
@@ -328,5 +360,164 @@ int DBWPenzugy::SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& p
         CopyField(mnbkod, head.mnbkod);
         latest = std::max(latest, head.kiallitva);
         return 0;
+    });
+}
+
+// ---- recording settlements ----
+
+namespace {
+constexpr std::initializer_list<int> kKiegyenlitesTipusok = {BIZONYLATFEJ, BIZONYLATTETEL, KIVEZETES, BIZADATBAZIS};
+}
+
+int DBWPenzugy::InsertSzamlaKiegyenlites(RecStore& store, int allomany, int sorszam, int32_t* bizonylatSorszam,
+                                         int32_t* kivezetesKod, bool flag, RDMDb* db) {
+    int32_t lastSerial = 0, lastCode = 0, usedSerial = 0, usedNumber = 0;
+    int result = dbw::Write(penzugyRef_.database(db), flag, "InsertSzamlaKiegyenlites", kKiegyenlitesTipusok, {},
+                            [&](RDMDb& d) {
+        int s = LastBizonylatSorszam(lastSerial, kKiegyenlitesJelleg, allomany, lastCode, 1, false, &d);
+        if (s != dbw::kOk) return s;
+        int32_t serial = lastSerial, code = lastCode;
+        double total = 0;
+        for (bool row = store.first(); row && s == dbw::kOk; row = store.next()) {
+            kiegyenlites_rec k{};
+            if (!store.fillRecord(&k, 0)) return dbw::kNoRow;
+            // Every payment of the call is a document of its own: the next serial and code.
+            ++serial;
+            ++code;
+            bizonylatfej_rec h{};
+            QzFelugyelet::BizonylatfejFromKiegyenlites(h, k, 1);
+            h.bizjellegkod = kKiegyenlitesJelleg;
+            h.bizadatbaziskod = allomany;
+            h.tetelszam = serial;
+            h.mozgasiranykod = 1;
+            h.bizonylatkod = code;
+            h.fizhatarido = 0;
+            total += h.ertek;
+
+            SettlementRange numbers(Long4{kSzamlaJelleg, allomany, sorszam, 1},
+                                    Long4{kSzamlaJelleg, allomany, sorszam, kMaxLong});
+            s = RecSelector::lastKeyInRange(numbers, false, &d);
+            int32_t number = 1;
+            if (s == dbw::kOk) number = numbers.upper()->d + 1;
+            else if (s != dbw::kNotFound) return s;
+
+            if ((s = d.fillNew(BIZONYLATFEJ, &h)) != dbw::kOk) return s;
+            if ((s = d.setOwner(S_BIZONYLATFEJTETEL)) != dbw::kOk) return s;
+            bizonylattetel_rec line{};
+            line.bizjellegkod = h.bizjellegkod;
+            line.bizadatbaziskod = h.bizadatbaziskod;
+            line.tetelszam = h.tetelszam;
+            line.mozgasiranykod = h.mozgasiranykod;
+            line.bizonylatkod = h.bizonylatkod;
+            line.tetelsorszam = 1;
+            line.ft_alap = line.dev_alap = h.ertek;
+            std::memcpy(line.gyujtokod, h.gyujtokod, sizeof line.gyujtokod);
+            line.ellenbizjellegkod = kSzamlaJelleg;
+            line.ellenbizadatbaziskod = allomany;
+            line.ellentetelszam = sorszam;
+            line.ellensorkiegy = number;
+            if ((s = d.fillNew(BIZONYLATTETEL, &line)) != dbw::kOk) return s;
+            if ((s = d.connect(S_BIZONYLATFEJTETEL)) != dbw::kOk) return s;
+
+            kivezetes_rec kv{};
+            kv.szamlajelleg = kSzamlaJelleg;
+            kv.szamlaallomany = allomany;
+            kv.szamlasorszam = sorszam;
+            kv.kivezeteskod = number;
+            kv.mozgasiranykod = 1;
+            kv.bizonylatkod = h.bizonylatkod;
+            kv.osszeg = static_cast<int32_t>(std::clamp(h.ertek, -2147483647.0, 2147483647.0));
+            kv.ft_ertek = kv.dev_ertek = h.ertek;
+            kv.arfolyam = h.arfolyam;
+            kv.bizjellegkod = h.bizjellegkod;
+            kv.bizadatbaziskod = h.bizadatbaziskod;
+            kv.tetelszam = h.tetelszam;
+            if ((s = d.fillNew(KIVEZETES, &kv)) != dbw::kOk) return s;
+            usedSerial = serial;
+            usedNumber = number;
+        }
+        return UpdateBizonylatZaroegyenleg(kKiegyenlitesJelleg, allomany, total, false, &d);
+    });
+    if (result == dbw::kOk) {
+        if (bizonylatSorszam) *bizonylatSorszam = usedSerial;
+        if (kivezetesKod) *kivezetesKod = usedNumber;
+    }
+    return result;
+}
+
+int DBWPenzugy::UpdateSzamlaKiegyenlites(RecStore& store, int allomany, int bizonylatSorszam, bool flag, RDMDb* db) {
+    return dbw::Write(penzugyRef_.database(db), flag, "UpdateSzamlaKiegyenlites", kKiegyenlitesTipusok, {},
+                      [&](RDMDb& d) {
+        if (!store.first()) return dbw::kOk;
+        kiegyenlites_rec k{};
+        if (!store.fillRecord(&k, 0)) return dbw::kNoRow;
+        dbw::Long3 key{kKiegyenlitesJelleg, allomany, bizonylatSorszam};
+        bizonylatfej_rec h{};
+        int s = d.findRead(K_BIZONYLATFEJ_AZON, &key, &h);
+        if (s != dbw::kOk) return s;
+        const double difference = k.ertek - h.ertek;
+        h.ertek = k.ertek;
+        std::memcpy(h.bizonylatszam, k.bizonylatszam, sizeof h.bizonylatszam);
+        h.kiallitva = k.kiallitva;
+        h.teljesitve = k.teljesitve;
+        std::memcpy(h.gyujtokod, k.gyujtokod, sizeof h.gyujtokod);
+        h.arfolyam = k.arfolyam;
+        if ((s = d.recWrite(&h)) != dbw::kOk) return s;
+        if ((s = d.setOwner(S_BIZONYLATFEJTETEL)) != dbw::kOk) return s;
+        s = d.findFirstMember(S_BIZONYLATFEJTETEL);
+        if (s == S_EOS) return dbw::kEndOfSet;
+        if (s != dbw::kOk) return s;
+        bizonylattetel_rec line{};
+        if ((s = d.recRead(&line)) != dbw::kOk) return s;
+        line.ft_alap = line.dev_alap = k.ertek;
+        line.ft_afa = line.dev_afa = 0;
+        std::memcpy(line.gyujtokod, k.gyujtokod, sizeof line.gyujtokod);
+        if ((s = d.recWrite(&line)) != dbw::kOk) return s;
+        Long4 ref{line.ellenbizjellegkod, line.ellenbizadatbaziskod, line.ellentetelszam, line.ellensorkiegy};
+        kivezetes_rec kv{};
+        if ((s = d.findRead(K_KIVEZETES_AZON, &ref, &kv)) != dbw::kOk) return s;
+        kv.ft_ertek = kv.dev_ertek = k.ertek;
+        kv.arfolyam = k.arfolyam;
+        kv.osszeg = static_cast<int32_t>(std::clamp(k.ertek, -2147483647.0, 2147483647.0));
+        if ((s = d.recWrite(&kv)) != dbw::kOk) return s;
+        return UpdateBizonylatZaroegyenleg(kKiegyenlitesJelleg, allomany, difference, false, &d);
+    });
+}
+
+int DBWPenzugy::DeleteSzamlaKiegyenlites(int allomany, int elsoSorszam, int utolsoSorszam, bool flag, RDMDb* db) {
+    const bool limited = utolsoSorszam != 0 && utolsoSorszam != kMaxLong;
+    return dbw::Write(penzugyRef_.database(db), flag, "DeleteSzamlaKiegyenlites", kKiegyenlitesTipusok, {},
+                      [&](RDMDb& d) {
+        double total = 0;
+        dbw::Long3 start{kKiegyenlitesJelleg, allomany, elsoSorszam};
+        for (;;) {
+            dbw::Long3 at{};
+            int s = d.findKeyOrNextRead(K_BIZONYLATFEJ_AZON, &start, &at);
+            if (s == dbw::kNotFound) break;
+            if (s != dbw::kOk) return s;
+            if (at.a != kKiegyenlitesJelleg || at.b != allomany || (limited && at.c > utolsoSorszam)) break;
+            double value = 0;
+            if ((s = DeletePaymentDocument(d, at, value)) != dbw::kOk) return s;
+            total += value;
+            if (at.c == kMaxLong) break;
+            start = dbw::Long3{at.a, at.b, at.c + 1};
+        }
+        return total == 0 ? dbw::kOk : UpdateBizonylatZaroegyenleg(kKiegyenlitesJelleg, allomany, -total, false, &d);
+    });
+}
+
+int DBWPenzugy::DeleteSzamlaKivezetes(int allomany, int sorszam, int kivezetesKod, bool flag, RDMDb* db) {
+    return dbw::Write(penzugyRef_.database(db), flag, "DeleteSzamlaKivezetes", kKiegyenlitesTipusok, {},
+                      [&](RDMDb& d) {
+        Long4 key{kSzamlaJelleg, allomany, sorszam, kivezetesKod};
+        kivezetes_rec kv{};
+        int s = d.findRead(K_KIVEZETES_AZON, &key, &kv);
+        if (s == dbw::kNotFound) return dbw::kOk;
+        if (s != dbw::kOk) return s;
+        if ((s = dbw::DeleteCurrentRec(d)) != dbw::kOk) return s;
+        double value = 0;
+        s = DeletePaymentDocument(d, dbw::Long3{kKiegyenlitesJelleg, kv.bizadatbaziskod, kv.tetelszam}, value);
+        if (s != dbw::kOk || value == 0) return s;
+        return UpdateBizonylatZaroegyenleg(kKiegyenlitesJelleg, kv.bizadatbaziskod, -value, false, &d);
     });
 }

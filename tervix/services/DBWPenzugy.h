@@ -65,6 +65,27 @@ public:
     int SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& paid2, int32_t& latest, int jelleg,
                               int allomany, int sorszam, bool lock, RDMDb* db = nullptr);
 
+    // ---- recording settlements ----
+    // A payment is a document of kind 8 in the register of the invoice's pad (one header, one
+    // line whose counter-reference names the settlement) and a settlement record tying it to
+    // the invoice {1, pad, serial}. The writers lock {10000, 10001, 10005, 10002} with the flag.
+    static constexpr int kKiegyenlitesJelleg = 8;
+    // One payment per row of the store (kiegyenlites_rec rows): consecutive document serials
+    // and codes after the register's last, settlement numbers after the invoice's highest; the
+    // register's balance grows by the total. The out values receive the last serial and number.
+    int InsertSzamlaKiegyenlites(RecStore& store, int allomany, int sorszam, int32_t* bizonylatSorszam,
+                                 int32_t* kivezetesKod, bool flag, RDMDb* db = nullptr);
+    // Corrects the payment {8, register, serial} from the store's first row (value, number,
+    // dates, collection code, rate) with its line and settlement; the balance follows the
+    // difference. 1 when the document has no line.
+    int UpdateSzamlaKiegyenlites(RecStore& store, int allomany, int bizonylatSorszam, bool flag, RDMDb* db = nullptr);
+    // Deletes the payments of the register from the first to the last serial (0 or 0x7fffffff:
+    // no limit) with their lines and settlements; the balance loses their values.
+    int DeleteSzamlaKiegyenlites(int allomany, int elsoSorszam, int utolsoSorszam, bool flag, RDMDb* db = nullptr);
+    // Takes back one settlement of an invoice with its payment document; the balance loses its
+    // value. 0 when there is no such settlement.
+    int DeleteSzamlaKivezetes(int allomany, int sorszam, int kivezetesKod, bool flag, RDMDb* db = nullptr);
+
 private:
     // Under the read locks of the settlement reads: the invoice {jelleg, pad, serial} (its
     // status ends the read), then each of its settlements to the function.

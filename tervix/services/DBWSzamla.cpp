@@ -26,6 +26,7 @@
 #include "tervix/db/records/penzugy.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/dbwframe.h"
+#include "tervix/services/dbwwalk.h"
 
 namespace {
 
@@ -55,36 +56,12 @@ const dbw::CodeListEntry kSzamlaszamFormak[] = {
 
 const char* const kBeepitettNyelvek[] = {"magyar"_cp, "német"_cp, "angol"_cp, "angol/magyar"_cp, "német/magyar"_cp};
 
-// ---- key walks: each leaves the record of the key it answers current ----
+// ---- key walks (dbwwalk.h) ----
 
-// The first key at or after the value.
-int FindOrNext(RDMDb& d, int field, const void* value, void* got) {
-    int s = d.keyFind(field, value);
-    if (s == dbw::kNotFound) s = d.keyNext(field);
-    if (s == 0) s = d.keyRead(got);
-    return s;
-}
-// The last key at or before the value.
-int FindOrPrev(RDMDb& d, int field, const void* value, void* got) {
-    int s = d.keyFind(field, value);
-    if (s == dbw::kNotFound) s = d.keyPrev(field);
-    if (s == 0) s = d.keyRead(got);
-    return s;
-}
-// The first key after the value (present or not).
-int NextAfter(RDMDb& d, int field, const void* value, void* got) {
-    int s = d.keyFind(field, value);
-    if (s == 0 || s == dbw::kNotFound) s = d.keyNext(field);
-    if (s == 0) s = d.keyRead(got);
-    return s;
-}
-// The last key before the value (present or not).
-int PrevBefore(RDMDb& d, int field, const void* value, void* got) {
-    int s = d.keyFind(field, value);
-    if (s == 0 || s == dbw::kNotFound) s = d.keyPrev(field);
-    if (s == 0) s = d.keyRead(got);
-    return s;
-}
+using dbw::FindOrNext;
+using dbw::FindOrPrev;
+using dbw::NextAfter;
+using dbw::PrevBefore;
 
 bool SamePad(const Long3& k, int jelleg, int kod) { return k.a == jelleg && k.b == kod; }
 

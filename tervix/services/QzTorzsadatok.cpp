@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/sys/ansistring.h"
 #include "platform/sys/literal.h"
 #include "platform/sys/rounding.h"
 #include "tervix/db/datasets/anyag/cikkarformacds.h"
@@ -26,6 +27,7 @@
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/dbwframe.h"
+#include "tervix/services/anyagkeys.h"
 #include "tervix/services/dbwkeys.h"
 
 namespace {
@@ -397,3 +399,228 @@ int QzTorzsadatok::deleteCikkarforma(int32_t cikkcsoport, int32_t arforma) {
 }
 
 int QzTorzsadatok::ListFizetesiModFajtak(RecStore& receiver) { return dbw::HandCodeList(kFizetesiModFajtak, receiver); }
+
+// ---- bulk product maintenance ----
+
+namespace {
+
+using namespace dbrec::anyag;
+
+constexpr int kAfakulcsCsere = 0;
+constexpr int kTorles = 1;
+
+// What a deletion writes, locked for the whole run: remarks, characteristics, second codes,
+// warehouses, stock records, prices, running totals, FIFO records and inventory rows; the
+// document lines are read to keep the items they name.
+constexpr int kTorlesTipusok[] = {ARUTORZSMEGJ, ARUJELLEMZO, MASODCIKK, RAKTAR, RAKTARTORZS,
+                                  ELADASIAR,    HALMOZAS,    FIFOBE,    FIFOKI, LELTAR};
+
+// Deletes every record of the key {warehouse, item code, any long} (7004, 17011).
+int DeleteRaktarCikkRange(RDMDb& d, int key, int32_t raktarkod, const char* cikkszam) {
+    const dbw::RaktarCikkLong start = dbw::MakeRaktarCikkLong(raktarkod, cikkszam, 0);
+    for (;;) {
+        dbw::RaktarCikkLong at{};
+        int s = d.findKeyOrNextRead(key, &start, &at);
+        if (s == dbw::kNotFound) return dbw::kOk;
+        if (s != dbw::kOk) return s;
+        if (at.raktarkod != raktarkod || std::strncmp(at.cikkszam, cikkszam, sizeof at.cikkszam) != 0)
+            return dbw::kOk;
+        if ((s = dbw::DeleteCurrentRec(d)) != dbw::kOk) return s;
+    }
+}
+
+#pragma pack(push, 1)
+// Key 16016 of the document lines: {warehouse, item code, document number, line number}.
+struct LabCikkKey {
+    int32_t raktarkod;
+    char cikkszam[17];
+    int32_t tetelszam;
+    int32_t tetelsorszam;
+};
+#pragma pack(pop)
+static_assert(sizeof(LabCikkKey) == 29);
+
+// Whether a document line of any of the warehouses names the item.
+int HasDocumentLines(RDMDb& d, const std::vector<int32_t>& raktarak, const char* cikkszam, bool& found) {
+    found = false;
+    for (int32_t w : raktarak) {
+        LabCikkKey start{};
+        start.raktarkod = w;
+        dbw::CopyKeyText(start.cikkszam, cikkszam);
+        LabCikkKey at{};
+        int s = d.findKeyOrNextRead(K_ANYAGLAB_CIKKSZAM, &start, &at);
+        if (s == dbw::kNotFound) continue;
+        if (s != dbw::kOk) return s;
+        if (at.raktarkod == w && std::strncmp(at.cikkszam, cikkszam, sizeof at.cikkszam) == 0) {
+            found = true;
+            return dbw::kOk;
+        }
+    }
+    return dbw::kOk;
+}
+
+}  // namespace
+
+TermekkarbantartasMuvelet::TermekkarbantartasMuvelet(const termekkarbantartas_rec& job, TAfakulcsCDS* afakulcsok,
+                                                     RDMDb* anyag)
+    : RecStore(ARUTORZS, static_cast<int>(sizeof(arutorzs_rec))), anyag_(anyag), job_(job),
+      afakulcsok_(std::make_unique<TAfakulcsCDS>(nullptr)) {
+    // An empty copy without a list still answers the lookups: rates as whole numbers.
+    afakulcsok_->CreateDataSet();
+    if (afakulcsok && afakulcsok->Active()) afakulcsok_->SetData(afakulcsok->Data());
+    afakulcsok_->SetIndexFieldNames("kod");
+}
+
+TermekkarbantartasMuvelet::~TermekkarbantartasMuvelet() = default;
+
+bool TermekkarbantartasMuvelet::receive(const void* record, int) {
+    arutorzs_rec item;
+    std::memcpy(&item, record, sizeof item);
+    switch (job_.muvelet) {
+        case kAfakulcsCsere: return ChangeAfakulcs(item);
+        case kTorles: return DeleteCikk(item);
+        default: return false;
+    }
+}
+
+bool TermekkarbantartasMuvelet::ChangeAfakulcs(arutorzs_rec& item) {
+    char text[16] = {};
+    TAfakulcsCDS* list = afakulcsok_.get();
+    TAfakulcsCDS::lookupAfaText(list, item.afakulcs, text, sizeof text);
+    char regi[sizeof job_.afakulcsrol + 1] = {};
+    std::memcpy(regi, job_.afakulcsrol, sizeof job_.afakulcsrol);
+    if (sys::CompareIC(text, regi) != 0) return true;
+
+    char uj[sizeof job_.afakulcsra + 1] = {};
+    std::memcpy(uj, job_.afakulcsra, sizeof job_.afakulcsra);
+    double rate = 0;
+    TAfakulcsCDS::afaText(0, list, rate, uj, sizeof uj, false);
+    item.afakulcs = static_cast<float>(rate);
+    // The item read by the selection is the engine's current record.
+    int s = anyag_->recWrite(&item);
+    if (s != dbw::kOk) {
+        error = s;
+        return false;
+    }
+    ++valtozott;
+    return true;
+}
+
+int TermekkarbantartasMuvelet::loadRaktarak() {
+    if (raktarakLoaded_) return dbw::kOk;
+    int s = anyag_->keyFirst(K_RAKTAR_RAKTARKOD);
+    while (s == dbw::kOk) {
+        int32_t kod = 0;
+        if ((s = anyag_->keyRead(&kod)) != dbw::kOk) break;
+        raktarak_.push_back(kod);
+        s = anyag_->keyNext(K_RAKTAR_RAKTARKOD);
+    }
+    if (s != dbw::kNotFound) return s;
+    raktarakLoaded_ = true;
+    return dbw::kOk;
+}
+
+bool TermekkarbantartasMuvelet::DeleteCikk(const arutorzs_rec& item) {
+    RDMDb& d = *anyag_;
+    const char* code = item.cikkszam;
+    auto fail = [&](int s) {
+        error = s;
+        return false;
+    };
+    DB_ADDR itemAddr{};
+    int s = d.crGet(&itemAddr);
+    if (s != dbw::kOk) return fail(s);
+
+    if ((s = loadRaktarak()) != dbw::kOk) return fail(s);
+    // Stock document lines name the item by its code: the documents would lose their item.
+    bool onDocument = false;
+    if ((s = HasDocumentLines(d, raktarak_, code, onDocument)) != dbw::kOk) return fail(s);
+    if (onDocument) {
+        ++megtartott;
+        return true;
+    }
+    dbw::TextKey<17> codeKey = dbw::MakeTextKey<17>(code);
+
+    // Restricted to blocked items: every stock record is looked at before anything goes.
+    if (job_.tartomany == 0) {
+        bool any = false;
+        for (int32_t w : raktarak_) {
+            auto key = dbw::MakeRaktarCikk(w, code);
+            raktartorzs_rec stock{};
+            s = d.findRead(K_RAKTARTORZS_AZON, &key, &stock);
+            if (s == dbw::kNotFound) continue;
+            if (s != dbw::kOk) return fail(s);
+            if (!(stock.evzarastorles & dbw::kTiltottaru)) return true;
+            any = true;
+        }
+        if (!any) return true;
+    }
+
+    for (int32_t w : raktarak_) {
+        auto key = dbw::MakeRaktarCikk(w, code);
+        s = d.keyFind(K_RAKTARTORZS_AZON, &key);
+        if (s == dbw::kOk) {
+            // The FIFO records of the stock record (with their issues) go with it.
+            s = EraseSetMembers(S_RAKTARTORZSFIFOBE, true, S_FIFOBEFIFOKI, 0, &d);
+            if (s == dbw::kOk) s = d.keyFind(K_RAKTARTORZS_AZON, &key);
+            if (s == dbw::kOk) s = dbw::DeleteCurrentRec(d);
+        } else if (s == dbw::kNotFound) {
+            s = dbw::kOk;
+        }
+        if (s == dbw::kOk) s = DeleteRaktarCikkRange(d, K_ELADASIAR_AZON, w, code);
+        if (s == dbw::kOk) s = DeleteRaktarCikkRange(d, K_HALMOZAS_AZON, w, code);
+        if (s != dbw::kOk) return fail(s);
+    }
+    while ((s = d.keyFind(K_MASODCIKK_CIKKSZAM, codeKey.text)) == dbw::kOk)
+        if ((s = dbw::DeleteCurrentRec(d)) != dbw::kOk) return fail(s);
+    if (s != dbw::kNotFound) return fail(s);
+
+    s = d.crSet(&itemAddr);
+    if (s == dbw::kOk) s = EraseSetMembers(S_ARUTORZSMEGJ, true, &d);
+    if (s == dbw::kOk) s = d.crSet(&itemAddr);
+    if (s == dbw::kOk) s = EraseSetMembers(S_ARUTORZSARUJELLEMZO, true, &d);
+    if (s == dbw::kOk) s = d.crSet(&itemAddr);
+    if (s == dbw::kOk) s = dbw::DeleteCurrentRec(d);
+    if (s != dbw::kOk) return fail(s);
+    ++valtozott;
+    return true;
+}
+
+int QzTorzsadatok::Termekkarbantartas(TTermekKarbantartasCDS* job, TAfakulcsCDS* afakulcsok, long* megtartott) {
+    if (megtartott) *megtartott = 0;
+    termekkarbantartas_rec r{};
+    if (!job || !job->readRecord(&r, 0)) return dbw::kNoRow;
+    int kind = r.cikkcsoport != 0 ? 2 : 1;
+    char from[sizeof r.cikkszamtol + 1] = {}, to[sizeof r.cikkszamig + 1] = {};
+    std::memcpy(from, r.cikkszamtol, sizeof r.cikkszamtol);
+    std::memcpy(to, r.cikkszamig, sizeof r.cikkszamig);
+    if (r.tartomany == 0) {
+        kind = 0;
+        from[0] = to[0] = 0;
+    }
+    RDMDb* a = anyag_->GetAnyagDb();
+    if (!a) return dbw::kNoDb;
+    try {
+        OperationGuard g(a);
+        if (!g.beginTrans("Termekkarbantartas")) return dbw::kNoTrans;
+        g.request().add('w', ARUTORZS);
+        if (r.muvelet == kTorles) {
+            for (int t : kTorlesTipusok) g.request().add('w', t);
+            g.request().add('r', ANYAGLAB);
+        }
+        if (!g.lock()) {
+            g.endTrans(true);
+            return dbw::kLockRefused;
+        }
+        TermekkarbantartasMuvelet muvelet(r, afakulcsok, a);
+        int status = anyag_->SelectArutorzs(muvelet, K_ARUTORZS_CIKKSZAM, kind, from, to, nullptr, r.cikkcsoport,
+                                            false, a);
+        if (status == dbw::kOk) status = muvelet.error;
+        if (megtartott) *megtartott = muvelet.megtartott;
+        int result = g.finish(status);
+        if (result == dbw::kOk && muvelet.megtartott > 0) return kBizonylatosTermek;
+        return result;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}

@@ -7,6 +7,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "tervix/db/datasets/anyag/termekkarbantartascds.h"
+#include "tervix/db/engine/recstore.h"
 
 class DBWAnyag;
 class DBWBiltosys;
@@ -14,8 +18,9 @@ class DBWParam;
 class DBWPartner;
 class DKYSession;
 class RDMDb;
-class RecStore;
+class TAfakulcsCDS;
 class TDBWCikkarformaCDS;
+struct arutorzs_rec;
 
 class QzTorzsadatok {
 public:
@@ -73,6 +78,15 @@ public:
     int ListFizetesiModFajtak(RecStore& receiver);
     int NoOp() { return 0; }
 
+    // The bulk product maintenance of the job row the dataset stands on (VAT-key change or
+    // deletion of the selected items, see TermekkarbantartasMuvelet), in the transaction
+    // "Termekkarbantartas" with a write lock on the items (refused: 5; a deletion also locks
+    // what it deletes). Any failure aborts the run: no item of it stays changed or deleted.
+    // kBizonylatosTermek when a deletion kept items because stock documents name them (the
+    // other items are deleted); `megtartott` receives how many.
+    static constexpr int kBizonylatosTermek = 3;
+    int Termekkarbantartas(TTermekKarbantartasCDS* job, TAfakulcsCDS* afakulcsok, long* megtartott = nullptr);
+
 private:
     int writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32_t cikkcsoport, bool uj);
 
@@ -82,4 +96,35 @@ private:
     std::unique_ptr<DBWParam> param_;
     std::unique_ptr<DBWPartner> partner_;
     std::unique_ptr<DBWAnyag> anyag_;
+};
+
+// Applies one bulk maintenance job to each item it receives (the item selection's store):
+// muvelet 0 gives an item whose VAT key text is afakulcsrol (letter case ignored) the key
+// afakulcsra; 1 deletes the item with its stock records in every warehouse, selling prices,
+// running totals, second code, note and characteristics. An item that stock document lines name
+// is not deleted (counted in `megtartott`), as the documents rest on it. With tartomany 0 a
+// deletion takes only items that have a stock record and are blocked in every warehouse where
+// they have one; every stock record is looked at before anything is deleted. Another operation
+// ends the selection at the first item and changes nothing. An engine error ends the selection
+// with the status in `error`.
+class TermekkarbantartasMuvelet : public RecStore {
+public:
+    TermekkarbantartasMuvelet(const termekkarbantartas_rec& job, TAfakulcsCDS* afakulcsok, RDMDb* anyag);
+    ~TermekkarbantartasMuvelet() override;
+    bool receive(const void* record, int partKey) override;
+
+    int error = 0;
+    long valtozott = 0;   // items changed or deleted
+    long megtartott = 0;  // items not deleted because documents name them
+
+private:
+    bool ChangeAfakulcs(arutorzs_rec& item);
+    bool DeleteCikk(const arutorzs_rec& item);
+    int loadRaktarak();
+
+    RDMDb* anyag_;
+    termekkarbantartas_rec job_;
+    std::unique_ptr<TAfakulcsCDS> afakulcsok_;
+    std::vector<int32_t> raktarak_;
+    bool raktarakLoaded_ = false;
 };

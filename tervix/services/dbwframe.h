@@ -76,6 +76,12 @@ int Write(RDMDb* db, bool flag, const char* name, std::initializer_list<int> wri
     }
 }
 
+// Deletes the current record.
+inline int DeleteCurrentRec(RDMDb& d) {
+    int s = d.beforeDelete();
+    return s ? s : d.deleteRec();
+}
+
 // One row of a built-in code list: a code and a text of at most 43 characters (48 bytes).
 #pragma pack(push, 1)
 struct CodeListRow {
@@ -108,6 +114,28 @@ inline bool LockRead(std::optional<OperationGuard>& g, RDMDb* db, std::initializ
     g.emplace(db);
     for (int t : types) g->request().add('r', t);
     return g->lock();
+}
+
+// The own transaction of an operation over one or two databases: the named transaction (cannot
+// begin: -26), the write and read locks on the first database, then read locks on the second
+// (none without a second database); either refused: everything taken released, the
+// transaction ended, 5. 0 when all is held.
+inline int BeginLocked(OperationGuard& g, const char* name, std::initializer_list<int> writeTypes,
+                       std::initializer_list<int> readTypes, std::optional<OperationGuard>& second, RDMDb* secondDb,
+                       std::initializer_list<int> secondReadTypes) {
+    if (!g.beginTrans(name)) return kNoTrans;
+    for (int t : writeTypes) g.request().add('w', t);
+    for (int t : readTypes) g.request().add('r', t);
+    if (g.lock() && LockRead(second, secondDb, secondReadTypes)) return kOk;
+    second.reset();
+    g.unlock();
+    g.endTrans(true);
+    return kLockRefused;
+}
+inline int BeginLocked(OperationGuard& g, const char* name, std::initializer_list<int> writeTypes,
+                       std::initializer_list<int> readTypes) {
+    std::optional<OperationGuard> none;
+    return BeginLocked(g, name, writeTypes, readTypes, none, nullptr, {});
 }
 
 }  // namespace dbw

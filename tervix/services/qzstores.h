@@ -5,6 +5,7 @@
 // scaling (ScaleOperation) are the invoice datasets' and the dataset helpers' own.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/sys/ansistring.h"
 #include "platform/sys/datetime.h"
@@ -51,3 +52,16 @@ using LocalArutorzsCds = LocalCds<TDBWArutorzsCDS>;
 using RaktartorzsCDSStore = CDSRecStore<raktartorzs_rec, dbrec::anyag::RAKTARTORZS>;
 using ArutorzsCikkszamKey = TypedSingleRecSelector<char[17], dbrec::anyag::ARUTORZS, dbrec::anyag::K_ARUTORZS_CIKKSZAM,
                                                    ByteStructManipS<17>>;
+
+// Collects the records it receives in a vector (the reads of a whole invoice or document
+// that an operation only walks, without an editing dataset).
+template <class Rec>
+class RecordListStore : public RecStore {
+public:
+    explicit RecordListStore(int recordType) : RecStore(recordType, static_cast<int>(sizeof(Rec))) {}
+    bool receive(const void* record, int) override {
+        rows.push_back(*static_cast<const Rec*>(record));
+        return true;
+    }
+    std::vector<Rec> rows;
+};

@@ -20,13 +20,17 @@
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/irszam.h"
 #include "tervix/framework/services/utilities.h"
+#include "tervix/db/datasets/biltosys/cegcds.h"
+#include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/services/DBWBiltosys.h"
+#include "tervix/services/QzFelugyelet.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr char kAdminName[] = "tervix";
+constexpr char kFirstCompany[] = "Minta Kft.";
 constexpr int kAdminRight = 63;
 
 struct Failure {
@@ -90,6 +94,20 @@ void FillPostalDb(DKYSession& session, const fs::path& sample) {
     Require(session.endTrans(!stored) && stored, "Az irányítószámok nem tölthetők be."_a);
 }
 
+// The first company, made as the administration window makes one: its code (1), its catalogue
+// entries and its empty module databases, so that the first login opens a working company.
+void CreateFirstCompany(DKYSession& session) {
+    LocalCds<TDBWCegCDS> ceg;
+    ceg->Append();
+    ceg->FieldByName("cegnev")->SetAsString(kFirstCompany);
+    ceg->Post();
+    QzFelugyelet admin(&session, 0);
+    int32_t code = 0;
+    const int status = admin.AttachSession(0) ? admin.CreateCeg(ceg.get(), &code, true) : -4;
+    Require(status == 0 && code == 1, "Az első cég ("_a + kFirstCompany + ") nem hozható létre: " + IntToStr(status));
+    Require(session.loadCatalogue(), "A rendszer-adatbázis (biltosys) nem olvasható."_a);
+}
+
 void WriteConfig(const fs::path& file, const AnsiString& root) {
     std::ofstream out(file, std::ios::binary);
     out << "; Settings of this data folder, written when it was prepared.\n"
@@ -131,6 +149,7 @@ void Build(const fs::path& work, const AnsiString& workPath, const AnsiString& r
     db.session.setup(workPath, "", "INTERNAL");
     Require(db.session.open(), "Az adatbázis-motor nem indul: "_a + workPath);
     FillSystemDb(db.session, password);
+    CreateFirstCompany(db.session);
     FillPostalDb(db.session, shipped / "irszam/minta.txt");
     WriteConfig(work / "tervix.cfg", root);
 }

@@ -16,7 +16,9 @@ struct DataRootPreparation {
 // Prepares `root` from the shipped files in `shippedDir` when the root is missing or an empty
 // folder: "cat" (schema files and the user templates), "msg", "vista.ctb", the folders "log" and
 // "user", the system database "biltosys" with the administrator "tervix" (right 63, the given
-// password hashed), the postal-code database "irszam" filled from "irszam/minta.txt", and
+// password hashed), the first company "Minta Kft." (code 1, made through
+// QzFelugyelet::CreateCeg with its catalogue entries and empty module databases), the
+// postal-code database "irszam" filled from "irszam/minta.txt", and
 // "tervix.cfg" (section "options": the data folder, the log folder, the system module
 // "dkmsys"). Everything is made in "<root>.prepare" beside it and renamed to the root at the
 // end, so an interrupted preparation never leaves a half root behind (a stale "<root>.prepare"

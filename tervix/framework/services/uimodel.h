@@ -169,6 +169,9 @@ class UIModulePublics {
 public:
     virtual ~UIModulePublics() = default;
     virtual int getVersion() { return 0; }
+    // Runs the front's function `index` with the parameter record (null for none); false when the
+    // front has no such function.
+    virtual bool CallFunc(int index, void* argument) { return false; }
 };
 
 // The dispatch of a front's functions by index through a table of {index, member function}

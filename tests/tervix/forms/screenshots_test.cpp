@@ -84,7 +84,7 @@ TEST_F(Screenshots, MainWindow) {
     TQZForm* main = QZForm;
     main->LoadLanguageImages(Split("hun,eng"));
     EXPECT_EQ(main->imgShared24->Count(), 23);
-    main->actionSetup = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    main->actionSetup.setAll(1);
     main->companyName = "Kovács és Társa Kft."_a;
     main->userText = "Rendszergazda"_a;
     main->dataPath = "/home/konyvelo/tervix/adat"_a;

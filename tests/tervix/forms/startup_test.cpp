@@ -108,7 +108,8 @@ TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
 }
 
 // A first start on the data folder the program prepares: the program runs in it with nothing
-// on its command line but its own path, and the administrator logs in with the initial password.
+// on its command line but its own path, and the administrator logs in with the initial password
+// into the first company.
 TEST_F(StartupTest, TheAdministratorLogsInOnAFreshlyPreparedDataFolder) {
     TempDir fresh;
     const std::string data = fresh / "tervix";
@@ -124,6 +125,7 @@ TEST_F(StartupTest, TheAdministratorLogsInOnAFreshlyPreparedDataFolder) {
         if (typed && QZForm && QZForm->WindowWidget()->isVisible()) {
             mainSeen = true;
             EXPECT_GT(QZForm->labUser->Caption().Pos("tervix"), 0) << QZForm->labUser->Caption().c_str();
+            EXPECT_GT(QZForm->labUser->Caption().Pos("Minta Kft."), 0) << "the first company is open";
             SaveScreenshot(QZForm->WindowWidget(), "default_mainwindow");
             QZForm->Close();
             return true;

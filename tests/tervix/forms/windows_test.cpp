@@ -170,13 +170,13 @@ TEST_F(Windows, MainWindowPlacement) {
 TEST_F(Windows, RecordToolbarWidthFollowsTheModesAndTheScreen) {
     QZFormSettings s;
     TQZForm form(nullptr, s);
-    form.actionSetup = {};
+    form.actionSetup.setAll(0);
     form.LayoutRecToolBar();
     EXPECT_EQ(form.RecToolBar->Width(), 40) << "no items: 30 + 10";
     for (int i = 0; i < 18; ++i) EXPECT_FALSE(form.RecToolBar->Items().Items(i)->Visible) << i;
     EXPECT_FALSE(form.panPrinter->Visible());
-    form.actionSetup.save = 1;
-    form.actionSetup.next = 1;
+    form.actionSetup.entries[DatasetActionSetup::Save] = 1;
+    form.actionSetup.entries[DatasetActionSetup::Next] = 1;
     form.LayoutRecToolBar();
     EXPECT_TRUE(form.RecToolBar->Items().Items(5)->Visible) << "the separator after the first group";
     EXPECT_EQ(form.RecToolBar->Width(), 30 + 68 + 68 + 10);

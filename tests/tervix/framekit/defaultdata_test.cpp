@@ -94,6 +94,22 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
         }
     }
     EXPECT_EQ(count, SampleLines());
+
+    // the first company with every module database of a new company, opened through the catalogue
+    ceg_rec company{};
+    const int32_t one = 1;
+    ASSERT_EQ(sys->findRead(dbrec::biltosys::K_CEG_CEGKOD, &one, &company), 0);
+    EXPECT_STREQ(company.cegnev, "Minta Kft.");
+    int entries = 0;
+    adatbazis_rec a{};
+    for (int st = sys->recFirst(dbrec::biltosys::ADATBAZIS); st == 0; st = sys->recNext()) {
+        ASSERT_EQ(sys->recRead(&a), 0);
+        EXPECT_EQ(a.cegkod, 1);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 11);
+    for (int module : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 14}) EXPECT_NE(s.openModuleDb(module, 1), nullptr) << module;
+    EXPECT_TRUE(fs::is_regular_file(root + "/001/06/001/szamla.db3"));
     s.closeAll();
     s.close();
 }

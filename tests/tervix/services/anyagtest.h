@@ -16,17 +16,7 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         if (HasFatalFailure()) return;
-        makeDb("001/07/001", "anyag");
-        adatbazis_rec a{};
-        a.modulkod = 7;
-        a.adatbaziskod = 1;
-        a.cegkod = 1;
-        a.defaultjogkod = 7;
-        SVC_TEXT(a, adatbazisnev, "anyag");
-        SVC_TEXT(a, eleresiut, "001\\07\\001\\anyag");
-        put<adatbazis_rec>(biltosys, 10005, {a});
-        ASSERT_TRUE(session.loadCatalogue());
-        anyag = session.openModuleDb(7, 1);
+        anyag = catalogue(7, "anyag");
         ASSERT_NE(anyag, nullptr);
         svc = std::make_unique<DBWAnyag>(&session);
         ASSERT_EQ(svc->GetAnyagDb(), anyag);

@@ -14,22 +14,7 @@ class ModuleServiceTest : public ServiceTest {
 protected:
     // Catalogues and opens the module databases of company 1.
     void openModules(std::initializer_list<std::pair<int, const char*>> modules) {
-        for (auto [modul, name] : modules) {
-            char folder[32], path[64];
-            std::snprintf(folder, sizeof folder, "001/%02d/001", modul);
-            std::snprintf(path, sizeof path, "001\\%02d\\001\\%s", modul, name);
-            makeDb(folder, name);
-            adatbazis_rec a{};
-            a.modulkod = modul;
-            a.adatbaziskod = 1;
-            a.cegkod = 1;
-            a.defaultjogkod = 7;
-            SVC_TEXT(a, adatbazisnev, name);
-            SVC_TEXT(a, eleresiut, path);
-            put(biltosys, 10005, std::vector<adatbazis_rec>{a});
-        }
-        ASSERT_TRUE(session.loadCatalogue());
-        for (auto [modul, name] : modules) ASSERT_NE(session.openModuleDb(modul, 1), nullptr) << name;
+        for (auto [modul, name] : modules) ASSERT_NE(catalogue(modul, name), nullptr) << name;
     }
     RDMDb* module(int modul) { return session.getModuleDb(modul, 0); }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -107,6 +108,24 @@ protected:
         AnsiString dir = root + "/" + folder;
         ASSERT_TRUE(sys::ForceDirectories(dir));
         ASSERT_TRUE(sys::CopyFile(Shipped("cat/dbd/") + name + ".dbd", dir + "/" + name + ".dbd", true));
+    }
+    // Makes company 1's database of the module from its shipped schema, catalogues it and opens
+    // it in the session (null when any step fails).
+    RDMDb* catalogue(int modul, const char* name) {
+        char folder[32], path[64];
+        std::snprintf(folder, sizeof folder, "001/%02d/001", modul);
+        std::snprintf(path, sizeof path, "001\\%02d\\001\\%s", modul, name);
+        makeDb(folder, name);
+        adatbazis_rec a{};
+        a.modulkod = modul;
+        a.adatbaziskod = 1;
+        a.cegkod = 1;
+        a.defaultjogkod = 7;
+        SVC_TEXT(a, adatbazisnev, name);
+        SVC_TEXT(a, eleresiut, path);
+        put(biltosys, 10005, std::vector<adatbazis_rec>{a});
+        if (!session.loadCatalogue()) return nullptr;
+        return session.openModuleDb(modul, 1);
     }
     // Stores records of one type in a transaction of their own.
     template <class R>

@@ -97,17 +97,7 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         if (HasFatalFailure()) return;
-        makeDb("001/06/001", "szamla");
-        adatbazis_rec a{};
-        a.modulkod = 6;
-        a.adatbaziskod = 1;
-        a.cegkod = 1;
-        a.defaultjogkod = 7;
-        SVC_TEXT(a, adatbazisnev, "szamla");
-        SVC_TEXT(a, eleresiut, "001\\06\\001\\szamla");
-        put(biltosys, 10005, std::vector<adatbazis_rec>{a});
-        ASSERT_TRUE(session.loadCatalogue());
-        szamla = session.openModuleDb(6, 1);
+        szamla = catalogue(6, "szamla");
         ASSERT_NE(szamla, nullptr);
         svc = std::make_unique<DBWSzamla>(&session);
         ASSERT_EQ(svc->GetSzamlaDb(), szamla);

@@ -1,0 +1,263 @@
+// The stock operations: line values and document sums, the document builds (copy, reversal,
+// sale of an invoice), posting a built document with its invoice link, linking a document to
+// an invoice, and reading documents back.
+#include "qztest.h"
+#include "tervix/db/datasets/anyag/anyagbizcds.h"
+#include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/services/TetelOsszesito.h"
+
+namespace {
+
+using namespace qztest;
+
+void AddLine(TDBWAnyaglabCDS* l, double qty, double price, double sale = 0) {
+    l->Append();
+    l->tetelsorszam->SetAsInteger(l->RecordCount() + 1);
+    l->mozgas->SetAsFloat(qty);
+    l->mozgasiar->SetAsFloat(price);
+    l->eladasiar->SetAsFloat(sale);
+    l->Post();
+}
+
+TEST(TetelOsszesitoTest, LineValuesAndSums) {
+    struct Case {
+        std::vector<std::pair<double, double>> lines;  // quantity, price
+        double sum;
+        double firstValue;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},
+        {{{3, 0.333}}, 1.00, 1.00},
+        {{{1, 0.126}, {1, 0.126}, {1, 0.126}}, 0.39, 0.13},  // each line rounded first
+        {{{-2, 1.234}}, -2.47, -2.47},                     // away from zero
+    };
+    for (const Case& c : cases) {
+        LocalCds<TDBWAnyaglabCDS> l;
+        for (auto [q, p] : c.lines) AddLine(l.get(), q, p, p * 2);
+        const TetelOsszesito sum = RecalcDokumentum(l.get(), 2);
+        EXPECT_DOUBLE_EQ(sum.mozgasertek, c.sum) << c.lines.size();
+        if (!c.lines.empty()) {
+            l->First();
+            EXPECT_DOUBLE_EQ(l->mozgasiertek->AsFloat(), c.firstValue);
+        }
+    }
+    EXPECT_EQ(MaxDecimals(2, 4, 1), std::make_pair(4, 2));
+}
+
+class KeszletezesTest : public QzTest {
+protected:
+    void SetUp() override {
+        QzTest::SetUp();
+        if (HasFatalFailure()) return;
+        stockUp(10, 10);
+        qk = std::make_unique<QzKeszletezes>(&session, 0);
+    }
+    void TearDown() override {
+        qk.reset();
+        QzTest::TearDown();
+    }
+    // A build into fresh editing datasets.
+    struct Built {
+        LocalCds<TDBWAnyagfejCDS> fej;
+        LocalCds<TDBWAnyaglabCDS> tetelek;
+        KeszletezesParams p;
+        int result = -1;
+    };
+    std::unique_ptr<Built> build(int kind, int32_t target, int32_t serial = 0, AnyagfejKulcs source = {}) {
+        auto b = std::make_unique<Built>();
+        b->p.Init();
+        b->p.celRaktar = target;
+        b->p.forras = source;
+        b->p.szamla = SzamlaKulcs{1, 1, serial};
+        b->p.fej = b->fej.get();
+        b->p.tetelek = b->tetelek.get();
+        b->result = qk->KeszitKonyveles(kind, b->p);
+        return b;
+    }
+    std::vector<std::string> lineCodes(TDBWAnyaglabCDS* l) {
+        std::vector<std::string> out;
+        for (l->First(); !l->Eof(); l->Next()) out.push_back(l->cikkszam->AsString().c_str());
+        return out;
+    }
+    std::unique_ptr<QzKeszletezes> qk;
+};
+
+TEST_F(KeszletezesTest, SaleBuildTakesOnlyLinesOfTheTargetWarehouse) {
+    put(anyag, dbrec::anyag::ARUTORZS, std::vector<arutorzs_rec>{Item("C", "Citrom")});
+    const int32_t s = issue({WLine("A", 2, 150), WLine("B", 1, 200, 2), szamlatest::Line("", 0), WLine("C", 4, 10)});
+    auto b = build(QzKeszletezes::kSzamlabol, 1, s);
+    ASSERT_EQ(b->result, 0);
+    EXPECT_EQ(lineCodes(b->tetelek.get()), (std::vector<std::string>{"A", "C"}));
+    TDBWAnyaglabCDS* l = b->tetelek.get();
+    l->First();
+    EXPECT_EQ(l->tetelsorszam->AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(l->mozgasiar->AsFloat(), 100);  // the book price
+    EXPECT_DOUBLE_EQ(l->eladasiar->AsFloat(), 150);
+    EXPECT_STREQ(l->megnevezes->AsString().c_str(), "Alma");
+    l->Next();
+    EXPECT_DOUBLE_EQ(l->mozgasiar->AsFloat(), 0);  // no stock record: book price 0
+    EXPECT_EQ(l->tetelsorszam->AsInteger(), 2);
+    EXPECT_EQ(b->fej->raktarkod->AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(b->fej->ertek->AsFloat(), 200);
+    EXPECT_EQ(b->fej->biztetelszam->AsInteger(), s);
+
+    // the first warehouse of the lines is 1: a target of 2 builds nothing
+    EXPECT_EQ(build(QzKeszletezes::kSzamlabol, 2, s)->result, QzKeszletezes::kNincsTetel);
+    // an invoice without any warehouse line
+    const int32_t t = issue({WLine("", 1, 50, 0)});
+    EXPECT_EQ(build(QzKeszletezes::kSzamlabol, 1, t)->result, QzKeszletezes::kNincsTetel);
+}
+
+TEST_F(KeszletezesTest, BuildResults) {
+    const int32_t s = issue({WLine("A", 1)});
+    ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{1, 1, s}, 1, 5, true, true), 0);
+    auto posted = build(QzKeszletezes::kSzamlabol, 1, s);
+    EXPECT_EQ(posted->result, QzKeszletezes::kMarKonyvelt);
+    EXPECT_EQ(posted->tetelek->RecordCount(), 1);  // built all the same
+    EXPECT_EQ(build(QzKeszletezes::kSemmi, 1, s)->result, 0);
+    EXPECT_EQ(build(4, 1, s)->result, 1);
+    EXPECT_EQ(build(QzKeszletezes::kSzamlabol, 1, s + 1)->result, 1);  // no such invoice
+    // a cancelled document in the header's row refuses every build
+    auto b = std::make_unique<Built>();
+    b->p.Init();
+    b->p.fej = b->fej.get();
+    b->p.tetelek = b->tetelek.get();
+    b->fej->Append();
+    b->fej->ervenytelenitve->SetAsBoolean(true);
+    b->fej->Post();
+    EXPECT_EQ(qk->KeszitKonyveles(QzKeszletezes::kMasolat, b->p), QzKeszletezes::kErvenytelenitett);
+}
+
+TEST_F(KeszletezesTest, CopyAndReversalOfADocument) {
+    receive({{"A", 3}, {"B", 2}});  // document 1/2
+    auto copy = build(QzKeszletezes::kMasolat, 2, 0, {1, 2});
+    ASSERT_EQ(copy->result, 0);
+    EXPECT_EQ(copy->fej->raktarkod->AsInteger(), 2);
+    EXPECT_EQ(copy->fej->tetelszam->AsInteger(), 0);
+    EXPECT_EQ(copy->fej->bizjelleg->AsInteger(), 0);
+    EXPECT_TRUE(copy->fej->szallitoszam->IsNull());
+    EXPECT_DOUBLE_EQ(copy->fej->ertek->AsFloat(), 500);
+    for (copy->tetelek->First(); !copy->tetelek->Eof(); copy->tetelek->Next())
+        EXPECT_EQ(copy->tetelek->raktarkod->AsInteger(), 2);
+
+    auto rev = build(QzKeszletezes::kStorno, 1, 0, {1, 2});
+    ASSERT_EQ(rev->result, 0);
+    EXPECT_TRUE(rev->fej->ervenytelenito->AsBoolean());
+    EXPECT_EQ(rev->fej->parositasraktar->AsInteger(), 1);
+    EXPECT_EQ(rev->fej->parositastetel->AsInteger(), 2);
+    EXPECT_STREQ(rev->fej->szoveg->AsString().c_str(), "R1-2 érvénytelenítése"_cp);
+    rev->tetelek->First();
+    EXPECT_DOUBLE_EQ(rev->tetelek->mozgas->AsFloat(), -3);
+    EXPECT_DOUBLE_EQ(rev->fej->ertek->AsFloat(), -500);
+    EXPECT_STREQ(rev->tetelek->megnevezes->AsString().c_str(), "Alma");
+}
+
+TEST_F(KeszletezesTest, PostingABuiltDocumentWritesTheInvoiceReference) {
+    const int32_t s = issue({WLine("A", 2)});
+    auto b = build(QzKeszletezes::kSzamlabol, 1, s);
+    ASSERT_EQ(b->result, 0);
+    CDSRecStore<anyagfej_rec, dbrec::anyag::ANYAGFEJ> hs(b->fej.get());
+    CDSRecStore<anyaglab_rec, dbrec::anyag::ANYAGLAB> ls(b->tetelek.get());
+    AnyagfejKulcs k;
+    ASSERT_EQ(qk->InsertRaktariKonyveles(hs, ls, k, nullptr, 1, true), 0);
+    EXPECT_EQ(reference(s), "R1-" + std::to_string(k.tetelszam));
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 8);
+
+    // a document without an invoice link writes no reference
+    const int32_t t = issue({WLine("A", 1)});
+    auto c = build(QzKeszletezes::kMasolat, 1, 0, k);
+    ASSERT_EQ(c->result, 0);
+    CDSRecStore<anyagfej_rec, dbrec::anyag::ANYAGFEJ> hs2(c->fej.get());
+    CDSRecStore<anyaglab_rec, dbrec::anyag::ANYAGLAB> ls2(c->tetelek.get());
+    AnyagfejKulcs k2;
+    ASSERT_EQ(qk->InsertRaktariKonyveles(hs2, ls2, k2, nullptr, 1, true), 0);
+    EXPECT_EQ(reference(t), "");
+}
+
+TEST_F(KeszletezesTest, InvoiceReferenceFailureAbortsThePosting) {
+    // the header names an invoice that does not exist: the reference cannot be written
+    receive({{"A", 1}});
+    auto c = build(QzKeszletezes::kMasolat, 1, 0, {1, 2});
+    ASSERT_EQ(c->result, 0);
+    c->fej->Edit();
+    c->fej->bizjelleg->SetAsInteger(1);
+    c->fej->bizallomany->SetAsInteger(1);
+    c->fej->biztetelszam->SetAsInteger(999);
+    c->fej->Post();
+    CDSRecStore<anyagfej_rec, dbrec::anyag::ANYAGFEJ> hs(c->fej.get());
+    CDSRecStore<anyaglab_rec, dbrec::anyag::ANYAGLAB> ls(c->tetelek.get());
+    const int before = documentCount();
+    AnyagfejKulcs k;
+    EXPECT_EQ(qk->InsertRaktariKonyveles(hs, ls, k, nullptr, 1, true), dbw::kNotFound);
+    EXPECT_EQ(documentCount(), before);
+}
+
+TEST_F(KeszletezesTest, LinkingADocumentToAnInvoice) {
+    const int32_t a = issue({WLine("A", 1)});
+    const int32_t b = issue({WLine("A", 1)});
+    receive({{"A", 1}});  // document 1/2, no link
+    struct Case {
+        int32_t serial;
+        bool overwrite;
+        int32_t linked;
+    };
+    for (const Case& c : {Case{a, false, a}, Case{b, false, a}, Case{b, true, b}}) {
+        ASSERT_EQ(qk->WriteSzamlaKapcsolat(SzamlaKulcs{1, 1, c.serial}, {1, 2}, c.overwrite, true), 0);
+        EXPECT_EQ(documentsOf(c.linked).size(), 1u) << c.serial << c.overwrite;
+        EXPECT_STREQ(documentsOf(c.linked)[0].szallitoszam, invoice(c.linked).szamlaszam);
+    }
+    EXPECT_EQ(qk->WriteSzamlaKapcsolat(SzamlaKulcs{1, 1, 99}, {1, 2}, true, true), dbw::kNotFound);
+    EXPECT_EQ(qk->WriteSzamlaKapcsolat(SzamlaKulcs{1, 1, a}, {1, 99}, true, true), dbw::kNotFound);
+}
+
+TEST_F(KeszletezesTest, PostingInvoicesOfARun) {
+    const int32_t a = issue({WLine("A", 1)});
+    const int32_t b = issue({WLine("A", 2)});
+    AnyagfejKulcs k;
+    ASSERT_EQ(qk->KonyvelesSzamlabol(SzamlaKulcs{1, 1, a}, b, k, 1, true), 0);
+    EXPECT_EQ(k.raktarkod, 1);
+    EXPECT_EQ(documentsOf(a).size(), 1u);
+    EXPECT_EQ(k.tetelszam, int32_t{documentsOf(b)[0].tetelszam});
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 7);
+
+    // an invoice already posted refuses the run; with its own transaction nothing is written
+    const int32_t c = issue({WLine("A", 1)});
+    const int32_t d = issue({WLine("A", 1)});
+    ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{1, 1, d}, 2, 9, true, true), 0);
+    const int before = documentCount();
+    AnyagfejKulcs k2;
+    EXPECT_EQ(qk->KonyvelesSzamlabol(SzamlaKulcs{1, 1, c}, d, k2, 1, true), dbw::kRefused);
+    EXPECT_EQ(documentCount(), before);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 7);
+}
+
+TEST_F(KeszletezesTest, ReadingDocumentsByNumber) {
+    receive({{"A", 1}});
+    receive({{"A", 1}});
+    receive({{"A", 1}});  // documents 1..4 of warehouse 1 (1 from the fixture)
+    ASSERT_EQ(szamla, session.getModuleDb(6, 0));
+    auto numberOf = [&](int32_t n, int dir) {
+        AnyagfejKulcs k{1, n};
+        const int s = svc->ReadRaktariKonyveles(nullptr, nullptr, nullptr, k, dir);
+        return s == 0 ? k.tetelszam : -s;
+    };
+    EXPECT_EQ(numberOf(0, 0), 1);
+    EXPECT_EQ(numberOf(3, 0), 3);
+    put(anyag, dbrec::anyag::ANYAGFEJ, std::vector<anyagfej_rec>{Header(1, 10, 2)});
+    EXPECT_EQ(numberOf(7, 1), 10);
+    EXPECT_EQ(numberOf(7, -1), 4);
+    EXPECT_EQ(numberOf(11, 1), 10);  // nothing after: the one before
+    EXPECT_EQ(numberOf(dbw::kMaxLong, 0), 10);
+    int32_t first = -1, last = -1;
+    ASSERT_EQ(svc->GetElsoUtolsoSorszam(&first, &last, 1, true), 0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 10);
+    ASSERT_EQ(svc->GetElsoUtolsoSorszam(&first, &last, 2, true), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 0);
+    AnyagfejKulcs none{2, 0};
+    EXPECT_EQ(svc->ReadRaktariKonyveles(nullptr, nullptr, nullptr, none, 0), dbw::kNotFound);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The stock-service fixture with company 1's invoice database beside it, for the invoicing and
+// stock operations: a warehouse with items in stock, pads that post to it, invoices issued
+// through the invoice service, and reads of what the operations left (stock balance, stock
+// reference, print counter, the sale documents of an invoice).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "anyagtest.h"
+#include "szamlatest.h"
+#include "tervix/services/QzKeszletezes.h"
+#include "tervix/services/QzSzamlazas.h"
+#include "tervix/services/dbwframe.h"
+
+namespace qztest {
+
+using namespace szamlatest;
+
+// A line of warehouse 1 at the given unit price.
+inline szamlatetel_rec WLine(const char* arukod, double qty, double price = 100, int32_t wh = 1) {
+    szamlatetel_rec t = Line(arukod, qty);
+    t.kialar = price;
+    t.raktarkod = wh;
+    t.afakulcs = 27;
+    return t;
+}
+
+class QzTest : public svctest::AnyagTest {
+protected:
+    void SetUp() override {
+        AnyagTest::SetUp();
+        if (HasFatalFailure()) return;
+        szamla = catalogue(6, "szamla");
+        ASSERT_NE(szamla, nullptr);
+        szsvc = std::make_unique<DBWSzamla>(&session);
+    }
+    void TearDown() override {
+        szsvc.reset();
+        AnyagTest::TearDown();
+    }
+
+    // Warehouse 1 (moving average), items A and B with book price 100 and the given stock,
+    // pad 1/1 (invoices) and pad 8/1 (delivery notes) posting to warehouse 1.
+    void stockUp(double a = 10, double b = 10) {
+        put(anyag, dbrec::anyag::RAKTAR, std::vector<raktar_rec>{Warehouse(1), Warehouse(2)});
+        put(anyag, dbrec::anyag::ARUTORZS, std::vector<arutorzs_rec>{Item("A", "Alma"), Item("B", "Barack")});
+        receive({{"A", a}, {"B", b}});
+        szamlaallomany_rec p1 = Pad(1, 1), p8 = Pad(8, 1, {.szamlajel = "SZ"});
+        p1.raktarkod = 1;
+        p8.raktarkod = 1;
+        put(szamla, SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{p1, p8});
+    }
+    // A receipt (movement code 2) of warehouse 1 at book price 100.
+    void receive(std::vector<std::pair<const char*, double>> items, int32_t wh = 1) {
+        auto h = svctest::CollectOf<anyagfej_rec>(dbrec::anyag::ANYAGFEJ, {Header(wh, 0, 2)});
+        std::vector<anyaglab_rec> lines;
+        for (auto [code, qty] : items) lines.push_back(AnyagTest::Line(code, qty, 100));
+        auto l = svctest::CollectOf<anyaglab_rec>(dbrec::anyag::ANYAGLAB, lines);
+        AnyagfejKulcs n;
+        ASSERT_EQ(svc->InsertRaktariKonyveles(*h, *l, n, nullptr, true, 1, true), 0);
+    }
+    int32_t issue(std::vector<szamlatetel_rec> lines, int jelleg = 1, int kod = 1, const char* vevo = "V1") {
+        Invoice inv;
+        szamlafej_rec h = szamlatest::Header(jelleg, kod);
+        SVC_TEXT(h, vevokod, vevo);
+        inv.add(h, std::move(lines));
+        int32_t serial = -1;
+        EXPECT_EQ(inv.insert(*szsvc, serial), 0);
+        return serial;
+    }
+    szamlafej_rec invoice(int32_t serial, int jelleg = 1, int kod = 1) {
+        dbw::Long3 k{jelleg, kod, serial};
+        szamlafej_rec h{};
+        if (szamla->findRead(K_SZAMLAFEJ_AZON, &k, &h) != 0) h.tetelszam = -1;
+        return h;
+    }
+    // The invoice's stock reference ("-" without a link record).
+    std::string reference(int32_t serial, int jelleg = 1, int kod = 1) {
+        szlaanyagkontir_rec r{};
+        TypedSingleRecStore<szlaanyagkontir_rec, SZLAANYAGKONTIR> s(&r);
+        if (szsvc->ReadAnyagkontir(s, SzamlaKulcs{jelleg, kod, serial}, true) != 0) return "-";
+        return r.anyagtetelszam;
+    }
+    // The stock documents whose invoice link names the invoice.
+    std::vector<anyagfej_rec> documentsOf(int32_t serial, int jelleg = 1, int kod = 1) {
+        std::vector<anyagfej_rec> out;
+        for (int s = anyag->recFirst(dbrec::anyag::ANYAGFEJ); s == 0; s = anyag->recNext()) {
+            anyagfej_rec h{};
+            EXPECT_EQ(anyag->recRead(&h), 0);
+            if (h.rogzitette == jelleg && h.rogzitesdatum == kod && h.rogzitesido == serial) out.push_back(h);
+        }
+        return out;
+    }
+    int documentCount() { return countOf(anyag, dbrec::anyag::ANYAGFEJ); }
+
+    RDMDb* szamla = nullptr;
+    std::unique_ptr<DBWSzamla> szsvc;
+};
+
+}  // namespace qztest
