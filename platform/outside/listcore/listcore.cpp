@@ -1,5 +1,7 @@
 #include "platform/outside/listcore/listcore.h"
 
+#include "platform/outside/listcore/printwin.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -430,13 +432,7 @@ TModulRootQuery::~TModulRootQuery() {
 }
 
 char* TModulRootQuery::ModulINIPath(char* buffer) const {
-    static const char* const names[] = {"",        "PARAM",   "PENZUGY", "FOKONYV",  "MERLEG", "BERSZAM",
-                                        "SZAMLA",  "ANYAG",   "RENDELES", "MUNKALAP", "ESZKOZ", "PARTNER",
-                                        "BER",     "GEPKOCSI", "NYILV",   "PRODMAN",  "MODUL16"};
-    const char* name = moduleIndex >= 1 && moduleIndex <= 16 ? names[moduleIndex] : "LISTA";
-    AnsiString folder = handOverFolder.IsEmpty() ? AnsiString() : sys::IncludeTrailingPathDelimiter(handOverFolder);
-    copyText(buffer, 300, (folder + name + ".INI").str());
-    return buffer;
+    return ModulIniPath(handOverFolder.c_str(), moduleIndex, buffer);
 }
 
 void TModulRootQuery::SetupProgramVersion() {

@@ -244,7 +244,7 @@ public:
     int rstrcmp(const char* a, const char* b, int mode) const;
     // Whether the user stopped the job (the progress window's stop).
     bool Stopped();
-    // The list ini file of the module ("<module short name>.INI" in the hand-over folder).
+    // The module's list settings file (ModulIniPath of printwin.h).
     char* ModulINIPath(char* buffer) const;
 
     // State of the list (filled by the constructor, the print window and the derived classes).
