@@ -455,8 +455,12 @@ void TMainBaseForm::AttachFormCenter() {
 }
 
 void TMainBaseForm::ShowNavigator(bool show) {
+    if (!panNavigator) return;
     panNavigator->SetVisible(show);
     navigatorShown = show;
+    for (TAction* a : FrameActions)
+        if (a != FrameExitAction) a->Enabled = show;
+    if (MainMenuBar) MainMenuBar->RecreateControls();
     AlignControls();
     LayoutFormArea();
 }

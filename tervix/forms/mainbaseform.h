@@ -204,6 +204,10 @@ public:
     std::vector<AnsiString> languageCodes;
     std::vector<AnsiString> printerNames;
 
+    // The window-level actions (set by the window subclass); all but FrameExitAction follow the
+    // navigator's visibility.
+    std::vector<TAction*> FrameActions;
+    TAction* FrameExitAction = nullptr;
     TActionManager* MenuActionManager = nullptr;
     TActionManager* NavigatorActionManager = nullptr;
     TActionManager* WindowListActionManager = nullptr;

@@ -168,6 +168,16 @@ TEST_F(MainWindow, FunctionKeysReachTheActiveFormsSlots) {
     EXPECT_TRUE(f->calls.empty()) << "no key is dispatched while a box of the main window is open";
 }
 
+TEST_F(MainWindow, HidingTheNavigatorDisablesTheFrameActionsButExit) {
+    SendMessage(main->Handle(), WM_MAIN_STARTUP, 1, 0);
+    EXPECT_FALSE(main->panNavigator->Visible());
+    EXPECT_FALSE(main->actNevjegy->Enabled);
+    EXPECT_TRUE(main->actExit->Enabled);
+    SendMessage(main->Handle(), WM_MAIN_STARTUP, 1, 1);
+    EXPECT_TRUE(main->panNavigator->Visible());
+    EXPECT_TRUE(main->actNevjegy->Enabled);
+}
+
 TEST_F(MainWindow, KeyTableKeepsTheFirstAssignmentOfAKey) {
     std::vector<KeyboardAssignment> list;
     for (const char* t : {"save=F2", "insert=F2", "add=F6", "sticky=F10", "navigator=F11"}) {
