@@ -118,7 +118,14 @@ protected:
 };
 
 TEST_F(MainWindow, FunctionKeysReachTheActiveFormsSlots) {
+    // Without a form no record action can run.
+    for (int item : {0, 1, 2, 3, 4, 6, 7, 8, 9, 11}) {
+        QWidget* b = main->RecToolBar->ButtonOf(item);
+        ASSERT_NE(b, nullptr) << item;
+        EXPECT_FALSE(b->isEnabled()) << item;
+    }
     RecForm* f = OpenForm();
+    for (int item : {0, 1, 6, 11}) EXPECT_TRUE(main->RecToolBar->ButtonOf(item)->isEnabled()) << item;
     ASSERT_NE(f, nullptr);
     struct Case {
         int key;
