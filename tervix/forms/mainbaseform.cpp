@@ -131,6 +131,13 @@ int FunctionKeyTable::SubOperationOf(int key, bool ctrl, bool alt, bool shift) c
     return e ? e->subOperation : 0;
 }
 
+bool FunctionKeyTable::KeyOf(int sub, Key* out) const {
+    FunctionKeyEntry e;
+    if (!KeyOf(sub, &e)) return false;
+    if (out) *out = Key{e.key, e.ctrl != 0, e.alt != 0, e.shift != 0};
+    return true;
+}
+
 bool FunctionKeyTable::KeyOf(int sub, FunctionKeyEntry* out) const {
     for (const FunctionKeyEntry& e : entries) {
         if (e.subOperation != sub) continue;

@@ -200,7 +200,11 @@ TEST_F(MainWindow, KeyTableKeepsTheFirstAssignmentOfAKey) {
     FunctionKeyEntry e;
     EXPECT_TRUE(table.KeyOf(13, &e));
     EXPECT_EQ(e.key, VK_F6);
-    EXPECT_FALSE(table.KeyOf(21, nullptr));
+    EXPECT_FALSE(table.KeyOf(21, static_cast<FormAction::Key*>(nullptr)));
+    const FormAction& keys = table;
+    FormAction::Key k;
+    EXPECT_TRUE(keys.KeyOf(13, &k));
+    EXPECT_EQ(keys.SubOperationOf(k), 13);
     table.Build({});
     EXPECT_EQ(table.entries.size(), 9u) << "an empty list takes the defaults";
 }
