@@ -16,6 +16,7 @@
 #include "tervix/forms/dbbaseform.h"
 #include "tervix/forms/formoperations.h"
 #include "tervix/forms/qzbaseform.h"
+#include "vclkit/Dropdownbutton.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/exexception.h"
 
@@ -556,6 +557,37 @@ TEST_F(DbFormsTest, DialogFormKeepsItsDesignedPanelCentredBelowTheHeader) {
     EXPECT_EQ(d->panMain->Top(), (d->ClientHeight() - 22 - 120) / 2);
     d->closeForm(true);
     QApplication::processEvents();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DropdownButtonFrame, TheMenuDropsUnderTheMainButton) {
+    InitWindows();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* frame = new TDropdownButton(&form);
+    frame->SetParent(&form);
+    EXPECT_EQ(frame->Width(), 80);
+    EXPECT_EQ(frame->btnDropdown->Width(), 15);
+    EXPECT_EQ(frame->btnDropdownButton->Caption(), "Kapcsolat");
+    form.Show();
+    QApplication::processEvents();
+    frame->btnDropdown->Click();  // no menu: nothing happens
+    EXPECT_EQ(TPopupMenu::OpenMenu(), nullptr);
+
+    frame->SetBounds(40, 30, 100, 25);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->btnDropdownButton->Width(), 85);
+    int x, y;
+    frame->DropPoint(x, y);
+    const QPoint expected = frame->Widget()->mapToGlobal(QPoint(1, 25));
+    EXPECT_EQ(x, expected.x());
+    EXPECT_EQ(y, expected.y());
+    bool handled = false;
+    frame->FrameContextPopup(frame, 5, 5, handled);
+    EXPECT_TRUE(handled) << "a right click shows no context menu";
 }
 
 }  // namespace
