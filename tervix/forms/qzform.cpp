@@ -205,6 +205,7 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     OnResize = [this](TObject*) {
         LayoutNavigator();
         LayoutHead();
+        LayoutFormArea();
     };
     panHead->OnResize = [this](TObject*) { LayoutHead(); };
     SetMDIColor(RGB(0xDD, 0xE3, 0xE8));

@@ -175,6 +175,15 @@ TEST_F(MainWindow, FunctionKeysReachTheActiveFormsSlots) {
     EXPECT_TRUE(f->calls.empty()) << "no key is dispatched while a box of the main window is open";
 }
 
+TEST_F(MainWindow, FormCenterKnowsTheFreeClientArea) {
+    main->SetBounds(0, 0, 1100, 760);
+    QApplication::processEvents();
+    int l, t, r, b;
+    main->formCenter->clientRect(l, t, r, b);
+    EXPECT_EQ(r, main->ClientWidth());
+    EXPECT_EQ(b, main->ClientHeight() - main->panToolbar->Height() - main->StatusBar->Height());
+}
+
 TEST_F(MainWindow, HidingTheNavigatorDisablesTheFrameActionsButExit) {
     SendMessage(main->Handle(), WM_MAIN_STARTUP, 1, 0);
     EXPECT_FALSE(main->panNavigator->Visible());
