@@ -424,6 +424,7 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     });
     TCloseEvent close = [this](TObject*, TCloseAction&) {
         if (closing) return;
+        if (Screen) Screen->OnActiveControlChange = nullptr;
         CloseForms();
         Application->ProcessMessages();
         if (ShutDown) ShutDown();
