@@ -538,6 +538,29 @@ TEST_F(DbFormsTest, ModuleFormHeaderFollowsTheWindowStateAndSelectionTitle) {
     delete host;
 }
 
+TEST_F(DbFormsTest, ModalShowingTurnsAnMdiChildIntoADialog) {
+    auto* host = new MdiHost;
+    Application->SetMainForm(host);
+    host->SetBounds(0, 0, 900, 650);
+    host->Show();
+    auto* f = new ModuleForm(host);
+    f->SetFormStyle(fsMDIChild);
+    f->closeActionPreset = caHide;
+    bool seenVisible = false;
+    QTimer::singleShot(0, [&] {
+        QApplication::processEvents();
+        seenVisible = f->WindowWidget() && f->WindowWidget()->isVisible() && f->WindowWidget()->isWindow();
+        f->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    EXPECT_TRUE(seenVisible) << "shown as a window of its own";
+    EXPECT_EQ(f->FormStyle(), fsNormal);
+    EXPECT_EQ(f->BorderStyle(), bsDialog);
+    delete f;
+    Application->SetMainForm(nullptr);
+    delete host;
+}
+
 class Dialog : public TDialogForm {
 public:
     Dialog() : TDialogForm(nullptr) {
