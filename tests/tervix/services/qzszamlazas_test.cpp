@@ -8,6 +8,8 @@
 #include "tervix/db/datasets/blobsegmentcds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/datasets/param/paramcds.h"
+#include "tervix/db/datasets/partner/partnercds.h"
+#include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
@@ -119,6 +121,46 @@ TEST(SzamlaOsszegTest, StockReferences) {
     }
     int32_t a, b;
     EXPECT_FALSE(QzSzamlazas::ParseKonyvelesRef(nullptr, a, b));
+}
+
+TEST(SzamlaPartnerTest, PartnerIntoTheBuyerAndTheInvoiceAddress) {
+    LocalCds<TDBWPartnerCDS> partner;
+    partner->Append();
+    partner->partnerkod->SetAsString("P1");
+    partner->partnernev->SetAsString("Partner Kft.");
+    partner->varos->SetAsString("Pécs"_cp);
+    partner->lepcsohaz->SetAsString("B");
+    partner->Post();
+    LocalCds<TDBWSzamlafejCDS> fej;
+    fej->Append();
+    fej->lepcsohaz->SetAsString("A");
+    QzSzamlazas::CopyPartnerToVevo(partner.get(), fej.get());
+    fej->Post();
+    EXPECT_STREQ(fej->vevokod->AsString().c_str(), "P1");
+    EXPECT_STREQ(fej->vevonev->AsString().c_str(), "Partner Kft.");
+    EXPECT_STREQ(fej->varos->AsString().c_str(), "Pécs"_cp);
+    EXPECT_STREQ(fej->lepcsohaz->AsString().c_str(), "A");  // not copied
+
+    LocalCds<TDBWSzlacimCDS> szlacim;
+    szlacim->Append();
+    szlacim->nev1->SetAsString("Számla név"_cp);
+    szlacim->orszag->SetAsString("HU");
+    szlacim->lepcsohaz->SetAsString("C");
+    szlacim->Post();
+    LocalCds<TDBWSzamlacimCDS> cim;
+    cim->Append();
+    cim->lepcsohaz->SetAsString("D");
+    cim->varos->SetAsString("Győr"_cp);
+    QzSzamlazas::CopySzlacimToSzamlacim(szlacim.get(), cim.get());
+    EXPECT_STREQ(cim->nev1->AsString().c_str(), "Számla név"_cp);
+    EXPECT_STREQ(cim->orszag->AsString().c_str(), "HU");
+    EXPECT_TRUE(cim->varos->IsNull());
+    EXPECT_STREQ(cim->lepcsohaz->AsString().c_str(), "D");
+    szlacim->Next();  // at the end: the fields are cleared
+    QzSzamlazas::CopySzlacimToSzamlacim(szlacim.get(), cim.get());
+    EXPECT_TRUE(cim->nev1->IsNull());
+    EXPECT_STREQ(cim->lepcsohaz->AsString().c_str(), "D");
+    cim->Post();
 }
 
 class FillTest : public QzTest {
