@@ -216,6 +216,26 @@ TEST_F(FillTest, CopyAndCancellation) {
     EXPECT_EQ(qz->FillSzamla(QzSzamlazas::kMasolat, e.p), QzSzamlazas::kStornozoSzamla);
 }
 
+TEST_F(FillTest, TheDefaultNoteOfThePadFillsAnEmptyNote) {
+    TBlobSegmentCDS padNote;
+    padNote.DataSet()->CreateDataSet();
+    padNote.DataSet()->Edit();
+    padNote.BlobField()->SetAsString("Köszönjük a vásárlást!"_cp);
+    padNote.DataSet()->Post();
+    BlobRecStore<szmegj_rec, SZMEGJ> store(&padNote);
+    ASSERT_EQ(szsvc->WriteAllomanyMegj(store, 1, 1, true), 0);
+    Invoice inv;
+    szamlafej_rec h = szamlatest::Header(1, 1);
+    inv.add(h, {WLine("A", 1)});
+    inv.megj->rows.clear();  // an invoice without a note of its own
+    int32_t s = 0;
+    ASSERT_EQ(inv.insert(*szsvc, s), 0);
+    Editing e({1, 1, 0}, {1, 1, s});
+    loadPads(e);
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kMasolat, e.p), 0);
+    EXPECT_STREQ(e.megj.BlobField()->AsString().c_str(), "Köszönjük a vásárlást!"_cp);
+}
+
 TEST_F(FillTest, FinalInvoiceFromOneDeliveryNote) {
     const int32_t d = issue({WLine("A", 2)}, 8, 1);
     ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d}, 1, 9, true, true), 0);
