@@ -16,6 +16,7 @@
 #include "tervix/db/datasets/szamla/szamlakepcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/records/partner.h"
 
 namespace {
 
@@ -318,6 +319,42 @@ TEST_F(FillTest, InvoiceFromAStockDocument) {
     again.p.forrasRaktar = k.raktarkod;
     again.p.forrasBizonylat = k.tetelszam;
     EXPECT_EQ(qz->FillSzamla(QzSzamlazas::kKonyvelesbol, again.p), QzSzamlazas::kMarSzamlazott);
+}
+
+TEST_F(FillTest, InvoiceFromAStockDocumentTakesThePartner) {
+    RDMDb* partnerDb = catalogue(11, "partner");
+    ASSERT_NE(partnerDb, nullptr);
+    partner_rec pr{};
+    SVC_TEXT(pr, partnerkod, "P1");
+    SVC_TEXT(pr, partnernev, "Partner Kft.");
+    SVC_TEXT(pr, varos, "Eger");
+    pr.fizetesimodkod = 3;
+    put(partnerDb, dbrec::partner::PARTNER, std::vector<partner_rec>{pr});
+    szlacim_rec sc{};
+    SVC_TEXT(sc, partnerkod, "P1");
+    SVC_TEXT(sc, nev1, "Számla Kft."_cp);
+    put(partnerDb, dbrec::partner::SZLACIM, std::vector<szlacim_rec>{sc});
+    fizetesimod_rec fm{};
+    fm.fizetesimodkod = 3;
+    fm.fizetesihatarido = 8;
+    put(param, dbrec::param::FIZETESIMOD, std::vector<fizetesimod_rec>{fm});
+    anyagfej_rec hr = Header(1, 0, 3);
+    SVC_TEXT(hr, partner1, "P1");
+    auto h = svctest::CollectOf<anyagfej_rec>(dbrec::anyag::ANYAGFEJ, {hr});
+    auto l = svctest::CollectOf<anyaglab_rec>(dbrec::anyag::ANYAGLAB, {AnyagTest::Line("A", 1, 100)});
+    AnyagfejKulcs k;
+    ASSERT_EQ(svc->InsertRaktariKonyveles(*h, *l, k, nullptr, true, 1, true), 0);
+    qz = std::make_unique<QzSzamlazas>(&session, 0);  // with the partner database now open
+    Editing e({1, 1, 0}, {});
+    loadPads(e);
+    e.p.forrasRaktar = k.raktarkod;
+    e.p.forrasBizonylat = k.tetelszam;
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kKonyvelesbol, e.p), 0);
+    EXPECT_STREQ(e.fej->vevonev->AsString().c_str(), "Partner Kft.");
+    EXPECT_STREQ(e.fej->varos->AsString().c_str(), "Eger");
+    EXPECT_STREQ(e.cim->nev1->AsString().c_str(), "Számla Kft."_cp);
+    EXPECT_EQ(e.fej->fizmodkod->AsInteger(), 3);
+    EXPECT_DOUBLE_EQ(e.fej->hatarido->AsDateTime() - e.fej->kelt->AsDateTime(), 8);
 }
 
 TEST_F(FillTest, StoredTotalsRecomputed) {
