@@ -22,9 +22,9 @@ struct ExportType {
     const char* extension;
 };
 const ExportType kExports[] = {
-    {"PDF fájl (*.pdf)|*.pdf", "pdf"},         {"Formázott szöveg (*.rtf)|*.rtf", "rtf"},
-    {"Egyszerű szöveg (*.txt)|*.txt", "txt"}, {"Excel táblázat(*.xls)|*.xls", "xls"},
-    {"XML adatfájl(*.xml)|*.xml", "xml"},     {"Web lap (*.html)|*.html", "html"},
+    {"PDF fájl (*.pdf)|*.pdf"_cp, "pdf"},         {"Formázott szöveg (*.rtf)|*.rtf"_cp, "rtf"},
+    {"Egyszerű szöveg (*.txt)|*.txt"_cp, "txt"}, {"Excel táblázat(*.xls)|*.xls"_cp, "xls"},
+    {"XML adatfájl(*.xml)|*.xml"_cp, "xml"},     {"Web lap (*.html)|*.html", "html"},
 };
 }  // namespace
 

@@ -42,7 +42,7 @@ void TListDialogForm::construct(DBWListConnectorBase* connector) {
         AnsiString caption;
         int code;
     } zooms[] = {{PageWidthAct, "PageWidthAct", "Szélesség"_a, -1},
-                 {PageHeightAct, "PageHeightAct", "Egész lap", -2},
+                 {PageHeightAct, "PageHeightAct", "Egész lap"_a, -2},
                  {PageOptAct, "PageOptAct", "Optimális"_a, -3}};
     for (Zoom& z : zooms) {
         z.action = new TAction(this);
