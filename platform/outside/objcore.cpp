@@ -413,6 +413,11 @@ int16_t StoreObj::Delete() {
     return keep(st);
 }
 
+int16_t StoreObj::Clone() {
+    int16_t st = Read();
+    return st != 0 ? st : NewObj();
+}
+
 int16_t StoreObj::Connect(StoreObj& owner, int set) {
     StoreDb* db = Db();
     if (!db || !db->IsOpen()) return keep(S_DBOPEN);

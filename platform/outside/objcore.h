@@ -248,6 +248,8 @@ public:
     virtual int16_t Write();
     virtual int16_t Read();
     virtual int16_t Delete();
+    // A new record with the current record's contents (the object then stands on the copy).
+    virtual int16_t Clone();
     // Connects the current record into the set of the owner.
     int16_t Connect(StoreObj& owner, int set);
 

@@ -1,5 +1,7 @@
 #include "platform/outside/listcore/listcore.h"
 
+#include "platform/outside/listcore/printwin.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -430,13 +432,7 @@ TModulRootQuery::~TModulRootQuery() {
 }
 
 char* TModulRootQuery::ModulINIPath(char* buffer) const {
-    static const char* const names[] = {"",        "PARAM",   "PENZUGY", "FOKONYV",  "MERLEG", "BERSZAM",
-                                        "SZAMLA",  "ANYAG",   "RENDELES", "MUNKALAP", "ESZKOZ", "PARTNER",
-                                        "BER",     "GEPKOCSI", "NYILV",   "PRODMAN",  "MODUL16"};
-    const char* name = moduleIndex >= 1 && moduleIndex <= 16 ? names[moduleIndex] : "LISTA";
-    AnsiString folder = handOverFolder.IsEmpty() ? AnsiString() : sys::IncludeTrailingPathDelimiter(handOverFolder);
-    copyText(buffer, 300, (folder + name + ".INI").str());
-    return buffer;
+    return ModulIniPath(handOverFolder.c_str(), moduleIndex, buffer);
 }
 
 void TModulRootQuery::SetupProgramVersion() {
@@ -581,6 +577,12 @@ const char* TModulRootQuery::FkvSzamlaKodNev(StoreObj* record, const char* code)
 
 int TModulRootQuery::rstrcmp(const char* a, const char* b, int) const {
     DavekTask* t = Task();
+    return KeyTextCompare(t ? t->getCmp() : nullptr, a ? a : "", b ? b : "", false);
+}
+
+
+int rstrcmp(const char* a, const char* b, int) {
+    RDXTask* t = RDXTask::Current();
     return KeyTextCompare(t ? t->getCmp() : nullptr, a ? a : "", b ? b : "", false);
 }
 

@@ -244,7 +244,7 @@ public:
     int rstrcmp(const char* a, const char* b, int mode) const;
     // Whether the user stopped the job (the progress window's stop).
     bool Stopped();
-    // The list ini file of the module ("<module short name>.INI" in the hand-over folder).
+    // The module's list settings file (ModulIniPath of printwin.h).
     char* ModulINIPath(char* buffer) const;
 
     // State of the list (filled by the constructor, the print window and the derived classes).
@@ -283,6 +283,9 @@ protected:
     long headlineDate_ = 0;
     std::string text_;
 };
+
+// Texts in the list library's text order (the current task's collation): negative, 0 or positive.
+int rstrcmp(const char* a, const char* b, int mode);
 
 // A read or write lock on one record object for as long as it lives.
 class recLock {
