@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "optbase/optset.h"
 #include "pageout/abortwin.h"
 #include "pageout/prnout.h"
 #include "platform/rdm/schema.h"
@@ -417,6 +418,14 @@ TModulRootQuery::TModulRootQuery(TWindow* parent, TAbortWindow* abort, const cha
     : window(parent), abortWindow(abort), prnOut(stream), handOverFolder(handOver ? handOver : ""),
       jobSection(section ? section : "") {
     runDate_ = sys::DateToLong(Date());
+    // The folders: the database root of the company parameters, the data root and the
+    // temporary folder; a print window or a derived query may set others.
+    systemFolder = GetOPTSETString(7, nullptr);
+    try {
+        dataFolder = sys::IncludeTrailingPathDelimiter(sys::DataRoot());
+    } catch (const std::exception&) {
+    }
+    tempFolder = sys::IncludeTrailingPathDelimiter(sys::TempFolder());
     AnsiString folder = handOverFolder.IsEmpty() ? AnsiString() : sys::IncludeTrailingPathDelimiter(handOverFolder);
     listProfile = new TListProfile(jobSection.c_str(), (folder + "DBWPRINT.INI").c_str());
     company = listProfile->GetLong("CEG", 0);
