@@ -263,9 +263,9 @@ const TLinkedDb* FindLinkedDb(const TLinkedDbArray& array, long module) {
 // ---- errors ----
 
 void ListROMErrorProc(ROMErrInfo& info) {
+    // Only remembered: the calls return their statuses to the query, and an error of one attempt
+    // (a busy lock manager while a database opens) must not fail a list whose retry succeeded.
     lastError() = info;
-    if (auto* q = static_cast<TModulRootQuery*>(info.data))
-        if (q->GetClassStatus() == 0) q->SetClassStatus(info.status);
 }
 
 const ROMErrInfo& ListLastError() { return lastError(); }

@@ -88,7 +88,8 @@ inline constexpr int kUnsafeDatabasePath = 543; // an entry's path leaves the sy
 
 // The folder of the list's own module database: the catalogue entry (module, database code)
 // of the company, in use, with a path inside the system data folder; `path` becomes the system
-// data folder followed by its relative path and `heading` its name (each at most 299 bytes). The
+// data folder followed by its relative path (a buffer of 300 bytes) and `heading` its name (64
+// bytes). The
 // catalogue objects are the catalogue's record objects (adatbazis records; the second one is
 // walked by the company key); they are read under a read lock. 0 or a status.
 int GetModulDatabasePath(StoreObj* catalogue, StoreObj* byCompany, const char* systemFolder, char* path,
@@ -102,7 +103,7 @@ const TLinkedDb* FindLinkedDb(const TLinkedDbArray& array, long module);
 // ---- errors ----
 
 // The database error procedure of the list tasks: remembers the last error (the engine's error
-// log has the line already); with a query as its data, the query's class status takes it.
+// log has the line already); the failing call returns its status to the query as well.
 void ListROMErrorProc(ROMErrInfo& info);
 const ROMErrInfo& ListLastError();
 

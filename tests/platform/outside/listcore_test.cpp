@@ -96,7 +96,7 @@ protected:
 class FakeQuery : public TModulRootQuery {
 public:
     FakeQuery(AnsiString sys, TAbortWindow* abort, long module, long code)
-        : TModulRootQuery(nullptr, abort, "", "JOB", nullptr) {
+        : TModulRootQuery(nullptr, abort, sys.c_str(), "JOB", nullptr) {
         systemFolder = sys;
         company = 1;
         moduleIndex = module;
@@ -220,6 +220,8 @@ TEST_F(CompanyFixture, FailuresOfTheSlotsAndOfTheCatalogue) {
 
     FakeQuery missing(tmp.path + "/nowhere/", nullptr, 7, 0);
     EXPECT_EQ(missing.MakeQuery(), 501);
+    EXPECT_LT(ListLastError().status, 0);  // the engine's error reached the list's procedure
+    EXPECT_EQ(missing.GetClassStatus(), 501);
 }
 
 TEST_F(CompanyFixture, ACatalogueLockedByAnotherTaskIsRefused) {
