@@ -406,6 +406,7 @@ int TQueryRoot::InitQuery(StoreObj* record, int keyLength, int keyField, const v
 
 int TQueryRoot::GetNextObj() {
     if (!walk_) return S_NOTFOUND;
+    if (int hole = BetweenRecords()) return hole;
     return accept(walk_->Goto(NavNext));
 }
 

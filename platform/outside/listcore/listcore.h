@@ -148,8 +148,11 @@ public:
     // between from and to (both included; textBounds 1: the bounds are texts) and that
     // FilterFunc accepts: 0, 2 when none, else the database status.
     int InitQuery(StoreObj* record, int keyLength, int keyField, const void* from, const void* to, int textBounds);
-    // The next such record: 0, 2 at the end, else the database status.
+    // The next such record: 0, 2 at the end, else the database status (or the non-zero answer
+    // of BetweenRecords, which stops the walk).
     int GetNextObj();
+    // Called before each step of GetNextObj; non-zero stops the walk with that status.
+    virtual int BetweenRecords() { return 0; }
 
 protected:
     int accept(int status);
@@ -176,6 +179,14 @@ public:
     virtual int LockHole(GroupLock*) { return 0; }
     virtual int TransactionHole(TransAction*, GroupLock*) { return 0; }
 
+    // A writing walk: between its records QueryTransactionHole gets the transaction and lock.
+    void BeginWritingWalk(TransAction* trans, GroupLock* lock) {
+        walkTrans_ = trans;
+        walkLock_ = lock;
+    }
+    void EndWritingWalk() { walkTrans_ = nullptr, walkLock_ = nullptr; }
+    int BetweenRecords() override { return walkTrans_ ? QueryTransactionHole(walkTrans_, walkLock_) : 0; }
+
     DavekTask* Task() const { return task_ ? task_ : (parent_ ? parent_->Task() : nullptr); }
     GroupLock* Lock() const { return lock_ ? lock_ : (parent_ ? parent_->Lock() : nullptr); }
     void SetTask(DavekTask* task) { task_ = task; }
@@ -185,6 +196,8 @@ protected:
     TQuery* parent_ = nullptr;
     DavekTask* task_ = nullptr;
     GroupLock* lock_ = nullptr;
+    TransAction* walkTrans_ = nullptr;
+    GroupLock* walkLock_ = nullptr;
 };
 
 // List status codes.
