@@ -35,8 +35,9 @@ public:
     enum { LineSize = 64, DeviceTextSize = 196, PortTextSize = 192 };
 
     TPrnList(TWindow* parent, TPrintInfo* info);
-    // Deletes a progress window and a stream left over; deletes no file.
-    ~TPrnList();
+    // Deletes a progress window and a stream left over; deletes no file. Virtual, so a list
+    // derived from the driver may be deleted through it.
+    virtual ~TPrnList();
     TPrnList(const TPrnList&) = delete;
     TPrnList& operator=(const TPrnList&) = delete;
 

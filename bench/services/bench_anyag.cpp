@@ -19,6 +19,7 @@
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/rdmsession.h"
 #include "tervix/db/engine/recstore.h"
+#include "bench/services/benchrows.h"
 #include "tervix/services/DBWAnyag.h"
 
 namespace {
@@ -30,29 +31,6 @@ constexpr int kLinesPerDocument = 50;
 constexpr int kDocuments = 200;  // 10 000 lines
 constexpr int kSingleRuns = 1000;
 
-// Rows handed to the service from the first one.
-template <class R>
-class Rows : public RecStore {
-public:
-    explicit Rows(int type) : RecStore(type, static_cast<int>(sizeof(R))) {}
-    bool receive(const void*, int) override { return false; }
-    bool first() override { return !rows.empty() && (pos = 0, true); }
-    bool next() override { return ++pos < rows.size(); }
-    bool hasRow() override { return pos < rows.size(); }
-    bool fillRecord(void* record, int) override {
-        if (pos >= rows.size()) return false;
-        std::memcpy(record, &rows[pos], sizeof(R));
-        return true;
-    }
-    std::vector<R> rows;
-    size_t pos = 0;
-};
-
-std::string Code(int i) {
-    char b[17];
-    std::snprintf(b, sizeof b, "C%08d", i);
-    return b;
-}
 
 // One stock database per figure, with one warehouse and the items' opening stock.
 struct StockDb {
@@ -81,7 +59,7 @@ struct StockDb {
         for (int i = 0; i < kItems; ++i) {
             raktartorzs_rec stock{};
             stock.raktarkod = warehouse;
-            std::strncpy(stock.cikkszam, Code(i).c_str(), sizeof stock.cikkszam - 1);
+            std::strncpy(stock.cikkszam, BenchCode(i).c_str(), sizeof stock.cikkszam - 1);
             stock.nyilvar = 100;
             halmozas_rec totals{};
             totals.raktarkod = warehouse;
@@ -112,7 +90,7 @@ anyagfej_rec Header(int32_t warehouse, int32_t number) {
 
 anyaglab_rec Line(int item) {
     anyaglab_rec l{};
-    std::strncpy(l.cikkszam, Code(item % kItems).c_str(), sizeof l.cikkszam - 1);
+    std::strncpy(l.cikkszam, BenchCode(item % kItems).c_str(), sizeof l.cikkszam - 1);
     l.mozgas = 1 + item % 7;
     l.mozgasiar = 120;
     l.eladasiar = 150;

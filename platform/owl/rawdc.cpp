@@ -10,6 +10,7 @@
 
 #include "platform/owl/dc.h"
 #include "platform/sys/ansistring.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
 #include "platform/sys/profile.h"
 
@@ -138,11 +139,14 @@ int TRawPrintDC::StartDoc(const char* name) {
         inDoc_ = true;
         return 1;
     }
-    job_ = cupsCreateJob(CUPS_HTTP_DEFAULT, device_.c_str(), name ? name : "", 0, nullptr);
+    // CUPS speaks UTF-8: the queue and document names are converted from CP1250.
+    queue_ = sys::ToUtf8(device_);
+    const std::string title = sys::ToUtf8(name ? name : "");
+    job_ = cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), title.c_str(), 0, nullptr);
     if (job_ <= 0) return SP_ERROR;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, device_.c_str(), job_, name ? name : "", CUPS_FORMAT_RAW, 1) !=
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, title.c_str(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, device_.c_str(), job_, 0);
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, 0);
         job_ = 0;
         return SP_ERROR;
     }
@@ -175,7 +179,7 @@ int TRawPrintDC::EndDoc() {
         if (!ok) sys::DeleteFile(AnsiString(tempFile_));
         return ok ? 1 : SP_ERROR;
     }
-    bool ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, device_.c_str()) == IPP_STATUS_OK && !failed_;
+    bool ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) == IPP_STATUS_OK && !failed_;
     job_ = 0;
     return ok ? 1 : SP_ERROR;
 }
@@ -189,8 +193,8 @@ int TRawPrintDC::AbortDoc() {
         lastFile_.clear();
         return 1;
     }
-    cupsFinishDocument(CUPS_HTTP_DEFAULT, device_.c_str());
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, device_.c_str(), job_, 0);
+    cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str());
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, 0);
     job_ = 0;
     return 1;
 }

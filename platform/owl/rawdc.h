@@ -79,6 +79,7 @@ public:
 private:
     TRawPrintDC() = default;
     std::string device_;
+    std::string queue_;   // the CUPS queue's name (UTF-8)
     std::string folder_;  // the PDF printer's output folder; empty for a CUPS queue
     std::string lastFile_;
     std::string tempFile_;

@@ -1,5 +1,7 @@
 #include "platform/vcl/actions.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QFrame>
 #include <QMenu>
@@ -14,6 +16,21 @@ bool TAction::Execute() {
     if (!Enabled || !OnExecute) return false;
     GuardedCall([this] { OnExecute(this); });
     return true;
+}
+
+bool TAction::Update() {
+    if (!OnUpdate) return false;
+    GuardedCall([this] { OnUpdate(this); });
+    return true;
+}
+
+void TActionManager::Remove(TAction* action) {
+    Actions.erase(std::remove(Actions.begin(), Actions.end(), action), Actions.end());
+}
+
+void TActionManager::UpdateActions() {
+    const std::vector<TAction*> all = Actions;
+    for (TAction* a : all) a->Update();
 }
 
 TActionClientItem* TActionClientItem::Add() {
@@ -125,6 +142,15 @@ void TActionToolBar::RecreateControls() {
     contentWidth_ = pos;
 }
 
+void TActionToolBar::UpdateStates() {
+    for (int i = 0; i < root_.Count() && i < static_cast<int>(buttons_.size()); ++i) {
+        TActionClientItem* item = root_.Items(i);
+        if (!item->Action) continue;
+        item->Action->Update();
+        if (QWidget* b = buttons_[static_cast<size_t>(i)]) b->setEnabled(item->Action->Enabled);
+    }
+}
+
 TActionMainMenuBar::TActionMainMenuBar(TComponent* owner) : TActionBar(owner, new QMenuBar) {
     bounds_[2] = 150;
     bounds_[3] = 24;
@@ -151,6 +177,12 @@ void TActionMainMenuBar::RecreateControls() {
             QAction* a = menu->addAction(IconOf(images, item->ShownImage()), vcl::ToQ(item->ShownCaption()));
             a->setEnabled(!item->Action || item->Action->Enabled);
             QObject::connect(a, &QAction::triggered, menu, [item] { RunItem(item); });
+            // The actions are updated each time the menu opens.
+            QObject::connect(menu, &QMenu::aboutToShow, a, [a, item] {
+                if (!item->Action) return;
+                item->Action->Update();
+                a->setEnabled(item->Action->Enabled);
+            });
         }
     };
     for (int i = 0; i < root_.Count(); ++i) {

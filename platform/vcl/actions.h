@@ -23,8 +23,17 @@ public:
     bool Checked = false;
     int ShortCut = 0;
     TNotifyEvent OnExecute;
+    // Sets Enabled (and the like) before the action is shown; run by Update.
+    TNotifyEvent OnUpdate;
     // Runs OnExecute inside the exception barrier; false when disabled or without a handler.
     bool Execute();
+    // Runs OnUpdate inside the exception barrier; false without a handler.
+    virtual bool Update();
+    // A standard action's work on a target (a dataset action on a data source): whether it
+    // accepts the target, running it, and setting Enabled from it. A plain action accepts none.
+    virtual bool HandlesTarget(TObject* target) { return false; }
+    virtual void ExecuteTarget(TObject* target) {}
+    virtual void UpdateTarget(TObject* target) {}
 };
 
 class TActionClientItem {
@@ -79,6 +88,8 @@ public:
     QWidget* ButtonOf(int i) const;
     // The extent of the shown buttons along the bar (after RecreateControls).
     int ContentWidth() const { return contentWidth_; }
+    // Runs the items' actions' Update and gives the buttons the actions' Enabled.
+    void UpdateStates();
 
 private:
     std::vector<QWidget*> buttons_;
@@ -98,4 +109,10 @@ public:
     std::vector<TAction*> Actions;  // owned as components of the manager's owner
     std::vector<TActionBar*> ActionBars;
     TAction* AddAction(const AnsiString& name, const AnsiString& caption, TNotifyEvent onExecute);
+    // Adds an action made elsewhere (its owner keeps it).
+    void Add(TAction* action) { Actions.push_back(action); }
+    // Forgets an action (it is not deleted).
+    void Remove(TAction* action);
+    // Runs Update of every action.
+    void UpdateActions();
 };

@@ -388,6 +388,8 @@ public:
     void Insert();
     void Edit();
     void Post();
+    // Shows the data again (an edit in progress is cancelled first).
+    void Refresh();
     void Cancel();
     void Delete();
     void CheckBrowseMode();

@@ -326,6 +326,12 @@ void TDataSet::ResetCursor() {
     ClearCalc();
 }
 
+void TDataSet::Refresh() {
+    CheckActive();
+    if (state_ == dsEdit || state_ == dsInsert) Cancel();
+    Resync();
+}
+
 void TDataSet::Resync() {
     Core& c = *core_;
     c.rangeVersion = 0;

@@ -27,6 +27,29 @@ namespace {
 
 constexpr unsigned kCreateMsg = 0xB0FE;  // private: runs OnCreate once
 
+}  // namespace
+
+namespace vcl {
+TShiftState CurrentKeyShift = 0;
+}
+
+short GetKeyState(int virtualKey) {
+    TShiftState shift = vcl::CurrentKeyShift;
+    if (!shift) {
+        const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+        if (m & Qt::ShiftModifier) shift |= ssShift;
+        if (m & Qt::AltModifier) shift |= ssAlt;
+        if (m & Qt::ControlModifier) shift |= ssCtrl;
+    }
+    TShiftState bit = 0;
+    if (virtualKey == VK_SHIFT) bit = ssShift;
+    else if (virtualKey == VK_CONTROL) bit = ssCtrl;
+    else if (virtualKey == VK_MENU) bit = ssAlt;
+    return (shift & bit) ? static_cast<short>(-128) : 0;
+}
+
+namespace {
+
 struct KeyInfo {
     WORD key;
     TShiftState shift;
@@ -73,6 +96,16 @@ bool PreviewKey(QObject* obj, QEvent* e) {
     if (ke->modifiers() & Qt::AltModifier) ki.shift |= ssAlt;
     if (ke->modifiers() & Qt::ControlModifier) ki.shift |= ssCtrl;
     QPointer<QWidget> guard(w);
+    // The application's message hook sees the key first, with the modifier state of this key.
+    if (Application && Application->OnMessage) {
+        const TShiftState saved = vcl::CurrentKeyShift;
+        vcl::CurrentKeyShift = ki.shift;
+        TMessage hm{WM_KEYDOWN, ki.key, 0, 0};
+        bool handled = false;
+        GuardedCall([&] { Application->OnMessage(hm, handled); });
+        vcl::CurrentKeyShift = saved;
+        if (handled || !guard) return true;
+    }
     TMessage m{WM_KEYDOWN, ki.key, reinterpret_cast<intptr_t>(&ki), 0};
     f->MainWndProc(m);
     return m.Result != 0 || !guard;
@@ -439,6 +472,11 @@ void TForm::EnsureMdiChild() {
     QMdiSubWindow* s = mf->mdiArea_->addSubWindow(w);
     s->setAttribute(Qt::WA_DeleteOnClose, false);
     s->setWindowTitle(vcl::ToQ(Caption()));
+    // The child shows the main window's icon (or none), never the toolkit's own.
+    const QIcon icon = mf->WindowWidget() ? mf->WindowWidget()->windowIcon() : QIcon();
+    QPixmap blank(1, 1);
+    blank.fill(Qt::transparent);
+    s->setWindowIcon(icon.isNull() ? QIcon(blank) : icon);
     *static_cast<QPointer<QMdiSubWindow>*>(mdiSub_) = s;
     HookWidget(s);
     s->setGeometry(bounds_[0], bounds_[1], bounds_[2], bounds_[3]);

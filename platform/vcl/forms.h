@@ -209,7 +209,9 @@ public:
     void HandleUnknownException();
     void ShowException(const std::exception& e);
     TExceptionEvent OnException;
-    // Called for every posted window message before it is dispatched.
+    // Called for every posted window message before it is dispatched, and for every key press
+    // (WM_KEYDOWN with the key code; GetKeyState tells its modifiers) before the focused form
+    // sees it; a message it marks handled goes no further.
     TMessageEvent OnMessage;
     // The class library's plain message box (text, caption, MB_ flags) -> ID answer. Goes to
     // MessageBoxHook when set (tests answer through it), else to a Qt message box.
@@ -253,6 +255,13 @@ private:
     int ppiOverride_ = 0;
     TWinControl* activeControl_ = nullptr;
 };
+
+// The state of a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU): negative while it is down. During
+// the application's message hook for a key press it answers for that key press.
+short GetKeyState(int virtualKey);
+namespace vcl {
+extern TShiftState CurrentKeyShift;
+}
 
 extern TApplication* Application;
 extern TScreen* Screen;

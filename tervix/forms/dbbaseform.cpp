@@ -67,6 +67,11 @@ AnsiString FormTextOrKey(FormCenter* fc, const char* key) { return ReadMessage(f
 
 // ---- DbFormConnector ----
 
+void DbFormConnector::forgetFormCenter() {
+    formCenter_ = nullptr;
+    if (form_) form_->formCenter = nullptr;
+}
+
 bool DbFormConnector::allowed(int bit) {
     if ((form_->allowedModes & bit) != 0) return true;
     if (formCenter_) formCenter_->showAccessDenied(this);

@@ -31,8 +31,16 @@ struct BrowseFieldEntry {
 
 class DbFormConnector {
 public:
-    DbFormConnector() : formCenter_(FormCenter::instance()) {}
-    virtual ~DbFormConnector() = default;
+    DbFormConnector() : formCenter_(FormCenter::instance()) {
+        if (formCenter_) formCenter_->attach(this);
+    }
+    virtual ~DbFormConnector() {
+        if (formCenter_) formCenter_->detach(this);
+    }
+    DbFormConnector(const DbFormConnector&) = delete;
+    DbFormConnector& operator=(const DbFormConnector&) = delete;
+    // FormCenter is going: the connector and its form forget it.
+    void forgetFormCenter();
     void setForm(TDbBaseForm* form) { if (!form_) form_ = form; }
     TDbBaseForm* form() const { return form_; }
     FormCenter* formCenter() const { return formCenter_; }

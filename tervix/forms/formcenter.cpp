@@ -65,6 +65,13 @@ FormCenter::FormCenter(FormCenterSlots* listener, Modebox* modebox)
 
 FormCenter::~FormCenter() {
     if (g_instance == this) g_instance = nullptr;
+    for (DbFormConnector* c : known_) c->forgetFormCenter();
+}
+
+void FormCenter::detach(DbFormConnector* c) {
+    known_.erase(std::remove(known_.begin(), known_.end(), c), known_.end());
+    connectors_.erase(std::remove(connectors_.begin(), connectors_.end(), c), connectors_.end());
+    if (active_ == c) active_ = nullptr;
 }
 
 FormCenter* FormCenter::instance() { return g_instance; }

@@ -183,6 +183,10 @@ public:
     void setClientRect(int left, int top, int right, int bottom);
     void clientRect(int& left, int& top, int& right, int& bottom) const;
     DbFormConnector* activeConnector() const { return active_; }
+    // Every connector made while this FormCenter lives; when it is destroyed they and their
+    // forms forget it, so that a form closed later does not reach it.
+    void attach(DbFormConnector* c) { known_.push_back(c); }
+    void detach(DbFormConnector* c);
     const std::vector<DbFormConnector*>& connectors() const { return connectors_; }
     bool isRegistered(const DbFormConnector* c) const;
     int option(Option o) const { return options_[o]; }
@@ -200,6 +204,7 @@ public:
 private:
     AnsiString titleOf(DbFormConnector* c) const;
     std::vector<DbFormConnector*> connectors_;
+    std::vector<DbFormConnector*> known_;
     DbFormConnector* active_ = nullptr;
     FormCenterSlots* slots_;
     Modebox* modebox_;

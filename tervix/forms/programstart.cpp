@@ -15,7 +15,12 @@
 #include "tervix/framework/services/dynamodule.h"
 #include "tervix/framework/services/logging.h"
 #include "tervix/framework/services/msgsink.h"
+#include "tervix/framework/core/mainformmessages.h"
+#include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/uimodel.h"
+#include "platform/vcl/dbclient.h"
+#include "platform/vcl/shell.h"
+#include "vclkit/Imageutils.h"
 #include "vclkit/Msgbox.h"
 
 namespace {
@@ -40,19 +45,6 @@ public:
             case kQuestionbox: return Questionbox(owner, h, t, buttons, defaultAnswer, d);
             default: return Msgbox(owner, h, t, d);
         }
-    }
-};
-
-// The main window's message panel as the core's message machine.
-class PanelMessages : public MessageMachine {
-public:
-    void Message(char, const AnsiString& text) override { Add(text); }
-    void MessageText(const AnsiString& text) override { Add(text); }
-    void Add(const AnsiString& text) {
-        if (!QZForm) return;
-        QZForm->memoMessages->Lines().Add(text);
-        QZForm->panMessages->SetVisible(true);
-        QZForm->AlignControls();
     }
 };
 
@@ -105,15 +97,30 @@ public:
 class MainWindowAdapter : public CoreMainWindow {
 public:
     MainWindowAdapter() : sink(nullptr, &boxes) {}
-    void AddFuncAction(const UIModuleInfo&, const UIFuncInfo&) override {}
-    void RemoveFuncAction(const UIModuleInfo&, const UIFuncInfo&) override {}
-    void AddNavigatorEntry(const UIModuleInfo&, const UIFuncInfo&) override {}
-    void RemoveNavigatorEntry(const UIModuleInfo&, const UIFuncInfo&) override {}
-    void Relayout() override {
-        if (QZForm) QZForm->AlignControls();
-        Application->ProcessMessages();
+    void AddFuncAction(const UIModuleInfo& m, const UIFuncInfo& f) override {
+        if (QZForm) QZForm->AddFuncAction(m, f);
     }
-    MessageMachine* GetMessageMachine() override { return &messages; }
+    void RemoveFuncAction(const UIModuleInfo& m, const UIFuncInfo& f) override {
+        if (QZForm) QZForm->RemoveFuncAction(m, f);
+    }
+    void AddNavigatorEntry(const UIModuleInfo& m, const UIFuncInfo& f) override {
+        if (QZForm) QZForm->AddModuleMenu(m, f);
+    }
+    void RemoveNavigatorEntry(const UIModuleInfo& m, const UIFuncInfo& f) override {
+        if (QZForm) QZForm->RemoveModuleMenu(m, f);
+    }
+    void Relayout() override {
+        if (QZForm) QZForm->Relayout();
+        else Application->ProcessMessages();
+    }
+    FormCenter* GetFormCenter() override { return QZForm ? QZForm->formCenter : nullptr; }
+    void SelectPrinter(int index, const AnsiString& name) override {
+        if (QZForm) QZForm->SelectPrinter(name, index);
+    }
+    void GetSelectedPrinter(int& index, AnsiString& name) override {
+        if (QZForm) QZForm->GetSelectedPrinter(index, name);
+    }
+    MessageMachine* GetMessageMachine() override { return messages.get(); }
     MessageboxMachine* GetMessageboxMachine() override { return &sink; }
     void* WindowHandle() override { return QZForm; }
     int StatusColour() override { return QZForm ? QZForm->statusColor : 0; }
@@ -123,7 +130,8 @@ public:
     void ProcessMessages() override { Application->ProcessMessages(); }
 
     VclkitBoxes boxes;
-    PanelMessages messages;
+    // The main window's message log (made with the main window).
+    std::unique_ptr<MainFormMessageMachine> messages;
     MainFormMsgboxM sink;
 };
 
@@ -223,8 +231,30 @@ int RunProgram(const AnsiString& commandLine) {
     factory->ShowSplash(core->ProductId(), 0);
     factory->CreateMainForm();
     TQZForm* main = QZForm;
+    adapter->main.messages = std::make_unique<MainFormMessageMachine>(main->messageLog, MainFormMessageMachine::LineTarget(), MainFormMessageMachine::LineTarget());
+    adapter->main.messages->boxes = &adapter->main.boxes;
+    main->boxes = &adapter->main.sink;
+    main->MessageText = [](const AnsiString& key) { return GetCore()->GetMessageText(key.c_str()); };
+    main->OpenDocument = [](const char* topic) {
+        // The help page of the topic in the program's "doc" folder; a topic that names another
+        // folder is refused.
+        const std::string t = topic ? topic : "";
+        if (t.find('/') != std::string::npos || t.find('\\') != std::string::npos || t.find("..") != std::string::npos)
+            return;
+        const AnsiString page = t.empty() ? AnsiString("index.html") : AnsiString(t.c_str()) + ".html";
+        vcl::ShellOpen(GetCore()->GetProgramDir() + "/doc/" + page);
+    };
     core->SetMainForm(&adapter->main);
-    adapter->main.sink.Bind(core, &adapter->main.messages, 0);
+    adapter->main.sink.Bind(core, adapter->main.messages.get(), 0);
+    {
+        std::vector<AnsiString> full, shown;
+        TStringList names;
+        const int selected = PrinterNames(&names, false);
+        for (int i = 0; i < names.Count(); ++i) full.push_back(names[i]);
+        SimplifyPrinterNames(&names);
+        for (int i = 0; i < names.Count(); ++i) shown.push_back(names[i]);
+        main->FillPrinters(full, shown, selected);
+    }
     if (!factory->CreateLoginFrameForm()) Application->ShowMainForm = true;
     factory->ReshowSplash();
 
@@ -241,6 +271,9 @@ int RunProgram(const AnsiString& commandLine) {
             return;
         }
         if (r == kStartupOk) {
+            if (ConfigData* texts = c->FormTexts(); texts && texts->IsOpen()) main->formCenter->loadMessages(texts->Path());
+            main->LoadStatusImages();
+            main->LoadStage();
             AnsiString user;
             if (!c->GetUserLabelText1(user)) c->GetUserLabelText2(user);
             main->userText = user;
@@ -260,7 +293,11 @@ int RunProgram(const AnsiString& commandLine) {
         }
         std::vector<AnsiString> queued;
         c->TakeSystemMessages(queued);
-        if (!queued.empty()) main->ShowMessages(queued);
+        if (r == kStartupOk) {
+            for (const AnsiString& q : queued) adapter->main.messages->MessageFrom('i', q, nullptr);
+        } else {
+            main->ShowStartFailure(queued);
+        }
         const AnsiString startFailed = "Indítási feltétel nem teljesül!"_a;
         if (r == kStartupFailed && std::find(queued.begin(), queued.end(), startFailed) != queued.end())
             adapter->main.sink.errorBox(startFailed.c_str(),
@@ -288,10 +325,10 @@ int RunProgram(const AnsiString& commandLine) {
             return;
         }
         fresh->SetMainForm(&adapter->main);
-        adapter->main.sink.Bind(fresh, &adapter->main.messages, 0);
+        adapter->main.sink.Bind(fresh, adapter->main.messages.get(), 0);
         factory->ShowSplash(fresh->ProductId(), main->statusColor);
         factory->CreateLoginFrameForm();
-        main->closing = false;
+        main->AttachFormCenter();
         PostMessage(main->Handle(), WM_MAIN_STARTUP, 0, 0);
     };
 

@@ -4,6 +4,7 @@
 
 namespace {
 constexpr int kHeaderHeight = 22;
+constexpr unsigned kResizedMsg = 0xB0F1;  // private: the resize has settled
 }
 
 void TQzBaseForm::construct() {
@@ -49,6 +50,8 @@ void TQzBaseForm::applyLook() {
     TDbBaseForm::applyLook();
     headerPanel->SetParent(this);
     headerPanel->SetVisible(showHeader && WindowState() == wsMaximized);
+    // Above every other top-aligned control of the form.
+    headerPanel->SetTop(-1);
     headerPanel->SetAlign(alTop);
     headerPanel->SetHeight(kHeaderHeight);
     headerPanel->SetBorderWidth(0);
@@ -94,7 +97,13 @@ void TQzBaseForm::Resizing(TWindowState state) {
 }
 
 void TQzBaseForm::DefaultHandler(TMessage& m) {
-    if (m.Msg == WM_SIZE && headerPanel && headerPanel->Parent()) Resizing(WindowState());
+    // The window state is read once the resize has settled: while the main window's free area
+    // changes, a maximized MDI child is resized before its state is maximized again.
+    if (m.Msg == WM_SIZE && headerPanel && headerPanel->Parent()) PostMessage(Handle(), kResizedMsg, 0, 0);
+    if (m.Msg == kResizedMsg) {
+        Resizing(WindowState());
+        return;
+    }
     TDbBaseForm::DefaultHandler(m);
 }
 

@@ -46,8 +46,6 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     imgShared24 = new TImageList(this);
     imgShared24->Width = imgShared24->Height = 24;
     imgsMenu = new TImageList(this);
-    imgsModules = new TImageList(this);
-    imgsModules->Width = imgsModules->Height = 32;
     MenuActMan->Images = imgsMenu;
     NavigatorActMan->Images = imgsModules;
     RecActMan->Images = imgShared24;
@@ -61,6 +59,7 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     MainMenuActionBar->SetAlign(alTop);
     MainMenuActionBar->ActionManager = MenuActMan;
     MenuActMan->ActionBars.push_back(MainMenuActionBar);
+    MainMenuBar = MainMenuActionBar;
 
     auto frame = [this](TObject* sender) { ExecuteFrameActions(static_cast<TAction*>(sender)); };
     actNevjegy = MenuActMan->AddAction("actNevjegy", "Névjegy"_a, frame);
@@ -81,6 +80,10 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
         if (a == actNyilatkozat || a == actContact || a == actExit) root->Add()->Caption = "-";
         root->Add()->Action = a;
     }
+    // The window list under its own menu item.
+    TActionClientItem* windows = MainMenuActionBar->Items().Add();
+    windows->Caption = "Ablakok";
+    WindowListItem = windows;
     // 1. the base's menu and navigator managers, the menu root item
     MenuActionManager = MenuActMan;
     NavigatorActionManager = NavigatorActMan;
@@ -143,6 +146,11 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
         item->ImageIndex = kRecImages[i];
         item->Visible = false;
     }
+    TAction* const recActions[18] = {DataSetPost,   DataSetInsert, DataSetDelete, DataSetRefresh, PrintPreview,
+                                     nullptr,       DataSetFirst,  DataSetPrior,  DataSetNext,    DataSetLast,
+                                     nullptr,       DataBrowse,    nullptr,       ZoomFullPage,   ZoomPageWidth,
+                                     ZoomOptimal,   nullptr,       DataSetPrint};
+    for (int i = 0; i < 18; ++i) RecToolBar->Items().Items(i)->Action = recActions[i];
     RecToolBar->Items().Items(17)->Clear();
     RecToolBar->ButtonWidth = Scale(recButtonWidth);
     RecToolBar->SeparatorWidth = Scale(recSeparatorWidth);
@@ -237,24 +245,9 @@ void TQZForm::ApplyWindowPlacement(const AnsiString& window) {
 }
 
 void TQZForm::LayoutHead() {
-    int x = panHead->ClientWidth() - 8;
-    auto place = [&](TControl* c, int w, int h) {
-        if (!c->Visible()) return;
-        x -= w;
-        c->SetBounds(x, (panHead->Height() - h) / 2, w, h);
-        x -= 6;
-    };
-    place(btnContact, 100, 28);
-    place(btnMessages, 28, 28);
-    place(btnVersion, 28, 28);
-    place(btnUser, 28, 28);
-    int w, h;
-    labUser->TextExtent(w, h);
-    place(labUser, w, h);
-    labVersion->TextExtent(w, h);
-    labVersion->SetBounds(labTitle->BoundsRight() + 8, labTitle->BoundsBottom() - h - 2, w, h);
-    labStatusMessage->SetBounds(labVersion->BoundsRight() + 24, labVersion->Top(), labStatusMessage->Width(),
-                                labStatusMessage->Height());
+    const int w = 100, h = 28;
+    if (btnContact->Visible()) btnContact->SetBounds(panHead->ClientWidth() - 8 - w, (panHead->Height() - h) / 2, w, h);
+    LayoutStatusBar();
 }
 
 void TQZForm::LayoutRecToolBar() {
@@ -313,6 +306,7 @@ void TQZForm::LoadLanguageImages(const std::vector<AnsiString>& codes) {
     };
     load(imgShared16, settings.smallBitmaps, "joker16.bmp");
     load(imgShared24, settings.largeBitmaps, "joker24.bmp");
+    SetIconFile(skin + "\\TervixLogo.ico");
     for (TImage* img : {imgLogoUpper, imgLogoLower}) {
         try {
             img->Picture.LoadFromFile(skin + "\\TervixLogo.ico");

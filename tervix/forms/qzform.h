@@ -42,7 +42,7 @@ public:
     bool Print(int kind, int zoom, int orientation) override;
 
     void ApplyWindowPlacement(const AnsiString& window);
-    // Places the user, version, messages and feedback buttons at the head's right edge.
+    // Places the feedback button at the head's right edge.
     void LayoutHead();
     void LayoutNavigator();
     void ChooseOtherDatabase();
@@ -75,7 +75,6 @@ public:
     TImageList* imgShared16;
     TImageList* imgShared24;
     TImageList* imgsMenu;
-    TImageList* imgsModules;
     TImage* imgLogoUpper;
     TImage* imgLogoLower;
     TSpeedButton* btnContact;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/sys/rounding.h"
@@ -15,6 +17,8 @@
 #include "tervix/db/engine/keymanip.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/param.h"
+#include "tervix/services/anyagkeys.h"
+#include "tervix/services/DBWParam.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
 #include "tervix/services/dbwwalk.h"
@@ -34,15 +38,8 @@ constexpr int kPartSecond = MASODCIKK + kModul * 100000;    // 710029
 // Selections of a warehouse-item search hold at most this many price forms.
 constexpr int kMaxPriceForms = 5;
 
-#pragma pack(push, 1)
 // {warehouse, item code, number}: the running totals (17011) and selling prices (7004).
-struct RaktarCikkLong {
-    int32_t raktarkod;
-    char cikkszam[17];
-    int32_t number;
-};
-#pragma pack(pop)
-static_assert(sizeof(RaktarCikkLong) == 25);
+using dbw::RaktarCikkLong;
 
 using RaktarCikk = dbw::LongTextKey<17>;  // 4033
 using Cikkszam = dbw::TextKey<17>;        // 2006, 29000
@@ -322,6 +319,27 @@ int DBWAnyag::InsertRaktariKonyveles(RecStore& headers, RecStore& lines, Anyagfe
     }
 }
 
+int DBWAnyag::PostLineValues(anyaglab_rec& l, const anyagfej_rec& h, int irany, int artipus, int decimals,
+                             bool reprice, RDMDb& d) {
+    MozgasTetel t;
+    std::memcpy(t.cikkszam, l.cikkszam, sizeof t.cikkszam);
+    t.raktarkod = h.raktarkod;
+    t.mennyiseg = l.mozgas;
+    t.irany = irany;
+    t.mozgastipus = h.mozgastipus;
+    t.mozgasnem = h.mozgasnem;
+    t.datum = h.datum;
+    t.mozgasiar = l.mozgasiar;
+    t.eladasiar = l.eladasiar;
+    int s = UpdateHalmozas(t, &d);
+    if (s) return s;
+    l.athozat1 = t.elozokeszlet;
+    s = UpdateKeszletertek(t, artipus, decimals, &d);
+    if (s) return s;
+    if (irany == -1 && reprice) l.mozgasiar = t.mozgasiar;
+    return 0;
+}
+
 int DBWAnyag::postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, AnyagfejKulcs& numbering,
                             const AnyagfejKulcs* cancelled, bool updateValues, int checkMode) {
     int32_t heldWarehouse = 0;
@@ -391,22 +409,8 @@ int DBWAnyag::postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, Anyagf
                 }
             }
             if (updateValues && !auxiliary) {
-                MozgasTetel t;
-                std::memcpy(t.cikkszam, l.cikkszam, sizeof t.cikkszam);
-                t.raktarkod = h.raktarkod;
-                t.mennyiseg = l.mozgas;
-                t.irany = irany;
-                t.mozgastipus = h.mozgastipus;
-                t.mozgasnem = h.mozgasnem;
-                t.datum = h.datum;
-                t.mozgasiar = l.mozgasiar;
-                t.eladasiar = l.eladasiar;
-                status = UpdateHalmozas(t, &d);
+                status = PostLineValues(l, h, irany, artipus, decimals, true, d);
                 if (status) break;
-                l.athozat1 = t.elozokeszlet;
-                status = UpdateKeszletertek(t, artipus, decimals, &d);
-                if (status) break;
-                if (irany == -1) l.mozgasiar = t.mozgasiar;
             }
             status = CreateLine(d, l);
             if (!status) lines.next();
@@ -536,6 +540,188 @@ int DBWAnyag::GetElsoUtolsoSorszam(int32_t* first, int32_t* last, int32_t raktar
         if (last) *last = l;
         return 0;
     });
+}
+
+namespace {
+
+// The documents of a warehouse from the first number to the last (0: no limit), in number
+// order: work(header key) for each, the walk positioned by key after every step, so a work
+// that deletes or rewrites the document does not lose the place.
+template <class Work>
+int ForDocuments(RDMDb& d, int32_t raktarkod, int32_t first, int32_t last, Work work) {
+    const int32_t upper = last == 0 ? kMaxLong : last;
+    dbw::Long2 at{raktarkod, first}, got{};
+    int s = dbw::FindOrNext(d, K_ANYAGFEJ_AZON, &at, &got);
+    while (s == 0 && got.a == raktarkod && got.b <= upper) {
+        s = work(got);
+        if (s != 0) return s;
+        s = dbw::NextAfter(d, K_ANYAGFEJ_AZON, &got, &got);
+    }
+    return s == dbw::kNotFound ? 0 : s;
+}
+
+}  // namespace
+
+int DBWAnyag::deleteHalmozasok(RDMDb& d, int32_t raktarkod) {
+    RaktarCikkLong at = TripleKey(raktarkod, "", 0), got{};
+    int s = dbw::FindOrNext(d, K_HALMOZAS_AZON, &at, &got);
+    while (s == 0 && got.raktarkod == raktarkod) {
+        s = DeleteCurrent(d);
+        if (s == 0) s = dbw::FindOrNext(d, K_HALMOZAS_AZON, &at, &got);
+    }
+    return s == dbw::kNotFound ? 0 : s;
+}
+
+int DBWAnyag::DeleteHalmozasok(int32_t raktarkod, bool lock, RDMDb* db) {
+    return dbw::Write(anyagRef_.database(db), lock, "DeleteHalmozasok", {HALMOZAS}, {},
+                      [&](RDMDb& d) { return deleteHalmozasok(d, raktarkod); });
+}
+
+int DBWAnyag::deleteKeszletertekek(RDMDb& d, int32_t raktarkod) {
+    RaktarCikk at = StockKey(raktarkod, ""), got{};
+    int s = dbw::FindOrNext(d, K_RAKTARTORZS_AZON, &at, &got);
+    while (s == 0 && got.number == raktarkod) {
+        raktartorzs_rec r{};
+        s = d.recRead(&r);
+        if (s != 0) return s;
+        r.nyilvar = r.korrkoltseg = r.utolsoftar = r.utolsodevar = 0;
+        r.eladottmenny = r.idoszakatlag = r.beertek = r.kiertek = r.eladasiertek = r.elabe = 0;
+        s = d.recWrite(&r);
+        if (s == 0) s = dbw::NextAfter(d, K_RAKTARTORZS_AZON, &got, &got);
+    }
+    return s == dbw::kNotFound ? 0 : s;
+}
+
+int DBWAnyag::DeleteKeszletertekek(int32_t raktarkod, bool lock, RDMDb* db) {
+    return dbw::Write(anyagRef_.database(db), lock, "DeleteKeszletertekek", {RAKTARTORZS}, {},
+                      [&](RDMDb& d) { return deleteKeszletertekek(d, raktarkod); });
+}
+
+int DBWAnyag::EraseRaktariKonyveles(int32_t raktarkod, int32_t first, int32_t last, bool flag, RDMDb* db) {
+    return dbw::Write(anyagRef_.database(db), flag, "EraseRaktariKonyveles", {ANYAGFEJ, ANYAGLAB, HALMOZAS, RAKTARTORZS},
+                      {}, [&](RDMDb& d) {
+                          int s = ForDocuments(d, raktarkod, first, last, [&](const dbw::Long2& k) {
+                              DB_ADDR header = 0;
+                              int st = d.keyFind(K_ANYAGFEJ_AZON, &k);
+                              if (st == 0) st = d.crGet(&header);
+                              if (st == 0) st = EraseSetMembers(S_ANYAGFEJANYAGLAB, true, &d);
+                              if (st == 0) st = d.crSet(&header);
+                              if (st == 0) st = DeleteCurrent(d);
+                              return st;
+                          });
+                          if (s == 0) s = deleteHalmozasok(d, raktarkod);
+                          if (s == 0) s = deleteKeszletertekek(d, raktarkod);
+                          return s;
+                      });
+}
+
+int DBWAnyag::ujrakonyveles(RDMDb& d, int32_t raktarkod, int32_t first, int32_t last, bool reprice) {
+    raktar_rec w{};
+    int s = Find(d, K_RAKTAR_RAKTARKOD, &raktarkod, &w);
+    if (s != 0) return s;
+    if (w.naplo & 1) return 0;  // an auxiliary journal keeps no values
+    const int decimals = BookDecimals(w);
+    if (first == 1) first = 0;
+    int32_t elso = 0;
+    {
+        dbw::Long2 lo{raktarkod, 0}, got{};
+        s = dbw::FindOrNext(d, K_ANYAGFEJ_AZON, &lo, &got);
+        if (s != 0 && s != dbw::kNotFound) return s;
+        elso = s == 0 && got.a == raktarkod ? got.b : 0;
+    }
+    // The running values are rebuilt from nothing: a later start would post the documents after
+    // it a second time on top of the values they already made.
+    if (first > 1 && first > elso) return dbw::kRefused;
+    s = deleteHalmozasok(d, raktarkod);
+    if (s == 0) s = deleteKeszletertekek(d, raktarkod);
+    if (s != 0) return s;
+    return ForDocuments(d, raktarkod, 0, last, [&](const dbw::Long2& k) {
+        anyagfej_rec h{};
+        DB_ADDR header = 0;
+        int st = d.findRead(K_ANYAGFEJ_AZON, &k, &h);
+        if (st == 0) st = d.crGet(&header);
+        if (st == 0) st = d.setOwner(S_ANYAGFEJANYAGLAB);
+        if (st != 0) return st;
+        const int irany = GetKeszletElojel(h.mozgasnem);
+        h.beki = static_cast<unsigned char>(irany == 1 ? 1 : 255);
+        double ertek = 0;
+        for (st = d.findFirstMember(S_ANYAGFEJANYAGLAB); st == 0; st = d.findNextMember(S_ANYAGFEJANYAGLAB)) {
+            anyaglab_rec l{};
+            st = d.setRecFromMember(S_ANYAGFEJANYAGLAB);
+            if (st == 0) st = d.recRead(&l);
+            if (st != 0) return st;
+            st = PostLineValues(l, h, irany, w.artipus, decimals, reprice, d);
+            if (st != 0) return st;
+            st = d.setRecFromMember(S_ANYAGFEJANYAGLAB);
+            if (st == 0) st = d.recWrite(&l);
+            if (st != 0) return st;
+            ertek += sys::RoundMoney(l.mozgas * l.mozgasiar, 2);
+        }
+        if (st != dbw::kEndOfSet) return st;
+        h.ertek = ertek;
+        st = d.crSet(&header);
+        return st == 0 ? d.recWrite(&h) : st;
+    });
+}
+
+int DBWAnyag::Ujrakonyveles(int32_t raktarkod, int32_t first, int32_t last, bool reprice, bool flag, RDMDb* db) {
+    RDMDb* d = anyagRef_.database(db);
+    if (!d) return dbw::kNoDb;
+    try {
+        OperationGuard g(d);
+        std::optional<OperationGuard> paramLock;
+        if (flag) {
+            const int s = dbw::BeginLocked(g, "Ujrakonyveles", {ANYAGFEJ, ANYAGLAB, RAKTARTORZS, HALMOZAS}, {RAKTAR},
+                                           paramLock, paramDb_, {dbrec::param::STR50PARAM});
+            if (s != 0) return s;
+        }
+        // The home-currency price decimals are read as the re-posting always did; a missing
+        // parameter is no reason to refuse, as the value is not used.
+        int status = 0;
+        if (paramDb_) {
+            int unused = 2;
+            status = DBWParam(session_).GetParamIntDef(unused, 1, 2, 2, false, paramDb_);
+            if (status == dbw::kNotFound) status = 0;
+        }
+        if (status == 0) status = ujrakonyveles(*d, raktarkod, first, last, reprice);
+        paramLock.reset();
+        return g.finish(status);
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+int DBWAnyag::RaktariKonyvelesModositas(int32_t raktarkod, int32_t first, int32_t last, const MozgasnemValtas& v,
+                                        bool flag, RDMDb* db) {
+    return dbw::Write(anyagRef_.database(db), flag, "RaktariKonyvelesModositas", {ANYAGFEJ, MOZGASNEM}, {},
+                      [&](RDMDb& d) {
+                          std::map<int32_t, int32_t> tipus;
+                          if (v.aktiv) {
+                              int32_t at = 0, got = 0;
+                              int s = dbw::FindOrNext(d, K_MOZGASNEM_MOZGASNEMKOD, &at, &got);
+                              while (s == 0) {
+                                  mozgasnem_rec m{};
+                                  s = d.recRead(&m);
+                                  if (s != 0) return s;
+                                  tipus[m.mozgasnemkod] = m.mozgastipuskod;
+                                  s = dbw::NextAfter(d, K_MOZGASNEM_MOZGASNEMKOD, &got, &got);
+                              }
+                              if (s != dbw::kNotFound) return s;
+                          }
+                          return ForDocuments(d, raktarkod, first, last, [&](const dbw::Long2& k) {
+                              anyagfej_rec h{};
+                              int st = d.findRead(K_ANYAGFEJ_AZON, &k, &h);
+                              if (st != 0 || !v.aktiv) return st;
+                              const bool match = v.regi == 0 || (v.regi == -1 && h.mozgasnem <= 0) ||
+                                                 v.regi == h.mozgasnem;
+                              if (!match) return 0;
+                              if (v.uj != 0) h.mozgasnem = v.uj;
+                              auto it = tipus.find(h.mozgasnem);
+                              h.mozgastipus = it == tipus.end() ? 0 : it->second;
+                              h.beki = static_cast<unsigned char>(GetKeszletElojel(h.mozgasnem) == 1 ? 1 : 255);
+                              return d.recWrite(&h);
+                          });
+                      });
 }
 
 // ---- warehouses, items, stock records ----

@@ -89,6 +89,29 @@ public:
     // The first and last document number of the warehouse (0 and 0 for none).
     int GetElsoUtolsoSorszam(int32_t* first, int32_t* last, int32_t raktarkod, bool lock, RDMDb* db = nullptr);
 
+    // The change of the movement code of a run of documents.
+    struct MozgasnemValtas {
+        unsigned char aktiv = 0;
+        int32_t regi = 0;  // 0: every document, -1: documents without a code, else that code
+        int32_t uj = 0;    // 0 keeps the code
+    };
+    // Deletes the documents from first to last (0: no limit) with their lines, then every
+    // running total and stock value of the warehouse; re-posting rebuilds them.
+    int EraseRaktariKonyveles(int32_t raktarkod, int32_t first, int32_t last, bool flag, RDMDb* db = nullptr);
+    // Re-posts the warehouse's documents in number order: the running totals and stock values
+    // rebuilt from nothing, each line's balance before it and (reprice) the book price of
+    // outgoing lines, each document's value. Only a re-post from the warehouse's first document
+    // is done (-100 otherwise): a later start would add its documents a second time. 2 for a
+    // missing warehouse; an auxiliary-journal warehouse is left as it is.
+    int Ujrakonyveles(int32_t raktarkod, int32_t first, int32_t last, bool reprice, bool flag, RDMDb* db = nullptr);
+    // The movement code (with its kind and direction) of the documents from first to last.
+    int RaktariKonyvelesModositas(int32_t raktarkod, int32_t first, int32_t last, const MozgasnemValtas& valtas,
+                                  bool flag, RDMDb* db = nullptr);
+    // Every running total of the warehouse.
+    int DeleteHalmozasok(int32_t raktarkod, bool lock, RDMDb* db = nullptr);
+    // The values of every stock record of the warehouse cleared (the records stay).
+    int DeleteKeszletertekek(int32_t raktarkod, bool lock, RDMDb* db = nullptr);
+
     // ---- warehouses, items, stock records ----
     int ReadRaktarak(RecStore& receiver, bool lock, RDMDb* db = nullptr);
     // A blank stock record of the item carrying the warehouse's currency; 2 without the
@@ -157,6 +180,13 @@ private:
     int postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, AnyagfejKulcs& numbering,
                       const AnyagfejKulcs* cancelled, bool updateValues, int checkMode);
     int priceFormCodes(RDMDb* param, int32_t (&codes)[5], int wanted, int& count);
+    // The running total and stock values of one posted line: its balance before it and, for an
+    // outgoing line when reprice is set, the book price it is valued at.
+    int PostLineValues(anyaglab_rec& l, const anyagfej_rec& h, int irany, int artipus, int decimals, bool reprice,
+                       RDMDb& d);
+    int deleteHalmozasok(RDMDb& d, int32_t raktarkod);
+    int deleteKeszletertekek(RDMDb& d, int32_t raktarkod);
+    int ujrakonyveles(RDMDb& d, int32_t raktarkod, int32_t first, int32_t last, bool reprice);
 
     DbRef anyagRef_;
     DKYSession* session_;

@@ -1,9 +1,10 @@
 // The data service of a company's finance database (module 2, "penzugy"), with the invoice
 // (module 6), partner (module 11) and parameter (module 1) databases: the document registers,
-// the last document numbers, the document-header search, and the settlement reads (the
-// settlement search, the settlements of one invoice and the paid total of one invoice). What
-// has been paid on an invoice is always worked out from the settlement records; the invoices
-// themselves are never changed here.
+// the last document numbers, the document-header search, the settlement reads (the
+// settlement search, the settlements of one invoice and the paid total of one invoice) and the
+// recording of settlements (payment documents with their settlement records). What has been
+// paid on an invoice is always worked out from the settlement records; the invoices themselves
+// are never changed here.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -151,8 +151,10 @@ int GyujtokodFldSearch::fillList(TField* field) {
         SelectPrefix<gyujtokod_rec, 31, GYUJTOKOD, K_GYUJTOKOD_GYUJTONEV>(*db, list_, KeyText(field), kListRows);
         return 0;
     }
-    const int32_t typed = tipusField ? (tipusField->IsNull() ? 0 : tipusField->AsInteger()) : tipus;
-    if (typed == 0) {
+    const int32_t fieldType = tipusField && !tipusField->IsNull() ? tipusField->AsInteger() : 0;
+    const bool byType = tipus != 0 || (tipusField && fieldType != 0);
+    const int32_t typed = tipusField ? fieldType : tipus;
+    if (!byType) {
         SelectPrefix<gyujtokod_rec, 7, GYUJTOKOD, K_GYUJTOKOD_GYUJTOKOD>(*db, list_, KeyText(field), kListRows);
         return 0;
     }

@@ -49,12 +49,6 @@ std::string MemberText(const char (&m)[N]) {
     return std::string(m, strnlen(m, N));
 }
 
-// The two parts of an {invoice, document} link lock frame: the first database's guard
-// released when the second is refused.
-struct TwoDbLocks {
-    std::optional<OperationGuard> first, second;
-};
-
 }  // namespace
 
 QzKeszletezes::QzKeszletezes(DKYSession* session, int kontextus)
@@ -367,5 +361,180 @@ int QzKeszletezes::WriteSzamlaKapcsolat(const SzamlaKulcs& szamla, const Anyagfe
         return g.finish(status);
     } catch (const RDMEngineError& e) {
         return e.status;
+    }
+}
+
+// ---- checks ----
+
+namespace {
+
+bool HianyzoSzam(TField* f) { return f->IsNull() || sys::RoundMoney(f->AsFloat(), 4) == 0; }
+bool HianyzoSzoveg(TField* f) { return f->IsNull() || f->AsString().IsEmpty(); }
+
+}  // namespace
+
+// The read locks of the checks on the stock, parameter and (for a whole document) partner
+// databases, held while the holder lives.
+struct QzKeszletezes::CheckLocks {
+    std::optional<OperationGuard> anyag, param, partner;
+};
+
+int QzKeszletezes::checkTetel(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* l, double* keszlet, int mode, double elozo) {
+    RDMDb* a = anyag_->GetAnyagDb();
+    if (!a) return kHiba;
+    int lelet = kRendben;
+    bool failed = false;
+    double stock = 0;
+    const int32_t wh = l->raktarkod->AsInteger();
+    const int32_t mozgasnem = fej->mozgasnem->AsInteger();
+    const bool storno = fej->ervenytelenito->AsBoolean();
+    const std::string code = l->cikkszam->IsNull() ? std::string() : std::string(l->cikkszam->AsString().c_str());
+    const dbw::TextKey<17> ck = dbw::MakeTextKey<17>(code.c_str());
+    if (wh < 1) lelet = kNincsRaktar;
+    if (!lelet && ((mozgasnem == 3 && HianyzoSzam(l->eladasiar)) || (IsArazott(mozgasnem) && HianyzoSzam(l->mozgasiar)) ||
+                   HianyzoSzoveg(l->cikkszam) || HianyzoSzam(l->mozgas)))
+        lelet = kHianyzoErtek;
+    if (!lelet) {
+        arutorzs_rec item{};
+        const int s = a->findRead(dbrec::anyag::K_ARUTORZS_CIKKSZAM, &ck, &item);
+        if (s == dbw::kNotFound || (s == 0 && item.termek != 2 && item.mennyegyseg[0] == 0)) lelet = kIsmeretlenCikk;
+        else if (s != 0) failed = true;
+    }
+    if (!lelet && !storno && !failed) {
+        raktartorzs_rec rt{};
+        TypedSingleRecStore<raktartorzs_rec, dbrec::anyag::RAKTARTORZS> store(&rt);
+        const int s = anyag_->ReadRaktartorzs(code.c_str(), wh, &store, nullptr, false);
+        if (s == 0 && (rt.evzarastorles & 4) != 0) lelet = kTiltottCikk;
+        else if (s != 0 && s != dbw::kNotFound) failed = true;
+    }
+    // Posting services forbidden: this finding replaces any earlier one of the line.
+    bool tilt = false;
+    if (!code.empty() && param_->GetParamBool(tilt, 7, 7, false) == 0 && tilt) {
+        arutorzs_rec item{};
+        if (a->findRead(dbrec::anyag::K_ARUTORZS_CIKKSZAM, &ck, &item) == 0 && item.termek == 2) lelet = kSzolgaltatas;
+    }
+    RDMDb* p = param_->GetParamDb();
+    for (TStringField* g : {l->gyujtokod1, l->gyujtokod2}) {
+        if (lelet || HianyzoSzoveg(g)) continue;
+        const dbw::TextKey<7> gk = dbw::MakeTextKey<7>(g->AsString().c_str());
+        const int s = p ? p->keyFind(dbrec::param::K_GYUJTOKOD_GYUJTOKOD, &gk) : dbw::kNoDb;
+        if (s == dbw::kNotFound) lelet = kIsmeretlenGyujtokod;
+        else if (s != 0) failed = true;
+    }
+    if (!lelet && !storno && !failed && mode != kKeszletNelkul) {
+        const int s = anyag_->GetKeszlet(wh, code.c_str(), &stock, false);
+        if (s != 0 && s != dbw::kNotFound) failed = true;
+        else if (DBWAnyag::GetKeszletElojel(mozgasnem) != 1 &&
+                 sys::RoundMoney(stock - elozo - l->mozgas->AsFloat(), 4) < 0)
+            lelet = kKeszlethiany;
+    }
+    if (!lelet) return failed ? kHiba : kRendben;
+    if (keszlet) *keszlet = stock;
+    return lelet;
+}
+
+int QzKeszletezes::CheckTetel(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* tetel, double* keszlet, int mode) {
+    return checkTetel(fej, tetel, keszlet, mode, 0);
+}
+
+bool QzKeszletezes::lockChecks(bool partner, CheckLocks& locks) {
+    using namespace dbrec::anyag;
+    if (!dbw::LockRead(locks.anyag, anyag_->GetAnyagDb(), {ARUTORZS, RAKTARTORZS, ELADASIAR, HALMOZAS})) return false;
+    if (!dbw::LockRead(locks.param, param_->GetParamDb(), {dbrec::param::GYUJTOKOD})) return false;
+    return !partner || dbw::LockRead(locks.partner, partner_->GetPartnerDb(), {dbrec::partner::PARTNER});
+}
+
+int QzKeszletezes::CheckAktTetel(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* tetelek, double* keszlet, int mode,
+                                 bool flag) {
+    try {
+        CheckLocks locks;
+        if (flag && !lockChecks(false, locks)) return kZarolas;
+        return CheckTetel(fej, tetelek, keszlet, mode);
+    } catch (const RDMEngineError&) {
+        return kHiba;
+    }
+}
+
+int QzKeszletezes::checkTetelek(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* l, int* sor, double* keszlet, int mode) {
+    AutoBookmark back(l);
+    // A product on several outgoing lines is checked on their sum: each line alone may fit in
+    // the stock while all of them together do not.
+    std::map<std::string, double> elozo;
+    const bool kimeno = DBWAnyag::GetKeszletElojel(fej->mozgasnem->AsInteger()) != 1;
+    int32_t wh = 0;
+    int lelet = 0, pos = 0, hianySor = 0;
+    double stock = 0, hianyKeszlet = 0;
+    for (l->First(); !l->Eof() && lelet == 0; l->Next()) {
+        ++pos;
+        const int32_t r = l->raktarkod->AsInteger();
+        if (wh == 0) wh = r;
+        if (r != 0 && r != wh) {
+            lelet = kTobbRaktar;
+            break;
+        }
+        const std::string code = l->cikkszam->AsString().c_str();
+        double& taken = elozo[code];
+        lelet = checkTetel(fej, l, &stock, mode, taken);
+        if (kimeno) taken += l->mozgas->AsFloat();
+        if (lelet == kKeszlethiany && mode == kFigyelmeztet) {
+            if (hianySor == 0) {
+                hianySor = pos;
+                hianyKeszlet = stock;
+            }
+            lelet = 0;
+        }
+    }
+    if (lelet == 0 && hianySor != 0) {
+        lelet = kKeszlethiany;
+        pos = hianySor;
+        stock = hianyKeszlet;
+    }
+    if (lelet != 0) {
+        if (sor) *sor = pos;
+        if (keszlet) *keszlet = stock;
+    }
+    return lelet;
+}
+
+int QzKeszletezes::CheckTetelek(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* tetelek, int* sor, double* keszlet, int mode,
+                                bool flag) {
+    try {
+        CheckLocks locks;
+        if (flag && !lockChecks(false, locks)) return kZarolas;
+        return checkTetelek(fej, tetelek, sor, keszlet, mode);
+    } catch (const RDMEngineError&) {
+        return kHiba;
+    }
+}
+
+int QzKeszletezes::CheckKonyveles(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* l, int* sor, double* keszlet, int mode,
+                                  bool partnerKell, bool flag) {
+    const int32_t mozgasnem = fej->mozgasnem->AsInteger();
+    if (fej->raktarkod->AsInteger() == 0 || mozgasnem == 0 || fej->datum->IsNull() ||
+        (partnerKell && mozgasnem == 3 && HianyzoSzoveg(fej->partner1)))
+        return kHiba;
+    int konyvelendo = 0;
+    {
+        AutoBookmark back(l);
+        for (l->First(); !l->Eof(); l->Next())
+            if (l->raktarkod->AsInteger() != 0 && (l->mozgasiertek->AsFloat() != 0 || !IsArazott(mozgasnem)))
+                ++konyvelendo;
+    }
+    if (konyvelendo == 0) return kNincsKonyvelendo;
+    try {
+        CheckLocks locks;
+        if (flag && !lockChecks(true, locks)) return kZarolas;
+        if (!fej->ervenytelenito->AsBoolean() && !HianyzoSzoveg(fej->partner1)) {
+            RDMDb* pdb = partner_->GetPartnerDb();
+            if (!pdb) return kHiba;
+            partner_rec pr{};
+            const dbw::TextKey<7> pk = dbw::MakeTextKey<7>(fej->partner1->AsString().c_str());
+            const int s = pdb->findRead(dbrec::partner::K_PARTNER_PARTNERKOD, &pk, &pr);
+            if (s == dbw::kNotFound || (s == 0 && pr.tiltott > 0)) return kPartnerHiba;
+            if (s != 0) return kHiba;
+        }
+        return checkTetelek(fej, l, sor, keszlet, mode);
+    } catch (const RDMEngineError&) {
+        return kHiba;
     }
 }

@@ -105,7 +105,7 @@ public:
     static constexpr int kKeszletNelkul = 3;
 
     // The current line (no locks of its own). The stock out receives the stock read with a
-    // finding. The item and warehouse datasets may be null (local ones are used).
+    // finding.
     int CheckTetel(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* tetel, double* keszlet, int mode);
     int CheckAktTetel(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* tetelek, double* keszlet, int mode, bool flag);
     // Every line; the line number out is the position (from 1) of the finding's line.
@@ -123,6 +123,10 @@ private:
     int masol(KeszletezesParams& p, bool storno);
     int konyvelesSzamlabol(const SzamlaKulcs& elso, int32_t utolso, AnyagfejKulcs& bizonylat, int checkMode);
     int checkTetelek(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* tetelek, int* sor, double* keszlet, int mode);
+    // The line with the quantity earlier lines of the document already take of its item.
+    int checkTetel(TDBWAnyagfejCDS* fej, TDBWAnyaglabCDS* tetel, double* keszlet, int mode, double elozo);
+    struct CheckLocks;
+    bool lockChecks(bool partner, CheckLocks& locks);
 
     std::vector<int32_t> arazottMozgasnemek_;  // the priced movement kinds: 2, 5, 7, 9
     DKYSession* session_;

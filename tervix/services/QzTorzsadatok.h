@@ -1,6 +1,7 @@
 // The master-data operations that span more than one module database: collection codes with
 // their mirror partners (a type-5 code is also a partner of the same code and name), the
-// VAT keys every product, invoice and stock form offers, and the payment kinds.
+// VAT keys every product, invoice and stock form offers, the payment kinds, and the bulk
+// product maintenance (VAT-key change and deletion of many items at once).
 //
 // Mirror partners start from DBWPartner::NewPartnerRecord, so they are active (aktiv 1) like
 // every partner this program creates.

@@ -87,6 +87,20 @@ protected:
     std::string oldTmp_;
 };
 
+TEST_F(PrnListTest, TheDriverTargetsSpoolRawDocumentsOnTheJobPrinter) {
+    EXPECT_EQ(run(ptCharDriver), 0);
+    EXPECT_EQ(run(ptRawDriver), 0);
+    EXPECT_EQ(pagetest::readFile(pdf + "/RUV - Lista(2).prn"), "Lista\r\nalma12kg\r\n");
+    std::string chars = pagetest::readFile(pdf + "/RUV - Lista.prn");
+    EXPECT_EQ(chars.substr(0, 2), "\x1B@");
+    EXPECT_NE(chars.find("\ralma"), std::string::npos);
+    // A printer that is not installed cannot take the document.
+    info.GetPrinterA()->GetSetup().SetDevNames("x", "Nincs ilyen", "");
+    dialogs.clear();
+    EXPECT_EQ(run(ptRawDriver), 2141);
+    EXPECT_EQ(errorLines()[2], cp("A nyomtatás alatt hiba történt (2141)!"));
+}
+
 // A driver whose error code the test chooses, to read the lines of every code.
 class CodeList : public TPrnList {
 public:
@@ -464,6 +478,11 @@ TEST(PrinterLibrary, ModuleAndUserCount) {
     for (int i = 0; i < 3; ++i) LogoutPrinterDLL();
     EXPECT_EQ(LoginPrinterDLL(), 1);
     LogoutPrinterDLL();
+    // Before the load handler and after the unload handler there is no module.
+    pageout::LibraryDetach();
+    EXPECT_EQ(GetPrinterDLLModul(), nullptr);
+    pageout::LibraryAttach();
+    EXPECT_NE(GetPrinterDLLModul(), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tervix/framework/services/logging.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/forms/central/tervixguiform.h"
+#include "tervix/forms/central/tervixmenuforms.h"
 #include "tervix/forms/central/tervixtexts.h"
 
 namespace {
@@ -374,7 +375,10 @@ void TervixGuiModule::StartupActions(int type) {
 
 // ---- registration -------------------------------------------------------------------------------
 
-void RegisterTervixModule() { RegisterStaticModule("tervix", &SingleModuleCreator<TervixGuiModule>); }
+void RegisterTervixModule() {
+    RegisterStaticModule("tervix", &SingleModuleCreator<TervixGuiModule>);
+    InstallTervixPages();
+}
 
 TervixGuiModule* GetTervixGuiModule() {
     return static_cast<TervixGuiModule*>(SingleModuleCreator<TervixGuiModule>(nullptr, nullptr));

@@ -5,7 +5,11 @@
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "platform/vcl/extctrls.h"
+#include "platform/vcl/stdctrls.h"
+#include "tervix/framework/services/utilities.h"
+#include "vclkit/Imageutils.h"
 #include "tervix/forms/central/tervixguiform.h"
+#include "tervix/forms/central/tervixmenuforms.h"
 #include "tervix/forms/central/tervixtexts.h"
 #include "tervix/framework/core/appserver.h"
 #include "tervix/framework/services/exexception.h"
@@ -97,8 +101,165 @@ void StartlapGuiModule::OnNotify(int, void*) {
     supervision_ = name && *name ? publics_->Find(name, '=', 62) : nullptr;
 }
 
-void RegisterStartlapModule() { RegisterStaticModule("startlap", &SingleModuleCreator<StartlapGuiModule>); }
+void RegisterStartlapModule() {
+    RegisterStaticModule("startlap", &SingleModuleCreator<StartlapGuiModule>);
+    StartlapGuiModule::PageOpener() = [](StartlapGuiModule& m) {
+        ShowStartlapMenuForm(Application->MainForm(), m.Context().moduleFlag);
+    };
+}
 
 StartlapGuiModule* GetStartlapGuiModule() {
     return static_cast<StartlapGuiModule*>(SingleModuleCreator<StartlapGuiModule>(nullptr, nullptr));
+}
+
+// ---- the information page -----------------------------------------------------------------------
+
+TStartlapMenuForm* StartlapMenuForm = nullptr;
+const char* const kProductWebAddress = "https://www.tervix.hu";
+
+namespace {
+void PageFont(TFont& f, int height, bool bold, TColor color) {
+    f.SetName("Tahoma");
+    f.SetHeight(-height);
+    f.SetStyle(bold ? fsBold : 0);
+    f.SetColor(color);
+}
+
+template <class T>
+T* Place(TWinControl* parent, const char* name, TAlign align, int height) {
+    T* c = new T(parent);
+    c->Name = name;
+    c->SetParent(parent);
+    c->SetHeight(height);
+    c->SetAlign(align);
+    return c;
+}
+
+// A header row of the page: picture, caption, and the silver line under it.
+TPanel* HeaderRow(TWinControl* parent, const char* name, TImage*& image, TLabel*& label, const AnsiString& caption) {
+    auto* row = Place<TPanel>(parent, name, alBottom, 24);
+    row->SetBevelOuter(bvNone);
+    row->SetColor(13623782);
+    row->SetCaption("");
+    image = new TImage(row);
+    image->SetParent(row);
+    image->SetBounds(0, 0, 24, 24);
+    image->Transparent = true;
+    label = new TLabel(row);
+    label->SetParent(row);
+    label->SetBounds(30, 4, 400, 18);
+    PageFont(label->Font(), 13, true, 5718035);
+    label->SetCaption(caption);
+    auto* line = new TShape(row);
+    line->SetParent(row);
+    line->SetBounds(0, 23, 2000, 1);
+    line->SetPenColor(clSilver);
+    return row;
+}
+}  // namespace
+
+TStartlapMenuForm::TStartlapMenuForm(TComponent* owner) : TForm(owner) {
+    SetCaption("Információs oldal"_a);
+    SetFormStyle(fsMDIChild);
+    Position = poDesktopCenter;
+    SetColor(13623782);
+    PageFont(Font(), 11, false, clWindowText);
+    SetClientWidth(792);
+    SetClientHeight(553);
+    panMain = new TPanel(this);
+    panMain->SetParent(this);
+    panMain->SetAlign(alClient);
+    panMain->SetBevelOuter(bvNone);
+    panMain->SetBorderWidth(8);
+    panMain->SetColor(13623782);
+    panMain->SetCaption("");
+    labMenuForm = Place<TLabel>(panMain, "labMenuForm", alTop, 24);
+    labMenuForm->SetTop(0);
+    labMenuForm->SetAutoSize(false);
+    labMenuForm->SetAlignment(taCenter);
+    PageFont(labMenuForm->Font(), 19, true, 5718035);
+    labMenuForm->SetCaption("Információs oldal"_a);
+    shpCaptionLine = Place<TShape>(panMain, "shpCaptionLine", alTop, 2);
+    shpCaptionLine->SetTop(30);
+    shpCaptionLine->SetPenColor(5718035);
+    shpCaptionLine->SetBrushColor(5718035);
+    imgModule = new TImage(panMain);
+    imgModule->SetParent(panMain);
+    imgModule->SetBounds(8, 2, 32, 32);
+    imgModule->Transparent = true;
+
+    labVersion = Place<TLabel>(panMain, "labVersion", alBottom, 16);
+    labVersion->SetAutoSize(false);
+    labVersion->SetAlignment(taRightJustify);
+    lvHistory = Place<TListView>(panMain, "lvHistory", alBottom, 66);
+    HeaderRow(panMain, "panUpdates", imgHistory, labHistory, "Program frissítések"_a);
+    lvNews = Place<TListView>(panMain, "lvNews", alBottom, 84);
+    HeaderRow(panMain, "panNews", imgNews, labNews, "Hírek, újdonságok"_a);
+    for (TListView* lv : {lvNews, lvHistory}) {
+        lv->SetColor(13623782);
+        PageFont(lv->Font(), 13, false, clWindowText);
+    }
+    panBrowser = Place<TPanel>(panMain, "panBrowser", alClient, 100);
+    panBrowser->SetBevelOuter(bvNone);
+    panBrowser->SetColor(13623782);
+    panBrowser->SetCaption("");
+    imgLogo = new TImage(panBrowser);
+    imgLogo->SetParent(panBrowser);
+    imgLogo->SetAlign(alClient);
+    imgLogo->Center = true;
+    imgLogo->Transparent = true;
+    // The designed logo of the skin; ".\skin\StartLogo.png" of the current folder replaces it.
+    try {
+        imgLogo->Picture.LoadFromFile(sys::JoinPath(vclkit::DefaultSkinFolder(), "StartLogo.png"));
+    } catch (...) {
+    }
+    if (sys::FileExists(".\\skin\\StartLogo.png")) {
+        try {
+            imgLogo->Picture.LoadFromFile(".\\skin\\StartLogo.png");
+        } catch (...) {
+        }
+    }
+    if (StartlapGuiForm) {
+        if (StartlapGuiForm->moduleImageIndex >= 0)
+            GetImageListBmp(imgModule, StartlapGuiForm->imgShared32, StartlapGuiForm->moduleImageIndex);
+        GetImageListBmp(imgNews, StartlapGuiForm->imgShared24, 20);
+        GetImageListBmp(imgHistory, StartlapGuiForm->imgShared24, 21);
+    }
+    labVersion->SetCaption("v" + ShownVersionText(GetFileVersionText(4)));
+    OnShow = [this](TObject*) {
+        if (lvNews->ColumnCount() == 0) initForm();
+    };
+}
+
+TStartlapMenuForm::~TStartlapMenuForm() {
+    if (StartlapMenuForm == this) StartlapMenuForm = nullptr;
+}
+
+void TStartlapMenuForm::initForm() {
+    lvHistory->AddColumn("Dátum"_a, 80);
+    lvHistory->AddColumn("Leírás"_a, 700);
+    TListItem* h = lvHistory->AddItem();
+    h->Caption = "";
+    h->SubItems.Add(AnsiString::Format("Az elérhető program frissítésekhez kérjük keresse fel weboldalunkat! (%s)"_cp,
+                                       kProductWebAddress));
+    lvHistory->UpdateItems();
+    lvNews->AddColumn("Dátum"_a, 80);
+    lvNews->AddColumn("Hír"_a, 700);
+    TListItem* n = lvNews->AddItem();
+    n->Caption = "";
+    n->SubItems.Add(AnsiString::Format(
+        "A %s értesítési rendszerén keresztül a jövőben mindíg tájékozódhat az újdonságokról."_cp, "Davek Tervix"));
+    lvNews->UpdateItems();
+}
+
+TStartlapMenuForm* ShowStartlapMenuForm(TComponent* owner, bool maximized) {
+    if (StartlapMenuForm) {
+        StartlapMenuForm->Show();
+        StartlapMenuForm->BringToFront();
+        return StartlapMenuForm;
+    }
+    StartlapMenuForm = new TStartlapMenuForm(owner);
+    if (maximized) StartlapMenuForm->SetWindowState(wsMaximized);
+    StartlapMenuForm->Show();
+    return StartlapMenuForm;
 }

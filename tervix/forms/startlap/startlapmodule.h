@@ -5,6 +5,7 @@
 
 #include "tervix/forms/central/tervixguiform.h"
 #include "tervix/forms/central/programmodule.h"
+#include "platform/vcl/forms.h"
 #include "tervix/framework/services/uimodel.h"
 
 // The text of the key (exact), or null when it is missing or empty. CP1250.
@@ -56,3 +57,37 @@ private:
 
 void RegisterStartlapModule();
 StartlapGuiModule* GetStartlapGuiModule();
+
+class TImage;
+class TLabel;
+class TListView;
+class TPanel;
+class TShape;
+
+// The information page: the product logo, a news line and a program-update line.
+class TStartlapMenuForm : public TForm {
+public:
+    explicit TStartlapMenuForm(TComponent* owner);
+    ~TStartlapMenuForm() override;
+    // The first show: the two list views get their columns and their one row each.
+    void initForm();
+    TPanel* panMain;
+    TLabel* labMenuForm;
+    TShape* shpCaptionLine;
+    TImage* imgModule;
+    TPanel* panBrowser;
+    TImage* imgLogo;
+    TImage* imgNews;
+    TLabel* labNews;
+    TListView* lvNews;
+    TImage* imgHistory;
+    TLabel* labHistory;
+    TListView* lvHistory;
+    TLabel* labVersion;
+};
+extern TStartlapMenuForm* StartlapMenuForm;
+
+// The product's web address that the update row names.
+extern const char* const kProductWebAddress;
+// Shows the information page (one at a time).
+TStartlapMenuForm* ShowStartlapMenuForm(TComponent* owner, bool maximized);

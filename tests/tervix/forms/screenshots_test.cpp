@@ -91,7 +91,10 @@ TEST_F(Screenshots, MainWindow) {
     main->ShowUserInfo();
     main->LayoutRecToolBar();
     main->SetupFormatting();
-    main->ShowMessages({"Sikeres bejelentkezés: Rendszergazda (2026.12.17. 08:15:02)"_a});
+    main->LoadStatusImages();
+    main->LoadStage();
+    main->AddMessageRow(1, nullptr, "Sikeres bejelentkezés: Rendszergazda (2026.12.17. 08:15:02)"_a.c_str());
+    main->panMessages->SetVisible(true);
     main->Show();
     EXPECT_EQ(main->labUser->Caption(), "Kovács és Társa Kft. / Rendszergazda"_a);
     SaveScreenshot(main->WindowWidget(), "mainwindow");

@@ -2,6 +2,8 @@
 // window, and the ends of the run (normal close, a cancelled login, a failed login).
 #include <gtest/gtest.h>
 
+#include "platform/vcl/dbclient.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <cstring>
@@ -194,7 +196,9 @@ TEST_F(StartupTest, AFailedStartLeavesTheMainWindowWithItsMessages) {
     });
     Script([&] {
         if (!QZForm || !QZForm->WindowWidget()->isVisible()) return false;
-        for (int i = 0; i < QZForm->memoMessages->Lines().Count(); ++i) lines.push_back(QZForm->memoMessages->Lines()[i]);
+        TClientDataSet* log = QZForm->messageLog;
+        for (log->First(); !log->Eof(); log->Next()) lines.push_back(log->FieldByName("text")->AsString());
+        log->First();
         SaveScreenshot(QZForm->WindowWidget(), "startup_failed");
         QZForm->Close();
         return true;

@@ -207,42 +207,6 @@ TEST_F(ItemDataTest, ItemNameStoreAndFieldOperator) {
 }
 
 // Import rows: the parts of one product as a row of record parts.
-struct ImportRow {
-    arutorzs_rec item;
-    raktartorzs_rec stock;
-    masodcikk_rec code;
-    std::map<int32_t, double> prices;  // by price form; a form not listed gives no price
-};
-
-class ImportRows : public RecStore {
-public:
-    explicit ImportRows(std::vector<ImportRow> rows) : RecStore(ARUTORZS, sizeof(arutorzs_rec)), rows_(rows) {}
-    bool first() override { return !rows_.empty() && (pos_ = 0, true); }
-    bool next() override { return ++pos_ < rows_.size(); }
-    bool hasRow() override { return pos_ < rows_.size(); }
-    bool receive(const void*, int) override { return false; }
-    bool fillRecord(void* record, int part) override {
-        const ImportRow& r = rows_.at(pos_);
-        switch (part) {
-            case 710002: std::memcpy(record, &r.item, sizeof r.item); return true;
-            case 710004: std::memcpy(record, &r.stock, sizeof r.stock); return true;
-            case 710029: std::memcpy(record, &r.code, sizeof r.code); return true;
-            case 710007: {
-                auto* p = static_cast<eladasiar_rec*>(record);
-                auto it = r.prices.find(p->arforma);
-                if (it == r.prices.end()) return false;
-                p->ar = it->second;
-                return true;
-            }
-            default: return false;
-        }
-    }
-
-private:
-    std::vector<ImportRow> rows_;
-    size_t pos_ = 0;
-};
-
 class ImportTest : public ItemDataTest {
 protected:
     std::vector<std::pair<int32_t, double>> pricesOf(const char* code) {

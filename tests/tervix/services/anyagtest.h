@@ -1,6 +1,8 @@
 // The service fixture with company 1's stock database (module 7) beside its parameter
 // database, and record builders for the stock service's tests.
 #pragma once
+#include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -131,6 +133,44 @@ protected:
 
     RDMDb* anyag = nullptr;
     std::unique_ptr<DBWAnyag> svc;
+};
+
+// Rows of the product import: the item, its stock record, second code and prices (parts
+// 710002, 710004, 710029, 710007).
+struct ImportRow {
+    arutorzs_rec item;
+    raktartorzs_rec stock;
+    masodcikk_rec code;
+    std::map<int32_t, double> prices;  // by price form; a form not listed gives no price
+};
+
+class ImportRows : public RecStore {
+public:
+    explicit ImportRows(std::vector<ImportRow> rows) : RecStore(dbrec::anyag::ARUTORZS, sizeof(arutorzs_rec)), rows_(rows) {}
+    bool first() override { return !rows_.empty() && (pos_ = 0, true); }
+    bool next() override { return ++pos_ < rows_.size(); }
+    bool hasRow() override { return pos_ < rows_.size(); }
+    bool receive(const void*, int) override { return false; }
+    bool fillRecord(void* record, int part) override {
+        const ImportRow& r = rows_.at(pos_);
+        switch (part) {
+            case 710002: std::memcpy(record, &r.item, sizeof r.item); return true;
+            case 710004: std::memcpy(record, &r.stock, sizeof r.stock); return true;
+            case 710029: std::memcpy(record, &r.code, sizeof r.code); return true;
+            case 710007: {
+                auto* p = static_cast<eladasiar_rec*>(record);
+                auto it = r.prices.find(p->arforma);
+                if (it == r.prices.end()) return false;
+                p->ar = it->second;
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+private:
+    std::vector<ImportRow> rows_;
+    size_t pos_ = 0;
 };
 
 }  // namespace svctest

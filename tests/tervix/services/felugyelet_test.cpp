@@ -46,20 +46,10 @@ protected:
         ds->Post();
         return qz->CreateCeg(ds.get(), code, files);
     }
-    std::vector<ceg_rec> companies() {
-        std::vector<ceg_rec> out;
-        ceg_rec c;
-        for (int s = biltosys->recFirst(CEG); s == 0; s = biltosys->recNext()) {
-            EXPECT_EQ(biltosys->recRead(&c), 0);
-            out.push_back(c);
-        }
-        return out;
-    }
+    std::vector<ceg_rec> companies() { return recordsOf<ceg_rec>(biltosys, CEG); }
     std::vector<std::string> entriesOf(int32_t company) {
         std::vector<std::string> out;
-        adatbazis_rec a;
-        for (int s = biltosys->recFirst(ADATBAZIS); s == 0; s = biltosys->recNext()) {
-            EXPECT_EQ(biltosys->recRead(&a), 0);
+        for (const adatbazis_rec& a : recordsOf<adatbazis_rec>(biltosys, ADATBAZIS)) {
             if (a.cegkod != company) continue;
             EXPECT_EQ(a.adatbaziskod, company);
             EXPECT_EQ(a.defaultjogkod, 0);

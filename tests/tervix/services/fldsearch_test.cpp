@@ -429,6 +429,34 @@ TEST_F(FldSearchReads, WithoutTheirDatabaseAndWithARefusedLock) {
     EXPECT_EQ(q.listed("partnerkod"), Codes{}) << "a refused list read leaves the list empty";
 }
 
+TEST_F(FldSearchReads, WidthOfTheDropDown) {
+    Rig r;
+    auto ds = [] { return std::make_unique<TDBWPartnerCDS>(nullptr); };
+    r.list = ds();
+    r.list->CreateDataSet();
+    TField* lk = r.list->FieldByName("partnerkod");
+    TField* lt = r.list->FieldByName("partnernev");
+    struct Case {
+        bool key, text;
+        int width;
+        int partner, fkvszam;  // the widths of the two kinds of lookup
+    } cases[] = {
+        {true, true, 0, 306, 306},   // from the key edit's left to the text edit's right
+        {false, true, 0, 220, 100},  // one edit alone: its width (items and partners only)
+        {true, false, 0, 80, 80},    // the key edit's width in any case
+        {true, true, 150, 150, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        TDBEdit* k = c.key ? r.keyEdit : nullptr;
+        TDBEdit* t = c.text ? r.textEdit : nullptr;
+        PartnerFldSearch p(&r.form, r.combo, r.list.get(), lk, lt, r.key(), r.text(), k, t, c.width);
+        EXPECT_EQ(r.combo->Width(), c.partner);
+        FkvszamFldSearch f(&r.form, r.combo, r.list.get(), lk, lt, r.key(), r.text(), k, t, c.width);
+        EXPECT_EQ(r.combo->Width(), c.fkvszam);
+    }
+}
+
 // The form with its list dropped down: the form and the open list composed into one picture.
 void SaveDroppedDown(TForm& form, TDBLookupComboBox* combo, const char* name) {
     const QString dir = QStringLiteral(TERVIX_SCREENSHOT_DIR);

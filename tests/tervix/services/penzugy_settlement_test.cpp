@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "moduletest.h"
+#include "penzugytest.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
 #include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
@@ -32,25 +32,15 @@ kiegyenlites_rec Row(double ertek, const char* szam = "B-1", int32_t kiallitva =
     return k;
 }
 
-class SettlementWrites : public ModuleServiceTest {
+class SettlementWrites : public FinanceService {
 protected:
     void SetUp() override {
-        ModuleServiceTest::SetUp();
+        FinanceService::SetUp();
         if (HasFatalFailure()) return;
-        openModules({{2, "penzugy"}, {6, "szamla"}});
-        finance = module(2);
         svc = std::make_unique<DBWPenzugy>(&session);
         // register {8, 3} holds documents 1 to 4 (codes 1 to 4) and a balance of 1000
         std::vector<bizonylatfej_rec> old;
-        for (int32_t s = 1; s <= 4; ++s) {
-            bizonylatfej_rec h{};
-            h.bizjellegkod = 8;
-            h.bizadatbaziskod = 3;
-            h.tetelszam = s;
-            h.mozgasiranykod = 1;
-            h.bizonylatkod = s;
-            old.push_back(h);
-        }
+        for (int32_t s = 1; s <= 4; ++s) old.push_back(Head(8, 3, s));
         put(finance, BIZONYLATFEJ, old);
         ASSERT_EQ(svc->UpdateBizonylatZaroegyenleg(8, 3, 1000, true), 0);
         szamlafej_rec f{};
@@ -58,7 +48,7 @@ protected:
         f.allomanykod = 3;
         f.tetelszam = 17;
         f.ertek = 100000;
-        put(module(6), dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{f});
+        put(invoices, dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{f});
     }
     void TearDown() override {
         svc.reset();
@@ -118,7 +108,6 @@ protected:
         return out;
     }
     using V = std::vector<std::string>;
-    RDMDb* finance = nullptr;
     std::unique_ptr<DBWPenzugy> svc;
 };
 

@@ -121,38 +121,6 @@ TEST(SzamlaOsszegTest, StockReferences) {
     EXPECT_FALSE(QzSzamlazas::ParseKonyvelesRef(nullptr, a, b));
 }
 
-// The editing datasets of one fill.
-struct Editing {
-    LocalCds<TDBWSzamlafejCDS> fej;
-    LocalCds<TDBWSzamlatetelCDS> tetelek;
-    LocalCds<TDBWSzamlaallomanyCDS> tombok;
-    LocalCds<TDBWSzamlacimCDS> cim;
-    LocalCds<TDBWSzlacegCDS> ceg;
-    LocalCds<TDBWSzlaanyagkontirCDS> kontir;
-    TBlobSegmentCDS megj;
-    QzSzamlazas::FillSzamlaParams p;
-    Editing(const SzamlaKulcs& cel, const SzamlaKulcs& forras) {
-        megj.DataSet()->CreateDataSet();
-        p.cel = cel;
-        p.forras = forras;
-        p.fej = fej.get();
-        p.tetelek = tetelek.get();
-        p.tombok = tombok.get();
-        p.cim = cim.get();
-        p.ceg = ceg.get();
-        p.anyagkontir = kontir.get();
-        p.megj = &megj;
-    }
-    std::vector<std::string> texts() {
-        std::vector<std::string> out;
-        for (tetelek->First(); !tetelek->Eof(); tetelek->Next())
-            out.push_back(std::to_string(tetelek->tetelsorszam->AsInteger()) + " " +
-                          (tetelek->arukod->IsNull() ? std::string(tetelek->megnevezes->AsString().c_str())
-                                                     : std::string(tetelek->arukod->AsString().c_str())));
-        return out;
-    }
-};
-
 class FillTest : public QzTest {
 protected:
     void SetUp() override {
@@ -245,15 +213,9 @@ TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
     EXPECT_EQ(e.fej->allomanyjelleg->AsInteger(), 1);
 
     // stored, every source is settled by the final invoice
-    CDSRecStore<szamlafej_rec, SZAMLAFEJ> fs(e.fej.get());
-    CDSRecStore<szamlatetel_rec, SZAMLATETEL> ts(e.tetelek.get());
-    CDSRecStore<szamlacim_rec, SZAMLACIM> cs(e.cim.get());
-    CDSRecStore<szlaceg_rec, SZLACEG> gs(e.ceg.get());
-    CDSRecStore<szlaanyagkontir_rec, SZLAANYAGKONTIR> ks(e.kontir.get());
-    auto penz = svctest::CollectOf<szlapenzkontir_rec>(SZLAPENZKONTIR, {szlapenzkontir_rec{}});
     int32_t serial = 0;
-    ASSERT_EQ(szsvc->InsertSzamla(fs, ts, &cs, gs, nullptr, *penz, ks, serial, true), 0);
-    ASSERT_EQ(qz->VegszamlazForrasok(e.p, SzamlaKulcs{1, 1, serial - 1}, true), 0);
+    ASSERT_EQ(e.insert(*szsvc, serial), 0);
+    ASSERT_EQ(qz->VegszamlazForrasok(e.p, SzamlaKulcs{1, 1, serial}, true), 0);
     for (int32_t d : {d1, d2, d3}) EXPECT_TRUE(invoice(d, 8).sztornirozva & DBWSzamla::kVegszamlazott) << d;
     // a note with a final invoice refuses another
     Editing again({1, 1, 0}, {8, 1, d1});

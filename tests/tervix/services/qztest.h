@@ -9,7 +9,13 @@
 
 #include "anyagtest.h"
 #include "szamlatest.h"
+#include "tervix/db/datasets/blobsegmentcds.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/datasets/szamla/szamlafejcds.h"
+#include "tervix/db/datasets/szamla/szamlatetelcds.h"
+#include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/services/QzKeszletezes.h"
+#include "tervix/services/qzstores.h"
 #include "tervix/services/QzSzamlazas.h"
 #include "tervix/services/dbwframe.h"
 
@@ -25,6 +31,59 @@ inline szamlatetel_rec WLine(const char* arukod, double qty, double price = 100,
     t.afakulcs = 27;
     return t;
 }
+
+// The editing datasets of one fill.
+struct Editing {
+    LocalCds<TDBWSzamlafejCDS> fej;
+    LocalCds<TDBWSzamlatetelCDS> tetelek;
+    LocalCds<TDBWSzamlaallomanyCDS> tombok;
+    LocalCds<TDBWSzamlacimCDS> cim;
+    LocalCds<TDBWSzlacegCDS> ceg;
+    LocalCds<TDBWSzlaanyagkontirCDS> kontir;
+    TBlobSegmentCDS megj;
+    QzSzamlazas::FillSzamlaParams p;
+    Editing(const SzamlaKulcs& cel, const SzamlaKulcs& forras) {
+        megj.DataSet()->CreateDataSet();
+        p.cel = cel;
+        p.forras = forras;
+        p.fej = fej.get();
+        p.tetelek = tetelek.get();
+        p.tombok = tombok.get();
+        p.cim = cim.get();
+        p.ceg = ceg.get();
+        p.anyagkontir = kontir.get();
+        p.megj = &megj;
+    }
+    // Stores the edited invoice as a new invoice of the target pad (header and lines take the
+    // target pad with serial 0); created receives its serial (the insert's counter).
+    int insert(DBWSzamla& s, int32_t& created) {
+        fej->Edit();
+        fej->allomanyjelleg->SetAsInteger(p.cel.allomanyjelleg);
+        fej->allomanykod->SetAsInteger(p.cel.allomanykod);
+        fej->tetelszam->SetAsInteger(0);
+        fej->Post();
+        IntegerFieldsAssignOperator key(p.cel.allomanyjelleg, p.cel.allomanykod, 0);
+        ApplyToAllRows(tetelek->allomanyjelleg, tetelek->allomanykod, tetelek->tetelszam, key);
+        CDSRecStore<szamlafej_rec, SZAMLAFEJ> fs(fej.get());
+        CDSRecStore<szamlatetel_rec, SZAMLATETEL> ts(tetelek.get());
+        CDSRecStore<szamlacim_rec, SZAMLACIM> cs(cim.get());
+        CDSRecStore<szlaceg_rec, SZLACEG> gs(ceg.get());
+        CDSRecStore<szlaanyagkontir_rec, SZLAANYAGKONTIR> ks(kontir.get());
+        auto penz = svctest::CollectOf<szlapenzkontir_rec>(SZLAPENZKONTIR, {szlapenzkontir_rec{}});
+        int32_t next = 0;
+        const int r = s.InsertSzamla(fs, ts, &cs, gs, nullptr, *penz, ks, next, true);
+        created = next;
+        return r;
+    }
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        for (tetelek->First(); !tetelek->Eof(); tetelek->Next())
+            out.push_back(std::to_string(tetelek->tetelsorszam->AsInteger()) + " " +
+                          (tetelek->arukod->IsNull() ? std::string(tetelek->megnevezes->AsString().c_str())
+                                                     : std::string(tetelek->arukod->AsString().c_str())));
+        return out;
+    }
+};
 
 class QzTest : public svctest::AnyagTest {
 protected:

@@ -134,6 +134,17 @@ protected:
         for (const R& r : rows) ASSERT_EQ(db->fillNew(type, &r), 0);
         ASSERT_TRUE(session.commitTrans());
     }
+    // Every record of a type, in stored order.
+    template <class R>
+    std::vector<R> recordsOf(RDMDb* db, int type) {
+        std::vector<R> out;
+        R r;
+        for (int s = db->recFirst(type); s == 0; s = db->recNext()) {
+            EXPECT_EQ(db->recRead(&r), 0);
+            out.push_back(r);
+        }
+        return out;
+    }
     // How many records of a type the database holds.
     int countOf(RDMDb* db, int type) {
         int n = 0;

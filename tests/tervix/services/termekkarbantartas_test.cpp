@@ -69,11 +69,7 @@ protected:
     }
     std::map<std::string, float> rates() {
         std::map<std::string, float> out;
-        arutorzs_rec r;
-        for (int s = anyag->recFirst(ARUTORZS); s == 0; s = anyag->recNext()) {
-            EXPECT_EQ(anyag->recRead(&r), 0);
-            out[r.cikkszam] = r.afakulcs;
-        }
+        for (const arutorzs_rec& r : recordsOf<arutorzs_rec>(anyag, ARUTORZS)) out[r.cikkszam] = r.afakulcs;
         return out;
     }
     std::vector<std::string> itemCodes() {
@@ -85,11 +81,7 @@ protected:
     template <class R>
     std::multiset<std::string> codesOf(int type, size_t offset) {
         std::multiset<std::string> out;
-        R r;
-        for (int s = anyag->recFirst(type); s == 0; s = anyag->recNext()) {
-            EXPECT_EQ(anyag->recRead(&r), 0);
-            out.insert(reinterpret_cast<const char*>(&r) + offset);
-        }
+        for (const R& r : recordsOf<R>(anyag, type)) out.insert(reinterpret_cast<const char*>(&r) + offset);
         return out;
     }
     static arutorzs_rec Rated(const char* code, float rate, int32_t group = 0) {

@@ -24,13 +24,7 @@ protected:
     // Every record of a type, in stored order.
     template <class R>
     std::vector<R> all(RDMDb* db, int type) {
-        std::vector<R> out;
-        R r;
-        for (int s = db->recFirst(type); s == 0; s = db->recNext()) {
-            EXPECT_EQ(db->recRead(&r), 0);
-            out.push_back(r);
-        }
-        return out;
+        return recordsOf<R>(db, type);
     }
     std::unique_ptr<QzTorzsadatok> qz;
 };

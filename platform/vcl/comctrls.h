@@ -1,0 +1,85 @@
+// The class library's common controls used by the main window and the data forms: TPageControl
+// with its TTabSheet pages, TScrollBox and TProgressBar.
+//
+// A TPageControl shows a tab for every page whose TabVisible is on; the active page fills the
+// area under the tabs, the other pages are hidden. A page is made with the control as owner and
+// parent (its PageControl).
+#pragma once
+#include <vector>
+
+#include "platform/vcl/controls.h"
+
+class TPageControl;
+
+class TTabSheet : public TWinControl {
+public:
+    explicit TTabSheet(TComponent* owner);
+    ~TTabSheet() override;
+    // Makes the sheet a page of the control (its parent).
+    void SetPageControl(TPageControl* pc);
+    TPageControl* PageControl() const { return pageControl_; }
+    void SetCaption(const AnsiString& c) override;
+    bool TabVisible() const { return tabVisible_; }
+    void SetTabVisible(bool v);
+    int PageIndex() const;
+
+private:
+    TPageControl* pageControl_ = nullptr;
+    bool tabVisible_ = true;
+};
+
+class TPageControl : public TWinControl {
+public:
+    explicit TPageControl(TComponent* owner);
+    int PageCount() const { return static_cast<int>(pages_.size()); }
+    TTabSheet* Pages(int i) const { return pages_.at(static_cast<size_t>(i)); }
+    TTabSheet* ActivePage() const;
+    void SetActivePage(TTabSheet* page);
+    int ActivePageIndex() const { return active_; }
+    void SetActivePageIndex(int i);
+    TNotifyEvent OnChange;
+    void AlignControls() override;
+
+    // Internal: the pages tell their control.
+    void InsertPage(TTabSheet* page);
+    void RemovePage(TTabSheet* page);
+    void PagesChanged();
+
+protected:
+    void ClientRect(int& x, int& y, int& w, int& h) const override;
+
+private:
+    std::vector<TTabSheet*> pages_;
+    int active_ = -1;
+    class QTabBar* tabs_ = nullptr;
+    bool syncing_ = false;
+};
+
+// A panel whose contents scroll: the children are placed on an inner area as large as they need.
+class TScrollBox : public TWinControl {
+public:
+    explicit TScrollBox(TComponent* owner);
+    QWidget* ClientWidget() const override;
+    // Sizes the inner area to its children (at least the visible area).
+    void UpdateScrollRange();
+    void AlignControls() override;
+
+private:
+    QWidget* inner_ = nullptr;
+};
+
+class TProgressBar : public TWinControl {
+public:
+    explicit TProgressBar(TComponent* owner);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    int Position() const { return position_; }
+    void SetMin(int v);
+    void SetMax(int v);
+    void SetPosition(int v);
+    void StepBy(int delta) { SetPosition(position_ + delta); }
+
+private:
+    void Apply();
+    int min_ = 0, max_ = 100, position_ = 0;
+};

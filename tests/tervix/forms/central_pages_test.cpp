@@ -1,0 +1,197 @@
+// The central module's pages and about box, and the start page: bindings to the central front,
+// greyed links of switched-off features, the hidden database row, one page at a time, the version
+// labels, the information page's rows; screenshots of each.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/sys/files.h"
+#include "platform/sys/literal.h"
+#include "platform/vcl/stdctrls.h"
+#include "tests/tervix/framekit/fixture.h"
+#include "testutil.h"
+#include "tervix/forms/central/tervixguiform.h"
+#include "tervix/forms/central/tervixmenuforms.h"
+#include "tervix/forms/central/tervixmodule.h"
+#include "tervix/forms/startlap/startlapmodule.h"
+#include "tervix/framework/core/appserver.h"
+#include "tervix/framework/services/utilities.h"
+
+namespace {
+
+class RecordingFront : public UIModulePublics {
+public:
+    int getVersion() override { return 62; }
+    bool CallFunc(int index, void*) override {
+        calls.push_back(index);
+        return true;
+    }
+    std::vector<int> calls;
+};
+
+const ModuleEntry kTable[] = {{103, "FEL", "felugyelet"}, {111, "KES", "keszlet"}, {106, "SZA", "szamla"}, {0, "", ""}};
+
+class PagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitWindows();
+        dir = sys::MakePrivateTempFolder("pages");
+        host = std::make_unique<ModuleManager>(&server, 1);
+        host->SetModuleTable(kTable);
+        publics.Publish("felugyelet", &supervision);
+        publics.Publish("keszlet", &stock);
+        publics.Publish("szamla", &invoice);
+        RegisterTervixModule();
+        TervixGuiModule::PrinterLister() = [](int& c) { return std::vector<AnsiString>{}; };
+    }
+    void Start(std::initializer_list<int> off, bool dbEditor = false) {
+        NimbrelComplexity switches;
+        for (int s : off) switches.GetSwitch(s) = 0;
+        switches.GetSwitch(7) = dbEditor ? 1 : 0;
+        UIModuleShared ctx;
+        switches.WriteTo(ctx.generalParams);
+        ctx.productVariant = 6;
+        ctx.moduleHost = host.get();
+        ctx.cfgDir = ctx.textDir = dir;
+        ctx.skinDir = AnsiString(TERVIX_SOURCE_DIR) + "/data/skin";
+        ctx.toolbarBitmaps[1] =
+            "recsave.bmp,recnew.bmp,reccancel.bmp,recdel.bmp,print.bmp,preview.bmp,recfirst.bmp,recprev.bmp,recnext.bmp,"
+            "reclast.bmp,recbrowse.bmp,pagewidth.bmp,pageheight.bmp,pageopt.bmp,newdata.bmp,browsedata.bmp,reports.bmp,"
+            "topinfo.bmp,listparams.bmp,basedata.bmp,hirek.bmp,updatelist.bmp,impexp.bmp";
+        ctx.publics = &publics;
+        slot = nullptr;
+        ASSERT_TRUE(CreateStaticModule(&slot, "tervix", "tervix", 0));
+        ASSERT_TRUE(GetTervixGuiModule()->Init(ctx));
+        GetTervixGuiModule()->OnNotify(1, nullptr);
+    }
+    void TearDown() override {
+        delete TervixMenuForm;
+        delete TervixKarbantartasMenuForm;
+        if (slot) ReleaseModule(slot, nullptr);
+        sys::RemoveDirTree(dir);
+    }
+    template <class T>
+    T* Find(TComponent* form, const char* name) {
+        return dynamic_cast<T*>(form->FindComponent(name));
+    }
+    AnsiString dir;
+    Appserver server;
+    std::unique_ptr<ModuleManager> host;
+    UIPublicsStore publics;
+    RecordingFront supervision, stock, invoice;
+    DynaModule* slot = nullptr;
+};
+
+TEST_F(PagesTest, CentralPageBindsItsLinksAndGreysSwitchedOffFeatures) {
+    Start({27});
+    auto* page = new TTervixMenuForm(nullptr);
+    TervixMenuForm = page;
+    EXPECT_EQ(page->bindings.Count(), 32);
+    page->Show();
+    SaveScreenshot(page->Widget(), "central_menu_page");
+    auto* stockLink = Find<TPageLink>(page, "labAruMozgas");
+    ASSERT_NE(stockLink, nullptr);
+    EXPECT_EQ(stockLink->Font().Color(), kGreyColor);
+    EXPECT_EQ(page->Description(stockLink)->Font().Color(), kGreyColor);
+    EXPECT_EQ(Find<TPageLink>(page, "labSzamla")->Font().Color(), kTitleColor);
+    // Grey links stay clickable; buttons run their own functions.
+    stockLink->OnClick(stockLink);
+    EXPECT_EQ(stock.calls, (std::vector<int>{0}));
+    auto* button = Find<TSpeedButton>(page, "btnEgyszeruSzamla");
+    button->OnClick(button);
+    EXPECT_EQ(invoice.calls, (std::vector<int>{7}));
+    // An unbound control runs nothing; Enter runs the sender's binding.
+    page->controlClick(page->labMenuForm);
+    char enter = 13;
+    page->FormKeyPress(Find<TPageLink>(page, "labRaktar"), enter);
+    EXPECT_EQ(stock.calls, (std::vector<int>{0, 2}));
+    // Focus shows the link look and leaving restores the normal one.
+    auto* link = Find<TPageLink>(page, "labPartner");
+    page->focusChanged(link, true);
+    EXPECT_EQ(link->Font().Color(), kLinkColor);
+    EXPECT_EQ(link->Font().Style(), fsBold | fsUnderline);
+    page->focusChanged(link, false);
+    EXPECT_EQ(link->Font().Color(), kTitleColor);
+    EXPECT_EQ(page->labVersion->Caption().Pos("  (v-off)"), page->labVersion->Caption().Length() - 8);
+    delete page;
+    EXPECT_EQ(TervixMenuForm, nullptr);
+}
+
+TEST_F(PagesTest, VersionLabel) {
+    EXPECT_EQ(TervixVersionLabel("6.4.2016.1016", true), "v6.4-2016.10.16  (v-on)");
+    EXPECT_EQ(TervixVersionLabel("6.4.2016.1016", false), "v6.4-2016.10.16  (v-off)");
+    EXPECT_EQ(TervixVersionLabel("6.4.2016.316", false), "v6.4-2016.03.16  (v-off)");
+    EXPECT_EQ(TervixVersionLabel("0.1.0.0", false), "v0.1.0.0  (v-off)");
+}
+
+TEST_F(PagesTest, MaintenancePageOnceAndTheDatabaseRow) {
+    Start({}, false);
+    GetTervixGuiModule()->Front()->CallFunc(tfKarbantartasMenu, nullptr);
+    TTervixKarbantartasMenuForm* page = TervixKarbantartasMenuForm;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->WindowState(), wsMaximized);
+    EXPECT_EQ(page->bindings.Count(), 10);
+    EXPECT_FALSE(Find<TPageLink>(page, "labDbkarb")->Visible());
+    EXPECT_FALSE(Find<TPageLink>(page, "labCimkonvert")->Visible());
+    GetTervixGuiModule()->Front()->CallFunc(tfKarbantartasMenu, nullptr);
+    EXPECT_EQ(TervixKarbantartasMenuForm, page);
+    page->SetWindowState(wsNormal);
+    SaveScreenshot(page->Widget(), "central_maintenance_page");
+    delete page;
+    EXPECT_EQ(TervixKarbantartasMenuForm, nullptr);
+    ReleaseModule(slot, nullptr);
+    slot = nullptr;
+
+    Start({}, true);
+    GetTervixGuiModule()->Front()->CallFunc(tfKarbantartasMenu, nullptr);
+    page = TervixKarbantartasMenuForm;
+    ASSERT_NE(page, nullptr);
+    auto* db = Find<TPageLink>(page, "labDbkarb");
+    EXPECT_TRUE(db->Visible());
+    db->OnClick(db);
+    EXPECT_EQ(supervision.calls, (std::vector<int>{8}));
+}
+
+TEST_F(PagesTest, AboutBoxClosesWithOkAndEscape) {
+    TTervixNevjegyForm about(nullptr);
+    about.Show();
+    SaveScreenshot(about.Widget(), "central_about_box");
+    EXPECT_EQ(about.labVer->Caption(), about.labVer2->Caption());
+    EXPECT_EQ(about.labVer->Caption(), GetFileVersionText(2));
+    EXPECT_EQ(about.labVerDetail->Caption()[1], 'v');
+    EXPECT_EQ(about.btnOk->ModalResult, mrOk);
+    WORD esc = 27;
+    about.OnKeyDown(&about, esc, TShiftState());
+    EXPECT_FALSE(about.Visible());
+}
+
+TEST_F(PagesTest, StartPageRowsAndOneInstance) {
+    UIModuleShared ctx;
+    ctx.moduleHost = host.get();
+    ctx.cfgDir = ctx.textDir = dir;
+    ctx.skinDir = AnsiString(TERVIX_SOURCE_DIR) + "/data/skin";
+    ctx.toolbarBitmaps[1] = "a.bmp,b.bmp";
+    RegisterStartlapModule();
+    DynaModule* s = nullptr;
+    ASSERT_TRUE(CreateStaticModule(&s, "startlap", "startlap", 0));
+    ASSERT_TRUE(GetStartlapGuiModule()->Init(ctx));
+    UIModuleInfo* info = nullptr;
+    GetStartlapGuiModule()->GetModuleInfo(info);
+    info->functions[0].visitor->activate();
+    TStartlapMenuForm* page = StartlapMenuForm;
+    ASSERT_NE(page, nullptr);
+    info->functions[0].visitor->activate();
+    EXPECT_EQ(StartlapMenuForm, page);
+    ASSERT_EQ(page->lvNews->ItemCount(), 1);
+    EXPECT_NE(page->lvNews->Items(0)->SubItems.Strings(0).Pos("Davek Tervix"), 0);
+    const AnsiString update = page->lvHistory->Items(0)->SubItems.Strings(0);
+    EXPECT_EQ(update.SubString(update.Length() - std::strlen(kProductWebAddress) - 1, 1000),
+              "(" + AnsiString(kProductWebAddress) + ")");
+    EXPECT_EQ(page->labVersion->Caption()[1], 'v');
+    SaveScreenshot(page->Widget(), "startlap_page");
+    delete page;
+    EXPECT_EQ(StartlapMenuForm, nullptr);
+    ReleaseModule(s, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+// The main window's side of the data forms: function keys and the record actions, the print
+// page range and kinds, the status line and the mode box, the message log, the window list, the
+// module menus and the language switch.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sys/literal.h"
+#include "platform/vcl/dbclient.h"
+#include "testutil.h"
+#include "tervix/forms/dbbaseform.h"
+#include "tervix/forms/formoperations.h"
+#include "tervix/forms/qzform.h"
+#include "tervix/framework/core/mainformmessages.h"
+#include "tervix/framework/services/msgsink.h"
+#include "tervix/framework/services/uimodel.h"
+#include "tervix/framework/services/utilities.h"
+
+namespace {
+
+// Records the boxes of the main window.
+class RecordingBoxes : public MessageboxMachine {
+public:
+    std::vector<std::string> shown;
+    bool showing = false;
+    void add(const char* kind, const char* a, const char* b = nullptr) {
+        shown.push_back(std::string(kind) + " " + (a ? a : "") + (b ? std::string("|") + b : std::string()));
+    }
+    void exceptionMsg(const char* h, const char* t, const char*) override { add("exception", h, t); }
+    void emptyMsg() override {}
+    int notImplementedMsg(const char* t) override { add("notimpl", t); return 1; }
+    void accessDeniedMsg(int, const char* d) override { add("denied", d); }
+    void stdFuncFailedMsg(const char* t, const char* d) override { add("failed", t, d); }
+    int insufficientInputMsg(const char* t) override { add("insufficient", t); return 1; }
+    int commitFailedMsg(const char* t) override { return 1; }
+    bool confirmLoseData(const char* d) override { add("losedata", d); return true; }
+    bool confirmYesNo(const char* h, const char* t) override { return true; }
+    int insufficientSelectionMsg(const char*) override { return 1; }
+    void commitSuccessMsg(const char*) override {}
+    void queryEmptyMsg(const char*) override {}
+    int circularFormsMsg(const char*) override { return 1; }
+    int notLoadedMsg(const char*) override { return 1; }
+    void featureOffMsg(int, const char*, const char*) override {}
+    void mustSelectMsg(int, const char* d) override { add("mustselect", d); }
+    int infoBox(const char* h, const char* t, const char*) override { add("info", h, t); return 1; }
+    int warningBox(const char* h, const char* t, const char*) override { add("warning", h, t); return 1; }
+    int errorBox(const char* h, const char* t, const char*) override { add("error", h, t); return 1; }
+    int successBox(const char* h, const char* t, const char*) override { add("success", h, t); return 1; }
+    int questionBox(const char*, const char*, int, int, const char*) override { return 1; }
+    bool isShowing() override { return showing; }
+};
+
+// A data form that records the record slots it receives.
+class RecForm;
+RecForm* Rec = nullptr;
+class RecForm : public TDbBaseForm {
+public:
+    explicit RecForm(TComponent* owner) : TDbBaseForm(owner, &Rec) {
+        SetCaption("Partnerek");
+        edit = new TEdit(this);
+        edit->SetParent(this);
+        edit->SetBounds(10, 10, 120, 22);
+        initActionSetup(actionSetup, 1);
+        actionSetup.setNavigation(2);
+        actionSetup.entries[DatasetActionSetup::PrintUpdate] = 3;
+        actionSetup.entries[DatasetActionSetup::PreviewUpdate] = 3;
+    }
+    ~RecForm() override { DoDestroy(); }
+    bool commitRec(int& reason) override { return log("commit"); }
+    bool newRec() override { return log("new"); }
+    bool refreshRec(int mode) override { return log("refresh " + std::to_string(mode)); }
+    bool navigateRec(int op) override { return log("navigate " + std::to_string(op)); }
+    bool browseRec(int argument) override { return log("browse " + std::to_string(argument)); }
+    bool printRec(int from, int to, int zoom, int orientation, int kind, int) override {
+        return log("print " + std::to_string(from) + " " + std::to_string(to) + " " + std::to_string(zoom) + " " +
+                   std::to_string(orientation) + " " + std::to_string(kind)) && printResult;
+    }
+    void languageChanged(int language) override { log("language " + std::to_string(language)); }
+    bool log(const std::string& s) {
+        calls.push_back(s);
+        return true;
+    }
+    std::vector<std::string> calls;
+    bool printResult = true;
+    TEdit* edit;
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitWindows();
+        main = std::make_unique<TQZForm>(nullptr, QZFormSettings{});
+        Application->SetMainForm(main.get());
+        main->boxes = &boxes;
+        main->MessageText = [](const AnsiString& key) { return key; };
+        main->LoadStatusImages();
+        main->LoadStage();
+        main->Show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        main.reset();
+        Application->SetMainForm(nullptr);
+        QApplication::processEvents();
+    }
+    RecForm* OpenForm() {
+        CreateFormFunc cmd(main.get(), &Rec, new FormCreator<RecForm>, true, true, true);
+        cmd.execute();
+        QApplication::processEvents();
+        return Rec;
+    }
+    std::unique_ptr<TQZForm> main;
+    RecordingBoxes boxes;
+};
+
+TEST_F(MainWindow, FunctionKeysReachTheActiveFormsSlots) {
+    RecForm* f = OpenForm();
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        int key;
+        bool shift, ctrl;
+        bool handled;
+        const char* call;  // "" for none
+    };
+    const Case cases[] = {
+        {VK_F2, false, false, true, "commit"},      {VK_F3, false, false, true, "new"},
+        {VK_F5, false, false, true, "refresh 7"},   {VK_F7, false, true, true, "navigate 8"},
+        {VK_F7, false, false, true, "navigate 9"},  {VK_F8, false, false, true, "navigate 10"},
+        {VK_F8, false, true, true, "navigate 11"},  {VK_F9, false, false, true, "browse 1"},
+        {VK_F9, true, false, true, "browse 2"},     {VK_F2, true, false, false, ""},
+        {VK_ESCAPE, false, false, false, ""},       {VK_F1, false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        f->calls.clear();
+        EXPECT_EQ(main->DispatchKey(c.key, c.shift, c.ctrl, false), c.handled) << c.key << c.shift << c.ctrl;
+        if (*c.call) ASSERT_EQ(f->calls, std::vector<std::string>{c.call}) << c.call;
+        else EXPECT_TRUE(f->calls.empty());
+    }
+    // The toolbar's save button runs the same slot; the key went there with argument 1, the
+    // button with 0 (browse shows it).
+    f->calls.clear();
+    main->DataBrowse->Execute();
+    EXPECT_EQ(f->calls, std::vector<std::string>{"browse 0"});
+
+    // In page mode F9 shows the preview.
+    f->formMode = fmPage;
+    f->refreshModebox();
+    f->calls.clear();
+    EXPECT_TRUE(main->DispatchKey(VK_F9, false, false, false));
+    ASSERT_EQ(f->calls.size(), 1u);
+    EXPECT_EQ(f->calls[0].rfind("print", 0), 0u);
+
+    // A real key press through the application's hook, with its modifier.
+    f->formMode = fmRead;
+    f->refreshModebox();
+    f->edit->SetFocus();
+    QApplication::processEvents();
+    f->calls.clear();
+    QTest::keyClick(f->edit->Widget(), Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_EQ(f->calls, std::vector<std::string>{"navigate 11"});
+    boxes.showing = true;
+    f->calls.clear();
+    QTest::keyClick(f->edit->Widget(), Qt::Key_F2);
+    EXPECT_TRUE(f->calls.empty()) << "no key is dispatched while a box of the main window is open";
+}
+
+TEST_F(MainWindow, KeyTableKeepsTheFirstAssignmentOfAKey) {
+    std::vector<KeyboardAssignment> list;
+    for (const char* t : {"save=F2", "insert=F2", "add=F6", "sticky=F10", "navigator=F11"}) {
+        KeyboardAssignment a;
+        ASSERT_TRUE(a.Parse(t)) << t;
+        list.push_back(a);
+    }
+    FunctionKeyTable table;
+    table.Build(list);
+    ASSERT_EQ(table.entries.size(), 2u);
+    EXPECT_EQ(table.Find(VK_F2, false, false, false)->operation, opSave);
+    EXPECT_EQ(table.SubOperationOf(VK_F6, false, false, false), 13);
+    FunctionKeyEntry e;
+    EXPECT_TRUE(table.KeyOf(13, &e));
+    EXPECT_EQ(e.key, VK_F6);
+    EXPECT_FALSE(table.KeyOf(21, nullptr));
+    table.Build({});
+    EXPECT_EQ(table.entries.size(), 9u) << "an empty list takes the defaults";
+}
+
+TEST_F(MainWindow, PrintTurnsThePageEditsIntoARangeAndTheSenderIntoAKind) {
+    RecForm* f = OpenForm();
+    struct Range {
+        const char* from;
+        const char* to;
+        const char* expected;
+    };
+    const Range ranges[] = {{"", "", "print 0 0"},   {"0", "5", "print 1 5"}, {"-3", "5", "print 1 5"},
+                            {"7", "2", "print 2 7"}, {"5", "", "print 1 5"},  {"3", "1", "print 1 3"},
+                            {"-4", "-2", "print 0 0"}};
+    for (const Range& r : ranges) {
+        main->edPageFrom->SetText(r.from);
+        main->edPageTo->SetText(r.to);
+        f->calls.clear();
+        main->DataSetPrintExecute(main->DataSetPrint);
+        ASSERT_EQ(f->calls.size(), 1u);
+        EXPECT_EQ(f->calls[0].rfind(r.expected, 0), 0u) << r.from << ".." << r.to << " gave " << f->calls[0];
+    }
+    main->edPageFrom->SetText("");
+    main->edPageTo->SetText("");
+    struct Kind {
+        TObject* sender;
+        const char* expected;
+    };
+    const Kind kinds[] = {
+        {main->PrintPreview, "print 0 0 0 0 -1"}, {main->DataSetPrint, "print 0 0 0 0 -2"},
+        {main->PrintPDF, "print 0 0 0 0 -11"},    {main->PrintCharacter, "print 0 0 0 0 -17"},
+        {main->ZoomFullPage, "print 0 0 -2 0 -1"}, {main->ZoomPageWidth, "print 0 0 -1 0 -1"},
+        {main->ZoomOptimal, "print 0 0 -3 0 -1"},  {main->btnLandscape, "print 0 0 0 2 -1"},
+    };
+    for (const Kind& k : kinds) {
+        f->calls.clear();
+        main->DataSetPrintExecute(k.sender);
+        EXPECT_EQ(f->calls, std::vector<std::string>{k.expected});
+    }
+    f->printResult = false;
+    main->DataSetPrintExecute(main->DataSetPrint);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back(), "failed " + ("Partnerek - nyomtatás"_a).str()) << "a failed print names the form";
+}
+
+TEST_F(MainWindow, StatusLineColoursPicturesAndTheModeBox) {
+    main->ShowStatus(opRefresh, 1, 12);
+    EXPECT_EQ(main->labStatusMessage->Caption(), "msg_status_search_ok_count");
+    EXPECT_EQ(main->labStatusMessage->Font().Color(), 0x008000);
+    EXPECT_GT(main->imgResultType->Picture.Width(), 0);
+    main->MessageText = [](const AnsiString& key) {
+        return key == "msg_status_search_ok_count" ? "%d tétel"_a : key;
+    };
+    main->ShowStatus(opRefresh, 1, 12);
+    EXPECT_EQ(main->labStatusMessage->Caption(), "12 tétel"_a);
+    main->ShowStatus(opSave, 2, 0);
+    EXPECT_EQ(main->labStatusMessage->Caption(), "msg_status_commit_failure");
+    EXPECT_EQ(main->labStatusMessage->Font().Color(), 0x0000FF);
+    main->ShowStatus(opNew, 1, 0);
+    EXPECT_EQ(main->labStatusMessage->Caption(), "msg_status_commit_failure") << "other operations change nothing";
+    main->ShowStatus(opNone, 0, 0);
+    EXPECT_TRUE(main->labStatusMessage->Caption().IsEmpty());
+    EXPECT_FALSE(main->statusShown);
+
+    RecForm* f = OpenForm();
+    f->setMode(fmModify);
+    EXPECT_EQ(main->btnModebox->Caption(), "Módosít"_a);
+    f->setState(esChanged);
+    EXPECT_EQ(main->btnStatebox->Caption(), "Változott"_a);
+    EXPECT_EQ(main->lastStateImage, 16);
+    main->btnStatebox->SetCaption("x");
+    main->modebox->stateChanged();
+    EXPECT_EQ(main->btnStatebox->Caption(), "x") << "the same state does not reload the button";
+}
+
+TEST_F(MainWindow, MessageLogRowsAndTheStartFailureDisplay) {
+    MainFormMessageMachine machine(main->messageLog, MainFormMessageMachine::LineTarget(),
+                                   MainFormMessageMachine::LineTarget());
+    machine.MessageFrom('w', "Figyelmeztetés", nullptr);
+    TClientDataSet* log = main->messageLog;
+    log->Last();
+    EXPECT_EQ(log->FieldByName("sender")->AsString(), "Belső"_a);
+    EXPECT_EQ(log->FieldByName("type")->AsString(), "w");
+    EXPECT_FALSE(log->FieldByName("date")->IsNull());
+    const int before = log->RecordCount();
+    main->ShowStartFailure({"egy\n\nkettő"_a, "három\n"_a, "négy"_a});
+    EXPECT_EQ(log->RecordCount() - before, 5);
+    log->Last();
+    EXPECT_EQ(log->FieldByName("text")->AsString(), "négy"_a);
+    EXPECT_TRUE(log->FieldByName("date")->IsNull()) << "failure rows have no date";
+    EXPECT_EQ(log->FieldByName("type")->AsString(), "1");
+    EXPECT_EQ(main->panToolbar, nullptr);
+    EXPECT_TRUE(main->panMessages->Visible());
+    EXPECT_EQ(main->pageMessages->ActivePage(), main->sheetEvents);
+    EXPECT_FALSE(main->sheetMsgs->TabVisible());
+    SaveScreenshot(main->WindowWidget(), "mainwindow_start_failure");
+}
+
+TEST_F(MainWindow, WindowListNumbersTheFormsAndFindsThemByForm) {
+    class Named : public TDbBaseForm {
+    public:
+        Named(TComponent* owner, const char* caption) : TDbBaseForm(owner) {
+            SetFormStyle(fsMDIChild);
+            SetCaption(caption);
+        }
+        ~Named() override { DoDestroy(); }
+    };
+    auto open = [&](const char* caption) {
+        auto* f = new Named(main.get(), caption);
+        f->Show();
+        QApplication::processEvents();
+        return f;
+    };
+    auto captions = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < main->WindowListItem->Count(); ++i)
+            out.push_back(main->WindowListItem->Items(i)->Action->Caption.str());
+        return out;
+    };
+    auto close = [](Named* f) {
+        f->closeForm(true);
+        QApplication::processEvents();
+    };
+    Named* a = open("A");
+    Named* b = open("B");
+    Named* c = open("C");
+    EXPECT_EQ(captions(), (std::vector<std::string>{"&1 - A", "&2 - B", "&3 - C"}));
+    close(c);
+    Named* d = open("D");
+    EXPECT_EQ(captions().back(), "&3 - D");
+    close(b);
+    EXPECT_EQ(main->windowListCounter, 3);
+    Named* e = open("E");
+    EXPECT_EQ(captions().back(), "&4 - E");
+
+    // A title that begins with a digit comes to the front and leaves no entry behind.
+    Named* digits = open("2024. évi zárás"_a.c_str());
+    main->WindowListItem->Items(0)->Action->Execute();  // A to the front
+    QApplication::processEvents();
+    TAction* entry = main->WindowListItem->Items(main->WindowListItem->Count() - 1)->Action;
+    EXPECT_EQ(entry->Caption, "&5 - 2024. évi zárás"_a);
+    entry->Execute();
+    QApplication::processEvents();
+    EXPECT_EQ(main->ActiveMDIChild(), digits);
+    close(digits);
+    EXPECT_EQ(captions(), (std::vector<std::string>{"&1 - A", "&3 - D", "&4 - E"}));
+
+    // A disabled form shows the warning and stays behind.
+    e->setEnabled(false);
+    boxes.shown.clear();
+    main->WindowListItem->Items(2)->Action->Enabled = true;
+    main->ShowListedWindow(main->WindowListItem->Items(2)->Action);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], "warning msg_disabled_window_notshown|msg_disabled_window_notshown_desc");
+    e->setEnabled(true);
+    for (Named* f : {a, d, e}) close(f);
+    EXPECT_EQ(main->windowListCounter, 0);
+    EXPECT_EQ(main->WindowListItem->Count(), 0);
+}
+
+class CountingOperation : public GenericOperation {
+public:
+    explicit CountingOperation(int& runs) : runs(runs) {}
+    void Execute(PtrHandle&) override { ++runs; }
+    int& runs;
+};
+
+TEST_F(MainWindow, ModuleMenusAreAddedRunAndRemoved) {
+    int runs = 0;
+    UIModuleInfo module("szamla");
+    module.text = "Számlázás"_a;
+    TActionClientItem* top = main->MainMenuBar->Items().Add();
+    top->Caption = "&Számlázás"_a;
+    UIFuncInfo func("Számlák"_a.c_str(), "szamlak", 0, new CountingOperation(runs));
+    func.children.emplace_back("Új számla"_a.c_str(), "uj", 0, new CountingOperation(runs));
+    func.children.emplace_back("-", "", 0, nullptr);
+    func.children.emplace_back("Nincs művelet"_a.c_str(), "", 0, nullptr);
+    main->AddModuleMenu(module, func);
+    ASSERT_EQ(top->Count(), 1);
+    ASSERT_EQ(top->Items(0)->Count(), 2) << "a sub-function without an operation is left out, a separator kept";
+    top->Items(0)->Action->Execute();
+    top->Items(0)->Items(0)->Action->Execute();
+    EXPECT_EQ(runs, 2);
+
+    UIModuleInfo other("idegen");
+    other.text = "Nincs ilyen menü"_a;
+    main->AddModuleMenu(other, func);
+    EXPECT_EQ(main->MainMenuBar->Items().Count(), 3) << "a module without a top-level item gets nothing";
+
+    UIFuncInfo nav("Navigátor pont"_a.c_str(), "navpont", 0, nullptr, new NavigatorVisitor(new CountingOperation(runs)));
+    nav.visitor->caption = "Modulok";
+    main->AddFuncAction(module, nav);
+    TActionClientItem* navItem = main->MainMenuBar->Items().Items(main->MainMenuBar->Items().Count() - 1);
+    EXPECT_EQ(navItem->Action->Category, "Modulok");
+    navItem->Action->Execute();
+    EXPECT_EQ(runs, 3);
+
+    main->RemoveModuleMenu(module, func);
+    EXPECT_EQ(top->Count(), 0);
+    UIModuleInfo navModule("nav");
+    navModule.text = "Navigátor pont"_a;
+    EXPECT_EQ(main->MainMenuBar->Items().Count(), 4);
+    main->RemoveFuncAction(navModule, nav);
+    EXPECT_EQ(main->MainMenuBar->Items().Count(), 3);
+    func.DeleteOwned();
+    nav.DeleteOwned();
+}
+
+TEST_F(MainWindow, LanguageMenuAndSwitch) {
+    main->LoadLanguageImages({"hun", "xx", "eng"});
+    EXPECT_EQ(main->imgsLanguages->Count(), 3) << "the flag of an unknown code is still requested";
+    int asked = 0;
+    main->SetLanguage = [&](int id) {
+        asked = id;
+        return id != 1031;
+    };
+    main->CurrentLanguage = [] { return 0; };
+    main->BuildLanguageMenu();
+    ASSERT_EQ(main->languageMenu->Items()->Count(), 2);
+    EXPECT_EQ(main->languageMenu->Items()->Items(1)->Caption, "English");
+    EXPECT_EQ(main->btnLanguages->Caption(), "Magyar");
+    RecForm* f = OpenForm();
+    f->calls.clear();
+    main->languageMenu->Items()->Items(1)->Click();
+    EXPECT_EQ(asked, 1033);
+    EXPECT_EQ(main->btnLanguages->Caption(), "English");
+    EXPECT_EQ(f->calls, std::vector<std::string>{"language 1033"});
+    EXPECT_FALSE(main->SwitchLanguage(1031));
+    EXPECT_EQ(main->btnLanguages->Caption(), "English");
+}
+
+}  // namespace
