@@ -605,6 +605,14 @@ int DBWAnyag::EraseRaktariKonyveles(int32_t raktarkod, int32_t first, int32_t la
                               int st = d.keyFind(K_ANYAGFEJ_AZON, &k);
                               if (st == 0) st = d.crGet(&header);
                               if (st == 0) st = EraseSetMembers(S_ANYAGFEJANYAGLAB, true, &d);
+                              // Lines stored without their set (imported records) go by their key,
+                              // so no line outlives its document.
+                              const dbw::Long3 lo{raktarkod, k.b, 0};
+                              dbw::Long3 at{};
+                              while (st == 0 && (st = dbw::FindOrNext(d, K_ANYAGLAB_AZON, &lo, &at)) == 0 &&
+                                     at.a == raktarkod && at.b == k.b)
+                                  st = DeleteCurrent(d);
+                              if (st == dbw::kNotFound) st = 0;
                               if (st == 0) st = d.crSet(&header);
                               if (st == 0) st = DeleteCurrent(d);
                               return st;

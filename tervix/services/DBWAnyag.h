@@ -170,11 +170,6 @@ public:
     int Evnyitas(int32_t forras, int32_t cel, int32_t elso, int32_t utolso, int32_t datum, RDMDb* db = nullptr);
     // Replaces every movement type by the four built-in ones, in "InsertGyariMozgasnemek".
     int InsertGyariMozgasnemek(bool flag, RDMDb* db = nullptr);
-    // Deletes the warehouse's documents from `elso` to `utolso` (0: no limit) with their lines,
-    // then every running total of the warehouse, and clears the values of its stock records.
-    int EraseRaktariKonyveles(int32_t raktarkod, int32_t elso, int32_t utolso, bool flag, RDMDb* db = nullptr);
-    int DeleteHalmozasok(int32_t raktarkod, RDMDb& d);
-    int DeleteKeszletertekek(int32_t raktarkod, RDMDb& d);
 
 private:
     int postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, AnyagfejKulcs& numbering,

@@ -147,64 +147,6 @@ int DBWAnyag::Evnyitas(int32_t forras, int32_t cel, int32_t elso, int32_t utolso
     }
 }
 
-int DBWAnyag::EraseRaktariKonyveles(int32_t raktarkod, int32_t elso, int32_t utolso, bool flag, RDMDb* db) {
-    if (utolso == 0) utolso = kMaxLong;
-    return dbw::Write(anyagRef_.database(db), flag, "EraseRaktariKonyveles", {ANYAGFEJ, ANYAGLAB, HALMOZAS, RAKTARTORZS},
-                      {}, [&](RDMDb& d) {
-        dbw::Long2 start{raktarkod, elso};
-        for (;;) {
-            dbw::Long2 at{};
-            int s = d.findKeyOrNextRead(K_ANYAGFEJ_AZON, &start, &at);
-            if (s == dbw::kNotFound) break;
-            if (s != dbw::kOk) return s;
-            if (at.a != raktarkod || at.b > utolso) break;
-            DB_ADDR header{};
-            if ((s = d.crGet(&header)) != dbw::kOk) return s;
-            if ((s = EraseSetMembers(S_ANYAGFEJANYAGLAB, true, &d)) != dbw::kOk) return s;
-            // Lines stored without their set go by their key.
-            const dbw::Long3 first{raktarkod, at.b, 0};
-            dbw::Long3 la{};
-            while ((s = d.findKeyOrNextRead(K_ANYAGLAB_AZON, &first, &la)) == dbw::kOk && la.a == raktarkod &&
-                   la.b == at.b)
-                if ((s = dbw::DeleteCurrentRec(d)) != dbw::kOk) return s;
-            if (s != dbw::kOk && s != dbw::kNotFound) return s;
-            if ((s = d.crSet(&header)) != dbw::kOk) return s;
-            if ((s = dbw::DeleteCurrentRec(d)) != dbw::kOk) return s;
-            if (at.b == kMaxLong) break;
-            start = dbw::Long2{raktarkod, at.b + 1};
-        }
-        int s = DeleteHalmozasok(raktarkod, d);
-        return s == dbw::kOk ? DeleteKeszletertekek(raktarkod, d) : s;
-    });
-}
-
-int DBWAnyag::DeleteHalmozasok(int32_t raktarkod, RDMDb& d) {
-    const dbw::RaktarCikkLong start = dbw::MakeRaktarCikkLong(raktarkod, "", 0);
-    for (;;) {
-        dbw::RaktarCikkLong at{};
-        int s = d.findKeyOrNextRead(K_HALMOZAS_AZON, &start, &at);
-        if (s == dbw::kNotFound || (s == dbw::kOk && at.raktarkod != raktarkod)) return dbw::kOk;
-        if (s != dbw::kOk) return s;
-        if ((s = dbw::DeleteCurrentRec(d)) != dbw::kOk) return s;
-    }
-}
-
-int DBWAnyag::DeleteKeszletertekek(int32_t raktarkod, RDMDb& d) {
-    const auto start = dbw::MakeRaktarCikk(raktarkod, "");
-    dbw::LongTextKey<17> key{};
-    int s = d.findKeyOrNextRead(K_RAKTARTORZS_AZON, &start, &key);
-    while (s == dbw::kOk && key.number == raktarkod) {
-        raktartorzs_rec r{};
-        if ((s = d.recRead(&r)) != dbw::kOk) return s;
-        r.nyilvar = r.korrkoltseg = r.utolsoftar = r.utolsodevar = 0;
-        r.eladottmenny = r.idoszakatlag = r.beertek = r.kiertek = r.eladasiertek = r.elabe = 0;
-        if ((s = d.recWrite(&r)) != dbw::kOk) return s;
-        s = d.keyNext(K_RAKTARTORZS_AZON);
-        if (s == dbw::kOk) s = d.keyRead(&key);
-    }
-    return s == dbw::kNotFound || s == dbw::kOk ? dbw::kOk : s;
-}
-
 int DBWAnyag::InsertGyariMozgasnemek(bool flag, RDMDb* db) {
     return dbw::Write(anyagRef_.database(db), flag, "InsertGyariMozgasnemek", {MOZGASNEM}, {}, [&](RDMDb& d) {
         int s;
