@@ -804,7 +804,7 @@ int DBWAnyag::RaktariKonyvelesModositas(int32_t raktarkod, int32_t first, int32_
                                   mozgasnem_rec m{};
                                   s = d.recRead(&m);
                                   if (s != 0) return s;
-                                  tipus[m.mozgasnemkod] = m.mozgastipuskod;
+                                  tipus[int32_t{m.mozgasnemkod}] = m.mozgastipuskod;
                                   s = dbw::NextAfter(d, K_MOZGASNEM_MOZGASNEMKOD, &got, &got);
                               }
                               if (s != dbw::kNotFound) return s;

@@ -36,7 +36,7 @@ protected:
         for (int s = anyag->keyFirst(K_ANYAGFEJ_AZON); s == 0; s = anyag->keyNext(K_ANYAGFEJ_AZON)) {
             dbw_key2 k{};
             anyag->keyRead(&k);
-            out.push_back(k.b);
+            out.push_back(int32_t{k.b});
         }
         return out;
     }
@@ -122,7 +122,7 @@ TEST_F(MaintenanceTest, MovementCodeOfARun) {
         EXPECT_EQ(int32_t{h.mozgasnem}, n % 2 == 0 ? 5 : 2) << n;
         if (n % 2 == 0) {
             EXPECT_EQ(int32_t{h.mozgastipus}, 2);
-            EXPECT_EQ(h.beki, 1);
+            EXPECT_EQ(int{h.beki}, 1);
         }
     }
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);  // lines and values stay
@@ -164,7 +164,7 @@ TEST_F(MaintenanceTest, DocumentSearch) {
         auto codes = CollectOf<gyujtokod_rec>(dbrec::param::GYUJTOKOD);
         EXPECT_EQ(svc->ReadAnyagfejek(*hs, codes.get(), c.key, 1, c.text, c.mozgasnem, true), c.result) << c.text;
         std::vector<int32_t> got;
-        for (size_t i = 0; i < hs->rows.size(); ++i) got.push_back(hs->row<anyagfej_rec>(i).tetelszam);
+        for (size_t i = 0; i < hs->rows.size(); ++i) got.push_back(int32_t{hs->row<anyagfej_rec>(i).tetelszam});
         EXPECT_EQ(got, c.numbers) << c.key << " " << c.text;
         const bool p1 = std::find(c.numbers.begin(), c.numbers.end(), 5) != c.numbers.end();
         EXPECT_EQ(codes->rows.size(), p1 ? 1u : 0u) << c.text;

@@ -59,7 +59,7 @@ TEST_F(EndToEnd, IssuePrintCancelAndAFailedRun) {
     ASSERT_EQ(print(s, s), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 7);
     EXPECT_DOUBLE_EQ(balanceOf(1, "B"), 3);
-    EXPECT_EQ(invoice(s).nyomtatva, 1);
+    EXPECT_EQ(int{invoice(s).nyomtatva}, 1);
     auto docs = documentsOf(s);
     ASSERT_EQ(docs.size(), 1u);
     const std::string ref = "R1-" + std::to_string(int32_t{docs[0].tetelszam});
@@ -77,9 +77,9 @@ TEST_F(EndToEnd, IssuePrintCancelAndAFailedRun) {
     ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kStorno, e.p), 0);
     int32_t storno = 0;
     ASSERT_EQ(e.insert(*szsvc, storno), 0);
-    EXPECT_EQ(invoice(s).stornosorszam, storno);
-    EXPECT_TRUE(invoice(s).sztornirozva & DBWSzamla::kSztornozott);
-    EXPECT_EQ(invoice(storno).stornosorszam, s);
+    EXPECT_EQ(int{invoice(s).stornosorszam}, storno);
+    EXPECT_TRUE(int{invoice(s).sztornirozva} & DBWSzamla::kSztornozott);
+    EXPECT_EQ(int{invoice(storno).stornosorszam}, s);
     EXPECT_EQ(reference(storno), "");
     ASSERT_EQ(print(storno, storno), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);
@@ -95,7 +95,7 @@ TEST_F(EndToEnd, IssuePrintCancelAndAFailedRun) {
     const int before = documentCount();
     EXPECT_EQ(print(a, b), dbw::kRefused);
     for (int32_t x : {a, b}) {
-        EXPECT_EQ(invoice(x).nyomtatva, 0) << x;
+        EXPECT_EQ(int{invoice(x).nyomtatva}, 0) << x;
         EXPECT_EQ(reference(x), "") << x;
         EXPECT_TRUE(documentsOf(x).empty()) << x;
     }
@@ -103,7 +103,7 @@ TEST_F(EndToEnd, IssuePrintCancelAndAFailedRun) {
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);
     // the first alone goes through whole: booked and printed
     ASSERT_EQ(print(a, a), 0);
-    EXPECT_EQ(invoice(a).nyomtatva, 1);
+    EXPECT_EQ(int{invoice(a).nyomtatva}, 1);
     EXPECT_EQ(documentsOf(a).size(), 1u);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 6);
 }

@@ -178,6 +178,8 @@ TEST_F(CheckTest, WholeDocument) {
     ASSERT_TRUE(theirs->lock(held));
     EXPECT_EQ(qk->CheckKonyveles(fej->get(), tetelek->get(), &line, &stock, 1, true, true), Q::kZarolas);
     theirs->unlock(held);
+    other->closeAll();
+    other->close();
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ TEST_F(PrintTest, PrintPostsTheStockAndLinksBothWays) {
     ASSERT_EQ(print(s, s), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 7);
     EXPECT_DOUBLE_EQ(balanceOf(1, "B"), 8);
-    EXPECT_EQ(invoice(s).nyomtatva, 1);
+    EXPECT_EQ(int{invoice(s).nyomtatva}, 1);
     EXPECT_EQ(counter, 1);
     auto docs = documentsOf(s);
     ASSERT_EQ(docs.size(), 1u);
     const anyagfej_rec& d = docs[0];
     EXPECT_EQ(int32_t{d.mozgasnem}, 3);
-    EXPECT_EQ(d.beki, 255);
+    EXPECT_EQ(int{d.beki}, 255);
     EXPECT_STREQ(d.szoveg, "Eladás (V1)"_cp);
     EXPECT_STREQ(d.partner1, "V1");
     EXPECT_STREQ(d.szallitoszam, invoice(s).szamlaszam);
@@ -51,20 +51,20 @@ TEST_F(PrintTest, PostingModes) {
     // mode 1: printed only
     ASSERT_EQ(print(a, b, QzSzamlazas::kNemKonyvel), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);
-    EXPECT_EQ(invoice(a).nyomtatva, 1);
-    EXPECT_EQ(invoice(b).nyomtatva, 1);
+    EXPECT_EQ(int{invoice(a).nyomtatva}, 1);
+    EXPECT_EQ(int{invoice(b).nyomtatva}, 1);
     EXPECT_EQ(counter, 1);
     // mode 2 posts each once; printing again posts nothing more
     ASSERT_EQ(print(a, b), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 8);
     ASSERT_EQ(print(a, b), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 8);
-    EXPECT_EQ(invoice(b).nyomtatva, 3);
+    EXPECT_EQ(int{invoice(b).nyomtatva}, 3);
     EXPECT_EQ(counter, 3);
     // every invoice (mode 3) refuses one posted already, and the run changes nothing
     EXPECT_EQ(print(a, a, 3), dbw::kRefused);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 8);
-    EXPECT_EQ(invoice(a).nyomtatva, 3);
+    EXPECT_EQ(int{invoice(a).nyomtatva}, 3);
 }
 
 TEST_F(PrintTest, ReferenceOfAnotherDocumentIsNotPostedAgain) {
@@ -102,7 +102,7 @@ TEST_F(PrintTest, NothingPostedLeavesNoReferenceOfAnotherDocument) {
     EXPECT_EQ(reference(b), "");
     EXPECT_TRUE(documentsOf(b).empty());
     EXPECT_NE(reference(c), reference(a));
-    EXPECT_EQ(invoice(b).nyomtatva, 1);
+    EXPECT_EQ(int{invoice(b).nyomtatva}, 1);
     EXPECT_DOUBLE_EQ(balanceOf(1, "B"), 9);
 }
 
@@ -114,7 +114,7 @@ TEST_F(PrintTest, PadWithoutWarehousePostsNothing) {
     ASSERT_EQ(qz->NyomtatSzamla(SzamlaKulcs{1, 2, a}, a, counter, QzSzamlazas::kCsakUjat, 1, 0, true), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);
     EXPECT_EQ(reference(a, 1, 2), "");
-    EXPECT_EQ(invoice(a, 1, 2).nyomtatva, 1);
+    EXPECT_EQ(int{invoice(a, 1, 2).nyomtatva}, 1);
     // a target warehouse given by the caller posts all the same
     ASSERT_EQ(qz->NyomtatasRKonyvelesKulon(SzamlaKulcs{1, 2, a}, a, 1, 1, true), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 9);
@@ -126,7 +126,7 @@ TEST_F(PrintTest, FailureOnTheSecondInvoiceLeavesTheRunUntouched) {
     const int docs = documentCount();
     EXPECT_EQ(print(a, b), dbw::kRefused);
     for (int32_t s : {a, b}) {
-        EXPECT_EQ(invoice(s).nyomtatva, 0) << s;
+        EXPECT_EQ(int{invoice(s).nyomtatva}, 0) << s;
         EXPECT_EQ(reference(s), "") << s;
         EXPECT_TRUE(documentsOf(s).empty()) << s;
     }
@@ -136,7 +136,7 @@ TEST_F(PrintTest, FailureOnTheSecondInvoiceLeavesTheRunUntouched) {
     // with the check off the same run goes through whole
     ASSERT_EQ(print(a, b, QzSzamlazas::kCsakUjat, 0), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), -1);
-    EXPECT_EQ(invoice(b).nyomtatva, 1);
+    EXPECT_EQ(int{invoice(b).nyomtatva}, 1);
 }
 
 TEST_F(PrintTest, RefusedLocksChangeNothing) {
@@ -150,7 +150,9 @@ TEST_F(PrintTest, RefusedLocksChangeNothing) {
     ASSERT_TRUE(theirs->lock(held));
     EXPECT_EQ(print(a, a), dbw::kLockRefused);
     theirs->unlock(held);
-    EXPECT_EQ(invoice(a).nyomtatva, 0);
+    other->closeAll();
+    other->close();
+    EXPECT_EQ(int{invoice(a).nyomtatva}, 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);
 }
 

@@ -279,7 +279,7 @@ TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
     int32_t serial = 0;
     ASSERT_EQ(e.insert(*szsvc, serial), 0);
     ASSERT_EQ(qz->VegszamlazForrasok(e.p, SzamlaKulcs{1, 1, serial}, true), 0);
-    for (int32_t d : {d1, d2, d3}) EXPECT_TRUE(invoice(d, 8).sztornirozva & DBWSzamla::kVegszamlazott) << d;
+    for (int32_t d : {d1, d2, d3}) EXPECT_TRUE(int{invoice(d, 8).sztornirozva} & DBWSzamla::kVegszamlazott) << d;
     // a note with a final invoice refuses another
     Editing again({1, 1, 0}, {8, 1, d1});
     EXPECT_EQ(qz->FillSzamla(QzSzamlazas::kBizonylatbol8, again.p), QzSzamlazas::kMarVegszamlazott);
