@@ -229,7 +229,7 @@ void StoreDb::MakeCurrent() {
 KeyObj::KeyObj(int field, const void* value, int length) : field_(field) {
     if (!value) return;
     if (length < 0)
-        value_.assign(static_cast<const char*>(value));
+        inPlace_ = value;
     else
         value_.assign(static_cast<const char*>(value), static_cast<size_t>(length));
 }
@@ -237,8 +237,8 @@ KeyObj::KeyObj(int field, const void* value, int length) : field_(field) {
 // ---- StoreObj ----
 
 StoreObj::StoreObj() = default;
-StoreObj::StoreObj(const KeyObj& key) : key_(key) {}
-StoreObj::StoreObj(const SetObj& set) : set_(set.Set()) {}
+StoreObj::StoreObj(const KeyObj& key) : key_(key), walk_(key.empty() ? ByType : ByKey) {}
+StoreObj::StoreObj(const SetObj& set) : set_(set.Set()), walk_(set.Set() ? BySet : ByType) {}
 
 StoreObj::~StoreObj() {
     if (lock_ != 'f') FreeLock();
@@ -268,7 +268,9 @@ int16_t StoreObj::Find(const KeyObj& key) {
     StoreDb* db = Db();
     if (!db || !db->IsOpen()) return keep(S_DBOPEN);
     RDXTask* task = db->Task();
-    if (key_.empty()) key_ = key;
+    // The walk goes on in the order of the key found by.
+    key_ = KeyObj(key.Field(), nullptr);
+    walk_ = ByKey;
     int st = task->call("keyfind", [&] { return db->Engine()->keyFind(key.Field(), key.Value()); });
     if (st == 0) return readCurrent();
     if (st != S_NOTFOUND) return keep(st);
@@ -287,7 +289,7 @@ int16_t StoreObj::Goto(int nav) {
     RDXTask* task = db->Task();
     RDMDb* e = db->Engine();
     int st;
-    if (!key_.empty()) {
+    if (walk_ == ByKey && !key_.empty()) {
         int f = key_.Field();
         st = task->call("keynav", [&] {
             switch (nav) {
@@ -297,7 +299,7 @@ int16_t StoreObj::Goto(int nav) {
                 default: return e->keyNext(f);
             }
         });
-    } else if (set_ != 0) {
+    } else if (walk_ == BySet && set_ != 0) {
         st = task->call("setnav", [&] {
             switch (nav) {
                 case NavFirst: return d_findfm(set_, e->GetSession()->task(), e->dbNumber());
@@ -308,6 +310,8 @@ int16_t StoreObj::Goto(int nav) {
         });
     } else {
         st = task->call("recnav", [&] {
+            // The engine walks records of a type forwards only.
+            if (nav == NavLast || nav == NavPrev) return S_NOTFOUND;
             if (nav == NavFirst || addr_ == 0) return e->recFirst(RecType());
             int c = e->crSet(&addr_);
             return c != 0 ? c : e->recNext();
@@ -336,6 +340,7 @@ int16_t StoreObj::FromOwner(StoreObj& owner, int set) {
     StoreDb* db = Db();
     if (!db || !db->IsOpen()) return keep(S_DBOPEN);
     set_ = set;
+    walk_ = BySet;
     RDXTask* task = db->Task();
     RDMDb* e = db->Engine();
     int st = owner.makeCurrent(db);

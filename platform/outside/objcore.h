@@ -170,19 +170,22 @@ private:
     StoreDb** current_;
 };
 
-// A key of a record object: key field number and value bytes.
+// A key of a record object: key field number and value. With a length the value bytes are
+// copied; without one (-1) the value is used in place, and the engine reads the key's whole size
+// from it, so the caller's buffer must outlive the call it is used for.
 class KeyObj {
 public:
     KeyObj() = default;
     KeyObj(int field, const void* value, int length = -1);
     int Field() const { return field_; }
-    const void* Value() const { return value_.data(); }
+    const void* Value() const { return inPlace_ ? inPlace_ : value_.data(); }
     int Length() const { return static_cast<int>(value_.size()); }
     bool empty() const { return field_ < 0; }
 
 private:
     int field_ = -1;
     std::string value_;
+    const void* inPlace_ = nullptr;
 };
 
 // The set a record object walks as a member.
@@ -225,8 +228,10 @@ public:
     // stands on the next record in key order (its buffer holds that record when there is one).
     int16_t Find(const KeyObj& key);
     int16_t Find(const void* value);  // by the object's own key
-    // Moves by navigation code: over the object's key, else over its set (the members of the
-    // current owner), else over the records of its type. 0, else 2 at the end.
+    // Moves by navigation code in the order the object was last positioned in: its key (made by
+    // the constructor's key or the last Find), its set (the constructor's set or the last
+    // FromOwner: the members of the current owner), else the records of its type (first and
+    // next only). 0, else 2 at the end.
     int16_t operator[](int nav) { return Goto(nav); }
     int16_t Goto(int nav);
     int16_t operator++() { return Goto(NavNext); }
@@ -242,6 +247,8 @@ public:
     DbAddr Addr() const { return addr_; }
     const KeyObj& Key() const { return key_; }
     int SetType() const { return set_; }
+    enum Walk { ByType, ByKey, BySet };
+    Walk Walking() const { return walk_; }
 
     // Writes: the buffer as a new record, over the current record, deleting the current one.
     virtual int16_t NewObj();
@@ -267,6 +274,7 @@ protected:
     StoreDb* db_ = nullptr;
     KeyObj key_;
     int set_ = 0;
+    Walk walk_ = ByType;
     DbAddr addr_ = 0;
     char lock_ = 'f';
     std::unique_ptr<RDMLocks> held_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "optbase/optset.h"
 #include "pageout/abortwin.h"
 #include "pageout/prnout.h"
 #include "platform/rdm/schema.h"
@@ -262,9 +263,9 @@ const TLinkedDb* FindLinkedDb(const TLinkedDbArray& array, long module) {
 // ---- errors ----
 
 void ListROMErrorProc(ROMErrInfo& info) {
+    // Only remembered: the calls return their statuses to the query, and an error of one attempt
+    // (a busy lock manager while a database opens) must not fail a list whose retry succeeded.
     lastError() = info;
-    if (auto* q = static_cast<TModulRootQuery*>(info.data))
-        if (q->GetClassStatus() == 0) q->SetClassStatus(info.status);
 }
 
 const ROMErrInfo& ListLastError() { return lastError(); }
@@ -405,6 +406,7 @@ int TQueryRoot::InitQuery(StoreObj* record, int keyLength, int keyField, const v
 
 int TQueryRoot::GetNextObj() {
     if (!walk_) return S_NOTFOUND;
+    if (int hole = BetweenRecords()) return hole;
     return accept(walk_->Goto(NavNext));
 }
 
@@ -417,6 +419,14 @@ TModulRootQuery::TModulRootQuery(TWindow* parent, TAbortWindow* abort, const cha
     : window(parent), abortWindow(abort), prnOut(stream), handOverFolder(handOver ? handOver : ""),
       jobSection(section ? section : "") {
     runDate_ = sys::DateToLong(Date());
+    // The folders: the database root of the company parameters, the data root and the
+    // temporary folder; a print window or a derived query may set others.
+    systemFolder = GetOPTSETString(7, nullptr);
+    try {
+        dataFolder = sys::IncludeTrailingPathDelimiter(sys::DataRoot());
+    } catch (const std::exception&) {
+    }
+    tempFolder = sys::IncludeTrailingPathDelimiter(sys::TempFolder());
     AnsiString folder = handOverFolder.IsEmpty() ? AnsiString() : sys::IncludeTrailingPathDelimiter(handOverFolder);
     listProfile = new TListProfile(jobSection.c_str(), (folder + "DBWPRINT.INI").c_str());
     company = listProfile->GetLong("CEG", 0);

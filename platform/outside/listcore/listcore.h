@@ -88,7 +88,8 @@ inline constexpr int kUnsafeDatabasePath = 543; // an entry's path leaves the sy
 
 // The folder of the list's own module database: the catalogue entry (module, database code)
 // of the company, in use, with a path inside the system data folder; `path` becomes the system
-// data folder followed by its relative path and `heading` its name (each at most 299 bytes). The
+// data folder followed by its relative path (a buffer of 300 bytes) and `heading` its name (64
+// bytes). The
 // catalogue objects are the catalogue's record objects (adatbazis records; the second one is
 // walked by the company key); they are read under a read lock. 0 or a status.
 int GetModulDatabasePath(StoreObj* catalogue, StoreObj* byCompany, const char* systemFolder, char* path,
@@ -102,7 +103,7 @@ const TLinkedDb* FindLinkedDb(const TLinkedDbArray& array, long module);
 // ---- errors ----
 
 // The database error procedure of the list tasks: remembers the last error (the engine's error
-// log has the line already); with a query as its data, the query's class status takes it.
+// log has the line already); the failing call returns its status to the query as well.
 void ListROMErrorProc(ROMErrInfo& info);
 const ROMErrInfo& ListLastError();
 
@@ -147,8 +148,11 @@ public:
     // between from and to (both included; textBounds 1: the bounds are texts) and that
     // FilterFunc accepts: 0, 2 when none, else the database status.
     int InitQuery(StoreObj* record, int keyLength, int keyField, const void* from, const void* to, int textBounds);
-    // The next such record: 0, 2 at the end, else the database status.
+    // The next such record: 0, 2 at the end, else the database status (or the non-zero answer
+    // of BetweenRecords, which stops the walk).
     int GetNextObj();
+    // Called before each step of GetNextObj; non-zero stops the walk with that status.
+    virtual int BetweenRecords() { return 0; }
 
 protected:
     int accept(int status);
@@ -175,6 +179,14 @@ public:
     virtual int LockHole(GroupLock*) { return 0; }
     virtual int TransactionHole(TransAction*, GroupLock*) { return 0; }
 
+    // A writing walk: between its records QueryTransactionHole gets the transaction and lock.
+    void BeginWritingWalk(TransAction* trans, GroupLock* lock) {
+        walkTrans_ = trans;
+        walkLock_ = lock;
+    }
+    void EndWritingWalk() { walkTrans_ = nullptr, walkLock_ = nullptr; }
+    int BetweenRecords() override { return walkTrans_ ? QueryTransactionHole(walkTrans_, walkLock_) : 0; }
+
     DavekTask* Task() const { return task_ ? task_ : (parent_ ? parent_->Task() : nullptr); }
     GroupLock* Lock() const { return lock_ ? lock_ : (parent_ ? parent_->Lock() : nullptr); }
     void SetTask(DavekTask* task) { task_ = task; }
@@ -184,6 +196,8 @@ protected:
     TQuery* parent_ = nullptr;
     DavekTask* task_ = nullptr;
     GroupLock* lock_ = nullptr;
+    TransAction* walkTrans_ = nullptr;
+    GroupLock* walkLock_ = nullptr;
 };
 
 // List status codes.

@@ -96,7 +96,7 @@ protected:
 class FakeQuery : public TModulRootQuery {
 public:
     FakeQuery(AnsiString sys, TAbortWindow* abort, long module, long code)
-        : TModulRootQuery(nullptr, abort, "", "JOB", nullptr) {
+        : TModulRootQuery(nullptr, abort, sys.c_str(), "JOB", nullptr) {
         systemFolder = sys;
         company = 1;
         moduleIndex = module;
@@ -220,6 +220,8 @@ TEST_F(CompanyFixture, FailuresOfTheSlotsAndOfTheCatalogue) {
 
     FakeQuery missing(tmp.path + "/nowhere/", nullptr, 7, 0);
     EXPECT_EQ(missing.MakeQuery(), 501);
+    EXPECT_LT(ListLastError().status, 0);  // the engine's error reached the list's procedure
+    EXPECT_EQ(missing.GetClassStatus(), 501);
 }
 
 TEST_F(CompanyFixture, ACatalogueLockedByAnotherTaskIsRefused) {
@@ -255,6 +257,27 @@ TEST_F(CompanyFixture, QueryWalkOverAKeyRangeWithAFilter) {
     Walk q(sysFolder, nullptr, 7, 0);
     EXPECT_EQ(q.MakeQuery(), 0);
     EXPECT_EQ(q.seen, (std::vector<int>{2, 3, 6, 7, 9}));  // 11 lies above, 1 below the range
+
+    // A writing walk stops when the transaction hole answers non-zero.
+    struct Writing : Walk {
+        using Walk::Walk;
+        int PrintList() override {
+            TransAction t(Task());
+            t.Begin("walk");
+            GroupLock g;
+            BeginWritingWalk(&t, &g);
+            int st = Walk::PrintList();
+            EndWritingWalk();
+            t.End();
+            return st;
+        }
+        int QueryTransactionHole(TransAction* t, GroupLock*) override { return t && ++holes == 2 ? 777 : 0; }
+        int holes = 0;
+    };
+    Writing w(sysFolder, nullptr, 7, 0);
+    EXPECT_EQ(w.MakeQuery(), 0);
+    EXPECT_EQ(w.seen, (std::vector<int>{2, 3}));
+    EXPECT_EQ(w.holes, 2);
     EXPECT_EQ(q.rstrcmp("árvíz"_cp, "ÁRVÍZ"_cp, 0), 0);
     EXPECT_LT(q.rstrcmp("alma", "árpa"_cp, 0), 0);
 }

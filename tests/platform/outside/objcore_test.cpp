@@ -74,6 +74,20 @@ TEST_F(ObjCoreTest, FindThenNextAndPreviousInKeyOrder) {
     EXPECT_EQ(int32_t{n.rec.kod}, 40);
     EXPECT_EQ(++n, 0);
     EXPECT_EQ(++n, 2);
+
+    // A Find by another key walks on in that key's order; the object's own key by value.
+    CIKK byCode(KeyObj(kCikkKod, nullptr));
+    ASSERT_EQ(byCode.Find(KeyObj(kCikkNev, "Barack")), 0);
+    EXPECT_EQ(++byCode, 0);
+    EXPECT_STREQ(byCode.rec.nev, "Citrom");
+    int32_t code = 50;
+    CIKK own(KeyObj(kCikkKod, nullptr));
+    EXPECT_EQ(own.Find(&code), 0);
+    EXPECT_STREQ(own.rec.nev, "Eper");
+    // Records of a type are walked forwards only.
+    CIKK all;
+    EXPECT_EQ(all[NavFirst], 0);
+    EXPECT_EQ(all[NavPrev], 2);
     EXPECT_TRUE(errors.statuses.empty());
 }
 
@@ -120,6 +134,11 @@ TEST_F(ObjCoreTest, SetsFromOwnerAndFromMember) {
     std::vector<int> seen;
     for (int st = 0; st == 0; st = m[NavNext]) seen.push_back(m.rec.sorszam);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    // An object made with a key walks the set after FromOwner.
+    SOR keyed(KeyObj(2001, nullptr));
+    ASSERT_EQ(keyed.FromOwner(f2, kFejSor), 0);
+    EXPECT_EQ(keyed[NavNext], 0);
+    EXPECT_EQ(int32_t{keyed.rec.sorszam}, 2);
     ASSERT_EQ(m.FromOwner(f2, kFejSor), 0);
     ASSERT_EQ(m[NavNext], 0);  // stands on the second member
     FEJ owner;
@@ -229,7 +248,7 @@ TEST_F(ObjCoreTest, DictionaryEntryAndInitialize) {
     ASSERT_EQ(db->GetDbEntry(e), 0);
     EXPECT_EQ(e.recordCount, 4);
     EXPECT_EQ(e.setCount, 2);
-    EXPECT_EQ(e.fileCount, 4 + 3);  // a data file per record type, a key file per key
+    EXPECT_EQ(e.fileCount, 4 + 4);  // a data file per record type, a key file per key
     EXPECT_STREQ(e.name, "outside");
     ASSERT_EQ(db->initialize(), 0);
     CIKK all;
