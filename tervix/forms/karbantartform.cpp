@@ -69,21 +69,27 @@ void TQzKarbantartasFrame::setBrowseFields(const BrowseFieldEntry* table) {
 
 // ---- pages --------------------------------------------------------------------------------------
 
-TPanel* FramePages::AddPage(const AnsiString& caption) {
-    auto* sheet = new TPanel(area_);
-    sheet->SetParent(area_);
-    sheet->SetBevelOuter(bvNone);
-    sheet->SetCaption("");
-    sheet->SetAlign(alClient);
-    pages_.push_back({caption, sheet, true});
-    SetActivePageIndex(active_ < 0 ? 0 : active_);
+FramePages::FramePages(TWinControl* area) {
+    if (!area) return;
+    control_ = new TPageControl(area);
+    control_->Name = "pageFunc";
+    control_->SetParent(area);
+    control_->SetAlign(alClient);
+}
+
+TTabSheet* FramePages::AddPage(const AnsiString& caption) {
+    // The sheets belong to the page control's owner, made after the control and so deleted before
+    // it (a sheet that the control itself owned would leave it while the control is going).
+    auto* sheet = new TTabSheet(control_->Owner());
+    sheet->SetCaption(caption);
+    sheet->SetPageControl(control_);
+    pages_.push_back({caption, sheet});
+    if (control_->ActivePageIndex() < 0) control_->SetActivePageIndex(0);
     return sheet;
 }
 
 void FramePages::SetActivePageIndex(int index) {
-    if (index < 0 || index >= PageCount()) return;
-    active_ = index;
-    for (int i = 0; i < PageCount(); ++i) pages_[static_cast<size_t>(i)].sheet->SetVisible(i == index);
+    if (index >= 0 && index < PageCount()) control_->SetActivePageIndex(index);
 }
 
 // ---- maintenance window -------------------------------------------------------------------------
@@ -160,7 +166,7 @@ void TKarbantartForm::addFrame(TWinControl*, TQzKarbantartasFrame* frame, bool w
         delete frame;
         return;
     }
-    TPanel* sheet = pageFunc.AddPage(frame->title);
+    TTabSheet* sheet = pageFunc.AddPage(frame->title);
     frame->SetParent(sheet);
     frame->SetAlign(alClient);
     frames.push_back(frame);
@@ -209,7 +215,7 @@ TDbFramesForm::~TDbFramesForm() {
 
 void TDbFramesForm::addFrame(TWinControl*, TDbFrame* frame) {
     if (!frame) return;
-    TPanel* sheet = pageFunc.AddPage(frame->title);
+    TTabSheet* sheet = pageFunc.AddPage(frame->title);
     frame->SetParent(sheet);
     frame->SetAlign(alClient);
     frames.push_back(frame);
@@ -223,7 +229,7 @@ bool TDbFramesForm::runFrames() {
 void TDbFramesForm::initForm() {
     TDialogForm::initForm();
     if (pageFunc.PageCount() == 1) {
-        pageFunc.Page(0).tabVisible = false;
+        pageFunc.Page(0).sheet->SetTabVisible(false);
         pageFunc.SetActivePageIndex(0);
         SetCaption(pageFunc.Page(0).caption);
     }

@@ -1,10 +1,11 @@
 // The maintenance window (a numbered list of maintenance tasks on the left, one page per task on
 // the right), the frame base of the maintenance tasks, and the frames window (one tab per hosted
-// data frame). The pages are panels of the window that take turns (one shown at a time).
+// data frame).
 #pragma once
 #include <memory>
 #include <vector>
 
+#include "platform/vcl/comctrls.h"
 #include "platform/vcl/dbclient.h"
 #include "tervix/forms/qzbaseform.h"
 
@@ -38,27 +39,26 @@ private:
     std::unique_ptr<std::vector<BrowseFieldEntry>> browseFields_;
 };
 
-// One page of a page control: a caption and the panel that holds the frame.
+// One page of the window's page control: its caption and the sheet that holds the frame.
 struct FramePage {
     AnsiString caption;
-    TPanel* sheet;
-    bool tabVisible = true;
+    TTabSheet* sheet;
 };
 
-// The pages of a window: one panel per page inside the page area; the active one is shown.
+// The window's page control (multi-line tabs) with one sheet per frame.
 class FramePages {
 public:
-    explicit FramePages(TWinControl* area) : area_(area) {}
-    TPanel* AddPage(const AnsiString& caption);
+    explicit FramePages(TWinControl* area);
+    TTabSheet* AddPage(const AnsiString& caption);
     int PageCount() const { return static_cast<int>(pages_.size()); }
-    int ActivePageIndex() const { return active_; }
+    int ActivePageIndex() const { return control_ ? control_->ActivePageIndex() : -1; }
     void SetActivePageIndex(int index);
     FramePage& Page(int i) { return pages_.at(static_cast<size_t>(i)); }
+    TPageControl* Control() const { return control_; }
 
 private:
-    TWinControl* area_;
+    TPageControl* control_ = nullptr;
     std::vector<FramePage> pages_;
-    int active_ = -1;
 };
 
 class TKarbantartForm : public TDialogForm {

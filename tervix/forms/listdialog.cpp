@@ -28,9 +28,11 @@ void TListDialogForm::construct(DBWListConnectorBase* connector) {
     panListCmd = Panel(this, panList, "panListCmd", 13623782);
     panListCmd->SetWidth(44);
     panListCmd->SetAlign(alRight);
-    ScrollBox = Panel(this, panList, "ScrollBox", clCream);
+    ScrollBox = new TScrollBox(this);
+    ScrollBox->Name = "ScrollBox";
+    ScrollBox->SetParent(panList);
+    ScrollBox->SetColor(clCream);
     ScrollBox->SetAlign(alClient);
-    ScrollBox->SetBevelOuter(bvNone);
     panPreviewParent = Panel(this, ScrollBox, "panPreviewParent", clCream);
     panPreviewParent->SetBevelOuter(bvNone);
     panPreviewParent->SetBounds(0, 0, 10, 10);

@@ -5,6 +5,7 @@
 // actions fit the page.
 #pragma once
 #include "platform/vcl/actions.h"
+#include "platform/vcl/comctrls.h"
 #include "tervix/forms/listconnector.h"
 #include "tervix/forms/qzbaseform.h"
 
@@ -36,7 +37,7 @@ public:
 
     TPanel* panMain;
     TPanel* panList;
-    TPanel* ScrollBox;
+    TScrollBox* ScrollBox;
     TPanel* panPreviewParent;
     TPanel* panListCmd;
     TActionManager* actionManager;

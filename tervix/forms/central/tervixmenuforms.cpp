@@ -25,33 +25,20 @@ void SetFont(TFont& f, int height, bool bold, TColor color) {
 
 // ---- link ---------------------------------------------------------------------------------------
 
-TPageLink::TPageLink(TComponent* owner) : TLabel(owner) {
+TPageLink::TPageLink(TComponent* owner) : TLabelLink(owner) {
     SetFont(Font(), 16, true, kTitleColor);
-    SetCursor(crHandPoint);
-    SetNormalFont();
-}
-
-void TPageLink::SetNormalFont() { normal_ = Font(); }
-
-void TPageLink::SetStyle(bool link) {
-    linkStyle_ = link;
-    if (link) {
-        TFont f = normal_;
-        f.SetColor(LinkColor);
-        f.SetStyle(fsBold | fsUnderline);
-        Font() = f;
-    } else {
-        Font() = normal_;
-    }
-    SetCaption(Caption());
+    NormalFontStyle = fsBold;
+    LinkFontColor = kLinkColor;
+    LinkFontStyle = fsBold | fsUnderline;
+    GetBasicFontStyle();
 }
 
 void GreyLink(TPageLink* link, TLabel* description) {
     if (link) {
         link->Font().SetColor(kGreyColor);
-        link->LinkColor = kGreyColor;
-        link->SetNormalFont();
-        link->SetCaption(link->Caption());
+        link->LinkFontColor = kGreyColor;
+        link->GetBasicFontStyle();
+        link->Invalidate();
     }
     if (description) {
         description->Font().SetColor(kGreyColor);
@@ -164,7 +151,7 @@ void TTervixPageBase::FormKeyPress(TObject* sender, char& key) {
 }
 
 void TTervixPageBase::focusChanged(TControl* control, bool entered) {
-    if (auto* link = dynamic_cast<TPageLink*>(control)) link->SetStyle(entered);
+    if (auto* link = dynamic_cast<TPageLink*>(control)) link->SetStyle(entered ? 1 : 0);
 }
 
 // ---- the central page ---------------------------------------------------------------------------

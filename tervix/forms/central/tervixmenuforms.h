@@ -6,6 +6,7 @@
 
 #include "platform/vcl/forms.h"
 #include "platform/vcl/stdctrls.h"
+#include "vclkit/Labellink.h"
 #include "tervix/framework/services/publicfuncoper.h"
 
 class TervixGuiFront;
@@ -19,20 +20,11 @@ constexpr TColor kTitleColor = 5718035;
 constexpr TColor kLinkColor = 147871;
 constexpr TColor kGreyColor = 8421504;
 
-// A link of a menu page: a bold label that runs its click on a mouse click and on Enter, shown in
-// the link colour and underlined while the mouse is over it or it has the focus.
-class TPageLink : public TLabel {
+// A link of a menu page: "Tahoma" bold 16 pixels in the title colour; the link colour, bold and
+// underlined while the mouse is over it or it has the focus.
+class TPageLink : public TLabelLink {
 public:
     explicit TPageLink(TComponent* owner);
-    TColor LinkColor = kLinkColor;
-    // On: the link look; off: the normal look (the font as set last by SetNormalFont).
-    void SetStyle(bool link);
-    void SetNormalFont();
-    bool LinkStyle() const { return linkStyle_; }
-
-private:
-    TFont normal_;
-    bool linkStyle_ = false;
 };
 
 // A link's greyed look for a feature that is off: link and description in grey; it stays

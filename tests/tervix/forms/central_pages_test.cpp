@@ -3,8 +3,12 @@
 // labels, the information page's rows; screenshots of each.
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QPixmap>
+#include <QTreeWidget>
 #include <cstring>
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "platform/vcl/stdctrls.h"
@@ -192,6 +196,56 @@ TEST_F(PagesTest, StartPageRowsAndOneInstance) {
     delete page;
     EXPECT_EQ(StartlapMenuForm, nullptr);
     ReleaseModule(s, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The navigator entries of the central and start page modules as the main window's tree shows
+// them: the module node with its entries, each with its picture from the skin.
+TEST_F(PagesTest, NavigatorEntriesPicture) {
+    Start({});
+    UIModuleShared ctx;
+    ctx.moduleHost = host.get();
+    ctx.cfgDir = ctx.textDir = dir;
+    ctx.skinDir = AnsiString(TERVIX_SOURCE_DIR) + "/data/skin";
+    StartlapGuiModule startlap("startlap");
+    ASSERT_TRUE(startlap.Init(ctx));
+    UIModuleInfo* central = nullptr;
+    UIModuleInfo* info = nullptr;
+    GetTervixGuiModule()->GetModuleInfo(central);
+    startlap.GetModuleInfo(info);
+    QTreeWidget tree;
+    tree.setHeaderHidden(true);
+    tree.setIconSize(QSize(24, 24));
+    tree.resize(260, 330);
+    const QString skin = QString::fromStdString(std::string(TERVIX_SOURCE_DIR) + "/data/skin/");
+    auto node = [&](QTreeWidgetItem* parent, const UIFuncInfo& f) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
+        item->setText(0, QString::fromStdString(sys::ToUtf8(f.caption.view())) + "  (" +
+                             QString::fromStdString(f.visitor->itemData->id.str()) + ")");
+        QPixmap picture(skin + QString::fromStdString(f.pageName.str()) + ".bmp");
+        if (picture.isNull()) picture = QPixmap(skin + "JokerModul.bmp");
+        picture.setMask(picture.createMaskFromColor(Qt::black));
+        item->setIcon(0, QIcon(picture));
+        return item;
+    };
+    QTreeWidgetItem* root = nullptr;
+    int entries = 0;
+    for (const UIFuncInfo& f : central->functions)
+        if (f.visitor) {
+            QTreeWidgetItem* item = node(root, f);
+            if (!root) root = item;
+            ++entries;
+        }
+    for (const UIFuncInfo& f : info->functions)
+        if (f.visitor) node(nullptr, f);
+    tree.expandAll();
+    tree.show();
+    EXPECT_EQ(entries, 9);
+    EXPECT_EQ(root->childCount(), 8);
+    SaveScreenshot(&tree, "navigator");
 }
 
 }  // namespace

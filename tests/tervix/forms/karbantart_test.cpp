@@ -51,8 +51,7 @@ TEST(KarbantartTest, TasksAreNumberedInOrderAndPickTheirPage) {
     EXPECT_EQ(third->refreshed, 1);
     list->First();
     EXPECT_EQ(form->pageFunc.ActivePageIndex(), 0);
-    EXPECT_TRUE(form->pageFunc.Page(0).sheet->Visible());
-    EXPECT_FALSE(form->pageFunc.Page(1).sheet->Visible());
+    EXPECT_EQ(form->pageFunc.Control()->ActivePage(), form->pageFunc.Page(0).sheet);
 
     // Refresh loads every frame again without rebuilding the list.
     EXPECT_FALSE(form->refreshRec(0));
@@ -94,7 +93,7 @@ TEST(KarbantartTest, FramesWindowWithOneFrameTakesItsTitle) {
             form.addFrame(&form, new TDbFrame(&form, nullptr, nullptr, "Partner export"));
         form.initForm();
         EXPECT_EQ(form.Caption(), count == 1 ? AnsiString("Partner export") : AnsiString("DBFrame keret"));
-        EXPECT_EQ(form.pageFunc.Page(0).tabVisible, count != 1);
+        EXPECT_EQ(form.pageFunc.Page(0).sheet->TabVisible(), count != 1);
         EXPECT_TRUE(form.runFrames());
     }
 }
