@@ -87,10 +87,14 @@ void DatafieldSearch::OnKeyDown(TObject* sender, WORD& key, TShiftState) {
     if (listDataSet_) listDataSet_->EmptyDataSet();
     fillList(searched);
 
-    // Leaving the edit for the list runs no exit handling.
-    TNotifyEvent& saved = edit == keyEdit_ ? savedKeyExit_ : savedTextExit_;
-    saved = edit->OnExit;
-    edit->OnExit = nullptr;
+    // Leaving the edit for the list runs no exit handling. A second Down while the list is
+    // open keeps the handler already parked (parking again would lose it).
+    if (opener_ != edit) {
+        if (opener_) restoreExit();
+        TNotifyEvent& saved = edit == keyEdit_ ? savedKeyExit_ : savedTextExit_;
+        saved = edit->OnExit;
+        edit->OnExit = nullptr;
+    }
 
     if (!comboBox_) return;
     if (!comboBox_->Enabled()) comboBox_->SetEnabled(true);
@@ -127,16 +131,18 @@ void DatafieldSearch::OnCloseUp(TObject*) {
             }
         }
     }
-    {
-        TWinControl* opener = opener_;
-        if (form_) form_->SetActiveControl(opener);
-        TNotifyEvent& saved = opener == keyEdit_ ? savedKeyExit_ : savedTextExit_;
-        opener->OnExit = std::move(saved);
-        saved = nullptr;
-        opener_ = nullptr;
-    }
+    if (form_) form_->SetActiveControl(opener_);
+    restoreExit();
     if (OnChange) OnChange(comboBox_);
     if (comboBox_) comboBox_->Hide();
+}
+
+void DatafieldSearch::restoreExit() {
+    if (!opener_) return;
+    TNotifyEvent& saved = opener_ == keyEdit_ ? savedKeyExit_ : savedTextExit_;
+    opener_->OnExit = std::move(saved);
+    saved = nullptr;
+    opener_ = nullptr;
 }
 
 void DatafieldSearch::OnExit(TObject* sender) {

@@ -74,6 +74,8 @@ protected:
     TForm* form_ = nullptr;
 
 private:
+    // Gives the opener its parked exit handler back and forgets it.
+    void restoreExit();
     TNotifyEvent savedKeyExit_;
     TNotifyEvent savedTextExit_;
     TWinControl* opener_ = nullptr;

@@ -2,20 +2,37 @@
 
 #include <QToolButton>
 
+TDropdownButton* DropdownButton = nullptr;
+
 TDropdownButton::TDropdownButton(TComponent* owner) : TPanel(owner) {
     SetBevelOuter(bvNone);
-    SetBounds(0, 0, 120, 25);
-    btnArrow = new TSpeedButton(this);
-    btnArrow->SetParent(this);
-    if (auto* b = static_cast<QToolButton*>(btnArrow->Widget())) b->setArrowType(Qt::DownArrow);
-    btnArrow->SetWidth(18);
-    btnArrow->SetAlign(alRight);
-    btnArrow->OnClick = [this](TObject*) {
-        if (!Popup || !btnArrow->Widget()) return;
-        const QPoint p = btnArrow->Widget()->mapToGlobal(QPoint(0, btnArrow->Height()));
-        Popup->Popup(p.x(), p.y());
-    };
+    SetBounds(0, 0, 80, 25);
+    btnDropdown = new TSpeedButton(this);
+    btnDropdown->SetParent(this);
+    if (auto* b = static_cast<QToolButton*>(btnDropdown->Widget())) b->setArrowType(Qt::DownArrow);
+    btnDropdown->SetBounds(65, 0, 15, 25);
+    btnDropdown->SetAlign(alRight);
+    btnDropdown->OnClick = [this](TObject* s) { btnDropdownClick(s); };
     btnDropdownButton = new TButton(this);
     btnDropdownButton->SetParent(this);
+    btnDropdownButton->SetCaption("Kapcsolat");
+    btnDropdownButton->SetBounds(0, 0, 65, 25);
     btnDropdownButton->SetAlign(alClient);
+}
+
+void TDropdownButton::DropPoint(int& x, int& y) const {
+    x = btnDropdownButton->Left() + 1;
+    y = btnDropdownButton->Top() + btnDropdownButton->Height();
+    if (QWidget* w = Widget()) {
+        const QPoint p = w->mapToGlobal(QPoint(x, y));
+        x = p.x();
+        y = p.y();
+    }
+}
+
+void TDropdownButton::btnDropdownClick(TObject*) {
+    if (!PopupMenu) return;
+    int x, y;
+    DropPoint(x, y);
+    PopupMenu->Popup(x, y);
 }

@@ -120,7 +120,8 @@ void TTransRadioButton::Paint() {
         p->drawEllipse(inner);
     }
     if (checked_) {
-        p->setPen(QPen(vcl::ToQColor(checkedOnColor_), 1));
+        // the dot keeps the black pen of the disc
+        p->setPen(QPen(Qt::black, 1));
         p->setBrush(vcl::ToQColor(checkedOnColor_));
         p->drawEllipse(inner);
     }

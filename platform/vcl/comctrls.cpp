@@ -4,8 +4,11 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTreeWidget>
+#include <functional>
 #include <algorithm>
 
+#include "platform/vcl/extctrls.h"
 #include "platform/vcl/qtbridge.h"
 
 // ---- TTabSheet ----
@@ -184,4 +187,122 @@ void TProgressBar::Apply() {
         p->setRange(min_, max_);
         p->setValue(position_);
     }
+}
+
+// ---- TTreeView ----
+
+namespace {
+QTreeWidget* TreeOf(const TTreeView* t) { return static_cast<QTreeWidget*>(t->Widget()); }
+}  // namespace
+
+void TTreeNode::SetText(const AnsiString& t) {
+    text_ = t;
+    if (item_ && tree_ && tree_->Widget()) item_->setText(0, vcl::ToQ(t));
+}
+
+void TTreeNode::SetImageIndex(int i) {
+    imageIndex_ = i;
+    if (tree_) tree_->ApplyImage(this);
+}
+
+int TTreeNode::Index() const {
+    const auto& list = parent_ ? parent_->children_ : tree_->Items().roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+bool TTreeNode::Expanded() const { return item_ && tree_ && tree_->Widget() && item_->isExpanded(); }
+
+void TTreeNode::SetExpanded(bool e) {
+    if (item_ && tree_ && tree_->Widget()) item_->setExpanded(e);
+}
+
+void TTreeNode::DeleteChildren() {
+    while (!children_.empty()) tree_->Items().Delete(children_.back().get());
+}
+
+TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const AnsiString& text, void* data) {
+    auto node = std::make_unique<TTreeNode>();
+    TTreeNode* n = node.get();
+    n->tree_ = tree_;
+    n->parent_ = parent;
+    n->text_ = text;
+    n->Data = data;
+    if (QTreeWidget* w = TreeOf(tree_)) {
+        n->item_ = parent && parent->item_ ? new QTreeWidgetItem(parent->item_) : new QTreeWidgetItem(w);
+        n->item_->setText(0, vcl::ToQ(text));
+    }
+    (parent ? parent->children_ : roots_).push_back(std::move(node));
+    return n;
+}
+
+void TTreeNodes::Delete(TTreeNode* node) {
+    if (!node) return;
+    while (!node->children_.empty()) Delete(node->children_.back().get());
+    auto& list = node->parent_ ? node->parent_->children_ : roots_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() != node) continue;
+        std::unique_ptr<TTreeNode> keep = std::move(*it);
+        list.erase(it);
+        if (tree_->Widget()) delete keep->item_;
+        return;
+    }
+}
+
+void TTreeNodes::Clear() {
+    while (!roots_.empty()) Delete(roots_.back().get());
+}
+
+TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), items_(this) {
+    auto* w = new QTreeWidget;
+    w->setHeaderHidden(true);
+    w->setColumnCount(1);
+    bounds_[2] = 121;
+    bounds_[3] = 97;
+    SetWidget(w);
+    QObject::connect(w, &QTreeWidget::currentItemChanged, w, [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
+        TTreeNode* n = NodeOf(now);
+        if (OnChange) Fire([this, n] { OnChange(this, n); });
+    });
+}
+
+TTreeView::~TTreeView() {
+    // The Qt items go with the widget; the nodes forget them.
+    std::function<void(TTreeNode*)> forget = [&](TTreeNode* n) {
+        n->item_ = nullptr;
+        for (auto& c : n->children_) forget(c.get());
+    };
+    for (auto& r : items_.roots_) forget(r.get());
+}
+
+TTreeNode* TTreeView::NodeOf(const QTreeWidgetItem* item) const {
+    if (!item) return nullptr;
+    std::function<TTreeNode*(const std::vector<std::unique_ptr<TTreeNode>>&)> find =
+        [&](const std::vector<std::unique_ptr<TTreeNode>>& list) -> TTreeNode* {
+        for (const auto& n : list) {
+            if (n->item_ == item) return n.get();
+            if (TTreeNode* f = find(n->children_)) return f;
+        }
+        return nullptr;
+    };
+    return find(items_.roots_);
+}
+
+TTreeNode* TTreeView::Selected() const {
+    QTreeWidget* w = TreeOf(this);
+    return w ? NodeOf(w->currentItem()) : nullptr;
+}
+
+void TTreeView::SetSelected(TTreeNode* node) {
+    if (QTreeWidget* w = TreeOf(this)) w->setCurrentItem(node ? node->item_ : nullptr);
+}
+
+void TTreeView::ApplyImage(TTreeNode* node) {
+    if (!node->item_ || !Widget()) return;
+    TBitmap bmp;
+    if (Images && node->ImageIndex() >= 0 && Images->GetBitmap(node->ImageIndex(), bmp))
+        node->item_->setIcon(0, QIcon(QPixmap::fromImage(bmp.Image())));
+    else
+        node->item_->setIcon(0, QIcon());
 }

@@ -1,13 +1,18 @@
 // The class library's common controls used by the main window and the data forms: TPageControl
-// with its TTabSheet pages, TScrollBox and TProgressBar.
+// with its TTabSheet pages, TScrollBox, TProgressBar and TTreeView with its TTreeNode items.
 //
 // A TPageControl shows a tab for every page whose TabVisible is on; the active page fills the
 // area under the tabs, the other pages are hidden. A page is made with the control as owner and
 // parent (its PageControl).
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/vcl/controls.h"
+
+class TImageList;
+class TTreeView;
+class QTreeWidgetItem;
 
 class TPageControl;
 
@@ -82,4 +87,73 @@ public:
 private:
     void Apply();
     int min_ = 0, max_ = 100, position_ = 0;
+};
+
+// One node of a tree view: a text, a picture, a pointer of the caller's, children.
+class TTreeNode {
+public:
+    AnsiString Text() const { return text_; }
+    void SetText(const AnsiString& t);
+    int ImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int i);
+    void* Data = nullptr;
+    TTreeNode* Parent() const { return parent_; }
+    int Count() const { return static_cast<int>(children_.size()); }
+    TTreeNode* Item(int i) const { return children_.at(static_cast<size_t>(i)).get(); }
+    int Index() const;
+    bool Expanded() const;
+    void SetExpanded(bool e);
+    void DeleteChildren();
+    TTreeView* TreeView() const { return tree_; }
+
+private:
+    friend class TTreeView;
+    friend class TTreeNodes;
+    TTreeView* tree_ = nullptr;
+    TTreeNode* parent_ = nullptr;
+    QTreeWidgetItem* item_ = nullptr;
+    AnsiString text_;
+    int imageIndex_ = -1;
+    std::vector<std::unique_ptr<TTreeNode>> children_;
+};
+
+// The nodes of a tree view (the top-level ones are its children).
+class TTreeNodes {
+public:
+    explicit TTreeNodes(TTreeView* tree) : tree_(tree) {}
+    // Appends a top-level node (parent null) or a child of the parent.
+    TTreeNode* AddChild(TTreeNode* parent, const AnsiString& text, void* data = nullptr);
+    TTreeNode* Add(const AnsiString& text, void* data = nullptr) { return AddChild(nullptr, text, data); }
+    // Deletes the node with its children.
+    void Delete(TTreeNode* node);
+    void Clear();
+    int Count() const { return static_cast<int>(roots_.size()); }
+    TTreeNode* Item(int i) const { return roots_.at(static_cast<size_t>(i)).get(); }
+
+private:
+    friend class TTreeView;
+    friend class TTreeNode;
+    TTreeView* tree_;
+    std::vector<std::unique_ptr<TTreeNode>> roots_;
+};
+
+using TTVChangedEvent = std::function<void(TObject* sender, TTreeNode* node)>;
+
+class TTreeView : public TWinControl {
+public:
+    explicit TTreeView(TComponent* owner);
+    ~TTreeView() override;
+    TTreeNodes& Items() { return items_; }
+    TImageList* Images = nullptr;
+    TTreeNode* Selected() const;
+    void SetSelected(TTreeNode* node);
+    bool ShowRoot = true;
+    // After the selection changed (by the user or SetSelected).
+    TTVChangedEvent OnChange;
+    // Internal.
+    TTreeNode* NodeOf(const QTreeWidgetItem* item) const;
+    void ApplyImage(TTreeNode* node);
+
+private:
+    TTreeNodes items_;
 };

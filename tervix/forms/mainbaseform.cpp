@@ -131,6 +131,13 @@ int FunctionKeyTable::SubOperationOf(int key, bool ctrl, bool alt, bool shift) c
     return e ? e->subOperation : 0;
 }
 
+bool FunctionKeyTable::KeyOf(int sub, Key* out) const {
+    FunctionKeyEntry e;
+    if (!KeyOf(sub, &e)) return false;
+    if (out) *out = Key{e.key, e.ctrl != 0, e.alt != 0, e.shift != 0};
+    return true;
+}
+
 bool FunctionKeyTable::KeyOf(int sub, FunctionKeyEntry* out) const {
     for (const FunctionKeyEntry& e : entries) {
         if (e.subOperation != sub) continue;
@@ -165,6 +172,7 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     RecToolBar->SetParent(panToolbar);
     RecToolBar->SetAlign(alLeft);
     RecToolBar->SetWidth(40);
+    RecToolBar->Font().SetHeight(-11);
     panToolbarMiddle = new TPanel(this);
     panToolbarMiddle->SetParent(panToolbar);
     panToolbarMiddle->SetBevelOuter(bvNone);
@@ -172,33 +180,33 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     panPrinter = new TPanel(this);
     panPrinter->SetParent(panToolbar);
     panPrinter->SetBevelOuter(bvNone);
-    panPrinter->SetWidth(228);
+    panPrinter->SetWidth(204);
     panPrinter->SetAlign(alRight);
     panPrinter->SetVisible(false);
     cbPrinters = new TComboBox(this);
     cbPrinters->SetParent(panPrinter);
     cbPrinters->SetStyle(csDropDownList);
-    cbPrinters->SetBounds(6, 5, 216, 24);
+    cbPrinters->SetBounds(4, 5, 196, 24);
     btnPortrait = StatusButton(this, panPrinter, "");
-    btnPortrait->SetBounds(6, 31, 24, 24);
+    btnPortrait->SetBounds(4, 31, 22, 24);
     btnPortrait->SetHint("Álló"_a);
     btnLandscape = StatusButton(this, panPrinter, "");
-    btnLandscape->SetBounds(32, 31, 24, 24);
+    btnLandscape->SetBounds(27, 31, 22, 24);
     btnLandscape->SetHint("Fekvő"_a);
     edPageFrom = new TEdit(this);
     edPageFrom->SetParent(panPrinter);
-    edPageFrom->SetBounds(62, 32, 40, 22);
+    edPageFrom->SetBounds(53, 32, 36, 22);
     lanPrinterPageSep = new TLabel(this);
     lanPrinterPageSep->SetParent(panPrinter);
     lanPrinterPageSep->SetCaption("-");
-    lanPrinterPageSep->SetBounds(105, 35, 8, 16);
+    lanPrinterPageSep->SetBounds(91, 35, 8, 16);
     edPageTo = new TEdit(this);
     edPageTo->SetParent(panPrinter);
-    edPageTo->SetBounds(114, 32, 40, 22);
+    edPageTo->SetBounds(99, 32, 36, 22);
     btnCurrentPage = StatusButton(this, panPrinter, "Ez");
-    btnCurrentPage->SetBounds(158, 31, 30, 24);
+    btnCurrentPage->SetBounds(138, 31, 26, 24);
     btnAllPages = StatusButton(this, panPrinter, "Mind");
-    btnAllPages->SetBounds(190, 31, 36, 24);
+    btnAllPages->SetBounds(165, 31, 36, 24);
     btnCurrentPage->OnClick = [this](TObject* s) { CurrentPageClick(s); };
     btnAllPages->OnClick = [this](TObject* s) { CurrentPageClick(s); };
     btnPortrait->OnClick = [this](TObject* s) { DataSetPrintExecute(s); };
@@ -416,6 +424,7 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     });
     TCloseEvent close = [this](TObject*, TCloseAction&) {
         if (closing) return;
+        if (Screen) Screen->OnActiveControlChange = nullptr;
         CloseForms();
         Application->ProcessMessages();
         if (ShutDown) ShutDown();
@@ -455,8 +464,12 @@ void TMainBaseForm::AttachFormCenter() {
 }
 
 void TMainBaseForm::ShowNavigator(bool show) {
+    if (!panNavigator) return;
     panNavigator->SetVisible(show);
     navigatorShown = show;
+    for (TAction* a : FrameActions)
+        if (a != FrameExitAction) a->Enabled = show;
+    if (MainMenuBar) MainMenuBar->RecreateControls();
     AlignControls();
     LayoutFormArea();
 }

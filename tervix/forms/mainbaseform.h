@@ -26,6 +26,7 @@
 #include "platform/vcl/stdctrls.h"
 #include "tervix/forms/baseform.h"
 #include "tervix/forms/formcenter.h"
+#include "tervix/framework/services/uimodel.h"
 
 constexpr unsigned WM_MAIN_STARTUP = 0x8515;
 constexpr unsigned WM_MAIN_NOTIFY = 0x8516;
@@ -87,7 +88,7 @@ struct FunctionKeyEntry {
     int subOperation = 0;
 };
 
-class FunctionKeyTable {
+class FunctionKeyTable : public FormAction {
 public:
     std::vector<FunctionKeyEntry> entries;
     std::vector<std::pair<int, int>> ranges;
@@ -97,7 +98,9 @@ public:
     bool InRange(int key) const;
     const FunctionKeyEntry* Find(int key, bool shift, bool ctrl, bool alt) const;
     // The key-table interface for the data-entry controls.
-    int SubOperationOf(int key, bool ctrl, bool alt, bool shift) const;
+    int SubOperationOf(const Key& key) const override { return SubOperationOf(key.key, key.ctrl, key.alt, key.shift); }
+    int SubOperationOf(int key, bool ctrl, bool alt, bool shift) const override;
+    bool KeyOf(int subOperation, Key* out) const override;
     bool KeyOf(int subOperation, FunctionKeyEntry* out) const;
 };
 
@@ -204,6 +207,10 @@ public:
     std::vector<AnsiString> languageCodes;
     std::vector<AnsiString> printerNames;
 
+    // The window-level actions (set by the window subclass); all but FrameExitAction follow the
+    // navigator's visibility.
+    std::vector<TAction*> FrameActions;
+    TAction* FrameExitAction = nullptr;
     TActionManager* MenuActionManager = nullptr;
     TActionManager* NavigatorActionManager = nullptr;
     TActionManager* WindowListActionManager = nullptr;

@@ -114,6 +114,7 @@ public:
         else Application->ProcessMessages();
     }
     FormCenter* GetFormCenter() override { return QZForm ? QZForm->formCenter : nullptr; }
+    FormAction* GetFormAction() override { return QZForm ? &QZForm->keyTable : nullptr; }
     void SelectPrinter(int index, const AnsiString& name) override {
         if (QZForm) QZForm->SelectPrinter(name, index);
     }

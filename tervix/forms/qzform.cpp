@@ -84,6 +84,9 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     TActionClientItem* windows = MainMenuActionBar->Items().Add();
     windows->Caption = "Ablakok";
     WindowListItem = windows;
+    FrameActions = {actNevjegy, actNyilatkozat, actUgyfelszolgalat, actTavfelugyelet, actWeboldal,
+                    actHirek,   actUpgrade,     actContact,         actExit};
+    FrameExitAction = actExit;
     // 1. the base's menu and navigator managers, the menu root item
     MenuActionManager = MenuActMan;
     NavigatorActionManager = NavigatorActMan;
@@ -202,6 +205,7 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     OnResize = [this](TObject*) {
         LayoutNavigator();
         LayoutHead();
+        LayoutFormArea();
     };
     panHead->OnResize = [this](TObject*) { LayoutHead(); };
     SetMDIColor(RGB(0xDD, 0xE3, 0xE8));

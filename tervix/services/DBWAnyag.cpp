@@ -1,5 +1,6 @@
 #include "tervix/services/DBWAnyag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -42,6 +43,17 @@ constexpr int kMaxPriceForms = 5;
 using dbw::RaktarCikkLong;
 
 using RaktarCikk = dbw::LongTextKey<17>;  // 4033
+
+#pragma pack(push, 1)
+// {warehouse, partner code, number}: the documents of a partner (15026).
+struct RaktarPartnerKey {
+    int32_t raktarkod;
+    char partner[7];
+    int32_t number;
+};
+#pragma pack(pop)
+static_assert(sizeof(RaktarPartnerKey) == 15);
+
 using Cikkszam = dbw::TextKey<17>;        // 2006, 29000
 
 using ArutorzsCikkszamFinder = TypedSingleRecSelector<Cikkszam, ARUTORZS, K_ARUTORZS_CIKKSZAM, ByteStructManipS<17>>;
@@ -595,6 +607,87 @@ int DBWAnyag::deleteKeszletertekek(RDMDb& d, int32_t raktarkod) {
 int DBWAnyag::DeleteKeszletertekek(int32_t raktarkod, bool lock, RDMDb* db) {
     return dbw::Write(anyagRef_.database(db), lock, "DeleteKeszletertekek", {RAKTARTORZS}, {},
                       [&](RDMDb& d) { return deleteKeszletertekek(d, raktarkod); });
+}
+
+int DBWAnyag::ReadAnyagfejek(RecStore& headers, RecStore* codes, int keyField, int32_t raktarkod, const char* text,
+                             int32_t mozgasnem, bool lock, RDMDb* db) {
+    RDMDb* d0 = anyagRef_.database(db);
+    if (!d0) return dbw::kNoDb;
+    std::vector<std::string> partners;  // the collection codes met, each once
+    const std::string t = text ? text : "";
+    int status = dbw::Read(d0, lock, {ANYAGFEJ}, [&](RDMDb& d) {
+        // hands one header; false ends the walk
+        auto hand = [&](bool& go) {
+            anyagfej_rec h{};
+            int s = d.recRead(&h);
+            if (s != 0) return s;
+            if (mozgasnem != 0 && h.mozgasnem != mozgasnem) return 0;
+            go = headers.receive(&h, 0);
+            const std::string p(h.partner1, strnlen(h.partner1, sizeof h.partner1));
+            if (go && !p.empty() && std::find(partners.begin(), partners.end(), p) == partners.end())
+                partners.push_back(p);
+            return 0;
+        };
+        auto walk = [&](int key, auto lo, auto inRange) {
+            decltype(lo) got{};
+            int s = dbw::FindOrNext(d, key, &lo, &got);
+            bool go = true;
+            while (s == 0 && inRange(got) && go) {
+                s = hand(go);
+                if (s == 0) s = dbw::NextAfter(d, key, &got, &got);
+            }
+            return s == dbw::kNotFound ? 0 : s;
+        };
+        switch (keyField) {
+            case K_ANYAGFEJ_AZON: {
+                long n = dbw::SearchNumber(t.c_str());
+                int32_t from = n > 0 ? static_cast<int32_t>(n) : 1;
+                if (n < 0) {
+                    dbw::Long2 hi{raktarkod, kMaxLong}, got{};
+                    int s = dbw::FindOrPrev(d, K_ANYAGFEJ_AZON, &hi, &got);
+                    if (s != 0 && s != dbw::kNotFound) return s;
+                    const int32_t last = s == 0 && got.a == raktarkod ? got.b : 0;
+                    from = static_cast<int32_t>(std::max<long>(1, last + 1 + n));
+                }
+                return walk(K_ANYAGFEJ_AZON, dbw::Long2{raktarkod, from},
+                            [&](const dbw::Long2& k) { return k.a == raktarkod; });
+            }
+            case K_ANYAGFEJ_DATUM: {
+                const int32_t datum = static_cast<int32_t>(dbw::SearchNumber(t.c_str()));
+                return walk(K_ANYAGFEJ_DATUM, dbw::Long3{raktarkod, datum, 1},
+                            [&](const dbw::Long3& k) { return k.a == raktarkod; });
+            }
+            case K_ANYAGFEJ_BIZSZAM: {
+                dbw::LongTextKey<16> lo{};
+                lo.number = raktarkod;
+                dbw::CopyMemberText(lo.text, t.substr(0, 15).c_str());
+                return walk(K_ANYAGFEJ_BIZSZAM, lo, [&](const dbw::LongTextKey<16>& k) { return k.number == raktarkod; });
+            }
+            case K_ANYAGFEJ_PARTNER1: {
+                const std::string prefix = t.substr(0, 6);
+                RaktarPartnerKey lo{};
+                lo.raktarkod = raktarkod;
+                dbw::CopyMemberText(lo.partner, prefix.c_str());
+                return walk(K_ANYAGFEJ_PARTNER1, lo, [&](const RaktarPartnerKey& k) {
+                    return k.raktarkod == raktarkod &&
+                           sys::StartsWithIC(std::string_view(k.partner, strnlen(k.partner, sizeof k.partner)), prefix);
+                });
+            }
+            default: return int{dbw::kNotFound};
+        }
+    });
+    if (status != 0 || !codes || !paramDb_) return status;
+    return dbw::Read(paramDb_, lock, {dbrec::param::GYUJTOKOD}, [&](RDMDb& p) {
+        int s = 0;
+        for (const std::string& code : partners) {
+            gyujtokod_rec g{};
+            const dbw::TextKey<7> k = dbw::MakeTextKey<7>(code.c_str());
+            s = p.findRead(dbrec::param::K_GYUJTOKOD_GYUJTOKOD, &k, &g);
+            if (s == 0) codes->receive(&g, 0);
+            else if (s != dbw::kNotFound) return s;
+        }
+        return s;
+    });
 }
 
 int DBWAnyag::EraseRaktariKonyveles(int32_t raktarkod, int32_t first, int32_t last, bool flag, RDMDb* db) {

@@ -89,6 +89,14 @@ public:
     // The first and last document number of the warehouse (0 and 0 for none).
     int GetElsoUtolsoSorszam(int32_t* first, int32_t* last, int32_t raktarkod, bool lock, RDMDb* db = nullptr);
 
+    // The document headers of a warehouse by the search key field: 15024 from the number in the
+    // text (-N: the last N documents; no text: all), 15025 from the date YYYYMMDD in the text,
+    // 15028 from the document number text on, 15026 the partner codes starting with the text
+    // (at most 6 characters); any other field 2. A non-zero movement code lists only its
+    // documents. Then each collection code the listed headers' partner1 names, once, to the
+    // code receiver (the result is the last lookup's: 2 when that code does not exist).
+    int ReadAnyagfejek(RecStore& headers, RecStore* codes, int keyField, int32_t raktarkod, const char* text,
+                       int32_t mozgasnem, bool lock, RDMDb* db = nullptr);
     // The change of the movement code of a run of documents.
     struct MozgasnemValtas {
         unsigned char aktiv = 0;

@@ -17,6 +17,7 @@
 #include "tervix/db/datasets/blobsegmentcds.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
+#include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/datasets/szamla/szamlakepcds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
@@ -657,20 +658,25 @@ int QzSzamlazas::SzamlaKonyvelesbol(FillSzamlaParams& p) {
         f->Edit();
         f->vevokod->SetAsString(partnerkod);
         f->Post();
-        RDMDb* pdb = partner_->GetPartnerDb();
-        partner_rec pr{};
-        dbw::TextKey<7> pk = dbw::MakeTextKey<7>(partnerkod.c_str());
-        std::optional<OperationGuard> lock;
-        if (pdb && dbw::LockRead(lock, pdb, {dbrec::partner::PARTNER}) &&
-            pdb->findRead(dbrec::partner::K_PARTNER_PARTNERKOD, &pk, &pr) == 0) {
-            LocalCds<TDBWPartnerCDS> partner;
-            partner->Append();
-            partner->writeRecord(&pr, 0);
-            partner->Post();
+        LocalCds<TDBWPartnerCDS> partner;
+        LocalCds<TDBWSzlacimCDS> szlacim;
+        CDSRecStore<partner_rec, dbrec::partner::PARTNER> ps(partner.get());
+        CDSRecStore<szlacim_rec, dbrec::partner::SZLACIM> as(szlacim.get());
+        // a partner that cannot be read leaves the buyer as the document names it
+        if (partner_->ReadPartner(&ps, &as, nullptr, nullptr, nullptr, partnerkod.c_str(), true) == 0 &&
+            partner->RecordCount() > 0) {
+            partner->First();
+            szlacim->First();
             f->Edit();
             CopyPartnerToVevo(partner.get(), f);
             f->Post();
-            fizmod = pr.fizetesimodkod;
+            if (p.cim) {
+                EnsureRow(p.cim);
+                p.cim->Edit();
+                CopySzlacimToSzamlacim(szlacim.get(), p.cim);
+                p.cim->Post();
+            }
+            fizmod = partner->fizetesimodkod->AsInteger();
         }
     }
     if (fizmod == 0) param_->GetParamInt(fizmod, 6, 10, true);

@@ -235,6 +235,12 @@ TEST_F(DatafieldSearchTest, CloseWithoutChoiceAndOneEditOnly) {
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(combo->Visible());
     EXPECT_TRUE(keyEdit->OnExit);
+    // Down twice while the list is open keeps the parked exit handler
+    down(*s, keyEdit);
+    down(*s, keyEdit);
+    combo->CloseUp(false);
+    EXPECT_TRUE(keyEdit->OnExit);
+    changes = 1;
     // a second report of the same close, with a row still shown, changes nothing
     combo->SetKeyValue(Variant("K1"));
     combo->CloseUp(false);

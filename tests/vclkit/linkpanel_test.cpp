@@ -241,6 +241,46 @@ TEST(TransControls, ThePanelShowsThePictureBeneath) {
     EXPECT_EQ(img.pixelColor(55, 20), QColor(0, 128, 0)) << "and through the radio button's background";
 }
 
+TEST(TransControls, ScreenshotOfAMenuPageOverAPicture) {
+    InitKit();
+    TForm form(nullptr);
+    form.SetClientWidth(360);
+    form.SetClientHeight(170);
+    auto* back = new TPaintPanel(&form);
+    back->SetParent(&form);
+    back->SetBevelOuter(bvNone);
+    back->SetBounds(0, 0, 360, 170);
+    TPicture pic;
+    pic.Bitmap.Image() = QImage(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pic.Bitmap.Image().setPixelColor(x, y, QColor(226 - y, 236 - y, 248 - y));
+    back->SetImage(&pic);
+    back->SetTiled(true);
+    const char* links[] = {"Partnerek", "Számlák", "Készlet"};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new TLabelLink(&form);
+        l->SetParent(back);
+        l->SetBounds(16, 16 + i * 22, 120, 16);
+        l->SetCaption(Cp(links[i]));
+        l->Font().SetStyle(0);
+        l->Loaded();
+        if (i == 1) l->SetStyle(1);
+    }
+    auto* glass = new TTransPanel(&form);
+    glass->SetParent(back);
+    glass->SetBounds(160, 12, 190, 100);
+    const char* options[] = {"Nyomtatás most", "Nyomtatás később", "Előnézet"};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new TTransRadioButton(&form);
+        r->SetParent(glass);
+        r->SetBounds(4, 4 + i * 24, 180, 17);
+        r->SetCaption(Cp(options[i]));
+        if (i == 0) r->SetChecked(true);
+    }
+    form.Show();
+    SaveShot(form.Widget(), "vclkit_links_radios");
+}
+
 TEST(DetailSQLDataSet, LinkPairs) {
     auto fields = [](TClientDataSet& ds, std::initializer_list<const char*> names) {
         for (const char* n : names) ds.FieldDefs()->Add(n, ftInteger);

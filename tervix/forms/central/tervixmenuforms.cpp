@@ -2,6 +2,7 @@
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "tervix/forms/placecontrol.h"
 #include "platform/vcl/extctrls.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/forms/central/tervixguiform.h"
@@ -20,15 +21,6 @@ void SetFont(TFont& f, int height, bool bold, TColor color) {
     f.SetColor(color);
 }
 
-// A control owned by the form (so that FindComponent finds it by name) on the parent.
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height) {
-    T* c = new T(owner);
-    c->Name = name;
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
 }  // namespace
 
 // ---- link ---------------------------------------------------------------------------------------
@@ -78,21 +70,21 @@ TTervixPageBase::TTervixPageBase(TComponent* owner, TTervixPageBase** global, co
     SetFont(Font(), 11, false, clWindowText);
     SetClientWidth(clientWidth);
     SetClientHeight(clientHeight);
-    panMain = Make<TPanel>(this, this, "panMain", 0, 0, clientWidth, clientHeight);
+    panMain = PlaceControl<TPanel>(this, this, "panMain", 0, 0, clientWidth, clientHeight);
     panMain->SetAlign(alClient);
     panMain->SetBevelOuter(bvNone);
     panMain->SetBorderWidth(8);
     panMain->SetColor(kPageColor);
     panMain->SetCaption("");
-    labMenuForm = Make<TLabel>(this, panMain, "labMenuForm", 8, 8, clientWidth - 16, 24);
+    labMenuForm = PlaceControl<TLabel>(this, panMain, "labMenuForm", 8, 8, clientWidth - 16, 24);
     labMenuForm->SetAutoSize(false);
     labMenuForm->SetAlignment(taCenter);
     SetFont(labMenuForm->Font(), 19, true, kTitleColor);
     labMenuForm->SetCaption(caption);
-    shpCaptionLine = Make<TShape>(this, panMain, "shpCaptionLine", 8, 34, clientWidth - 16, 2);
+    shpCaptionLine = PlaceControl<TShape>(this, panMain, "shpCaptionLine", 8, 34, clientWidth - 16, 2);
     shpCaptionLine->SetPenColor(kTitleColor);
     shpCaptionLine->SetBrushColor(kTitleColor);
-    imgModule = Make<TImage>(this, panMain, "imgModule", 8, 2, 32, 32);
+    imgModule = PlaceControl<TImage>(this, panMain, "imgModule", 8, 2, 32, 32);
     imgModule->Transparent = true;
     KeyPreview = true;
     OnKeyPress = [this](TObject* sender, char& key) { FormKeyPress(sender, key); };
@@ -105,12 +97,12 @@ TTervixPageBase::~TTervixPageBase() {
 
 TPageLink* TTervixPageBase::AddLink(const char* name, const AnsiString& caption, int left, int top,
                                     const AnsiString& description, TervixGuiFuncIndex index) {
-    auto* link = Make<TPageLink>(this, panMain, name, left, top, 200, 20);
+    auto* link = PlaceControl<TPageLink>(this, panMain, name, left, top, 200, 20);
     link->SetCaption(caption);
-    auto* desc = Make<TLabel>(this, panMain, (AnsiString(name) + "Desc").c_str(), left, top + 25, 240, 16);
+    auto* desc = PlaceControl<TLabel>(this, panMain, (AnsiString(name) + "Desc").c_str(), left, top + 25, 240, 16);
     SetFont(desc->Font(), 13, false, clWindowText);
     desc->SetCaption(description);
-    auto* bullet = Make<TShape>(this, panMain, (AnsiString("shp") + (name + 3)).c_str(), left - 15, top + 7, 5, 5);
+    auto* bullet = PlaceControl<TShape>(this, panMain, (AnsiString("shp") + (name + 3)).c_str(), left - 15, top + 7, 5, 5);
     bullet->SetBrushColor(kTitleColor);
     bullet->SetPenColor(kTitleColor);
     links_.push_back({link, desc, bullet});
@@ -120,7 +112,7 @@ TPageLink* TTervixPageBase::AddLink(const char* name, const AnsiString& caption,
 
 TSpeedButton* TTervixPageBase::AddButton(const char* name, const AnsiString& caption, int left, int top, int width,
                                          TervixGuiFuncIndex index) {
-    auto* b = Make<TSpeedButton>(this, panMain, name, left, top, width, 26);
+    auto* b = PlaceControl<TSpeedButton>(this, panMain, name, left, top, width, 26);
     b->SetFlat(true);
     b->SetCaption(caption);
     bindings.Append(new PublicCtrlOperation<TervixGuiFront, TervixGuiFuncIndex>(b, index, front_));
@@ -129,12 +121,12 @@ TSpeedButton* TTervixPageBase::AddButton(const char* name, const AnsiString& cap
 
 TImage* TTervixPageBase::AddSection(const AnsiString& caption, int imageLeft, int imageTop, int labelLeft, int labelTop,
                                     int lineTop, int lineLeft, int lineWidth) {
-    auto* img = Make<TImage>(this, panMain, "", imageLeft, imageTop, 24, 24);
+    auto* img = PlaceControl<TImage>(this, panMain, "", imageLeft, imageTop, 24, 24);
     img->Transparent = true;
-    auto* label = Make<TLabel>(this, panMain, "", labelLeft, labelTop, 300, 16);
+    auto* label = PlaceControl<TLabel>(this, panMain, "", labelLeft, labelTop, 300, 16);
     SetFont(label->Font(), 13, true, clBlack);
     label->SetCaption(caption);
-    auto* line = Make<TShape>(this, panMain, "", lineLeft, lineTop, lineWidth, 1);
+    auto* line = PlaceControl<TShape>(this, panMain, "", lineLeft, lineTop, lineWidth, 1);
     line->SetPenColor(clSilver);
     line->SetBrushColor(clSilver);
     return img;
@@ -206,7 +198,7 @@ TTervixMenuForm::TTervixMenuForm(TComponent* owner)
                               "btnAruMozgas", "btnPartner", "btnAru"})
             GetImageListBmp(FindComponent(b), TervixGuiForm->imgShared24, 14);
     }
-    labVersion = Make<TLabel>(this, panMain, "labVersion", 8, 553 - 8 - 16, 792 - 16, 14);
+    labVersion = PlaceControl<TLabel>(this, panMain, "labVersion", 8, 553 - 8 - 16, 792 - 16, 14);
     labVersion->SetAutoSize(false);
     labVersion->SetAlignment(taRightJustify);
     labVersion->SetAlign(alBottom);
@@ -362,38 +354,38 @@ TTervixNevjegyForm::TTervixNevjegyForm(TComponent* owner) : TForm(owner) {
     KeyPreview = true;
     SetClientWidth(425);
     SetClientHeight(150);
-    panMain = Make<TPanel>(this, this, "panMain", 0, 0, 425, 116);
+    panMain = PlaceControl<TPanel>(this, this, "panMain", 0, 0, 425, 116);
     panMain->SetAlign(alClient);
     panMain->SetColor(8881784);
     panMain->SetBevelOuter(bvNone);
     panMain->SetBorderWidth(6);
     panMain->SetCaption("");
-    auto* head = Make<TPanel>(this, panMain, "panHead", 7, 7, 411, 92);
+    auto* head = PlaceControl<TPanel>(this, panMain, "panHead", 7, 7, 411, 92);
     head->SetColor(kPageColor);
     head->SetBevelOuter(bvNone);
     head->SetCaption("");
     for (int top : {14, 52}) {
-        auto* line = Make<TShape>(this, head, "", 0, top, 411, 2);
+        auto* line = PlaceControl<TShape>(this, head, "", 0, top, 411, 2);
         line->SetPenColor(kTitleColor);
         line->SetBrushColor(kTitleColor);
     }
-    auto* frame = Make<TShape>(this, head, "shpHead", 8, 16, 60, 60);
+    auto* frame = PlaceControl<TShape>(this, head, "shpHead", 8, 16, 60, 60);
     frame->SetPenColor(6709579);
     frame->BrushClear = true;
-    imgHead = Make<TImage>(this, head, "imgHead", 10, 18, 56, 56);
+    imgHead = PlaceControl<TImage>(this, head, "imgHead", 10, 18, 56, 56);
     imgHead->Stretch = true;
     imgHead->Proportional = true;
     try {
         imgHead->Picture.LoadFromFile(sys::JoinPath(vclkit::DefaultSkinFolder(), "TervixModul.bmp"));
     } catch (...) {
     }
-    auto* band = Make<TPanel>(this, head, "labProduct", 90, 17, 318, 34);
+    auto* band = PlaceControl<TPanel>(this, head, "labProduct", 90, 17, 318, 34);
     band->SetColor(8881784);
     band->SetBevelOuter(bvNone);
     band->SetCaption("");
     auto shadowed = [&](TLabel*& top, TLabel*& shadow, const char* name, int left, int width, const AnsiString& text) {
-        shadow = Make<TLabel>(this, band, (AnsiString(name) + "2").c_str(), left + 1, 1, width, 32);
-        top = Make<TLabel>(this, band, name, left, 0, width, 32);
+        shadow = PlaceControl<TLabel>(this, band, (AnsiString(name) + "2").c_str(), left + 1, 1, width, 32);
+        top = PlaceControl<TLabel>(this, band, name, left, 0, width, 32);
         for (TLabel* l : {shadow, top}) {
             l->SetAutoSize(false);
             l->SetAlignment(taCenter);
@@ -405,18 +397,18 @@ TTervixNevjegyForm::TTervixNevjegyForm(TComponent* owner) : TForm(owner) {
     };
     shadowed(labTitle, labTitle2, "labTitle", 4, 210, "Davek Tervix");
     shadowed(labVer, labVer2, "labVer", 220, 90, GetFileVersionText(2));
-    labVerDetail = Make<TLabel>(this, head, "labVerDetail", 90, 56, 318, 16);
+    labVerDetail = PlaceControl<TLabel>(this, head, "labVerDetail", 90, 56, 318, 16);
     labVerDetail->SetAutoSize(false);
     labVerDetail->SetAlignment(taRightJustify);
     // Cream on the light header would not be readable: the detail takes the title colour.
     SetFont(labVerDetail->Font(), 11, false, kTitleColor);
     labVerDetail->SetCaption("v" + ShownVersionText(GetFileVersionText(4)));
-    auto* bar = Make<TPanel>(this, this, "panButtons", 0, 116, 425, 34);
+    auto* bar = PlaceControl<TPanel>(this, this, "panButtons", 0, 116, 425, 34);
     bar->SetAlign(alBottom);
     bar->SetBevelOuter(bvNone);
     bar->SetColor(8816762);
     bar->SetCaption("");
-    btnOk = Make<TButton>(this, bar, "btnOk", 425 - 75 - 10, 4, 75, 25);
+    btnOk = PlaceControl<TButton>(this, bar, "btnOk", 425 - 75 - 10, 4, 75, 25);
     btnOk->SetCaption("Ok");
     btnOk->ModalResult = mrOk;
     btnOk->OnClick = [this](TObject*) { Close(); };

@@ -439,6 +439,7 @@ UIModuleBase* MainFormCore::LoadGuiModule(const AnsiString& name, const AnsiStri
                 ctx.mainWindow = mainForm_;
                 ctx.mainWindowHandle = mainForm_ ? mainForm_->WindowHandle() : nullptr;
                 ctx.formCenter = mainForm_ ? mainForm_->GetFormCenter() : nullptr;
+                ctx.keyTable = mainForm_ ? mainForm_->GetFormAction() : nullptr;
                 ctx.formTexts = formTexts_.get();
                 ctx.mainWindowLook = mainForm_ ? mainForm_->GetLook() : nullptr;
                 ctx.messageLog = log;

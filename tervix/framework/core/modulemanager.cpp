@@ -31,7 +31,8 @@ bool IsPlainUserName(const AnsiString& name) {
     if (name == "." || name == "..") return false;
     for (char c : name.view()) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
+        if (c == '/' || c == '\\' || c == ':' || c == '[' || c == ']' || c == '=' || u < 0x20 || u == 0x7F)
+            return false;
     }
     return true;
 }

@@ -39,8 +39,9 @@ struct RequiredModule {
 
 // The longest user name that can be a folder and a log name: the login name of a user record.
 constexpr int kMaxUserNameLength = 8;
-// A name that can safely become a folder and a file name: 1..8 characters, no path separator,
-// no drive colon, not "." or "..", no control character.
+// A name that can safely become a folder, a file name and an ini section name: 1..8 characters,
+// no path separator, no drive colon, not "." or "..", no control character (line breaks
+// included), no "[", "]" or "=".
 bool IsPlainUserName(const AnsiString& name);
 
 class ModuleManager {

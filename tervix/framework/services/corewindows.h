@@ -8,6 +8,7 @@
 class MessageMachine;
 class MessageboxMachine;
 class FormCenter;
+class FormAction;
 class UIModuleInfo;
 class UIFuncInfo;
 struct DbGroupInfo;
@@ -32,6 +33,7 @@ public:
     virtual MessageMachine* GetMessageMachine() = 0;
     virtual MessageboxMachine* GetMessageboxMachine() = 0;
     virtual FormCenter* GetFormCenter() { return nullptr; }
+    virtual FormAction* GetFormAction() { return nullptr; }
     virtual void* WindowHandle() { return this; }
     virtual const void* GetLook() { return nullptr; }
     virtual int StatusColour() { return 0; }

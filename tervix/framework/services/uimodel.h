@@ -217,6 +217,21 @@ private:
 };
 
 // The core's published front: selects the main window's printer for a module.
+// The main window's function-key table as the data-entry controls ask it: the editing
+// sub-operation a key stands for, and the key of a sub-operation.
+class FormAction {
+public:
+    struct Key {
+        int key = 0;
+        bool ctrl = false, alt = false, shift = false;
+    };
+    virtual ~FormAction() = default;
+    virtual int SubOperationOf(const Key& key) const = 0;
+    virtual int SubOperationOf(int key, bool ctrl, bool alt, bool shift) const = 0;
+    // False when no key has the sub-operation; `out` may be null.
+    virtual bool KeyOf(int subOperation, Key* out) const = 0;
+};
+
 struct PrinterRequest {
     int index = 0;
     char name[50] = {};
@@ -260,6 +275,7 @@ public:
     CoreMainWindow* mainWindow = nullptr;
     void* mainWindowHandle = nullptr;
     FormCenter* formCenter = nullptr;
+    FormAction* keyTable = nullptr;
     MessageMachine* messageLog = nullptr;
     MessageboxMachine* messageBoxes = nullptr;
     ConfigData* formTexts = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/dbgrids.h"
 #include "tests/tervix/framekit/fixture.h"
+#include "systemdb.h"
 #include "testutil.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
@@ -131,30 +132,7 @@ class DataFormEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         InitWindows();
-        DKYSession s;
-        s.setup(root.dir.path().c_str(), "", "INTERNAL");
-        ASSERT_TRUE(s.open());
-        RDMDb* db = s.openModuleDb(0, 0);
-        ASSERT_NE(db, nullptr);
-        ASSERT_TRUE(s.beginTrans("fill"));
-        felhasznalo_rec u{};
-        u.felhasznalokod = 1;
-        std::strcpy(u.rovidnev, "tervix");
-        u.defaultjogkod = 63;
-        u.aktiv = 1;
-        ASSERT_EQ(db->fillNew(FELHASZNALO, &u), 0);
-        ceg_rec c{};
-        c.cegkod = 1;
-        std::strcpy(c.cegnev, "Kovács és Társa Kft."_a.c_str());
-        ASSERT_EQ(db->fillNew(CEG, &c), 0);
-        ASSERT_TRUE(s.commitTrans());
-        ASSERT_TRUE(s.loadCatalogue());
-        DBWBiltosys svc(&s);
-        svc.AttachSession(&s);
-        const PasswordChangeAuth admin{"tervix", nullptr, 63};
-        ASSERT_EQ(svc.writeDBWPwd("tervix", "kalmor", admin), 0);
-        s.closeAll();
-        s.close();
+        FillAdministrator(root.dir.path());
     }
     void TearDown() override {
         SetMessageboxSink(nullptr);

@@ -16,6 +16,7 @@
 #include "tervix/forms/dbbaseform.h"
 #include "tervix/forms/formoperations.h"
 #include "tervix/forms/qzbaseform.h"
+#include "vclkit/Dropdownbutton.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/exexception.h"
 
@@ -537,6 +538,29 @@ TEST_F(DbFormsTest, ModuleFormHeaderFollowsTheWindowStateAndSelectionTitle) {
     delete host;
 }
 
+TEST_F(DbFormsTest, ModalShowingTurnsAnMdiChildIntoADialog) {
+    auto* host = new MdiHost;
+    Application->SetMainForm(host);
+    host->SetBounds(0, 0, 900, 650);
+    host->Show();
+    auto* f = new ModuleForm(host);
+    f->SetFormStyle(fsMDIChild);
+    f->closeActionPreset = caHide;
+    bool seenVisible = false;
+    QTimer::singleShot(0, [&] {
+        QApplication::processEvents();
+        seenVisible = f->WindowWidget() && f->WindowWidget()->isVisible() && f->WindowWidget()->isWindow();
+        f->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    EXPECT_TRUE(seenVisible) << "shown as a window of its own";
+    EXPECT_EQ(f->FormStyle(), fsNormal);
+    EXPECT_EQ(f->BorderStyle(), bsDialog);
+    delete f;
+    Application->SetMainForm(nullptr);
+    delete host;
+}
+
 class Dialog : public TDialogForm {
 public:
     Dialog() : TDialogForm(nullptr) {
@@ -556,6 +580,37 @@ TEST_F(DbFormsTest, DialogFormKeepsItsDesignedPanelCentredBelowTheHeader) {
     EXPECT_EQ(d->panMain->Top(), (d->ClientHeight() - 22 - 120) / 2);
     d->closeForm(true);
     QApplication::processEvents();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DropdownButtonFrame, TheMenuDropsUnderTheMainButton) {
+    InitWindows();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* frame = new TDropdownButton(&form);
+    frame->SetParent(&form);
+    EXPECT_EQ(frame->Width(), 80);
+    EXPECT_EQ(frame->btnDropdown->Width(), 15);
+    EXPECT_EQ(frame->btnDropdownButton->Caption(), "Kapcsolat");
+    form.Show();
+    QApplication::processEvents();
+    frame->btnDropdown->Click();  // no menu: nothing happens
+    EXPECT_EQ(TPopupMenu::OpenMenu(), nullptr);
+
+    frame->SetBounds(40, 30, 100, 25);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->btnDropdownButton->Width(), 85);
+    int x, y;
+    frame->DropPoint(x, y);
+    const QPoint expected = frame->Widget()->mapToGlobal(QPoint(1, 25));
+    EXPECT_EQ(x, expected.x());
+    EXPECT_EQ(y, expected.y());
+    bool handled = false;
+    frame->FrameContextPopup(frame, 5, 5, handled);
+    EXPECT_TRUE(handled) << "a right click shows no context menu";
 }
 
 }  // namespace

@@ -118,7 +118,14 @@ protected:
 };
 
 TEST_F(MainWindow, FunctionKeysReachTheActiveFormsSlots) {
+    // Without a form no record action can run.
+    for (int item : {0, 1, 2, 3, 4, 6, 7, 8, 9, 11}) {
+        QWidget* b = main->RecToolBar->ButtonOf(item);
+        ASSERT_NE(b, nullptr) << item;
+        EXPECT_FALSE(b->isEnabled()) << item;
+    }
     RecForm* f = OpenForm();
+    for (int item : {0, 1, 6, 11}) EXPECT_TRUE(main->RecToolBar->ButtonOf(item)->isEnabled()) << item;
     ASSERT_NE(f, nullptr);
     struct Case {
         int key;
@@ -168,6 +175,25 @@ TEST_F(MainWindow, FunctionKeysReachTheActiveFormsSlots) {
     EXPECT_TRUE(f->calls.empty()) << "no key is dispatched while a box of the main window is open";
 }
 
+TEST_F(MainWindow, FormCenterKnowsTheFreeClientArea) {
+    main->SetBounds(0, 0, 1100, 760);
+    QApplication::processEvents();
+    int l, t, r, b;
+    main->formCenter->clientRect(l, t, r, b);
+    EXPECT_EQ(r, main->ClientWidth());
+    EXPECT_EQ(b, main->ClientHeight() - main->panToolbar->Height() - main->StatusBar->Height());
+}
+
+TEST_F(MainWindow, HidingTheNavigatorDisablesTheFrameActionsButExit) {
+    SendMessage(main->Handle(), WM_MAIN_STARTUP, 1, 0);
+    EXPECT_FALSE(main->panNavigator->Visible());
+    EXPECT_FALSE(main->actNevjegy->Enabled);
+    EXPECT_TRUE(main->actExit->Enabled);
+    SendMessage(main->Handle(), WM_MAIN_STARTUP, 1, 1);
+    EXPECT_TRUE(main->panNavigator->Visible());
+    EXPECT_TRUE(main->actNevjegy->Enabled);
+}
+
 TEST_F(MainWindow, KeyTableKeepsTheFirstAssignmentOfAKey) {
     std::vector<KeyboardAssignment> list;
     for (const char* t : {"save=F2", "insert=F2", "add=F6", "sticky=F10", "navigator=F11"}) {
@@ -183,7 +209,11 @@ TEST_F(MainWindow, KeyTableKeepsTheFirstAssignmentOfAKey) {
     FunctionKeyEntry e;
     EXPECT_TRUE(table.KeyOf(13, &e));
     EXPECT_EQ(e.key, VK_F6);
-    EXPECT_FALSE(table.KeyOf(21, nullptr));
+    EXPECT_FALSE(table.KeyOf(21, static_cast<FormAction::Key*>(nullptr)));
+    const FormAction& keys = table;
+    FormAction::Key k;
+    EXPECT_TRUE(keys.KeyOf(13, &k));
+    EXPECT_EQ(keys.SubOperationOf(k), 13);
     table.Build({});
     EXPECT_EQ(table.entries.size(), 9u) << "an empty list takes the defaults";
 }

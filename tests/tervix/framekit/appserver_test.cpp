@@ -181,7 +181,8 @@ TEST_F(UserHomeTest, UserNamesThatAreNoPlainNameAreRefused) {
         const char* name;
         bool plain;
     } cases[] = {{"anna", true}, {"12345678", true}, {"123456789", false}, {"", false}, {"..", false},
-                 {".", false},   {"a/b", false},     {"a\\b", false},      {"c:x", false}, {"a\tb", false}};
+                 {".", false},   {"a/b", false},     {"a\\b", false},      {"c:x", false}, {"a\tb", false},
+                 {"a]b", false}, {"a=b", false},     {"a\nb", false},      {"[x", false}};
     for (const auto& c : cases) EXPECT_EQ(IsPlainUserName(c.name), c.plain) << c.name;
     AnsiString error;
     EXPECT_FALSE(Login("../kint", &error));

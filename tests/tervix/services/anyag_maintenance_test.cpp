@@ -128,4 +128,47 @@ TEST_F(MaintenanceTest, MovementCodeOfARun) {
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);  // lines and values stay
 }
 
+TEST_F(MaintenanceTest, DocumentSearch) {
+    // documents 5 and 6 of partners P1 and P2; only P1 is a collection code
+    for (const char* p : {"P1", "P2"}) {
+        anyagfej_rec h = Header(1, 0, 2, 20261215);
+        SVC_TEXT(h, partner1, p);
+        SVC_TEXT(h, bizonylatszam, p[1] == '1' ? "B-100" : "B-200");
+        auto hs = CollectOf<anyagfej_rec>(ANYAGFEJ, {h});
+        auto ls = CollectOf<anyaglab_rec>(ANYAGLAB, {Line("A", 1, 100)});
+        AnyagfejKulcs n;
+        ASSERT_EQ(svc->InsertRaktariKonyveles(*hs, *ls, n, nullptr, true, 1, true), 0);
+    }
+    gyujtokod_rec g{};
+    SVC_TEXT(g, gyujtokod, "P1");
+    put(param, dbrec::param::GYUJTOKOD, std::vector<gyujtokod_rec>{g});
+    struct Case {
+        int key;
+        const char* text;
+        int32_t mozgasnem;
+        std::vector<int32_t> numbers;
+        int result;
+    };
+    const Case cases[] = {
+        {K_ANYAGFEJ_AZON, "", 0, {1, 2, 3, 4, 5, 6}, 2},
+        {K_ANYAGFEJ_AZON, "-2", 0, {5, 6}, 2},
+        {K_ANYAGFEJ_AZON, "-10", 0, {1, 2, 3, 4, 5, 6}, 2},
+        {K_ANYAGFEJ_AZON, "4", 3, {4}, 0},
+        {K_ANYAGFEJ_DATUM, "20261210", 0, {5, 6}, 2},
+        {K_ANYAGFEJ_BIZSZAM, "B-2", 0, {6}, 2},
+        {K_ANYAGFEJ_PARTNER1, "p1", 0, {5}, 0},
+        {12345, "", 0, {}, 2},
+    };
+    for (const Case& c : cases) {
+        auto hs = CollectOf<anyagfej_rec>(ANYAGFEJ);
+        auto codes = CollectOf<gyujtokod_rec>(dbrec::param::GYUJTOKOD);
+        EXPECT_EQ(svc->ReadAnyagfejek(*hs, codes.get(), c.key, 1, c.text, c.mozgasnem, true), c.result) << c.text;
+        std::vector<int32_t> got;
+        for (size_t i = 0; i < hs->rows.size(); ++i) got.push_back(hs->row<anyagfej_rec>(i).tetelszam);
+        EXPECT_EQ(got, c.numbers) << c.key << " " << c.text;
+        const bool p1 = std::find(c.numbers.begin(), c.numbers.end(), 5) != c.numbers.end();
+        EXPECT_EQ(codes->rows.size(), p1 ? 1u : 0u) << c.text;
+    }
+}
+
 }  // namespace

@@ -8,12 +8,15 @@
 #include "tervix/db/datasets/blobsegmentcds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/datasets/param/paramcds.h"
+#include "tervix/db/datasets/partner/partnercds.h"
+#include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlakepcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/records/partner.h"
 
 namespace {
 
@@ -121,6 +124,46 @@ TEST(SzamlaOsszegTest, StockReferences) {
     EXPECT_FALSE(QzSzamlazas::ParseKonyvelesRef(nullptr, a, b));
 }
 
+TEST(SzamlaPartnerTest, PartnerIntoTheBuyerAndTheInvoiceAddress) {
+    LocalCds<TDBWPartnerCDS> partner;
+    partner->Append();
+    partner->partnerkod->SetAsString("P1");
+    partner->partnernev->SetAsString("Partner Kft.");
+    partner->varos->SetAsString("Pécs"_cp);
+    partner->lepcsohaz->SetAsString("B");
+    partner->Post();
+    LocalCds<TDBWSzamlafejCDS> fej;
+    fej->Append();
+    fej->lepcsohaz->SetAsString("A");
+    QzSzamlazas::CopyPartnerToVevo(partner.get(), fej.get());
+    fej->Post();
+    EXPECT_STREQ(fej->vevokod->AsString().c_str(), "P1");
+    EXPECT_STREQ(fej->vevonev->AsString().c_str(), "Partner Kft.");
+    EXPECT_STREQ(fej->varos->AsString().c_str(), "Pécs"_cp);
+    EXPECT_STREQ(fej->lepcsohaz->AsString().c_str(), "A");  // not copied
+
+    LocalCds<TDBWSzlacimCDS> szlacim;
+    szlacim->Append();
+    szlacim->nev1->SetAsString("Számla név"_cp);
+    szlacim->orszag->SetAsString("HU");
+    szlacim->lepcsohaz->SetAsString("C");
+    szlacim->Post();
+    LocalCds<TDBWSzamlacimCDS> cim;
+    cim->Append();
+    cim->lepcsohaz->SetAsString("D");
+    cim->varos->SetAsString("Győr"_cp);
+    QzSzamlazas::CopySzlacimToSzamlacim(szlacim.get(), cim.get());
+    EXPECT_STREQ(cim->nev1->AsString().c_str(), "Számla név"_cp);
+    EXPECT_STREQ(cim->orszag->AsString().c_str(), "HU");
+    EXPECT_TRUE(cim->varos->IsNull());
+    EXPECT_STREQ(cim->lepcsohaz->AsString().c_str(), "D");
+    szlacim->Next();  // at the end: the fields are cleared
+    QzSzamlazas::CopySzlacimToSzamlacim(szlacim.get(), cim.get());
+    EXPECT_TRUE(cim->nev1->IsNull());
+    EXPECT_STREQ(cim->lepcsohaz->AsString().c_str(), "D");
+    cim->Post();
+}
+
 class FillTest : public QzTest {
 protected:
     void SetUp() override {
@@ -172,6 +215,26 @@ TEST_F(FillTest, CopyAndCancellation) {
     EXPECT_TRUE(e.kontir->anyagtetelszam->IsNull());
     // the cancelling invoice in the header row refuses every fill
     EXPECT_EQ(qz->FillSzamla(QzSzamlazas::kMasolat, e.p), QzSzamlazas::kStornozoSzamla);
+}
+
+TEST_F(FillTest, TheDefaultNoteOfThePadFillsAnEmptyNote) {
+    TBlobSegmentCDS padNote;
+    padNote.DataSet()->CreateDataSet();
+    padNote.DataSet()->Edit();
+    padNote.BlobField()->SetAsString("Köszönjük a vásárlást!"_cp);
+    padNote.DataSet()->Post();
+    BlobRecStore<szmegj_rec, SZMEGJ> store(&padNote);
+    ASSERT_EQ(szsvc->WriteAllomanyMegj(store, 1, 1, true), 0);
+    Invoice inv;
+    szamlafej_rec h = szamlatest::Header(1, 1);
+    inv.add(h, {WLine("A", 1)});
+    inv.megj->rows.clear();  // an invoice without a note of its own
+    int32_t s = 0;
+    ASSERT_EQ(inv.insert(*szsvc, s), 0);
+    Editing e({1, 1, 0}, {1, 1, s});
+    loadPads(e);
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kMasolat, e.p), 0);
+    EXPECT_STREQ(e.megj.BlobField()->AsString().c_str(), "Köszönjük a vásárlást!"_cp);
 }
 
 TEST_F(FillTest, FinalInvoiceFromOneDeliveryNote) {
@@ -256,6 +319,42 @@ TEST_F(FillTest, InvoiceFromAStockDocument) {
     again.p.forrasRaktar = k.raktarkod;
     again.p.forrasBizonylat = k.tetelszam;
     EXPECT_EQ(qz->FillSzamla(QzSzamlazas::kKonyvelesbol, again.p), QzSzamlazas::kMarSzamlazott);
+}
+
+TEST_F(FillTest, InvoiceFromAStockDocumentTakesThePartner) {
+    RDMDb* partnerDb = catalogue(11, "partner");
+    ASSERT_NE(partnerDb, nullptr);
+    partner_rec pr{};
+    SVC_TEXT(pr, partnerkod, "P1");
+    SVC_TEXT(pr, partnernev, "Partner Kft.");
+    SVC_TEXT(pr, varos, "Eger");
+    pr.fizetesimodkod = 3;
+    put(partnerDb, dbrec::partner::PARTNER, std::vector<partner_rec>{pr});
+    szlacim_rec sc{};
+    SVC_TEXT(sc, partnerkod, "P1");
+    SVC_TEXT(sc, nev1, "Számla Kft."_cp);
+    put(partnerDb, dbrec::partner::SZLACIM, std::vector<szlacim_rec>{sc});
+    fizetesimod_rec fm{};
+    fm.fizetesimodkod = 3;
+    fm.fizetesihatarido = 8;
+    put(param, dbrec::param::FIZETESIMOD, std::vector<fizetesimod_rec>{fm});
+    anyagfej_rec hr = Header(1, 0, 3);
+    SVC_TEXT(hr, partner1, "P1");
+    auto h = svctest::CollectOf<anyagfej_rec>(dbrec::anyag::ANYAGFEJ, {hr});
+    auto l = svctest::CollectOf<anyaglab_rec>(dbrec::anyag::ANYAGLAB, {AnyagTest::Line("A", 1, 100)});
+    AnyagfejKulcs k;
+    ASSERT_EQ(svc->InsertRaktariKonyveles(*h, *l, k, nullptr, true, 1, true), 0);
+    qz = std::make_unique<QzSzamlazas>(&session, 0);  // with the partner database now open
+    Editing e({1, 1, 0}, {});
+    loadPads(e);
+    e.p.forrasRaktar = k.raktarkod;
+    e.p.forrasBizonylat = k.tetelszam;
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kKonyvelesbol, e.p), 0);
+    EXPECT_STREQ(e.fej->vevonev->AsString().c_str(), "Partner Kft.");
+    EXPECT_STREQ(e.fej->varos->AsString().c_str(), "Eger");
+    EXPECT_STREQ(e.cim->nev1->AsString().c_str(), "Számla Kft."_cp);
+    EXPECT_EQ(e.fej->fizmodkod->AsInteger(), 3);
+    EXPECT_DOUBLE_EQ(e.fej->hatarido->AsDateTime() - e.fej->kelt->AsDateTime(), 8);
 }
 
 TEST_F(FillTest, StoredTotalsRecomputed) {

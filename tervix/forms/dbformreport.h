@@ -1,0 +1,95 @@
+// The report of a data form: the form renders its report into a preview inside the form, turns
+// and zooms its pages, prints page ranges from the rendered pages, exports them to PDF, text and
+// HTML files (RTF has no writer here: such an export fails), and keeps the main window's page and
+// zoom display current through the form's action set-up. A form with a report holds one and
+// sends its print, navigation and zoom slots to it.
+#pragma once
+#include <memory>
+
+#include "platform/report/report.h"
+#include "platform/sys/ansistring.h"
+
+class TDbBaseForm;
+class TPanel;
+class TLabel;
+class QWidget;
+
+// The message that changes a report's print orientation: wParam 1 portrait, 2 landscape.
+constexpr unsigned kMsgReportOrientation = 0x8451;
+
+class DbFormReport {
+public:
+    // `previewHost` is the widget the preview's scroll area fills.
+    DbFormReport(TDbBaseForm* form, report::TRvProject* project, QWidget* previewHost);
+    ~DbFormReport();
+
+    // The set-up at the first show: the report objects, the preview, the orientation of the
+    // default printer, the optimal zoom; previewState 1.
+    void setup();
+    bool runReport(const AnsiString& name = AnsiString());
+    bool printReport(int from, int to, int zoom, int orientation, int kind);
+    void applyZoom(int code);
+    bool navigatePreview(int operation);
+    bool rerenderReport();
+    void selectPrinter(int printer, int orientation);
+    // The save dialog for export file type `index` (0 PDF ... 5 HTML): true with the name.
+    bool chooseFile(int index, AnsiString& fileName);
+    void showProgress(int phase);
+    // Before the form closes: the rendered pages and the output file go, the engine is detached.
+    void release();
+    void orientationMessage(int wParam);
+
+    report::TRvSystem& Engine() { return engine_; }
+    report::TRvRenderPreview& Preview() { return preview_; }
+    int PrinterPortrait = 1;  // the default printer's orientation (1 portrait, 2 landscape)
+    AnsiString PrinterName;   // the report device's printer ("PDF" prints into PdfFileName)
+    // Export file types by filter index.
+    static const char* Filter(int index);
+    static const char* Extension(int index);
+
+private:
+    void sendSetup();
+    int zoomPercentFor(int code) const;
+    TDbBaseForm* form_;
+    report::TRvProject* project_;
+    report::TRvSystem engine_;
+    report::TRvRenderPreview preview_;
+    report::TRvRenderPrinter printerRenderer_;
+    report::TRvRenderPDF pdf_;
+    report::TRvRenderText text_;
+    report::TRvRenderRTF rtf_;
+    report::TRvRenderHTML html_;
+    QWidget* host_;
+    TPanel* progress_ = nullptr;
+    TLabel* progressText_ = nullptr;
+    double reportRunTime_ = 0;
+    static int optimalZoom_;
+};
+
+#include "tervix/forms/qzbaseform.h"
+
+// A data form with a report: its preview fills `previewPanel`; the print, navigation and zoom
+// slots go to the report. The subclass adds the project's reports and sets reportName.
+class TReportDbForm : public TQzBaseForm {
+public:
+    explicit TReportDbForm(TComponent* owner);
+    template <class T>
+    TReportDbForm(TComponent* owner, T** global) : TQzBaseForm(owner, global) {
+        construct();
+    }
+    ~TReportDbForm() override;
+    void initForm() override;
+    bool printRec(int from, int to, int zoom, int orientation, int kind, int ownPrint) override;
+    bool navigateRec(int operation) override;
+    void setZoom(int zoomCode) override { report->applyZoom(zoomCode); }
+    void selectPrinter(int printer, int orientation) override { report->selectPrinter(printer, orientation); }
+    void showProgress(int phase) override { report->showProgress(phase); }
+    bool canClose(bool force) override;
+
+    report::TRvProject project;
+    TPanel* previewPanel = nullptr;
+    std::unique_ptr<DbFormReport> report;
+
+private:
+    void construct();
+};

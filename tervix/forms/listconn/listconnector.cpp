@@ -1,0 +1,191 @@
+#include "tervix/forms/listconnector.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWidget>
+#include <cstring>
+
+#include "pageout/preview.h"
+#include "pageout/printinfo.h"
+#include "pageout/prnlist.h"
+#include "pageout/xyprinter.h"
+#include "pageout/xyprintout.h"
+#include "platform/owl/dc.h"
+#include "platform/owl/module.h"
+#include "platform/owl/window.h"
+#include "platform/sys/files.h"
+
+int ListOutputFromPrintKind(int printKind) {
+    switch (printKind) {
+        case -2: return 0;
+        case -1: return 1;
+        case -13: return 2;
+        default: return printKind;
+    }
+}
+
+DBWListConnector::DBWListConnector() = default;
+
+DBWListConnector::~DBWListConnector() {
+    delete previewPage_;
+    previewPage_ = nullptr;
+    delete window_;
+    window_ = nullptr;
+    delete module_;
+    delete printout_;
+    if (info_) {
+        removeQueueFiles(false);
+        delete info_;
+    }
+    delete dc_;
+}
+
+bool DBWListConnector::attach(void* parent, const char* listPath, const char* listName) {
+    parent_ = parent;
+    window_ = new TWindow(nullptr, "");
+    if (parent_) {
+        // The window object stands for the preview panel: its window fills the panel.
+        window_->Create();
+        if (QWidget* w = window_->GetWidget()) {
+            auto* panel = static_cast<QWidget*>(parent_);
+            w->setParent(panel);
+            w->setGeometry(0, 0, panel->width(), panel->height());
+            w->show();
+        }
+    }
+    module_ = new TModule(nullptr, sys::ToOsPath("tervix"));
+    info_ = new TPrintInfo();
+    const char* path = listPath ? listPath : "";
+    std::strncpy(listPath_, path, sizeof listPath_ - 2);
+    const size_t n = std::strlen(listPath_);
+    if (n == 0 || listPath_[n - 1] != '\\') std::strcat(listPath_, "\\");
+    std::strncpy(listName_, listName && *listName ? listName : "DBWLIST", sizeof listName_ - 1);
+    info_->GetPrinterA();
+    return false;
+}
+
+void DBWListConnector::removeQueueFiles(bool checkName) {
+    if (!info_) return;
+    if (checkName && !*info_->GetQueueFile()) return;
+    if (info_->GetSource() != 0 || info_->GetTarget() == 8) return;
+    if (*info_->GetQueueFile()) sys::DeleteFile(info_->GetQueueFile());
+    if (*info_->GetQueueIndex()) sys::DeleteFile(info_->GetQueueIndex());
+}
+
+void DBWListConnector::releaseListAndWindow() {
+    if (list_) deleteList(list_);
+    list_ = nullptr;
+    if (printWindow_) deletePrintWindow(printWindow_);
+    printWindow_ = nullptr;
+}
+
+void DBWListConnector::close() {
+    delete previewPage_;
+    previewPage_ = nullptr;
+    delete printout_;
+    printout_ = nullptr;
+    if (list_) deleteList(list_);
+    list_ = nullptr;
+    delete dc_;
+    dc_ = nullptr;
+    if (printWindow_) deletePrintWindow(printWindow_);
+    printWindow_ = nullptr;
+    removeQueueFiles(true);
+}
+
+bool DBWListConnector::run() {
+    printWindow_ = createPrintWindow(window_, listPath_, listName_, info_, module_);
+    if (!printWindow_ || !printWindow_->Create()) return false;
+    list_ = createList(printWindow_, info_, printWindow_);
+    if (list_) return list_->Run() == 0;
+    TPrnList plain(printWindow_, info_);
+    plain.Run();
+    return false;
+}
+
+bool DBWListConnector::preview() {
+    info_->SetFlag(pfQueueToCaller);
+    close();
+    if (!run()) return false;
+    dc_ = info_->GetPrinterA()->MakeDC();
+    if (!dc_) return false;
+    printout_ = new TXyPreviewPrintout("PrtTitle", info_);
+    const TSize size(dc_->GetDeviceCaps(HORZRES), dc_->GetDeviceCaps(VERTRES));
+    previewPage_ = new TXyPreviewPage(window_, *printout_, *dc_, size, 1);
+    previewPage_->MoveWindow(TRect(0, 0, 0, 0));
+    previewPage_->Create();
+    previewPage_->Show();
+    fitPreview(-1);
+    return true;
+}
+
+bool DBWListConnector::print(int fromPage, int toPage, int printKind, int, bool ownPrint) {
+    bool result = true;
+    if (ownPrint) info_->SetFlag(pfQueueToCaller);
+    if (!*info_->GetModulName()) {
+        close();
+        result = run();
+    }
+    if (result && ownPrint) {
+        TXyPrevPrnPrintout printout("test", info_);
+        TXyPrinter* printer = info_->GetPrinterA();
+        if (fromPage > 0 && toPage > 0) {
+            auto& data = printer->GetSetup();
+            data.Flags |= 2;
+            data.FromPage = fromPage;
+            data.ToPage = toPage;
+        }
+        printer->Print(window_, nullptr, 1, printout, 0);
+    }
+    return result;
+}
+
+void DBWListConnector::fitPreview(int code) {
+    if (!previewPage_ || !dc_ || !parent_) return;
+    int width = dc_->GetDeviceCaps(HORZRES), height = dc_->GetDeviceCaps(VERTRES);
+    const int rx = dc_->GetDeviceCaps(LOGPIXELSX), ry = dc_->GetDeviceCaps(LOGPIXELSY);
+    // Unequal resolutions: the page keeps its aspect in screen terms.
+    if (rx != ry && ry > 0) {
+        const double r = static_cast<double>(rx) / ry;
+        if (r < 1) width = static_cast<int>(width / r);
+        else height = static_cast<int>(height * r);
+    }
+    auto* panel = static_cast<QWidget*>(parent_);
+    QWidget* box = panel->parentWidget();
+    QScrollArea* area = nullptr;
+    for (QWidget* w = box; w && !area; w = w->parentWidget()) area = qobject_cast<QScrollArea*>(w);
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize room = area ? area->size() : box ? box->size() : panel->size();
+    const int availW = room.width() - bar, availH = room.height();
+    int left = 0, top = 0, w = 0, h = 0;
+    if (code == -2) {
+        h = availH;
+        w = height > 0 ? h * width / height : 0;
+        left = std::max(0, (availW - w) / 2);
+    } else {
+        w = availW;
+        h = width > 0 ? w * height / width : 0;
+    }
+    panel->setGeometry(left, top, w, h);
+    if (area && area->widget()) area->widget()->resize(std::max(availW, left + w), std::max(availH, h));
+    if (QWidget* win = window_->GetWidget()) {
+        win->setGeometry(0, 0, w, h);
+        win->show();
+    }
+    previewPage_->SetPageSize(TSize(width, height));
+    previewPage_->MoveWindow(TRect(0, 0, w, h));
+    if (area) area->setVerticalScrollBarPolicy(code == -2 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    panel->update();
+}
+
+void DBWListConnector::showPage(int code) {
+    if (!printout_) return;
+    printout_->PaintPage(code);
+    if (previewPage_) previewPage_->Invalidate();
+}
+
+int DBWListConnector::getCurrentPage() { return printout_ ? printout_->GetCurrentPage() : 0; }
+
+int DBWListConnector::getPageCount() { return printout_ ? printout_->GetMaxPage() : 0; }

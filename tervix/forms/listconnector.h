@@ -1,0 +1,78 @@
+// The list connector: runs a list of the list layer as one print-library job into the job's queue
+// file, shows the queue in a preview page inside a panel of the list dialog, turns its pages, fits
+// the page to the panel, prints the queue and removes the queue files when the job is closed. A
+// subclass per module makes the list's print window and list object.
+#pragma once
+#include "platform/sys/ansistring.h"
+
+class TWindow;
+class TModule;
+class TPrintInfo;
+class TPrnList;
+class TPrintDC;
+class TXyPreviewPage;
+class TXyPreviewPrintout;
+
+class DBWListConnectorBase {
+public:
+    virtual ~DBWListConnectorBase() = default;
+    // `parent` is the widget of the list dialog's preview panel (a QWidget), or null.
+    virtual bool attach(void* parent, const char* listPath, const char* listName) = 0;
+    virtual void close() = 0;
+    virtual void release() = 0;
+    virtual bool run() = 0;
+    virtual bool preview() = 0;
+    virtual bool print(int fromPage, int toPage, int printKind, int unused, bool ownPrint) = 0;
+    virtual void fitPreview(int code) = 0;
+    virtual void showPage(int code) = 0;
+    virtual int getCurrentPage() = 0;
+    virtual int getPageCount() = 0;
+};
+
+class DBWListConnector : public DBWListConnectorBase {
+public:
+    DBWListConnector();
+    ~DBWListConnector() override;
+    bool attach(void* parent, const char* listPath, const char* listName) override;
+    void close() override;
+    void release() override { delete this; }
+    bool run() override;
+    bool preview() override;
+    bool print(int fromPage, int toPage, int printKind, int unused, bool ownPrint) override;
+    void fitPreview(int code) override;
+    void showPage(int code) override;
+    int getCurrentPage() override;
+    int getPageCount() override;
+
+    TPrintInfo* JobInfo() const { return info_; }
+    const char* ListName() const { return listName_; }
+    const char* ListPath() const { return listPath_; }
+    TXyPreviewPage* PreviewPage() const { return previewPage_; }
+
+protected:
+    virtual TWindow* createPrintWindow(TWindow* window, const char* listPath, const char* listName, TPrintInfo* info,
+                                       TModule* module) = 0;
+    virtual void deletePrintWindow(TWindow* printWindow) = 0;
+    virtual TPrnList* createList(TWindow* parent, TPrintInfo* info, TWindow* printWindow) = 0;
+    virtual void deleteList(TPrnList* list) = 0;
+    // A subclass's destructor calls this for what it still holds.
+    void releaseListAndWindow();
+
+private:
+    void removeQueueFiles(bool checkName);
+    void* parent_ = nullptr;  // the preview panel's widget
+    TWindow* window_ = nullptr;
+    TModule* module_ = nullptr;
+    TPrintInfo* info_ = nullptr;
+    TPrnList* list_ = nullptr;
+    TWindow* printWindow_ = nullptr;
+    TPrintDC* dc_ = nullptr;
+    TXyPreviewPage* previewPage_ = nullptr;
+    TXyPreviewPrintout* printout_ = nullptr;
+    char listName_[32] = {};
+    char listPath_[260] = {};
+};
+
+// The output code of the list print parameters for a print kind: -2 printer 0, -1 preview 1,
+// -13 text file 2; any other kind unchanged.
+int ListOutputFromPrintKind(int printKind);

@@ -1,0 +1,165 @@
+#include "tervix/forms/listdialog.h"
+
+#include "platform/sys/literal.h"
+
+namespace {
+TPanel* Panel(TComponent* owner, TWinControl* parent, const char* name, TColor color) {
+    auto* p = new TPanel(owner);
+    p->Name = name;
+    p->SetParent(parent);
+    p->SetCaption("");
+    p->SetColor(color);
+    return p;
+}
+}  // namespace
+
+void TListDialogForm::construct(DBWListConnectorBase* connector) {
+    listConnector = connector;
+    SetCaption("ListDialogForm");
+    SetColor(6709579);
+    panMain = Panel(this, this, "panMain", 8816762);
+    panMain->SetBorderWidth(6);
+    panMain->SetBounds(0, 0, 600, 400);
+    mainWidth = panMain->Width();
+    mainHeight = panMain->Height();
+    panList = Panel(this, this, "panList", 8816762);
+    panList->SetBorderWidth(6);
+    panList->SetVisible(false);
+    panListCmd = Panel(this, panList, "panListCmd", 13623782);
+    panListCmd->SetWidth(44);
+    panListCmd->SetAlign(alRight);
+    ScrollBox = Panel(this, panList, "ScrollBox", clCream);
+    ScrollBox->SetAlign(alClient);
+    ScrollBox->SetBevelOuter(bvNone);
+    panPreviewParent = Panel(this, ScrollBox, "panPreviewParent", clCream);
+    panPreviewParent->SetBevelOuter(bvNone);
+    panPreviewParent->SetBounds(0, 0, 10, 10);
+
+    actionManager = new TActionManager(this);
+    struct Zoom {
+        TAction*& action;
+        const char* name;
+        AnsiString caption;
+        int code;
+    } zooms[] = {{PageWidthAct, "PageWidthAct", "Szélesség"_a, -1},
+                 {PageHeightAct, "PageHeightAct", "Egész lap"_a, -2},
+                 {PageOptAct, "PageOptAct", "Optimális"_a, -3}};
+    for (Zoom& z : zooms) {
+        z.action = new TAction(this);
+        z.action->Name = z.name;
+        z.action->Caption = z.caption;
+        z.action->Tag = z.code;
+        z.action->OnExecute = [this](TObject* s) { zoomExecute(s); };
+    }
+
+    previewInput = true;
+    autoReport = false;
+    // The record toolbar: no editing, the page counter shown, print and preview through FormCenter.
+    actionSetup.setEditing(0);
+    actionSetup.setNavigation(0);
+    actionSetup.entries[DatasetActionSetup::PageStatus] = 2;
+    actionSetup.entries[DatasetActionSetup::PrintUpdate] = 3;
+    actionSetup.entries[DatasetActionSetup::PreviewUpdate] = 3;
+}
+
+TListDialogForm::~TListDialogForm() {
+    if (listConnector) listConnector->release();
+    listConnector = nullptr;
+}
+
+void TListDialogForm::initForm() {
+    TQzBaseForm::initForm();
+    panMain->SetAlign(alNone);
+    panMain->SetBounds(panMain->Left(), panMain->Top(), mainWidth, mainHeight);
+}
+
+bool TListDialogForm::refreshRec(int) { return true; }
+
+void TListDialogForm::sendSetup() {
+    if (formCenter) formCenter->sendActionSetup(registeredConnector, &actionSetup);
+}
+
+void TListDialogForm::pageSetup(bool preview) {
+    actionSetup.setEditing(0);
+    actionSetup.setNavigation(preview ? 2 : 0);
+    actionSetup.entries[DatasetActionSetup::Browse] = 0;
+    actionSetup.entries[DatasetActionSetup::NavigationUpdate] = preview ? 3 : 0;
+    actionSetup.entries[DatasetActionSetup::PageStatus] = 2;
+    sendSetup();
+    refreshModebox();
+}
+
+bool TListDialogForm::navigateRec(int operation) {
+    if (!listConnector || viewMode != 1) return true;
+    switch (operation) {
+        case 8: listConnector->showPage(-1); break;
+        case 9: listConnector->showPage(-2); break;
+        case 10: listConnector->showPage(-3); break;
+        case 11: listConnector->showPage(-4); break;
+        default: break;
+    }
+    actionSetup.currentPage = listConnector->getCurrentPage();
+    sendSetup();
+    return true;
+}
+
+bool TListDialogForm::printRec(int from, int to, int zoom, int orientation, int kind, int ownPrint) {
+    if (kind != -2) {
+        setPreviewMode(2);
+        return true;
+    }
+    if (hasReport) return TQzBaseForm::printRec(from, to, zoom, orientation, kind, ownPrint);
+    if (listConnector) return listConnector->print(from, to, kind, 0, ownPrint != 0);
+    reportException(formCenter ? formCenter->messageText("NotImplemented", "") : AnsiString(), "printRec()");
+    return false;
+}
+
+void TListDialogForm::setZoom(int zoomCode) {
+    if (!listConnector) {
+        TQzBaseForm::setZoom(zoomCode);
+        return;
+    }
+    if (zoomCode == -5) zoomCode = -2;
+    if (zoomCode == -4) zoomCode = -1;
+    listConnector->fitPreview(zoomCode);
+}
+
+void TListDialogForm::zoomExecute(TObject* sender) {
+    if (sender == PageWidthAct || sender == PageHeightAct || sender == PageOptAct)
+        setZoom(static_cast<int>(static_cast<TAction*>(sender)->Tag));
+    else
+        setPreviewMode(0);
+}
+
+void TListDialogForm::DataSetPrintExecute(int code) {
+    TQzBaseForm::printRec(0, 0, code == -1 || code == -2 || code == -3 ? code : 0, 0, -1, 1);
+}
+
+void TListDialogForm::setPreviewMode(int mode) {
+    if (mode == 2) mode = viewMode == 1 ? 0 : 1;
+    viewMode = mode;
+    if (mode == 1) {
+        panMain->SetAlign(alNone);
+        panMain->SetVisible(false);
+        panList->SetAlign(alClient);
+        panList->SetVisible(true);
+        AlignControls();
+        pageSetup(true);
+        if (hasReport) {
+            TQzBaseForm::printRec(0, 0, 0, 1, -1, 1);
+        } else if (!listConnector) {
+            reportException(formCenter ? formCenter->messageText("NotImplementedMsgLabel", "") : AnsiString(),
+                            "Hiányzik a ListConnector."_a.c_str());
+        } else if (listConnector->preview()) {
+            actionSetup.currentPage = listConnector->getCurrentPage();
+            actionSetup.pageCount = listConnector->getPageCount();
+            sendSetup();
+        }
+    } else if (mode == 0) {
+        panMain->SetVisible(true);
+        panList->SetAlign(alNone);
+        panList->SetVisible(false);
+        pageSetup(false);
+        previewState = previewState == 2 ? 1 : previewState;
+    }
+}

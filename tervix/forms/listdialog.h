@@ -1,0 +1,55 @@
+// TListDialogForm: the base of every list window. Its parameter page (the subclass's controls on
+// panMain) and its preview page (panList) take turns; the list is shown through a list connector
+// inside the preview page, or through the data form's report preview. The main window's print
+// action prints or switches pages, its navigation actions turn the preview's pages, its zoom
+// actions fit the page.
+#pragma once
+#include "platform/vcl/actions.h"
+#include "tervix/forms/listconnector.h"
+#include "tervix/forms/qzbaseform.h"
+
+class TListDialogForm : public TQzBaseForm {
+public:
+    template <class T>
+    TListDialogForm(TComponent* owner, DBWListConnectorBase* connector, T** global) : TQzBaseForm(owner, global) {
+        construct(connector);
+    }
+    TListDialogForm(TComponent* owner, DBWListConnectorBase* connector) : TQzBaseForm(owner) { construct(connector); }
+    ~TListDialogForm() override;
+
+    void initForm() override;
+    bool refreshRec(int mode) override;
+    bool navigateRec(int operation) override;
+    bool printRec(int from, int to, int zoom, int orientation, int kind, int ownPrint) override;
+    void setZoom(int zoomCode) override;
+    bool isPreviewActive() override { return viewMode == 1; }
+
+    // 0 parameter page, 1 preview page, 2 the other page; any other value is only stored.
+    void setPreviewMode(int mode);
+    // The form owns the connector from now on.
+    void setListConnector(DBWListConnectorBase* connector) { listConnector = connector; }
+    DBWListConnectorBase* getListConnector() const { return listConnector; }
+    // The zoom actions' handler: the action's zoom code; another sender shows the parameter page.
+    void zoomExecute(TObject* sender);
+    // A preview through the data form's report routine, with the zoom of the code.
+    void DataSetPrintExecute(int code);
+
+    TPanel* panMain;
+    TPanel* panList;
+    TPanel* ScrollBox;
+    TPanel* panPreviewParent;
+    TPanel* panListCmd;
+    TActionManager* actionManager;
+    TAction* PageWidthAct;
+    TAction* PageHeightAct;
+    TAction* PageOptAct;
+    int pageWidthImage = 0, pageHeightImage = 0, pageOptImage = 0;
+    int mainWidth = 0, mainHeight = 0;
+    int viewMode = 0;
+    DBWListConnectorBase* listConnector = nullptr;
+
+private:
+    void construct(DBWListConnectorBase* connector);
+    void sendSetup();
+    void pageSetup(bool preview);
+};

@@ -1,0 +1,151 @@
+// The common controls (page control, tree view, progress bar), the dataset actions and the
+// application's key hook with the modifier state of the key.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/vcl/comctrls.h"
+#include "platform/vcl/dbactns.h"
+#include "platform/vcl/dbclient.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/stdctrls.h"
+
+namespace {
+
+class ComCtrlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application->Initialize();
+        Application->ResetTerminated();
+    }
+    void TearDown() override {
+        Application->OnMessage = nullptr;
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ComCtrlsTest, PageControlShowsTheActivePageAndTheVisibleTabs) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto* pc = new TPageControl(&form);
+    pc->SetParent(&form);
+    pc->SetAlign(alClient);
+    TTabSheet* pages[3];
+    for (int i = 0; i < 3; ++i) {
+        pages[i] = new TTabSheet(&form);
+        pages[i]->SetPageControl(pc);
+        pages[i]->SetCaption(AnsiString("Lap ") + AnsiString(std::to_string(i + 1).c_str()));
+    }
+    form.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(pc->ActivePage(), pages[0]);
+    pc->SetActivePage(pages[1]);
+    EXPECT_TRUE(pages[1]->Visible());
+    EXPECT_FALSE(pages[0]->Visible());
+    EXPECT_GT(pages[1]->Top(), 0) << "the page lies below the tabs";
+    EXPECT_EQ(pages[1]->Width(), pc->Width());
+    pages[0]->SetTabVisible(false);
+    auto* tabs = pc->Widget()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->count(), 2);
+    int changes = 0;
+    pc->OnChange = [&](TObject*) { ++changes; };
+    tabs->setCurrentIndex(1);  // "Lap 3"
+    EXPECT_EQ(pc->ActivePage(), pages[2]);
+    EXPECT_EQ(changes, 1);
+    delete pages[2];
+    EXPECT_EQ(pc->PageCount(), 2);
+}
+
+TEST_F(ComCtrlsTest, TreeViewNodesSelectionAndDeletion) {
+    TForm form(nullptr);
+    auto* tree = new TTreeView(&form);
+    tree->SetParent(&form);
+    TTreeNode* root = tree->Items().Add("Számlázás");
+    TTreeNode* child = tree->Items().AddChild(root, "Számlák");
+    int data = 7;
+    TTreeNode* second = tree->Items().AddChild(root, "Tömbök", &data);
+    EXPECT_EQ(root->Count(), 2);
+    EXPECT_EQ(second->Index(), 1);
+    EXPECT_EQ(second->Parent(), root);
+    TTreeNode* seen = nullptr;
+    tree->OnChange = [&](TObject*, TTreeNode* n) { seen = n; };
+    tree->SetSelected(second);
+    EXPECT_EQ(tree->Selected(), second);
+    EXPECT_EQ(seen, second);
+    EXPECT_EQ(*static_cast<int*>(seen->Data), 7);
+    tree->Items().Delete(child);
+    EXPECT_EQ(root->Count(), 1);
+    EXPECT_EQ(static_cast<QTreeWidget*>(tree->Widget())->topLevelItem(0)->childCount(), 1);
+    root->DeleteChildren();
+    EXPECT_EQ(root->Count(), 0);
+    tree->Items().Clear();
+    EXPECT_EQ(tree->Items().Count(), 0);
+
+    TProgressBar bar(nullptr);
+    bar.SetMax(10);
+    bar.SetPosition(12);
+    EXPECT_EQ(bar.Position(), 10);
+}
+
+TEST_F(ComCtrlsTest, DatasetActionsFollowAndMoveTheirSource) {
+    TClientDataSet ds(nullptr);
+    ds.FieldDefs()->Add("n", ftInteger);
+    ds.CreateDataSet();
+    TDataSource src(nullptr);
+    src.SetDataSet(&ds);
+    TDataSetAction post(nullptr, dakPost), insert(nullptr, dakInsert), del(nullptr, dakDelete), next(nullptr, dakNext),
+        first(nullptr, dakFirst);
+    EXPECT_TRUE(post.HandlesTarget(&src));
+    EXPECT_FALSE(post.HandlesTarget(&ds)) << "the target is a data source";
+    del.UpdateTarget(&src);
+    EXPECT_FALSE(del.Enabled) << "nothing to delete";
+    insert.ExecuteTarget(&src);
+    post.UpdateTarget(&src);
+    EXPECT_TRUE(post.Enabled);
+    ds.FieldByName("n")->SetAsInteger(1);
+    post.ExecuteTarget(&src);
+    ds.Append();
+    ds.FieldByName("n")->SetAsInteger(2);
+    ds.Post();
+    first.ExecuteTarget(&src);
+    first.UpdateTarget(&src);
+    EXPECT_FALSE(first.Enabled) << "at the first row";
+    next.ExecuteTarget(&src);
+    EXPECT_EQ(ds.FieldByName("n")->AsInteger(), 2);
+    del.ExecuteTarget(&src);
+    EXPECT_EQ(ds.RecordCount(), 1);
+    ds.Close();
+    next.UpdateTarget(&src);
+    EXPECT_FALSE(next.Enabled) << "a closed dataset";
+}
+
+TEST_F(ComCtrlsTest, TheKeyHookSeesKeysWithTheirModifiersFirst) {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    int formKeys = 0;
+    form.KeyPreview = true;
+    form.OnKeyDown = [&](TObject*, WORD&, TShiftState) { ++formKeys; };
+    std::vector<std::string> seen;
+    Application->OnMessage = [&](TMessage& m, bool& handled) {
+        if (m.Msg != WM_KEYDOWN) return;
+        seen.push_back(std::to_string(m.WParam) + (GetKeyState(VK_CONTROL) < 0 ? "c" : "") +
+                       (GetKeyState(VK_SHIFT) < 0 ? "s" : ""));
+        handled = m.WParam == VK_F2;
+    };
+    form.Show();
+    edit->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(edit->Widget(), Qt::Key_F8, Qt::ControlModifier);
+    QTest::keyClick(edit->Widget(), Qt::Key_F9, Qt::ShiftModifier);
+    QTest::keyClick(edit->Widget(), Qt::Key_F2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"119c", "120s", "113"}));
+    EXPECT_EQ(formKeys, 2) << "a key the hook handled goes no further";
+    EXPECT_EQ(GetKeyState(VK_CONTROL), 0) << "outside a key press";
+}
+
+}  // namespace

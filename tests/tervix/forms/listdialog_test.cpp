@@ -1,0 +1,120 @@
+// The list connector and the list dialog: a list composed through the print library into its
+// queue, previewed inside the dialog's panel, paged, fitted and closed with its queue files.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "platform/sys/files.h"
+#include "platform/sys/literal.h"
+#include "listjob/listjob.h"
+#include "testutil.h"
+#include "tervix/forms/listdialog.h"
+
+namespace {
+
+class ListDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitWindows();
+        dir = sys::MakePrivateTempFolder("listdialog");
+        oldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+        setenv("TMPDIR", sys::ToOsPath(dir).c_str(), 1);
+        listjob::AnswerDialogs(true);
+    }
+    void TearDown() override {
+        listjob::AnswerDialogs(false);
+        if (oldTmp.empty()) unsetenv("TMPDIR");
+        else setenv("TMPDIR", oldTmp.c_str(), 1);
+        sys::RemoveDirTree(dir);
+    }
+    AnsiString dir;
+    std::string oldTmp;
+};
+
+TEST_F(ListDialogTest, AttachNamesAndPaths) {
+    for (auto [path, name, wantPath, wantName] :
+         {std::tuple{"C:\\lista", "", "C:\\lista\\", "DBWLIST"}, std::tuple{"C:\\lista\\", "SZLALST", "C:\\lista\\", "SZLALST"},
+          std::tuple{"", static_cast<const char*>(nullptr), "\\", "DBWLIST"}}) {
+        std::unique_ptr<DBWListConnector> c(listjob::MakeConnector());
+        EXPECT_FALSE(c->attach(nullptr, path, name));
+        EXPECT_STREQ(c->ListPath(), wantPath);
+        EXPECT_STREQ(c->ListName(), wantName);
+    }
+    for (auto [kind, out] : {std::pair{-2, 0}, std::pair{-1, 1}, std::pair{-13, 2}, std::pair{-11, -11}, std::pair{3, 3}})
+        EXPECT_EQ(ListOutputFromPrintKind(kind), out);
+}
+
+TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
+    auto* form = new TListDialogForm(nullptr, nullptr);
+    form->SetBounds(0, 0, 900, 700);
+    form->Show();
+    DBWListConnector* connector = listjob::MakeConnector();
+    connector->attach(form->panPreviewParent->Widget(), dir.c_str(), "LISTA");
+    listjob::Prepare(connector, dir);
+    form->setListConnector(connector);
+
+    form->setPreviewMode(1);
+    EXPECT_TRUE(form->isPreviewActive());
+    EXPECT_TRUE(form->panList->Visible());
+    EXPECT_FALSE(form->panMain->Visible());
+    ASSERT_NE(connector->PreviewPage(), nullptr);
+    EXPECT_EQ(connector->getPageCount(), 3);
+    EXPECT_EQ(form->actionSetup.pageCount, 3);
+    EXPECT_EQ(form->actionSetup.currentPage, 1);
+    const std::string queue = listjob::QueueFile(connector);
+    ASSERT_FALSE(queue.empty());
+    EXPECT_TRUE(sys::FileExists(queue));
+
+    form->navigateRec(11);
+    EXPECT_EQ(form->actionSetup.currentPage, 3);
+    form->navigateRec(9);
+    EXPECT_EQ(form->actionSetup.currentPage, 2);
+    form->navigateRec(12);  // no page turned; the current page is sent again
+    EXPECT_EQ(form->actionSetup.currentPage, 2);
+    form->navigateRec(8);
+    EXPECT_EQ(form->actionSetup.currentPage, 1);
+
+    // Page width fills the panel's width; the whole page centres it in the area's height.
+    form->setZoom(-3);
+    QWidget* panel = form->panPreviewParent->Widget();
+    EXPECT_EQ(panel->x(), 0);
+    EXPECT_GT(panel->height(), panel->width());
+    form->setZoom(-5);
+    EXPECT_EQ(panel->y(), 0);
+    EXPECT_LE(panel->height(), form->ScrollBox->Widget()->height());
+    EXPECT_GT(panel->x(), 0);
+    SaveScreenshot(form->Widget(), "list_dialog_preview");
+
+    // A second preview removes the first job's queue before it composes the next.
+    form->setPreviewMode(2);
+    EXPECT_FALSE(form->isPreviewActive());
+    form->setPreviewMode(1);
+    EXPECT_EQ(listjob::ListsMade(connector), 2);
+    const std::string second = listjob::QueueFile(connector);
+    if (second != queue) EXPECT_FALSE(sys::FileExists(queue));
+    // A print kind other than the printer toggles the page; 5 is only stored.
+    EXPECT_TRUE(form->printRec(0, 0, 0, 0, -11, 1));
+    EXPECT_EQ(form->viewMode, 0);
+    form->setPreviewMode(5);
+    EXPECT_EQ(form->viewMode, 5);
+    delete form;  // releases the connector, its job and its queue files
+    EXPECT_FALSE(sys::FileExists(second));
+}
+
+TEST_F(ListDialogTest, QueueKeptForAnotherReader) {
+    std::unique_ptr<DBWListConnector> c(listjob::MakeConnector());
+    c->attach(nullptr, dir.c_str(), "LISTA");
+    listjob::Prepare(c.get(), dir);
+    listjob::KeepQueue(c.get());
+    EXPECT_TRUE(c->run());
+    const std::string queue = listjob::QueueFile(c.get());
+    ASSERT_FALSE(queue.empty());
+    c->close();
+    EXPECT_TRUE(sys::FileExists(queue));
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// A list job for the list connector tests, built apart from the window tests because the print
+// layer's headers and the class library's headers do not mix in one source.
+#pragma once
+#include <string>
+
+#include "platform/sys/ansistring.h"
+#include "tervix/forms/listconnector.h"
+
+namespace listjob {
+// A connector whose list is a plain print-job driver over a three-page query.
+DBWListConnector* MakeConnector();
+// The job's form file in `dir`, the query, the preview target and the PDF printer.
+void Prepare(DBWListConnector* c, const AnsiString& dir);
+void KeepQueue(DBWListConnector* c);  // target 8: the queue stays for another reader
+int ListsMade(DBWListConnector* c);
+std::string QueueFile(DBWListConnector* c);
+// Answers the print library's dialogs (the start dialog with go, the others with their second
+// button); false removes the answer.
+void AnswerDialogs(bool on);
+}  // namespace listjob
