@@ -33,7 +33,7 @@ RDXTask::RDXTask(const char* openMode) {
 }
 
 RDXTask::~RDXTask() {
-    for (StoreDb* db : std::vector<StoreDb*>(dbs_)) db->taskGone();
+    for (RDXDb* db : std::vector<RDXDb*>(dbs_)) db->taskGone();
     if (currentTask() == this) currentTask() = nullptr;
     while (openCount_ > 0) close();
 }
@@ -41,8 +41,8 @@ RDXTask::~RDXTask() {
 RDXTask* RDXTask::Current() { return currentTask(); }
 void RDXTask::makeCurrentTask() { currentTask() = this; }
 
-void RDXTask::attach(StoreDb* db) { dbs_.push_back(db); }
-void RDXTask::detach(StoreDb* db) { dbs_.erase(std::remove(dbs_.begin(), dbs_.end(), db), dbs_.end()); }
+void RDXTask::attach(RDXDb* db) { dbs_.push_back(db); }
+void RDXTask::detach(RDXDb* db) { dbs_.erase(std::remove(dbs_.begin(), dbs_.end(), db), dbs_.end()); }
 
 void RDXTask::reportError(int status, const char* function) {
     if (!errProc_) return;
@@ -119,11 +119,11 @@ int RDXTask::openOnce(RDMDb* db, const AnsiString& name) {
 // ---- RDXDb, StoreDb ----
 
 RDXDb::RDXDb(const char* name, RDXTask* task) : name_(name ? name : ""), task_(task) {
-    if (task_) task_->attach(static_cast<StoreDb*>(this));
+    if (task_) task_->attach(this);
 }
 
 RDXDb::~RDXDb() {
-    if (task_) task_->detach(static_cast<StoreDb*>(this));
+    if (task_) task_->detach(this);
 }
 
 void RDXDb::taskGone() {

@@ -22,6 +22,7 @@ struct Schema;
 }
 class RDMDb;
 class RDMLocks;
+class RDXDb;
 class StoreDb;
 class StoreObj;
 
@@ -91,14 +92,14 @@ public:
     void makeCurrentTask();
 
     // Databases of the task, told when the task goes so that they never use a dead task.
-    void attach(StoreDb* db);
-    void detach(StoreDb* db);
+    void attach(RDXDb* db);
+    void detach(RDXDb* db);
 
 private:
     ROMErrProc errProc_ = nullptr;
     void* errData_ = nullptr;
     int timeout_ = 0;
-    std::vector<StoreDb*> dbs_;
+    std::vector<RDXDb*> dbs_;
 };
 
 // The dictionary entry of a database: the first two numbers are its version numbers (the

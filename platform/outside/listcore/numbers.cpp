@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -144,10 +145,15 @@ int EUTax(const char* taxNumber) {
         {"SK", "[0-9]{10}"},
         {"XI", "[0-9]{9}|[0-9]{12}|GD[0-4][0-9]{2}|HA[5-9][0-9]{2}"},
     };
-    for (const Form& f : forms) {
-        if (s.compare(0, 2, f.cc) != 0) continue;
-        std::regex re(f.pattern);
-        return std::regex_match(s.substr(2), re) ? 1 : 0;
+    // The patterns are compiled once.
+    static const std::vector<std::regex> compiled = [] {
+        std::vector<std::regex> v;
+        for (const Form& f : forms) v.emplace_back(f.pattern);
+        return v;
+    }();
+    for (size_t i = 0; i < sizeof forms / sizeof forms[0]; ++i) {
+        if (s.compare(0, 2, forms[i].cc) != 0) continue;
+        return std::regex_match(s.substr(2), compiled[i]) ? 1 : 0;
     }
     return 0;
 }

@@ -50,7 +50,8 @@ std::vector<Case> LoadCases(std::string& why) {
 TEST(NumbersOracle, IbanHungarianAccountsAndEuTaxNumbersAgreeWithStdnum) {
     std::string why;
     std::vector<Case> cases = LoadCases(why);
-    if (cases.empty() && why.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-stdnum is missing";
+    if (cases.empty() && (why.find("No module named") != std::string::npos || why.find("not found") != std::string::npos))
+        GTEST_SKIP() << "python3 or python3-stdnum is missing (scripts/install-deps)";
     ASSERT_FALSE(cases.empty()) << why;
     int counted[3] = {};
     for (const Case& c : cases) {
