@@ -1,6 +1,9 @@
 #include "tervix/forms/listdialog.h"
 
 #include "platform/sys/literal.h"
+#include "platform/vcl/extctrls.h"
+#include "tervix/forms/central/tervixguiform.h"
+#include "vclkit/Imageutils.h"
 
 namespace {
 TPanel* Panel(TComponent* owner, TWinControl* parent, const char* name, TColor color) {
@@ -46,12 +49,31 @@ void TListDialogForm::construct(DBWListConnectorBase* connector) {
     } zooms[] = {{PageWidthAct, "PageWidthAct", "Szélesség"_a, -1},
                  {PageHeightAct, "PageHeightAct", "Egész lap"_a, -2},
                  {PageOptAct, "PageOptAct", "Optimális"_a, -3}};
+    // The bar's pictures: the main window's zoom pictures of the skin.
+    zoomImages = new TImageList(this);
+    zoomImages->Width = zoomImages->Height = 24;
+    LoadNamedImages(zoomImages, vclkit::DefaultSkinFolder(), "pagewidth.bmp,pageheight.bmp,pageopt.bmp", "joker24.bmp", 0);
+    actionManager->Images = zoomImages;
+    ListToolbar = new TActionToolBar(this);
+    ListToolbar->Name = "ListToolbar";
+    ListToolbar->SetParent(panListCmd);
+    ListToolbar->SetAlign(alClient);
+    ListToolbar->Orientation = boTopToBottom;
+    ListToolbar->ShowCaptions = false;
+    ListToolbar->ActionManager = actionManager;
+    int image = 0;
     for (Zoom& z : zooms) {
         z.action = new TAction(this);
         z.action->Name = z.name;
         z.action->Caption = z.caption;
+        z.action->Hint = z.caption;
         z.action->Tag = z.code;
+        z.action->ImageIndex = image++;
         z.action->OnExecute = [this](TObject* s) { zoomExecute(s); };
+        actionManager->Actions.push_back(z.action);
+        TActionClientItem* item = ListToolbar->Items().Add();
+        item->Action = z.action;
+        item->ShowCaption = false;
     }
 
     previewInput = true;
@@ -71,6 +93,7 @@ TListDialogForm::~TListDialogForm() {
 
 void TListDialogForm::initForm() {
     TQzBaseForm::initForm();
+    ListToolbar->RecreateControls();
     panMain->SetAlign(alNone);
     panMain->SetBounds(panMain->Left(), panMain->Top(), mainWidth, mainHeight);
 }

@@ -40,6 +40,8 @@ public:
     TScrollBox* ScrollBox;
     TPanel* panPreviewParent;
     TPanel* panListCmd;
+    TActionToolBar* ListToolbar;
+    TImageList* zoomImages;
     TActionManager* actionManager;
     TAction* PageWidthAct;
     TAction* PageHeightAct;

@@ -50,7 +50,11 @@ void GreyLink(TPageLink* link, TLabel* description) {
 
 TTervixPageBase::TTervixPageBase(TComponent* owner, TTervixPageBase** global, const AnsiString& caption, int clientWidth,
                                  int clientHeight)
-    : TForm(owner), front_(GetTervixGuiModule() ? GetTervixGuiModule()->Front() : nullptr), global_(global) {
+    : TQzBaseForm(owner), front_(GetTervixGuiModule() ? GetTervixGuiModule()->Front() : nullptr), global_(global) {
+    // The main window's record toolbar does nothing on a menu page; the page has its own title.
+    actionSetup.reset();
+    actionSetup.setAll(0);
+    showHeader = false;
     SetCaption(caption);
     SetFormStyle(fsMDIChild);
     SetColor(kPageColor);
@@ -150,7 +154,7 @@ void TTervixPageBase::FormKeyPress(TObject* sender, char& key) {
     if (key == 13) controlClick(sender);
 }
 
-void TTervixPageBase::focusChanged(TControl* control, bool entered) {
+void TTervixPageBase::focusChanged(TWinControl* control, int entered) {
     if (auto* link = dynamic_cast<TPageLink*>(control)) link->SetStyle(entered ? 1 : 0);
 }
 
@@ -160,6 +164,7 @@ TTervixMenuForm::TTervixMenuForm(TComponent* owner)
     : TTervixPageBase(owner, reinterpret_cast<TTervixPageBase**>(&TervixMenuForm), "Tervix", 792, 553) {
     Position = poDesktopCenter;
     panMain->TabStop = true;
+    SetActiveControl(panMain);
     bindControls();
     assignClickHandler();
     // Links of switched-off features are grey; they stay bound and clickable.

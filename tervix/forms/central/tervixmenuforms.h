@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/vcl/forms.h"
+#include "tervix/forms/qzbaseform.h"
 #include "platform/vcl/stdctrls.h"
 #include "vclkit/Labellink.h"
 #include "tervix/framework/services/publicfuncoper.h"
@@ -32,7 +33,7 @@ public:
 void GreyLink(TPageLink* link, TLabel* description);
 
 // The shared part of both menu pages: panel, title and its line, module image, the bindings.
-class TTervixPageBase : public TForm {
+class TTervixPageBase : public TQzBaseForm {
 public:
     TTervixPageBase(TComponent* owner, TTervixPageBase** global, const AnsiString& caption, int clientWidth,
                     int clientHeight);
@@ -44,7 +45,8 @@ public:
     // Every bound link and speed button without a click handler gets controlClick.
     void assignClickHandler();
     void FormKeyPress(TObject* sender, char& key);
-    void focusChanged(TControl* control, bool entered);
+    // A link shows the link look while it has the focus.
+    void focusChanged(TWinControl* control, int entered) override;
 
     // A link at (left, top) with its description 25 pixels below and its bullet, bound to the
     // central function.

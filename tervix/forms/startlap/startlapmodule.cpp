@@ -158,7 +158,10 @@ TPanel* HeaderRow(TWinControl* parent, const char* name, TImage*& image, TLabel*
 }
 }  // namespace
 
-TStartlapMenuForm::TStartlapMenuForm(TComponent* owner) : TForm(owner) {
+TStartlapMenuForm::TStartlapMenuForm(TComponent* owner) : TQzBaseForm(owner) {
+    actionSetup.reset();
+    actionSetup.setAll(0);
+    showHeader = false;
     SetCaption("Információs oldal"_a);
     SetFormStyle(fsMDIChild);
     Position = poDesktopCenter;
@@ -226,9 +229,6 @@ TStartlapMenuForm::TStartlapMenuForm(TComponent* owner) : TForm(owner) {
         GetImageListBmp(imgHistory, StartlapGuiForm->imgShared24, 21);
     }
     labVersion->SetCaption("v" + ShownVersionText(GetFileVersionText(4)));
-    OnShow = [this](TObject*) {
-        if (lvNews->ColumnCount() == 0) initForm();
-    };
 }
 
 TStartlapMenuForm::~TStartlapMenuForm() {
@@ -236,6 +236,7 @@ TStartlapMenuForm::~TStartlapMenuForm() {
 }
 
 void TStartlapMenuForm::initForm() {
+    TQzBaseForm::initForm();
     lvHistory->AddColumn("Dátum"_a, 80);
     lvHistory->AddColumn("Leírás"_a, 700);
     TListItem* h = lvHistory->AddItem();

@@ -6,6 +6,7 @@
 #include "tervix/forms/central/tervixguiform.h"
 #include "tervix/forms/central/programmodule.h"
 #include "platform/vcl/forms.h"
+#include "tervix/forms/qzbaseform.h"
 #include "tervix/framework/services/uimodel.h"
 
 // The text of the key (exact), or null when it is missing or empty. CP1250.
@@ -65,12 +66,12 @@ class TPanel;
 class TShape;
 
 // The information page: the product logo, a news line and a program-update line.
-class TStartlapMenuForm : public TForm {
+class TStartlapMenuForm : public TQzBaseForm {
 public:
     explicit TStartlapMenuForm(TComponent* owner);
     ~TStartlapMenuForm() override;
     // The first show: the two list views get their columns and their one row each.
-    void initForm();
+    void initForm() override;
     TPanel* panMain;
     TLabel* labMenuForm;
     TShape* shpCaptionLine;

@@ -92,6 +92,7 @@ TEST_F(PagesTest, CentralPageBindsItsLinksAndGreysSwitchedOffFeatures) {
     TervixMenuForm = page;
     EXPECT_EQ(page->bindings.Count(), 32);
     page->Show();
+    Application->ProcessMessages();
     SaveScreenshot(page->Widget(), "central_menu_page");
     auto* stockLink = Find<TPageLink>(page, "labAruMozgas");
     ASSERT_NE(stockLink, nullptr);
@@ -182,6 +183,7 @@ TEST_F(PagesTest, StartPageRowsAndOneInstance) {
     UIModuleInfo* info = nullptr;
     GetStartlapGuiModule()->GetModuleInfo(info);
     info->functions[0].visitor->activate();
+    Application->ProcessMessages();  // the first show fills the rows
     TStartlapMenuForm* page = StartlapMenuForm;
     ASSERT_NE(page, nullptr);
     info->functions[0].visitor->activate();

@@ -84,6 +84,10 @@ TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
     EXPECT_EQ(panel->x(), 0);
     EXPECT_GT(panel->height(), panel->width());
     form->setZoom(-5);
+    EXPECT_GT(panel->x(), 0);
+    form->PageWidthAct->Execute();  // the list bar's actions zoom too
+    EXPECT_EQ(panel->x(), 0);
+    form->PageHeightAct->Execute();
     EXPECT_EQ(panel->y(), 0);
     EXPECT_LE(panel->height(), form->ScrollBox->Widget()->height());
     EXPECT_GT(panel->x(), 0);
