@@ -129,6 +129,9 @@ TEST_F(Windows, SplashPictureByProductAndItsLeastTime) {
     FramekitPublicImp f;
     f.HideSplash();  // no splash: returns at once
     for (int product : {6, 7}) {
+        // The least time counts from the showing, so the clock starts before it.
+        QElapsedTimer clock;
+        clock.start();
         f.ShowSplash(product, clRed);
         ASSERT_NE(SplashForm, nullptr);
         EXPECT_EQ(SplashForm->labConnect->Font().Color(), clRed);
@@ -136,10 +139,8 @@ TEST_F(Windows, SplashPictureByProductAndItsLeastTime) {
         f.SetSplashStatus("Kapcsolódás...");
         EXPECT_EQ(SplashForm->labConnect->Caption(), "Kapcsolódás...");
         EXPECT_GT(SplashForm->Image1->Picture.Width(), 0) << product;
-        QElapsedTimer clock;
-        clock.start();
         f.HideSplash();
-        EXPECT_GE(clock.elapsed(), 990) << "the splash stays at least a second";
+        EXPECT_GE(clock.elapsed(), 990) << "the splash stays at least a second from its showing";
         EXPECT_EQ(SplashForm, nullptr);
         QApplication::processEvents();
     }
