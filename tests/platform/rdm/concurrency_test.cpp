@@ -282,7 +282,7 @@ TEST_F(RdmConcurrency, KilledAtRandomMomentsNothingIsTorn) {
         std::string name = e.path().filename().string();
         if (name.rfind("rdmtask-", 0) == 0) ++(name.find("-mj") == std::string::npos ? taskFiles : superJournals);
     }
-    EXPECT_EQ(taskFiles, 2);   // its own and the fixture's task's
+    EXPECT_EQ(taskFiles, OnServer() ? 0 : 2);   // its own and the fixture's task's (none on the server)
     EXPECT_EQ(superJournals, 0);
     d_closetask(t);
 }

@@ -20,7 +20,7 @@ protected:
         schema.replace(p, from.size(), to);
         WriteFile("shop.dbd", schema);
     }
-    std::string Rows(const std::string& table) { return Sqlite(Path("shop.db3"), "SELECT count(*) FROM " + table); }
+    std::string Rows(const std::string& table) { return Query("shop", "SELECT count(*) FROM " + table); }
 
     std::string schema = kShopSchema;
 };
@@ -68,7 +68,7 @@ TEST_F(RdmOpening, FourOpenersBuildANewKeyOnce) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     EXPECT_EQ(Rows("k_0_9"), std::to_string(kRecords) + "\n");
-    EXPECT_EQ(Sqlite(Path("shop.db3"), "SELECT count(*) FROM (SELECT dba FROM k_0_9 GROUP BY dba HAVING count(*) > 1)"), "0\n");
+    EXPECT_EQ(Query("shop", "SELECT count(*) FROM (SELECT dba FROM k_0_9 GROUP BY dba HAVING count(*) > 1) AS twice"), "0\n");
 }
 
 // A key taken out of the schema loses its table; put back, it is built from the records as
@@ -82,7 +82,7 @@ TEST_F(RdmOpening, AKeyRemovedAndPutBackIsBuiltAfresh) {
     d_close(t);
     Reschema("field 3 qty long 38 4 key", "field 3 qty long 38 4");
     ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
-    EXPECT_NE(Rows("k_0_3").find("no such table"), std::string::npos);
+    EXPECT_FALSE(HasTable("shop", "k_0_3"));
     ASSERT_EQ(d_keyfind(kCode, "2", t, 0), S_OKAY);
     ASSERT_EQ(d_delete(t, 0), S_OKAY);
     Item it = MakeItem("4", "n", 0, 4);

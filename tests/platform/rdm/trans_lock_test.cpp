@@ -257,12 +257,18 @@ TEST_F(RdmTrans, UserIdIsUniqueAmongTasks) {
     RDM_TASK c = NewTask(nullptr);
     d_dbtaf(taf.c_str(), c);
     EXPECT_EQ(d_dbuserid("anna", c), S_OKAY);
-    // Without a task file the id is registered beside the first database.
     RDM_TASK d = NewTask(nullptr), e = NewTask(nullptr);
-    ASSERT_EQ(d_dbuserid("cecil", d), S_OKAY);
-    ASSERT_EQ(d_dbuserid("cecil", e), S_OKAY);
-    ASSERT_EQ(d_open(Path("shop").c_str(), "s", d), S_OKAY);
-    EXPECT_EQ(d_open(Path("shop").c_str(), "s", e), S_DUPUSERID);
+    if (OnServer()) {
+        // The server registers the id for the whole installation at once.
+        ASSERT_EQ(d_dbuserid("cecil", d), S_OKAY);
+        EXPECT_EQ(d_dbuserid("cecil", e), S_DUPUSERID);
+    } else {
+        // Without a task file the id is registered beside the first database.
+        ASSERT_EQ(d_dbuserid("cecil", d), S_OKAY);
+        ASSERT_EQ(d_dbuserid("cecil", e), S_OKAY);
+        ASSERT_EQ(d_open(Path("shop").c_str(), "s", d), S_OKAY);
+        EXPECT_EQ(d_open(Path("shop").c_str(), "s", e), S_DUPUSERID);
+    }
     EXPECT_EQ(Errors(), (std::vector<int>{S_DUPUSERID, S_DUPUSERID}));
 }
 
