@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/rdm/rdm.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/framework/core/modulemanager.h"
@@ -312,6 +313,7 @@ Appserver* StartAppserver(const char* startText) {
     }
     Appserver* server = ServerPointer();
     try {
+        HandDbServerToEngine(server->GetSettings());
         if (server->GetSettings().startDbServer) DbServer::instance().start();
         if (DataFolder().IsEmpty()) DataFolder() = server->GetSettings().dataFolder;
         LogLine(AppserverText("asmsg_start_time") + AscTimeText());
@@ -332,6 +334,21 @@ void StopAppserver() {
     }
     ServerPointer() = nullptr;
     DataFolder() = AnsiString();
+    rdm_dbserver("rdm", nullptr, nullptr);
+}
+
+bool OpensEngineSession(const char* type) {
+    return sys::SameTextIC(type, "rdm") || sys::SameTextIC(type, "pgsql") || sys::SameTextIC(type, "postgresql");
+}
+
+void HandDbServerToEngine(const ServerSettings& s) {
+    // The engine's tasks store their databases where the type says: the embedded files ("rdm")
+    // or the database server that "dbsrv_name" names and "dbsrv_net" reaches. Other types open
+    // no engine session at all (ModuleManager::Login).
+    if (OpensEngineSession(s.dbServerType) && !sys::SameTextIC(s.dbServerType, "rdm"))
+        rdm_dbserver(s.dbServerType, s.lockManagerName, s.lockComm);
+    else
+        rdm_dbserver("rdm", nullptr, nullptr);
 }
 
 const AnsiString& AppserverDataFolder() { return DataFolder(); }

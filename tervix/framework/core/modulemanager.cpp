@@ -114,8 +114,7 @@ void ModuleManager::CloseDbSession() {
 bool ModuleManager::Login(const LoginInfo& info, AnsiString* errorText) {
     AnsiString error;
     bool ok = true;
-    AnsiString type = AnsiString(server_->GetSettings().dbServerType).LowerCase();
-    if (type == "rdm") ok = OpenDbSession(info, error);
+    if (OpensEngineSession(server_->GetSettings().dbServerType)) ok = OpenDbSession(info, error);
     if (ok) {
         login_ = info;
         BuildMessageFolder();

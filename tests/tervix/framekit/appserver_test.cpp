@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "fixture.h"
+#include "platform/rdm/rdm.h"
 #include "tervix/framework/services/easyparam.h"
 
 namespace {
@@ -225,6 +226,30 @@ TEST_F(UserHomeTest, AFailedDatabaseLoginNamesServerAndUserButNoPassword) {
     EXPECT_GT(error.Pos("servername=lockmgr; username=anna"), 0);
     EXPECT_EQ(error.Pos("titok1"), 0);
     EXPECT_EQ(manager->GetUserDbSession().session, nullptr);
+}
+
+
+// The server type picks the engine's store; a login on a server that does not answer fails like
+// any database login, and the stop gives the engine its embedded files back.
+TEST_F(UserHomeTest, TheServerTypeSendsTheEngineToTheServer) {
+    StopAppserver();
+    server = StartAppserver(
+        root.CommandLine("-dbsrv_type=pgsql -dbsrv_name=" + (root.dir / "nincs") + " -dbsrv_net=internal").c_str());
+    ASSERT_NE(server, nullptr);
+    EXPECT_STREQ(rdm_dbserver_type(), "pgsql");
+    Appserver::ClientInfo ci;
+    std::strcpy(ci.name, "teszt");
+    manager = server->Connect(ci, nullptr);
+    LoginInfo info;
+    info.user = "anna";
+    info.password = "titok1";
+    AnsiString error;
+    EXPECT_FALSE(manager->Login(info, &error));
+    EXPECT_EQ(error.Pos(AppserverText("asmsg_dblogin_failed")), 1);
+    EXPECT_EQ(error.Pos("titok1"), 0);
+    StopAppserver();
+    server = nullptr;
+    EXPECT_STREQ(rdm_dbserver_type(), "rdm");
 }
 
 }  // namespace
