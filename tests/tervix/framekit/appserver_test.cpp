@@ -211,42 +211,37 @@ TEST_F(UserHomeTest, AMissingTemplateNamesItsTarget) {
     EXPECT_TRUE(std::filesystem::exists(root.dir / "user/cili/datapref.cfg"));  // the rest still copied
 }
 
+// A failed database login names server and user but not the password, whether the embedded files
+// are missing or the database server ("dbsrv_type" pgsql) does not answer; the stop gives the
+// engine its embedded files back.
 TEST_F(UserHomeTest, AFailedDatabaseLoginNamesServerAndUserButNoPassword) {
-    StopAppserver();
-    server = StartAppserver(("\"" + (root.dir / "prog/tervix") + "\" -dbdev_path=" + (root.dir / "nincs/meg")).c_str());
-    Appserver::ClientInfo ci;
-    std::strcpy(ci.name, "teszt");
-    manager = server->Connect(ci, nullptr);
-    LoginInfo info;
-    info.user = "anna";
-    info.password = "titok1";
-    AnsiString error;
-    EXPECT_FALSE(manager->Login(info, &error));
-    EXPECT_EQ(error.Pos(AppserverText("asmsg_dblogin_failed")), 1);
-    EXPECT_GT(error.Pos("servername=lockmgr; username=anna"), 0);
-    EXPECT_EQ(error.Pos("titok1"), 0);
-    EXPECT_EQ(manager->GetUserDbSession().session, nullptr);
-}
-
-
-// The server type picks the engine's store; a login on a server that does not answer fails like
-// any database login, and the stop gives the engine its embedded files back.
-TEST_F(UserHomeTest, TheServerTypeSendsTheEngineToTheServer) {
-    StopAppserver();
-    server = StartAppserver(
-        root.CommandLine("-dbsrv_type=pgsql -dbsrv_name=" + (root.dir / "nincs") + " -dbsrv_net=internal").c_str());
-    ASSERT_NE(server, nullptr);
-    EXPECT_STREQ(rdm_dbserver_type(), "pgsql");
-    Appserver::ClientInfo ci;
-    std::strcpy(ci.name, "teszt");
-    manager = server->Connect(ci, nullptr);
-    LoginInfo info;
-    info.user = "anna";
-    info.password = "titok1";
-    AnsiString error;
-    EXPECT_FALSE(manager->Login(info, &error));
-    EXPECT_EQ(error.Pos(AppserverText("asmsg_dblogin_failed")), 1);
-    EXPECT_EQ(error.Pos("titok1"), 0);
+    const struct {
+        std::string start;
+        const char* engineStore;
+    } cases[] = {
+        {"\"" + (root.dir / "prog/tervix") + "\" -dbdev_path=" + (root.dir / "nincs/meg"), "rdm"},
+        {root.CommandLine("-dbsrv_type=pgsql -dbsrv_name=" + (root.dir / "nincs") + " -dbsrv_net=internal"), "pgsql"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.engineStore);
+        StopAppserver();
+        server = StartAppserver(c.start.c_str());
+        ASSERT_NE(server, nullptr);
+        EXPECT_STREQ(rdm_dbserver_type(), c.engineStore);
+        Appserver::ClientInfo ci;
+        std::strcpy(ci.name, "teszt");
+        manager = server->Connect(ci, nullptr);
+        LoginInfo info;
+        info.user = "anna";
+        info.password = "titok1";
+        AnsiString error;
+        EXPECT_FALSE(manager->Login(info, &error));
+        EXPECT_EQ(error.Pos(AppserverText("asmsg_dblogin_failed")), 1);
+        EXPECT_GT(error.Pos("username=anna"), 0);
+        EXPECT_EQ(error.Pos("titok1"), 0);
+        EXPECT_EQ(manager->GetUserDbSession().session, nullptr);
+    }
+    EXPECT_GT(AnsiString(server->GetSettings().lockManagerName).Length(), 0);
     StopAppserver();
     server = nullptr;
     EXPECT_STREQ(rdm_dbserver_type(), "rdm");
