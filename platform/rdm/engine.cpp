@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/rdm/copy.h"
 #include "platform/rdm/engine_util.h"
 #include "platform/sys/files.h"
 
@@ -1073,6 +1074,34 @@ const char* rdm_dbserver_type() {
     static std::string type;
     type = Server().server() ? "pgsql" : "rdm";
     return type.c_str();
+}
+
+rdm::Store rdm::CurrentStore() {
+    std::lock_guard<std::mutex> g(gTasksMutex);
+    const ServerSettings& s = Server();
+    Store out;
+    out.type = s.type;
+    out.name = s.name;
+    out.net = s.net;
+    return out;
+}
+
+int rdm::UseStore(const Store& s) { return rdm_dbserver(s.type.c_str(), s.name.c_str(), s.net.c_str()); }
+
+int d_stored(const char* name, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (!name || !*name) return S_BADPATH;
+        std::string dbd = Resolve((std::string(name) + ".dbd").c_str());
+        std::string base = dbd.substr(0, dbd.size() - 4);
+        bool yes = false;
+        if (t.server.server()) {
+            int st = OpenConnection(t, Folder(base));
+            if (st == S_OKAY) st = t.store->stored(ServerPath(base), yes);
+            if (st != S_OKAY) return st;
+        } else
+            yes = sys::FileExists(AnsiString(Resolve((base + ".db3").c_str())));
+        return yes ? S_OKAY : S_NOTFOUND;
+    });
 }
 
 int d_destroy(const char* name, RDM_TASK task) {

@@ -208,6 +208,12 @@ int d_findpm(int set, RDM_TASK task, int db);
 int rdm_dbserver(const char* type, const char* name, const char* net);
 // "rdm" or "pgsql": the store of the tasks opened from now on.
 const char* rdm_dbserver_type();
+// As d_fillnew, at a given address that holds no record (S_INVADDR otherwise): a copy of a
+// database into another store keeps its addresses.
+int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int db);
+// S_OKAY when the task's store holds data of a database (its file, or its data on the server),
+// S_NOTFOUND when not.
+int d_stored(const char* name, RDM_TASK task);
 // Removes the stored data of a database that no task has open (its files, or its data on the
 // server); S_OKAY when there is none. The schema file stays.
 int d_destroy(const char* name, RDM_TASK task);

@@ -128,6 +128,11 @@ public:
     }
     // Removes what the store holds of a database (not open in any task); S_OKAY when nothing.
     virtual int destroy(const std::string& /*base*/) { return S_OKAY; }
+    // Whether the store holds data of a database.
+    virtual int stored(const std::string& /*base*/, bool& yes) {
+        yes = false;
+        return S_OKAY;
+    }
 
     // ---- opening a database ----
     // Attaches a database's file (made when missing) and makes d.store.
@@ -157,6 +162,9 @@ public:
     // ---- records (by record index and slot) ----
     virtual int recordGet(Db& d, int ri, long long slot, std::string& data) = 0;   // S_NOTFOUND
     virtual int recordInsert(Db& d, int ri, const std::string& data, long long& slot) = 0;
+    // A record at a slot no record has (a copy between stores keeps the addresses); later
+    // inserts get slots above it.
+    virtual int recordInsertAt(Db& d, int ri, long long slot, const std::string& data) = 0;
     virtual int recordUpdate(Db& d, int ri, long long slot, const std::string& data) = 0;
     virtual int recordDelete(Db& d, int ri, long long slot) = 0;
     // The first slot after `after` (from the first when negative); S_NOTFOUND at the end.

@@ -63,6 +63,14 @@ struct Result {
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
     Result(Result&& o) noexcept : r(o.r) { o.r = nullptr; }
+    Result& operator=(Result&& o) noexcept {
+        if (this != &o) {
+            if (r) PQclear(r);
+            r = o.r;
+            o.r = nullptr;
+        }
+        return *this;
+    }
     ~Result() {
         if (r) PQclear(r);
     }
@@ -70,7 +78,7 @@ struct Result {
 };
 
 enum Op : long long {
-    R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH,
+    R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT,
     K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
     S_FIRST, S_LAST, S_NEXT, S_PREV,
@@ -113,6 +121,7 @@ public:
     int registerUser(const std::string& id) override;
     int userTaken(const std::string& id, bool& taken) override;
     int destroy(const std::string& base) override;
+    int stored(const std::string& base, bool& yes) override;
 
     int attach(Db& d, const std::string& file) override;
     void detach(Db& d) override;
@@ -132,6 +141,7 @@ public:
 
     int recordGet(Db& d, int ri, long long slot, std::string& data) override;
     int recordInsert(Db& d, int ri, const std::string& data, long long& slot) override;
+    int recordInsertAt(Db& d, int ri, long long slot, const std::string& data) override;
     int recordUpdate(Db& d, int ri, long long slot, const std::string& data) override;
     int recordDelete(Db& d, int ri, long long slot) override;
     int recordNext(Db& d, int ri, long long after, long long& slot) override;
@@ -180,8 +190,8 @@ private:
     }
     // A statement run once (opening work).
     Result once(const std::string& sql, const Params& p, int& st);
-    template <class F>
-    Result exec(const Params& p, int& st, F&& f);
+    // Runs a prepared statement (by name) or a statement text with parameters.
+    Result exec(const char* prepared, const char* sql, const Params& p, int& st);
     int lockKey(long long k1, long long k2, LockMode m);
     int setRow(Result& r, int st, DB_ADDR& a, std::string& sk, long long& pos) {
         if (st != S_OKAY) return st;
@@ -281,6 +291,10 @@ int PgStorage::open(const std::string&) {
         return S_LMCERROR;
     }
     PQsetNoticeProcessor(c, NoNotices, nullptr);
+    // No statement waits long for a table another task holds (a schema change at an open): it
+    // is refused as busy. The engine's own locks never wait on the server (the try forms).
+    Result r(PQexec(c, "SET lock_timeout = '10s'"));
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return status(r.r);
     return S_OKAY;
 }
 
@@ -313,9 +327,12 @@ int PgStorage::commit() {
     return S_OKAY;
 }
 
-// Sends the parameters in binary form by f (a libpq call) and checks the result.
-template <class F>
-Result PgStorage::exec(const Params& p, int& st, F&& f) {
+Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, int& st) {
+    st = S_OKAY;
+    if (!c) {
+        st = S_DBOPEN;
+        return Result();
+    }
     std::vector<const char*> vals;
     std::vector<int> lens, fmts;
     for (const auto& b : p.bufs) {
@@ -323,7 +340,9 @@ Result PgStorage::exec(const Params& p, int& st, F&& f) {
         lens.push_back(static_cast<int>(b.size()));
         fmts.push_back(1);
     }
-    Result r(f(static_cast<int>(vals.size()), vals.data(), lens.data(), fmts.data()));
+    const int n = static_cast<int>(vals.size());
+    Result r(prepared ? PQexecPrepared(c, prepared, n, vals.data(), lens.data(), fmts.data(), 1)
+                      : PQexecParams(c, sql, n, nullptr, vals.data(), lens.data(), fmts.data(), 1));
     ExecStatusType k = PQresultStatus(r.r);
     if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK) st = status(r.r);
     return r;
@@ -346,10 +365,7 @@ Result PgStorage::run(std::unordered_map<long long, std::string>& cache, long lo
         }
         it = cache.emplace(key, name).first;
     }
-    const std::string& name = it->second;
-    return exec(p, st, [&](int n, const char* const* vals, const int* lens, const int* fmts) {
-        return PQexecPrepared(c, name.c_str(), n, vals, lens, fmts, 1);
-    });
+    return exec(it->second.c_str(), nullptr, p, st);
 }
 
 Result PgStorage::once(const std::string& sql, const Params& p, int& st) {
@@ -358,9 +374,7 @@ Result PgStorage::once(const std::string& sql, const Params& p, int& st) {
         st = S_DBOPEN;
         return Result();
     }
-    return exec(p, st, [&](int n, const char* const* vals, const int* lens, const int* fmts) {
-        return PQexecParams(c, sql.c_str(), n, nullptr, vals, lens, fmts, 1);
-    });
+    return exec(nullptr, sql.c_str(), p, st);
 }
 
 // ---- locks and user ids ----------------------------------------------------------------------
@@ -498,6 +512,16 @@ int PgStorage::destroy(const std::string& base) {
     return keep;
 }
 
+int PgStorage::stored(const std::string& base, bool& yes) {
+    yes = false;
+    int st;
+    Result r = once("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'public' AND tablename = 'rdm_catalog'", Params(), st);
+    if (st != S_OKAY || r.rows() == 0) return st;
+    Result id = once("SELECT 1 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(base), st);
+    yes = st == S_OKAY && id.rows() > 0;
+    return st;
+}
+
 int PgStorage::readState(Db& d, DbState& out) {
     out = DbState();
     int st;
@@ -592,11 +616,18 @@ int PgStorage::recordInsert(Db& d, int ri, const std::string& data, long long& s
                    Params().bytes(data), st);
     if (st != S_OKAY) return st;
     slot = GetInt(r.r, 0, 0);
-    if (slot > 0xFFFFFF) {
-        t.detail = "more than 16777215 records of one type";
-        return S_RECLIMIT;
-    }
     return S_OKAY;
+}
+
+int PgStorage::recordInsertAt(Db& d, int ri, long long slot, const std::string& data) {
+    int st;
+    // The table's sequence goes on above the slot.
+    run(d, Key(R_INSAT, ri), [&] {
+        std::string table = P(d).q(RecordTableName(ri)), seq = P(d).q(RecordTableName(ri) + "_slot_seq");
+        return "WITH placed AS (INSERT INTO " + table + " (slot, data) VALUES ($1::int8, $2::bytea) RETURNING slot) " +
+               "SELECT setval('" + seq + "', GREATEST((SELECT slot FROM placed), (SELECT last_value FROM " + seq + ")))";
+    }, Params().int8(slot).bytes(data), st);
+    return st;
 }
 
 int PgStorage::recordUpdate(Db& d, int ri, long long slot, const std::string& data) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/rdm/copy.h"
 #include "rdm_fixture.h"
 
 using namespace rdmtest;
@@ -176,6 +177,38 @@ TEST_F(RdmOpening, AnOldFormatFileIsRebuilt) {
     EXPECT_EQ(Sqlite(Path("old.db3"), "SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%'"), "0\n");
     EXPECT_EQ(Sqlite(Path("old.db3"), "SELECT count(*) FROM k_0_0"), "3\n");
     EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The store's settings: a server name that carries a password, and a type the engine does not
+// know, are refused when a task opens its first database; the store of tasks already open stays.
+TEST_F(RdmOpening, BadServerSettingsAreRefusedAtTheOpen) {
+    const rdm::Store before = rdm::CurrentStore();
+    RDM_TASK open = NewTask();
+    const struct {
+        const char* type;
+        const char* name;
+        int settingStatus;
+        int openStatus;
+    } cases[] = {
+        {"pgsql", "host=/nincs password=titok", S_OKAY, S_NOLOCKCOMM},
+        {"pgsql", "postgresql://anna:titok@/tervix?host=/nincs", S_OKAY, S_NOLOCKCOMM},
+        {"oracle", "", S_INVLOCK, S_INVLOCK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rdm_dbserver(c.type, c.name, "TCP"), c.settingStatus);
+        RDM_TASK t = NewTask(nullptr);
+        Errors().clear();
+        EXPECT_EQ(d_open(Path("shop").c_str(), "s", t), c.openStatus);
+        EXPECT_EQ(Errors(), std::vector<int>{c.openStatus});
+        EXPECT_EQ(Count(open, kItem), 0);   // the open task works on
+    }
+    rdm::UseStore(before);
+    Errors().clear();
 }
 
 }  // namespace
