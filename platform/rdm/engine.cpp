@@ -603,7 +603,9 @@ int CloseAll(Task& t) {
         EndTransLocks(t);
     }
     while (!t.dbs.empty()) DropDb(t, t.dbs.size() - 1);
-    CloseConnection(t);
+    // A user id registered with the server stays the task's until d_closetask, as in the files:
+    // its connection stays.
+    if (!(t.server.server() && t.userOnServer)) CloseConnection(t);
     return S_OKAY;
 }
 

@@ -95,7 +95,7 @@ bool ModuleManager::OpenDbSession(const LoginInfo& info, AnsiString& error) {
     userSession_.session = nullptr;
     sessionFromOutside_ = false;
     // The password is never part of the text.
-    error = "Nem sikerült bejelentkezni az adatbázisba!"_a + "\nservername=" + s.lockManagerName + "; username=" + info.user;
+    error = "Nem sikerült bejelentkezni az adatbázisba!"_a  + "\nservername=" + ShownServerName(s.lockManagerName) + "; username=" + info.user;
     return false;
 }
 

@@ -113,6 +113,15 @@ inline bool OnServer() {
 }
 inline const bool kServerChosen = OnServer();
 
+// A user id of the test: user ids are registered for the whole installation on the server, which
+// the test programs running at once share, so there each program's ids carry its process id
+// (taken before any child is forked).
+inline std::string Uid(const char* name) {
+    static const std::string suffix = OnServer() ? "-" + std::to_string(getpid()) : std::string();
+    return name + suffix;
+}
+inline const std::string kUidSuffixTaken = Uid("");
+
 // Runs f in a child process; Join gives its exit code (f's result, 0 to 255), InChild both.
 inline pid_t Spawn(const std::function<int()>& f) {
     pid_t pid = fork();

@@ -221,6 +221,7 @@ TEST_F(UserHomeTest, AFailedDatabaseLoginNamesServerAndUserButNoPassword) {
     } cases[] = {
         {"\"" + (root.dir / "prog/tervix") + "\" -dbdev_path=" + (root.dir / "nincs/meg"), "rdm"},
         {root.CommandLine("-dbsrv_type=pgsql -dbsrv_name=" + (root.dir / "nincs") + " -dbsrv_net=internal"), "pgsql"},
+        {root.CommandLine("\"-dbsrv_type=pgsql\" \"-dbsrv_name=password=titok1 host=x\""), "pgsql"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engineStore);
@@ -245,6 +246,13 @@ TEST_F(UserHomeTest, AFailedDatabaseLoginNamesServerAndUserButNoPassword) {
     StopAppserver();
     server = nullptr;
     EXPECT_STREQ(rdm_dbserver_type(), "rdm");
+}
+
+TEST(ServerSettings, AServerNameIsShownWithoutItsPassword) {
+    EXPECT_STREQ(ShownServerName("host=db password=titok1 user=anna").c_str(), "host=db password=*** user=anna");
+    EXPECT_STREQ(ShownServerName("PASSWORD = titok1").c_str(), "PASSWORD = ***");
+    EXPECT_STREQ(ShownServerName("postgresql://anna:titok1@db/tervix").c_str(), "postgresql://anna:***@db/tervix");
+    EXPECT_STREQ(ShownServerName("dbsrv:5432/tervix").c_str(), "dbsrv:5432/tervix");
 }
 
 }  // namespace
