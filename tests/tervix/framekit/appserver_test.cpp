@@ -248,6 +248,17 @@ TEST_F(UserHomeTest, AFailedDatabaseLoginNamesServerAndUserButNoPassword) {
     EXPECT_STREQ(rdm_dbserver_type(), "rdm");
 }
 
+// The settings of a database server as the README shows them in tervix.cfg.
+TEST(ServerSettings, ADatabaseServerFromTheFile) {
+    Appserver a = Read("", "dbsrv_type=pgsql\ndbsrv_name=host=dbsrv user=iroda\ndbsrv_net=TCP\n");
+    const ServerSettings& s = a.GetSettings();
+    EXPECT_STREQ(s.dbServerType, "pgsql");
+    EXPECT_STREQ(s.lockManagerName, "host=dbsrv user=iroda");
+    EXPECT_STREQ(s.lockComm, "TCP");
+    EXPECT_TRUE(OpensEngineSession(s.dbServerType));
+    EXPECT_FALSE(OpensEngineSession("oracle"));
+}
+
 TEST(ServerSettings, AServerNameIsShownWithoutItsPassword) {
     EXPECT_STREQ(ShownServerName("host=db password=titok1 user=anna").c_str(), "host=db password=*** user=anna");
     EXPECT_STREQ(ShownServerName("PASSWORD = titok1").c_str(), "PASSWORD = ***");
