@@ -179,6 +179,16 @@ private:
     std::unordered_map<long long, std::string> taskStmts;
     bool userHeld = false;
     long long userKey = 0;
+    // The record of the last key found, read with its entry: the read of the found record that
+    // follows (d_keyfind, then d_recread) needs no statement of its own. Any other statement
+    // forgets it, so it is never older than the task's previous call.
+    struct Found {
+        const Db* d = nullptr;
+        int ri = -1;
+        long long slot = 0;
+        std::string data;
+        bool valid = false;
+    } found;
 
     int status(const PGresult* r);
     int command(const char* sql);
@@ -308,6 +318,7 @@ void PgStorage::close() {
 }
 
 int PgStorage::command(const char* sql) {
+    found.valid = false;
     if (!c) return S_DBOPEN;
     Result r(PQexec(c, sql));
     ExecStatusType k = PQresultStatus(r.r);
@@ -316,6 +327,7 @@ int PgStorage::command(const char* sql) {
 }
 
 int PgStorage::commit() {
+    found.valid = false;
     if (!c) return S_DBOPEN;
     Result r(PQexec(c, "COMMIT"));
     if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return status(r.r);
@@ -329,6 +341,7 @@ int PgStorage::commit() {
 
 Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, int& st) {
     st = S_OKAY;
+    found.valid = false;
     if (!c) {
         st = S_DBOPEN;
         return Result();
@@ -483,6 +496,7 @@ int PgStorage::attach(Db& d, const std::string& file) {
 }
 
 void PgStorage::detach(Db& d) {
+    found.valid = false;
     if (!d.store) return;
     if (c)
         for (const auto& [k, name] : P(d).stmts) PQclear(PQexec(c, ("DEALLOCATE " + name).c_str()));
@@ -600,6 +614,11 @@ int PgStorage::clear(Db& d) {
 // ---- records ---------------------------------------------------------------------------------
 
 int PgStorage::recordGet(Db& d, int ri, long long slot, std::string& data) {
+    if (found.valid && found.d == &d && found.ri == ri && found.slot == slot) {
+        found.valid = false;
+        data.swap(found.data);
+        return S_OKAY;
+    }
     int st;
     Result r = run(d, Key(R_GET, ri), [&] { return "SELECT data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
                    Params().int8(slot), st);
@@ -700,13 +719,22 @@ int PgStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR
 
 int PgStorage::keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) {
     int st;
-    Result r = run(d, Key(K_FIND, k.field->number),
-                   [&] { return "SELECT dba, key FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea ORDER BY sk, dba LIMIT 1"; },
-                   Params().bytes(sk), st);
+    Result r = run(d, Key(K_FIND, k.field->number), [&] {
+        return "SELECT k.dba, k.key, r.data FROM " + P(d).q(k.table) + " AS k LEFT JOIN " +
+               P(d).q(RecordTableName(k.rec->index)) +
+               " AS r ON r.slot = (k.dba & 16777215) WHERE k.sk = $1::bytea ORDER BY k.sk, k.dba LIMIT 1";
+    }, Params().bytes(sk), st);
     if (st != S_OKAY) return st;
     if (r.rows() == 0) return S_NOTFOUND;
     dba = static_cast<DB_ADDR>(GetInt(r.r, 0, 0));
     key = GetBytes(r.r, 0, 1);
+    if (!PQgetisnull(r.r, 0, 2)) {
+        found.d = &d;
+        found.ri = k.rec->index;
+        found.slot = static_cast<long long>(dba & 0xFFFFFFu);
+        found.data = GetBytes(r.r, 0, 2);
+        found.valid = true;
+    }
     return S_OKAY;
 }
 
