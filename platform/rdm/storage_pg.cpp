@@ -504,14 +504,11 @@ void PgStorage::detach(Db& d) {
 }
 
 int PgStorage::destroy(const std::string& base) {
-    int st;
+    bool yes = false;
+    int st = stored(base, yes);
+    if (st != S_OKAY || !yes) return st;
     Result r = once("SELECT id::int8 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(base), st);
-    if (st != S_OKAY) {
-        // No catalog yet: nothing stored.
-        if (!c || PQstatus(c) != CONNECTION_OK) return st;
-        t.detail.clear();
-        return S_OKAY;
-    }
+    if (st != S_OKAY) return st;
     if (r.rows() == 0) return S_OKAY;
     long long id = GetInt(r.r, 0, 0);
     // Not while another task has it open.
