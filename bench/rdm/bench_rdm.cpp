@@ -3,6 +3,11 @@
 // with plain SQLite statements on a table of the same fields as the baseline, and the ratio of
 // each figure to it. Then two processes inserting into two databases at once, each with both
 // open, against one process alone: writers of different databases should not wait for each other.
+// The engine's work runs on both stores: the embedded SQLite files and a PostgreSQL server (a
+// private cluster that the program starts with scripts/pg-test-cluster, syncing to disk as the
+// server does by default, or the one whose state folder RDM_BENCH_PG names); the server's
+// figures are printed beside the files' with their ratio. Every figure is real time: the
+// server's work is done in its own processes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -10,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +27,13 @@
 #include "platform/rdm/rdm.h"
 
 namespace {
+
+// The store of the tasks opened from now on: the files, or the benchmark's server.
+std::string gServerName;
+void UseStore(bool server) {
+    if (server) rdm_dbserver("pgsql", gServerName.c_str(), "INTERNAL");
+    else rdm_dbserver("rdm", nullptr, nullptr);
+}
 
 constexpr int kCount = 100000;
 constexpr int kRec = 10000, kCode = 0, kQty = 1;
@@ -70,11 +83,12 @@ int Fill(RDM_TASK t) {
     return d_trend(t);
 }
 
-// One filled database shared by the reading benchmarks.
+// One filled database of each store shared by the reading benchmarks.
 struct Filled {
     std::string dir = MakeFolder();
     RDM_TASK task = nullptr;
-    Filled() {
+    explicit Filled(bool server) {
+        UseStore(server);
         task = OpenTask(dir);
         if (Fill(task) != S_OKAY) std::abort();
     }
@@ -83,12 +97,22 @@ struct Filled {
         std::filesystem::remove_all(dir);
     }
 };
-Filled& Shared() {
-    static Filled f;
-    return f;
+Filled& Shared(bool server) {
+    static Filled files(false);
+    if (!server) return files;
+    static Filled onServer(true);
+    return onServer;
+}
+
+// A benchmark of the engine on one store; state.range(0) is 1 for the server.
+bool OnServer(benchmark::State& state) {
+    bool server = state.range(0) != 0;
+    UseStore(server);
+    return server;
 }
 
 void BM_Insert100k(benchmark::State& state) {
+    OnServer(state);
     for (auto _ : state) {
         state.PauseTiming();
         std::string dir = MakeFolder();
@@ -102,7 +126,7 @@ void BM_Insert100k(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_Insert100k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Insert100k)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(0)->Arg(1)->UseRealTime();
 
 // A walk along the quantity key of the shared database: each step's key value, or its record;
 // optionally inside a transaction. The number of steps.
@@ -120,25 +144,25 @@ int WalkQty(RDM_TASK t, bool records, bool inTransaction) {
 }
 
 void Walks(benchmark::State& state, bool records, bool inTransaction) {
-    RDM_TASK t = Shared().task;
+    RDM_TASK t = Shared(OnServer(state)).task;
     for (auto _ : state)
         if (WalkQty(t, records, inTransaction) != kCount) state.SkipWithError("scan incomplete");
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
 void BM_KeyScan(benchmark::State& state) { Walks(state, false, false); }
-BENCHMARK(BM_KeyScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyScan)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->UseRealTime();
 
 // The same walk inside a transaction that writes nothing.
 void BM_KeyScanInTransaction(benchmark::State& state) { Walks(state, false, true); }
-BENCHMARK(BM_KeyScanInTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyScanInTransaction)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->UseRealTime();
 
 // The walk of a list: each step's record is read too.
 void BM_KeyScanRead(benchmark::State& state) { Walks(state, true, false); }
-BENCHMARK(BM_KeyScanRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyScanRead)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->UseRealTime();
 
 void BM_FindRead(benchmark::State& state) {
-    RDM_TASK t = Shared().task;
+    RDM_TASK t = Shared(OnServer(state)).task;
     std::mt19937 rng(1);
     char code[12];
     Rec r;
@@ -148,7 +172,7 @@ void BM_FindRead(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FindRead);
+BENCHMARK(BM_FindRead)->Arg(0)->Arg(1)->UseRealTime();
 
 // ---- the baseline: plain SQLite, a table with the record's fields and an index per key ----
 
@@ -216,7 +240,7 @@ void BM_SqliteInsert100k(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_SqliteInsert100k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SqliteInsert100k)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_SqliteKeyScan(benchmark::State& state) {
     sqlite3* db = PlainShared().db;
@@ -233,7 +257,7 @@ void BM_SqliteKeyScan(benchmark::State& state) {
     sqlite3_finalize(s);
     state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_SqliteKeyScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteKeyScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SqliteScanRead(benchmark::State& state) {
     sqlite3* db = PlainShared().db;
@@ -254,7 +278,7 @@ void BM_SqliteScanRead(benchmark::State& state) {
     Exec(db, "PRAGMA cache_size=-2000");
     state.SetItemsProcessed(state.iterations() * kCount);
 }
-BENCHMARK(BM_SqliteScanRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteScanRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SqliteFindRead(benchmark::State& state) {
     sqlite3* db = PlainShared().db;
@@ -271,7 +295,7 @@ void BM_SqliteFindRead(benchmark::State& state) {
     sqlite3_finalize(s);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SqliteFindRead);
+BENCHMARK(BM_SqliteFindRead)->UseRealTime();
 
 // ---- writers of two databases at once ------------------------------------------------------
 
@@ -306,13 +330,17 @@ int Writer(const std::string& dir, int db) {
 }
 
 void Writers(benchmark::State& state, int processes) {
+    OnServer(state);
     for (auto _ : state) {
         state.PauseTiming();
         std::string dir = MakeFolder();
         std::ofstream(dir + "/bench2.dbd") << kSchema;
-        if (Writer(dir, 0) != 0) std::abort();   // makes both files (and fills the first once)
-        std::filesystem::remove(dir + "/bench.db3");
-        RDM_TASK t = OpenTask(dir);
+        if (Writer(dir, 0) != 0) std::abort();   // makes both databases (and fills the first once)
+        RDM_TASK t = nullptr;
+        d_opentask(&t);
+        if (d_destroy((dir + "/bench").c_str(), t) != S_OKAY) std::abort();
+        d_closetask(t);
+        t = OpenTask(dir);
         d_closetask(t);
         state.ResumeTiming();
         std::vector<pid_t> pids;
@@ -334,8 +362,8 @@ void Writers(benchmark::State& state, int processes) {
 }
 void BM_OneWriter(benchmark::State& state) { Writers(state, 1); }
 void BM_TwoWritersTwoDatabases(benchmark::State& state) { Writers(state, 2); }
-BENCHMARK(BM_OneWriter)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_TwoWritersTwoDatabases)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_OneWriter)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Arg(0)->Arg(1);
+BENCHMARK(BM_TwoWritersTwoDatabases)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()->Arg(0)->Arg(1);
 
 // Prints the runs as usual and keeps each one's items per second for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -350,33 +378,82 @@ public:
     std::map<std::string, double> rates;
 };
 
+// The server of the benchmark: the one RDM_BENCH_PG names (a state folder of
+// scripts/pg-test-cluster), or a private cluster started for the run and stopped after it.
+struct Server {
+    std::string state;
+    bool own = false;
+    Server() {
+        const char* given = std::getenv("RDM_BENCH_PG");
+        if (given && *given) state = given;
+        else {
+            state = MakeFolder();
+            own = true;
+            std::string cmd = std::string(TERVIX_SOURCE_DIR) + "/scripts/pg-test-cluster start '" + state + "' durable >&2";
+            if (std::system(cmd.c_str()) != 0) {
+                std::fprintf(stderr, "bench_rdm: the database server did not start\n");
+                std::exit(1);
+            }
+        }
+        std::ifstream in(state + "/host");
+        std::string host;
+        std::getline(in, host);
+        gServerName = "host=" + host + " dbname=tervix";
+    }
+    ~Server() {
+        if (!own) return;
+        std::string cmd = std::string(TERVIX_SOURCE_DIR) + "/scripts/pg-test-cluster stop '" + state + "' >&2";
+        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "bench_rdm: the server did not stop\n");
+        std::filesystem::remove_all(state);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    Server server;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const struct {
-        const char* engine;
-        const char* baseline;
-    } pairs[] = {
-        {"BM_Insert100k/iterations:2", "BM_SqliteInsert100k/iterations:2"},
-        {"BM_KeyScan", "BM_SqliteKeyScan"},
-        {"BM_KeyScanInTransaction", "BM_SqliteKeyScan"},
-        {"BM_KeyScanRead", "BM_SqliteScanRead"},
-        {"BM_FindRead", "BM_SqliteFindRead"},
+    auto rate = [&](const std::string& name) {
+        auto it = reporter.rates.find(name);
+        return it == reporter.rates.end() ? 0.0 : it->second;
     };
-    std::printf("\nTime of the engine over plain SQLite:\n");
-    for (const auto& p : pairs) {
-        auto e = reporter.rates.find(p.engine), b = reporter.rates.find(p.baseline);
-        if (e == reporter.rates.end() || b == reporter.rates.end() || e->second <= 0) continue;
-        std::printf("  %-28s %6.2fx  (%s)\n", p.engine, b->second / e->second, p.baseline);
+    // Google Benchmark names a run by the function, its argument (0 the files, 1 the server),
+    // then its other settings.
+    auto run = [](const char* fn, int store, const char* rest) { return std::string(fn) + "/" + std::to_string(store) + rest; };
+    const struct {
+        const char* fn;
+        const char* rest;
+        const char* baseline;
+    } work[] = {
+        {"BM_Insert100k", "/iterations:2/real_time", "BM_SqliteInsert100k/iterations:2/real_time"},
+        {"BM_KeyScan", "/real_time", "BM_SqliteKeyScan/real_time"},
+        {"BM_KeyScanInTransaction", "/real_time", "BM_SqliteKeyScan/real_time"},
+        {"BM_KeyScanRead", "/real_time", "BM_SqliteScanRead/real_time"},
+        {"BM_FindRead", "/real_time", "BM_SqliteFindRead/real_time"},
+        {"BM_OneWriter", "/iterations:2/real_time", nullptr},
+        {"BM_TwoWritersTwoDatabases", "/iterations:2/real_time", nullptr},
+    };
+    std::printf("\nTime of the engine over plain SQLite on its files and on the server, and of the server over the files:\n");
+    std::printf("  %-28s %10s %10s %13s\n", "", "files", "server", "server/files");
+    for (const auto& w : work) {
+        double files = rate(run(w.fn, 0, w.rest)), onServer = rate(run(w.fn, 1, w.rest));
+        double plain = w.baseline ? rate(w.baseline) : 0;
+        auto over = [&](double r) { return plain > 0 && r > 0 ? plain / r : 0.0; };
+        std::printf("  %-28s", w.fn);
+        if (plain > 0) std::printf(" %9.2fx %9.2fx", over(files), over(onServer));
+        else std::printf(" %10s %10s", "", "");
+        if (files > 0 && onServer > 0) std::printf(" %12.2fx", files / onServer);
+        std::printf("\n");
     }
-    auto one = reporter.rates.find("BM_OneWriter/iterations:2/real_time");
-    auto two = reporter.rates.find("BM_TwoWritersTwoDatabases/iterations:2/real_time");
-    if (one != reporter.rates.end() && two != reporter.rates.end() && one->second > 0)
-        std::printf("\nTwo processes writing two databases at once, throughput over one process alone: %.2fx\n",
-                    two->second / one->second);
+    for (int store = 0; store < 2; ++store) {
+        double one = rate(run("BM_OneWriter", store, "/iterations:2/real_time"));
+        double two = rate(run("BM_TwoWritersTwoDatabases", store, "/iterations:2/real_time"));
+        if (one > 0 && two > 0)
+            std::printf("Two processes writing two databases at once (%s), throughput over one alone: %.2fx\n",
+                        store ? "server" : "files", two / one);
+    }
     return 0;
 }

@@ -675,33 +675,52 @@ int d_curkey(RDM_TASK task, int db) {
 
 // ---- records -----------------------------------------------------------------------------------
 
-int d_fillnew(int rectype, const void* record, RDM_TASK task, int db) {
-    return RunDb(task, db, [&](Task& t, Db& d) {
-        const Record* r = d.schema.record(rectype);
-        if (!r) return S_INVREC;
-        if (!record) return S_INVPTR;
-        std::string data(static_cast<const char*>(record), static_cast<size_t>(r->size));
-        const auto& keys = d.recKeys[static_cast<size_t>(r->index)];
-        std::vector<std::string> values;
-        for (const KeyInfo* k : keys) values.push_back(KeyFromRecord(*k, data));
-        WriteScope w(t, d);
-        int st = w.begin();
-        if (st != S_OKAY) return st;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (!keys[i]->optional && (st = CheckUnique(t, d, *keys[i], values[i], 0)) != S_OKAY) return st;
-        long long slot;
-        if ((st = t.store->recordInsert(d, r->index, data, slot)) != S_OKAY) return st;
-        if (slot > 0xFFFFFF) {
-            t.detail = r->name;
-            return S_RECLIMIT;
+namespace {
+// A new record with its keys, at the store's next slot or (at != 0) at that address.
+int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
+    const Record* r = d.schema.record(rectype);
+    if (!r) return S_INVREC;
+    if (!record) return S_INVPTR;
+    if (at != 0 && (RecIndex(at) != r->index || Slot(at) == 0)) return S_INVADDR;
+    std::string data(static_cast<const char*>(record), static_cast<size_t>(r->size));
+    const auto& keys = d.recKeys[static_cast<size_t>(r->index)];
+    std::vector<std::string> values;
+    for (const KeyInfo* k : keys) values.push_back(KeyFromRecord(*k, data));
+    WriteScope w(t, d);
+    int st = w.begin();
+    if (st != S_OKAY) return st;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!keys[i]->optional && (st = CheckUnique(t, d, *keys[i], values[i], 0)) != S_OKAY) return st;
+    long long slot = Slot(at);
+    if (at != 0) {
+        std::string old;
+        st = t.store->recordGet(d, r->index, slot, old);
+        if (st == S_OKAY) {
+            t.detail = "the address holds a record";
+            return S_INVADDR;
         }
-        DB_ADDR a = MakeAddr(r->index, slot);
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (!keys[i]->optional && (st = InsertKey(t, d, *keys[i], values[i], a)) != S_OKAY) return st;
-        if ((st = w.commit()) != S_OKAY) return st;
-        d.cur = a;
-        return S_OKAY;
-    });
+        if (st != S_NOTFOUND || (st = t.store->recordInsertAt(d, r->index, slot, data)) != S_OKAY) return st;
+    } else if ((st = t.store->recordInsert(d, r->index, data, slot)) != S_OKAY)
+        return st;
+    if (slot > 0xFFFFFF) {
+        t.detail = r->name;
+        return S_RECLIMIT;
+    }
+    DB_ADDR a = MakeAddr(r->index, slot);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!keys[i]->optional && (st = InsertKey(t, d, *keys[i], values[i], a)) != S_OKAY) return st;
+    if ((st = w.commit()) != S_OKAY) return st;
+    d.cur = a;
+    return S_OKAY;
+}
+}  // namespace
+
+int d_fillnew(int rectype, const void* record, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return FillNew(t, d, rectype, record, 0); });
+}
+
+int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return FillNew(t, d, rectype, record, addr); });
 }
 
 namespace {

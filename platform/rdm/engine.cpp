@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/rdm/copy.h"
 #include "platform/rdm/engine_util.h"
 #include "platform/sys/files.h"
 
@@ -26,6 +27,12 @@ namespace {
 
 std::mutex gTasksMutex;
 std::set<Task*> gTasks;
+// What tasks opened from now on use (rdm_dbserver); made at its first use, so that a caller's
+// own static initialisation may already set it.
+ServerSettings& Server() {
+    static ServerSettings s;
+    return s;
+}
 
 struct StatusEntry {
     int status;
@@ -115,16 +122,26 @@ int OfdLock(int fd, short type, off_t start) {
     return S_SYSERR;
 }
 
+// A lock byte of a database: in its lock file, or with the server store that keeps the locks.
+int LockByte(Task& t, Db& d, short type, off_t byte) {
+    if (t.server.server()) {
+        if (!t.store) return S_SYSERR;
+        LockMode m = type == F_UNLCK ? LockMode::Free : type == F_RDLCK ? LockMode::Shared : LockMode::Exclusive;
+        return t.store->lockByte(d, static_cast<long long>(byte), m);
+    }
+    return OfdLock(d.lockFd, type, byte);
+}
+
 // The same, trying again for up to waitMillis while another holds the byte.
-int OfdLockWait(int fd, short type, off_t start, int waitMillis) {
-    int st = OfdLock(fd, type, start);
+int LockByteWait(Task& t, Db& d, short type, off_t byte, int waitMillis) {
+    int st = LockByte(t, d, type, byte);
     if (st != S_UNAVAIL || waitMillis <= 0) return st;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis);
     int pause = 1;
     while (st == S_UNAVAIL && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         pause = std::min(pause * 2, 20);
-        st = OfdLock(fd, type, start);
+        st = LockByte(t, d, type, byte);
     }
     return st;
 }
@@ -155,6 +172,14 @@ std::string UserFile(const std::string& folder) { return sys::ToOsPath(AnsiStrin
 // derived from the id. A second task with the same id is refused.
 int RegisterUser(Task& t, const std::string& folder) {
     if (t.userId.empty() || t.userFd >= 0) return S_OKAY;
+    if (t.server.server()) {
+        // On the server the id is registered for the whole installation, once connected.
+        if (t.userOnServer || !t.store || !t.store->isOpen()) return S_OKAY;
+        int st = t.store->registerUser(t.userId);
+        if (st == S_DUPUSERID) t.detail = t.userId;
+        t.userOnServer = st == S_OKAY;
+        return st;
+    }
     std::string path = folder + "/rdmuser.lck";
     int fd = ::open(UserFile(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -178,6 +203,9 @@ int RegisterUser(Task& t, const std::string& folder) {
 void ReleaseUser(Task& t) {
     if (t.userFd >= 0) ::close(t.userFd);
     t.userFd = -1;
+    // The server frees a registration with the task's connection.
+    if (t.userOnServer && t.store && t.store->isOpen()) t.store->registerUser(std::string());
+    t.userOnServer = false;
 }
 
 // ---- private task files ------------------------------------------------------------------
@@ -225,6 +253,21 @@ void CloseConnection(Task& t);
 
 int OpenConnection(Task& t, const std::string& dbFolder) {
     if (t.store && t.store->isOpen()) return S_OKAY;
+    if (!t.server.valid()) {
+        t.detail = "unknown database server type \"" + t.server.type + "\"";
+        return S_INVLOCK;
+    }
+    if (t.server.server()) {
+        // The server keeps the task's transaction, locks and user id: no files of the task here.
+        if (!t.store) t.store = MakePgStorage(t);
+        int st = t.store->open(std::string());
+        if (st != S_OKAY) {
+            t.store.reset();
+            return st;
+        }
+        t.attachLimit = t.store->attachLimit();
+        return S_OKAY;
+    }
     std::string folder = t.taf.empty() ? dbFolder : Folder(t.taf);
     std::string osFolder = sys::ToOsPath(AnsiString(folder));
     if (!t.taf.empty()) {
@@ -274,6 +317,7 @@ int OpenConnection(Task& t, const std::string& dbFolder) {
 }
 
 void CloseConnection(Task& t) {
+    t.userOnServer = false;   // the server frees it with the connection
     if (t.store) t.store->close();
     t.writing = false;
     if (!t.mainPath.empty()) ::unlink(t.mainPath.c_str());
@@ -286,7 +330,7 @@ void CloseConnection(Task& t) {
 
 void ReleaseWriter(Db& d) {
     if (!d.writer) return;
-    OfdLock(d.lockFd, F_UNLCK, kWriteByte);
+    LockByte(*d.task, d, F_UNLCK, kWriteByte);
     d.writer = false;
     ++d.gen;
 }
@@ -373,8 +417,8 @@ int PrepareTables(Task& t, Db& d, char mode) {
     // the database open.
     auto alone = [&] {
         if (mode != 's') return true;
-        if (OfdLock(d.lockFd, F_WRLCK, kOpenByte) != S_OKAY) return false;
-        OfdLock(d.lockFd, F_RDLCK, kOpenByte);
+        if (LockByte(t, d, F_WRLCK, kOpenByte) != S_OKAY) return false;
+        LockByte(t, d, F_RDLCK, kOpenByte);
         return true;
     };
     const char* elsewhere = "the keys follow another country table and the database is open elsewhere";
@@ -417,10 +461,52 @@ int PrepareTables(Task& t, Db& d, char mode) {
 
 void DropDb(Task& t, size_t index) {
     Db& d = *t.dbs[index];
+    if (t.store && t.server.server() && t.store->isOpen()) {
+        // The server's locks of the database go with it (a lock file's go with its descriptor).
+        for (const auto& [item, l] : d.locks) t.store->lockByte(d, ItemByte(item), LockMode::Free);
+        if (d.writer) t.store->lockByte(d, kWriteByte, LockMode::Free);
+        t.store->lockByte(d, kOpenByte, LockMode::Free);
+    }
     if (t.store) t.store->detach(d);
     if (d.lockFd >= 0) ::close(d.lockFd);
     if (t.keyDb == &d) t.keyDb = nullptr;
     t.dbs.erase(t.dbs.begin() + static_cast<long>(index));
+}
+
+// The name of a database on the server: its path made absolute (the catalog's key).
+std::string ServerPath(const std::string& base) { return sys::ExpandFileName(AnsiString(base)).str(); }
+
+// A database on the server: the task connects at its first open; the database's stored data is
+// found (or made) by its path, and the open byte is a lock of the server's.
+int OpenServerDb(Task& t, std::unique_ptr<Db> d, char mode) {
+    bool newConn = !(t.store && t.store->isOpen());
+    int st = OpenConnection(t, Folder(d->base));
+    if (st == S_OKAY) st = RegisterUser(t, std::string());
+    if (st != S_OKAY) {
+        if (newConn) CloseConnection(t);
+        return st;
+    }
+    BuildDbInfo(t, *d);
+    st = t.store->attach(*d, ServerPath(d->base));
+    if (st == S_OKAY) {
+        st = LockByte(t, *d, mode == 's' ? F_RDLCK : F_WRLCK, kOpenByte);
+        if (st != S_OKAY) t.store->detach(*d);
+    }
+    if (st != S_OKAY) {
+        if (newConn) CloseConnection(t);
+        return st;
+    }
+    t.dbs.push_back(std::move(d));
+    Db& db = *t.dbs.back();
+    st = PrepareTables(t, db, mode);
+    if (st != S_OKAY) {
+        std::string keep = t.detail, base = db.base;
+        DropDb(t, t.dbs.size() - 1);
+        if (newConn) CloseConnection(t);
+        t.detail = base + ": " + keep;
+        if (st != S_UNAVAIL && st != S_EXCLUSIVE && st > S_NOSPACE && st != S_LMCERROR) st = S_NOFILE;
+    }
+    return st;
 }
 
 int OpenDb(Task& t, const char* name, char mode) {
@@ -449,6 +535,7 @@ int OpenDb(Task& t, const char* name, char mode) {
         t.detail = e.what();
         return S_INVDB;
     }
+    if (t.server.server()) return OpenServerDb(t, std::move(d), mode);
     std::string lck = Resolve((base + ".lck").c_str());
     d->lockFd = ::open(sys::ToOsPath(AnsiString(lck)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (d->lockFd < 0) {
@@ -497,12 +584,12 @@ void EndTransLocks(Task& t) {
         for (auto it = d->locks.begin(); it != d->locks.end();) {
             ItemLock& l = it->second;
             if (l.keep) {
-                if (l.level == 2) OfdLock(d->lockFd, F_RDLCK, ItemByte(it->first));
+                if (l.level == 2) LockByte(t, *d, F_RDLCK, ItemByte(it->first));
                 l.level = 1;
                 l.keep = false;
                 ++it;
             } else {
-                OfdLock(d->lockFd, F_UNLCK, ItemByte(it->first));
+                LockByte(t, *d, F_UNLCK, ItemByte(it->first));
                 it = d->locks.erase(it);
             }
         }
@@ -516,7 +603,9 @@ int CloseAll(Task& t) {
         EndTransLocks(t);
     }
     while (!t.dbs.empty()) DropDb(t, t.dbs.size() - 1);
-    CloseConnection(t);
+    // A user id registered with the server stays the task's until d_closetask, as in the files:
+    // its connection stays.
+    if (!(t.server.server() && t.userOnServer)) CloseConnection(t);
     return S_OKAY;
 }
 
@@ -556,10 +645,10 @@ int Done(Task* t, int status) {
 
 int TakeWriter(Task& t, Db& d, int waitMillis) {
     if (d.writer) return S_OKAY;
-    int st = OfdLockWait(d.lockFd, F_WRLCK, kWriteByte, waitMillis);
+    int st = LockByteWait(t, d, F_WRLCK, kWriteByte, waitMillis);
     if (st != S_OKAY) {
         if (st == S_UNAVAIL) t.detail = d.base + ": written by another task";
-        else t.detail = std::strerror(errno);
+        else if (!t.server.server()) t.detail = std::strerror(errno);
         return st;
     }
     // From now on the database's reads see the task's own writes (the store's writing side).
@@ -640,6 +729,7 @@ int d_opentask(RDM_TASK* task) {
     {
         std::lock_guard<std::mutex> g(gTasksMutex);
         gTasks.insert(t);
+        t->server = Server();
     }
     *task = reinterpret_cast<RDM_TASK>(t);
     return S_OKAY;
@@ -700,9 +790,16 @@ int d_dbuserid(const char* id, RDM_TASK task) {
         if (n == 0 || n > 64) return S_BADUSERID;
         for (size_t i = 0; i < n; ++i)
             if (static_cast<unsigned char>(id[i]) < 32) return S_BADUSERID;
-        if (t.userFd >= 0 && t.userId == id) return S_OKAY;
+        if ((t.userFd >= 0 || t.userOnServer) && t.userId == id) return S_OKAY;
         ReleaseUser(t);
         t.userId = id;
+        if (t.server.server()) {
+            // Registered with the server for the whole installation: the task connects now.
+            int st = OpenConnection(t, std::string());
+            if (st == S_OKAY) st = RegisterUser(t, std::string());
+            if (st != S_OKAY) t.userId.clear();
+            return st;
+        }
         if (!t.taf.empty()) {
             int st = RegisterUser(t, Folder(t.taf));
             if (st != S_OKAY) t.userId.clear();
@@ -768,6 +865,7 @@ int d_initialize(RDM_TASK task, int db) {
 
 int d_trbegin(const char* name, RDM_TASK task) {
     return Run(task, [&](Task& t) {
+        ++t.syncEpoch;
         if (!name) return S_TRANSID;
         if (t.inTrans) return S_TRACTIVE;
         if (!t.store || !t.store->isOpen()) return S_DBOPEN;
@@ -780,6 +878,7 @@ int d_trbegin(const char* name, RDM_TASK task) {
 
 int d_trend(RDM_TASK task) {
     return Run(task, [&](Task& t) {
+        ++t.syncEpoch;
         if (!t.inTrans) return S_TRNOTACT;
         int st = EndWrites(t, true);
         t.inTrans = false;
@@ -790,6 +889,7 @@ int d_trend(RDM_TASK task) {
 
 int d_trabort(RDM_TASK task) {
     return Run(task, [&](Task& t) {
+        ++t.syncEpoch;
         if (!t.inTrans) return S_TRNOTACT;
         int st = EndWrites(t, false);
         t.inTrans = false;
@@ -800,6 +900,7 @@ int d_trabort(RDM_TASK task) {
 
 int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
+        ++t.syncEpoch;
         if (count < 0 || (count > 0 && !packets)) return S_INVPTR;
         for (int i = 0; i < count; ++i) {
             char c = packets[i].type;
@@ -832,12 +933,12 @@ int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
             ItemLock now = old;
             if (c == 'w') {
                 if (old.level < 2) {
-                    st = OfdLockWait(d.lockFd, F_WRLCK, ItemByte(item), wait);
+                    st = LockByteWait(t, d, F_WRLCK, ItemByte(item), wait);
                     now.level = 2;
                 }
             } else {
                 if (old.level < 1) {
-                    st = OfdLockWait(d.lockFd, F_RDLCK, ItemByte(item), wait);
+                    st = LockByteWait(t, d, F_RDLCK, ItemByte(item), wait);
                     now.level = 1;
                 }
                 if (c == 'k') now.keep = true;
@@ -850,14 +951,14 @@ int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
             for (auto it = before.rbegin(); it != before.rend(); ++it) {
                 const ItemLock& old = it->second;
                 if (old.level == 0) {
-                    OfdLock(d.lockFd, F_UNLCK, ItemByte(it->first));
+                    LockByte(t, d, F_UNLCK, ItemByte(it->first));
                     d.locks.erase(it->first);
                 } else {
-                    if (old.level == 1 && d.locks[it->first].level == 2) OfdLock(d.lockFd, F_RDLCK, ItemByte(it->first));
+                    if (old.level == 1 && d.locks[it->first].level == 2) LockByte(t, d, F_RDLCK, ItemByte(it->first));
                     d.locks[it->first] = old;
                 }
             }
-            if (st != S_UNAVAIL) t.detail = std::strerror(errno);
+            if (st != S_UNAVAIL && !t.server.server()) t.detail = std::strerror(errno);
             // Nothing was written under the write byte taken here.
             if (tookWriter) ReleaseWriter(d);
         }
@@ -867,11 +968,12 @@ int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
 
 namespace {
 int FreeItem(Task& t, Db& d, int item) {
+    ++t.syncEpoch;
     if (!ValidItem(d, item)) return S_INVNUM;
     if (t.inTrans) return S_TRFREE;
     auto it = d.locks.find(item);
     if (it == d.locks.end()) return S_OKAY;   // nothing held: nothing to free
-    OfdLock(d.lockFd, F_UNLCK, ItemByte(item));
+    LockByte(t, d, F_UNLCK, ItemByte(item));
     d.locks.erase(it);
     return S_OKAY;
 }
@@ -929,7 +1031,14 @@ int d_checkid(const char* id, RDM_TASK task) {
         if (!id) return S_USERID;
         size_t n = std::strlen(id);
         if (n == 0 || n > 64) return S_BADUSERID;
-        if (t.userFd >= 0 && t.userId == id) return S_OKAY;   // the task's own id
+        if ((t.userFd >= 0 || t.userOnServer) && t.userId == id) return S_OKAY;   // the task's own id
+        if (t.server.server()) {
+            int st = OpenConnection(t, std::string());
+            if (st != S_OKAY) return st;
+            bool taken = false;
+            st = t.store->userTaken(id, taken);
+            return st != S_OKAY ? st : taken ? S_DUPLICATE : S_OKAY;
+        }
         std::string folder = !t.taf.empty() ? Folder(t.taf) : (t.dbs.empty() ? std::string() : Folder(t.dbs.front()->base));
         if (folder.empty()) return S_OKAY;   // no folder yet: no user registered there
         int fd = ::open(UserFile(folder).c_str(), O_RDONLY | O_CLOEXEC);
@@ -943,5 +1052,90 @@ int d_checkid(const char* id, RDM_TASK task) {
         int rc = fcntl(fd, F_OFD_GETLK, &fl);
         ::close(fd);
         return rc == 0 && fl.l_type != F_UNLCK ? S_DUPLICATE : S_OKAY;
+    });
+}
+
+bool rdm::impl::ServerSettings::server() const {
+    return sys::SameTextIC(type, "pgsql") || sys::SameTextIC(type, "postgresql");
+}
+
+bool rdm::impl::ServerSettings::valid() const { return type.empty() || sys::SameTextIC(type, "rdm") || server(); }
+
+int rdm_dbserver(const char* type, const char* name, const char* net) {
+    ServerSettings s;
+    s.type = type && *type ? type : "rdm";
+    s.name = name ? name : "";
+    s.net = net ? net : "";
+    std::lock_guard<std::mutex> g(gTasksMutex);
+    Server() = s;
+    return s.valid() ? S_OKAY : S_INVLOCK;
+}
+
+const char* rdm_dbserver_type() {
+    std::lock_guard<std::mutex> g(gTasksMutex);
+    static std::string type;
+    type = Server().server() ? "pgsql" : "rdm";
+    return type.c_str();
+}
+
+rdm::Store rdm::CurrentStore() {
+    std::lock_guard<std::mutex> g(gTasksMutex);
+    const ServerSettings& s = Server();
+    Store out;
+    out.type = s.type;
+    out.name = s.name;
+    out.net = s.net;
+    return out;
+}
+
+int rdm::UseStore(const Store& s) { return rdm_dbserver(s.type.c_str(), s.name.c_str(), s.net.c_str()); }
+
+int d_stored(const char* name, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (!name || !*name) return S_BADPATH;
+        std::string dbd = Resolve((std::string(name) + ".dbd").c_str());
+        std::string base = dbd.substr(0, dbd.size() - 4);
+        bool yes = false;
+        if (t.server.server()) {
+            int st = OpenConnection(t, Folder(base));
+            if (st == S_OKAY) st = t.store->stored(ServerPath(base), yes);
+            if (st != S_OKAY) return st;
+        } else
+            yes = sys::FileExists(AnsiString(Resolve((base + ".db3").c_str())));
+        return yes ? S_OKAY : S_NOTFOUND;
+    });
+}
+
+int d_destroy(const char* name, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (!name || !*name) return S_BADPATH;
+        std::string dbd = Resolve((std::string(name) + ".dbd").c_str());
+        std::string base = dbd.substr(0, dbd.size() - 4);
+        for (const auto& d : t.dbs)
+            if (d->base == base) return S_DBCLOSE;
+        if (t.server.server()) {
+            int st = OpenConnection(t, Folder(base));
+            if (st != S_OKAY) return st;
+            return t.store->destroy(ServerPath(base));
+        }
+        // Not while another task has it open (the open byte of its lock file).
+        std::string lck = sys::ToOsPath(AnsiString(Resolve((base + ".lck").c_str()))).c_str();
+        int fd = ::open(lck.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            int st = OfdLock(fd, F_WRLCK, kOpenByte);
+            ::close(fd);
+            if (st != S_OKAY) {
+                t.detail = base + ": open in another task";
+                return st;
+            }
+        }
+        for (const char* ext : {".db3", ".db3-journal", ".lck"}) {
+            std::string f = sys::ToOsPath(AnsiString(Resolve((base + ext).c_str()))).c_str();
+            if (::unlink(f.c_str()) != 0 && errno != ENOENT) {
+                t.detail = f + ": " + std::strerror(errno);
+                return S_EACCESS;
+            }
+        }
+        return S_OKAY;
     });
 }

@@ -123,9 +123,23 @@ struct Db {
     std::map<int, ItemLock> locks;   // by item (record or set type)
 };
 
+// Where a task's databases are stored: the embedded files, or a database server.
+struct ServerSettings {
+    std::string type = "rdm";   // "rdm" the embedded files; "pgsql" a PostgreSQL server
+    std::string name;           // the server: "host[:port][/database]", a socket folder or a connection text
+    std::string net;            // "TCP" or "INTERNAL" (the local socket)
+    bool server() const;        // the type names the server
+    bool valid() const;         // the type is known
+};
+
 struct Task {
     // The store of the task's databases, made at the first open (storage.h).
     std::unique_ptr<Storage> store;
+    ServerSettings server;        // copied from the process's settings when the task is opened
+    // Counts the task's lock and transaction calls: a read-ahead batch of the server store is
+    // used only until the next one (see ValidBatch in calls.cpp).
+    unsigned long long syncEpoch = 0;
+    bool userOnServer = false;    // the user id is registered with the server store
     std::string mainPath;         // the private task file (UTF-8)
     int mainFd = -1;              // holds the private file's live lock
     bool writing = false;         // the store's writing transaction has begun

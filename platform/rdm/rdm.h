@@ -1,5 +1,6 @@
 // The network-model record engine: tasks, numbered databases, record types, keys, sets,
-// currency, record-type and set locks and transactions, stored in SQLite.
+// currency, record-type and set locks and transactions, stored in SQLite files or on a
+// PostgreSQL server (rdm_dbserver).
 //
 // Conventions of every entry point:
 // - Every function returns a status: S_OKAY (0) on success, a positive status for the ordinary
@@ -196,6 +197,26 @@ int d_findfm(int set, RDM_TASK task, int db);
 int d_findnm(int set, RDM_TASK task, int db);
 int d_findlm(int set, RDM_TASK task, int db);
 int d_findpm(int set, RDM_TASK task, int db);
+
+// Where the databases of the tasks opened from now on are stored (process-wide; tasks already
+// open keep theirs): type "rdm" (or empty) the embedded files beside each schema file; "pgsql"
+// a PostgreSQL server, named by `name` ("host", "host:port", "host:port/database", a socket
+// folder "/run/postgresql", or a libpq connection text; the database defaults to "tervix") and
+// reached by `net` ("TCP" the host, "INTERNAL" the local socket). The password comes from the
+// server's password file or the local socket's peer authentication, never from the name.
+// S_INVLOCK for an unknown type (each open of such a task then fails with it).
+int rdm_dbserver(const char* type, const char* name, const char* net);
+// "rdm" or "pgsql": the store of the tasks opened from now on.
+const char* rdm_dbserver_type();
+// As d_fillnew, at a given address that holds no record (S_INVADDR otherwise): a copy of a
+// database into another store keeps its addresses.
+int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int db);
+// S_OKAY when the task's store holds data of a database (its file, or its data on the server),
+// S_NOTFOUND when not.
+int d_stored(const char* name, RDM_TASK task);
+// Removes the stored data of a database that no task has open (its files, or its data on the
+// server); S_OKAY when there is none. The schema file stays.
+int d_destroy(const char* name, RDM_TASK task);
 
 // The English text of a status the engine hands to the error callback ("" for S_OKAY).
 const char* rdm_status_text(int status);

@@ -2,7 +2,9 @@
 // writes are made one transaction, and the tables of a database. The engine's calls keep the
 // currency, the locks (lock file bytes, a database's write byte), the task's files and the
 // decision when a transaction begins and ends; they reach the stored data only through this
-// interface. SQLite is the one store (storage_sqlite.cpp).
+// interface. SQLite is the embedded store (storage_sqlite.cpp); a database server is the other
+// (storage_pg.cpp), which also keeps the task's locks and user id (the SQLite store leaves those
+// to the engine's lock files).
 //
 // Values cross the interface as the engine computes them: a record's packed bytes, a key entry's
 // raw value (what d_keyread returns) with its sort bytes, whose byte order (memcmp) the store
@@ -81,6 +83,10 @@ enum class KeyFrom {
 
 enum class SetFrom { First, Last, Next, Prev };
 
+// A lock on one item of a database (the engine's lock bytes: the open byte, the write byte, the
+// record types and sets), as the server store takes it for the task.
+enum class LockMode { Free, Shared, Exclusive };
+
 // The store's part of one database of a task.
 class DbStore {
 public:
@@ -106,6 +112,27 @@ public:
     // files of tasks, the dead one's own among them); true when some of it must stay for now.
     virtual bool clearDeadTask(const std::string& osFolder, const std::string& name,
                                const std::vector<std::string>& names) = 0;
+
+    // ---- locks and user ids, kept by a store that serves several machines ----
+    // Whether the store keeps them (otherwise the engine's lock files do).
+    virtual bool keepsLocks() const { return false; }
+    // Sets the task's lock on a byte of a database: S_OKAY, or S_UNAVAIL at once when another
+    // task holds it in a mode that excludes the request (the lock then stays as it was).
+    virtual int lockByte(Db&, long long /*byte*/, LockMode) { return S_SYSERR; }
+    // Registers the task's user id for the task's life; S_DUPUSERID when another task has it.
+    virtual int registerUser(const std::string&) { return S_SYSERR; }
+    // Whether another task has the id.
+    virtual int userTaken(const std::string&, bool& taken) {
+        taken = false;
+        return S_OKAY;
+    }
+    // Removes what the store holds of a database (not open in any task); S_OKAY when nothing.
+    virtual int destroy(const std::string& /*base*/) { return S_OKAY; }
+    // Whether the store holds data of a database.
+    virtual int stored(const std::string& /*base*/, bool& yes) {
+        yes = false;
+        return S_OKAY;
+    }
 
     // ---- opening a database ----
     // Attaches a database's file (made when missing) and makes d.store.
@@ -135,6 +162,9 @@ public:
     // ---- records (by record index and slot) ----
     virtual int recordGet(Db& d, int ri, long long slot, std::string& data) = 0;   // S_NOTFOUND
     virtual int recordInsert(Db& d, int ri, const std::string& data, long long& slot) = 0;
+    // A record at a slot no record has (a copy between stores keeps the addresses); later
+    // inserts get slots above it.
+    virtual int recordInsertAt(Db& d, int ri, long long slot, const std::string& data) = 0;
     virtual int recordUpdate(Db& d, int ri, long long slot, const std::string& data) = 0;
     virtual int recordDelete(Db& d, int ri, long long slot) = 0;
     // The first slot after `after` (from the first when negative); S_NOTFOUND at the end.
@@ -182,5 +212,7 @@ public:
 };
 
 std::unique_ptr<Storage> MakeSqliteStorage(Task& t);
+// The server store; the task's server settings name the server (Task::server).
+std::unique_ptr<Storage> MakePgStorage(Task& t);
 
 }  // namespace rdm::impl

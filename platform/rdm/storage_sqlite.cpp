@@ -135,7 +135,7 @@ enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_FIRST, R_NEXT,
     K_FIND, K_FIRST, K_LAST, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
     S_GETMEM, S_HASOWN, S_FIRST, S_LAST, S_NEXT, S_PREV, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK,
-    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT, R_BEGIN, R_END,
+    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT, R_BEGIN, R_END, R_INSAT,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -189,6 +189,7 @@ public:
 
     int recordGet(Db& d, int ri, long long slot, std::string& data) override;
     int recordInsert(Db& d, int ri, const std::string& data, long long& slot) override;
+    int recordInsertAt(Db& d, int ri, long long slot, const std::string& data) override;
     int recordUpdate(Db& d, int ri, long long slot, const std::string& data) override;
     int recordDelete(Db& d, int ri, long long slot) override;
     int recordNext(Db& d, int ri, long long after, long long& slot) override;
@@ -593,6 +594,13 @@ int SqliteStorage::recordInsert(Db& d, int ri, const std::string& data, long lon
     int st = stepDone(s);
     if (st == S_OKAY) slot = sqlite3_last_insert_rowid(wconn);
     return st;
+}
+
+int SqliteStorage::recordInsertAt(Db& d, int ri, long long slot, const std::string& data) {
+    PREPARE(s, d, R_INSAT, ri, "INSERT INTO " + S(d).q(RecordTableName(ri)) + " (slot, data) VALUES (?1, ?2)");
+    sqlite3_bind_int64(s, 1, slot);
+    BindBlob(s, 2, data);
+    return stepDone(s);
 }
 
 int SqliteStorage::recordUpdate(Db& d, int ri, long long slot, const std::string& data) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/rdm/rdm.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/framework/core/modulemanager.h"
@@ -312,6 +313,7 @@ Appserver* StartAppserver(const char* startText) {
     }
     Appserver* server = ServerPointer();
     try {
+        HandDbServerToEngine(server->GetSettings());
         if (server->GetSettings().startDbServer) DbServer::instance().start();
         if (DataFolder().IsEmpty()) DataFolder() = server->GetSettings().dataFolder;
         LogLine(AppserverText("asmsg_start_time") + AscTimeText());
@@ -332,6 +334,42 @@ void StopAppserver() {
     }
     ServerPointer() = nullptr;
     DataFolder() = AnsiString();
+    rdm_dbserver("rdm", nullptr, nullptr);
+}
+
+bool OpensEngineSession(const char* type) {
+    return sys::SameTextIC(type, "rdm") || sys::SameTextIC(type, "pgsql") || sys::SameTextIC(type, "postgresql");
+}
+
+AnsiString ShownServerName(const char* name) {
+    std::string s = name ? name : "";
+    std::string lower = AnsiString(s.c_str()).LowerCase().str();
+    // password=... (up to the next blank) and the password of a URI (scheme://user:password@host)
+    for (size_t at = lower.find("password"); at != std::string::npos; at = lower.find("password", at + 1)) {
+        size_t eq = lower.find_first_not_of(' ', at + 8);
+        if (eq == std::string::npos || lower[eq] != '=') continue;
+        size_t from = lower.find_first_not_of(' ', eq + 1), to = from == std::string::npos ? from : lower.find(' ', from);
+        if (from == std::string::npos) break;
+        s.replace(from, (to == std::string::npos ? s.size() : to) - from, "***");
+        lower = AnsiString(s.c_str()).LowerCase().str();
+    }
+    size_t scheme = s.find("://");
+    if (scheme != std::string::npos) {
+        size_t atSign = s.find('@', scheme + 3), colon = s.find(':', scheme + 3);
+        if (atSign != std::string::npos && colon != std::string::npos && colon < atSign)
+            s.replace(colon + 1, atSign - colon - 1, "***");
+    }
+    return AnsiString(s.c_str());
+}
+
+void HandDbServerToEngine(const ServerSettings& s) {
+    // The engine's tasks store their databases where the type says: the embedded files ("rdm")
+    // or the database server that "dbsrv_name" names and "dbsrv_net" reaches. Other types open
+    // no engine session at all (ModuleManager::Login).
+    if (OpensEngineSession(s.dbServerType) && !sys::SameTextIC(s.dbServerType, "rdm"))
+        rdm_dbserver(s.dbServerType, s.lockManagerName, s.lockComm);
+    else
+        rdm_dbserver("rdm", nullptr, nullptr);
 }
 
 const AnsiString& AppserverDataFolder() { return DataFolder(); }

@@ -127,8 +127,16 @@ EasyParam& GetAppserverConfig();
 
 // Starts the server on the first call (later calls keep it); null on failure.
 Appserver* StartAppserver(const char* startText);
-// Unloads every module still in the module list and deletes the server.
+// Unloads every module still in the module list and deletes the server; the engine's tasks
+// store their databases in the embedded files again.
 void StopAppserver();
+// Whether a database server type ("dbsrv_type") opens the engine's session at login: "rdm" the
+// embedded files, "pgsql" (or "postgresql") a PostgreSQL server.
+bool OpensEngineSession(const char* type);
+// A server name as messages show it: a password it carries (which the engine refuses) as "***".
+AnsiString ShownServerName(const char* name);
+// Tells the engine where the tasks opened from now on store their databases (StartAppserver).
+void HandDbServerToEngine(const ServerSettings& s);
 // The program-wide data folder remembered by the start; empty while no server runs.
 const AnsiString& AppserverDataFolder();
 

@@ -96,7 +96,7 @@ bool ModuleManager::OpenDbSession(const LoginInfo& info, AnsiString& error) {
     userSession_.session = nullptr;
     sessionFromOutside_ = false;
     // The password is never part of the text.
-    error = "Nem sikerült bejelentkezni az adatbázisba!"_a + "\nservername=" + s.lockManagerName + "; username=" + info.user;
+    error = "Nem sikerült bejelentkezni az adatbázisba!"_a  + "\nservername=" + ShownServerName(s.lockManagerName) + "; username=" + info.user;
     return false;
 }
 
@@ -115,8 +115,7 @@ void ModuleManager::CloseDbSession() {
 bool ModuleManager::Login(const LoginInfo& info, AnsiString* errorText) {
     AnsiString error;
     bool ok = true;
-    AnsiString type = AnsiString(server_->GetSettings().dbServerType).LowerCase();
-    if (type == "rdm") ok = OpenDbSession(info, error);
+    if (OpensEngineSession(server_->GetSettings().dbServerType)) ok = OpenDbSession(info, error);
     if (ok) {
         login_ = info;
         BuildMessageFolder();

@@ -264,7 +264,7 @@ TEST_F(RdmCollation, RangesAndPrefixesOverAccentedKeys) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + ".." + c.to + (c.table ? " with the table" : " without"));
-        std::filesystem::remove(Path("shop.db3"));
+        Destroy("shop");
         RDM_TASK t = NewTask(nullptr);
         if (c.table) {
             ASSERT_EQ(d_ctbpath(dir.c_str(), t), S_OKAY);

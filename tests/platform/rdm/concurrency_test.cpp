@@ -282,7 +282,7 @@ TEST_F(RdmConcurrency, KilledAtRandomMomentsNothingIsTorn) {
         std::string name = e.path().filename().string();
         if (name.rfind("rdmtask-", 0) == 0) ++(name.find("-mj") == std::string::npos ? taskFiles : superJournals);
     }
-    EXPECT_EQ(taskFiles, 2);   // its own and the fixture's task's
+    EXPECT_EQ(taskFiles, OnServer() ? 0 : 2);   // its own and the fixture's task's (none on the server)
     EXPECT_EQ(superJournals, 0);
     d_closetask(t);
 }
@@ -320,10 +320,10 @@ TEST_F(RdmConcurrency, UserIdCheckAndAcceptedOptions) {
     std::string taf = Path("vista.taf");
     ASSERT_EQ(d_dbtaf(taf.c_str(), a), S_OKAY);
     ASSERT_EQ(d_dbtaf(taf.c_str(), b), S_OKAY);
-    ASSERT_EQ(d_dbuserid("anna", a), S_OKAY);
-    EXPECT_EQ(d_checkid("anna", a), S_OKAY);   // its own
-    EXPECT_EQ(d_checkid("anna", b), S_DUPLICATE);
-    EXPECT_EQ(d_checkid("bela", b), S_OKAY);
+    ASSERT_EQ(d_dbuserid(Uid("anna").c_str(), a), S_OKAY);
+    EXPECT_EQ(d_checkid(Uid("anna").c_str(), a), S_OKAY);   // its own
+    EXPECT_EQ(d_checkid(Uid("anna").c_str(), b), S_DUPLICATE);
+    EXPECT_EQ(d_checkid(Uid("bela").c_str(), b), S_OKAY);
     EXPECT_EQ(d_checkid("", b), S_BADUSERID);
     EXPECT_EQ(d_on_opt(0x10, b), S_OKAY);
     EXPECT_EQ(d_off_opt(0x10, b), S_OKAY);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/rdm/copy.h"
 #include "rdm_fixture.h"
 
 using namespace rdmtest;
@@ -20,7 +21,7 @@ protected:
         schema.replace(p, from.size(), to);
         WriteFile("shop.dbd", schema);
     }
-    std::string Rows(const std::string& table) { return Sqlite(Path("shop.db3"), "SELECT count(*) FROM " + table); }
+    std::string Rows(const std::string& table) { return Query("shop", "SELECT count(*) FROM " + table); }
 
     std::string schema = kShopSchema;
 };
@@ -68,7 +69,7 @@ TEST_F(RdmOpening, FourOpenersBuildANewKeyOnce) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     EXPECT_EQ(Rows("k_0_9"), std::to_string(kRecords) + "\n");
-    EXPECT_EQ(Sqlite(Path("shop.db3"), "SELECT count(*) FROM (SELECT dba FROM k_0_9 GROUP BY dba HAVING count(*) > 1)"), "0\n");
+    EXPECT_EQ(Query("shop", "SELECT count(*) FROM (SELECT dba FROM k_0_9 GROUP BY dba HAVING count(*) > 1) AS twice"), "0\n");
 }
 
 // A key taken out of the schema loses its table; put back, it is built from the records as
@@ -82,7 +83,7 @@ TEST_F(RdmOpening, AKeyRemovedAndPutBackIsBuiltAfresh) {
     d_close(t);
     Reschema("field 3 qty long 38 4 key", "field 3 qty long 38 4");
     ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
-    EXPECT_NE(Rows("k_0_3").find("no such table"), std::string::npos);
+    EXPECT_FALSE(HasTable("shop", "k_0_3"));
     ASSERT_EQ(d_keyfind(kCode, "2", t, 0), S_OKAY);
     ASSERT_EQ(d_delete(t, 0), S_OKAY);
     Item it = MakeItem("4", "n", 0, 4);
@@ -176,6 +177,38 @@ TEST_F(RdmOpening, AnOldFormatFileIsRebuilt) {
     EXPECT_EQ(Sqlite(Path("old.db3"), "SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%'"), "0\n");
     EXPECT_EQ(Sqlite(Path("old.db3"), "SELECT count(*) FROM k_0_0"), "3\n");
     EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The store's settings: a server name that carries a password, and a type the engine does not
+// know, are refused when a task opens its first database; the store of tasks already open stays.
+TEST_F(RdmOpening, BadServerSettingsAreRefusedAtTheOpen) {
+    const rdm::Store before = rdm::CurrentStore();
+    RDM_TASK open = NewTask();
+    const struct {
+        const char* type;
+        const char* name;
+        int settingStatus;
+        int openStatus;
+    } cases[] = {
+        {"pgsql", "host=/nincs password=titok", S_OKAY, S_NOLOCKCOMM},
+        {"pgsql", "postgresql://anna:titok@/tervix?host=/nincs", S_OKAY, S_NOLOCKCOMM},
+        {"oracle", "", S_INVLOCK, S_INVLOCK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rdm_dbserver(c.type, c.name, "TCP"), c.settingStatus);
+        RDM_TASK t = NewTask(nullptr);
+        Errors().clear();
+        EXPECT_EQ(d_open(Path("shop").c_str(), "s", t), c.openStatus);
+        EXPECT_EQ(Errors(), std::vector<int>{c.openStatus});
+        EXPECT_EQ(Count(open, kItem), 0);   // the open task works on
+    }
+    rdm::UseStore(before);
+    Errors().clear();
 }
 
 }  // namespace

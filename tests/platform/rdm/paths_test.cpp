@@ -31,9 +31,10 @@ TEST_F(RdmTest, AccentedFoldersHoldTheDatabaseAndTheTaskFile) {
 
     const std::string onDisk = sys::ToOsPath(folder);
     EXPECT_EQ(onDisk, dir + "/\xC3\x81rv\xC3\xADz \xC3\x9cgyf\xC3\xA9l");
-    EXPECT_TRUE(ExistsOnDisk(onDisk + "/shop.db3"));
-    EXPECT_TRUE(ExistsOnDisk(onDisk + "/shop.lck"));
-    EXPECT_TRUE(ExistsOnDisk(sys::ToOsPath(taf)));
+    // On the server the data and the locks lie there, and the task keeps no files.
+    EXPECT_EQ(ExistsOnDisk(onDisk + "/shop.db3"), !OnServer());
+    EXPECT_EQ(ExistsOnDisk(onDisk + "/shop.lck"), !OnServer());
+    EXPECT_EQ(ExistsOnDisk(sys::ToOsPath(taf)), !OnServer());
 
     // Another letter case of the accented folder finds the same database.
     RDM_TASK u = NewTask(nullptr);
@@ -54,7 +55,8 @@ TEST_F(RdmTest, AFolderNamedLikeAUriIsAFolder) {
     ASSERT_EQ(d_initialize(t, 0), S_OKAY);
     Item item = MakeItem("A1", "alma");
     EXPECT_EQ(d_fillnew(kItem, &item, t, 0), S_OKAY);
-    EXPECT_TRUE(ExistsOnDisk(dir + "/file:x?mode=ro/shop.db3"));
+    EXPECT_EQ(ExistsOnDisk(dir + "/file:x?mode=ro/shop.db3"), !OnServer());
+    EXPECT_EQ(Query("file:x?mode=ro/shop", "SELECT count(*) FROM r_0"), "1\n");
     d_closetask(t);
     tasks.clear();
     EXPECT_EQ(::chdir(before.c_str()), 0);

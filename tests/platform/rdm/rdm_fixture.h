@@ -92,6 +92,36 @@ inline Item MakeItem(const char* code, const char* name = "", double price = 0, 
     return it;
 }
 
+// The store of the tests: the embedded files, or the private database server that the test run
+// started (scripts/pg-test-cluster) when RDM_TEST_PG names its state folder. Chosen before any
+// task opens; forked children keep it.
+inline bool OnServer() {
+    static const bool server = [] {
+        const char* state = std::getenv("RDM_TEST_PG");
+        if (!state || !*state) return false;
+        std::ifstream in(std::string(state) + "/host");
+        std::string host;
+        std::getline(in, host);
+        if (host.empty()) {
+            std::fprintf(stderr, "RDM_TEST_PG=%s: no running test cluster (scripts/pg-test-cluster start)\n", state);
+            std::abort();
+        }
+        std::string name = "host=" + host + " dbname=tervix";
+        return rdm_dbserver("pgsql", name.c_str(), "INTERNAL") == S_OKAY;
+    }();
+    return server;
+}
+inline const bool kServerChosen = OnServer();
+
+// A user id of the test: user ids are registered for the whole installation on the server, which
+// the test programs running at once share, so there each program's ids carry its process id
+// (taken before any child is forked).
+inline std::string Uid(const char* name) {
+    static const std::string suffix = OnServer() ? "-" + std::to_string(getpid()) : std::string();
+    return name + suffix;
+}
+inline const std::string kUidSuffixTaken = Uid("");
+
 // Runs f in a child process; Join gives its exit code (f's result, 0 to 255), InChild both.
 inline pid_t Spawn(const std::function<int()>& f) {
     pid_t pid = fork();
@@ -134,14 +164,8 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // What the standard sqlite3 tool prints for a statement on a file.
-    static std::string Sqlite(const std::string& file, const std::string& sql) {
-        auto quoted = [](const std::string& text) {
-            std::string q = "'";
-            for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            return q + "'";
-        };
-        std::string cmd = "sqlite3 -readonly " + quoted(file) + " " + quoted(sql) + " 2>&1";
+    // What a shell command prints.
+    static std::string Run(const std::string& cmd) {
         std::string out;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             char buf[256];
@@ -150,6 +174,56 @@ protected:
             pclose(p);
         }
         return out;
+    }
+    // What the standard sqlite3 tool prints for a statement on a file.
+    static std::string Sqlite(const std::string& file, const std::string& sql) {
+        auto quoted = [](const std::string& text) {
+            std::string q = "'";
+            for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            return q + "'";
+        };
+        return Run("sqlite3 -readonly " + quoted(file) + " " + quoted(sql) + " 2>&1");
+    }
+
+    // What a statement on a database's tables gives, one value a line: through the sqlite3 tool
+    // on its file, or through psql in its schema on the test server.
+    std::string Query(const std::string& db, const std::string& sql) const {
+        if (!OnServer()) return Sqlite(Path(db) + ".db3", sql);
+        std::string hex;
+        for (unsigned char c : Path(db)) {
+            static const char* digits = "0123456789abcdef";
+            hex += digits[c >> 4];
+            hex += digits[c & 15];
+        }
+        std::ifstream in(std::string(std::getenv("RDM_TEST_PG")) + "/host");
+        std::string host;
+        std::getline(in, host);
+        std::string psql = "psql -X -q -At -h '" + host + "' -d tervix ";
+        std::string schema = Run(psql + "-c \"SELECT 'rdm_' || id FROM rdm_catalog WHERE path = '\\\\x" + hex + "'::bytea\"");
+        while (!schema.empty() && schema.back() == '\n') schema.pop_back();
+        std::string quoted;
+        for (char c : sql) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return Run(psql + "-c 'SET search_path = " + schema + "' -c '" + quoted + "' 2>&1");
+    }
+    // Whether a database has a table of the engine's.
+    bool HasTable(const std::string& db, const std::string& table) const {
+        if (!OnServer()) return Query(db, "SELECT count(*) FROM sqlite_master WHERE name = '" + table + "'") == "1\n";
+        return Query(db, "SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() AND tablename = '" + table +
+                             "'") == "1\n";
+    }
+    // Removes a database's stored data (not its schema file): it starts empty at its next open.
+    void Destroy(const std::string& db) {
+        RDM_TASK t = nullptr;
+        ASSERT_EQ(d_opentask(&t), S_OKAY);
+        EXPECT_EQ(d_destroy(Path(db).c_str(), t), S_OKAY);
+        d_closetask(t);
+    }
+    // A lock call: on the server, a walk's read-ahead serves until the task's next lock or
+    // transaction call, which makes it see what others committed before.
+    static void Sync(RDM_TASK t, int db = 0) {
+        LOCK_REQUEST r{kItem, 'r'};
+        EXPECT_EQ(d_lock(1, &r, t, db), S_OKAY);
+        EXPECT_EQ(d_recfree(kItem, t, db), S_OKAY);
     }
 
     void WriteFile(const std::string& name, const std::string& text) {

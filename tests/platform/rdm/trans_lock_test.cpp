@@ -240,29 +240,38 @@ TEST_F(RdmTrans, UserIdIsUniqueAmongTasks) {
     RDM_TASK a = NewTask(nullptr), b = NewTask(nullptr);
     ASSERT_EQ(d_dbtaf(taf.c_str(), a), S_OKAY);
     ASSERT_EQ(d_dbtaf(taf.c_str(), b), S_OKAY);
-    ASSERT_EQ(d_dbuserid("anna", a), S_OKAY);
-    EXPECT_EQ(d_dbuserid("anna", b), S_DUPUSERID);
-    EXPECT_EQ(d_dbuserid("bela", b), S_OKAY);
+    ASSERT_EQ(d_dbuserid(Uid("anna").c_str(), a), S_OKAY);
+    EXPECT_EQ(d_dbuserid(Uid("anna").c_str(), b), S_DUPUSERID);
+    EXPECT_EQ(d_dbuserid(Uid("bela").c_str(), b), S_OKAY);
     EXPECT_EQ(InChild([&] {
                   RDM_TASK c = nullptr;
                   d_opentask(&c);
                   d_dbtaf(taf.c_str(), c);
-                  return -d_dbuserid("anna", c) - 900;
+                  return -d_dbuserid(Uid("anna").c_str(), c) - 900;
               }),
               21);
-    // The id is free again once its task is closed.
+    // The id stays its task's when the task closes its databases, and is free again once the task
+    // is closed.
     ASSERT_EQ(d_open(Path("shop").c_str(), "s", a), S_OKAY);
+    ASSERT_EQ(d_close(a), S_OKAY);
+    EXPECT_EQ(d_checkid(Uid("anna").c_str(), b), S_DUPLICATE);
     d_closetask(a);
     tasks.erase(tasks.begin());
     RDM_TASK c = NewTask(nullptr);
     d_dbtaf(taf.c_str(), c);
-    EXPECT_EQ(d_dbuserid("anna", c), S_OKAY);
-    // Without a task file the id is registered beside the first database.
+    EXPECT_EQ(d_dbuserid(Uid("anna").c_str(), c), S_OKAY);
     RDM_TASK d = NewTask(nullptr), e = NewTask(nullptr);
-    ASSERT_EQ(d_dbuserid("cecil", d), S_OKAY);
-    ASSERT_EQ(d_dbuserid("cecil", e), S_OKAY);
-    ASSERT_EQ(d_open(Path("shop").c_str(), "s", d), S_OKAY);
-    EXPECT_EQ(d_open(Path("shop").c_str(), "s", e), S_DUPUSERID);
+    if (OnServer()) {
+        // The server registers the id for the whole installation at once.
+        ASSERT_EQ(d_dbuserid(Uid("cecil").c_str(), d), S_OKAY);
+        EXPECT_EQ(d_dbuserid(Uid("cecil").c_str(), e), S_DUPUSERID);
+    } else {
+        // Without a task file the id is registered beside the first database.
+        ASSERT_EQ(d_dbuserid(Uid("cecil").c_str(), d), S_OKAY);
+        ASSERT_EQ(d_dbuserid(Uid("cecil").c_str(), e), S_OKAY);
+        ASSERT_EQ(d_open(Path("shop").c_str(), "s", d), S_OKAY);
+        EXPECT_EQ(d_open(Path("shop").c_str(), "s", e), S_DUPUSERID);
+    }
     EXPECT_EQ(Errors(), (std::vector<int>{S_DUPUSERID, S_DUPUSERID}));
 }
 

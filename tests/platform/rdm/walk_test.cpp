@@ -368,6 +368,8 @@ TEST_F(RdmWalk, AbortedWritesLeaveTheRestOfTheWalk) {
 }
 
 // ---- commits of others between two steps outside a transaction --------------------------------
+// The embedded store sees them at the next step; the server store at the step after the walking
+// task's next lock or transaction call (its read-ahead serves until then).
 
 TEST_F(RdmWalk, StepsSeeWhatOthersCommitted) {
     struct Case {
@@ -376,7 +378,7 @@ TEST_F(RdmWalk, StepsSeeWhatOthersCommitted) {
     } cases[] = {{"another process", true}, {"another task of the process", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(Path("shop.db3"));
+        Destroy("shop");
         addr.clear();
         model.clear();
         RDM_TASK t = NewTask();
@@ -403,6 +405,7 @@ TEST_F(RdmWalk, StepsSeeWhatOthersCommitted) {
         } else {
             ASSERT_EQ(write(), 0);
         }
+        if (OnServer()) Sync(t);
         model.insert(155);
         model.erase(110);
         model.erase(130);
@@ -427,7 +430,7 @@ TEST_F(RdmWalk, RecordReadsOfAWalkSeeEveryWrite) {
     enum Writer { OtherProcess, OtherTask, Self };
     for (Writer w : {OtherProcess, OtherTask, Self}) {
         SCOPED_TRACE(w);
-        std::filesystem::remove(Path("shop.db3"));
+        Destroy("shop");
         RDM_TASK t = NewTask();
         for (int i = 0; i < 300; ++i) {
             Item it = MakeItem(("r" + std::to_string(1000 + i)).c_str(), "", 0, i, 1);
@@ -438,7 +441,7 @@ TEST_F(RdmWalk, RecordReadsOfAWalkSeeEveryWrite) {
         for (int i = 0; i < 150 && st == S_OKAY; ++i) {
             Item it;
             ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
-            EXPECT_EQ(it.qty, i);
+            EXPECT_EQ(int32_t{it.qty}, i);
             st = d_keynext(kCode, t, 0);
         }
         ASSERT_EQ(st, S_OKAY);
@@ -467,13 +470,14 @@ TEST_F(RdmWalk, RecordReadsOfAWalkSeeEveryWrite) {
             ASSERT_EQ(d_crset(&at, t, 0), S_OKAY);
             d_curkey(t, 0);
         }
+        if (OnServer() && w != Self) Sync(t);
         Item it;
         ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
-        EXPECT_EQ(it.grp, 7);
+        EXPECT_EQ(int16_t{it.grp}, 7);
         ASSERT_EQ(d_keynext(kCode, t, 0), S_OKAY);
         ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
-        EXPECT_EQ(it.qty, 151);
-        EXPECT_EQ(it.grp, 7);
+        EXPECT_EQ(int32_t{it.qty}, 151);
+        EXPECT_EQ(int16_t{it.grp}, 7);
         int16_t grp = 0;
         ASSERT_EQ(d_crread(4, &grp, t, 0), S_OKAY);
         EXPECT_EQ(grp, 7);
@@ -503,6 +507,7 @@ TEST_F(RdmWalk, ACommitBetweenEveryStepIsSeen) {
                           return r;
                       }),
                       0);
+            if (OnServer()) Sync(t);
         }
         ASSERT_EQ(d_keynext(kQty, t, 0), S_OKAY);
         d_keyread(&q, t);
@@ -516,7 +521,7 @@ TEST_F(RdmWalk, ACommitBetweenEveryStepIsSeen) {
 TEST_F(RdmWalk, OptionalKeyEntriesStoredAndDeletedDuringAWalk) {
     for (bool inTrans : {false, true}) {
         SCOPED_TRACE(inTrans ? "in a transaction" : "alone");
-        std::filesystem::remove(Path("shop.db3"));
+        Destroy("shop");
         addr.clear();
         model.clear();
         RDM_TASK t = NewTask();

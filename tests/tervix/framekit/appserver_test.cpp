@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "fixture.h"
+#include "platform/rdm/rdm.h"
 #include "tervix/framework/services/easyparam.h"
 
 namespace {
@@ -211,21 +212,59 @@ TEST_F(UserHomeTest, AMissingTemplateNamesItsTarget) {
     EXPECT_TRUE(std::filesystem::exists(root.dir / "user/cili/datapref.cfg"));  // the rest still copied
 }
 
+// A failed database login names server and user but not the password, whether the embedded files
+// are missing or the database server ("dbsrv_type" pgsql) does not answer; the stop gives the
+// engine its embedded files back.
 TEST_F(UserHomeTest, AFailedDatabaseLoginNamesServerAndUserButNoPassword) {
+    const struct {
+        std::string start;
+        const char* engineStore;
+    } cases[] = {
+        {"\"" + (root.dir / "prog/tervix") + "\" -dbdev_path=" + (root.dir / "nincs/meg"), "rdm"},
+        {root.CommandLine("-dbsrv_type=pgsql -dbsrv_name=" + (root.dir / "nincs") + " -dbsrv_net=internal"), "pgsql"},
+        {root.CommandLine("\"-dbsrv_type=pgsql\" \"-dbsrv_name=password=titok1 host=x\""), "pgsql"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.engineStore);
+        StopAppserver();
+        server = StartAppserver(c.start.c_str());
+        ASSERT_NE(server, nullptr);
+        EXPECT_STREQ(rdm_dbserver_type(), c.engineStore);
+        Appserver::ClientInfo ci;
+        std::strcpy(ci.name, "teszt");
+        manager = server->Connect(ci, nullptr);
+        LoginInfo info;
+        info.user = "anna";
+        info.password = "titok1";
+        AnsiString error;
+        EXPECT_FALSE(manager->Login(info, &error));
+        EXPECT_EQ(error.Pos(AppserverText("asmsg_dblogin_failed")), 1);
+        EXPECT_GT(error.Pos("username=anna"), 0);
+        EXPECT_EQ(error.Pos("titok1"), 0);
+        EXPECT_EQ(manager->GetUserDbSession().session, nullptr);
+    }
+    EXPECT_GT(AnsiString(server->GetSettings().lockManagerName).Length(), 0);
     StopAppserver();
-    server = StartAppserver(("\"" + (root.dir / "prog/tervix") + "\" -dbdev_path=" + (root.dir / "nincs/meg")).c_str());
-    Appserver::ClientInfo ci;
-    std::strcpy(ci.name, "teszt");
-    manager = server->Connect(ci, nullptr);
-    LoginInfo info;
-    info.user = "anna";
-    info.password = "titok1";
-    AnsiString error;
-    EXPECT_FALSE(manager->Login(info, &error));
-    EXPECT_EQ(error.Pos(AppserverText("asmsg_dblogin_failed")), 1);
-    EXPECT_GT(error.Pos("servername=lockmgr; username=anna"), 0);
-    EXPECT_EQ(error.Pos("titok1"), 0);
-    EXPECT_EQ(manager->GetUserDbSession().session, nullptr);
+    server = nullptr;
+    EXPECT_STREQ(rdm_dbserver_type(), "rdm");
+}
+
+// The settings of a database server as the README shows them in tervix.cfg.
+TEST(ServerSettings, ADatabaseServerFromTheFile) {
+    Appserver a = Read("", "dbsrv_type=pgsql\ndbsrv_name=host=dbsrv user=iroda\ndbsrv_net=TCP\n");
+    const ServerSettings& s = a.GetSettings();
+    EXPECT_STREQ(s.dbServerType, "pgsql");
+    EXPECT_STREQ(s.lockManagerName, "host=dbsrv user=iroda");
+    EXPECT_STREQ(s.lockComm, "TCP");
+    EXPECT_TRUE(OpensEngineSession(s.dbServerType));
+    EXPECT_FALSE(OpensEngineSession("oracle"));
+}
+
+TEST(ServerSettings, AServerNameIsShownWithoutItsPassword) {
+    EXPECT_STREQ(ShownServerName("host=db password=titok1 user=anna").c_str(), "host=db password=*** user=anna");
+    EXPECT_STREQ(ShownServerName("PASSWORD = titok1").c_str(), "PASSWORD = ***");
+    EXPECT_STREQ(ShownServerName("postgresql://anna:titok1@db/tervix").c_str(), "postgresql://anna:***@db/tervix");
+    EXPECT_STREQ(ShownServerName("dbsrv:5432/tervix").c_str(), "dbsrv:5432/tervix");
 }
 
 }  // namespace

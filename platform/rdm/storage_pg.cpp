@@ -1,0 +1,917 @@
+// The record engine's store on a PostgreSQL server, for several machines on one installation.
+// One connection per task. Each engine database is one schema "rdm_<id>" of the server's
+// database, its id given by the catalog table public.rdm_catalog (the database's path, as the
+// engine resolves it, to the id); its tables are those of the SQLite store with bytea sort bytes
+// (compared as bytes by the server's btree, as memcmp). The task's writing transaction is one
+// server transaction (READ COMMITTED) over all its databases: a statement on a database the task
+// does not hold sees what others have committed, one on a database it holds also its own writes.
+// The engine's lock bytes are session advisory locks (two keys: the database's id and the byte;
+// user ids under key -1), taken with the try forms, so that a refused lock is S_UNAVAIL at once
+// and the server frees every lock of a task whose connection ends (a killed process).
+#include <libpq-fe.h>
+
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "platform/rdm/engine_impl.h"
+#include "platform/sys/ansistring.h"
+
+namespace rdm::impl {
+
+namespace {
+
+constexpr long long kUserKey = -1;      // advisory key of the user ids
+constexpr long long kCatalogKey = -2;   // advisory key serialising changes of the catalog
+constexpr const char* kDefaultDatabase = "tervix";
+
+// Parameters of one statement, sent in the server's binary form (int8 big-endian, bytea raw).
+struct Params {
+    std::vector<std::string> bufs;
+    Params& bytes(const std::string& v) {
+        bufs.push_back(v);
+        return *this;
+    }
+    Params& int8(long long v) {
+        std::string b(8, '\0');
+        for (int i = 0; i < 8; ++i) b[static_cast<size_t>(i)] = static_cast<char>((static_cast<unsigned long long>(v) >> (56 - 8 * i)) & 0xFF);
+        bufs.push_back(b);
+        return *this;
+    }
+};
+
+long long GetInt(const PGresult* r, int row, int col) {
+    const auto* p = reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col));
+    int n = PQgetlength(r, row, col);
+    unsigned long long v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    if (n == 4) return static_cast<int32_t>(static_cast<uint32_t>(v));
+    if (n == 2) return static_cast<int16_t>(static_cast<uint16_t>(v));
+    if (n == 1) return p[0];
+    return static_cast<long long>(v);
+}
+
+std::string GetBytes(const PGresult* r, int row, int col) {
+    return std::string(PQgetvalue(r, row, col), static_cast<size_t>(PQgetlength(r, row, col)));
+}
+
+// A result freed when it goes out of scope.
+struct Result {
+    PGresult* r = nullptr;
+    Result() = default;
+    explicit Result(PGresult* p) : r(p) {}
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    Result(Result&& o) noexcept : r(o.r) { o.r = nullptr; }
+    Result& operator=(Result&& o) noexcept {
+        if (this != &o) {
+            if (r) PQclear(r);
+            r = o.r;
+            o.r = nullptr;
+        }
+        return *this;
+    }
+    ~Result() {
+        if (r) PQclear(r);
+    }
+    int rows() const { return r ? PQntuples(r) : 0; }
+};
+
+enum Op : long long {
+    R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT,
+    K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
+    S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
+    S_FIRST, S_LAST, S_NEXT, S_PREV,
+};
+long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
+
+struct PgDb : DbStore {
+    long long id = 0;
+    std::string schema;   // "rdm_<id>"
+    std::unordered_map<long long, std::string> stmts;   // prepared statements by key
+    std::string q(const std::string& table) const { return schema + "." + table; }
+};
+
+PgDb& P(Db& d) { return static_cast<PgDb&>(*d.store); }
+
+uint32_t UserHash(const std::string& id) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : id) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h & 0x7FFFFFFFu;
+}
+
+class PgStorage final : public Storage {
+public:
+    explicit PgStorage(Task& task) : t(task) {}
+    ~PgStorage() override { close(); }
+
+    int open(const std::string& mainPath) override;
+    void close() override;
+    bool isOpen() const override { return c != nullptr; }
+    int attachLimit() const override { return 125; }
+    bool clearDeadTask(const std::string&, const std::string&, const std::vector<std::string>&) override {
+        return false;
+    }
+
+    bool keepsLocks() const override { return true; }
+    int lockByte(Db& d, long long byte, LockMode m) override { return lockKey(P(d).id, byte, m); }
+    int registerUser(const std::string& id) override;
+    int userTaken(const std::string& id, bool& taken) override;
+    int destroy(const std::string& base) override;
+    int stored(const std::string& base, bool& yes) override;
+
+    int attach(Db& d, const std::string& file) override;
+    void detach(Db& d) override;
+    int readState(Db& d, DbState& out) override;
+    int makeTables(Db& d, const Plan& p) override;
+    int takeKeyEntries(Db& d, const KeyInfo& k, std::vector<std::pair<std::string, DB_ADDR>>& rows) override;
+    int remakeSet(Db& d, const SetInfo& si) override;
+    int writeMeta(Db& d, const std::vector<std::pair<std::string, std::string>>& rows) override;
+    int clear(Db& d) override;
+
+    int begin() override { return command("BEGIN"); }
+    int commit() override;
+    int rollback() override { return command("ROLLBACK"); }
+    int savepoint() override { return command("SAVEPOINT rdmcall"); }
+    int release() override { return command("RELEASE SAVEPOINT rdmcall"); }
+    int rollbackTo() override { return command("ROLLBACK TO SAVEPOINT rdmcall"); }
+
+    int recordGet(Db& d, int ri, long long slot, std::string& data) override;
+    int recordInsert(Db& d, int ri, const std::string& data, long long& slot) override;
+    int recordInsertAt(Db& d, int ri, long long slot, const std::string& data) override;
+    int recordUpdate(Db& d, int ri, long long slot, const std::string& data) override;
+    int recordDelete(Db& d, int ri, long long slot) override;
+    int recordNext(Db& d, int ri, long long after, long long& slot) override;
+    int recordEach(Db& d, int ri, const std::function<int(long long, const std::string&)>& f) override;
+
+    int keyHas(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
+    int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) override;
+    int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) override;
+    int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
+    int keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) override;
+    int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
+                bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
+    bool changeCounter(Db& d, uint32_t& counter) override;
+
+    int memberRow(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR& owner, std::string& sk, long long& pos) override;
+    int hasMembers(Db& d, const SetInfo& si, DB_ADDR owner, bool& any) override;
+    int minMaxPos(Db& d, const SetInfo& si, DB_ADDR owner, bool& any, long long& lo, long long& hi) override;
+    int nextPos(Db& d, const SetInfo& si, DB_ADDR owner, long long pos, bool& any, long long& next) override;
+    int setInsert(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk,
+                  long long pos) override;
+    int setDelete(Db& d, const SetInfo& si, DB_ADDR member) override;
+    int setSort(Db& d, const SetInfo& si, DB_ADDR member, const std::string& sk) override;
+    int setList(Db& d, const SetInfo& si, DB_ADDR owner, std::vector<DB_ADDR>& members) override;
+    int setAll(Db& d, const SetInfo& si, std::vector<DB_ADDR>& members) override;
+    int setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) override;
+    int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
+                long long& pos) override;
+
+private:
+    Task& t;
+    PGconn* c = nullptr;
+    int counter = 0;   // names of prepared statements
+    bool catalogMade = false;
+    std::map<std::pair<long long, long long>, LockMode> held;   // the task's advisory locks
+    std::unordered_map<long long, std::string> taskStmts;
+    bool userHeld = false;
+    long long userKey = 0;
+    // The record of the last key found, read with its entry: the read of the found record that
+    // follows (d_keyfind, then d_recread) needs no statement of its own. Any other statement
+    // forgets it, so it is never older than the task's previous call.
+    struct Found {
+        const Db* d = nullptr;
+        int ri = -1;
+        long long slot = 0;
+        std::string data;
+        bool valid = false;
+    } found;
+
+    int status(const PGresult* r);
+    int command(const char* sql);
+    // Runs a statement with parameters, prepared once under key in the cache.
+    Result run(std::unordered_map<long long, std::string>& cache, long long key, const std::function<std::string()>& sql,
+               const Params& p, int& st);
+    Result run(Db& d, long long key, const std::function<std::string()>& sql, const Params& p, int& st) {
+        return run(P(d).stmts, key, sql, p, st);
+    }
+    // A statement run once (opening work).
+    Result once(const std::string& sql, const Params& p, int& st);
+    // Runs a prepared statement (by name) or a statement text with parameters.
+    Result exec(const char* prepared, const char* sql, const Params& p, int& st);
+    int lockKey(long long k1, long long k2, LockMode m);
+    int setRow(Result& r, int st, DB_ADDR& a, std::string& sk, long long& pos) {
+        if (st != S_OKAY) return st;
+        if (r.rows() == 0) return S_NOTFOUND;
+        a = static_cast<DB_ADDR>(GetInt(r.r, 0, 0));
+        sk = GetBytes(r.r, 0, 1);
+        pos = GetInt(r.r, 0, 2);
+        return S_OKAY;
+    }
+    int modified(Result& r, int st) {
+        if (st != S_OKAY) return st;
+        const char* n = PQcmdTuples(r.r);
+        return n && *n && std::strcmp(n, "0") != 0 ? S_OKAY : S_NOTFOUND;
+    }
+};
+
+// ---- connection and errors -------------------------------------------------------------------
+
+int PgStorage::status(const PGresult* r) {
+    std::string msg = r ? PQresultErrorMessage(r) : "";
+    if (msg.empty() && c) msg = PQerrorMessage(c);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    t.detail = msg;
+    if (!c || PQstatus(c) != CONNECTION_OK) return S_LMCERROR;
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    std::string s = state ? state : "";
+    if (s.compare(0, 2, "40") == 0 || s == "55P03" || s == "55006") return S_UNAVAIL;
+    if (s == "53100") return S_NOSPACE;
+    if (s == "53200") return S_NOMEMORY;
+    if (s.compare(0, 2, "08") == 0 || s.compare(0, 2, "57") == 0) return S_LMCERROR;
+    if (s == "42501") return S_READONLY;
+    return S_SYSERR;
+}
+
+void NoNotices(void*, const char*) {}
+
+int PgStorage::open(const std::string&) {
+    const ServerSettings& s = t.server;
+    std::vector<std::pair<std::string, std::string>> opts;
+    const std::string& name = s.name;
+    bool text = name.find('=') != std::string::npos || name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
+    if (text) {
+        char* err = nullptr;
+        PQconninfoOption* o = PQconninfoParse(name.c_str(), &err);
+        if (!o) {
+            t.detail = "bad server name: " + std::string(err ? err : "");
+            if (err) PQfreemem(err);
+            return S_NOLOCKCOMM;
+        }
+        for (PQconninfoOption* i = o; i->keyword; ++i)
+            if (i->val && *i->val) opts.emplace_back(i->keyword, i->val);
+        PQconninfoFree(o);
+    } else if (!name.empty() && name[0] == '/') {
+        opts.emplace_back("host", name);   // a socket folder
+    } else if (!sys::SameTextIC(s.net, "INTERNAL") && !name.empty()) {
+        // host[:port][/database]
+        std::string host = name, db;
+        auto slash = host.find('/');
+        if (slash != std::string::npos) {
+            db = host.substr(slash + 1);
+            host.resize(slash);
+        }
+        auto colon = host.find(':');
+        if (colon != std::string::npos) {
+            opts.emplace_back("port", host.substr(colon + 1));
+            host.resize(colon);
+        }
+        if (!host.empty()) opts.emplace_back("host", host);
+        if (!db.empty()) opts.emplace_back("dbname", db);
+    }
+    bool hasDb = false;
+    for (const auto& [k, v] : opts) {
+        // A password in a setting would lie in the clear: the server's password file or the
+        // local socket's peer authentication give it instead.
+        if (k == "password") {
+            t.detail = "the server name carries a password; put it into the password file (~/.pgpass, mode 0600)";
+            return S_NOLOCKCOMM;
+        }
+        hasDb = hasDb || k == "dbname";
+    }
+    if (!hasDb) opts.emplace_back("dbname", kDefaultDatabase);
+    opts.emplace_back("fallback_application_name", "tervix");
+    std::vector<const char*> keys, vals;
+    for (const auto& [k, v] : opts) {
+        keys.push_back(k.c_str());
+        vals.push_back(v.c_str());
+    }
+    keys.push_back(nullptr);
+    vals.push_back(nullptr);
+    c = PQconnectdbParams(keys.data(), vals.data(), 0);
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        std::string msg = c ? PQerrorMessage(c) : "out of memory";
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+        t.detail = "database server: " + msg;
+        if (c) PQfinish(c);
+        c = nullptr;
+        return S_LMCERROR;
+    }
+    PQsetNoticeProcessor(c, NoNotices, nullptr);
+    // No statement waits long for a table another task holds (a schema change at an open): it
+    // is refused as busy. The engine's own locks never wait on the server (the try forms).
+    Result r(PQexec(c, "SET lock_timeout = '10s'"));
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return status(r.r);
+    return S_OKAY;
+}
+
+void PgStorage::close() {
+    if (c) PQfinish(c);   // the server ends the transaction and frees every lock of the task
+    c = nullptr;
+    held.clear();
+    taskStmts.clear();
+    userHeld = false;
+    catalogMade = false;
+}
+
+int PgStorage::command(const char* sql) {
+    found.valid = false;
+    if (!c) return S_DBOPEN;
+    Result r(PQexec(c, sql));
+    ExecStatusType k = PQresultStatus(r.r);
+    if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK) return status(r.r);
+    return S_OKAY;
+}
+
+int PgStorage::commit() {
+    found.valid = false;
+    if (!c) return S_DBOPEN;
+    Result r(PQexec(c, "COMMIT"));
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return status(r.r);
+    // A transaction that failed is rolled back by its COMMIT.
+    if (std::strcmp(PQcmdStatus(r.r), "COMMIT") != 0) {
+        t.detail = "the transaction failed and was rolled back";
+        return S_SYSERR;
+    }
+    return S_OKAY;
+}
+
+Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, int& st) {
+    st = S_OKAY;
+    found.valid = false;
+    if (!c) {
+        st = S_DBOPEN;
+        return Result();
+    }
+    std::vector<const char*> vals;
+    std::vector<int> lens, fmts;
+    for (const auto& b : p.bufs) {
+        vals.push_back(b.data());
+        lens.push_back(static_cast<int>(b.size()));
+        fmts.push_back(1);
+    }
+    const int n = static_cast<int>(vals.size());
+    Result r(prepared ? PQexecPrepared(c, prepared, n, vals.data(), lens.data(), fmts.data(), 1)
+                      : PQexecParams(c, sql, n, nullptr, vals.data(), lens.data(), fmts.data(), 1));
+    ExecStatusType k = PQresultStatus(r.r);
+    if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK) st = status(r.r);
+    return r;
+}
+
+Result PgStorage::run(std::unordered_map<long long, std::string>& cache, long long key,
+                      const std::function<std::string()>& sql, const Params& p, int& st) {
+    st = S_OKAY;
+    if (!c) {
+        st = S_DBOPEN;
+        return Result();
+    }
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        std::string name = "q" + std::to_string(++counter);
+        Result pr(PQprepare(c, name.c_str(), sql().c_str(), 0, nullptr));
+        if (PQresultStatus(pr.r) != PGRES_COMMAND_OK) {
+            st = status(pr.r);
+            return Result();
+        }
+        it = cache.emplace(key, name).first;
+    }
+    return exec(it->second.c_str(), nullptr, p, st);
+}
+
+Result PgStorage::once(const std::string& sql, const Params& p, int& st) {
+    st = S_OKAY;
+    if (!c) {
+        st = S_DBOPEN;
+        return Result();
+    }
+    return exec(nullptr, sql.c_str(), p, st);
+}
+
+// ---- locks and user ids ----------------------------------------------------------------------
+
+int PgStorage::lockKey(long long k1, long long k2, LockMode m) {
+    auto at = std::make_pair(k1, k2);
+    auto it = held.find(at);
+    LockMode have = it == held.end() ? LockMode::Free : it->second;
+    if (have == m) return S_OKAY;
+    // The task's own lock never stands in its way: a change of mode takes the new mode first,
+    // then gives the old one back.
+    static const char* const kSql[3][3] = {
+        // from Free
+        {nullptr, "SELECT pg_try_advisory_lock_shared($1::int8::int4, $2::int8::int4)",
+         "SELECT pg_try_advisory_lock($1::int8::int4, $2::int8::int4)"},
+        // from Shared
+        {"SELECT pg_advisory_unlock_shared($1::int8::int4, $2::int8::int4)", nullptr,
+         "SELECT CASE WHEN pg_try_advisory_lock($1::int8::int4, $2::int8::int4) "
+         "THEN pg_advisory_unlock_shared($1::int8::int4, $2::int8::int4) ELSE false END"},
+        // from Exclusive
+        {"SELECT pg_advisory_unlock($1::int8::int4, $2::int8::int4)",
+         "SELECT CASE WHEN pg_try_advisory_lock_shared($1::int8::int4, $2::int8::int4) "
+         "THEN pg_advisory_unlock($1::int8::int4, $2::int8::int4) ELSE false END",
+         nullptr},
+    };
+    int from = static_cast<int>(have), to = static_cast<int>(m);
+    const char* sql = kSql[from][to];
+    int st;
+    Result r = run(taskStmts, from * 3 + to, [&] { return std::string(sql); }, Params().int8(k1).int8(k2), st);
+    if (st != S_OKAY) return st;
+    bool ok = r.rows() == 1 && GetInt(r.r, 0, 0) != 0;
+    if (!ok) {
+        if (m == LockMode::Free) {
+            held.erase(at);   // not held on the server after all
+            return S_OKAY;
+        }
+        return S_UNAVAIL;
+    }
+    if (m == LockMode::Free) held.erase(at);
+    else held[at] = m;
+    return S_OKAY;
+}
+
+int PgStorage::registerUser(const std::string& id) {
+    if (userHeld) {
+        lockKey(kUserKey, userKey, LockMode::Free);
+        userHeld = false;
+    }
+    if (id.empty()) return S_OKAY;
+    long long k = UserHash(id);
+    int st = lockKey(kUserKey, k, LockMode::Exclusive);
+    if (st == S_UNAVAIL) return S_DUPUSERID;
+    if (st != S_OKAY) return st;
+    userHeld = true;
+    userKey = k;
+    return S_OKAY;
+}
+
+int PgStorage::userTaken(const std::string& id, bool& taken) {
+    long long k = UserHash(id);
+    taken = false;
+    if (userHeld && userKey == k) return S_OKAY;
+    int st = lockKey(kUserKey, k, LockMode::Exclusive);
+    if (st == S_UNAVAIL) {
+        taken = true;
+        return S_OKAY;
+    }
+    if (st != S_OKAY) return st;
+    return lockKey(kUserKey, k, LockMode::Free);
+}
+
+// ---- the catalog and the tables of a database -------------------------------------------------
+
+int PgStorage::attach(Db& d, const std::string& file) {
+    int st;
+    // The catalog and a database's schema are made by one task at a time.
+    Result lk = once("SELECT pg_advisory_lock($1::int8::int4, 0)", Params().int8(kCatalogKey), st);
+    if (st != S_OKAY) return st;
+    long long id = 0;
+    if (!catalogMade) {
+        once("CREATE TABLE IF NOT EXISTS public.rdm_catalog (id serial PRIMARY KEY, path bytea UNIQUE NOT NULL)",
+             Params(), st);
+        catalogMade = st == S_OKAY;
+    }
+    if (st == S_OKAY)
+        once("INSERT INTO public.rdm_catalog (path) VALUES ($1::bytea) ON CONFLICT (path) DO NOTHING",
+             Params().bytes(file), st);
+    if (st == S_OKAY) {
+        Result r = once("SELECT id::int8 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(file), st);
+        if (st == S_OKAY && r.rows() == 1) id = GetInt(r.r, 0, 0);
+        else if (st == S_OKAY) st = S_SYSERR;
+    }
+    auto x = std::make_unique<PgDb>();
+    x->id = id;
+    x->schema = "rdm_" + std::to_string(id);
+    if (st == S_OKAY) once("CREATE SCHEMA IF NOT EXISTS " + x->schema, Params(), st);
+    int keep = st;
+    std::string detail = t.detail;
+    once("SELECT pg_advisory_unlock($1::int8::int4, 0)", Params().int8(kCatalogKey), st);
+    if (keep != S_OKAY) {
+        t.detail = file + ": " + detail;
+        return keep;
+    }
+    d.store = std::move(x);
+    return S_OKAY;
+}
+
+void PgStorage::detach(Db& d) {
+    found.valid = false;
+    if (!d.store) return;
+    if (c)
+        for (const auto& [k, name] : P(d).stmts) PQclear(PQexec(c, ("DEALLOCATE " + name).c_str()));
+    d.store.reset();
+}
+
+int PgStorage::destroy(const std::string& base) {
+    bool yes = false;
+    int st = stored(base, yes);
+    if (st != S_OKAY || !yes) return st;
+    Result r = once("SELECT id::int8 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(base), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() == 0) return S_OKAY;
+    long long id = GetInt(r.r, 0, 0);
+    // Not while another task has it open.
+    if ((st = lockKey(id, 0, LockMode::Exclusive)) != S_OKAY) {
+        if (st == S_UNAVAIL) t.detail = base + ": open in another task";
+        return st;
+    }
+    once("DROP SCHEMA IF EXISTS rdm_" + std::to_string(id) + " CASCADE", Params(), st);
+    if (st == S_OKAY) once("DELETE FROM public.rdm_catalog WHERE id = $1::int8", Params().int8(id), st);
+    int keep = st;
+    lockKey(id, 0, LockMode::Free);
+    return keep;
+}
+
+int PgStorage::stored(const std::string& base, bool& yes) {
+    yes = false;
+    int st;
+    Result r = once("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'public' AND tablename = 'rdm_catalog'", Params(), st);
+    if (st != S_OKAY || r.rows() == 0) return st;
+    Result id = once("SELECT 1 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(base), st);
+    yes = st == S_OKAY && id.rows() > 0;
+    return st;
+}
+
+int PgStorage::readState(Db& d, DbState& out) {
+    out = DbState();
+    int st;
+    Result r = once("SELECT tablename::text FROM pg_catalog.pg_tables WHERE schemaname = $1::text",
+                    Params().bytes(P(d).schema), st);
+    if (st != S_OKAY) return st;
+    for (int i = 0; i < r.rows(); ++i) out.tables.insert(GetBytes(r.r, i, 0));
+    if (!out.tables.count("rdm_meta")) return S_OKAY;
+    Result m = once("SELECT name, value FROM " + P(d).q("rdm_meta"), Params(), st);
+    if (st != S_OKAY) return st;
+    for (int i = 0; i < m.rows(); ++i) out.meta[GetBytes(m.r, i, 0)] = GetBytes(m.r, i, 1);
+    return S_OKAY;
+}
+
+namespace {
+std::string CreateKey(const PgDb& x, const std::string& table) {
+    return "CREATE TABLE " + x.q(table) + " (sk bytea NOT NULL, dba int8 NOT NULL, key bytea NOT NULL, PRIMARY KEY (sk, dba));";
+}
+std::string CreateSet(const PgDb& x, const SetInfo& si) {
+    return "CREATE TABLE " + x.q(si.table) + " (member int8 PRIMARY KEY, owner int8 NOT NULL, sk bytea, pos int8 NOT NULL);" +
+           "CREATE INDEX i" + si.table + " ON " + x.q(si.table) + (si.sorted ? " (owner, sk, pos);" : " (owner, pos);");
+}
+}  // namespace
+
+int PgStorage::makeTables(Db& d, const Plan& p) {
+    const PgDb& x = P(d);
+    std::string ddl;
+    if (p.createMeta) ddl += "CREATE TABLE " + x.q("rdm_meta") + " (name text PRIMARY KEY, value text);";
+    for (int ri : p.createRecords)
+        ddl += "CREATE TABLE " + x.q(RecordTableName(ri)) + " (slot bigserial PRIMARY KEY, data bytea NOT NULL);";
+    for (const auto& name : p.dropKeys) ddl += "DROP TABLE " + x.q(name) + ";";
+    for (int f : p.remakeKeys) ddl += "DROP TABLE " + x.q(d.keys.at(f).table) + ";";
+    for (int f : p.createKeys) ddl += CreateKey(x, d.keys.at(f).table);
+    for (int f : p.remakeKeys) ddl += CreateKey(x, d.keys.at(f).table);
+    for (int i : p.createSets) ddl += CreateSet(x, d.sets[static_cast<size_t>(i)]);
+    return ddl.empty() ? S_OKAY : command(ddl.c_str());
+}
+
+int PgStorage::takeKeyEntries(Db& d, const KeyInfo& k, std::vector<std::pair<std::string, DB_ADDR>>& rows) {
+    int st;
+    Result r = once("SELECT key, dba FROM " + P(d).q(k.table), Params(), st);
+    if (st != S_OKAY) return st;
+    for (int i = 0; i < r.rows(); ++i) rows.emplace_back(GetBytes(r.r, i, 0), static_cast<DB_ADDR>(GetInt(r.r, i, 1)));
+    return command(("DROP TABLE " + P(d).q(k.table) + ";" + CreateKey(P(d), k.table)).c_str());
+}
+
+int PgStorage::remakeSet(Db& d, const SetInfo& si) {
+    const PgDb& x = P(d);
+    std::string keep = "rdm_keep_" + si.table;
+    std::string sql = "CREATE TEMP TABLE " + keep + " ON COMMIT DROP AS SELECT member, owner, pos FROM " + x.q(si.table) +
+                      ";DROP TABLE " + x.q(si.table) + ";" + CreateSet(x, si) + "INSERT INTO " + x.q(si.table) +
+                      " (member, owner, pos) SELECT member, owner, pos FROM " + keep + ";DROP TABLE " + keep + ";";
+    return command(sql.c_str());
+}
+
+int PgStorage::writeMeta(Db& d, const std::vector<std::pair<std::string, std::string>>& rows) {
+    for (const auto& [name, value] : rows) {
+        int st;
+        once("INSERT INTO " + P(d).q("rdm_meta") +
+                 " VALUES ($1::text, $2::text) ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value",
+             Params().bytes(name).bytes(value), st);
+        if (st != S_OKAY) return st;
+    }
+    return S_OKAY;
+}
+
+int PgStorage::clear(Db& d) {
+    const PgDb& x = P(d);
+    std::string sql;
+    for (const auto& r : d.schema.records) sql += "DELETE FROM " + x.q(RecordTableName(r.index)) + ";";
+    for (const auto& [n, k] : d.keys) sql += "DELETE FROM " + x.q(k.table) + ";";
+    for (const auto& s : d.sets) sql += "DELETE FROM " + x.q(s.table) + ";";
+    return command(sql.c_str());
+}
+
+// ---- records ---------------------------------------------------------------------------------
+
+int PgStorage::recordGet(Db& d, int ri, long long slot, std::string& data) {
+    if (found.valid && found.d == &d && found.ri == ri && found.slot == slot) {
+        found.valid = false;
+        data.swap(found.data);
+        return S_OKAY;
+    }
+    int st;
+    Result r = run(d, Key(R_GET, ri), [&] { return "SELECT data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
+                   Params().int8(slot), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() == 0) return S_NOTFOUND;
+    data = GetBytes(r.r, 0, 0);
+    return S_OKAY;
+}
+
+int PgStorage::recordInsert(Db& d, int ri, const std::string& data, long long& slot) {
+    int st;
+    Result r = run(d, Key(R_INS, ri),
+                   [&] { return "INSERT INTO " + P(d).q(RecordTableName(ri)) + " (data) VALUES ($1::bytea) RETURNING slot"; },
+                   Params().bytes(data), st);
+    if (st != S_OKAY) return st;
+    slot = GetInt(r.r, 0, 0);
+    return S_OKAY;
+}
+
+int PgStorage::recordInsertAt(Db& d, int ri, long long slot, const std::string& data) {
+    int st;
+    // The table's sequence goes on above the slot.
+    run(d, Key(R_INSAT, ri), [&] {
+        std::string table = P(d).q(RecordTableName(ri)), seq = P(d).q(RecordTableName(ri) + "_slot_seq");
+        return "WITH placed AS (INSERT INTO " + table + " (slot, data) VALUES ($1::int8, $2::bytea) RETURNING slot) " +
+               "SELECT setval('" + seq + "', GREATEST((SELECT slot FROM placed), (SELECT last_value FROM " + seq + ")))";
+    }, Params().int8(slot).bytes(data), st);
+    return st;
+}
+
+int PgStorage::recordUpdate(Db& d, int ri, long long slot, const std::string& data) {
+    int st;
+    run(d, Key(R_UPD, ri), [&] { return "UPDATE " + P(d).q(RecordTableName(ri)) + " SET data = $2::bytea WHERE slot = $1::int8"; },
+        Params().int8(slot).bytes(data), st);
+    return st;
+}
+
+int PgStorage::recordDelete(Db& d, int ri, long long slot) {
+    int st;
+    run(d, Key(R_DEL, ri), [&] { return "DELETE FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
+        Params().int8(slot), st);
+    return st;
+}
+
+int PgStorage::recordNext(Db& d, int ri, long long after, long long& slot) {
+    int st;
+    Result r = run(d, Key(R_NEXT, ri),
+                   [&] { return "SELECT slot FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot > $1::int8 ORDER BY slot LIMIT 1"; },
+                   Params().int8(after < 0 ? 0 : after), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() == 0) return S_NOTFOUND;
+    slot = GetInt(r.r, 0, 0);
+    return S_OKAY;
+}
+
+int PgStorage::recordEach(Db& d, int ri, const std::function<int(long long, const std::string&)>& f) {
+    int st;
+    Result r = once("SELECT slot, data FROM " + P(d).q(RecordTableName(ri)) + " ORDER BY slot", Params(), st);
+    for (int i = 0; st == S_OKAY && i < r.rows(); ++i) st = f(GetInt(r.r, i, 0), GetBytes(r.r, i, 1));
+    return st;
+}
+
+// ---- keys ----------------------------------------------------------------------------------
+
+int PgStorage::keyHas(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) {
+    int st;
+    Result r = run(d, Key(K_HAS, k.field->number),
+                   [&] { return "SELECT 1 FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
+                   Params().bytes(sk).int8(dba), st);
+    if (st != S_OKAY) return st;
+    return r.rows() ? S_OKAY : S_NOTFOUND;
+}
+
+int PgStorage::keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) {
+    int st;
+    Result r = run(d, Key(K_DUP, k.field->number),
+                   [&] { return "SELECT 1 FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba <> $2::int8 LIMIT 1"; },
+                   Params().bytes(sk).int8(self), st);
+    taken = st == S_OKAY && r.rows() > 0;
+    return st;
+}
+
+int PgStorage::keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) {
+    int st;
+    run(d, Key(K_INS, k.field->number),
+        [&] { return "INSERT INTO " + P(d).q(k.table) + " (sk, dba, key) VALUES ($1::bytea, $2::int8, $3::bytea)"; },
+        Params().bytes(sk).int8(dba).bytes(key), st);
+    return st;
+}
+
+int PgStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) {
+    int st;
+    run(d, Key(K_DEL, k.field->number),
+        [&] { return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
+        Params().bytes(sk).int8(dba), st);
+    return st;
+}
+
+int PgStorage::keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) {
+    int st;
+    Result r = run(d, Key(K_FIND, k.field->number), [&] {
+        return "SELECT k.dba, k.key, r.data FROM " + P(d).q(k.table) + " AS k LEFT JOIN " +
+               P(d).q(RecordTableName(k.rec->index)) +
+               " AS r ON r.slot = (k.dba & 16777215) WHERE k.sk = $1::bytea ORDER BY k.sk, k.dba LIMIT 1";
+    }, Params().bytes(sk), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() == 0) return S_NOTFOUND;
+    dba = static_cast<DB_ADDR>(GetInt(r.r, 0, 0));
+    key = GetBytes(r.r, 0, 1);
+    if (!PQgetisnull(r.r, 0, 2)) {
+        found.d = &d;
+        found.ri = k.rec->index;
+        found.slot = static_cast<long long>(dba & 0xFFFFFFu);
+        found.data = GetBytes(r.r, 0, 2);
+        found.valid = true;
+    }
+    return S_OKAY;
+}
+
+// The server's batches are checked against the task's lock and transaction calls, not against
+// other tasks' commits (a round trip per step would undo the read-ahead): a batch serves the
+// walk until the task's next lock or transaction call or its own write (ValidBatch, calls.cpp).
+bool PgStorage::changeCounter(Db&, uint32_t& value) {
+    value = static_cast<uint32_t>(t.syncEpoch);
+    return true;
+}
+
+int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
+                       bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& value) {
+    const char* where = "";
+    bool desc = false;
+    Op op = K_FIRST;
+    Params p;
+    switch (from) {
+        case KeyFrom::First: op = K_FIRST; break;
+        case KeyFrom::Last: op = K_LAST; desc = true; break;
+        case KeyFrom::After: op = K_AFTER; where = " WHERE (k.sk, k.dba) > ($2::bytea, $3::int8)"; break;
+        case KeyFrom::Before: op = K_BEFORE; where = " WHERE (k.sk, k.dba) < ($2::bytea, $3::int8)"; desc = true; break;
+        case KeyFrom::AtOrAfter: op = K_ATORAFTER; where = " WHERE k.sk >= $2::bytea"; break;
+        case KeyFrom::Below: op = K_BELOW; where = " WHERE k.sk < $2::bytea"; desc = true; break;
+    }
+    p.int8(static_cast<long long>(limit));
+    if (from != KeyFrom::First && from != KeyFrom::Last) p.bytes(sk);
+    if (from == KeyFrom::After || from == KeyFrom::Before) p.int8(dba);
+    const PgDb& x = P(d);
+    int st;
+    Result r = run(d, Key(op, k.field->number + (withData ? 500000 : 0)), [&] {
+        std::string sql = "SELECT k.dba, k.key";
+        if (withData) sql += ", r.data";
+        sql += " FROM " + x.q(k.table) + " AS k";
+        if (withData) sql += " LEFT JOIN " + x.q(RecordTableName(k.rec->index)) + " AS r ON r.slot = (k.dba & 16777215)";
+        sql += where;
+        return sql + (desc ? " ORDER BY k.sk DESC, k.dba DESC LIMIT $1::int8" : " ORDER BY k.sk, k.dba LIMIT $1::int8");
+    }, p, st);
+    counted = false;
+    if (st != S_OKAY) return st;
+    // One statement: the rows are of one moment.
+    counted = changeCounter(d, value);
+    for (int i = 0; i < r.rows(); ++i)
+        rows.push_back(KeyRow{static_cast<DB_ADDR>(GetInt(r.r, i, 0)), GetBytes(r.r, i, 1),
+                              withData && !PQgetisnull(r.r, i, 2) ? GetBytes(r.r, i, 2) : std::string(),
+                              withData && !PQgetisnull(r.r, i, 2)});
+    return S_OKAY;
+}
+
+// ---- sets ----------------------------------------------------------------------------------
+
+int PgStorage::memberRow(Db& d, const SetInfo& si, DB_ADDR m, DB_ADDR& owner, std::string& sk, long long& pos) {
+    int st;
+    Result r = run(d, Key(S_GETMEM, si.def->index),
+                   [&] { return "SELECT owner, sk, pos FROM " + P(d).q(si.table) + " WHERE member = $1::int8"; },
+                   Params().int8(m), st);
+    return setRow(r, st, owner, sk, pos);
+}
+
+int PgStorage::hasMembers(Db& d, const SetInfo& si, DB_ADDR owner, bool& any) {
+    int st;
+    Result r = run(d, Key(S_HASOWN, si.def->index),
+                   [&] { return "SELECT 1 FROM " + P(d).q(si.table) + " WHERE owner = $1::int8 LIMIT 1"; },
+                   Params().int8(owner), st);
+    any = st == S_OKAY && r.rows() > 0;
+    return st;
+}
+
+int PgStorage::minMaxPos(Db& d, const SetInfo& si, DB_ADDR owner, bool& any, long long& lo, long long& hi) {
+    int st;
+    Result r = run(d, Key(S_MINMAX, si.def->index),
+                   [&] { return "SELECT min(pos), max(pos) FROM " + P(d).q(si.table) + " WHERE owner = $1::int8"; },
+                   Params().int8(owner), st);
+    if (st != S_OKAY) return st;
+    any = r.rows() == 1 && !PQgetisnull(r.r, 0, 0);
+    if (any) {
+        lo = GetInt(r.r, 0, 0);
+        hi = GetInt(r.r, 0, 1);
+    }
+    return S_OKAY;
+}
+
+int PgStorage::nextPos(Db& d, const SetInfo& si, DB_ADDR owner, long long pos, bool& any, long long& next) {
+    int st;
+    Result r = run(d, Key(S_NEXTPOS, si.def->index),
+                   [&] { return "SELECT min(pos) FROM " + P(d).q(si.table) + " WHERE owner = $1::int8 AND pos > $2::int8"; },
+                   Params().int8(owner).int8(pos), st);
+    if (st != S_OKAY) return st;
+    any = r.rows() == 1 && !PQgetisnull(r.r, 0, 0);
+    if (any) next = GetInt(r.r, 0, 0);
+    return S_OKAY;
+}
+
+int PgStorage::setInsert(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, long long pos) {
+    int st;
+    if (si.sorted)
+        run(d, Key(S_INS, si.def->index), [&] {
+            return "INSERT INTO " + P(d).q(si.table) + " (member, owner, sk, pos) VALUES ($1::int8, $2::int8, $3::bytea, $4::int8)";
+        }, Params().int8(member).int8(owner).bytes(sk).int8(pos), st);
+    else
+        run(d, Key(S_INS, si.def->index), [&] {
+            return "INSERT INTO " + P(d).q(si.table) + " (member, owner, pos) VALUES ($1::int8, $2::int8, $3::int8)";
+        }, Params().int8(member).int8(owner).int8(pos), st);
+    return st;
+}
+
+int PgStorage::setDelete(Db& d, const SetInfo& si, DB_ADDR member) {
+    int st;
+    Result r = run(d, Key(S_DEL, si.def->index),
+                   [&] { return "DELETE FROM " + P(d).q(si.table) + " WHERE member = $1::int8"; }, Params().int8(member), st);
+    return modified(r, st);
+}
+
+int PgStorage::setSort(Db& d, const SetInfo& si, DB_ADDR member, const std::string& sk) {
+    int st;
+    run(d, Key(S_UPDSK, si.def->index),
+        [&] { return "UPDATE " + P(d).q(si.table) + " SET sk = $2::bytea WHERE member = $1::int8"; },
+        Params().int8(member).bytes(sk), st);
+    return st;
+}
+
+int PgStorage::setList(Db& d, const SetInfo& si, DB_ADDR owner, std::vector<DB_ADDR>& members) {
+    int st;
+    Result r = run(d, Key(S_LIST, si.def->index),
+                   [&] { return "SELECT member FROM " + P(d).q(si.table) + " WHERE owner = $1::int8 ORDER BY pos"; },
+                   Params().int8(owner), st);
+    for (int i = 0; st == S_OKAY && i < r.rows(); ++i) members.push_back(static_cast<DB_ADDR>(GetInt(r.r, i, 0)));
+    return st;
+}
+
+int PgStorage::setAll(Db& d, const SetInfo& si, std::vector<DB_ADDR>& members) {
+    int st;
+    Result r = once("SELECT member FROM " + P(d).q(si.table), Params(), st);
+    for (int i = 0; st == S_OKAY && i < r.rows(); ++i) members.push_back(static_cast<DB_ADDR>(GetInt(r.r, i, 0)));
+    return st;
+}
+
+int PgStorage::setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) {
+    int st;
+    run(d, Key(S_SETPOS, si.def->index),
+        [&] { return "UPDATE " + P(d).q(si.table) + " SET pos = $2::int8 WHERE member = $1::int8"; },
+        Params().int8(member).int8(pos), st);
+    return st;
+}
+
+int PgStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
+                       long long& pos) {
+    const std::string table = P(d).q(si.table);
+    std::string order = si.sorted ? " ORDER BY sk, pos" : " ORDER BY pos";
+    std::string orderDesc = si.sorted ? " ORDER BY sk DESC, pos DESC" : " ORDER BY pos DESC";
+    Params p;
+    p.int8(owner);
+    Op op = S_FIRST;
+    std::string where, ord = order;
+    switch (from) {
+        case SetFrom::First: op = S_FIRST; break;
+        case SetFrom::Last: op = S_LAST; ord = orderDesc; break;
+        case SetFrom::Next:
+            op = S_NEXT;
+            where = si.sorted ? " AND (sk, pos) > ($2::bytea, $3::int8)" : " AND pos > $2::int8";
+            break;
+        case SetFrom::Prev:
+            op = S_PREV;
+            where = si.sorted ? " AND (sk, pos) < ($2::bytea, $3::int8)" : " AND pos < $2::int8";
+            ord = orderDesc;
+            break;
+    }
+    if (from == SetFrom::Next || from == SetFrom::Prev) {
+        if (si.sorted) p.bytes(sk);
+        p.int8(pos);
+    }
+    int st;
+    Result r = run(d, Key(op, si.def->index),
+                   [&] { return "SELECT member, sk, pos FROM " + table + " WHERE owner = $1::int8" + where + ord + " LIMIT 1"; },
+                   p, st);
+    return setRow(r, st, member, sk, pos);
+}
+
+}  // namespace
+
+std::unique_ptr<Storage> MakePgStorage(Task& t) { return std::make_unique<PgStorage>(t); }
+
+}  // namespace rdm::impl

@@ -1,0 +1,76 @@
+// rdmcopy: moves the databases of an installation between the embedded files and a database
+// server, record by record through the engine, and checks the copy.
+//
+//   rdmcopy [--check] --from rdm|pgsql --to rdm|pgsql [--server NAME] [--net TCP|INTERNAL]
+//           [--ctb FOLDER] DATA_FOLDER
+//
+// NAME is the server as "dbsrv_name" gives it (host[:port][/database], a socket folder or a
+// connection text without a password); the country table's folder defaults to the data folder,
+// as the program's sessions have it. Nobody may work on the installation meanwhile: every
+// database is opened exclusively. The exit code is 0 when every database was copied (or
+// checked) without a difference.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/rdm/copy.h"
+#include "platform/rdm/rdm.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "Használat: rdmcopy [--check] --from rdm|pgsql --to rdm|pgsql [--server NÉV] [--net TCP|INTERNAL]\n"
+                 "                   [--ctb MAPPA] ADATMAPPA\n"
+                 "Az adatmappa minden adatbázisát átmásolja (--check: csak összeveti) a beágyazott fájlok és az\n"
+                 "adatbázis-kiszolgáló között.\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rdm::Store from, to;
+    std::string server, net = "TCP", ctb, folder;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--check") check = true;
+        else if (a == "--from") ok = value(from.type);
+        else if (a == "--to") ok = value(to.type);
+        else if (a == "--server") ok = value(server);
+        else if (a == "--net") ok = value(net);
+        else if (a == "--ctb") ok = value(ctb);
+        else if (!a.empty() && a[0] != '-' && folder.empty()) folder = a;
+        else ok = false;
+        if (!ok) return Usage();
+    }
+    if (folder.empty()) return Usage();
+    for (rdm::Store* s : {&from, &to}) {
+        if (s->type != "rdm" && s->type != "pgsql") return Usage();
+        if (s->type == "pgsql") {
+            s->name = server;
+            s->net = net;
+        }
+    }
+    if (from.type == to.type) {
+        std::fprintf(stderr, "rdmcopy: a forrás és a cél ugyanaz a tároló.\n");
+        return 2;
+    }
+    if (ctb.empty()) ctb = folder;
+    rdm::CopyResult result;
+    int st = rdm::CopyInstallation(folder, from, to, ctb, check, result, [&](const std::string& base) {
+        std::printf("%s: %s\n", check ? "Összevetés" : "Másolás", base.c_str());
+        std::fflush(stdout);
+    });
+    for (const auto& p : result.problems) std::fprintf(stderr, "Hiba: %s\n", p.c_str());
+    std::printf("%d adatbázis, %lld rekord %s%s.\n", result.databases, result.records,
+                check ? "összevetve" : "átmásolva és összevetve", result.ok() && st == S_OKAY ? ", eltérés nélkül" : ", HIBÁVAL");
+    return result.ok() && st == S_OKAY ? 0 : 1;
+}

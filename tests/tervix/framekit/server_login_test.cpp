@@ -1,0 +1,55 @@
+// A login with "dbsrv_type" pgsql: the user's session registers the user on the tests' private
+// database server (RDM_TEST_PG) and opens its databases there; no file of theirs appears in the
+// data folder.
+#include <filesystem>
+#include <fstream>
+
+#include "fixture.h"
+#include "platform/rdm/rdm.h"
+
+namespace {
+
+std::string ServerHost() {
+    const char* state = std::getenv("RDM_TEST_PG");
+    std::ifstream in(std::string(state ? state : "") + "/host");
+    std::string host;
+    std::getline(in, host);
+    return host;
+}
+
+TEST(ServerLogin, TheSessionOfALoginOpensItsDatabasesOnTheServer) {
+    const std::string host = ServerHost();
+    ASSERT_FALSE(host.empty()) << "RDM_TEST_PG names no test server";
+    ASSERT_LT(host.size(), 30u);   // "dbsrv_name" holds 29 characters
+    DataRoot root;
+    Appserver* server =
+        StartAppserver(root.CommandLine("-dbsrv_type=pgsql -dbsrv_name=" + host + " -dbsrv_net=internal").c_str());
+    ASSERT_NE(server, nullptr);
+    Appserver::ClientInfo ci;
+    std::strcpy(ci.name, "teszt");
+    ModuleManager* manager = server->Connect(ci, nullptr);
+    ASSERT_NE(manager, nullptr);
+    LoginInfo info;
+    info.user = "anna";
+    info.password = "titok1";
+    AnsiString error;
+    EXPECT_TRUE(manager->Login(info, &error)) << error.c_str();
+    RDMSession* session = manager->GetUserDbSession().session;
+    ASSERT_NE(session, nullptr);
+    // The user is registered on the server: another task there sees the id taken.
+    RDM_TASK t = nullptr;
+    ASSERT_EQ(d_opentask(&t), S_OKAY);   // on the server, as the application server said
+    EXPECT_EQ(d_checkid("anna", t), S_DUPLICATE);
+    // The session's databases are stored there, not in the data folder.
+    const std::string base = root.dir / "biltosys/biltosys";
+    RDMDb* db = session->openDb(base.c_str(), nullptr, true);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(d_stored(base.c_str(), t), S_OKAY);
+    EXPECT_FALSE(std::filesystem::exists(base + ".db3"));
+    d_closetask(t);
+    session->closeDb(db);
+    manager->Logout(info, nullptr);
+    StopAppserver();
+}
+
+}  // namespace
