@@ -1,9 +1,14 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# tervix_library(<target> [SHARED] [DIR <folder>] [EXCLUDE <regex>] [LIBS <libs...>])
-# One library from every .cpp/.c below the folder (default: the current one).
+# tervix_library(<target> [STATIC] [DIR <folder>] [EXCLUDE <regex>] [LIBS <libs...>])
+# One shared library from every .cpp/.c below the folder (default: the current one). Every
+# library of the project is shared, so each exists once in a process however many libraries and
+# programs link it (a static library linked into a shared one and into the program, too, would be
+# there twice: two sets of globals, two runs of its static constructors). STATIC only for a
+# library that no shared library links. SHARED is still accepted and changes nothing. The
+# libraries are found from the build folder through the build tree's RPATH.
 function(tervix_library target)
-  cmake_parse_arguments(ARG "SHARED" "DIR;EXCLUDE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;STATIC" "DIR;EXCLUDE" "LIBS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -11,14 +16,24 @@ function(tervix_library target)
   if(ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
-  if(ARG_SHARED)
-    add_library(${target} SHARED ${srcs})
-  else()
+  if(ARG_STATIC)
     add_library(${target} STATIC ${srcs})
+  else()
+    add_library(${target} SHARED ${srcs})
+    tervix_shared_options(${target})
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_LIBS)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  endif()
+endfunction()
+
+# tervix_shared_options(<target>): what every shared library of the project is linked with. A
+# symbol the library uses must come from the library itself or from one it links (no reliance on
+# the program having loaded it); not under the sanitizers, whose runtime only the program holds.
+function(tervix_shared_options target)
+  if(NOT TERVIX_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,-z,defs)
   endif()
 endfunction()
 

@@ -26,7 +26,9 @@ struct TBitmapRef {
     int32_t Copies = 0;
 };
 
-// A handle to one shared picture record.
+// A handle to one shared picture record. Its linker name is pageout::TImage: the class library
+// has a TImage control, and a process may load both libraries.
+namespace pageout {
 class TImage {
 public:
     TImage() = default;
@@ -37,6 +39,8 @@ public:
 private:
     std::shared_ptr<TBitmapRef> ref_;
 };
+}  // namespace pageout
+using pageout::TImage;
 class TImages : public std::vector<TImage> {};
 
 class TPictures {

@@ -21,7 +21,9 @@ class QWidget;
 class QFont;
 class QFontMetricsF;
 
-// A logical font, created from a LOGFONT record.
+// A logical font, created from a LOGFONT record. Its linker name is owl::TFont: the class
+// library's TFont is another class, and a process may load both libraries.
+namespace owl {
 class TFont {
 public:
     explicit TFont(const LOGFONT& lf);
@@ -38,6 +40,8 @@ private:
     LOGFONT lf_;
     std::unique_ptr<QFont> font_;
 };
+}  // namespace owl
+using owl::TFont;
 
 // A solid pen; width 0 draws lines one device unit wide.
 class TPen {
