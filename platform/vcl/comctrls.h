@@ -150,6 +150,13 @@ public:
     bool ShowRoot = true;
     // After the selection changed (by the user or SetSelected).
     TTVChangedEvent OnChange;
+    // A node was chosen: clicked, or Enter pressed on the selected node (a double click chooses
+    // it once).
+    TTVChangedEvent OnChoose;
+    // The indentation of a level in pixels.
+    void SetIndent(int pixels);
+    // The rectangle of a shown node in the tree's own coordinates (empty when it is not shown).
+    void NodeRect(const TTreeNode* node, int& x, int& y, int& w, int& h) const;
     // Internal.
     TTreeNode* NodeOf(const QTreeWidgetItem* item) const;
     void ApplyImage(TTreeNode* node);
