@@ -67,6 +67,12 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
     SetWidget(f);
 }
 
+TPageControl::~TPageControl() {
+    for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
+    pages_.clear();
+    active_ = -1;
+}
+
 void TPageControl::InsertPage(TTabSheet* page) {
     pages_.push_back(page);
     if (active_ < 0) active_ = 0;

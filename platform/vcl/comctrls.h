@@ -29,6 +29,7 @@ public:
     int PageIndex() const;
 
 private:
+    friend class TPageControl;
     TPageControl* pageControl_ = nullptr;
     bool tabVisible_ = true;
 };
@@ -36,6 +37,8 @@ private:
 class TPageControl : public TWinControl {
 public:
     explicit TPageControl(TComponent* owner);
+    // The pages forget the control first: the pages it owns are deleted after its own parts.
+    ~TPageControl() override;
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TTabSheet* Pages(int i) const { return pages_.at(static_cast<size_t>(i)); }
     TTabSheet* ActivePage() const;
