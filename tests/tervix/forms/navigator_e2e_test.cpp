@@ -117,6 +117,11 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
         ClickNode(main->NavigatorTree, nodes.Item(0));
         EXPECT_NE(StartlapMenuForm, nullptr);
         SaveScreenshot(main->WindowWidget(), "e2e_mainwindow_startpage");
+        // A window narrower than 1024 pixels has the compact navigator.
+        main->SetBounds(main->Left(), main->Top(), 1000, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(main->panNavigator->Width(), main->compactNavigatorWidth);
+        SaveScreenshot(main->WindowWidget(), "e2e_mainwindow_compact");
         main->Close();
     });
     timer->start(20);
