@@ -1,8 +1,10 @@
 #include "platform/vcl/comctrls.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <functional>
@@ -63,6 +65,12 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {
     bounds_[2] = 289;
     bounds_[3] = 193;
     SetWidget(f);
+}
+
+TPageControl::~TPageControl() {
+    for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
+    pages_.clear();
+    active_ = -1;
 }
 
 void TPageControl::InsertPage(TTabSheet* page) {
@@ -265,6 +273,37 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), items_(this) {
         TTreeNode* n = NodeOf(now);
         if (OnChange) Fire([this, n] { OnChange(this, n); });
     });
+    // Styles that activate on a single click send "activated" after "clicked": then only
+    // "activated" chooses. Otherwise a click chooses, and "activated" only counts from the keyboard
+    // (the double click's second press would choose the node again).
+    auto choose = [this](QTreeWidgetItem* item) {
+        TTreeNode* n = NodeOf(item);
+        if (n && OnChoose) Fire([this, n] { OnChoose(this, n); });
+    };
+    auto singleClick = [w] { return w->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, w) != 0; };
+    QObject::connect(w, &QTreeWidget::itemClicked, w, [choose, singleClick](QTreeWidgetItem* item, int) {
+        if (!singleClick()) choose(item);
+    });
+    QObject::connect(w, &QTreeWidget::itemActivated, w, [choose, singleClick](QTreeWidgetItem* item, int) {
+        if (singleClick() || QApplication::mouseButtons() == Qt::NoButton) choose(item);
+    });
+}
+
+void TTreeView::SetIndent(int pixels) {
+    if (QTreeWidget* w = TreeOf(this)) w->setIndentation(std::max(0, pixels));
+}
+
+void TTreeView::NodeRect(const TTreeNode* node, int& x, int& y, int& w, int& h) const {
+    x = y = w = h = 0;
+    QTreeWidget* tree = TreeOf(this);
+    if (!tree || !node || !node->item_) return;
+    const QRect r = tree->visualItemRect(node->item_);
+    if (r.isEmpty()) return;
+    const QPoint at = tree->viewport()->mapTo(tree, r.topLeft());
+    x = at.x();
+    y = at.y();
+    w = r.width();
+    h = r.height();
 }
 
 TTreeView::~TTreeView() {

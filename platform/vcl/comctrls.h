@@ -29,6 +29,7 @@ public:
     int PageIndex() const;
 
 private:
+    friend class TPageControl;
     TPageControl* pageControl_ = nullptr;
     bool tabVisible_ = true;
 };
@@ -36,6 +37,8 @@ private:
 class TPageControl : public TWinControl {
 public:
     explicit TPageControl(TComponent* owner);
+    // The pages forget the control first: the pages it owns are deleted after its own parts.
+    ~TPageControl() override;
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TTabSheet* Pages(int i) const { return pages_.at(static_cast<size_t>(i)); }
     TTabSheet* ActivePage() const;
@@ -150,6 +153,13 @@ public:
     bool ShowRoot = true;
     // After the selection changed (by the user or SetSelected).
     TTVChangedEvent OnChange;
+    // A node was chosen: clicked, or Enter pressed on the selected node (a double click chooses
+    // it once).
+    TTVChangedEvent OnChoose;
+    // The indentation of a level in pixels.
+    void SetIndent(int pixels);
+    // The rectangle of a shown node in the tree's own coordinates (empty when it is not shown).
+    void NodeRect(const TTreeNode* node, int& x, int& y, int& w, int& h) const;
     // Internal.
     TTreeNode* NodeOf(const QTreeWidgetItem* item) const;
     void ApplyImage(TTreeNode* node);

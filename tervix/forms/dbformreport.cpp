@@ -1,5 +1,10 @@
 #include "tervix/forms/dbformreport.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -31,10 +36,133 @@ const ExportType kExports[] = {
 const char* DbFormReport::Filter(int index) { return index >= 0 && index < 6 ? kExports[index].filter : ""; }
 const char* DbFormReport::Extension(int index) { return index >= 0 && index < 6 ? kExports[index].extension : ""; }
 
+namespace {
+// Hands the keys and the wheel of the preview's scroll area to the report.
+class PreviewInput : public QObject {
+public:
+    PreviewInput(DbFormReport* report, QObject* parent) : QObject(parent), report_(report) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const int vk = k->key() == Qt::Key_PageUp     ? VK_PRIOR
+                           : k->key() == Qt::Key_PageDown ? VK_NEXT
+                           : k->key() == Qt::Key_Home     ? VK_HOME
+                           : k->key() == Qt::Key_End      ? VK_END
+                                                          : 0;
+            if (vk && report_->previewKeyDown(vk)) return true;
+            const QString text = k->text();
+            return text.size() == 1 && report_->previewKeyPress(static_cast<char>(text.at(0).toLatin1()));
+        }
+        if (e->type() == QEvent::Wheel) {
+            auto* w = static_cast<QWheelEvent*>(e);
+            report_->previewMouseWheel(w->angleDelta().y(), w->modifiers() & Qt::ControlModifier,
+                                       w->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    DbFormReport* report_;
+};
+}  // namespace
+
 DbFormReport::DbFormReport(TDbBaseForm* form, TRvProject* project, QWidget* previewHost)
     : form_(form), project_(project), host_(previewHost) {}
 
-DbFormReport::~DbFormReport() { release(); }
+DbFormReport::~DbFormReport() {
+    release();
+    delete inputFilter_.data();
+}
+
+QScrollBar* DbFormReport::verticalBar() const {
+    QScrollArea* area = preview_.ScrollBox();
+    return area ? area->verticalScrollBar() : nullptr;
+}
+
+void DbFormReport::scrollTo(int position) {
+    if (QScrollBar* bar = verticalBar()) bar->setValue(position);
+}
+
+bool DbFormReport::previewKeyDown(int key) {
+    QScrollBar* bar = verticalBar();
+    if (!bar) return false;
+    const int p = bar->value();
+    const int h = preview_.ScrollBox()->viewport()->height();
+    const int limit = bar->maximum() + bar->pageStep() - h - 2;
+    switch (key) {
+        case VK_PRIOR:
+            if (p > 2) {
+                const int to = p - h / 2;
+                scrollTo(to > 2 ? to : 0);
+            } else {
+                navigatePreview(9);
+                scrollTo(0);
+            }
+            return true;
+        case VK_NEXT:
+            if (p < limit) {
+                scrollTo(std::min(p + h / 2, limit));
+            } else {
+                navigatePreview(10);
+                scrollTo(0);
+            }
+            return true;
+        case VK_HOME:
+        case VK_END:
+            navigatePreview(key == VK_HOME ? 8 : 11);
+            scrollTo(0);
+            return true;
+        default: return false;
+    }
+}
+
+bool DbFormReport::previewKeyPress(char key) {
+    if (!form_->isPreviewActive()) return false;
+    const int code = key == '+' ? -4 : key == '-' ? -5 : key == '/' ? -1 : key == '*' ? -2 : 0;
+    if (!code) return false;
+    applyZoom(code);
+    return true;
+}
+
+void DbFormReport::previewMouseWheel(int delta, bool ctrl, bool shift) {
+    if (delta == 0) return;
+    const bool forward = delta > 0;
+    if (ctrl) {
+        applyZoom(forward ? -5 : -4);
+    } else if (shift) {
+        navigatePreview(forward ? 10 : 9);
+        scrollTo(0);
+    } else if (QScrollBar* bar = verticalBar()) {
+        const int step = bar->singleStep();
+        scrollTo(forward ? std::max(0, bar->value() - step) : bar->value() + step);
+    }
+}
+
+void DbFormReport::imageMouseDown(int button, int x, int y) {
+    QScrollArea* area = preview_.ScrollBox();
+    if (button != 0 || !area) return;
+    dragging_ = true;
+    dragX_ = x;
+    dragY_ = y;
+    area->viewport()->setCursor(Qt::ClosedHandCursor);
+    area->setFocus(Qt::MouseFocusReason);
+}
+
+void DbFormReport::imageMouseMove(int x, int y) {
+    QScrollArea* area = preview_.ScrollBox();
+    if (!dragging_ || !area) return;
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() - (x - dragX_));
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() - (y - dragY_));
+    dragX_ = x;
+    dragY_ = y;
+}
+
+void DbFormReport::imageMouseUp(int button, int, int) {
+    if (button != 0 || !dragging_) return;
+    if (QScrollArea* area = preview_.ScrollBox()) area->viewport()->unsetCursor();
+    dragging_ = false;
+}
 
 void DbFormReport::setup() {
     engine_.DefaultDest = rdPreview;
@@ -50,6 +178,15 @@ void DbFormReport::setup() {
     form_->actionSetup.entries[DatasetActionSetup::PrintUpdate] = 3;
     form_->actionSetup.entries[DatasetActionSetup::PreviewUpdate] = 0;
     preview_.SetScrollBox(host_);
+    if (QScrollArea* area = preview_.ScrollBox(); area && form_->previewInput && !inputFilter_) {
+        inputFilter_ = new PreviewInput(this, area);
+        area->installEventFilter(inputFilter_);
+        area->viewport()->installEventFilter(inputFilter_);
+        area->setFocusPolicy(Qt::StrongFocus);
+    }
+    preview_.OnImageMouseDown = [this](int b, int x, int y) { imageMouseDown(b, x, y); };
+    preview_.OnImageMouseMove = [this](int x, int y) { imageMouseMove(x, y); };
+    preview_.OnImageMouseUp = [this](int b, int x, int y) { imageMouseUp(b, x, y); };
     engine_.OnOverridePreview = [this](TRvSystem&, int phase, TRvRenderPreview*& p) {
         if (phase == 0) p = &preview_;
         if (phase == 1) {

@@ -4,6 +4,7 @@
 // zoom display current through the form's action set-up. A form with a report holds one and
 // sends its print, navigation and zoom slots to it.
 #pragma once
+#include <QPointer>
 #include <memory>
 
 #include "platform/report/report.h"
@@ -13,6 +14,7 @@ class TDbBaseForm;
 class TPanel;
 class TLabel;
 class QWidget;
+class QScrollBar;
 
 // The message that changes a report's print orientation: wParam 1 portrait, 2 landscape.
 constexpr unsigned kMsgReportOrientation = 0x8451;
@@ -39,6 +41,19 @@ public:
     void release();
     void orientationMessage(int wParam);
 
+    // The preview's keys and mouse (installed on the preview's scroll area by setup): Page Up and
+    // Page Down scroll half a view and turn the page at its top or bottom, Home and End show the
+    // first and the last page; "+" "-" "/" "*" zoom in, out, to the page width and the whole page;
+    // the wheel scrolls, with Ctrl zooms (forward out), with Shift turns the pages; the left
+    // button drags the page. True when the key was the preview's.
+    bool previewKeyDown(int key);
+    bool previewKeyPress(char key);
+    void previewMouseWheel(int delta, bool ctrl, bool shift);
+    void imageMouseDown(int button, int x, int y);
+    void imageMouseMove(int x, int y);
+    void imageMouseUp(int button, int x, int y);
+    bool Dragging() const { return dragging_; }
+
     report::TRvSystem& Engine() { return engine_; }
     report::TRvRenderPreview& Preview() { return preview_; }
     int PrinterPortrait = 1;  // the default printer's orientation (1 portrait, 2 landscape)
@@ -49,6 +64,13 @@ public:
 
 private:
     void sendSetup();
+    // The vertical scroll bar of the preview's area (null before setup).
+    QScrollBar* verticalBar() const;
+    void scrollTo(int position);
+    bool dragging_ = false;
+    int dragX_ = 0, dragY_ = 0;
+    // Belongs to the scroll area (it goes with it); deleted with the report when still there.
+    QPointer<QObject> inputFilter_;
     int zoomPercentFor(int code) const;
     TDbBaseForm* form_;
     report::TRvProject* project_;
@@ -82,6 +104,7 @@ public:
     bool printRec(int from, int to, int zoom, int orientation, int kind, int ownPrint) override;
     bool navigateRec(int operation) override;
     void setZoom(int zoomCode) override { report->applyZoom(zoomCode); }
+    bool isPreviewActive() override { return previewState == 2; }
     void selectPrinter(int printer, int orientation) override { report->selectPrinter(printer, orientation); }
     void showProgress(int phase) override { report->showProgress(phase); }
     bool canClose(bool force) override;

@@ -78,9 +78,7 @@ FramePages::FramePages(TWinControl* area) {
 }
 
 TTabSheet* FramePages::AddPage(const AnsiString& caption) {
-    // The sheets belong to the page control's owner, made after the control and so deleted before
-    // it (a sheet that the control itself owned would leave it while the control is going).
-    auto* sheet = new TTabSheet(control_->Owner());
+    auto* sheet = new TTabSheet(control_);
     sheet->SetCaption(caption);
     sheet->SetPageControl(control_);
     pages_.push_back({caption, sheet});

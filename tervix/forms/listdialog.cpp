@@ -31,6 +31,21 @@ void TListDialogForm::construct(DBWListConnectorBase* connector) {
     panListCmd = Panel(this, panList, "panListCmd", 13623782);
     panListCmd->SetWidth(44);
     panListCmd->SetAlign(alRight);
+    panListCmd->SetBevelOuter(bvNone);
+    panListCmd->SetBorderWidth(2);
+    // The bar's frame: a 2-pixel line along each edge, inside the panel's border.
+    TShape** frame[] = {&shpCmd1, &shpCmd2, &shpCmd3, &shpCmd4};
+    const TAlign sides[] = {alTop, alBottom, alLeft, alRight};
+    for (int i = 0; i < 4; ++i) {
+        auto* shape = new TShape(this);
+        shape->Name = AnsiString("shpCmd") + AnsiString(i + 1);
+        shape->SetParent(panListCmd);
+        shape->SetBounds(0, 0, 2, 2);
+        shape->SetAlign(sides[i]);
+        shape->SetPenColor(6709579);
+        shape->SetBrushColor(6709579);
+        *frame[i] = shape;
+    }
     ScrollBox = new TScrollBox(this);
     ScrollBox->Name = "ScrollBox";
     ScrollBox->SetParent(panList);

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/vcl/actions.h"
 #include "platform/vcl/comctrls.h"
+#include "platform/vcl/stdctrls.h"
 #include "tervix/forms/listconnector.h"
 #include "tervix/forms/qzbaseform.h"
 
@@ -40,6 +41,10 @@ public:
     TScrollBox* ScrollBox;
     TPanel* panPreviewParent;
     TPanel* panListCmd;
+    TShape* shpCmd1;
+    TShape* shpCmd2;
+    TShape* shpCmd3;
+    TShape* shpCmd4;
     TActionToolBar* ListToolbar;
     TImageList* zoomImages;
     TActionManager* actionManager;

@@ -316,6 +316,13 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     NavigatorToolBar->Orientation = boTopToBottom;
     NavigatorToolBar->SetTop(30);
     NavigatorToolBar->SetAlign(alTop);
+    // The modules' navigator entries: a node for each, under the module's first entry.
+    NavigatorTree = new TTreeView(this);
+    NavigatorTree->SetParent(panNavigator);
+    NavigatorTree->SetTop(60);
+    NavigatorTree->SetAlign(alClient);
+    NavigatorTree->SetIndent(12);
+    NavigatorTree->OnChoose = [this](TObject*, TTreeNode* node) { ChooseNavigatorNode(node); };
 
     imgsLanguages = new TImageList(this);
     imgsLanguages->Width = 20;
@@ -546,6 +553,7 @@ void TMainBaseForm::ShowStartFailure(const std::vector<AnsiString>& messages) {
     panToolbar = nullptr;
     delete panNavigator;
     panNavigator = nullptr;
+    NavigatorTree = nullptr;
     StatusBar->SetVisible(false);
     panMessages->SetVisible(true);
     panMessages->SetAlign(alClient);
@@ -991,7 +999,7 @@ void TMainBaseForm::GetSelectedPrinter(int& index, AnsiString& name) const {
 
 // ---- module menus ----
 
-void TMainBaseForm::AddFuncAction(const UIModuleInfo&, const UIFuncInfo& func) {
+void TMainBaseForm::AddFuncAction(const UIModuleInfo& module, const UIFuncInfo& func) {
     if (!moduleUiEnabled || !func.visitor) return;
     const AnsiString image = (func.pageName.IsEmpty() ? func.text : func.pageName) + ".bmp";
     const std::string name = image.str();
@@ -1013,9 +1021,49 @@ void TMainBaseForm::AddFuncAction(const UIModuleInfo&, const UIFuncInfo& func) {
         item->Caption = func.caption;
     }
     moduleActions_.push_back({a, func.visitor->operation});
+    AddNavigatorNode(module, a);
+}
+
+void TMainBaseForm::AddNavigatorNode(const UIModuleInfo& module, TAction* action) {
+    if (!NavigatorTree) return;
+    TTreeNode* root = nullptr;
+    const std::string key = module.name.str();
+    if (auto it = navigatorRoots_.find(key); it != navigatorRoots_.end()) root = NavigatorNodeOf(it->second);
+    if (!root) {
+        navigatorRoots_[key] = action;
+        NavigatorTree->Items().Add(action->Caption, action)->SetImageIndex(action->ImageIndex);
+        return;
+    }
+    NavigatorTree->Items().AddChild(root, action->Caption, action);
+    root->SetExpanded(true);
+}
+
+TTreeNode* TMainBaseForm::NavigatorNodeOf(const TAction* action) const {
+    if (!NavigatorTree || !action) return nullptr;
+    TTreeNodes& nodes = NavigatorTree->Items();
+    for (int i = 0; i < nodes.Count(); ++i) {
+        TTreeNode* root = nodes.Item(i);
+        if (root->Data == action) return root;
+        for (int j = 0; j < root->Count(); ++j)
+            if (root->Item(j)->Data == action) return root->Item(j);
+    }
+    return nullptr;
+}
+
+void TMainBaseForm::ChooseNavigatorNode(TTreeNode* node) {
+    if (!node || !moduleUiEnabled) return;
+    auto* action = static_cast<TAction*>(node->Data);
+    for (const auto& p : moduleActions_)
+        if (p.first == action) {
+            RunModuleFunction(action);
+            return;
+        }
 }
 
 namespace {
+// The caption of a module's menu: its text, or the caption it was made with when it has no text.
+AnsiString MenuCaption(const UIModuleInfo& module) { return module.text.IsEmpty() ? module.name : module.text; }
+
 TActionClientItem* FindTopItem(TActionMainMenuBar* bar, const AnsiString& caption) {
     if (!bar) return nullptr;
     TActionClientItem& root = bar->Items();
@@ -1026,7 +1074,7 @@ TActionClientItem* FindTopItem(TActionMainMenuBar* bar, const AnsiString& captio
 }  // namespace
 
 void TMainBaseForm::AddModuleMenu(const UIModuleInfo& module, const UIFuncInfo& func) {
-    TActionClientItem* top = FindTopItem(MainMenuBar, module.text);
+    TActionClientItem* top = FindTopItem(MainMenuBar, MenuCaption(module));
     if (!top) return;
     if ((!func.operation && func.caption.IsEmpty()) || func.visitor) return;
     auto make = [&](TActionClientItem* parent, const UIFuncInfo& f) {
@@ -1049,7 +1097,7 @@ void TMainBaseForm::AddModuleMenu(const UIModuleInfo& module, const UIFuncInfo& 
 }
 
 void TMainBaseForm::RemoveModuleMenu(const UIModuleInfo& module, const UIFuncInfo&) {
-    TActionClientItem* top = FindTopItem(MainMenuBar, module.text);
+    TActionClientItem* top = FindTopItem(MainMenuBar, MenuCaption(module));
     if (!top) return;
     auto forget = [this](TActionClientItem* item) {
         if (!item->Action || !item->Action->OnExecute) return;
@@ -1068,7 +1116,7 @@ void TMainBaseForm::RemoveModuleMenu(const UIModuleInfo& module, const UIFuncInf
 
 void TMainBaseForm::RemoveFuncAction(const UIModuleInfo& module, const UIFuncInfo& func) {
     if (!moduleUiEnabled || !MainMenuBar) return;
-    TActionClientItem* top = FindTopItem(MainMenuBar, module.text);
+    TActionClientItem* top = FindTopItem(MainMenuBar, MenuCaption(module));
     if (!top && func.visitor) top = FindTopItem(MainMenuBar, func.caption);
     if (!top) return;
     TActionClientItem& root = MainMenuBar->Items();
@@ -1082,6 +1130,9 @@ void TMainBaseForm::RemoveFuncAction(const UIModuleInfo& module, const UIFuncInf
 }
 
 void TMainBaseForm::ForgetModuleAction(TAction* a) {
+    if (TTreeNode* node = NavigatorNodeOf(a)) NavigatorTree->Items().Delete(node);
+    for (auto it = navigatorRoots_.begin(); it != navigatorRoots_.end();)
+        it = it->second == a ? navigatorRoots_.erase(it) : std::next(it);
     moduleActions_.erase(
         std::remove_if(moduleActions_.begin(), moduleActions_.end(), [a](const auto& p) { return p.first == a; }),
         moduleActions_.end());

@@ -16,6 +16,8 @@
 // shows (lParam 1) or hides the navigator here.
 #pragma once
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/actions.h"
@@ -169,6 +171,11 @@ public:
     void RemoveModuleMenu(const UIModuleInfo& module, const UIFuncInfo& func);
     void Relayout();
     void RunModuleFunction(TAction* action);
+    // The navigator: a module's first entry is a top-level node, its later entries the children
+    // of that node; choosing a node runs its entry like the menu item.
+    void AddNavigatorNode(const UIModuleInfo& module, TAction* action);
+    TTreeNode* NavigatorNodeOf(const TAction* action) const;
+    void ChooseNavigatorNode(TTreeNode* node);
     void UpdateWindowList(DbFormConnector* form, const AnsiString& title, int action);
     void ShowListedWindow(TAction* action);
     void BuildLanguageMenu();
@@ -236,6 +243,7 @@ public:
     TPanel* panNavigator;
     TLabel* labNavigator;
     TActionToolBar* NavigatorToolBar;
+    TTreeView* NavigatorTree = nullptr;
     TPanel* panMessages;
     TPageControl* pageMessages;
     TTabSheet* sheetMsgs;
@@ -306,6 +314,8 @@ private:
     void ForgetModuleAction(TAction* action);
     std::vector<RecordAction> recordActions_;
     std::vector<std::pair<TAction*, GenericOperation*>> moduleActions_;
+    // The action of each module's top-level navigator node, by module name.
+    std::map<std::string, TAction*> navigatorRoots_;
     struct WindowEntry {
         DbFormConnector* form;
         TAction* action;

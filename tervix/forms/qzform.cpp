@@ -134,6 +134,10 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     panToolbar->SetColor(kBarColor);
     panNavigator->SetColor(kBarColor);
     NavigatorToolBar->SetHeight(315);
+    // The modules' entries are the navigator tree's; the toolbar stays empty and out of the way.
+    NavigatorToolBar->SetVisible(false);
+    NavigatorTree->Images = imgsModules;
+    NavigatorTree->SetColor(kBarColor);
     // 7. placement
     ApplyWindowPlacement(settings.window);
     // 8. 9. title

@@ -1,8 +1,11 @@
 #include "tervix/forms/central/tervixmenuforms.h"
 
+#include <algorithm>
+
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/forms/placecontrol.h"
+#include "platform/vcl/canvas.h"
 #include "platform/vcl/extctrls.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/forms/central/tervixguiform.h"
@@ -90,6 +93,11 @@ TPageLink* TTervixPageBase::AddLink(const char* name, const AnsiString& caption,
                                     const AnsiString& description, TervixGuiFuncIndex index) {
     auto* link = PlaceControl<TPageLink>(this, panMain, name, left, top, 200, 20);
     link->SetCaption(caption);
+    // The link is as wide as its text, so that the free room beside it (and a button there) is
+    // not part of the link.
+    TCanvas measure;
+    measure.Font()->Assign(link->Font());
+    link->SetWidth(measure.TextWidth(caption) + 4);
     auto* desc = PlaceControl<TLabel>(this, panMain, (AnsiString(name) + "Desc").c_str(), left, top + 25, 240, 16);
     SetFont(desc->Font(), 13, false, clWindowText);
     desc->SetCaption(description);
@@ -114,7 +122,8 @@ TImage* TTervixPageBase::AddSection(const AnsiString& caption, int imageLeft, in
                                     int lineTop, int lineLeft, int lineWidth) {
     auto* img = PlaceControl<TImage>(this, panMain, "", imageLeft, imageTop, 24, 24);
     img->Transparent = true;
-    auto* label = PlaceControl<TLabel>(this, panMain, "", labelLeft, labelTop, 300, 16);
+    // The section's picture fills its 24 pixels: the label keeps 6 pixels clear of it.
+    auto* label = PlaceControl<TLabel>(this, panMain, "", std::max(labelLeft, imageLeft + 24 + 6), labelTop, 300, 16);
     SetFont(label->Font(), 13, true, clBlack);
     label->SetCaption(caption);
     auto* line = PlaceControl<TShape>(this, panMain, "", lineLeft, lineTop, lineWidth, 1);
@@ -200,40 +209,44 @@ TTervixMenuForm::TTervixMenuForm(TComponent* owner)
 }
 
 void TTervixMenuForm::bindControls() {
+    // The second and third columns start a little left of 302 and 565, so that the longest
+    // descriptions of the third column end inside the page at its own width (792) and the second
+    // column's keep clear of the third column's bullets.
+    constexpr int kCol2 = 283, kCol3 = 545;
     AddLink("labSzamla", "Számlák"_a, 35, 52, "Számlák keresése, nyomtatása"_a, tfSzamlaKereses);
     AddButton("btnSzamla", "", 111, 49, 26, tfSzamlaKeszites);
     AddButton("btnEgyszeruSzamla", "Egyszerűsített "_a, 149, 49, 105, tfEgyszeruKeszites);
-    AddLink("labBefizetes", "Kiegyenlítések"_a, 565, 152, "Számlák banki vagy kp. kiegyenlítései"_a, tfBefizetesKereses);
-    AddButton("btnBefizetes", "", 746, 149, 26, tfBefizetesKeszites);
-    AddLink("labSzamlatombok", "Számlatömbök"_a, 302, 52, "Számlatömbök jellemzői és kapcsolatai"_a, tfSzamlaAllomany);
+    AddLink("labBefizetes", "Kiegyenlítések"_a, kCol3, 152, "Számlák banki vagy kp. kiegyenlítései"_a, tfBefizetesKereses);
+    AddButton("btnBefizetes", "", kCol3 + 181, 149, 26, tfBefizetesKeszites);
+    AddLink("labSzamlatombok", "Számlatömbök"_a, kCol2, 52, "Számlatömbök jellemzői és kapcsolatai"_a, tfSzamlaAllomany);
     AddLink("labSzallitoLevel", "Szállítólevelek"_a, 35, 102, "Raktári mozgások szállítólevelei"_a, tfSzallitoKereses);
-    AddLink("labSzallitotombok", "Szállítólevél tömbök"_a, 302, 102, "Szállítólevelek tömbjei és kapcsolatai"_a,
+    AddLink("labSzallitotombok", "Szállítólevél tömbök"_a, kCol2, 102, "Szállítólevelek tömbjei és kapcsolatai"_a,
             tfSzallitoAllomany);
     AddButton("btnSzallitoLevel", "", 228, 98, 26, tfSzallitoKeszites);
     AddLink("labEgyebbiz", "Proforma számlák"_a, 35, 152, "Proforma számlák keresése"_a, tfEgyebbizKereses);
-    AddLink("labEgyebbizTomb", "Proforma tömbök"_a, 302, 152, "Proforma számlák tömbjei"_a, tfEgyebbizAllomany);
+    AddLink("labEgyebbizTomb", "Proforma tömbök"_a, kCol2, 152, "Proforma számlák tömbjei"_a, tfEgyebbizAllomany);
     AddButton("btnEgyebbiz", "", 228, 148, 26, tfEgyebbizKeszites);
-    AddLink("labAruMozgas", "Raktári könyvelések"_a, 565, 52, "Bevételezés, kiadás, eladás, vásárlás"_a,
+    AddLink("labAruMozgas", "Raktári könyvelések"_a, kCol3, 52, "Bevételezés, kiadás, eladás, vásárlás"_a,
             tfRaktariKonyvKereses);
-    AddButton("btnAruMozgas", "", 746, 49, 26, tfRaktariKonyvKeszites);
-    AddLink("labRaktar", "Raktárak"_a, 565, 102, "Egy vagy több raktár adminisztrációja "_a, tfRaktar);
+    AddButton("btnAruMozgas", "", kCol3 + 181, 49, 26, tfRaktariKonyvKeszites);
+    AddLink("labRaktar", "Raktárak"_a, kCol3, 102, "Egy vagy több raktár adminisztrációja "_a, tfRaktar);
     AddLink("labPartner", "Partnerek"_a, 35, 234, "Vevők, ügyfelek címei és elérhetőségei"_a, tfPartnerKereses);
     AddButton("btnPartner", "", 228, 231, 26, tfPartnerKeszites);
     AddLink("labBesorolas", "Besorolások"_a, 35, 284, "Partnerek saját szempontú besorolása"_a, tfBesorolas);
     AddLink("labCeg", "Saját adatok"_a, 35, 334, "Saját cég neve, címe"_a, tfCeg);
-    AddLink("labAru", "Termékek"_a, 302, 234, "Áruk és szolgáltatások, árak"_a, tfAruKereses);
-    AddButton("btnAru", "", 468, 230, 26, tfAruKeszites);
-    AddLink("labCikkcsoport", "Termékcsoportok"_a, 302, 284, "Áru és szolgáltatási csoportok kialakítása"_a, tfCikkcsoport);
-    AddLink("labArforma", "Árformák"_a, 302, 334, "Eladási árak képletei"_a, tfArforma);
-    AddLink("labGyujtokod", "Gyűjtőkódok"_a, 565, 234, "Projektek, költséghelyek, költségnemek"_a, tfGyujtokod);
-    AddLink("labArfolyam", "Deviza árfolyamok"_a, 565, 284, "Devizanemek és árfolyamaik"_a, tfDevizaArfolyam);
-    AddLink("labFizmod", "Fizetési módok"_a, 565, 334, "Fizetés típusai és határidők"_a, tfFizetesiModok);
+    AddLink("labAru", "Termékek"_a, kCol2, 234, "Áruk és szolgáltatások, árak"_a, tfAruKereses);
+    AddButton("btnAru", "", kCol2 + 166, 230, 26, tfAruKeszites);
+    AddLink("labCikkcsoport", "Termékcsoportok"_a, kCol2, 284, "Áru és szolgáltatási csoportok kialakítása"_a, tfCikkcsoport);
+    AddLink("labArforma", "Árformák"_a, kCol2, 334, "Eladási árak képletei"_a, tfArforma);
+    AddLink("labGyujtokod", "Gyűjtőkódok"_a, kCol3, 234, "Projektek, költséghelyek, költségnemek"_a, tfGyujtokod);
+    AddLink("labArfolyam", "Deviza árfolyamok"_a, kCol3, 284, "Devizanemek és árfolyamaik"_a, tfDevizaArfolyam);
+    AddLink("labFizmod", "Fizetési módok"_a, kCol3, 334, "Fizetés típusai és határidők"_a, tfFizetesiModok);
     AddLink("labSzamlalista", "Számla lista"_a, 35, 424, "Tételes és összesítő számla listák"_a, tfSzamlaLista);
     AddLink("labAFAlista", "ÁFA lista"_a, 35, 474, "ÁFA lista választott időszakra"_a, tfAfaLista);
-    AddLink("labVevolista", "Vevő lista"_a, 302, 474, "Számlaforgalom partnerek szerint"_a, tfVevoLista);
-    AddLink("labNaplolista", "Napló lista"_a, 302, 424, "Raktári könyvelés áttekintése"_a, tfNaploLista);
-    AddLink("labKartonlista", "Karton lista"_a, 565, 424, "Raktári könyvelés árunként"_a, tfKartonLista);
-    AddLink("labLeltarlista", "Leltár lista"_a, 565, 474, "Leltár lista raktáranként"_a, tfLeltarLista);
+    AddLink("labVevolista", "Vevő lista"_a, kCol2, 474, "Számlaforgalom partnerek szerint"_a, tfVevoLista);
+    AddLink("labNaplolista", "Napló lista"_a, kCol2, 424, "Raktári könyvelés áttekintése"_a, tfNaploLista);
+    AddLink("labKartonlista", "Karton lista"_a, kCol3, 424, "Raktári könyvelés árunként"_a, tfKartonLista);
+    AddLink("labLeltarlista", "Leltár lista"_a, kCol3, 474, "Leltár lista raktáranként"_a, tfLeltarLista);
     imgBasedata = AddSection("Törzsadatok"_a, 10, 201, 35, 209, 223, 20, 760);
     imgReports = AddSection("Listák"_a, 10, 390, 35, 398, 413, 20, 760);
 }

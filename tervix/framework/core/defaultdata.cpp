@@ -108,11 +108,19 @@ void CreateFirstCompany(DKYSession& session) {
     Require(session.loadCatalogue(), "A rendszer-adatbázis (biltosys) nem olvasható."_a);
 }
 
+// The program's GUI modules: the central module, the start page and the modules the central
+// menus reach, with the ids by which the central module finds their fronts ("id:name:code").
+constexpr const char* kGuiModules = "tervix,startlap,felugyelet,torzs,partner,szamla,penzugy,keszlet";
+constexpr const char* kValidModules =
+    "103:felugyelet:FEL,104:torzs:TOR,105:partner:PAR,106:szamla:SZA,108:penzugy:PEN,111:keszlet:KES";
+
 void WriteConfig(const fs::path& file, const AnsiString& root) {
     std::ofstream out(file, std::ios::binary);
     out << "; Settings of this data folder, written when it was prepared.\n"
         << "[options]\n"
         << "sys_modules=dkmsys\n"
+        << "modules=" << kGuiModules << "\n"
+        << "valid_modules=" << kValidModules << "\n"
         << "dbdev_path=" << root.str() << "\n"
         << "logdir=" << sys::JoinPath(root, "log").str() << "\n";
     out.close();

@@ -20,7 +20,7 @@ struct DataRootPreparation {
 // QzFelugyelet::CreateCeg with its catalogue entries and empty module databases), the
 // postal-code database "irszam" filled from "irszam/minta.txt", and
 // "tervix.cfg" (section "options": the data folder, the log folder, the system module
-// "dkmsys"). Everything is made in "<root>.prepare" beside it and renamed to the root at the
+// "dkmsys", the GUI modules to load and the table of their ids). Everything is made in "<root>.prepare" beside it and renamed to the root at the
 // end, so an interrupted preparation never leaves a half root behind (a stale "<root>.prepare"
 // is removed first). Two starts at once take turns through the lock file "<root>.prepare.lock"
 // (it stays beside the root). A root that already holds anything is left as it is.

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/sys/literal.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/dbactns.h"
 #include "platform/vcl/dbclient.h"
@@ -58,6 +59,65 @@ TEST_F(ComCtrlsTest, PageControlShowsTheActivePageAndTheVisibleTabs) {
     EXPECT_EQ(changes, 1);
     delete pages[2];
     EXPECT_EQ(pc->PageCount(), 2);
+}
+
+TEST_F(ComCtrlsTest, APageControlThatOwnsItsPagesIsDeletedWithThem) {
+    TForm form(nullptr);
+    auto* pc = new TPageControl(&form);
+    pc->SetParent(&form);
+    for (int i = 0; i < 3; ++i) {
+        auto* page = new TTabSheet(pc);
+        page->SetPageControl(pc);
+        page->SetCaption("Lap");
+        new TLabel(page);
+    }
+    form.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(pc->PageCount(), 3);
+    delete pc;
+    EXPECT_EQ(form.ComponentCount(), 0);
+    // And with the form: the control and its pages go with their owner.
+    auto* other = new TPageControl(&form);
+    other->SetParent(&form);
+    (new TTabSheet(other))->SetPageControl(other);
+}
+
+TEST_F(ComCtrlsTest, ATreeNodeIsChosenByClickEnterAndOnceByDoubleClick) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 200);
+    auto* tree = new TTreeView(&form);
+    tree->SetParent(&form);
+    tree->SetAlign(alClient);
+    TTreeNode* root = tree->Items().Add("Modul");
+    TTreeNode* child = tree->Items().AddChild(root, "Számlák"_a);
+    root->SetExpanded(true);
+    std::vector<TTreeNode*> chosen;
+    tree->OnChoose = [&](TObject*, TTreeNode* n) { chosen.push_back(n); };
+    form.Show();
+    QApplication::processEvents();
+    auto* w = static_cast<QTreeWidget*>(tree->Widget());
+    auto at = [&](TTreeNode* n) {
+        int x, y, cw, ch;
+        tree->NodeRect(n, x, y, cw, ch);
+        EXPECT_GT(cw, 0);
+        return w->viewport()->mapFrom(w, QPoint(x + cw / 2, y + ch / 2));
+    };
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, at(child));
+    QApplication::processEvents();
+    EXPECT_EQ(chosen, std::vector<TTreeNode*>{child});
+    tree->SetSelected(root);
+    QTest::keyClick(w, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(chosen, (std::vector<TTreeNode*>{child, root}));
+    chosen.clear();
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, at(child));
+    QTest::mouseDClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, at(child));
+    QApplication::processEvents();
+    EXPECT_EQ(chosen, std::vector<TTreeNode*>{child}) << "a double click chooses once";
+    tree->SetSelected(nullptr);
+    QTest::keyClick(w, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(chosen.size(), 1u) << "moving the selection chooses nothing";
 }
 
 TEST_F(ComCtrlsTest, TreeViewNodesSelectionAndDeletion) {

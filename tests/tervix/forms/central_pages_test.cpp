@@ -23,6 +23,35 @@
 
 namespace {
 
+// The layout faults a reader sees on a page at its designed size: a picture, text or button that
+// runs past the page's inner edge (its border is 8 pixels), or two of them on one line closer than
+// 4 pixels. The page title and the version line span the page and are left out.
+std::vector<std::string> LayoutFaults(TTervixPageBase* page, int clientWidth) {
+    struct Box {
+        std::string name;
+        int l, t, r, b;
+    };
+    std::vector<Box> boxes;
+    for (int i = 0; i < page->panMain->ControlCount(); ++i) {
+        TControl* c = page->panMain->Controls(i);
+        if (!c->Visible() || c == page->labMenuForm || c->Align() != alNone || c->Width() == 0) continue;
+        if (!dynamic_cast<TLabel*>(c) && !dynamic_cast<TStaticText*>(c) && !dynamic_cast<TSpeedButton*>(c) &&
+            !dynamic_cast<TImage*>(c))
+            continue;
+        const std::string name = c->Name.IsEmpty() ? c->Caption().str() : c->Name.str();
+        boxes.push_back({name, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()});
+    }
+    std::vector<std::string> faults;
+    for (const Box& a : boxes) {
+        if (a.r > clientWidth - 8) faults.push_back(a.name + " ends at " + std::to_string(a.r));
+        for (const Box& b : boxes) {
+            if (&a == &b || a.l > b.l || a.b <= b.t || b.b <= a.t) continue;
+            if (b.l < a.r + 4) faults.push_back(a.name + " meets " + b.name);
+        }
+    }
+    return faults;
+}
+
 class RecordingFront : public UIModulePublics {
 public:
     int getVersion() override { return 62; }
@@ -94,6 +123,7 @@ TEST_F(PagesTest, CentralPageBindsItsLinksAndGreysSwitchedOffFeatures) {
     page->Show();
     Application->ProcessMessages();
     SaveScreenshot(page->Widget(), "central_menu_page");
+    EXPECT_EQ(LayoutFaults(page, 792), std::vector<std::string>{});
     auto* stockLink = Find<TPageLink>(page, "labAruMozgas");
     ASSERT_NE(stockLink, nullptr);
     EXPECT_EQ(stockLink->Font().Color(), kGreyColor);
@@ -142,6 +172,7 @@ TEST_F(PagesTest, MaintenancePageOnceAndTheDatabaseRow) {
     EXPECT_EQ(TervixKarbantartasMenuForm, page);
     page->SetWindowState(wsNormal);
     SaveScreenshot(page->Widget(), "central_maintenance_page");
+    EXPECT_EQ(LayoutFaults(page, 857), std::vector<std::string>{});
     delete page;
     EXPECT_EQ(TervixKarbantartasMenuForm, nullptr);
     ReleaseModule(slot, nullptr);

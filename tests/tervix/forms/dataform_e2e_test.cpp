@@ -157,14 +157,7 @@ TEST_F(DataFormEndToEnd, APartnerFormFollowsTheToolbarAndTheFunctionKeys) {
     });
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        if (!typed && FrameworkLoginForm && FrameworkLoginForm->WindowWidget()->isVisible()) {
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("kalmor");
-            FrameworkLoginForm->btnOk->Click();
-            typed = true;
-            return;
-        }
-        if (!typed || !QZForm || !QZForm->WindowWidget()->isVisible()) return;
+        if (AwaitMainWindowAfterLogin(typed)) return;
         timer->stop();
         timer->deleteLater();
         TQZForm* main = QZForm;

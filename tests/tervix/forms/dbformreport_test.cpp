@@ -2,7 +2,13 @@
 // PDF printer and exported, the PDF turned into pictures by pdftoppm; the orientation message.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 #include <QString>
 #include <cstdlib>
 
@@ -110,6 +116,78 @@ TEST_F(DbFormReportTest, PreviewPagesAndZoom) {
     EXPECT_FALSE(other->printRec(0, 0, 0, 0, -1, 1));
     EXPECT_EQ(other->previewState, 1);
     delete other;
+}
+
+TEST_F(DbFormReportTest, PreviewKeysWheelAndDragging) {
+    ASSERT_TRUE(form->printRec(0, 0, 0, 0, -1, 1));
+    form->setZoom(150);  // the page is taller and wider than the view
+    Application->ProcessMessages();
+    QScrollArea* area = form->report->Preview().ScrollBox();
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    DatasetActionSetup& s = form->actionSetup;
+    area->setFocus();
+    auto key = [&](Qt::Key k, const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(area, &press);
+    };
+    // Page Down scrolls half a view; at the bottom it turns to the next page's top.
+    const int half = area->viewport()->height() / 2;
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), half);
+    EXPECT_EQ(s.currentPage, 1);
+    for (int i = 0; i < 40 && s.currentPage == 1; ++i) key(Qt::Key_PageDown);
+    EXPECT_EQ(s.currentPage, 2);
+    EXPECT_EQ(bar->value(), 0);
+    // Page Up at the top goes back to the previous page; End and Home.
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(s.currentPage, 1);
+    key(Qt::Key_End);
+    EXPECT_EQ(s.currentPage, 2);
+    key(Qt::Key_Home);
+    EXPECT_EQ(s.currentPage, 1);
+    // The zoom keys.
+    key(Qt::Key_Plus, "+");
+    EXPECT_EQ(s.zoomCode, 160);
+    key(Qt::Key_Minus, "-");
+    EXPECT_EQ(s.zoomCode, 150);
+    key(Qt::Key_Asterisk, "*");
+    EXPECT_EQ(s.zoomCode, -2);
+    key(Qt::Key_Slash, "/");
+    EXPECT_EQ(s.zoomCode, -1);
+    form->setZoom(150);
+    Application->ProcessMessages();
+    // The wheel: scrolls by the bar's step, with Shift turns the page, with Ctrl zooms.
+    auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+        QWheelEvent e(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &e);
+    };
+    bar->setValue(0);
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(bar->value(), bar->singleStep());
+    wheel(120, Qt::NoModifier);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(bar->value(), 0) << "not above the top";
+    wheel(120, Qt::ShiftModifier);
+    EXPECT_EQ(s.currentPage, 2);
+    wheel(-120, Qt::ShiftModifier);
+    EXPECT_EQ(s.currentPage, 1);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(s.zoomCode, 140) << "Ctrl and forward zooms out";
+    // Dragging the page with the left button moves the view the other way.
+    bar->setValue(200);
+    QWidget* page = form->report->Preview().PageImage();
+    QTest::mousePress(page, Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    EXPECT_TRUE(form->report->Dragging());
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 240), page->mapToGlobal(QPointF(100, 240)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &move);
+    EXPECT_EQ(bar->value(), 260);
+    QTest::mouseRelease(page, Qt::LeftButton, Qt::NoModifier, QPoint(100, 240));
+    EXPECT_FALSE(form->report->Dragging());
 }
 
 TEST_F(DbFormReportTest, PrintedPagesAndExportsTurnIntoPictures) {

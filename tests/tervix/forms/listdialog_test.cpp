@@ -92,6 +92,15 @@ TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
     EXPECT_LE(panel->height(), form->ScrollBox->Widget()->height());
     EXPECT_GT(panel->x(), 0);
     SaveScreenshot(form->Widget(), "list_dialog_preview");
+    // The list bar is framed on its four edges, inside the bar's border.
+    const TShape* frame[] = {form->shpCmd1, form->shpCmd2, form->shpCmd3, form->shpCmd4};
+    for (const TShape* side : frame) EXPECT_EQ(side->PenColor(), 6709579);
+    const int barWidth = form->panListCmd->Width(), barHeight = form->panListCmd->Height();
+    EXPECT_EQ(form->shpCmd1->Top(), 2);
+    EXPECT_EQ(form->shpCmd2->Top() + form->shpCmd2->Height(), barHeight - 2);
+    EXPECT_EQ(form->shpCmd3->Left(), 2);
+    EXPECT_EQ(form->shpCmd4->Left() + form->shpCmd4->Width(), barWidth - 2);
+    EXPECT_GE(form->ListToolbar->Left(), 4) << "the buttons lie inside the frame";
 
     // A second preview removes the first job's queue before it composes the next.
     form->setPreviewMode(2);

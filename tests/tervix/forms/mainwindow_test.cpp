@@ -410,6 +410,27 @@ TEST_F(MainWindow, ModuleMenusAreAddedRunAndRemoved) {
     EXPECT_EQ(navItem->Action->Category, "Modulok");
     navItem->Action->Execute();
     EXPECT_EQ(runs, 3);
+    // The navigator tree: the module's first entry is a top-level node, the next one its child;
+    // choosing a node runs its entry.
+    UIFuncInfo nav2("Második pont"_a.c_str(), "navpont2", 0, nullptr, new NavigatorVisitor(new CountingOperation(runs)));
+    main->AddFuncAction(module, nav2);
+    TTreeNodes& nodes = main->NavigatorTree->Items();
+    ASSERT_EQ(nodes.Count(), 1);
+    EXPECT_EQ(nodes.Item(0)->Text(), "Navigátor pont"_a);
+    ASSERT_EQ(nodes.Item(0)->Count(), 1);
+    EXPECT_EQ(nodes.Item(0)->Item(0)->Text(), "Második pont"_a);
+    main->ChooseNavigatorNode(nodes.Item(0)->Item(0));
+    EXPECT_EQ(runs, 4);
+    main->moduleUiEnabled = false;
+    main->ChooseNavigatorNode(nodes.Item(0));
+    EXPECT_EQ(runs, 4) << "no module function runs while the module interface is off";
+    main->moduleUiEnabled = true;
+    UIModuleInfo secondModule("nav2");
+    secondModule.text = "Második pont"_a;
+    main->RemoveFuncAction(secondModule, nav2);
+    ASSERT_EQ(nodes.Count(), 1);
+    EXPECT_EQ(nodes.Item(0)->Count(), 0) << "a removed entry leaves the tree";
+    nav2.DeleteOwned();
 
     main->RemoveModuleMenu(module, func);
     EXPECT_EQ(top->Count(), 0);
@@ -418,6 +439,7 @@ TEST_F(MainWindow, ModuleMenusAreAddedRunAndRemoved) {
     EXPECT_EQ(main->MainMenuBar->Items().Count(), 4);
     main->RemoveFuncAction(navModule, nav);
     EXPECT_EQ(main->MainMenuBar->Items().Count(), 3);
+    EXPECT_EQ(nodes.Count(), 0);
     func.DeleteOwned();
     nav.DeleteOwned();
 }

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include "platform/vcl/forms.h"
+#include "tervix/forms/framekitimp.h"
 #include "tervix/forms/loginforms.h"
+#include "tervix/forms/qzform.h"
 #include "vclkit/Messageboxform.h"
 
 inline void InitWindows() {
@@ -21,4 +23,18 @@ inline void SaveScreenshot(QWidget* w, const char* name) {
     QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
     QApplication::processEvents();
     w->grab().save(QStringLiteral(TERVIX_SCREENSHOT_DIR) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// One step of the scripted login of the end-to-end tests, run from a timer: types the
+// administrator "tervix" with "kalmor" into the shown login window once. True while the caller
+// must wait (no login typed yet, or the main window not shown yet).
+inline bool AwaitMainWindowAfterLogin(bool& typed) {
+    if (!typed && FrameworkLoginForm && FrameworkLoginForm->WindowWidget()->isVisible()) {
+        FrameworkLoginForm->edUsr->SetText("tervix");
+        FrameworkLoginForm->edPwd->SetText("kalmor");
+        FrameworkLoginForm->btnOk->Click();
+        typed = true;
+        return true;
+    }
+    return !typed || !QZForm || !QZForm->WindowWidget()->isVisible();
 }

@@ -1,0 +1,136 @@
+// A new installation started the program's way: the data root is prepared from the shipped
+// files, the program runs in it without a data folder on the command line, the administrator logs
+// in, and the GUI modules of its "tervix.cfg" are loaded: the navigator tree shows the start page
+// and the central module's entries, the central menu page opens at start, and choosing a node
+// (by mouse or by Enter) runs its entry. Screenshots of the main window with the navigator.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <string>
+#include <vector>
+
+#include "platform/sys/literal.h"
+#include "testutil.h"
+#include "tests/tervix/framework/tempdir.h"
+#include "tervix/forms/central/tervixmenuforms.h"
+#include "tervix/forms/framekitimp.h"
+#include "tervix/forms/programstart.h"
+#include "tervix/forms/qzform.h"
+#include "tervix/forms/startlap/startlapmodule.h"
+#include "tervix/framework/core/defaultdata.h"
+
+namespace {
+
+std::vector<std::string> Texts(TTreeNode* root) {
+    std::vector<std::string> out;
+    for (int i = 0; i < root->Count(); ++i) out.push_back(root->Item(i)->Text().str());
+    return out;
+}
+
+void ClickNode(TTreeView* tree, TTreeNode* node) {
+    int x, y, w, h;
+    tree->NodeRect(node, x, y, w, h);
+    ASSERT_GT(w, 0) << node->Text().c_str() << " is not shown";
+    auto* widget = static_cast<QTreeWidget*>(tree->Widget());
+    const QPoint at = widget->viewport()->mapFrom(widget, QPoint(x + w / 2, y + h / 2));
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+
+TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator) {
+    InitWindows();
+    TempDir base;
+    const std::string root = base / "tervix";
+    const DataRootPreparation prepared =
+        PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor");
+    ASSERT_TRUE(prepared.ok) << prepared.error.c_str();
+    const std::string cfg = base.Read("tervix/tervix.cfg");
+    EXPECT_NE(cfg.find("modules=tervix,startlap,"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("valid_modules=103:felugyelet:FEL,"), std::string::npos) << cfg;
+    CurrentDirGuard inRoot(root);
+
+    std::vector<std::string> bodies;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        bodies.push_back(box.labBody->Caption().str());
+        return 1;
+    });
+    bool typed = false, done = false;
+    int waited = 0;
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        if (AwaitMainWindowAfterLogin(typed)) return;
+        // The central module opens its page after the start (a posted notification).
+        if (!TervixMenuForm && ++waited < 100) return;
+        timer->stop();
+        timer->deleteLater();
+        TQZForm* main = QZForm;
+        main->SetBounds(main->Left(), main->Top(), 1280, 800);
+        QApplication::processEvents();
+        done = true;
+
+        EXPECT_NE(TervixMenuForm, nullptr) << "the central menu page opens at start";
+        EXPECT_TRUE(main->NavigatorTree->Visible());
+        EXPECT_FALSE(main->NavigatorToolBar->Visible());
+        // The modules load in the order of their names: the start page before the central module.
+        TTreeNodes& nodes = main->NavigatorTree->Items();
+        ASSERT_EQ(nodes.Count(), 2);
+        EXPECT_EQ(nodes.Item(0)->Text(), "Információ"_a);
+        EXPECT_EQ(nodes.Item(0)->Count(), 0);
+        TTreeNode* central = nodes.Item(1);
+        EXPECT_EQ(central->Text(), "Tervix");
+        EXPECT_TRUE(central->Expanded());
+        EXPECT_EQ(Texts(central), (std::vector<std::string>{"Számlák"_a.str(), "Szállítólevelek"_a.str(),
+                                                             "Kiegyenlítések"_a.str(), "Raktári könyv."_a.str(),
+                                                             "Termékek"_a.str(), "Partnerek", "Számla lista"_a.str(),
+                                                             "ÁFA lista"_a.str()}));
+        // The central module's own menu lies under its top-level item.
+        bool centralMenu = false;
+        for (int i = 0; i < main->MainMenuBar->Items().Count(); ++i) {
+            TActionClientItem* item = main->MainMenuBar->Items().Items(i);
+            if (item->Caption == "Tervix" && item->Count() > 0) centralMenu = true;
+        }
+        EXPECT_TRUE(centralMenu);
+        SaveScreenshot(main->WindowWidget(), "e2e_mainwindow_navigator");
+
+        // A click on "Számlák" reaches the invoice module's front (a stub here): function 0.
+        ClickNode(main->NavigatorTree, central->Item(0));
+        EXPECT_EQ(bodies, std::vector<std::string>{"szamla:0"});
+        // Enter on the selected "ÁFA lista": invoice function 45.
+        main->NavigatorTree->SetSelected(central->Item(7));
+        main->NavigatorTree->SetFocus();
+        QTest::keyClick(main->NavigatorTree->Widget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(bodies, (std::vector<std::string>{"szamla:0", "szamla:45"}));
+        // A double click chooses the node once.
+        int x, y, w, h;
+        main->NavigatorTree->NodeRect(central->Item(0), x, y, w, h);
+        auto* widget = static_cast<QTreeWidget*>(main->NavigatorTree->Widget());
+        const QPoint at = widget->viewport()->mapFrom(widget, QPoint(x + w / 2, y + h / 2));
+        QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        EXPECT_EQ(bodies, (std::vector<std::string>{"szamla:0", "szamla:45", "szamla:0"}));
+        // "Információ" opens the information page.
+        ClickNode(main->NavigatorTree, nodes.Item(0));
+        EXPECT_NE(StartlapMenuForm, nullptr);
+        SaveScreenshot(main->WindowWidget(), "e2e_mainwindow_startpage");
+        // A window narrower than 1024 pixels has the compact navigator.
+        main->SetBounds(main->Left(), main->Top(), 1000, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(main->panNavigator->Width(), main->compactNavigatorWidth);
+        SaveScreenshot(main->WindowWidget(), "e2e_mainwindow_compact");
+        main->Close();
+    });
+    timer->start(20);
+    // The program lies beside the shipped files (its skin and texts), as an installation has it.
+    EXPECT_EQ(RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\"")), 0);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(TervixMenuForm, nullptr);
+    SetMessageboxSink(nullptr);
+    Application->ResetTerminated();
+}
+
+}  // namespace
