@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -288,14 +289,27 @@ int QzSzamlazas::NyomtatSzamla(const SzamlaKulcs& elso, int32_t utolso, int& sza
                                int32_t raktar, bool flag) {
     RDMDb* d = szamla_->GetSzamlaDb();
     if (!d) return dbw::kNoDb;
-    try {
-        OperationGuard g(d);
-        if (flag && !g.beginTrans("NyomtatSzamla")) return dbw::kNoTrans;
-        const int status = konyvelesFrame(elso, utolso, mode, checkMode, raktar, &szamlalo, flag);
-        if (!flag) return status;
-        return g.finish(status);
-    } catch (const RDMEngineError& e) {
-        return e.status;
+    if (!flag) return konyvelesFrame(elso, utolso, mode, checkMode, raktar, &szamlalo, false);
+    // With its own transactions every invoice of the run is posted and marked printed in a
+    // transaction of its own: a failing invoice takes back only its own booking and mark, the
+    // invoices before it stay printed and booked, and the run stops there with its status.
+    dbw::Long3 from{elso.allomanyjelleg, elso.allomanykod, elso.tetelszam};
+    for (;;) {
+        dbw::Long3 got{};
+        int s = dbw::Read(d, true, {SZAMLAFEJ}, [&](RDMDb& db) { return dbw::FindOrNext(db, K_SZAMLAFEJ_AZON, &from, &got); });
+        if (s == dbw::kNotFound || (s == 0 && (!SamePad(got, elso) || got.c > utolso))) return 0;
+        if (s != 0) return s;
+        const SzamlaKulcs kulcs{got.a, got.b, got.c};
+        try {
+            OperationGuard g(d);
+            if (!g.beginTrans("NyomtatSzamla")) return dbw::kNoTrans;
+            s = g.finish(konyvelesFrame(kulcs, kulcs.tetelszam, mode, checkMode, raktar, &szamlalo, true));
+        } catch (const RDMEngineError& e) {
+            s = e.status;
+        }
+        if (s != 0) return s;
+        if (got.c >= utolso || got.c == std::numeric_limits<int32_t>::max()) return 0;
+        from = dbw::Long3{got.a, got.b, got.c + 1};
     }
 }
 

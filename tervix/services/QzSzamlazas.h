@@ -95,7 +95,9 @@ public:
     // ---- printing with stock posting ----
     // Posts (by the mode: 1 nothing, 2 only invoices without a stock reference, else every
     // one) and counts the print of the invoices from the first key's serial to the last serial
-    // of its pad. The print counter out receives the counter of the last invoice.
+    // of its pad. The print counter out receives the counter of the last invoice. With the flag
+    // each invoice is posted and marked in a transaction of its own, so a failing invoice stops
+    // the run with its status and leaves the invoices before it printed and booked.
     int NyomtatSzamla(const SzamlaKulcs& elso, int32_t utolso, int& szamlalo, int mode, int checkMode, int32_t raktar,
                       bool flag);
     // Posts the run to stock and writes each posted invoice's stock reference.

@@ -1,7 +1,7 @@
 // The main road of an invoice on a temporary company: partner and products created through
 // the services, stock received, an invoice issued and printed (stock down, printed, linked both
 // ways), cancelled and the cancellation printed (stock back, linked to the original), and a
-// failure in the second invoice of a run that leaves both invoices whole.
+// failure in the second invoice of a run that leaves it unbooked and unprinted and the first whole.
 #include "moduletest.h"
 #include "qztest.h"
 #include "tervix/db/datasets/partner/partnercds.h"
@@ -89,23 +89,21 @@ TEST_F(EndToEnd, IssuePrintCancelAndAFailedRun) {
     EXPECT_NE(reference(storno), ref);
     EXPECT_EQ(reference(s), ref);  // the original keeps its own document
 
-    // a run of two whose second invoice would take more than the stock
+    // a run of two whose second invoice would take more than the stock: the first is printed
+    // and booked whole, the second neither
     const int32_t a = issue({WLine("A", 4)});
     const int32_t b = issue({WLine("B", 6)});
     const int before = documentCount();
     EXPECT_EQ(print(a, b), dbw::kRefused);
-    for (int32_t x : {a, b}) {
-        EXPECT_EQ(int{invoice(x).nyomtatva}, 0) << x;
-        EXPECT_EQ(reference(x), "") << x;
-        EXPECT_TRUE(documentsOf(x).empty()) << x;
-    }
-    EXPECT_EQ(documentCount(), before);
-    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);
-    // the first alone goes through whole: booked and printed
-    ASSERT_EQ(print(a, a), 0);
     EXPECT_EQ(int{invoice(a).nyomtatva}, 1);
     EXPECT_EQ(documentsOf(a).size(), 1u);
+    EXPECT_EQ(reference(a).substr(0, 3), "R1-");
+    EXPECT_EQ(int{invoice(b).nyomtatva}, 0);
+    EXPECT_EQ(reference(b), "");
+    EXPECT_TRUE(documentsOf(b).empty());
+    EXPECT_EQ(documentCount(), before + 1);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 6);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "B"), 5);
 }
 
 }  // namespace

@@ -120,23 +120,28 @@ TEST_F(PrintTest, PadWithoutWarehousePostsNothing) {
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 9);
 }
 
-TEST_F(PrintTest, FailureOnTheSecondInvoiceLeavesTheRunUntouched) {
+TEST_F(PrintTest, FailureOnTheSecondInvoiceLeavesItUntouchedAndTheFirstWhole) {
     const int32_t a = issue({WLine("A", 4)});
     const int32_t b = issue({WLine("B", 4), WLine("A", 7)});  // A would go below 0
     const int docs = documentCount();
     EXPECT_EQ(print(a, b), dbw::kRefused);
-    for (int32_t s : {a, b}) {
-        EXPECT_EQ(int{invoice(s).nyomtatva}, 0) << s;
-        EXPECT_EQ(reference(s), "") << s;
-        EXPECT_TRUE(documentsOf(s).empty()) << s;
-    }
-    EXPECT_EQ(documentCount(), docs);
-    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);
+    // the first invoice is printed and booked in its own transaction
+    EXPECT_EQ(int{invoice(a).nyomtatva}, 1);
+    EXPECT_NE(reference(a), "");
+    EXPECT_EQ(documentsOf(a).size(), 1u);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 6);
+    // the second has neither its booking (of neither line) nor its mark
+    EXPECT_EQ(int{invoice(b).nyomtatva}, 0);
+    EXPECT_EQ(reference(b), "");
+    EXPECT_TRUE(documentsOf(b).empty());
+    EXPECT_EQ(documentCount(), docs + 1);
     EXPECT_DOUBLE_EQ(balanceOf(1, "B"), 10);
-    // with the check off the same run goes through whole
+    // with the check off the rest of the run goes through; the first is not posted again
     ASSERT_EQ(print(a, b, QzSzamlazas::kCsakUjat, 0), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), -1);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "B"), 6);
     EXPECT_EQ(int{invoice(b).nyomtatva}, 1);
+    EXPECT_EQ(documentsOf(a).size(), 1u);
 }
 
 TEST_F(PrintTest, RefusedLocksChangeNothing) {
