@@ -256,6 +256,9 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
     bool havePad = false;
     int status = 0;
     for (; fejRow && status == 0; fejRow = fej.next()) {
+        // A pad whose last serial is the largest number has no next serial: the insert is
+        // refused (and its transaction aborted) rather than numbering an invoice that wraps.
+        if (counter == kMaxLong) return dbw::kRefused;
         ++counter;
         h = szamlafej_rec{};
         if (!fej.fillRecord(&h, 0)) return dbw::kNoRow;
@@ -1143,7 +1146,10 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
                 const char* rest = nullptr;
                 const auto d1 = static_cast<int32_t>(SearchNumber(text, &rest));
                 Long4 upper{jelleg, kod, kMaxLong, kMaxLong};
-                if (rest && *rest == '-') upper = Long4{jelleg, kod, static_cast<int32_t>(SearchNumber(rest + 1)) + 1, 0};
+                // An end date up to the largest number leaves the range open rather than
+                // passing the key's limit.
+                const long until = rest && *rest == '-' ? SearchNumber(rest + 1) : kMaxLong;
+                if (until < kMaxLong) upper = Long4{jelleg, kod, static_cast<int32_t>(until + 1), 0};
                 SzamlafejTeljesites sel(Long4{jelleg, kod, d1, 0}, upper);
                 status = tartomany(sel);
                 break;

@@ -19,11 +19,13 @@ protected:
                       {"bcd", ftBCD},      {"szoveg", ftString}};
         for (const auto& f : fields) ds.FieldDefs()->Add(f.name, f.type, f.type == ftString ? 10 : 0);
         TDataSource* made = nullptr;
-        int changes = 0;
+        // The handler stays with the data source for the fixture's lifetime, so what it counts
+        // must live as long.
         createCDSWithDS(&ds, made, [&](TObject*, TField*) { ++changes; }, &form);
         src = made;
         ds.Append();
     }
+    int changes = 0;
     TForm form{nullptr};
     TClientDataSet ds{nullptr};
     TDataSource* src = nullptr;

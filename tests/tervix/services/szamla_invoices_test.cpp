@@ -2,6 +2,7 @@
 // marks, replacing and erasing, the print counter, the stock link, reading one invoice and
 // the locks of the writers.
 #include "szamlatest.h"
+#include "tervix/services/dbwframe.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 
@@ -64,6 +65,23 @@ TEST_F(SzamlaInvoices, NextSerialStartsAtTheStartNumberAndFollowsTheLargest) {
     inv.add(Header(1, 99));
     EXPECT_EQ(inv.insert(*svc, serial), 2);
     EXPECT_TRUE(serials(1, 99).empty());
+}
+
+TEST_F(SzamlaInvoices, APadAtTheLargestSerialRefusesTheNextInvoice) {
+    putPads({Pad(1, 1), Pad(1, 2)});
+    issue(Header(1, 1, DBWSzamla::kUtolso - 1));
+    ASSERT_EQ(issue(Header(1, 1)), DBWSzamla::kUtolso);
+    issue(Header(1, 2, 7));
+    const std::vector<int> before = census();
+    // the next serial would not fit: refused, with none of its parts stored
+    Invoice inv;
+    inv.add(Header(1, 1));
+    int32_t serial = -1;
+    EXPECT_EQ(inv.insert(*svc, serial), dbw::kRefused);
+    EXPECT_EQ(census(), before);
+    EXPECT_EQ(serials(1, 1), (std::vector<int32_t>{DBWSzamla::kUtolso - 1, DBWSzamla::kUtolso}));
+    EXPECT_EQ(serials(1, 2), (std::vector<int32_t>{7}));
+    EXPECT_EQ(issue(Header(1, 2)), 8);
 }
 
 TEST_F(SzamlaInvoices, EveryPartIsStoredWithItsHeaderAndLinesWaitForTheirOwn) {
@@ -165,7 +183,7 @@ TEST_F(SzamlaInvoices, ReadFindsTheNeighbourOfAMissingSerial) {
         {6, 0, 2, 0},         {13, 1, 0, 12}, {4, -1, 0, 5},                  {13, -1, 0, 12},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.serial * 10 + c.irany);
+        SCOPED_TRACE(testing::Message() << c.serial << " " << c.irany);
         auto fej = CollectOf<szamlafej_rec>(SZAMLAFEJ);
         auto tetelek = CollectOf<szamlatetel_rec>(SZAMLATETEL);
         EXPECT_EQ(svc->ReadSzamla(fej.get(), tetelek.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -291,7 +309,7 @@ TEST_F(SzamlaInvoices, EraseRemovesEveryPartInTheRangeAndKeepsThePadsAccount) {
         {0, 0, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.elso * 100 + c.utolso);
+        SCOPED_TRACE(testing::Message() << c.elso << ".." << c.utolso);
         EXPECT_EQ(svc->EraseSzamla(1, 1, c.elso, c.utolso, true), 0);
         EXPECT_EQ(serials(1, 1), c.left);
         const int n = static_cast<int>(c.left.size());
@@ -381,7 +399,7 @@ TEST_F(SzamlaInvoices, PrintCounterAndLastPrinted) {
         {20, 30, false, 0, {0, 1, 0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.elso * 100 + c.utolso);
+        SCOPED_TRACE(testing::Message() << c.elso << ".." << c.utolso);
         int szamlalo = -1;
         EXPECT_EQ(svc->SzamlaNyomtatva({1, 1, c.elso}, c.utolso, c.reset, szamlalo, true), 0);
         EXPECT_EQ(szamlalo, c.szamlalo);
@@ -517,8 +535,10 @@ TEST(SzamlaService, WithoutASessionEveryMethodFindsNoDatabase) {
         s.CountSzamlak(n, 1, 2010, true),
     };
     for (int r : results) EXPECT_EQ(r, -4);
-    EXPECT_EQ(s.ReadNyelvek(c), 0);
-    EXPECT_EQ(c.rows.size(), 5u);
+    // The languages need no database; their receiver holds language rows.
+    Collect nyelvek(0, sizeof(NyelvRow));
+    EXPECT_EQ(s.ReadNyelvek(nyelvek), 0);
+    EXPECT_EQ(nyelvek.rows.size(), 5u);
 }
 
 }  // namespace

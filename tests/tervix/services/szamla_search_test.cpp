@@ -130,6 +130,7 @@ TEST_F(SzamlaSearch, EachKindSelectsItsHeadersOfThePad) {
         {DBWSzamla::kKeresSorszam, "-50", {1, 2, 3, 4, 5, 6}},
         {DBWSzamla::kKeresTeljesites, "20100305-20100310", {2, 3, 4}},
         {DBWSzamla::kKeresTeljesites, "20100310", {3, 4, 5, 6}},
+        {DBWSzamla::kKeresTeljesites, "20100305-99999999999", {2, 3, 4, 5, 6}},
         // codes compare case-insensitively, in the key's order
         {DBWSzamla::kKeresVevokod, "AB", {1, 2, 5}},
         {DBWSzamla::kKeresVevokod, "A", {1, 2, 5, 3}},
