@@ -817,7 +817,7 @@ int DBWAnyag::RaktariKonyvelesModositas(int32_t raktarkod, int32_t first, int32_
                                                  v.regi == h.mozgasnem;
                               if (!match) return 0;
                               if (v.uj != 0) h.mozgasnem = v.uj;
-                              auto it = tipus.find(h.mozgasnem);
+                              auto it = tipus.find(int32_t(h.mozgasnem));  // a copy: the record is packed
                               h.mozgastipus = it == tipus.end() ? 0 : it->second;
                               h.beki = static_cast<unsigned char>(GetKeszletElojel(h.mozgasnem) == 1 ? 1 : 255);
                               return d.recWrite(&h);

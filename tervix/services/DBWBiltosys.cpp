@@ -189,7 +189,7 @@ bool DBWBiltosys::CheckPassword(const char* rovidnev, const char* jelszo, RDMDb*
             return false;
         jelszohash_rec credential{};
         TypedSingleRecStore<jelszohash_rec, JELSZOHASH> store(&credential);
-        CredentialById sel(user.felhasznalokod);
+        CredentialById sel(int32_t(user.felhasznalokod));  // a copy: the record is packed
         if (biltosysRef_.selectSingle(store, sel, true, db) != 0) return false;
         return pwhash::Verify(credential.jelszohash, jelszo);
     } catch (const RDMEngineError&) {
@@ -239,7 +239,7 @@ int DBWBiltosys::writeDBWPwd(const char* rovidnev, const char* ujJelszo, const P
         int status = update_rec(byName, userStore, false, nullptr, &db);
         if (status != 0) return status;
         TypedSingleRecStore<jelszohash_rec, JELSZOHASH> credentialStore(&credential);
-        CredentialById byId(credential.felhasznalokod);
+        CredentialById byId(int32_t(credential.felhasznalokod));  // a copy: the record is packed
         return crup_rec(byId, credentialStore, false, nullptr, &db);
     });
 }

@@ -132,7 +132,7 @@ int DBWParam::UpdateParam(RecStore& store, bool flag, RDMDb* db) {
         for (bool row = store.first(); row && status == 0; row = store.next()) {
             if (!store.fillRecord(&rec, 0)) return dbw::kNoRow;
             TypedSingleRecStore<str50param_rec, STR50PARAM> one(&rec);
-            ParamByKod sel(rec.kod);
+            ParamByKod sel(int32_t(rec.kod));  // a copy: the record is packed
             status = crup_rec(sel, one, false, nullptr, &d);
         }
         return status;

@@ -254,7 +254,7 @@ void MergeSites(TDBWTelephelyCDS* sites, TDBWUgyintezoCDS* contacts, RowStore& o
     if (sites) readAll(sites, out.rows);
     if (contacts) {
         int32_t next = 0;
-        for (const telephely_rec& r : out.rows) next = std::max(next, r.telephelykod);
+        for (const telephely_rec& r : out.rows) next = std::max(next, int32_t(r.telephelykod));  // a copy: the record is packed
         std::vector<telephely_rec> persons;
         readAll(contacts, persons);
         for (telephely_rec& r : persons) {

@@ -358,7 +358,7 @@ int DBWPenzugy::SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& p
         paid += head.ertek;
         paid2 += head.ertek;
         CopyField(mnbkod, head.mnbkod);
-        latest = std::max(latest, head.kiallitva);
+        latest = std::max(latest, int32_t(head.kiallitva));  // a copy: the record is packed
         return 0;
     });
 }
@@ -426,7 +426,7 @@ int DBWPenzugy::InsertSzamlaKiegyenlites(RecStore& store, int allomany, int sors
             kv.kivezeteskod = number;
             kv.mozgasiranykod = 1;
             kv.bizonylatkod = h.bizonylatkod;
-            kv.osszeg = static_cast<int32_t>(std::clamp(h.ertek, -2147483647.0, 2147483647.0));
+            kv.osszeg = static_cast<int32_t>(std::clamp(double(h.ertek), -2147483647.0, 2147483647.0));
             kv.ft_ertek = kv.dev_ertek = h.ertek;
             kv.arfolyam = h.arfolyam;
             kv.bizjellegkod = h.bizjellegkod;

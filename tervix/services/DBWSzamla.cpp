@@ -802,7 +802,8 @@ int DBWSzamla::ReadSzallitoAdatok(RecStore& receiver, int cegkod, bool euAdoszam
     });
     if (s == 0 && a.nev1[0] != 0) CopyField(block.bankszamla, a.nev1);
 
-    const int32_t bankkod = pad.rogzitesido != 0 ? pad.rogzitesido : c.bankkod;
+    const int32_t padBank = pad.rogzitesido, companyBank = c.bankkod;
+    const int32_t bankkod = padBank != 0 ? padBank : companyBank;
     if (bankkod > 0) {
         bank_rec b{};
         s = dbw::Read(biltosysDb_, true, {dbrec::biltosys::BANK}, [&](RDMDb& d) {
@@ -922,9 +923,16 @@ public:
             receiver_.startRow();
             bool ok = receiver_.receive(&h, DBWSzamla::kReszFej);
             if (ok && h.fizmodkod != 1) {
+                // The sums are gathered in aligned locals: the record is packed, and its members
+                // are not bound to the reference parameters.
                 SzamlaKiegyenlitesOsszeg o{};
-                int s = penzugy_->SumSzamlaKiegyenlites(o.fizetve, o.mnbkod, o.fizetve2, o.utolsoDatum,
-                                                        h.allomanyjelleg, h.allomanykod, h.tetelszam, false);
+                double paid = 0, paid2 = 0;
+                int32_t latest = 0;
+                int s = penzugy_->SumSzamlaKiegyenlites(paid, o.mnbkod, paid2, latest, h.allomanyjelleg,
+                                                        h.allomanykod, h.tetelszam, false);
+                o.fizetve = paid;
+                o.fizetve2 = paid2;
+                o.utolsoDatum = latest;
                 if (s != 0 && s != dbw::kNotFound) {
                     receiver_.finishRow(s);
                     return s;

@@ -232,7 +232,11 @@ int FillLinkedDbArray(StoreObj* catalogue, StoreObj* links, const char* systemFo
         while (st == 0) {
             st = task->call("recread", [&] { return db->Engine()->recRead(k); });
             if (st != 0) break;
-            if (k->modulkod == module && k->adatbaziskod == dbCode) wanted.emplace_back(k->kapcsmodulkod, k->kapcsadatbaziskod);
+            if (k->modulkod == module && k->adatbaziskod == dbCode) {
+                // The record is packed: its members are copied out, not bound by reference.
+                const int32_t linkedModule = k->kapcsmodulkod, linkedDb = k->kapcsadatbaziskod;
+                wanted.emplace_back(linkedModule, linkedDb);
+            }
             st = task->call("recnext", [&] { return db->Engine()->recNext(); });
         }
     }

@@ -55,6 +55,12 @@ void RDMErrorCallback(int status, char* message) {
 RDMSession::RDMSession() : table_(kTableStep), cmp_(new RDMCmp) {}
 
 RDMSession::~RDMSession() {
+    // A session deleted while its task is open (its user never logged out) closes the task
+    // first: the engine then closes the task's databases and frees their connections and locks.
+    if (task_) {
+        openCount_ = 1;
+        RDMSession::close();
+    }
     for (auto& e : table_) delete e.db;
     for (RDMDb* db : closedWithTask_) delete db;
     delete cmp_;

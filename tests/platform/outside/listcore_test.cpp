@@ -12,6 +12,7 @@
 #include "platform/sys/literal.h"
 #include "platform/sys/profile.h"
 #include "tervix/db/records/biltosys.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_F(CompanyFixture, QueryWalkOverAKeyRangeWithAFilter) {
             walked = &a;
             int32_t from[2] = {2, 0}, to[2] = {9, 0};
             for (int st = InitQuery(&a, 8, dbrec::biltosys::K_ADATBAZIS_AZON, from, to, 0); st == 0; st = GetNextObj())
-                seen.push_back(a.rec.modulkod);
+                seen.push_back(Val(a.rec.modulkod));
             walked = nullptr;
             return seen.empty() ? kListNothing : 0;
         }

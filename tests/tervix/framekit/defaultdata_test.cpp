@@ -18,6 +18,7 @@
 #include "tervix/framework/core/biltosysservice.h"
 #include "tervix/framework/startparams.h"
 #include "tervix/services/DBWBiltosys.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
     adatbazis_rec a{};
     for (int st = sys->recFirst(dbrec::biltosys::ADATBAZIS); st == 0; st = sys->recNext()) {
         ASSERT_EQ(sys->recRead(&a), 0);
-        EXPECT_EQ(a.cegkod, 1);
+        EXPECT_EQ(Val(a.cegkod), 1);
         ++entries;
     }
     EXPECT_EQ(entries, 11);

@@ -9,6 +9,7 @@
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
         anyagfej_rec h;
         for (int s = anyag->keyFirst(K_ANYAGFEJ_AZON); s == 0; s = anyag->keyNext(K_ANYAGFEJ_AZON)) {
             EXPECT_EQ(anyag->recRead(&h), 0);
-            if (h.raktarkod == wh) out.push_back(h.tetelszam);
+            if (h.raktarkod == wh) out.push_back(Val(h.tetelszam));
         }
         return out;
     }
@@ -79,7 +80,7 @@ protected:
 };
 
 TEST_F(EvnyitasTest, IntoAnotherWarehouseTheYearStaysAndTheOpeningComesNext) {
-    ASSERT_EQ(stockOf(1, "B").nyilvar, 58.57);
+    ASSERT_EQ(Val(stockOf(1, "B").nyilvar), 58.57);
     ASSERT_EQ(svc->Evnyitas(1, 2, 0, 0, 20270101), 0);
     EXPECT_EQ(documents(1), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(documents(2), (std::vector<int32_t>{1, 2}));
@@ -87,10 +88,10 @@ TEST_F(EvnyitasTest, IntoAnotherWarehouseTheYearStaysAndTheOpeningComesNext) {
     EXPECT_EQ(lines(2, 2), kOpening);
     anyagfej_rec h = header(2, 2);
     EXPECT_STREQ(h.bizonylatszam, "Évnyitás"_cp);
-    EXPECT_EQ(h.mozgasnem, 2);
-    EXPECT_EQ(h.mozgastipus, 1);
+    EXPECT_EQ(Val(h.mozgasnem), 2);
+    EXPECT_EQ(Val(h.mozgastipus), 1);
     EXPECT_EQ(h.beki, 1);
-    EXPECT_EQ(h.datum, 20270101);
+    EXPECT_EQ(Val(h.datum), 20270101);
     EXPECT_EQ(h.konyvmod, 1);
     EXPECT_DOUBLE_EQ(h.ertek, 983.99);
     EXPECT_EQ(balanceOf(2, "A"), 6) << "its own 1 and the opening 5";
@@ -116,8 +117,8 @@ TEST_F(EvnyitasTest, IntoItselfOnlyTheOpeningRemains) {
     EXPECT_EQ(balanceOf(1, "A"), 5);
     EXPECT_EQ(balanceOf(1, "B"), 7);
     EXPECT_EQ(balanceOf(1, "D"), 2);
-    EXPECT_EQ(stockOf(1, "A").nyilvar, 100);
-    EXPECT_EQ(stockOf(1, "B").nyilvar, 58.57);
+    EXPECT_EQ(Val(stockOf(1, "A").nyilvar), 100);
+    EXPECT_EQ(Val(stockOf(1, "B").nyilvar), 58.57);
     EXPECT_EQ(documents(2), (std::vector<int32_t>{1}));
     EXPECT_EQ(balanceOf(2, "A"), 1);
 }
@@ -150,10 +151,10 @@ TEST_F(EvnyitasTest, ErasingDocumentsClearsTheWarehousesRunningValues) {
     EXPECT_EQ(lines(1, 6), (V{"1:D 2@7"}));
     // the running totals of the warehouse are gone and its stock values cleared; warehouse 2 keeps its own
     EXPECT_EQ(balanceOf(1, "A"), 0);
-    EXPECT_EQ(stockOf(1, "A").nyilvar, 0);
-    EXPECT_EQ(stockOf(1, "A").beertek, 0);
+    EXPECT_EQ(Val(stockOf(1, "A").nyilvar), 0);
+    EXPECT_EQ(Val(stockOf(1, "A").beertek), 0);
     EXPECT_EQ(balanceOf(2, "A"), 1);
-    EXPECT_EQ(stockOf(2, "A").nyilvar, 1);
+    EXPECT_EQ(Val(stockOf(2, "A").nyilvar), 1);
 }
 
 TEST_F(EvnyitasTest, MovementTypesAreResetToTheBuiltInFour) {
@@ -173,7 +174,7 @@ TEST_F(EvnyitasTest, MovementTypesAreResetToTheBuiltInFour) {
     mozgasnem_rec r;
     for (int s = anyag->keyFirst(K_MOZGASNEM_MOZGASNEMKOD); s == 0; s = anyag->keyNext(K_MOZGASNEM_MOZGASNEMKOD)) {
         ASSERT_EQ(anyag->recRead(&r), 0);
-        EXPECT_EQ(r.rogzitette, 0);
+        EXPECT_EQ(Val(r.rogzitette), 0);
         got.push_back(std::to_string(r.mozgasnemkod) + " " + r.nev + " " +
                       std::to_string(static_cast<signed char>(r.irany)));
     }

@@ -15,6 +15,7 @@
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/services/dbwkeys.h"
 #include "tervix/services/qzstores.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::vector<int32_t> Kods(RecStore& s) {
     std::vector<int32_t> out;
     arujellemzo_rec r;
     for (bool row = s.first(); row; row = s.next())
-        if (s.fillRecord(&r, 0)) out.push_back(r.jellemzokod);
+        if (s.fillRecord(&r, 0)) out.push_back(Val(r.jellemzokod));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -214,7 +215,7 @@ protected:
         EXPECT_EQ(svc->ReadRaktartorzs(code, 1, nullptr, p.get(), true), 0);
         std::vector<std::pair<int32_t, double>> out;
         for (size_t i = 0; i < p->rows.size(); ++i)
-            out.emplace_back(p->row<eladasiar_rec>(i).arforma, p->row<eladasiar_rec>(i).ar);
+            out.emplace_back(Val(p->row<eladasiar_rec>(i).arforma), Val(p->row<eladasiar_rec>(i).ar));
         return out;
     }
     using P = std::vector<std::pair<int32_t, double>>;

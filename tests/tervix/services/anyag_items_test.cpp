@@ -7,6 +7,7 @@
 
 #include "anyagtest.h"
 #include "tervix/db/datasets/anyag/raktariarucds.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST_F(ItemsTest, WarehousesAndStockRecords) {
     auto all = CollectOf<raktar_rec>(RAKTAR);
     EXPECT_EQ(svc->ReadRaktarak(*all, true), 0);
     ASSERT_EQ(all->rows.size(), 2u);
-    EXPECT_EQ(all->row<raktar_rec>(0).raktarkod, 1);
-    EXPECT_EQ(all->row<raktar_rec>(1).raktarkod, 4);
+    EXPECT_EQ(Val(all->row<raktar_rec>(0).raktarkod), 1);
+    EXPECT_EQ(Val(all->row<raktar_rec>(1).raktarkod), 4);
 
     auto blank = CollectOf<raktartorzs_rec>(RAKTARTORZS);
     EXPECT_EQ(svc->ReadRaktar(*blank, 4, "X", true), 0);
@@ -124,7 +125,7 @@ TEST_F(ItemsTest, WriteRaktariErtek) {
         EXPECT_EQ(svc->ReadRaktartorzs(code, wh, nullptr, p.get(), true), 0);
         std::vector<std::pair<int32_t, double>> out;
         for (size_t i = 0; i < p->rows.size(); ++i)
-            out.emplace_back(p->row<eladasiar_rec>(i).arforma, p->row<eladasiar_rec>(i).ar);
+            out.emplace_back(Val(p->row<eladasiar_rec>(i).arforma), Val(p->row<eladasiar_rec>(i).ar));
         return out;
     };
     using P = std::vector<std::pair<int32_t, double>>;

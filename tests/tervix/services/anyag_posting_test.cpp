@@ -5,6 +5,7 @@
 
 #include "anyagtest.h"
 #include "tervix/db/engine/rdmlocks.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(PostingTest, DocumentNumbers) {
             continue;
         }
         EXPECT_EQ(n.tetelszam, c.returned);
-        for (int i = 0; i < c.documents; ++i) EXPECT_EQ(header(c.wh, c.first + i).tetelszam, c.first + i);
+        for (int i = 0; i < c.documents; ++i) EXPECT_EQ(Val(header(c.wh, c.first + i).tetelszam), c.first + i);
     }
 }
 
@@ -102,9 +103,9 @@ TEST_F(PostingTest, LinesFollowTheirDocument) {
         ASSERT_EQ(got.size(), w.codes.size()) << w.number;
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(std::string(got[i].cikkszam), w.codes[i]);
-            EXPECT_EQ(got[i].raktarkod, 1);
-            EXPECT_EQ(got[i].tetelszam, w.number);
-            EXPECT_EQ(got[i].tetelsorszam, static_cast<int32_t>(i + 1));
+            EXPECT_EQ(Val(got[i].raktarkod), 1);
+            EXPECT_EQ(Val(got[i].tetelszam), w.number);
+            EXPECT_EQ(Val(got[i].tetelsorszam), static_cast<int32_t>(i + 1));
         }
     }
     EXPECT_EQ(n.tetelszam, 2);
@@ -149,7 +150,7 @@ TEST_F(PostingTest, NegativeStockRefusedWithNothingWritten) {
             } __attribute__((packed)) tk{wh, "A", 1};
             halmozas_rec t{};
             ASSERT_TRUE(readByKey(K_HALMOZAS_AZON, &tk, t));
-            EXPECT_EQ(t.utolsokiadas, 0);
+            EXPECT_EQ(Val(t.utolsokiadas), 0);
         } else {
             EXPECT_EQ(countOf(anyag, ANYAGLAB), lines + 2);
         }
@@ -240,8 +241,8 @@ TEST_F(PostingTest, RunningTotalsAndValues) {
     ASSERT_TRUE(readByKey(K_HALMOZAS_AZON, &tk, t));
     EXPECT_DOUBLE_EQ(t.bevetelmenny, 10);
     EXPECT_DOUBLE_EQ(t.kiadasmenny, 4);
-    EXPECT_EQ(t.utolsobevetel, 20261203);
-    EXPECT_EQ(t.utolsokiadas, 20261205);
+    EXPECT_EQ(Val(t.utolsobevetel), 20261203);
+    EXPECT_EQ(Val(t.utolsokiadas), 20261205);
     tk.kind = 2;
     ASSERT_TRUE(readByKey(K_HALMOZAS_AZON, &tk, t));
     EXPECT_DOUBLE_EQ(t.bevetelmenny, 1);
@@ -289,8 +290,8 @@ TEST_F(PostingTest, CancelledDocumentIsMarked) {
     AnyagfejKulcs cancelled{1, 1};
     n = {};
     ASSERT_EQ(post({canceller}, {}, n, &cancelled), 0);
-    EXPECT_EQ(header(1, 1).modositasido, 1);
-    EXPECT_EQ(header(1, 2).modositasido, 2);
+    EXPECT_EQ(Val(header(1, 1).modositasido), 1);
+    EXPECT_EQ(Val(header(1, 2).modositasido), 2);
     EXPECT_EQ(linesOf(1, 1).size(), 2u);
     const raktartorzs_rec after = stockOf(1, "A");
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
@@ -321,7 +322,7 @@ TEST_F(PostingTest, RewriteReplacesLinesOnly) {
     auto lines = linesOf(1, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(std::string(lines[0].cikkszam), "C");
-    EXPECT_EQ(lines[0].tetelsorszam, 5);
+    EXPECT_EQ(Val(lines[0].tetelsorszam), 5);
     EXPECT_EQ(countOf(anyag, ANYAGLAB), 1);
     EXPECT_EQ(countOf(anyag, HALMOZAS), totals);
     const raktartorzs_rec after = stockOf(1, "A");
@@ -349,8 +350,8 @@ TEST_F(PostingTest, RewriteReplacesLinesOnly) {
     lines = linesOf(1, 1);
     ASSERT_EQ(lines.size(), 2u);
     for (const anyaglab_rec& l : lines) {
-        EXPECT_EQ(l.raktarkod, 1);
-        EXPECT_EQ(l.tetelszam, 1);
+        EXPECT_EQ(Val(l.raktarkod), 1);
+        EXPECT_EQ(Val(l.tetelszam), 1);
     }
     EXPECT_EQ(countOf(anyag, ANYAGFEJ), 1);
 

@@ -10,6 +10,7 @@
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
 #include "tervix/services/DBWAnyag.h"
+#include "tests/packedvalue.h"
 
 namespace svctest {
 
@@ -159,7 +160,7 @@ public:
             case 710029: std::memcpy(record, &r.code, sizeof r.code); return true;
             case 710007: {
                 auto* p = static_cast<eladasiar_rec*>(record);
-                auto it = r.prices.find(p->arforma);
+                auto it = r.prices.find(Val(p->arforma));
                 if (it == r.prices.end()) return false;
                 p->ar = it->second;
                 return true;

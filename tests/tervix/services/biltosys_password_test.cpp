@@ -8,6 +8,7 @@
 #include "tervix/db/datasets/biltosys/passwordhash.h"
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/services/DBWBiltosys.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(PasswordTest, TheStoredFormIsASaltedHashAndTheUserRecordHoldsNoSecret) {
     for (int user : {1, 2}) {
         felhasznalo_rec u = stored(user);
         for (unsigned char byte : u.jelszo) EXPECT_EQ(byte, 0) << user;
-        EXPECT_EQ(u.defaultjogkod, 7) << "the rest of the record stays";
+        EXPECT_EQ(Val(u.defaultjogkod), 7) << "the rest of the record stays";
     }
     EXPECT_EQ(countOf(biltosys, JELSZOHASH), 2) << "one credential per user";
 }

@@ -9,6 +9,7 @@
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
 #include "tervix/services/QzTorzsadatok.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -32,13 +33,13 @@ class Cikkarforma : public TorzsadatokTest {
 protected:
     std::map<int32_t, std::string> formNames() {
         std::map<int32_t, std::string> out;
-        for (const auto& f : all<arforma_rec>(param, ARFORMA)) out[f.arformakod] = f.arformanev;
+        for (const auto& f : all<arforma_rec>(param, ARFORMA)) out[Val(f.arformakod)] = f.arformanev;
         return out;
     }
     std::map<std::pair<int32_t, int32_t>, float> rules() {
         std::map<std::pair<int32_t, int32_t>, float> out;
         for (const auto& r : all<cikkarforma_rec>(module(7), CIKKARFORMA))
-            out[{r.cikkcsoportkod, r.arforma}] = r.konstans;
+            out[{Val(r.cikkcsoportkod), Val(r.arforma)}] = r.konstans;
         return out;
     }
 };

@@ -14,6 +14,7 @@
 #include "tervix/db/records/biltosys.h"
 #include "tervix/services/QzFelugyelet.h"
 #include "tervix/services/dbwframe.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ protected:
         std::vector<std::string> out;
         for (const adatbazis_rec& a : recordsOf<adatbazis_rec>(biltosys, ADATBAZIS)) {
             if (a.cegkod != company) continue;
-            EXPECT_EQ(a.adatbaziskod, company);
-            EXPECT_EQ(a.defaultjogkod, 0);
+            EXPECT_EQ(Val(a.adatbaziskod), company);
+            EXPECT_EQ(Val(a.defaultjogkod), 0);
             out.push_back(a.eleresiut);
         }
         return out;
@@ -84,7 +85,7 @@ TEST_F(FelugyeletTest, CreateCegMakesTheCompanyItsEntriesAndItsDatabases) {
     EXPECT_EQ(code, 2);
     auto cs = companies();
     ASSERT_EQ(cs.size(), 2u);
-    EXPECT_EQ(cs[1].cegkod, 2);
+    EXPECT_EQ(Val(cs[1].cegkod), 2);
     EXPECT_STREQ(cs[1].cegnev, "Minta Kft.");
     EXPECT_EQ(entriesOf(2), pathsOf(2));
     for (const std::string& p : pathsOf(2)) {

@@ -14,6 +14,7 @@
 #include "tervix/db/records/inmemory.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/services/DBWParam.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(ParamTest, TypedParametersByGroupAndIndex) {
     auto group6 = CollectOf<str50param_rec>(STR50PARAM);
     EXPECT_EQ(svc->ReadParamok(*group6, 6), 0);
     std::vector<int> kods;
-    for (size_t i = 0; i < group6->rows.size(); ++i) kods.push_back(group6->row<str50param_rec>(i).kod);
+    for (size_t i = 0; i < group6->rows.size(); ++i) kods.push_back(Val(group6->row<str50param_rec>(i).kod));
     EXPECT_EQ(kods, (std::vector<int>{6001, 6002, 6003, 6004, 6005, 6006, 6999}));
 
     struct Case {
@@ -95,25 +96,25 @@ TEST_F(ParamTest, SettersCreateOrReplaceTheParameter) {
     put<str50param_rec>(param, STR50PARAM, {Param(7010, 1, 0, "regi", 63)});
     EXPECT_EQ(svc->SetParamInt(1234, 7, 11, true), 0) << "missing: created";
     str50param_rec r = storedParam(7011);
-    EXPECT_EQ(r.rogzitette, 7);
-    EXPECT_EQ(r.rogzitesdatum, 3);
-    EXPECT_EQ(r.rogzitesido, 1234);
+    EXPECT_EQ(Val(r.rogzitette), 7);
+    EXPECT_EQ(Val(r.rogzitesdatum), 3);
+    EXPECT_EQ(Val(r.rogzitesido), 1234);
     int i = 0;
     EXPECT_EQ(svc->GetParamInt(i, 7, 11, true), 0);
     EXPECT_EQ(i, 1234);
 
     EXPECT_EQ(svc->SetParamInt(5, 7, 10, true), 0) << "a text parameter becomes an integer";
     r = storedParam(7010);
-    EXPECT_EQ(r.rogzitesdatum, 3);
-    EXPECT_EQ(r.rogzitesido, 5);
-    EXPECT_EQ(r.modositasido, 0) << "the right level is replaced";
+    EXPECT_EQ(Val(r.rogzitesdatum), 3);
+    EXPECT_EQ(Val(r.rogzitesido), 5);
+    EXPECT_EQ(Val(r.modositasido), 0) << "the right level is replaced";
     EXPECT_STREQ(r.adat, "");
 
     std::string fifty(50, 'a'), longer(51, 'b');
     EXPECT_EQ(svc->SetParamStr(fifty.c_str(), 7, 10, true), 0);
     r = storedParam(7010);
-    EXPECT_EQ(r.rogzitesdatum, 1);
-    EXPECT_EQ(r.rogzitesido, 0);
+    EXPECT_EQ(Val(r.rogzitesdatum), 1);
+    EXPECT_EQ(Val(r.rogzitesido), 0);
     EXPECT_EQ(std::string(r.adat), fifty);
     EXPECT_EQ(svc->SetParamStr(longer.c_str(), 7, 10, true), -100) << "too long for its column: refused";
     EXPECT_EQ(std::string(storedParam(7010).adat), fifty);
@@ -123,8 +124,8 @@ TEST_F(ParamTest, SettersCreateOrReplaceTheParameter) {
     // rows of a store: overwritten when present, created when not
     auto rows = CollectOf<str50param_rec>(STR50PARAM, {Param(7010, 3, 99), Param(7020, 5, 1)});
     EXPECT_EQ(svc->UpdateParam(*rows, true), 0);
-    EXPECT_EQ(storedParam(7010).rogzitesido, 99);
-    EXPECT_EQ(storedParam(7020).rogzitesdatum, 5);
+    EXPECT_EQ(Val(storedParam(7010).rogzitesido), 99);
+    EXPECT_EQ(Val(storedParam(7020).rogzitesdatum), 5);
     auto more = CollectOf<str50param_rec>(STR50PARAM, {Param(7030, 3, 1)});
     EXPECT_EQ(svc->CreateParam(*more, 0, true), 0);
     EXPECT_EQ(svc->CreateParam(*more, 0, true), 3) << "the key exists";
@@ -343,10 +344,10 @@ TEST_F(ParamTest, ExchangeRates) {
         for (size_t i = 0; i < got->rows.size(); ++i) {
             auto r = got->row<arfolyam_rec>(i);
             EXPECT_STREQ(r.mnbkod, c.mnb);
-            dates.push_back(r.ervenyes);
+            dates.push_back(Val(r.ervenyes));
             if (r.ervenyes == 20260110) {
-                EXPECT_EQ(r.vetel, 310.5) << "stored as its absolute value";
-                EXPECT_EQ(r.eladas, 312.0);
+                EXPECT_EQ(Val(r.vetel), 310.5) << "stored as its absolute value";
+                EXPECT_EQ(Val(r.eladas), 312.0);
             }
         }
         EXPECT_EQ(dates, c.dates);
@@ -372,9 +373,9 @@ TEST_F(ParamTest, VatTable) {
     int32_t date = 20120101;
     ASSERT_EQ(biltosys->keyFind(dbrec::biltosys::K_AFATORZS_ERVENYES, &date), 0);
     ASSERT_EQ(biltosys->recRead(&stored), 0);
-    EXPECT_EQ(stored.afa1, 5.0);
-    EXPECT_EQ(stored.afa2, 18.0);
-    EXPECT_EQ(stored.afa3, 27.0) << "the first rate of a row is the record's third";
+    EXPECT_EQ(Val(stored.afa1), 5.0);
+    EXPECT_EQ(Val(stored.afa2), 18.0);
+    EXPECT_EQ(Val(stored.afa3), 27.0) << "the first rate of a row is the record's third";
 
     row.ervenyes = 20060901;
     row.afa1 = 20;
@@ -396,7 +397,7 @@ TEST_F(ParamTest, VatTable) {
     EXPECT_EQ(svc->UpdateAfatorzs(*change, 20120101), 0);
     ASSERT_EQ(biltosys->keyFind(dbrec::biltosys::K_AFATORZS_ERVENYES, &date), 0);
     ASSERT_EQ(biltosys->recRead(&stored), 0);
-    EXPECT_EQ(stored.afa3, 25.0);
+    EXPECT_EQ(Val(stored.afa3), 25.0);
     EXPECT_EQ(svc->UpdateAfatorzs(*change, 19990101), 2);
     EXPECT_EQ(svc->NoOp(), 0);
 }

@@ -15,6 +15,7 @@
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/services/DBWPartner.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -243,12 +244,12 @@ TEST_F(PartnerService, CreateMergesSitesAndContactsAndReadsThemBack) {
     auto stored = all<telephely_rec, TELEPHELY>(partner);
     ASSERT_EQ(stored.size(), 5u);
     std::vector<std::pair<int, std::string>> got;
-    for (const telephely_rec& t : stored) got.emplace_back(t.telephelykod, t.telephelynev);
+    for (const telephely_rec& t : stored) got.emplace_back(Val(t.telephelykod), t.telephelynev);
     EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{
                        {1, "Iroda"}, {2, "Raktar"}, {3, "Bolt"}, {4, "Kiss Anna"}, {5, "Nagy Bela"}}));
     auto mirrors = all<gyujtokod_rec, dbrec::param::GYUJTOKOD>(param);
     ASSERT_EQ(mirrors.size(), 1u);
-    EXPECT_EQ(mirrors[0].gyujtotipuskod, 5);
+    EXPECT_EQ(Val(mirrors[0].gyujtotipuskod), 5);
     EXPECT_STREQ(mirrors[0].gyujtonev, "Alfa Kft");
 
     Collect p(PARTNER, sizeof(partner_rec)), a(SZLACIM, sizeof(szlacim_rec)),
@@ -258,7 +259,7 @@ TEST_F(PartnerService, CreateMergesSitesAndContactsAndReadsThemBack) {
     EXPECT_EQ(p.rows.size(), 1u);
     EXPECT_EQ(a.rows.size(), 1u);
     ASSERT_EQ(b.rows.size(), 2u);
-    EXPECT_EQ(b.row<partnerbesorolas_rec>(0).besorolaskod, 1);
+    EXPECT_EQ(Val(b.row<partnerbesorolas_rec>(0).besorolaskod), 1);
     EXPECT_EQ(s1.rows.size(), 5u);
     EXPECT_EQ(s2.rows.size(), 5u);
     // the name key was stored: the name search finds the partner
@@ -502,9 +503,9 @@ TEST_F(PartnerService, BlankRowAndMovedContactRows) {
     ASSERT_EQ(ds.RecordCount(), 1);
     partner_rec back{};
     ASSERT_TRUE(ds.readRecord(&back, 0));
-    EXPECT_EQ(back.aktiv, 1);
+    EXPECT_EQ(Val(back.aktiv), 1);
     EXPECT_STREQ(back.partnerkod, "");
-    EXPECT_EQ(back.bankkod, 0);
+    EXPECT_EQ(Val(back.bankkod), 0);
 
     TDBWTelephelyCDS sites(nullptr);
     TDBWUgyintezoCDS contacts(nullptr);

@@ -12,6 +12,7 @@
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ protected:
         kivezetes_rec k;
         for (int s = finance->keyFirst(K_KIVEZETES_AZON); s == 0; s = finance->keyNext(K_KIVEZETES_AZON)) {
             EXPECT_EQ(finance->recRead(&k), 0);
-            EXPECT_EQ(k.ft_ertek, k.dev_ertek);
+            EXPECT_EQ(Val(k.ft_ertek), Val(k.dev_ertek));
             out.push_back(std::to_string(k.szamlasorszam) + "/" + std::to_string(k.kivezeteskod) + ">" +
                           std::to_string(k.tetelszam) + ":" + std::to_string(static_cast<int>(k.ft_ertek)));
         }
@@ -101,7 +102,7 @@ protected:
         bizonylattetel_rec l;
         for (int s = finance->recFirst(BIZONYLATTETEL); s == 0; s = finance->recNext()) {
             EXPECT_EQ(finance->recRead(&l), 0);
-            EXPECT_EQ(l.tetelsorszam, 1);
+            EXPECT_EQ(Val(l.tetelsorszam), 1);
             out.push_back(std::to_string(l.tetelszam) + ">" + std::to_string(l.ellentetelszam) + "/" +
                           std::to_string(l.ellensorkiegy) + ":" + std::to_string(static_cast<int>(l.ft_alap)));
         }
@@ -137,8 +138,8 @@ TEST_F(SettlementWrites, PaymentsAreNumberedAndTheBalanceFollows) {
     EXPECT_STREQ(h.bizonylatszam, "B-2");
     EXPECT_STREQ(h.partnerkod, "AB001");
     EXPECT_STREQ(h.gyujtokod, "GY1");
-    EXPECT_EQ(h.mozgasiranykod, 1);
-    EXPECT_EQ(h.fizhatarido, 0);
+    EXPECT_EQ(Val(h.mozgasiranykod), 1);
+    EXPECT_EQ(Val(h.fizhatarido), 0);
 
     // a correction from 40000 to 45000 adds 5000
     auto fixed = CollectOf<kiegyenlites_rec>(0, {Row(45000, "B-1k", 20260311)});
@@ -149,7 +150,7 @@ TEST_F(SettlementWrites, PaymentsAreNumberedAndTheBalanceFollows) {
     EXPECT_EQ(balance(), 61000);
     ASSERT_EQ(finance->findRead(K_BIZONYLATFEJ_AZON, &(key = dbw::Long3{8, 3, 5}), &h), 0);
     EXPECT_STREQ(h.bizonylatszam, "B-1k");
-    EXPECT_EQ(h.kiallitva, 20260311);
+    EXPECT_EQ(Val(h.kiallitva), 20260311);
     EXPECT_EQ(svc->UpdateSzamlaKiegyenlites(*fixed, 3, 99, true), dbw::kNotFound);
     EXPECT_EQ(svc->UpdateSzamlaKiegyenlites(*fixed, 3, 1, true), dbw::kEndOfSet) << "a document without a line";
     EXPECT_EQ(balance(), 61000);

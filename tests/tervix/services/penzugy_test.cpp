@@ -12,6 +12,7 @@
 #include "tervix/db/records/szamla.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/dbwkeys.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ kivezetes_rec Settlement(int32_t pad, int32_t serial, int32_t n, int32_t docSeri
 
 std::vector<int32_t> Serials(const Collect& c) {
     std::vector<int32_t> out;
-    for (size_t i = 0; i < c.rows.size(); ++i) out.push_back(c.row<bizonylatfej_rec>(i).tetelszam);
+    for (size_t i = 0; i < c.rows.size(); ++i) out.push_back(Val(c.row<bizonylatfej_rec>(i).tetelszam));
     return out;
 }
 
@@ -239,7 +240,7 @@ TEST_F(FinanceService, PaidTotalOfOneInvoice) {
     char currency[5];
     int32_t latest;
     ASSERT_EQ(svc.SumSzamlaKiegyenlites(paid, currency, paid2, latest, 1, 1, 10, false), 0);
-    EXPECT_EQ(latest, Head(8, 1, 2).kiallitva);
+    EXPECT_EQ(latest, Val(Head(8, 1, 2).kiallitva));
 }
 
 TEST_F(FinanceService, RefusedReadLockGivesFiveAndNoDatabaseMinusFour) {

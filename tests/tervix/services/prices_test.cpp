@@ -9,6 +9,7 @@
 #include "anyagtest.h"
 #include "tervix/services/Argeneralas.h"
 #include "tervix/services/DBWParam.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
         for (int s = anyag->recFirst(ELADASIAR); s == 0; s = anyag->recNext()) {
             eladasiar_rec r{};
             anyag->recRead(&r);
-            if (r.raktarkod == kWh && std::string(r.cikkszam) == code) out[r.arforma] = r.ar;
+            if (r.raktarkod == kWh && std::string(r.cikkszam) == code) out[Val(r.arforma)] = r.ar;
         }
         return out;
     }

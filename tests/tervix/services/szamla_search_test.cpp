@@ -5,6 +5,7 @@
 #include "tervix/db/records/partner.h"
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/services/dbwframe.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ protected:
         std::vector<int32_t> out;
         for (size_t i = 0; i < got->rows.size(); ++i) {
             szamlafej_rec h = got->row<szamlafej_rec>(i);
-            EXPECT_EQ(h.allomanykod, 1);
-            out.push_back(h.tetelszam);
+            EXPECT_EQ(Val(h.allomanykod), 1);
+            out.push_back(Val(h.tetelszam));
         }
         return out;
     }
@@ -241,7 +242,7 @@ TEST_F(SzamlaSearch, UserInvoiceTypesWhoseBaseKindThePadAllows) {
         auto got = CollectOf<nyomtatasimod_rec>(NYOMTATASIMOD);
         EXPECT_EQ(svc->ReadSzamlatipusok(*got, jelleg, true), 0);
         std::vector<int32_t> out;
-        for (size_t i = 0; i < got->rows.size(); ++i) out.push_back(got->row<nyomtatasimod_rec>(i).nyomtatasimodkod);
+        for (size_t i = 0; i < got->rows.size(); ++i) out.push_back(Val(got->row<nyomtatasimod_rec>(i).nyomtatasimodkod));
         return out;
     };
     EXPECT_EQ(codes(0), (std::vector<int32_t>{10, 20, 30, 40}));

@@ -10,6 +10,7 @@
 #include "tervix/db/records/szamla.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/dbwkeys.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST_F(Vevolista, SearchRowsCarryThePaymentSummaryOfNonCashInvoices) {
         EXPECT_EQ(got.rows[0].serial, 2) << mod;
         EXPECT_TRUE(got.rows[0].summary) << mod;
         EXPECT_DOUBLE_EQ(got.rows[0].o.fizetve, 99.995) << mod;
-        EXPECT_EQ(got.rows[0].o.utolsoDatum, 20100310) << mod;
+        EXPECT_EQ(Val(got.rows[0].o.utolsoDatum), 20100310) << mod;
         EXPECT_STREQ(got.rows[0].o.mnbkod, "HUF") << mod;
         for (const auto& r : got.rows) EXPECT_EQ(r.summary, r.serial != 4) << mod << " " << r.serial;
     }

@@ -11,6 +11,7 @@
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/QzTorzsadatok.h"
 #include "tervix/services/dbwframe.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(Torzsadatok, TypeFiveCodesAreMirroredAsActivePartners) {
     ASSERT_EQ(partners.size(), 2u);
     EXPECT_STREQ(partners[0].partnerkod, "P1");
     EXPECT_STREQ(partners[0].partnernev, "Első Kft."_cp);
-    EXPECT_EQ(partners[0].aktiv, 1);
+    EXPECT_EQ(Val(partners[0].aktiv), 1);
     EXPECT_EQ(module(11)->keyFind(dbrec::partner::K_PARTNER_PARTNERNEV, "Második"), 0) << "the name key is stored";
 
     // a second create of an existing code fails and leaves nothing of the call
@@ -157,7 +158,7 @@ TEST_F(Torzsadatok, DeletingAGroupRuleKeepsThePriceFormOfEveryGroup) {
     auto rules = [&] {
         std::vector<std::pair<int32_t, int32_t>> out;
         for (const auto& r : all<cikkarforma_rec>(module(7), dbrec::anyag::CIKKARFORMA))
-            out.emplace_back(r.cikkcsoportkod, r.arforma);
+            out.emplace_back(Val(r.cikkcsoportkod), Val(r.arforma));
         std::sort(out.begin(), out.end());
         return out;
     };

@@ -22,8 +22,9 @@ TDBWDevizaCDS::TDBWDevizaCDS(TComponent* owner, int recordType) : TStructCDS(own
 void TDBWDevizaCDS::recordToFields(const deviza_rec* r) {
     TStructCDS::recordToFields(r);
     if (!r) return;
-    bool known = r->rogzitesido >= 0 && r->rogzitesido <= kFontossagMax;
-    fontossag->SetAsInteger(known ? r->rogzitesido : kFontossagMax);
+    const int32_t stored = r->rogzitesido;
+    bool known = stored >= 0 && stored <= kFontossagMax;
+    fontossag->SetAsInteger(known ? stored : kFontossagMax);
 }
 
 bool TDBWDevizaCDS::fieldsToRecord(deviza_rec* r) {

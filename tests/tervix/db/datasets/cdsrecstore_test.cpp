@@ -9,6 +9,7 @@
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/recselector.h"
+#include "tests/packedvalue.h"
 
 using namespace dstest;
 
@@ -145,7 +146,7 @@ TEST_F(DatasetStoreTest, SourceOfRowsForTheWriters) {
     for (bool row = store.first(); row; row = store.next()) {
         ASSERT_TRUE(store.hasRow());
         ASSERT_TRUE(store.fillRecord(store.recordBuffer(), 0));
-        seen.push_back(store.record()->afatipuskod);
+        seen.push_back(Val(store.record()->afatipuskod));
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
     EXPECT_FALSE(store.deleteRow()) << "at the end";
@@ -200,7 +201,7 @@ TEST(DatasetStoreOverride, ConversionsOfTheConcreteDatasetRun) {
     ds.Post();
     ASSERT_TRUE(store.first());
     ASSERT_TRUE(store.fillRecord(store.recordBuffer(), 0));
-    EXPECT_EQ(store.record()->fajta, 2);
+    EXPECT_EQ(Val(store.record()->fajta), 2);
 }
 
 // ---- through the engine ----

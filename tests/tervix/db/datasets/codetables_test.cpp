@@ -12,6 +12,7 @@
 #include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/param/afatipuscds.h"
 #include "tervix/db/datasets/recvalues.h"
+#include "tests/packedvalue.h"
 
 using namespace dstest;
 
@@ -39,7 +40,7 @@ TEST_P(VatTypeFlags, BitsBothWays) {
     // whatever else fajta held is replaced by the three flags alone
     auto out = Store(ds);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->fajta, (c.fizetendo ? 1 : 0) | (c.visszaigenyelheto ? 2 : 0) | (c.eusszolgaltatas ? 8 : 0));
+    EXPECT_EQ(Val(out->fajta), (c.fizetendo ? 1 : 0) | (c.visszaigenyelheto ? 2 : 0) | (c.eusszolgaltatas ? 8 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fajta, VatTypeFlags,
@@ -108,7 +109,7 @@ TEST(Currency, ImportanceOutsideItsRangeReadsAsHundred) {
         EXPECT_EQ(ds.fontossag->AsInteger(), c.shown) << c.stored;
         auto out = Store(ds);
         ASSERT_TRUE(out);
-        EXPECT_EQ(out->rogzitesido, c.shown);
+        EXPECT_EQ(Val(out->rogzitesido), c.shown);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
+#include "tests/packedvalue.h"
 
 using namespace dstest;
 
@@ -66,9 +67,9 @@ TEST_P(HeaderFlags, ReadAndWritten) {
     ds.Post();
     auto out = Store(ds);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->nyomtatva, c.nyomtatvaOut);
-    EXPECT_EQ(out->sztornirozva, c.sztornirozvaOut);
-    EXPECT_EQ(out->arformakod, c.at261Out);
+    EXPECT_EQ(Val(out->nyomtatva), c.nyomtatvaOut);
+    EXPECT_EQ(Val(out->sztornirozva), c.sztornirozvaOut);
+    EXPECT_EQ(Val(out->arformakod), c.at261Out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,10 +115,10 @@ TEST(HeaderMembers, DerivedFieldsWinOverTheMembersTheyLiveIn) {
     ds.Post();
     auto out = Store(ds);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->arformakod, 0) << "an empty accounting date is 0, never 18991230";
-    EXPECT_EQ(out->gyujtoperiodus, -2);
-    EXPECT_EQ(out->ismetles, 12);
-    EXPECT_EQ(out->ismtetelszam, 123456);
+    EXPECT_EQ(Val(out->arformakod), 0) << "an empty accounting date is 0, never 18991230";
+    EXPECT_EQ(Val(out->gyujtoperiodus), -2);
+    EXPECT_EQ(Val(out->ismetles), 12);
+    EXPECT_EQ(Val(out->ismtetelszam), 123456);
     // a final-invoice pad code that a short cannot hold is refused, not wrapped
     ds.Edit();
     ds.vegallomany->SetAsInteger(40000);
@@ -240,10 +241,10 @@ TEST_P(PadSettings, AuditMembersAndType) {
     ds.Post();
     auto out = Store(ds);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->rogzitette, c.at0Out);
-    EXPECT_EQ(out->rogzitesdatum, c.at4Out);
-    EXPECT_EQ(out->rogzitesido, c.at8Out);
-    EXPECT_EQ(out->azonnalnyomtat, c.at97Out);
+    EXPECT_EQ(Val(out->rogzitette), c.at0Out);
+    EXPECT_EQ(Val(out->rogzitesdatum), c.at4Out);
+    EXPECT_EQ(Val(out->rogzitesido), c.at8Out);
+    EXPECT_EQ(Val(out->azonnalnyomtat), c.at97Out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -312,8 +313,8 @@ TEST(PadCodes, FlagsOfBothBitSets) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(bits101[i]->AsBoolean(), i == bit % 3) << bit << " " << i;
         auto out = Store(ds);
         ASSERT_TRUE(out);
-        EXPECT_EQ(out->folyoszamlara, 1 << bit);
-        EXPECT_EQ(out->kerekertek, 1 << (bit % 3));
+        EXPECT_EQ(Val(out->folyoszamlara), 1 << bit);
+        EXPECT_EQ(Val(out->kerekertek), 1 << (bit % 3));
         EXPECT_EQ(ds.id->AsInteger(), bit + 1) << "the row number when read";
     }
 }
@@ -571,8 +572,8 @@ TEST(PrintModes, EffectBitsAndBaseType) {
         EXPECT_EQ(modes.foglalasfeloldas->AsBoolean(), c.reservation);
         auto out = Store(modes);
         ASSERT_TRUE(out);
-        EXPECT_EQ(out->hatas, c.hatasOut);
-        EXPECT_EQ(out->rogzitesido, c.at8ModeOut);
+        EXPECT_EQ(Val(out->hatas), c.hatasOut);
+        EXPECT_EQ(Val(out->rogzitesido), c.at8ModeOut);
 
         TDBWSzamlatipusCDS types(nullptr);
         types.CreateDataSet();
@@ -580,8 +581,8 @@ TEST(PrintModes, EffectBitsAndBaseType) {
         EXPECT_EQ(types.alaptipus->AsInteger(), c.alaptipus);
         out = Store(types);
         ASSERT_TRUE(out);
-        EXPECT_EQ(out->hatas, c.hatasOut);
-        EXPECT_EQ(out->rogzitesido, c.at8TypeOut);
+        EXPECT_EQ(Val(out->hatas), c.hatasOut);
+        EXPECT_EQ(Val(out->rogzitesido), c.at8TypeOut);
     }
     TDBWSzamlatipusCDS types(nullptr);
     types.CreateDataSet();

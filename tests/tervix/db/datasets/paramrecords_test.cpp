@@ -21,6 +21,7 @@
 #include "tervix/db/datasets/recvalues.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/recselector.h"
+#include "tests/packedvalue.h"
 
 using namespace dstest;
 
@@ -66,8 +67,8 @@ TEST_P(ParamRead, TypedFieldAndTextThenBack) {
 
     auto out = Store(ds);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->rogzitesdatum, c.type);
-    EXPECT_EQ(out->rogzitesido, c.storedBack);
+    EXPECT_EQ(Val(out->rogzitesdatum), c.type);
+    EXPECT_EQ(Val(out->rogzitesido), c.storedBack);
     EXPECT_EQ(Hex(out->adat, sizeof out->adat), Hex(Param(1, 0, c.type == 1 ? c.adat : "").adat, sizeof out->adat))
         << "adat holds the text of a text parameter only, zero-filled";
 }
@@ -113,13 +114,13 @@ TEST(ParamWrite, EmptyDateIsZeroAndRowWithoutTypeStoresNothing) {
     ds.Post();
     auto out = Store(ds);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->rogzitesido, 0) << "an empty date is 0, not 18991230";
-    EXPECT_EQ(out->modositasdatum, 0);
+    EXPECT_EQ(Val(out->rogzitesido), 0) << "an empty date is 0, not 18991230";
+    EXPECT_EQ(Val(out->modositasdatum), 0);
 
     ds.Edit();
     ds.datumertek->SetAsDateTime(EncodeDate(2026, 12, 16));
     ds.Post();
-    EXPECT_EQ(Store(ds)->rogzitesido, 20261216);
+    EXPECT_EQ(Val(Store(ds)->rogzitesido), 20261216);
 
     // a row without a type: value 0, empty text, whatever the typed fields hold
     ds.Edit();
@@ -130,8 +131,8 @@ TEST(ParamWrite, EmptyDateIsZeroAndRowWithoutTypeStoresNothing) {
     ds.Post();
     out = Store(ds);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->rogzitesdatum, 0);
-    EXPECT_EQ(out->rogzitesido, 0);
+    EXPECT_EQ(Val(out->rogzitesdatum), 0);
+    EXPECT_EQ(Val(out->rogzitesido), 0);
     EXPECT_EQ(Hex(out->adat, sizeof out->adat), std::string(2 * sizeof out->adat, '0'));
 }
 
@@ -149,8 +150,8 @@ TEST(ParamWrite, TextOfFiftyCharactersFits) {
     ASSERT_TRUE(out);
     EXPECT_EQ(std::string(out->adat), std::string(50, 'a'));
     EXPECT_EQ(out->adat[50], 0);
-    EXPECT_EQ(out->rogzitette, 6);
-    EXPECT_EQ(out->modositasido, 15);
+    EXPECT_EQ(Val(out->rogzitette), 6);
+    EXPECT_EQ(Val(out->modositasido), 15);
 }
 
 // ---- defaults ----
@@ -181,13 +182,13 @@ TEST_P(InitParam, ValueFromTheDefaultText) {
         return;
     }
     InitParamRec(&r, 201, 6, c.type, c.text, 15);
-    EXPECT_EQ(r.kod, 6201);
-    EXPECT_EQ(r.rogzitette, 6);
-    EXPECT_EQ(r.rogzitesdatum, c.type);
-    EXPECT_EQ(r.rogzitesido, c.value);
-    EXPECT_EQ(r.modositotta, 0);
-    EXPECT_EQ(r.modositasdatum, 0);
-    EXPECT_EQ(r.modositasido, 15);
+    EXPECT_EQ(Val(r.kod), 6201);
+    EXPECT_EQ(Val(r.rogzitette), 6);
+    EXPECT_EQ(Val(r.rogzitesdatum), c.type);
+    EXPECT_EQ(Val(r.rogzitesido), c.value);
+    EXPECT_EQ(Val(r.modositotta), 0);
+    EXPECT_EQ(Val(r.modositasdatum), 0);
+    EXPECT_EQ(Val(r.modositasido), 15);
     EXPECT_EQ(Hex(r.adat, sizeof r.adat), Hex(Param(1, 0, c.adat).adat, sizeof r.adat));
 }
 
@@ -333,9 +334,9 @@ TEST(PriceFormWrite, EmptyDatesAreZeroAndTheCurrencyIsPacked) {
     ds.Post();
     auto out = Store(ds);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->modositasdatum, 0) << "an empty datumtol is 0, not 18991230";
-    EXPECT_EQ(out->modositasido, 0);
-    EXPECT_EQ(out->rogzitesido, 4);
+    EXPECT_EQ(Val(out->modositasdatum), 0) << "an empty datumtol is 0, not 18991230";
+    EXPECT_EQ(Val(out->modositasido), 0);
+    EXPECT_EQ(Val(out->rogzitesido), 4);
     EXPECT_EQ(Hex(&out->rogzitesdatum, 4), "45555200");
 
     ds.Edit();
@@ -345,7 +346,7 @@ TEST(PriceFormWrite, EmptyDatesAreZeroAndTheCurrencyIsPacked) {
     out = Store(ds);
     ASSERT_TRUE(out);
     EXPECT_EQ(Hex(&out->rogzitesdatum, 4), "4555524f");
-    EXPECT_EQ(out->modositasdatum, 20260101);
+    EXPECT_EQ(Val(out->modositasdatum), 20260101);
     ds.Edit();
     ds.writeRecord(&*out, 0);
     ds.Post();
@@ -376,7 +377,7 @@ TEST_P(PaymentWrite, TypeInThreeBitsAndFrequentInBitSix) {
         return;
     }
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->rogzitesido, c.stored);
+    EXPECT_EQ(Val(out->rogzitesido), c.stored);
     ds.Edit();
     ds.writeRecord(&*out, 0);
     ds.Post();

@@ -13,6 +13,7 @@
 #include "tervix/db/engine/keymanip.h"
 #include "tests/tervix/db/datasets/recordbytes.h"
 #include "tests/tervix/db/datasets/stockdb.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(PartnerSearch, BlockedStateAgreesWithThePartnerDataset) {
         ASSERT_EQ(update_rec(sel, source, true, nullptr, partners), 0);
         partner_rec stored{};
         ASSERT_EQ(partners->findRead(K_PARTNER_PARTNERKOD, key.text, &stored), 0);
-        EXPECT_EQ(stored.tiltott, std::string(code) == "P0001" ? 0 : std::string(code) == "P0002" ? 2 : 1) << code;
+        EXPECT_EQ(Val(stored.tiltott), std::string(code) == "P0001" ? 0 : std::string(code) == "P0002" ? 2 : 1) << code;
         EXPECT_STREQ(stored.partnernev, "Új név"_cp);
         EXPECT_STREQ(stored.toltelek, "iroda@kovacs.hu");
     }

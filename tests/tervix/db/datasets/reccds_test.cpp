@@ -10,6 +10,7 @@
 #include "platform/sys/literal.h"
 #include "recordbytes.h"
 #include "testdatasets.h"
+#include "tests/packedvalue.h"
 
 using namespace dstest;
 
@@ -181,7 +182,7 @@ TEST_P(RecordDateTest, MemberToField) {
         EXPECT_TRUE(f->IsNull()) << c.stored;
         afatipus_rec out;
         ds.readRecord(&out, 0);
-        EXPECT_EQ(out.rogzitesdatum, 0) << "a null date is stored as 0";
+        EXPECT_EQ(Val(out.rogzitesdatum), 0) << "a null date is stored as 0";
     } else {
         ASSERT_FALSE(f->IsNull()) << c.stored;
         EXPECT_EQ(f->AsDateTime().Val, EncodeDate(c.year, c.month, c.day).Val);
@@ -205,7 +206,7 @@ TEST(RecordDataset, DateBeforeYear1000IsStoredButReadsBackNull) {
     afatipus_rec rec;
     std::memset(&rec, 0, sizeof rec);
     ASSERT_TRUE(ds.readRecord(&rec, 0));
-    EXPECT_EQ(rec.rogzitesdatum, 9990101);
+    EXPECT_EQ(Val(rec.rogzitesdatum), 9990101);
     ds.Edit();
     ds.writeRecord(&rec, 0);
     ds.Post();
@@ -301,7 +302,7 @@ TEST(RecordDataset, PartsAreChosenByKey) {
     std::memset(&back, 0, sizeof back);
     ASSERT_TRUE(ds.readRecord(&back, 110002));
     EXPECT_STREQ(back.gyujtokod, "GY1");
-    EXPECT_EQ(back.rogzitesdatum, 20260101);
+    EXPECT_EQ(Val(back.rogzitesdatum), 20260101);
 
     gyujtokod_rec untouched;
     std::memset(&untouched, 0x44, sizeof untouched);

@@ -15,6 +15,7 @@
 #include "tervix/db/engine/recselector.h"
 #include "tests/tervix/db/datasets/recordbytes.h"
 #include "tests/tervix/db/datasets/stockdb.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -288,9 +289,9 @@ TEST_F(StockView, ItemPartWrittenBackKeepsTheExciseBit) {
     EXPECT_STREQ(stored.nev, "Besztercei szilva");
     EXPECT_EQ(stored.specialis, 3);
     EXPECT_EQ(stored.egyediazonosito, 0);
-    EXPECT_EQ(stored.afakulcs, 5.0f);
-    EXPECT_EQ(stored.rogzitette, 9);
-    EXPECT_EQ(stored.rogzitesdatum, 20240105);
+    EXPECT_EQ(Val(stored.afakulcs), 5.0f);
+    EXPECT_EQ(Val(stored.rogzitette), 9);
+    EXPECT_EQ(Val(stored.rogzitesdatum), 20240105);
 
     // and unticking the special flag clears bit 0 alone
     view.Edit();

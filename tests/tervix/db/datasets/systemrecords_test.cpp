@@ -15,6 +15,7 @@
 #include "tervix/db/datasets/biltosys/felhasznalocds.h"
 #include "tervix/db/datasets/biltosys/jogosultsagcds.h"
 #include "tervix/db/datasets/biltosys/passwordhash.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST(SystemRecordDatasets, AUserRowWithAPasswordGivesItsHashedCredential) {
         std::memset(&cred, 0x55, sizeof cred);
         EXPECT_EQ(ds.readRecord(&cred, TDBWFelhasznaloCDS::kCredentialPart), c.hashed) << c.pwd;
         if (!c.hashed) continue;
-        EXPECT_EQ(cred.felhasznalokod, 7);
+        EXPECT_EQ(Val(cred.felhasznalokod), 7);
         EXPECT_TRUE(pwhash::Verify(cred.jelszohash, c.pwd));
         EXPECT_FALSE(pwhash::Verify(cred.jelszohash, "other1"));
         EXPECT_EQ(std::string(cred.jelszohash).find(c.pwd), std::string::npos);

@@ -6,6 +6,7 @@
 #include "tervix/db/engine/keymanip.h"
 #include "tervix/db/engine/keytext.h"
 #include "tervix/db/engine/rdmcmp.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -209,8 +210,8 @@ TEST(KeyManipulators, IncrementAndCopy) {
     ByteStructManipL2 l2;
     grpnum_key k{1, 7};
     l2.increment(&k);
-    EXPECT_EQ(k.grp, 2);
-    EXPECT_EQ(k.num, 0);
+    EXPECT_EQ(Val(k.grp), 2);
+    EXPECT_EQ(Val(k.num), 0);
 
     ByteStructManipLSL<7> lsl;
     LSL7 m{1, "ab", 9};

@@ -1,7 +1,10 @@
 // Lock requests merged into the held list, keep locks across transactions, and the nesting of
 // named transactions.
+#include <memory>
+
 #include "dbtest.h"
 #include "tervix/db/engine/opguard.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -40,6 +43,19 @@ TEST_F(LocksTest, AWriteRequestOverAHeldReadLockIsRequestedAndHeldBeside) {
     db->unlock(r);
     EXPECT_EQ(db->heldLocks().count(), 0);
     s2.close();
+}
+
+// A session deleted without closing (its user never logged out) ends its task: its locks are
+// freed and its databases closed with it.
+TEST_F(LocksTest, ADeletedSessionFreesItsLocks) {
+    auto gone = std::make_unique<RDMSession>();
+    RDMDb* theirs = other(*gone);
+    ASSERT_NE(theirs, nullptr);
+    RDMLocks held(theirs, 'w', kFej, 0);
+    ASSERT_TRUE(theirs->lock(held));
+    EXPECT_FALSE(othersCanLock(db, 'r', kFej));
+    gone.reset();
+    EXPECT_TRUE(othersCanLock(db, 'w', kFej));
 }
 
 TEST_F(LocksTest, ARefusedRequestLeavesNothingInTheHeldList) {
@@ -183,7 +199,7 @@ TEST(LockRequest, GrowsByDoubling) {
     }
     EXPECT_EQ(req.capacity(), 80);
     EXPECT_EQ(req.count(), 41);
-    EXPECT_EQ(req.packet(40).item, 10040);
+    EXPECT_EQ(Val(req.packet(40).item), 10040);
     EXPECT_EQ(req.packet(40).type, 'r');
 }
 

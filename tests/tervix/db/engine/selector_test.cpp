@@ -6,6 +6,7 @@
 #include "dbtest.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/recselector.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -228,13 +229,13 @@ TEST_F(SelectorTest, TheLastKeyOfTheRange) {
     grpnum_key lo{1, 0}, hi{1, 99};
     GrpNumSel sel(lo, hi);
     EXPECT_EQ(RecSelector::lastKeyInRange(sel, true, db), 0);
-    EXPECT_EQ(sel.upper()->grp, 1);
-    EXPECT_EQ(sel.upper()->num, 6);
+    EXPECT_EQ(Val(sel.upper()->grp), 1);
+    EXPECT_EQ(Val(sel.upper()->num), 6);
 
     grpnum_key elo{1, 7}, ehi{1, 99};
     GrpNumSel empty(elo, ehi);
     EXPECT_EQ(RecSelector::firstKeyInRange(empty, true, db), 2);
-    EXPECT_EQ(empty.upper()->num, 99);
+    EXPECT_EQ(Val(empty.upper()->num), 99);
 
     GrpNumSel noUpper(&lo, nullptr);
     EXPECT_EQ(RecSelector::firstKeyInRange(noUpper, true, db), 2);
@@ -259,7 +260,7 @@ TEST_F(SelectorTest, SingleRecordsAndNeighbours) {
         GrpNumSingle sel(c.key);
         TypedSingleRecStore<tetel_rec, kTetel> store;
         EXPECT_EQ(SingleRecSelector::selectNeighbour(sel, c.direction, store, true, db), c.status)
-            << c.key.num << " " << c.direction;
+            << Val(c.key.num) << " " << c.direction;
         if (c.status == 0) {
             const int ertek = store.record()->ertek;
             EXPECT_EQ(ertek, c.ertek);
@@ -280,7 +281,7 @@ TEST_F(SelectorTest, AKeylessSingleSelectorFindsByItsDataField) {
     sel.dataField = kErtek;
     TypedSingleRecStore<tetel_rec, kTetel> store;
     EXPECT_EQ(SingleRecSelector::select(sel, store, true, db), 0);
-    EXPECT_EQ(store.record()->num, 7);
+    EXPECT_EQ(Val(store.record()->num), 7);
     TypedSingleRecSelector<int32_t, kTetel, 0, ByteStructManipL> none(71);
     none.dataField = kErtek;
     EXPECT_EQ(SingleRecSelector::select(none, store, true, db), 2);
@@ -301,7 +302,7 @@ TEST_F(SelectorTest, SetSelectorsReadAnOwnerAndItsMembers) {
     ASSERT_EQ(gotOwner->rows.size(), 1u);
     EXPECT_STREQ(gotOwner->row<fej_rec>(0).megj, "fej");
     ASSERT_EQ(got->rows.size(), 3u);
-    EXPECT_EQ(got->row<sor_rec>(2).menny, 30);
+    EXPECT_EQ(Val(got->row<sor_rec>(2).menny), 30);
     EXPECT_EQ(got->ends, 1);
     EXPECT_EQ(gotOwner->ends, 1);
 

@@ -8,6 +8,7 @@
 
 #include "dbtest.h"
 #include "tervix/db/engine/rdmerrortext.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -250,12 +251,12 @@ TEST_F(SessionTest, CombinedLookupsPositionAroundTheKey) {
     EXPECT_EQ(db->findOrPrevRead(kGrpNum, &below, &r), 2);
     EXPECT_STREQ(r.nev, "untouched");
     EXPECT_EQ(db->findOrPrevRead(kGrpNum, &between, &r), 0);
-    EXPECT_EQ(r.num, 20);
+    EXPECT_EQ(Val(r.num), 20);
 
     EXPECT_EQ(db->findKeyOrNextRead(kGrpNum, &above, &out), 2);
-    EXPECT_EQ(out.grp, 7);
+    EXPECT_EQ(Val(out.grp), 7);
     EXPECT_EQ(db->findKeyOrNextRead(kGrpNum, &between, &out), 0);
-    EXPECT_EQ(out.num, 30);
+    EXPECT_EQ(Val(out.num), 30);
     EXPECT_EQ(db->keyNextRead(kGrpNum, &out), 2);
 }
 

@@ -1,6 +1,7 @@
 // The generic writers and the database reference.
 #include "dbtest.h"
 #include "tervix/db/engine/dbwriters.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
         auto got = VecStore::of<sor_rec>(kSor);
         EXPECT_EQ(select_set(owner, nullptr, set, *got, true, db), 0);
         std::vector<int> out;
-        for (size_t i = 0; i < got->rows.size(); ++i) out.push_back(got->row<sor_rec>(i).menny);
+        for (size_t i = 0; i < got->rows.size(); ++i) out.push_back(Val(got->row<sor_rec>(i).menny));
         return out;
     }
     void expectClosed() {
