@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStyle>
@@ -205,7 +206,7 @@ QTreeWidget* TreeOf(const TTreeView* t) { return static_cast<QTreeWidget*>(t->Wi
 
 void TTreeNode::SetText(const AnsiString& t) {
     text_ = t;
-    if (item_ && tree_ && tree_->Widget()) item_->setText(0, vcl::ToQ(t));
+    if (tree_) tree_->ApplyText(this);
 }
 
 void TTreeNode::SetImageIndex(int i) {
@@ -239,7 +240,7 @@ TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const AnsiString& text, void*
     n->Data = data;
     if (QTreeWidget* w = TreeOf(tree_)) {
         n->item_ = parent && parent->item_ ? new QTreeWidgetItem(parent->item_) : new QTreeWidgetItem(w);
-        n->item_->setText(0, vcl::ToQ(text));
+        tree_->ApplyText(n);
     }
     (parent ? parent->children_ : roots_).push_back(std::move(node));
     return n;
@@ -335,6 +336,33 @@ TTreeNode* TTreeView::Selected() const {
 
 void TTreeView::SetSelected(TTreeNode* node) {
     if (QTreeWidget* w = TreeOf(this)) w->setCurrentItem(node ? node->item_ : nullptr);
+}
+
+void TTreeView::ApplyText(TTreeNode* node) {
+    if (!node->item_ || !Widget()) return;
+    node->item_->setText(0, showTexts_ ? vcl::ToQ(node->Text()) : QString());
+    node->item_->setToolTip(0, showTexts_ ? QString() : vcl::ToQ(node->Text()));
+}
+
+void TTreeView::SetShowTexts(bool show) {
+    showTexts_ = show;
+    QTreeWidget* w = TreeOf(this);
+    if (!w) return;
+    w->setHorizontalScrollBarPolicy(show ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Without texts the pictures are shown at the image list's size; with texts at the style's.
+    w->setIconSize(!show && Images ? QSize(Images->Width, Images->Height) : QSize());
+    // No expand marks beside the top-level pictures: a narrow tree has no room for them.
+    w->setRootIsDecorated(show);
+    // The column as wide as the visible area (the stretched last column would not get narrower
+    // than its first size): nothing to scroll to.
+    w->header()->setMinimumSectionSize(show ? -1 : 0);
+    w->header()->setStretchLastSection(show);
+    w->header()->setSectionResizeMode(0, show ? QHeaderView::Interactive : QHeaderView::Stretch);
+    std::function<void(TTreeNode*)> apply = [&](TTreeNode* n) {
+        ApplyText(n);
+        for (auto& c : n->children_) apply(c.get());
+    };
+    for (auto& r : items_.roots_) apply(r.get());
 }
 
 void TTreeView::ApplyImage(TTreeNode* node) {

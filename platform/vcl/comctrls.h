@@ -158,12 +158,18 @@ public:
     TTVChangedEvent OnChoose;
     // The indentation of a level in pixels.
     void SetIndent(int pixels);
+    // Pictures only (false): the nodes show their pictures, their texts become their tooltips and
+    // the tree never scrolls sideways; for a narrow tree. True (the default): pictures and texts.
+    void SetShowTexts(bool show);
+    bool ShowTexts() const { return showTexts_; }
     // The rectangle of a shown node in the tree's own coordinates (empty when it is not shown).
     void NodeRect(const TTreeNode* node, int& x, int& y, int& w, int& h) const;
     // Internal.
     TTreeNode* NodeOf(const QTreeWidgetItem* item) const;
     void ApplyImage(TTreeNode* node);
+    void ApplyText(TTreeNode* node);
 
 private:
     TTreeNodes items_;
+    bool showTexts_ = true;
 };

@@ -1034,8 +1034,14 @@ void TMainBaseForm::AddNavigatorNode(const UIModuleInfo& module, TAction* action
         NavigatorTree->Items().Add(action->Caption, action)->SetImageIndex(action->ImageIndex);
         return;
     }
-    NavigatorTree->Items().AddChild(root, action->Caption, action);
+    ShowNavigatorChildPicture(NavigatorTree->Items().AddChild(root, action->Caption, action));
     root->SetExpanded(true);
+}
+
+void TMainBaseForm::ShowNavigatorChildPicture(TTreeNode* node) {
+    // Below a module's top-level entry the texts say enough; a tree without texts needs the pictures.
+    const auto* action = static_cast<const TAction*>(node->Data);
+    node->SetImageIndex(NavigatorTree->ShowTexts() || !action ? -1 : action->ImageIndex);
 }
 
 TTreeNode* TMainBaseForm::NavigatorNodeOf(const TAction* action) const {

@@ -409,6 +409,12 @@ void TQZForm::LayoutNavigator() {
     labNavigator->SetCaption(compact ? "Nav" : "Navigátor"_a);
     NavigatorToolBar->ShowCaptions = !compact;
     NavigatorToolBar->RecreateControls();
+    // The compact navigator shows pictures only, as the toolbar did: every entry (the module
+    // entries under a top-level one too) by its picture, its text as its tooltip.
+    NavigatorTree->SetShowTexts(!compact);
+    TTreeNodes& nodes = NavigatorTree->Items();
+    for (int i = 0; i < nodes.Count(); ++i)
+        for (int j = 0; j < nodes.Item(i)->Count(); ++j) ShowNavigatorChildPicture(nodes.Item(i)->Item(j));
     AlignControls();
 }
 

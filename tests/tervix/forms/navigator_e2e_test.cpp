@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,26 @@ std::vector<std::string> Texts(TTreeNode* root) {
     std::vector<std::string> out;
     for (int i = 0; i < root->Count(); ++i) out.push_back(root->Item(i)->Text().str());
     return out;
+}
+
+// Every entry of the navigator tree as shown: in the compact navigator its picture whole inside
+// the tree, no text and its text as tooltip; in the wide one its text, no tooltip, and a picture
+// on the top-level entries only.
+void ExpectEntries(QTreeWidget* tree, bool compact) {
+    const int visibleWidth = tree->viewport()->width();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        const QString text = compact ? item->toolTip(0) : item->text(0);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_TRUE((compact ? item->text(0) : item->toolTip(0)).isEmpty());
+        EXPECT_EQ(item->icon(0).isNull(), !compact && item->parent() != nullptr);
+        if (!compact) continue;
+        const QRect r = tree->visualItemRect(item);
+        ASSERT_FALSE(r.isEmpty()) << "not shown";
+        EXPECT_GE(r.left(), 0);
+        EXPECT_LE(r.left() + tree->iconSize().width(), visibleWidth) << "picture cut";
+    }
 }
 
 void ClickNode(TTreeView* tree, TTreeNode* node) {
@@ -121,7 +143,18 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
         main->SetBounds(main->Left(), main->Top(), 1000, 700);
         QApplication::processEvents();
         EXPECT_EQ(main->panNavigator->Width(), main->compactNavigatorWidth);
+        EXPECT_EQ(main->labNavigator->Caption(), "Nav");
+        // Pictures only: every entry shows its whole picture and no (cut) text, its text is its
+        // tooltip, and the tree does not scroll sideways.
+        ExpectEntries(widget, /*compact=*/true);
+        EXPECT_EQ(widget->horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(widget->horizontalScrollBar()->isVisible());
         SaveScreenshot(main->WindowWidget(), "e2e_mainwindow_compact");
+        // Wide again: texts, no tooltips, pictures on the top-level entries only.
+        main->SetBounds(main->Left(), main->Top(), 1280, 800);
+        QApplication::processEvents();
+        EXPECT_EQ(main->panNavigator->Width(), main->wideNavigatorWidth);
+        ExpectEntries(widget, /*compact=*/false);
         main->Close();
     });
     timer->start(20);
