@@ -415,7 +415,11 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     SetMessageHandler(WM_MAIN_STARTUP, [this](TMessage& m) {
         switch (m.WParam) {
             case 0:
-                if (StartUp) StartUp();
+                if (StartUp) {
+                    startingUp = true;
+                    StartUp();
+                    startingUp = false;
+                }
                 break;
             case 1:
                 if (!closing) ShowNavigator(m.LParam == 1);

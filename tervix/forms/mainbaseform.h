@@ -184,6 +184,10 @@ public:
     bool SwitchLanguage(int id);
 
     std::function<void()> StartUp;
+    // True while StartUp runs; the start-up processes events on its way (the window is shown
+    // before its start messages are logged), so a caller can tell a finished start from one
+    // still under way.
+    bool startingUp = false;
     std::function<void()> SwitchCompany;
     std::function<void(uintptr_t code, intptr_t param)> Notify;
     std::function<void()> ShutDown;

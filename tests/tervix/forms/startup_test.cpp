@@ -67,7 +67,7 @@ TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
             typed = true;
             return false;
         }
-        if (typed && QZForm && QZForm->WindowWidget()->isVisible()) {
+        if (typed && QZForm && QZForm->WindowWidget()->isVisible() && !QZForm->startingUp) {
             mainSeen = true;
             userLabel = QZForm->labUser->Caption();
             SaveScreenshot(QZForm->WindowWidget(), "startup_mainwindow");
@@ -100,7 +100,7 @@ TEST_F(StartupTest, TheAdministratorLogsInOnAFreshlyPreparedDataFolder) {
             typed = true;
             return false;
         }
-        if (typed && QZForm && QZForm->WindowWidget()->isVisible()) {
+        if (typed && QZForm && QZForm->WindowWidget()->isVisible() && !QZForm->startingUp) {
             mainSeen = true;
             EXPECT_GT(QZForm->labUser->Caption().Pos("tervix"), 0) << QZForm->labUser->Caption().c_str();
             EXPECT_GT(QZForm->labUser->Caption().Pos("Minta Kft."), 0) << "the first company is open";
@@ -132,7 +132,7 @@ TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
             }
             return false;
         }
-        if (!switched && logins == 1 && QZForm && QZForm->WindowWidget()->isVisible()) {
+        if (!switched && logins == 1 && QZForm && QZForm->WindowWidget()->isVisible() && !QZForm->startingUp) {
             switched = true;
             PostMessage(QZForm->Handle(), WM_MAIN_STARTUP, 2, 0);
         }

@@ -27,7 +27,7 @@ inline void SaveScreenshot(QWidget* w, const char* name) {
 
 // One step of the scripted login of the end-to-end tests, run from a timer: types the
 // administrator "tervix" with "kalmor" into the shown login window once. True while the caller
-// must wait (no login typed yet, or the main window not shown yet).
+// must wait (no login typed yet, the main window not shown yet, or its start-up still running).
 inline bool AwaitMainWindowAfterLogin(bool& typed) {
     if (!typed && FrameworkLoginForm && FrameworkLoginForm->WindowWidget()->isVisible()) {
         FrameworkLoginForm->edUsr->SetText("tervix");
@@ -36,5 +36,5 @@ inline bool AwaitMainWindowAfterLogin(bool& typed) {
         typed = true;
         return true;
     }
-    return !typed || !QZForm || !QZForm->WindowWidget()->isVisible();
+    return !typed || !QZForm || !QZForm->WindowWidget()->isVisible() || QZForm->startingUp;
 }
