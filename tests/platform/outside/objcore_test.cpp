@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "outsidetest.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -51,27 +52,27 @@ TEST_F(ObjCoreTest, FindThenNextAndPreviousInKeyOrder) {
     EXPECT_EQ(c.Find(KeyObj(kCikkKod, &k, 4)), 0);
     EXPECT_STREQ(c.rec.nev, "Citrom");
     EXPECT_EQ(++c, 0);
-    EXPECT_EQ(int32_t{c.rec.kod}, 40);
+    EXPECT_EQ(Val(c.rec.kod), 40);
     EXPECT_EQ(c[NavPrev], 0);
     EXPECT_EQ(c[NavPrev], 0);
-    EXPECT_EQ(int32_t{c.rec.kod}, 20);
+    EXPECT_EQ(Val(c.rec.kod), 20);
     EXPECT_EQ(c[NavFirst], 0);
-    EXPECT_EQ(int32_t{c.rec.kod}, 10);
+    EXPECT_EQ(Val(c.rec.kod), 10);
     EXPECT_EQ(c[NavPrev], 2);  // before the first
 
     // Absent: 2, standing on the next key.
     k = 25;
     EXPECT_EQ(c.Find(KeyObj(kCikkKod, &k, 4)), 2);
-    EXPECT_EQ(int32_t{c.rec.kod}, 30);
+    EXPECT_EQ(Val(c.rec.kod), 30);
     EXPECT_EQ(++c, 0);
-    EXPECT_EQ(int32_t{c.rec.kod}, 40);
+    EXPECT_EQ(Val(c.rec.kod), 40);
     k = 99;
     EXPECT_EQ(c.Find(KeyObj(kCikkKod, &k, 4)), 2);
 
     // By name, and walking to the end.
     CIKK n(KeyObj(kCikkNev, nullptr));
     EXPECT_EQ(n.Find(KeyObj(kCikkNev, "dinnye")), 0);  // the text order ignores letter case
-    EXPECT_EQ(int32_t{n.rec.kod}, 40);
+    EXPECT_EQ(Val(n.rec.kod), 40);
     EXPECT_EQ(++n, 0);
     EXPECT_EQ(++n, 2);
 
@@ -100,7 +101,7 @@ TEST_F(ObjCoreTest, WriteDeleteAndGotoDirect) {
     ASSERT_EQ(c.Write(), 0);
     CIKK d;
     ASSERT_EQ(d.GotoDirect(at), 0);
-    EXPECT_EQ(int32_t{d.rec.menny}, 7);
+    EXPECT_EQ(Val(d.rec.menny), 7);
     EXPECT_STREQ(d.rec.nev, "Barack");
     ASSERT_EQ(d.Delete(), 0);
     EXPECT_EQ(c.Find(KeyObj(kCikkKod, &k, 4)), 2);
@@ -138,12 +139,12 @@ TEST_F(ObjCoreTest, SetsFromOwnerAndFromMember) {
     SOR keyed(KeyObj(2001, nullptr));
     ASSERT_EQ(keyed.FromOwner(f2, kFejSor), 0);
     EXPECT_EQ(keyed[NavNext], 0);
-    EXPECT_EQ(int32_t{keyed.rec.sorszam}, 2);
+    EXPECT_EQ(Val(keyed.rec.sorszam), 2);
     ASSERT_EQ(m.FromOwner(f2, kFejSor), 0);
     ASSERT_EQ(m[NavNext], 0);  // stands on the second member
     FEJ owner;
     ASSERT_EQ(owner.FromMember(m, kFejSor), 0);
-    EXPECT_EQ(int32_t{owner.rec.fejkod}, 2);
+    EXPECT_EQ(Val(owner.rec.fejkod), 2);
     SOR loose;
     loose.rec.sorszam = 9;
     ASSERT_EQ(loose.NewObj(), 0);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "rdm_fixture.h"
+#include "tests/packedvalue.h"
 
 using namespace rdmtest;
 
@@ -441,7 +442,7 @@ TEST_F(RdmWalk, RecordReadsOfAWalkSeeEveryWrite) {
         for (int i = 0; i < 150 && st == S_OKAY; ++i) {
             Item it;
             ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
-            EXPECT_EQ(int32_t{it.qty}, i);
+            EXPECT_EQ(Val(it.qty), i);
             st = d_keynext(kCode, t, 0);
         }
         ASSERT_EQ(st, S_OKAY);
@@ -473,11 +474,11 @@ TEST_F(RdmWalk, RecordReadsOfAWalkSeeEveryWrite) {
         if (OnServer() && w != Self) Sync(t);
         Item it;
         ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
-        EXPECT_EQ(int16_t{it.grp}, 7);
+        EXPECT_EQ(Val(it.grp), 7);
         ASSERT_EQ(d_keynext(kCode, t, 0), S_OKAY);
         ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
-        EXPECT_EQ(int32_t{it.qty}, 151);
-        EXPECT_EQ(int16_t{it.grp}, 7);
+        EXPECT_EQ(Val(it.qty), 151);
+        EXPECT_EQ(Val(it.grp), 7);
         int16_t grp = 0;
         ASSERT_EQ(d_crread(4, &grp, t, 0), S_OKAY);
         EXPECT_EQ(grp, 7);

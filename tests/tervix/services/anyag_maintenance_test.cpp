@@ -2,6 +2,7 @@
 // warehouse, re-posting from the first document, and changing the movement code of a run.
 #include "anyagtest.h"
 #include "tervix/services/dbwframe.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
         for (int s = anyag->keyFirst(K_ANYAGFEJ_AZON); s == 0; s = anyag->keyNext(K_ANYAGFEJ_AZON)) {
             dbw_key2 k{};
             anyag->keyRead(&k);
-            out.push_back(int32_t{k.b});
+            out.push_back(Val(k.b));
         }
         return out;
     }
@@ -81,7 +82,7 @@ TEST_F(MaintenanceTest, RepricingGivesOutgoingLinesTheirBookPrice) {
         anyag->setRecFromMember(S_ANYAGFEJANYAGLAB);
         anyaglab_rec r{};
         anyag->recRead(&r);
-        return std::pair{double{r.mozgasiar}, double{h.ertek}};
+        return std::pair{Val(r.mozgasiar), Val(h.ertek)};
     };
     ASSERT_EQ(svc->Ujrakonyveles(1, 0, 0, false, true), 0);
     EXPECT_EQ(price(), (std::pair{7.0, 21.0}));
@@ -119,9 +120,9 @@ TEST_F(MaintenanceTest, MovementCodeOfARun) {
         AnyagfejKulcs k{1, n};
         anyagfej_rec h{};
         ASSERT_TRUE(readByKey(K_ANYAGFEJ_AZON, &k, h));
-        EXPECT_EQ(int32_t{h.mozgasnem}, n % 2 == 0 ? 5 : 2) << n;
+        EXPECT_EQ(Val(h.mozgasnem), n % 2 == 0 ? 5 : 2) << n;
         if (n % 2 == 0) {
-            EXPECT_EQ(int32_t{h.mozgastipus}, 2);
+            EXPECT_EQ(Val(h.mozgastipus), 2);
             EXPECT_EQ(int{h.beki}, 1);
         }
     }
@@ -164,7 +165,7 @@ TEST_F(MaintenanceTest, DocumentSearch) {
         auto codes = CollectOf<gyujtokod_rec>(dbrec::param::GYUJTOKOD);
         EXPECT_EQ(svc->ReadAnyagfejek(*hs, codes.get(), c.key, 1, c.text, c.mozgasnem, true), c.result) << c.text;
         std::vector<int32_t> got;
-        for (size_t i = 0; i < hs->rows.size(); ++i) got.push_back(int32_t{hs->row<anyagfej_rec>(i).tetelszam});
+        for (size_t i = 0; i < hs->rows.size(); ++i) got.push_back(Val(hs->row<anyagfej_rec>(i).tetelszam));
         EXPECT_EQ(got, c.numbers) << c.key << " " << c.text;
         const bool p1 = std::find(c.numbers.begin(), c.numbers.end(), 5) != c.numbers.end();
         EXPECT_EQ(codes->rows.size(), p1 ? 1u : 0u) << c.text;

@@ -1,6 +1,7 @@
 // Printing invoices with their stock posting: the posting modes, the run's bounds, the links
 // both ways, and a failure in the middle of a run that leaves nothing half-done.
 #include "qztest.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ TEST_F(PrintTest, PrintPostsTheStockAndLinksBothWays) {
     auto docs = documentsOf(s);
     ASSERT_EQ(docs.size(), 1u);
     const anyagfej_rec& d = docs[0];
-    EXPECT_EQ(int32_t{d.mozgasnem}, 3);
+    EXPECT_EQ(Val(d.mozgasnem), 3);
     EXPECT_EQ(int{d.beki}, 255);
     EXPECT_STREQ(d.szoveg, "Eladás (V1)"_cp);
     EXPECT_STREQ(d.partner1, "V1");
     EXPECT_STREQ(d.szallitoszam, invoice(s).szamlaszam);
-    EXPECT_DOUBLE_EQ(double{d.ertek}, 500);  // 5 pieces at book price 100
-    EXPECT_EQ(reference(s), "R1-" + std::to_string(int32_t{d.tetelszam}));
+    EXPECT_DOUBLE_EQ(Val(d.ertek), 500);  // 5 pieces at book price 100
+    EXPECT_EQ(reference(s), "R1-" + std::to_string(Val(d.tetelszam)));
 }
 
 TEST_F(PrintTest, PostingModes) {

@@ -6,6 +6,7 @@
 #include "szamlatest.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/records/biltosys.h"
+#include "tests/packedvalue.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(SzamlaPads, CreateChangeAndDelete) {
     szamlaallomany_rec read{};
     TypedSingleRecStore<szamlaallomany_rec, SZAMLAALLOMANY> one(&read);
     ASSERT_EQ(svc->ReadSzamlaallomany(one, 1, 5, true), 0);
-    EXPECT_EQ(int32_t{read.rogzitette}, 3);
+    EXPECT_EQ(Val(read.rogzitette), 3);
     EXPECT_STREQ(read.szamlajel, "KP");
     got.rows.clear();
     ASSERT_EQ(svc->ReadSzamlaallomanyok(got, 1, true), 0);

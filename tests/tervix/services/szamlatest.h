@@ -5,6 +5,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/services/DBWSzamla.h"
+#include "tests/packedvalue.h"
 
 namespace szamlatest {
 
@@ -132,7 +133,7 @@ protected:
         for (int s = szamla->keyFirst(K_SZAMLAFEJ_AZON); s == 0; s = szamla->keyNext(K_SZAMLAFEJ_AZON)) {
             dbw::Long3 k{};
             szamla->keyRead(&k);
-            if (k.a == jelleg && k.b == kod) out.push_back(int32_t{k.c});
+            if (k.a == jelleg && k.b == kod) out.push_back(Val(k.c));
         }
         return out;
     }

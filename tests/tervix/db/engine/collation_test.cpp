@@ -140,7 +140,7 @@ std::string bytes(const K& k) {
     return std::string(reinterpret_cast<const char*>(&k), sizeof k);
 }
 
-// Packed like the record keys; their members are compared by value (int32_t{k.a}), since a
+// Packed like the record keys; their members are compared by value (Val(k.a)), since a
 // reference to a packed member may be misaligned.
 #pragma pack(push, 1)
 struct LLHL {
@@ -216,32 +216,32 @@ TEST(KeyManipulators, IncrementAndCopy) {
     ByteStructManipLSL<7> lsl;
     LSL7 m{1, "ab", 9};
     lsl.increment(&m);
-    EXPECT_EQ(int32_t{m.a}, 1);
+    EXPECT_EQ(Val(m.a), 1);
     EXPECT_STREQ(m.s, "ac");
-    EXPECT_EQ(int32_t{m.b}, 9);
+    EXPECT_EQ(Val(m.b), 9);
 
     ByteStructManipSL<5> sl;
     SL5 n{"ab", 4};
     sl.increment(&n);
     EXPECT_STREQ(n.s, "ac");
-    EXPECT_EQ(int32_t{n.a}, 0);
+    EXPECT_EQ(Val(n.a), 0);
 
     LSL7 to{0, "zz", 5}, from{3, "kk", 8};
     lsl.copy(&to, &from);  // every part but the last
-    EXPECT_EQ(int32_t{to.a}, 3);
+    EXPECT_EQ(Val(to.a), 3);
     EXPECT_STREQ(to.s, "kk");
-    EXPECT_EQ(int32_t{to.b}, 5);
+    EXPECT_EQ(Val(to.b), 5);
 }
 
 TEST(KeyManipulators, MinimumAndMaximum) {
     ByteStructManipLS<7> ls;
     LS7 k{5, "ab"};
     ls.setMaximum(&k);
-    EXPECT_EQ(int32_t{k.a}, INT32_MAX);
+    EXPECT_EQ(Val(k.a), INT32_MAX);
     EXPECT_EQ(static_cast<unsigned char>(k.s[5]), 0xFF);
     EXPECT_EQ(k.s[6], 0);
     ls.setMinimum(&k);
-    EXPECT_EQ(int32_t{k.a}, 0);
+    EXPECT_EQ(Val(k.a), 0);
     EXPECT_EQ(k.s[0], 0);
 }
 
