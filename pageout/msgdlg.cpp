@@ -1,5 +1,8 @@
 #include "pageout/msgdlg.h"
 
+#include <QLabel>
+#include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -116,6 +119,30 @@ void TMsgDialog::SetTextAlign(int n) {
 
 void TMsgDialog::SetupTexts() {
     for (int i = 0; i < Lines; ++i) SetDlgItemText(981 + i, text_[i]);
+    fitLines();
+}
+
+// A line wider than its control (a long file name, upper-cased) would be clipped: the dialog
+// grows by the difference. The panel, the divider and the lines widen; what stands right of the
+// lines' left edge (the buttons) moves by half, so it stays centred; the picture stays.
+void TMsgDialog::fitLines() {
+    QWidget* w = GetWidget();
+    auto* first = qobject_cast<QLabel*>(Item(981));
+    if (!w || !first) return;
+    int need = 0;
+    for (int i = 0; i < Lines; ++i)
+        if (auto* l = qobject_cast<QLabel*>(Item(981 + i)))
+            need = std::max(need, l->fontMetrics().horizontalAdvance(l->text()) + 8);
+    const QRect lines = first->geometry();
+    const int delta = need - lines.width();
+    if (delta <= 0) return;
+    for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QRect r = c->geometry();
+        if (r.left() <= lines.left() && r.right() >= lines.right()) r.setWidth(r.width() + delta);
+        else if (r.left() >= lines.left()) r.moveLeft(r.left() + delta / 2);
+        c->setGeometry(r);
+    }
+    w->setFixedSize(w->width() + delta, w->height());
 }
 
 void TMsgDialog::SetText(const char* text, int align) {

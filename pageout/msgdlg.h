@@ -47,6 +47,10 @@ protected:
     char text_[Lines][LineSize];
     int helpContext_ = 0;
     char query_[LineSize];
+
+private:
+    // Widens the dialog when a line is wider than its control.
+    void fitLines();
 };
 
 class TPrintErrorDialog : public TMsgDialog {

@@ -32,13 +32,15 @@ std::string portKey(const char* name) {
 
 bool IsPortName(const char* name) { return !portKey(name).empty(); }
 
-std::string PortPath(const char* name) {
+std::string PortPath(const char* name, bool* systemDevice) {
+    if (systemDevice) *systemDevice = false;
     std::string key = portKey(name);
     if (key.empty()) return name ? name : "";
     char value[256];
     if (GetProfileString("ports", key.c_str(), "", value, sizeof value) > 0) return value;
-    if (key == "PRN") return PortPath("LPT1");
-    if (key == "AUX") return PortPath("COM1");
+    if (key == "PRN") return PortPath("LPT1", systemDevice);
+    if (key == "AUX") return PortPath("COM1", systemDevice);
+    if (systemDevice) *systemDevice = true;
     int n = key[3] - '1';
     return (key[0] == 'L' ? "/dev/lp" : "/dev/ttyS") + std::to_string(n);
 }
@@ -54,7 +56,8 @@ TPortFile::~TPortFile() {
 bool TPortFile::Open(const char* name, bool append) {
     if (fd_ >= 0) Close();
     error_ = 0;
-    path_ = owl::PortPath(name);
+    bool systemDevice = false;
+    path_ = owl::PortPath(name, &systemDevice);
     if (path_.empty()) {
         error_ = ENOENT;
         return false;
@@ -62,6 +65,12 @@ bool TPortFile::Open(const char* name, bool append) {
     std::string os = sys::ToOsPath(sys::ResolvePath(AnsiString(path_)));
     struct stat st {};
     bool exists = ::stat(os.c_str(), &st) == 0;
+    // A port without a device of its own is not there: no file is made in its place, so the job
+    // fails instead of printing into a file nobody reads.
+    if (systemDevice && !exists) {
+        error_ = ENODEV;
+        return false;
+    }
     regular_ = !exists || S_ISREG(st.st_mode);
     int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
     if (regular_) flags |= O_CREAT | (append ? O_APPEND : O_TRUNC);

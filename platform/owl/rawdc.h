@@ -19,8 +19,9 @@
 #include "platform/owl/printer.h"
 
 namespace owl {
-// The device or file path a port or file name stands for.
-std::string PortPath(const char* name);
+// The device or file path a port or file name stands for. `systemDevice` (optional) tells that
+// the path is the port's default device, not one named in the setting.
+std::string PortPath(const char* name, bool* systemDevice = nullptr);
 // A port name ("LPT1" ... "LPT9", "COM1" ... "COM9", "PRN", "AUX", with an optional ":").
 bool IsPortName(const char* name);
 }  // namespace owl

@@ -3,6 +3,8 @@
 // writes and the user's stop.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -358,6 +360,56 @@ TEST_F(OutputTest, PortNamesMapThroughTheSetting) {
     TSpecPrint raw(nullptr, nullptr, &info);
     EXPECT_EQ(raw.Print(""), 0);
     EXPECT_EQ(pagetest::readFile(tmp.file("lpt1.prn")), "ab\r\n\x1B@");
+    // A port whose default device is missing fails to open; no file takes the device's place.
+    if (sys::FileExists(AnsiString("/dev/lp8"))) GTEST_SKIP() << "/dev/lp8 exists";
+    TSpecPrint noDevice(nullptr, nullptr, &info);
+    EXPECT_EQ(noDevice.Print("LPT9"), 2141);
+    TByCharPrint noDeviceChar(nullptr, nullptr, "", &info);
+    EXPECT_EQ(noDeviceChar.Print("lpt9:", "", ""), 2141);
+    EXPECT_FALSE(sys::FileExists(AnsiString("/dev/lp8")));
+    // Named in the setting, the port may be a file that does not exist yet.
+    WriteProfileString("ports", "LPT9", tmp.file("lpt9.prn").c_str());
+    TSpecPrint mapped(nullptr, nullptr, &info);
+    EXPECT_EQ(mapped.Print("LPT9"), 0);
+    EXPECT_EQ(pagetest::readFile(tmp.file("lpt9.prn")), "ab\r\n\x1B@");
+}
+
+TEST_F(OutputTest, AQueueThatCannotBeReadEndsEveryOutputWithoutWriting) {
+    job(kCharForm, [](TPrnOut& out) { out << data << form(0) << "a" << linefeed; });
+    info.SetQueueFile(tmp.file("nincs.que").c_str());
+    const std::string port = tmp.file("out.prn");
+    TByCharPrint chars(nullptr, nullptr, "RUV - Lista", &info);
+    EXPECT_EQ(chars.Print(port.c_str(), "", ""), 2121);
+    TByCharPrintX charsX(nullptr, nullptr, "RUV - Lista", &info);
+    EXPECT_EQ(charsX.Print("", ""), 2121);
+    TSpecPrint raw(nullptr, nullptr, &info);
+    EXPECT_EQ(raw.Print(port.c_str()), 2121);
+    TSpecPrintX rawX(nullptr, nullptr, "RUV - Lista", &info);
+    EXPECT_EQ(rawX.Print(), 2121);
+    TExport exp(nullptr, nullptr, &info);
+    EXPECT_EQ(exp.Export(port.c_str(), ""), 2121);
+    EXPECT_FALSE(sys::FileExists(AnsiString(port)));
+    EXPECT_FALSE(sys::DirectoryExists(AnsiString(pdf)));
+}
+
+TEST_F(OutputTest, ADriverWriteThatFailsEndsTheJobAsAPrintError) {
+    goldenJob();
+    // The document's file is a link to a device that refuses every byte.
+    ASSERT_TRUE(sys::ForceDirectories(AnsiString(pdf)));
+    auto refuse = [this] {
+        const std::string part = pdf + "/.RUV - Lista.prn.part";
+        std::remove(part.c_str());
+        ASSERT_EQ(symlink("/dev/full", part.c_str()), 0);
+    };
+    refuse();
+    TByCharPrintX chars(nullptr, nullptr, "RUV - Lista", &info);
+    EXPECT_EQ(chars.Print("", ""), -1);
+    refuse();
+    TSpecPrintX raw(nullptr, nullptr, "RUV - Lista", &info);
+    EXPECT_EQ(raw.Print(), -1);
+    // The aborted documents leave nothing behind.
+    EXPECT_TRUE(sys::ListFiles(AnsiString(pdf), AnsiString("*")).empty());
+    EXPECT_TRUE(dialogs.empty());
 }
 
 TEST_F(OutputTest, RawOutputsMatchTheirGoldens) {
@@ -439,6 +491,13 @@ TEST_F(ExportTest, CellsAndTabsLineByLine) {
     info.SetFlag(pfOverwrite);
     EXPECT_EQ(exportTo("ANSI"), 0);
     EXPECT_EQ(exported(), "Lista\t\t\r\na\tb\tc\t\r\nd\te f\tg\t\r\n");
+    // Line breaks and TABs inside a cell or a title are one blank each: one row, one field.
+    job(kCharForm, [](TPrnOut& out) {
+        out << headline << title() << linefeed;
+        out << data << title("A\tB\r\nC") << form(0) << "h\r\ni" << "j\nk\rl" << "\t" << linefeed;
+    });
+    EXPECT_EQ(exportTo("ANSI"), 0);
+    EXPECT_EQ(exported(), "\t\r\nA B C\t\r\nh i\tj k l\t \t\r\n");
 }
 
 TEST_F(ExportTest, EveryCodePageMatchesItsGoldenAndIconv) {

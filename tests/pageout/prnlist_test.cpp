@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/sys/profile.h"
 #include "renderutil.h"
 
 using namespace pageout;
@@ -133,14 +138,23 @@ TEST_F(PrnListTest, ErrorLinesByCode) {
         {190, 198, {"", "", cp("Fejlesztés alatt!"), "", ""}},
         {190, 601, {"", "", cp("A lekérdezés alatt hiba történt (601)!"), "", ""}},
         {2111, 0, {"", "A(z) /tmp/RUV1234.TMP", "output 'QUEUE' file-t nem lehet", cp("létrehozni(megnyitni) vagy abba írni!"), ""}},
+        {2113, 0, {"", "A(z) /tmp/RUV1234.TMP", "output 'QUEUE' file-t nem lehet", cp("létrehozni(megnyitni) vagy abba írni!"), ""}},
+        {2112, 0, {"", "A(z) /tmp/RUV1234.TMP", cp("output 'QUEUE' file kezelése"), cp("közben hiba lépett fel!"), ""}},
         {2114, 0, {"", "A(z) /tmp/RUV1234.TMP", cp("output 'QUEUE' file kezelése"), cp("közben hiba lépett fel!"), ""}},
         {2121, 0, {"", "A(z) /tmp/RUV1234.TMP", cp("input 'QUEUE' file kezelése"), cp("alatt hiba lépett fel!"), ""}},
+        {2124, 0, {"", "A(z) /tmp/RUV1234.TMP", cp("input 'QUEUE' file kezelése"), cp("alatt hiba lépett fel!"), ""}},
         {2131, 0, {"", "A(z) /adat/export/keszlet.txt", "'EXPORT' file-t nem lehet", cp("létrehozni(megnyitni) vagy abba írni!"), ""}},
+        {2132, 0, {"", "A(z) /adat/export/keszlet.txt", "'EXPORT' file-t nem lehet", cp("létrehozni(megnyitni) vagy abba írni!"), ""}},
         {-5, 0, {"", cp("Nincs elég szabad memória"), cp("a nyomtatás elkészítéséhez!"), stopped, ""}},
+        {16379, 0, {"", cp("Nincs elég szabad memória"), cp("a nyomtatás elkészítéséhez!"), stopped, ""}},
+        {-4, 0, {"", cp("Nincs elég szabad 'disk' kapacitás"), cp("a nyomtatási 'file' elkészítéséhez!"), stopped, ""}},
         {16380, 0, {"", cp("Nincs elég szabad 'disk' kapacitás"), cp("a nyomtatási 'file' elkészítéséhez!"), stopped, ""}},
         {-3, 0, {"", "", stopped, "", ""}},
+        {-2, 0, {"", "", stopped, "", ""}},
+        {16381, 0, {"", "", stopped, "", ""}},
         {16382, 0, {"", "", stopped, "", ""}},
         {-1, 0, {"", "", cp("A nyomtatás alatt hiba történt!"), "", ""}},
+        {16383, 0, {"", "", cp("A nyomtatás alatt hiba történt!"), "", ""}},
         {2141, 0, {"", "", cp("A nyomtatás alatt hiba történt (2141)!"), "", ""}},
         {3012, 0, {"", "", cp("A nyomtatás alatt hiba történt (3012)!"), "", ""}},
     };
@@ -154,6 +168,29 @@ TEST_F(PrnListTest, ErrorLinesByCode) {
         EXPECT_EQ(dialogs[0].caption, cp("Teszt nyomtatás"));
         EXPECT_EQ(dialogs[0].lines, c.lines) << c.code << "/" << c.query;
     }
+    // The fullest message, for the eye: upper-cased names in all five lines.
+    info.SetFormFile("/home/konyvelo/tervix/form/keszletlista.ini");
+    answerDialogs([](TDialog& d) {
+        d.GetWidget()->grab().toImage().save(QString::fromStdString(pagetest::artifact("print_error.png")));
+        return 1;
+    });
+    CodeList full(nullptr, &info);
+    full.set(plNoFormSection, 0);
+    full.ErrorMsg();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().lines[1], "/HOME/KONYVELO/TERVIX/FORM/KESZLETLISTA.INI");
+    // A name longer than a line is cut to its 63 characters, and the dialog grows to show them.
+    bool fits = false;
+    answerDialogs([&fits](TDialog& d) {
+        auto* l = qobject_cast<QLabel*>(d.Item(982));
+        fits = l && l->fontMetrics().horizontalAdvance(l->text()) <= l->width() &&
+               l->geometry().right() < d.Item(900)->geometry().right();
+        return 1;
+    });
+    info.SetFormFile(("/" + std::string(100, 'k')).c_str());
+    full.ErrorMsg();
+    EXPECT_EQ(dialogs.back().lines[1], "/" + std::string(62, 'K'));
+    EXPECT_TRUE(fits);
     // A long file name is cut to 58 characters after "A(z) ".
     info.SetQueueFile(("/" + std::string(100, 'q')).c_str());
     CodeList list(nullptr, &info);
@@ -366,6 +403,53 @@ TEST_F(PrnListTest, AQueueFileThatCannotBeWrittenIsTheResult) {
     info.SetQueueIndex(tmp.file("nincs/job.idx").c_str());
     EXPECT_EQ(run(ptQueueOnly), 2111);
     EXPECT_EQ(errorLines()[1], "A(z) " + tmp.file("nincs/job.que"));
+}
+
+TEST_F(PrnListTest, ATemporaryFileThatCannotBeMadeIsToldAndEndsTheJob) {
+    info.QueueFile[0] = 0;
+    info.QueueIndex[0] = 0;
+    // No file can be made in this folder.
+    setenv("TMPDIR", "/proc", 1);
+    info.Target = ptQueueOnly;
+    TPrnList list(nullptr, &info);
+    EXPECT_EQ(list.Run(), plNoQueueFile);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].caption, "Error");
+    EXPECT_NE(dialogs[0].lines[2].find("/proc/RUV"), std::string::npos) << dialogs[0].lines[2];
+    EXPECT_EQ(dialogs[1].lines[2], "Nincs 'queue' file!");
+    EXPECT_STREQ(info.GetQueueFile(), "");
+}
+
+TEST_F(PrnListTest, AFailedWriteOfEveryOutputEndsTheJobAsAFailure) {
+    // Every write fails: the port, the export file and the document of the job's printer.
+    WriteProfileString("ports", "LPT3", "/dev/full");
+    info.SetPortA("LPT3");
+    info.SetFile("/dev/full");
+    ASSERT_TRUE(sys::ForceDirectories(AnsiString(pdf)));
+    // The questions: the failed write, on a port also each byte of the closing reset; then the
+    // job's error.
+    struct {
+        int target, result;
+        const char* line;
+        size_t dialogs;
+    } cases[] = {{ptExport, plStopped, "A nyomtatás megszakítva!", 2},
+                 {ptCharPort, plStopped, "A nyomtatás megszakítva!", 4},
+                 {ptRawPort, plStopped, "A nyomtatás megszakítva!", 4},
+                 {ptCharDriver, -1, "A nyomtatás alatt hiba történt!", 1},
+                 {ptRawDriver, -1, "A nyomtatás alatt hiba történt!", 1}};
+    for (auto c : cases) {
+        const std::string part = pdf + "/.RUV - Lista.prn.part";
+        std::remove(part.c_str());
+        ASSERT_EQ(symlink("/dev/full", part.c_str()), 0);
+        dialogs.clear();
+        EXPECT_EQ(run(c.target), c.result) << c.target;
+        ASSERT_EQ(dialogs.size(), c.dialogs) << c.target;
+        for (size_t i = 0; i + 1 < c.dialogs; ++i) EXPECT_EQ(dialogs[i].templ, "YESNO_DLG") << c.target;
+        EXPECT_EQ(dialogs.back().templ, "ERROR_DLG") << c.target;
+        EXPECT_EQ(dialogs.back().lines[2], cp(c.line)) << c.target;
+    }
+    std::remove((pdf + "/.RUV - Lista.prn.part").c_str());
+    EXPECT_TRUE(sys::ListFiles(AnsiString(pdf), AnsiString("*")).empty());
 }
 
 TEST_F(PrnListTest, TheProgressWindowCarriesTheJobAndGoes) {
