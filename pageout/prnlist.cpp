@@ -254,6 +254,11 @@ int TPrnList::PrintList() {
         case 2: {
             if (Info->Flag(pfQueueToCaller)) break;
             TXyPrinter* printer = Info->GetPrinterA();
+            // A subclass may play the queue without the checks of Run.
+            if (!printer) {
+                r = plNoPrinter;
+                break;
+            }
             auto printout = std::make_unique<TXyPrevPrnPrintout>(title, Info);
             printer->SetNumofCopy(Info->GetNumofCopy());
             r = printer->Print(nullptr, AbortDlg, Info->Flag(pfNoCancel) ? 0 : 1, *printout, 0);

@@ -279,6 +279,12 @@ TEST_F(PrnListTest, ChecksBeforeAnyDialog) {
     EXPECT_EQ(run(ptPrinter), plNoPrinter);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].templ, "ERROR_DLG");
+    // A list that builds its queue without the checks gets the same code from the output.
+    {
+        TPrnList direct(nullptr, &info);
+        EXPECT_EQ(direct.MakeList(), plNoPrinter);
+        EXPECT_EQ(queryCalls, 1);
+    }
     dialogs.clear();
     info.SetPortA(tmp.file("port.prn").c_str());
     EXPECT_EQ(run(ptCharPort), 0);
