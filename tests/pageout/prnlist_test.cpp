@@ -474,16 +474,21 @@ TEST_F(PrnListTest, TheProgressWindowCarriesTheJobAndGoes) {
             *seen = Info->GetAbortDlg();
             int r = TPrnList::PrintList();
             *target = AbortDlg ? AbortDlg->GetTarget() : -1;
+            // The output phase as the user sees it, for the eye.
+            if (AbortDlg && AbortDlg->GetWidget())
+                AbortDlg->GetWidget()->grab().toImage().save(QString::fromStdString(pagetest::artifact("progress_job.png")));
             return r;
         }
     };
-    info.Target = ptNoOutput;
+    info.Target = ptCharPort;
+    info.SetDriver("EPSON LQ-570");
+    info.SetPortA(tmp.file("nyomtatas_keszletlista.prn").c_str());
     Probe list(nullptr, &info);
     list.target = &shownTarget;
     list.seen = &seen;
     EXPECT_EQ(list.Run(), 0);
     EXPECT_NE(seen, nullptr);
-    EXPECT_EQ(shownTarget, ptNoOutput);
+    EXPECT_EQ(shownTarget, ptCharPort);
     EXPECT_EQ(info.GetAbortDlg(), nullptr);
 }
 
