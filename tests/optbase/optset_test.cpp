@@ -79,6 +79,10 @@ TEST_F(OptSetTest, NumericDefaultsAndInit) {
     EXPECT_EQ(GetOPTSETLong(541), 0);
     EXPECT_STREQ(GetOPTSETString(8, nullptr), "d:\\data\\biltosys\\biltosys");
     EXPECT_STREQ(GetDbPath(6, 0, buf), "d:\\data\\012\\06\\000\\szamla");
+    // A root too long for the system database path leaves that path empty, not cut.
+    ASSERT_NE(SetOPTSETString(7, std::string(290, 'r').c_str()), nullptr);
+    InitOPTSET();
+    EXPECT_STREQ(GetOPTSETString(8, nullptr), "");
 }
 
 TEST_F(OptSetTest, DatabasePaths) {
