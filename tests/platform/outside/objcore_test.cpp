@@ -212,8 +212,13 @@ TEST_F(ObjCoreTest, GroupLocksAreAllOrNothingAndRefusedWhileAnotherTaskWrites) {
     of.FreeLock();
     ASSERT_EQ(oc.FreeLock(), 0);
     EXPECT_EQ(oc.LockStatus(), 'f');
+    // The list ends at its closing 0 or null, whichever way it is written.
+    GroupLock zero('r', &c, &f, 0);
+    EXPECT_EQ(zero.Count(), 2);
+    GroupLock cut('r', &c, nullptr, &f);
+    EXPECT_EQ(cut.Count(), 1);
     GroupLock again;
-    again.AddRead(&c, &f, nullptr);
+    again.AddRead(&c, &f, 0);
     EXPECT_EQ(again.Lock(), 0);
     EXPECT_EQ(again.GetLockStatus(), 2);
     EXPECT_NE(of.Lock("w"), 0);
