@@ -104,6 +104,14 @@ private:
     std::vector<RDXDb*> dbs_;
 };
 
+// The task of the record objects: it also tells whether a transaction is open, so that a
+// record lock taken outside one can be freed at once.
+class StoreTask : public RDXTask {
+public:
+    explicit StoreTask(const char* openMode = "s") : RDXTask(openMode) {}
+    bool InTransaction() const { return transDepth() > 0; }
+};
+
 // The dictionary entry of a database: the first two numbers are its version numbers (the
 // number of files its dictionary describes, one data file per record type and one key file per
 // key, and the number of record types).
@@ -205,7 +213,7 @@ private:
 class VistaObj {
 public:
     int16_t Status() const { return status_; }
-    int Ok() const { return status_ == 0; }
+    bool IsOk() const { return status_ == 0; }
 
 protected:
     int16_t status_ = 2;

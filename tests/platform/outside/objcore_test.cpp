@@ -226,18 +226,22 @@ TEST_F(ObjCoreTest, GroupLocksAreAllOrNothingAndRefusedWhileAnotherTaskWrites) {
 }
 
 TEST_F(ObjCoreTest, TransactionsCommitAbortAndKeepWritesWhenLeftOpen) {
+    EXPECT_FALSE(task->InTransaction());
     {
         TransAction t(task.get());
         ASSERT_EQ(t.Begin("abort"), 0);
+        EXPECT_TRUE(task->InTransaction());
         CIKK c;
         c.rec.kod = 70;
         ASSERT_EQ(c.NewObj(), 0);
         EXPECT_EQ(t.Abort(), 0);
+        EXPECT_FALSE(task->InTransaction());
         EXPECT_EQ(t.End(), 0);  // after Abort: nothing more
     }
     CIKK c(KeyObj(kCikkKod, nullptr));
     int32_t k = 70;
     EXPECT_EQ(c.Find(KeyObj(kCikkKod, &k, 4)), 2);
+    EXPECT_FALSE(c.IsOk());
     {
         TransAction t(task.get());
         ASSERT_EQ(t.Begin("left open"), 0);
@@ -245,8 +249,10 @@ TEST_F(ObjCoreTest, TransactionsCommitAbortAndKeepWritesWhenLeftOpen) {
         n.rec.kod = 80;
         ASSERT_EQ(n.NewObj(), 0);
     }
+    EXPECT_FALSE(task->InTransaction());  // the destructor ended it
     k = 80;
     EXPECT_EQ(c.Find(KeyObj(kCikkKod, &k, 4)), 0);
+    EXPECT_TRUE(c.IsOk());
 }
 
 TEST_F(ObjCoreTest, DictionaryEntryAndInitialize) {
