@@ -127,8 +127,10 @@ char* GetOPTSETString(int number, char* buffer) {
     char* p = textSlot(number, &cap);
     if (buffer) {
         if (p) {
-            std::memcpy(buffer, p, static_cast<size_t>(cap));
-            buffer[cap] = 0;
+            // The value and its closing zero only: a buffer sized for the value is enough.
+            size_t n = strnlen(p, static_cast<size_t>(cap));
+            std::memcpy(buffer, p, n);
+            buffer[n] = 0;
         } else {
             buffer[0] = 0;
         }

@@ -26,6 +26,11 @@ TEST_F(OptSetTest, TextParametersByNumber) {
     EXPECT_STREQ(buf, "");
     EXPECT_EQ(GetOPTSETString(137, buf), nullptr);
     EXPECT_EQ(GetOPTSETString(100, nullptr), nullptr);
+    // Only the value and its zero are written into the buffer.
+    std::memset(buf, 'x', sizeof buf);
+    GetOPTSETString(9, buf);
+    EXPECT_STREQ(buf, "s");
+    EXPECT_EQ(buf[2], 'x');
     EXPECT_STREQ(GetOPTSETString(3, nullptr), "Vevő"_cp);
     EXPECT_STREQ(GetOPTSETString(9, nullptr), "s");
     EXPECT_STREQ(GetOPTSETString(18, nullptr), "k:\\davek\\");
