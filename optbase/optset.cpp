@@ -127,8 +127,10 @@ char* GetOPTSETString(int number, char* buffer) {
     char* p = textSlot(number, &cap);
     if (buffer) {
         if (p) {
-            std::memcpy(buffer, p, static_cast<size_t>(cap));
-            buffer[cap] = 0;
+            // The value and its closing zero only: a buffer sized for the value is enough.
+            size_t n = strnlen(p, static_cast<size_t>(cap));
+            std::memcpy(buffer, p, n);
+            buffer[n] = 0;
         } else {
             buffer[0] = 0;
         }
@@ -188,9 +190,9 @@ char* GetDbPath(long module, long sub, char* buffer) {
 
 void InitOPTSET() {
     std::string sys = std::string(GetOPTSETString(7, nullptr)) + "biltosys\\biltosys";
-    int cap = OPTSETStringCapacity(8);
-    if (sys.size() > static_cast<size_t>(cap)) sys.resize(static_cast<size_t>(cap));
-    SetOPTSETString(8, sys.c_str());
+    // A path that does not fit is not cut (it would name another database): the system
+    // database path is left empty, and opening it fails.
+    if (!SetOPTSETString(8, sys.c_str())) SetOPTSETString(8, "");
     for (int m = 0; m < kModules; ++m) store().moduleValueA[m] = -1;
 }
 

@@ -23,7 +23,8 @@ inline constexpr int kDbPathSize = 340;
 char* GetDbSubPath(long module, long sub, char* buffer);
 // The database root (parameter 7) followed by the sub-path; empty for a module outside 1 to 16.
 char* GetDbPath(long module, long sub, char* buffer);
-// Text parameter 8 becomes the root followed by "biltosys\biltosys"; values 521 to 536 are -1.
+// Text parameter 8 becomes the root followed by "biltosys\biltosys" (empty when that does not
+// fit its capacity); values 521 to 536 are -1.
 void InitOPTSET();
 // The library's instance (its window class and picture belong to it).
 void* GetOPTSETInstance();

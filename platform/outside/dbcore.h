@@ -6,10 +6,10 @@
 
 #include "platform/outside/objcore.h"
 
-class DavekTask : public RDXTask {
+class DavekTask : public StoreTask {
 public:
     // Open mode "s" (shared) or "o" (one user).
-    explicit DavekTask(const char* openMode = "s") : RDXTask(openMode) {}
+    explicit DavekTask(const char* openMode = "s") : StoreTask(openMode) {}
     // Makes the task the current one: databases made afterwards belong to it.
     virtual void MakeCurrent() { makeCurrentTask(); }
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstring>
 #include <thread>
 
@@ -477,28 +476,7 @@ struct GroupLock::Held {
 
 GroupLock::GroupLock() = default;
 
-GroupLock::GroupLock(char mode, StoreObj* first, ...) {
-    va_list ap;
-    va_start(ap, first);
-    for (StoreObj* o = first; o; o = va_arg(ap, StoreObj*)) Add(mode, o);
-    va_end(ap);
-}
-
 GroupLock::~GroupLock() { Unlock(); }
-
-void GroupLock::AddRead(StoreObj* first, ...) {
-    va_list ap;
-    va_start(ap, first);
-    for (StoreObj* o = first; o; o = va_arg(ap, StoreObj*)) Add('r', o);
-    va_end(ap);
-}
-
-void GroupLock::AddWrite(StoreObj* first, ...) {
-    va_list ap;
-    va_start(ap, first);
-    for (StoreObj* o = first; o; o = va_arg(ap, StoreObj*)) Add('w', o);
-    va_end(ap);
-}
 
 void GroupLock::Add(char mode, StoreObj* obj) {
     if (obj) items_.push_back({obj, (mode == 'w' || mode == 'W') ? 'w' : 'r'});

@@ -8,9 +8,11 @@
 // errors never raise out of these classes: the status is kept in the object and returned, and
 // a negative one is first handed to the task's error procedure (set_dberr).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rdm/rdm.h"
@@ -100,6 +102,14 @@ private:
     void* errData_ = nullptr;
     int timeout_ = 0;
     std::vector<RDXDb*> dbs_;
+};
+
+// The task of the record objects: it also tells whether a transaction is open, so that a
+// record lock taken outside one can be freed at once.
+class StoreTask : public RDXTask {
+public:
+    explicit StoreTask(const char* openMode = "s") : RDXTask(openMode) {}
+    bool InTransaction() const { return transDepth() > 0; }
 };
 
 // The dictionary entry of a database: the first two numbers are its version numbers (the
@@ -203,7 +213,7 @@ private:
 class VistaObj {
 public:
     int16_t Status() const { return status_; }
-    int Ok() const { return status_ == 0; }
+    bool IsOk() const { return status_ == 0; }
 
 protected:
     int16_t status_ = 2;
@@ -285,14 +295,25 @@ protected:
 class GroupLock {
 public:
     GroupLock();
-    // mode 'r' or 'w', then record objects, closed by a null.
-    GroupLock(char mode, StoreObj* first, ...);
+    // mode 'r' or 'w', then record objects, closed by a null or 0. The list is read as typed
+    // arguments, not through C varargs: a closing literal 0 and pointers of derived record
+    // classes are taken as what they are.
+    template <class... Objects>
+    GroupLock(char mode, Objects... objects) : GroupLock() {
+        addListed(mode, objects...);
+    }
     ~GroupLock();
     GroupLock(const GroupLock&) = delete;
     GroupLock& operator=(const GroupLock&) = delete;
 
-    void AddRead(StoreObj* first, ...);
-    void AddWrite(StoreObj* first, ...);
+    template <class... Objects>
+    void AddRead(Objects... objects) {
+        addListed('r', objects...);
+    }
+    template <class... Objects>
+    void AddWrite(Objects... objects) {
+        addListed('w', objects...);
+    }
     void Add(char mode, StoreObj* obj);
     void SetTries(int count) { tries_ = count > 0 ? count : 1; }
     int Tries() const { return tries_; }
@@ -312,6 +333,18 @@ private:
         char mode;
     };
     struct Held;
+    // The objects of a list up to its closing null or 0.
+    void addListed(char) {}
+    template <class... Rest>
+    void addListed(char mode, StoreObj* obj, Rest... rest) {
+        if (!obj) return;
+        Add(mode, obj);
+        addListed(mode, rest...);
+    }
+    template <class... Rest>
+    void addListed(char, std::nullptr_t, Rest...) {}
+    template <class Int, class... Rest, std::enable_if_t<std::is_integral_v<Int>, int> = 0>
+    void addListed(char, Int, Rest...) {}
     int lockOnce();
     std::vector<Item> items_;
     std::vector<std::unique_ptr<Held>> held_;

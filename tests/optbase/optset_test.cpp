@@ -26,6 +26,11 @@ TEST_F(OptSetTest, TextParametersByNumber) {
     EXPECT_STREQ(buf, "");
     EXPECT_EQ(GetOPTSETString(137, buf), nullptr);
     EXPECT_EQ(GetOPTSETString(100, nullptr), nullptr);
+    // Only the value and its zero are written into the buffer.
+    std::memset(buf, 'x', sizeof buf);
+    GetOPTSETString(9, buf);
+    EXPECT_STREQ(buf, "s");
+    EXPECT_EQ(buf[2], 'x');
     EXPECT_STREQ(GetOPTSETString(3, nullptr), "Vevő"_cp);
     EXPECT_STREQ(GetOPTSETString(9, nullptr), "s");
     EXPECT_STREQ(GetOPTSETString(18, nullptr), "k:\\davek\\");
@@ -79,6 +84,10 @@ TEST_F(OptSetTest, NumericDefaultsAndInit) {
     EXPECT_EQ(GetOPTSETLong(541), 0);
     EXPECT_STREQ(GetOPTSETString(8, nullptr), "d:\\data\\biltosys\\biltosys");
     EXPECT_STREQ(GetDbPath(6, 0, buf), "d:\\data\\012\\06\\000\\szamla");
+    // A root too long for the system database path leaves that path empty, not cut.
+    ASSERT_NE(SetOPTSETString(7, std::string(290, 'r').c_str()), nullptr);
+    InitOPTSET();
+    EXPECT_STREQ(GetOPTSETString(8, nullptr), "");
 }
 
 TEST_F(OptSetTest, DatabasePaths) {

@@ -60,13 +60,17 @@ int IBAN::CountryLength(const char* country) {
 
 bool IBAN::HungarianAccountOk(const std::string& digits) {
     if ((digits.size() != 16 && digits.size() != 24) || !allDigits(digits)) return false;
+    // Two parts, each closed by its check digit: the bank and branch (8 digits) and the account
+    // (the other 8 or 16 digits). Within a part the weights 9, 7, 3, 1 repeat from its first
+    // digit, and the weighted sum is a multiple of 10. The 16 digits of a long account form one
+    // part: its middle 8 need not pass on their own.
     static const int w[4] = {9, 7, 3, 1};
-    for (size_t block = 0; block < digits.size(); block += 8) {
+    auto partOk = [&](size_t from, size_t to) {
         int sum = 0;
-        for (int i = 0; i < 8; ++i) sum += (digits[block + static_cast<size_t>(i)] - '0') * w[i % 4];
-        if (sum % 10 != 0) return false;
-    }
-    return true;
+        for (size_t i = from; i < to; ++i) sum += (digits[i] - '0') * w[(i - from) % 4];
+        return sum % 10 == 0;
+    };
+    return partOk(0, 8) && partOk(8, digits.size());
 }
 
 IBAN::IBAN(const char* account, const char*, const char*) {

@@ -1,6 +1,6 @@
 // Bank account numbers and Community tax numbers of the list library: the IBAN with its mod-97
-// check digits and the Hungarian account (blocks of 8 digits weighted 9, 7, 3, 1), and the
-// recognition of EU tax numbers by country prefix and form.
+// check digits and the Hungarian account (a bank part and an account part, each weighted 9, 7,
+// 3, 1), and the recognition of EU tax numbers by country prefix and form.
 #pragma once
 #include <string>
 
@@ -18,7 +18,8 @@ public:
     // "" when not ok.
     char* getform(char* buffer) const;
 
-    // The check of one Hungarian account of 16 or 24 digits (nothing else in the text).
+    // The check of one Hungarian account of 16 or 24 digits (nothing else in the text): the
+    // first 8 digits and the rest each end in their 9-7-3-1 check digit.
     static bool HungarianAccountOk(const std::string& digits);
     // The IBAN length of a country ("HU" 28), 0 when unknown.
     static int CountryLength(const char* country);

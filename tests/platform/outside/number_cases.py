@@ -25,7 +25,7 @@ EU = ['AT', 'BE', 'BG', 'CY', 'CZ', 'DE', 'DK', 'EE', 'ES', 'FI', 'FR', 'GR', 'H
 
 
 def hu_block(n):
-    """n random digits followed by the 9-7-3-1 check digit."""
+    """n random digits followed by the 9-7-3-1 check digit (the weights repeat from the first)."""
     w = [9, 7, 3, 1]
     d = [rng.randrange(10) for _ in range(n)]
     s = sum(x * w[i % 4] for i, x in enumerate(d))
@@ -59,7 +59,7 @@ for cc in EU:
     struct = iban._ibandb.info(cc + '00')[0][1]['bban']
     for _ in range(12):
         if cc == 'HU':
-            bban = hu_block(7) + hu_block(7) + hu_block(7)
+            bban = hu_block(7) + hu_block(15)
         else:
             bban = random_bban(struct)
         number = with_check(cc, bban)
@@ -82,9 +82,24 @@ for cc in EU:
 emit('iban', with_check('QQ', '12345678901234'), False, False)
 emit('iban', 'DEAB370400440532013000', False, False)
 
-# Hungarian accounts: valid blocks, then one digit changed in a block.
+# Hungarian accounts: a bank part of 8 digits and an account part of 8 or 16 digits, each closed
+# by its check digit (an account part of 16 digits whose halves pass on their own is one of them),
+# then one digit changed in a part.
+def hu_account():
+    r = rng.random()
+    if r < 0.35:
+        return hu_block(7) + hu_block(7)
+    if r < 0.7:
+        return hu_block(7) + hu_block(15)
+    return hu_block(7) + hu_block(7) + hu_block(7)
+
+
+def middle_ok(acct):
+    return sum(int(d) * [9, 7, 3, 1][i % 4] for i, d in enumerate(acct[8:16])) % 10 == 0
+
+
 for _ in range(30):
-    acct = hu_block(7) + hu_block(7) + (hu_block(7) if rng.random() < 0.5 else '')
+    acct = hu_account()
     full = acct if len(acct) == 24 else acct + '00000000'
     emit('huacct', acct, iban_valid(with_check('HU', full)), True)
     dashed = '-'.join(acct[i:i + 8] for i in range(0, len(acct), 8))
@@ -94,6 +109,16 @@ for _ in range(30):
     # A changed digit makes its block's weighted sum miss a multiple of 10 (weights 9, 7, 3, 1
     # change the sum by a non-multiple of 10 for every digit change).
     emit('huacct', broken, False, False)
+# Long accounts whose middle 8 digits fail on their own while the 16-digit account part passes:
+# valid, as accounts and as IBANs.
+kept = 0
+while kept < 5:
+    acct = hu_block(7) + hu_block(15)
+    if middle_ok(acct):
+        continue
+    emit('huacct', acct, iban_valid(with_check('HU', acct)), True)
+    emit('iban', with_check('HU', acct), iban_valid(with_check('HU', acct)), True)
+    kept += 1
 # An IBAN whose check digits are right but whose Hungarian blocks are not: the oracle knows no
 # Hungarian block check, the program refuses it.
 bad = '1177301611111018' + '00000001'

@@ -90,6 +90,11 @@ TEST(Iban, FormsOfAValidNumber) {
     IBAN domestic("11773016-11111018");
     ASSERT_TRUE(domestic.ok());
     EXPECT_STREQ(domestic.get(), "HU42117730161111101800000000");
+    // A long account's 16-digit part carries one check digit: its middle 8 need not pass alone.
+    IBAN longAccount("11773016-12345678-90123452");
+    ASSERT_TRUE(longAccount.ok());
+    EXPECT_STREQ(longAccount.get() + 4, "117730161234567890123452");
+    EXPECT_FALSE(IBAN("11773016-12345678-90123453").ok());
     IBAN bad("11773016-11111019");
     EXPECT_FALSE(bad.ok());
     EXPECT_STREQ(bad.get(), "");

@@ -212,8 +212,13 @@ TEST_F(ObjCoreTest, GroupLocksAreAllOrNothingAndRefusedWhileAnotherTaskWrites) {
     of.FreeLock();
     ASSERT_EQ(oc.FreeLock(), 0);
     EXPECT_EQ(oc.LockStatus(), 'f');
+    // The list ends at its closing 0 or null, whichever way it is written.
+    GroupLock zero('r', &c, &f, 0);
+    EXPECT_EQ(zero.Count(), 2);
+    GroupLock cut('r', &c, nullptr, &f);
+    EXPECT_EQ(cut.Count(), 1);
     GroupLock again;
-    again.AddRead(&c, &f, nullptr);
+    again.AddRead(&c, &f, 0);
     EXPECT_EQ(again.Lock(), 0);
     EXPECT_EQ(again.GetLockStatus(), 2);
     EXPECT_NE(of.Lock("w"), 0);
@@ -221,18 +226,22 @@ TEST_F(ObjCoreTest, GroupLocksAreAllOrNothingAndRefusedWhileAnotherTaskWrites) {
 }
 
 TEST_F(ObjCoreTest, TransactionsCommitAbortAndKeepWritesWhenLeftOpen) {
+    EXPECT_FALSE(task->InTransaction());
     {
         TransAction t(task.get());
         ASSERT_EQ(t.Begin("abort"), 0);
+        EXPECT_TRUE(task->InTransaction());
         CIKK c;
         c.rec.kod = 70;
         ASSERT_EQ(c.NewObj(), 0);
         EXPECT_EQ(t.Abort(), 0);
+        EXPECT_FALSE(task->InTransaction());
         EXPECT_EQ(t.End(), 0);  // after Abort: nothing more
     }
     CIKK c(KeyObj(kCikkKod, nullptr));
     int32_t k = 70;
     EXPECT_EQ(c.Find(KeyObj(kCikkKod, &k, 4)), 2);
+    EXPECT_FALSE(c.IsOk());
     {
         TransAction t(task.get());
         ASSERT_EQ(t.Begin("left open"), 0);
@@ -240,8 +249,10 @@ TEST_F(ObjCoreTest, TransactionsCommitAbortAndKeepWritesWhenLeftOpen) {
         n.rec.kod = 80;
         ASSERT_EQ(n.NewObj(), 0);
     }
+    EXPECT_FALSE(task->InTransaction());  // the destructor ended it
     k = 80;
     EXPECT_EQ(c.Find(KeyObj(kCikkKod, &k, 4)), 0);
+    EXPECT_TRUE(c.IsOk());
 }
 
 TEST_F(ObjCoreTest, DictionaryEntryAndInitialize) {
