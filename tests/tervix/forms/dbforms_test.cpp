@@ -17,6 +17,7 @@
 #include "tervix/forms/formoperations.h"
 #include "tervix/forms/qzbaseform.h"
 #include "vclkit/Dropdownbutton.h"
+#include "tervix/framework/core/guimodule.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/exexception.h"
 
@@ -635,6 +636,19 @@ TEST(DropdownButtonFrame, TheMenuDropsUnderTheMainButton) {
     bool handled = false;
     frame->FrameContextPopup(frame, 5, 5, handled);
     EXPECT_TRUE(handled) << "a right click shows no context menu";
+}
+
+// The module screens check rights in their record slots and front functions: with rights a
+// feature of the program but no users-and-rights service running, no check lets anything through.
+TEST(ModuleRights, WithoutARightsServiceEveryCheckRefuses) {
+    QzGuiModule module("", "proba");
+    ASSERT_TRUE(module.Switches().IsOn(2)) << "rights are a feature of a module with every switch on";
+    ASSERT_EQ(module.RightsService(), nullptr);
+    for (int mode : {fmFallback, fmRead, fmNew, fmModify, fmDelete, fmSpecial}) {
+        EXPECT_FALSE(module.CheckAccess(mode, 6, 1)) << mode;
+        EXPECT_FALSE(module.CheckFunctionRight(mode == fmFallback ? 1 : mode, 6, 1)) << mode;
+    }
+    for (int level : {1, 3, 7, 63}) EXPECT_FALSE(module.CheckAccessLevel(level, 6, 1)) << level;
 }
 
 }  // namespace

@@ -338,7 +338,7 @@ TEST_F(MainWindow, FormCenterMessagesReachTheirBoxes) {
 TEST_F(MainWindow, MessageLogRowsAndTheStartFailureDisplay) {
     MainFormMessageMachine machine(main->messageLog, MainFormMessageMachine::LineTarget(),
                                    MainFormMessageMachine::LineTarget());
-    machine.MessageFrom('w', "Figyelmeztetés", nullptr);
+    machine.MessageFrom('w', "Figyelmeztetés"_a, nullptr);
     TClientDataSet* log = main->messageLog;
     log->Last();
     EXPECT_EQ(log->FieldByName("sender")->AsString(), "Belső"_a);
