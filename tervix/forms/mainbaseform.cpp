@@ -839,9 +839,9 @@ bool TMainBaseForm::ExecuteAction(TAction* action, int argument) {
     if (!src) return true;
     bool handled = false;
     if (action->HandlesTarget(src)) {
+        // A save or delete needs no applying afterwards: the in-memory datasets keep no change
+        // log of their own.
         action->ExecuteTarget(src);
-        auto* grid = actionSetup.gridSource ? dynamic_cast<TClientDataSet*>(actionSetup.gridSource->DataSet()) : nullptr;
-        (void)grid;  // the in-memory datasets keep their changes; there is nothing to apply
         if (action == DataSetRefresh && actionSetup.editSource) {
             if (auto* edit = dynamic_cast<TClientDataSet*>(actionSetup.editSource->DataSet())) {
                 edit->Cancel();
