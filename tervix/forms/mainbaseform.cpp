@@ -332,6 +332,15 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     labNavigator->SetAlignment(taCenter);
     labNavigator->SetLayout(tlCenter);
     labNavigator->Font().SetStyle(fsBold);
+    // "*" in the navigator's head moves the navigator to the other side of the window.
+    btnNavSideAlign = StatusButton(this, panNavigator, "*");
+    btnNavSideAlign->SetHint("Navigátor a másik oldalra"_a);
+    btnNavSideAlign->SetShowHint(true);
+    btnNavSideAlign->OnClick = [this](TObject*) { NavSideAlignClick(); };
+    panNavigator->OnResize = [this](TObject*) {
+        btnNavSideAlign->SetBounds(std::max(0, panNavigator->Width() - 19), 3, 16, 16);
+        btnNavSideAlign->BringToFront();
+    };
     NavigatorToolBar = new TActionToolBar(this);
     NavigatorToolBar->SetParent(panNavigator);
     NavigatorToolBar->Orientation = boTopToBottom;
@@ -506,6 +515,13 @@ void TMainBaseForm::ShowNavigator(bool show) {
     LayoutFormArea();
 }
 
+void TMainBaseForm::NavSideAlignClick() {
+    if (!panNavigator) return;
+    panNavigator->SetAlign(panNavigator->Align() == alLeft ? alRight : alLeft);
+    AlignControls();
+    LayoutFormArea();
+}
+
 void TMainBaseForm::LayoutFormArea() {
     const int h = ClientHeight() - panToolbar->Height() - StatusBar->Height() -
                   (panMessages->Visible() ? panMessages->Height() : 0);
@@ -579,6 +595,7 @@ void TMainBaseForm::ShowStartFailure(const std::vector<AnsiString>& messages) {
     delete panNavigator;
     panNavigator = nullptr;
     NavigatorTree = nullptr;
+    btnNavSideAlign = nullptr;
     StatusBar->SetVisible(false);
     panMessages->SetVisible(true);
     panMessages->SetAlign(alClient);

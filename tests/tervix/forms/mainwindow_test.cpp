@@ -193,6 +193,17 @@ TEST_F(MainWindow, HidingTheNavigatorDisablesTheFrameActionsButExit) {
     SendMessage(main->Handle(), WM_MAIN_STARTUP, 1, 1);
     EXPECT_TRUE(main->panNavigator->Visible());
     EXPECT_TRUE(main->actNevjegy->Enabled);
+
+    // "*" in the navigator's head moves it to the right side of the window and back.
+    main->btnNavSideAlign->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(main->panNavigator->Align(), alRight);
+    EXPECT_EQ(main->panNavigator->Left() + main->panNavigator->Width(), main->ClientWidth());
+    EXPECT_EQ(main->btnNavSideAlign->Left() + main->btnNavSideAlign->Width(), main->panNavigator->Width() - 3);
+    main->btnNavSideAlign->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(main->panNavigator->Align(), alLeft);
+    EXPECT_EQ(main->panNavigator->Left(), 0);
 }
 
 TEST_F(MainWindow, KeyTableKeepsTheFirstAssignmentOfAKey) {
