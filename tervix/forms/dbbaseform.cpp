@@ -87,6 +87,7 @@ bool DbFormConnector::dirtyQuestion(FormCenter::Option option) {
 template <class Fn>
 bool DbFormConnector::guarded(Fn&& fn) {
     const int before = form_->getState();
+    threw_ = false;
     auto report = [&](const AnsiString& text, const char* detail) {
         if (formCenter_) formCenter_->showException(this, text, detail);
     };
@@ -107,6 +108,7 @@ bool DbFormConnector::guarded(Fn&& fn) {
     }
     // A slot that threw did not do its work: it counts as failed, without a reason, so that
     // FormCenter adds no second box but never reports success.
+    threw_ = true;
     if (before == esInProgress) form_->setState(esChanged);
     return false;
 }
@@ -121,7 +123,9 @@ bool DbFormConnector::commit(int& reason) {
     if (form_->getState() != esChanged && !(formCenter_ && formCenter_->option(FormCenter::SaveClean))) return true;
     if (form_->formMode == fmNew && !allowed(amNew)) return true;
     if (form_->formMode == fmModify && !allowed(amModify)) return true;
-    return guarded([&] { return form_->commitRec(reason); });
+    const bool ok = guarded([&] { return form_->commitRec(reason); });
+    if (threw_) reason = 0;  // a reason set before the throw would add a second box
+    return ok;
 }
 
 bool DbFormConnector::newRecord() {
@@ -138,7 +142,9 @@ bool DbFormConnector::deleteRecord(int& reason) {
         return true;
     }
     if (!dirtyQuestion(FormCenter::AskOnDelete)) return true;
-    return guarded([&] { return form_->deleteRec(reason); });
+    const bool ok = guarded([&] { return form_->deleteRec(reason); });
+    if (threw_) reason = 0;
+    return ok;
 }
 
 bool DbFormConnector::refresh(int mode) {

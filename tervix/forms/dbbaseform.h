@@ -66,6 +66,8 @@ public:
     virtual int state() const;
     virtual void leaveState();
     virtual void setState(int state);
+    // The last record slot this connector called threw (and was reported in its box).
+    bool slotThrew() const { return threw_; }
 
 private:
     bool allowed(int bit);
@@ -75,6 +77,7 @@ private:
     bool guarded(Fn&& fn);
     FormCenter* formCenter_;
     TDbBaseForm* form_ = nullptr;
+    bool threw_ = false;
 };
 
 class TDbBaseForm : public TBaseForm {

@@ -132,12 +132,16 @@ bool FormCenter::execute(int operation, int argument) {
     if (!c) return true;
     int reason = 0;
     bool ok;
+    bool threw = false;  // a delete whose slot threw: its box is shown and the status line is red
     switch (operation) {
         case opView: ok = c->view(); break;
         case opRefresh: ok = c->refresh(0); break;
         case opNew: ok = c->newRecord(); break;
         case opRestore: ok = c->restore(); break;
-        case opDelete: ok = c->deleteRecord(reason); break;
+        case opDelete:
+            ok = c->deleteRecord(reason);
+            threw = c->slotThrew();
+            break;
         case opSave: ok = c->commit(reason); break;
         case opFirst:
         case opPrior:
@@ -173,7 +177,7 @@ bool FormCenter::execute(int operation, int argument) {
                 slots_->showError(title, NoCurrentDataText(1), MissingDataText(2).c_str(), nullptr);
                 reason = 0;
             }
-            if (ok || reason != 0) slots_->showStatus(opDelete, ok ? 1 : 2, 0, c);
+            if (ok || reason != 0 || threw) slots_->showStatus(opDelete, ok ? 1 : 2, 0, c);
         } else if (operation != opRefresh) {
             slots_->showStatus(opNone, 0, 0, nullptr);
         }

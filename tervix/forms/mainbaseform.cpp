@@ -49,6 +49,27 @@ AnsiString StripNumber(const AnsiString& caption) {
     return caption.SubString(i, caption.Length() - i + 1);
 }
 
+// The search status text with the found count: the text comes from the text file, so it is no
+// printf format; its first "%d" takes the count, "%%" is one "%", any other "%" stays as it is.
+AnsiString WithCount(const AnsiString& text, int count) {
+    std::string out;
+    const std::string s = text.str();
+    bool placed = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 1 < s.size() && s[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else if (!placed && s[i] == '%' && i + 1 < s.size() && s[i + 1] == 'd') {
+            out += std::to_string(count);
+            placed = true;
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return AnsiString(out.c_str());
+}
+
 AnsiString WithoutAmpersands(const AnsiString& s) {
     AnsiString out;
     for (int i = 1; i <= s.Length(); ++i)
@@ -311,6 +332,15 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
     labNavigator->SetAlignment(taCenter);
     labNavigator->SetLayout(tlCenter);
     labNavigator->Font().SetStyle(fsBold);
+    // "*" in the navigator's head moves the navigator to the other side of the window.
+    btnNavSideAlign = StatusButton(this, panNavigator, "*");
+    btnNavSideAlign->SetHint("Navigátor a másik oldalra"_a);
+    btnNavSideAlign->SetShowHint(true);
+    btnNavSideAlign->OnClick = [this](TObject*) { NavSideAlignClick(); };
+    panNavigator->OnResize = [this](TObject*) {
+        btnNavSideAlign->SetBounds(std::max(0, panNavigator->Width() - 19), 3, 16, 16);
+        btnNavSideAlign->BringToFront();
+    };
     NavigatorToolBar = new TActionToolBar(this);
     NavigatorToolBar->SetParent(panNavigator);
     NavigatorToolBar->Orientation = boTopToBottom;
@@ -485,6 +515,13 @@ void TMainBaseForm::ShowNavigator(bool show) {
     LayoutFormArea();
 }
 
+void TMainBaseForm::NavSideAlignClick() {
+    if (!panNavigator) return;
+    panNavigator->SetAlign(panNavigator->Align() == alLeft ? alRight : alLeft);
+    AlignControls();
+    LayoutFormArea();
+}
+
 void TMainBaseForm::LayoutFormArea() {
     const int h = ClientHeight() - panToolbar->Height() - StatusBar->Height() -
                   (panMessages->Visible() ? panMessages->Height() : 0);
@@ -558,6 +595,7 @@ void TMainBaseForm::ShowStartFailure(const std::vector<AnsiString>& messages) {
     delete panNavigator;
     panNavigator = nullptr;
     NavigatorTree = nullptr;
+    btnNavSideAlign = nullptr;
     StatusBar->SetVisible(false);
     panMessages->SetVisible(true);
     panMessages->SetAlign(alClient);
@@ -595,11 +633,7 @@ void TMainBaseForm::ShowStatus(int operation, int result, int count) {
     if (operation == opRefresh)
         key = result == 1 ? "msg_status_search_ok_count" : result == 2 ? "msg_status_search_failure" : "msg_status_search_ok";
     AnsiString text = *key ? Text(key) : AnsiString();
-    if (operation == opRefresh && result == 1) {
-        char buffer[200];
-        std::snprintf(buffer, sizeof buffer, text.c_str(), count);
-        text = buffer;
-    }
+    if (operation == opRefresh && result == 1) text = WithCount(text, count);
     labStatusMessage->SetCaption(text);
     static const TColor colours[4] = {0x008000, 0x0000FF, 0xFF0000, 0x00FFFF};
     static const int images[4] = {13, 14, 6, 10};
@@ -822,9 +856,9 @@ bool TMainBaseForm::ExecuteAction(TAction* action, int argument) {
     if (!src) return true;
     bool handled = false;
     if (action->HandlesTarget(src)) {
+        // A save or delete needs no applying afterwards: the in-memory datasets keep no change
+        // log of their own.
         action->ExecuteTarget(src);
-        auto* grid = actionSetup.gridSource ? dynamic_cast<TClientDataSet*>(actionSetup.gridSource->DataSet()) : nullptr;
-        (void)grid;  // the in-memory datasets keep their changes; there is nothing to apply
         if (action == DataSetRefresh && actionSetup.editSource) {
             if (auto* edit = dynamic_cast<TClientDataSet*>(actionSetup.editSource->DataSet())) {
                 edit->Cancel();
@@ -1244,8 +1278,12 @@ void TMainBaseForm::BuildLanguageMenu() {
     if (current == 0) current = 1038;
     int remembered = -1;
     int position = 0;
+    // The flags were loaded for every code of the list, the unknown ones too: a language's flag
+    // is at its code's place in the list, not at its place in the menu.
+    int place = -1;
     TMenuItem* root = languageMenu->Items();
     for (const AnsiString& code : languageCodes) {
+        ++place;
         const Language* l = LanguageOf(code);
         if (!l) continue;
         TMenuItem* item;
@@ -1257,10 +1295,10 @@ void TMainBaseForm::BuildLanguageMenu() {
         }
         item->Caption = l->name;
         item->Tag = l->id;
-        item->ImageIndex = position;
+        item->ImageIndex = place;
         const int id = l->id;
         item->OnClick = [this, id](TObject*) { SwitchLanguage(id); };
-        if (id == current) remembered = position;
+        if (id == current) remembered = place;
         ++position;
     }
     if (const Language* l = LanguageOf(current)) btnLanguages->SetCaption(l->name);

@@ -148,6 +148,8 @@ public:
     void ShowModeAndState();
     void LayoutStatusBar();
     void ShowNavigator(bool show);
+    // The navigator side panel goes from the left to the right side and back.
+    void NavSideAlignClick();
 
     // ---- record actions and keys ----
     bool DispatchKey(int key, bool shift, bool ctrl, bool alt);
@@ -248,6 +250,7 @@ public:
     TSpeedButton* btnAllPages;
     TPanel* panNavigator;
     TLabel* labNavigator;
+    TSpeedButton* btnNavSideAlign;
     TActionToolBar* NavigatorToolBar;
     TTreeView* NavigatorTree = nullptr;
     TPanel* panMessages;

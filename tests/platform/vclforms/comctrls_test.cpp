@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -11,6 +13,7 @@
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/dbactns.h"
 #include "platform/vcl/dbclient.h"
+#include "platform/vcl/extctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -149,6 +152,37 @@ TEST_F(ComCtrlsTest, TreeViewNodesSelectionAndDeletion) {
     bar.SetMax(10);
     bar.SetPosition(12);
     EXPECT_EQ(bar.Position(), 10);
+}
+
+TEST_F(ComCtrlsTest, AScrollBoxScrollsToChildrenOutsideItsView) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* box = new TScrollBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 200, 100);
+    auto* inside = new TPanel(&form);
+    inside->SetParent(box);
+    inside->SetBounds(10, 10, 50, 30);
+    form.Show();
+    QApplication::processEvents();
+    auto* area = static_cast<QScrollArea*>(box->Widget());
+    box->AlignControls();
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "everything is in view";
+    // A child below and right of the view: the inner area reaches it and the box scrolls.
+    auto* far = new TPanel(&form);
+    far->SetParent(box);
+    far->SetBounds(150, 400, 120, 60);
+    box->AlignControls();
+    QApplication::processEvents();
+    EXPECT_GE(box->ClientWidget()->height(), 460);
+    EXPECT_GE(box->ClientWidget()->width(), 270);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+    // A hidden child takes no room.
+    far->SetVisible(false);
+    box->AlignControls();
+    QApplication::processEvents();
+    EXPECT_LT(box->ClientWidget()->height(), 400);
 }
 
 TEST_F(ComCtrlsTest, DatasetActionsFollowAndMoveTheirSource) {

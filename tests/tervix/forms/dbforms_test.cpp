@@ -17,6 +17,7 @@
 #include "tervix/forms/formoperations.h"
 #include "tervix/forms/qzbaseform.h"
 #include "vclkit/Dropdownbutton.h"
+#include "tervix/framework/core/guimodule.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/exexception.h"
 
@@ -91,8 +92,13 @@ public:
     ~SampleForm() override { DoDestroy(); }
     bool commitRec(int& reason) override {
         ++commits;
-        if (throwOnCommit) throw EDatabaseError("lemez megtelt");
         reason = commitReason;
+        if (throwOnCommit) throw EDatabaseError("lemez megtelt");
+        return commitResult;
+    }
+    bool deleteRec(int& reason) override {
+        reason = commitReason;
+        if (throwOnDelete) throw EDatabaseError("zárolt sor");
         return commitResult;
     }
     bool newRec() override {
@@ -104,7 +110,7 @@ public:
         return true;
     }
     int commits = 0, news = 0, refreshMode = -1, commitReason = 0;
-    bool commitResult = true, throwOnCommit = false;
+    bool commitResult = true, throwOnCommit = false, throwOnDelete = false;
 };
 
 // A form that keeps every default slot.
@@ -211,16 +217,35 @@ TEST_F(DbFormsTest, ConnectorEnforcesTheMaskAndAsksBeforeLosingData) {
 }
 
 TEST_F(DbFormsTest, ASlotThatThrowsIsOneBoxAFailureAndLeavesTheStateChanged) {
-    auto* f = Open<SampleForm>();
-    f->throwOnCommit = true;
-    f->setState(esInProgress);
-    rec.calls.clear();
-    EXPECT_FALSE(center->execute(opSave));
-    EXPECT_EQ(rec.count("exception Minta|lemez megtelt"), 1);
-    EXPECT_EQ(rec.count("status 7 2"), 1) << "the status line shows the failure";
-    EXPECT_EQ(rec.count("status 7 1"), 0);
-    EXPECT_EQ(rec.count("failed"), 0) << "one box only";
-    EXPECT_EQ(f->getState(), esChanged);
+    // The slot sets a reason before it throws: the throw still counts as a plain failure, so
+    // neither the reason's own box nor the general failure box follows the exception box.
+    struct Case {
+        int operation;
+        const char* box;
+        const char* failedStatus;
+    };
+    const Case cases[] = {
+        {opSave, "exception Minta|lemez megtelt", "status 7 2"},
+        {opDelete, "exception Minta|zárolt sor", "status 6 2"},
+    };
+    for (const Case& c : cases) {
+        auto* f = Open<SampleForm>();
+        f->setMode(fmModify);
+        f->throwOnCommit = f->throwOnDelete = true;
+        f->commitReason = 3;
+        f->setState(esInProgress);
+        rec.loseDataAnswer = true;
+        rec.calls.clear();
+        EXPECT_FALSE(center->execute(c.operation)) << c.operation;
+        EXPECT_EQ(rec.count("exception"), 1) << c.operation;
+        EXPECT_EQ(rec.count(c.box), 1) << c.operation;
+        EXPECT_EQ(rec.count(c.failedStatus), 1) << c.operation << ": the status line shows the failure";
+        EXPECT_EQ(rec.count("status " + std::to_string(c.operation) + " 1"), 0) << c.operation;
+        EXPECT_EQ(rec.count("error") + rec.count("failed"), 0) << c.operation << ": one box only";
+        EXPECT_EQ(f->getState(), esChanged) << c.operation;
+        f->closeForm(true);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(DbFormsTest, ConnectorTurnsEachExceptionKindIntoItsTexts) {
@@ -611,6 +636,19 @@ TEST(DropdownButtonFrame, TheMenuDropsUnderTheMainButton) {
     bool handled = false;
     frame->FrameContextPopup(frame, 5, 5, handled);
     EXPECT_TRUE(handled) << "a right click shows no context menu";
+}
+
+// The module screens check rights in their record slots and front functions: with rights a
+// feature of the program but no users-and-rights service running, no check lets anything through.
+TEST(ModuleRights, WithoutARightsServiceEveryCheckRefuses) {
+    QzGuiModule module("", "proba");
+    ASSERT_TRUE(module.Switches().IsOn(2)) << "rights are a feature of a module with every switch on";
+    ASSERT_EQ(module.RightsService(), nullptr);
+    for (int mode : {fmFallback, fmRead, fmNew, fmModify, fmDelete, fmSpecial}) {
+        EXPECT_FALSE(module.CheckAccess(mode, 6, 1)) << mode;
+        EXPECT_FALSE(module.CheckFunctionRight(mode == fmFallback ? 1 : mode, 6, 1)) << mode;
+    }
+    for (int level : {1, 3, 7, 63}) EXPECT_FALSE(module.CheckAccessLevel(level, 6, 1)) << level;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,17 @@ TEST_F(MainWindow, HidingTheNavigatorDisablesTheFrameActionsButExit) {
     SendMessage(main->Handle(), WM_MAIN_STARTUP, 1, 1);
     EXPECT_TRUE(main->panNavigator->Visible());
     EXPECT_TRUE(main->actNevjegy->Enabled);
+
+    // "*" in the navigator's head moves it to the right side of the window and back.
+    main->btnNavSideAlign->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(main->panNavigator->Align(), alRight);
+    EXPECT_EQ(main->panNavigator->Left() + main->panNavigator->Width(), main->ClientWidth());
+    EXPECT_EQ(main->btnNavSideAlign->Left() + main->btnNavSideAlign->Width(), main->panNavigator->Width() - 3);
+    main->btnNavSideAlign->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(main->panNavigator->Align(), alLeft);
+    EXPECT_EQ(main->panNavigator->Left(), 0);
 }
 
 TEST_F(MainWindow, KeyTableKeepsTheFirstAssignmentOfAKey) {
@@ -264,11 +276,23 @@ TEST_F(MainWindow, StatusLineColoursPicturesAndTheModeBox) {
     EXPECT_EQ(main->labStatusMessage->Caption(), "msg_status_search_ok_count");
     EXPECT_EQ(main->labStatusMessage->Font().Color(), 0x008000);
     EXPECT_GT(main->imgResultType->Picture.Width(), 0);
-    main->MessageText = [](const AnsiString& key) {
-        return key == "msg_status_search_ok_count" ? "%d tétel"_a : key;
+    // The count text comes from the text file: only its first "%d" is filled, so a text with
+    // other printf fields shows them as they stand instead of reading what is not there.
+    struct CountText {
+        AnsiString text, shown;
     };
-    main->ShowStatus(opRefresh, 1, 12);
-    EXPECT_EQ(main->labStatusMessage->Caption(), "12 tétel"_a);
+    const CountText texts[] = {
+        {"%d tétel"_a, "12 tétel"_a},
+        {"%s: %d tétel (%d%%)"_a, "%s: 12 tétel (%d%)"_a},
+        {"100%"_a, "100%"_a},
+        {"Találatok"_a, "Találatok"_a},
+    };
+    for (const CountText& t : texts) {
+        main->MessageText = [&](const AnsiString& key) { return key == "msg_status_search_ok_count" ? t.text : key; };
+        main->ShowStatus(opRefresh, 1, 12);
+        EXPECT_EQ(main->labStatusMessage->Caption(), t.shown) << t.text.str();
+    }
+    main->MessageText = [](const AnsiString& key) { return key; };
     main->ShowStatus(opSave, 2, 0);
     EXPECT_EQ(main->labStatusMessage->Caption(), "msg_status_commit_failure");
     EXPECT_EQ(main->labStatusMessage->Font().Color(), 0x0000FF);
@@ -289,10 +313,43 @@ TEST_F(MainWindow, StatusLineColoursPicturesAndTheModeBox) {
     EXPECT_EQ(main->btnStatebox->Caption(), "x") << "the same state does not reload the button";
 }
 
+TEST_F(MainWindow, FormCenterMessagesReachTheirBoxes) {
+    RecForm* f = OpenForm();
+    DbFormConnector* c = f->getConnector();
+    FormCenter* fc = main->formCenter;
+    struct Route {
+        std::function<void()> call;
+        AnsiString box;  // what the main window's box sink received
+    };
+    const Route routes[] = {
+        {[&] { fc->showException(c, "Hiba", "reszlet"); }, "exception Hiba|reszlet"},
+        {[&] { fc->showMessage(c, "Kesz", "reszlet"); }, "info Kesz|reszlet"},
+        {[&] { fc->showWarning(c, "Vigyazat", "reszlet", nullptr); }, "warning Vigyazat|reszlet"},
+        {[&] { fc->showError(c, "Rossz", "reszlet", nullptr); }, "error Rossz|reszlet"},
+        {[&] { fc->showSuccess(c, "Jo", "reszlet", nullptr); }, "success Jo|reszlet"},
+        {[&] { fc->showNotImplemented(c, "jegyzet"); }, "notimpl jegyzet"},
+        {[&] { fc->showAccessDenied(c, "felirat"); }, "denied felirat"},
+        {[&] { fc->showMustSelect(c, "felirat"); }, "mustselect felirat"},
+        {[&] { fc->showInsufficientInput(c); }, "insufficient Partnerek"},
+        {[&] { fc->askLoseData(c, "felirat"); }, "losedata felirat"},
+        {[&] { fc->confirmClose("Partnerek"); }, "losedata "},
+        {[&] { main->centerSlots.operationFailed(opRefresh, "Partnerek", nullptr); }, "failed Partnerek - beolvasás"_a},
+        {[&] { main->centerSlots.operationFailed(opDelete, "Partnerek", nullptr); }, "failed Partnerek - törlés"_a},
+        {[&] { main->centerSlots.operationFailed(opSave, "Partnerek", nullptr); }, "failed Partnerek - rögzítés"_a},
+        {[&] { main->centerSlots.operationFailed(opNew, "Partnerek", nullptr); }, "failed Partnerek?"},
+    };
+    for (const Route& r : routes) {
+        boxes.shown.clear();
+        r.call();
+        ASSERT_EQ(boxes.shown.size(), 1u) << r.box.str();
+        EXPECT_EQ(boxes.shown[0], r.box.str());
+    }
+}
+
 TEST_F(MainWindow, MessageLogRowsAndTheStartFailureDisplay) {
     MainFormMessageMachine machine(main->messageLog, MainFormMessageMachine::LineTarget(),
                                    MainFormMessageMachine::LineTarget());
-    machine.MessageFrom('w', "Figyelmeztetés", nullptr);
+    machine.MessageFrom('w', "Figyelmeztetés"_a, nullptr);
     TClientDataSet* log = main->messageLog;
     log->Last();
     EXPECT_EQ(log->FieldByName("sender")->AsString(), "Belső"_a);
@@ -456,6 +513,7 @@ TEST_F(MainWindow, LanguageMenuAndSwitch) {
     main->BuildLanguageMenu();
     ASSERT_EQ(main->languageMenu->Items()->Count(), 2);
     EXPECT_EQ(main->languageMenu->Items()->Items(1)->Caption, "English");
+    EXPECT_EQ(main->languageMenu->Items()->Items(1)->ImageIndex, 2) << "English shows the third flag, not the unknown one's";
     EXPECT_EQ(main->btnLanguages->Caption(), "Magyar");
     RecForm* f = OpenForm();
     f->calls.clear();
