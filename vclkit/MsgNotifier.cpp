@@ -450,7 +450,10 @@ void TMsgNotifier::FadeTick() {
             return;
         case seFade:
             fadeTimer_->SetEnabled(false);
-            if (showing_ && alpha_ < 235) SetAlpha(alpha_ + 20);
+            // Up to full opacity while showing. A notification shown again while it faded out
+            // comes back from where the fade-out left it (235, 215, ...): it must still reach
+            // 250, or the window would stay on the screen for ever.
+            if (showing_ && alpha_ < 250) SetAlpha(alpha_ + 20);
             else if (!showing_) SetAlpha(alpha_ - 20);
             if (showing_ && alpha_ >= 250) Settle();
             else if (alpha_ > 50) fadeTimer_->SetEnabled(true);

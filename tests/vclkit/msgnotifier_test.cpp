@@ -110,6 +110,33 @@ TEST_F(NotifierTest, DefaultsFadeInWaitAndFadeOut) {
     EXPECT_FALSE(enter()->enabled);
 }
 
+// Shown again while it fades out, the notification fades back in from where it was, waits and
+// goes: at no opacity of the fade-out does it stay on the screen.
+TEST_F(NotifierTest, ShownAgainWhileFadingOutComesBackAndGoes) {
+    // steps of the fade timer while it runs at the animation interval, at most 50 of them
+    auto animate = [this] {
+        for (int i = 0; i < 50 && fade()->interval == 75 && step(); ++i) {
+        }
+    };
+    for (int outSteps = 1; outSteps <= 10; ++outSteps) {
+        SCOPED_TRACE(outSteps);
+        n->Show("T", "M", "");
+        animate();
+        ASSERT_EQ(fade()->interval, 2000);
+        ASSERT_TRUE(step());  // the wait is over
+        for (int i = 0; i < outSteps; ++i) ASSERT_TRUE(step());
+        const int left = n->Alpha();
+        n->Show("T", "Again", "");
+        animate();
+        ASSERT_EQ(n->Alpha(), 255) << "back in from " << left;
+        ASSERT_EQ(fade()->interval, 2000);
+        ASSERT_TRUE(step());
+        animate();
+        EXPECT_FALSE(visible());
+        EXPECT_EQ(n->Alpha(), 50);
+    }
+}
+
 TEST_F(NotifierTest, NoEffectShowsAtTheTransparencyForTheWait) {
     n->SetShowEffect(seNone);
     n->Show("T", "M", "");
