@@ -29,6 +29,7 @@
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/anyagkeys.h"
 #include "tervix/services/dbwkeys.h"
+#include "tervix/services/servicedb.h"
 
 namespace {
 
@@ -145,8 +146,8 @@ bool QzTorzsadatok::AttachSession() {
 }
 
 int QzTorzsadatok::CreateGyujtokod(RecStore& source, bool flag, RDMDb* paramDb, RDMDb* partnerDb) {
-    RDMDb* pm = dbw::CallDb(paramDb, param_->GetParamDb());
-    RDMDb* pt = dbw::CallDb(partnerDb, partner_->GetPartnerDb());
+    RDMDb* pm = dbw::CallDb(paramDb, GetServiceDb(param_.get()));
+    RDMDb* pt = dbw::CallDb(partnerDb, GetServiceDb(partner_.get()));
     if (!pm || !pt) return dbw::kNoDb;
     return TwoDbWrite(pm, pt, flag, "CreateGyujtokod", [&] {
         int status = 0;
@@ -161,8 +162,8 @@ int QzTorzsadatok::CreateGyujtokod(RecStore& source, bool flag, RDMDb* paramDb, 
 }
 
 int QzTorzsadatok::UpdateGyujtokod(RecStore& source, const char* kod, bool flag, RDMDb* paramDb, RDMDb* partnerDb) {
-    RDMDb* pm = dbw::CallDb(paramDb, param_->GetParamDb());
-    RDMDb* pt = dbw::CallDb(partnerDb, partner_->GetPartnerDb());
+    RDMDb* pm = dbw::CallDb(paramDb, GetServiceDb(param_.get()));
+    RDMDb* pt = dbw::CallDb(partnerDb, GetServiceDb(partner_.get()));
     if (!pm || !pt) return dbw::kNoDb;
     return TwoDbWrite(pm, pt, flag, "UpdateGyujtokod", [&] {
         gyujtokod_rec g{};
@@ -184,8 +185,8 @@ int QzTorzsadatok::UpdateGyujtokod(RecStore& source, const char* kod, bool flag,
 }
 
 int QzTorzsadatok::DeleteGyujtokod(const char* kod, bool flag, RDMDb* paramDb, RDMDb* partnerDb) {
-    RDMDb* pm = dbw::CallDb(paramDb, param_->GetParamDb());
-    RDMDb* pt = dbw::CallDb(partnerDb, partner_->GetPartnerDb());
+    RDMDb* pm = dbw::CallDb(paramDb, GetServiceDb(param_.get()));
+    RDMDb* pt = dbw::CallDb(partnerDb, GetServiceDb(partner_.get()));
     if (!pm || !pt) return dbw::kNoDb;
     return TwoDbWrite(pm, nullptr, flag, "DeleteGyujtokod", [&] {
         auto key = dbw::MakeTextKey<7>(kod);
@@ -304,7 +305,7 @@ int QzTorzsadatok::ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* 
 int QzTorzsadatok::ReadCikkarformak(TDBWCikkarformaCDS* dataSet, int32_t cikkcsoport) {
     using namespace dbrec::anyag;
     LocalCds<TDBWArformaCDS> formak;
-    int status = dbw::Read(param_->GetParamDb(), true, {dbrec::param::ARFORMA},
+    int status = dbw::Read(GetServiceDb(param_.get()), true, {dbrec::param::ARFORMA},
                            [&](RDMDb& d) { return param_->ReadArformak(formak, false, &d); });
     if (status != 0) return status;
     status = dbw::Read(anyag_->GetAnyagDb(), true, {CIKKARFORMA}, [&](RDMDb& d) {
@@ -343,7 +344,7 @@ int QzTorzsadatok::writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32
     using namespace dbrec::anyag;
     using dbrec::param::ARFORMA;
     using dbrec::param::K_ARFORMA_ARFORMAKOD;
-    RDMDb* pm = param_->GetParamDb();
+    RDMDb* pm = GetServiceDb(param_.get());
     RDMDb* an = anyag_->GetAnyagDb();
     return PriceFormWrite(pm, an, uj ? "CreateCikkarforma" : "UpdateCikkarforma", [&] {
         int32_t kovetkezo = 1;
@@ -379,7 +380,7 @@ int QzTorzsadatok::writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32
 }
 
 int QzTorzsadatok::deleteCikkarforma(int32_t cikkcsoport, int32_t arforma) {
-    RDMDb* pm = param_->GetParamDb();
+    RDMDb* pm = GetServiceDb(param_.get());
     RDMDb* an = anyag_->GetAnyagDb();
     return PriceFormWrite(pm, an, "deleteCikkarforma", [&] {
         int status = 0;

@@ -1,6 +1,8 @@
 // The administration operations: a new company with its catalogue entries and module
 // databases on a temporary data root, the failures that leave nothing behind, the checks of
 // the users window, the choice lists and the printer list.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -155,6 +157,39 @@ TEST_F(FelugyeletTest, AFailedCreationLeavesNoCompanyNoEntryAndNoFolder) {
     EXPECT_EQ(companies().size(), 2u);
     EXPECT_FALSE(fs::exists(folder(3)));
     ASSERT_TRUE(theirs->unlock(req));
+}
+
+// The search for the highest company code fails with an engine error (its key table is gone):
+// the creation stops with that status; no code is guessed into the row, nothing is written.
+TEST_F(FelugyeletTest, AnEngineErrorInTheCodeSearchStopsTheCreation) {
+    const std::string file = std::string(root.c_str()) + "/biltosys/biltosys.db3";
+    if (!fs::exists(file)) GTEST_SKIP() << "the system database is not a file of its own here";
+    auto rename = [&](const char* from, const char* to) {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &c), SQLITE_OK);
+        const std::string sql = std::string("ALTER TABLE ") + from + " RENAME TO " + to;
+        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+        sqlite3_close(c);
+    };
+    const size_t entries = recordsOf<adatbazis_rec>(biltosys, ADATBAZIS).size();
+    rename("k_17_6", "k_17_6_away");  // the key 17006 of ceg_rec
+    LocalCds<TDBWCegCDS> ds;
+    ds->Append();
+    ds->FieldByName("cegnev")->SetAsString("Hibás"_cp);
+    ds->Post();
+    int32_t code = -1;
+    const int status = qz->CreateCeg(ds.get(), &code, true);
+    EXPECT_NE(status, dbw::kOk);
+    EXPECT_NE(status, 3) << "no second company 1 was tried";
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(ds->FieldByName("cegkod")->AsInteger(), 0) << "no code was guessed";
+    EXPECT_EQ(companies().size(), 1u);
+    EXPECT_EQ(recordsOf<adatbazis_rec>(biltosys, ADATBAZIS).size(), entries);
+    EXPECT_FALSE(fs::exists(folder(2)));
+
+    rename("k_17_6_away", "k_17_6");
+    EXPECT_EQ(create("Teljes", &code, false), 0);
+    EXPECT_EQ(code, 2);
 }
 
 TEST_F(FelugyeletTest, TextChecksChoiceListsAndPrinters) {

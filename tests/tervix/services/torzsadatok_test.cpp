@@ -11,6 +11,7 @@
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/QzTorzsadatok.h"
 #include "tervix/services/dbwframe.h"
+#include "tervix/services/servicedb.h"
 #include "tests/packedvalue.h"
 
 namespace {
@@ -28,6 +29,17 @@ gyujtokod_rec Kod(int tipus, const char* kod, const char* nev) {
 }
 
 using Torzsadatok = TorzsadatokTest;
+
+TEST_F(Torzsadatok, ServiceDatabasesAreTheSessionsOpenOnesOrNone) {
+    EXPECT_EQ(GetServiceDb(&qz->partner()), module(11));
+    EXPECT_EQ(GetServiceDb(&qz->param()), param);
+    EXPECT_EQ(GetServiceDb(static_cast<const DBWPartner*>(nullptr)), nullptr);
+    DBWPartner unattached(nullptr);
+    DBWParam noSession(nullptr);
+    noSession.AttachSession();
+    EXPECT_EQ(GetServiceDb(&unattached), nullptr);
+    EXPECT_EQ(GetServiceDb(&noSession), nullptr);
+}
 
 TEST_F(Torzsadatok, TypeFiveCodesAreMirroredAsActivePartners) {
     auto rows = CollectOf(GYUJTOKOD, std::vector<gyujtokod_rec>{Kod(5, "P1", "Első Kft."_cp), Kod(3, "G1", "Csoport"),
