@@ -431,8 +431,11 @@ bool DbFormReport::chooseFile(int index, AnsiString& fileName) {
     AnsiString name = dialog.FileName;
     const AnsiString ext = AnsiString(".") + Extension(index);
     if (name.LowerCase().Pos(ext) == 0) name += ext;
-    // The file must be writable: it is created and removed again (an existing one goes).
-    if (!sys::AtomicWriteFile(name, "") || !sys::DeleteFile(name)) return false;
+    // The folder must take the file: a probe beside it is created and removed again. An existing
+    // file of that name stays until the export replaces it with a whole new one.
+    if (sys::DirectoryExists(name)) return false;
+    const AnsiString probe = name + ".probe";
+    if (sys::PathExists(probe) || !sys::AtomicWriteFile(probe, "") || !sys::DeleteFile(probe)) return false;
     fileName = name;
     return true;
 }

@@ -109,6 +109,11 @@ TListDialogForm::~TListDialogForm() {
 void TListDialogForm::initForm() {
     TQzBaseForm::initForm();
     ListToolbar->RecreateControls();
+    // The report preview draws into the scroll box itself: the connector's panel is not needed.
+    if (hasReport && panPreviewParent) {
+        delete panPreviewParent;
+        panPreviewParent = nullptr;
+    }
     panMain->SetAlign(alNone);
     panMain->SetBounds(panMain->Left(), panMain->Top(), mainWidth, mainHeight);
 }

@@ -233,6 +233,32 @@ TEST_F(DbFormReportTest, PrintedPagesAndExportsTurnIntoPictures) {
     EXPECT_FALSE(QImage(QString::fromStdString(Shots() + "/dataform_export-2.png")).isNull());
 }
 
+// A file chosen in the save dialog that already exists stays as it was until a whole new file
+// replaces it: an export that cannot be written (RTF has no writer here) leaves it untouched.
+TEST_F(DbFormReportTest, AnExistingFileIsReplacedOnlyByAWholeExport) {
+    ASSERT_TRUE(form->printRec(0, 0, 0, 0, -1, 1));
+    struct Case {
+        int kind;
+        const char* name;
+        bool written;
+    };
+    for (const Case& c : {Case{-12, "meglevo.rtf", false}, Case{-11, "meglevo.pdf", true}}) {
+        SCOPED_TRACE(c.name);
+        const AnsiString file = sys::JoinPath(dir, c.name);
+        ASSERT_TRUE(sys::AtomicWriteFile(file, "régi tartalom"));
+        vcl::SetDialogHook([&](DialogKind, const AnsiString&, AnsiString& path) {
+            path = file;
+            return true;
+        });
+        EXPECT_EQ(form->printRec(0, 0, 0, 0, c.kind, 1), c.written);
+        std::string bytes;
+        ASSERT_TRUE(sys::ReadFileBytes(file, bytes));
+        if (c.written) EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+        else EXPECT_EQ(bytes, "régi tartalom");
+        EXPECT_FALSE(sys::PathExists(file + ".probe"));
+    }
+}
+
 TEST_F(DbFormReportTest, OrientationMessageRendersAgain) {
     ASSERT_TRUE(form->printRec(0, 0, 0, 0, -1, 1));
     const double portraitWidth = form->report->Preview().Stream()->pageWidth;
