@@ -33,6 +33,17 @@ protected:
         else setenv("TMPDIR", oldTmp.c_str(), 1);
         sys::RemoveDirTree(dir);
     }
+    // A shown list dialog that owns a connector to the three-page test list.
+    TListDialogForm* OpenDialog(DBWListConnector*& connector) {
+        auto* form = new TListDialogForm(nullptr, nullptr);
+        form->SetBounds(0, 0, 900, 700);
+        form->Show();
+        connector = listjob::MakeConnector();
+        connector->attach(form->panPreviewParent->Widget(), dir.c_str(), "LISTA");
+        listjob::Prepare(connector, dir);
+        form->setListConnector(connector);
+        return form;
+    }
     AnsiString dir;
     std::string oldTmp;
 };
@@ -51,13 +62,8 @@ TEST_F(ListDialogTest, AttachNamesAndPaths) {
 }
 
 TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
-    auto* form = new TListDialogForm(nullptr, nullptr);
-    form->SetBounds(0, 0, 900, 700);
-    form->Show();
-    DBWListConnector* connector = listjob::MakeConnector();
-    connector->attach(form->panPreviewParent->Widget(), dir.c_str(), "LISTA");
-    listjob::Prepare(connector, dir);
-    form->setListConnector(connector);
+    DBWListConnector* connector = nullptr;
+    TListDialogForm* form = OpenDialog(connector);
 
     form->setPreviewMode(1);
     EXPECT_TRUE(form->isPreviewActive());
@@ -139,13 +145,8 @@ TEST_F(ListDialogTest, PrinterKindPrintsTheQueueAndAMissingConnectorIsReported) 
     EXPECT_EQ(bare->details, (std::vector<std::string>{"Hiányzik a ListConnector."_a.str(), "printRec()"}));
     delete bare;
 
-    auto* form = new TListDialogForm(nullptr, nullptr);
-    form->SetBounds(0, 0, 900, 700);
-    form->Show();
-    DBWListConnector* connector = listjob::MakeConnector();
-    connector->attach(form->panPreviewParent->Widget(), dir.c_str(), "LISTA");
-    listjob::Prepare(connector, dir);
-    form->setListConnector(connector);
+    DBWListConnector* connector = nullptr;
+    TListDialogForm* form = OpenDialog(connector);
     form->setPreviewMode(1);
     ASSERT_EQ(connector->getPageCount(), 3);
     // The PDF printer writes into its output folder.
