@@ -219,6 +219,10 @@ TEST_F(DbFormReportTest, PrintedPagesAndExportsTurnIntoPictures) {
     EXPECT_FALSE(sys::FileExists(form->exportFileName));
     form->exportFileName = sys::JoinPath(dir, "partnerek.xls");
     EXPECT_FALSE(form->printRec(0, 0, 0, 0, -14, 1));
+    EXPECT_FALSE(sys::FileExists(form->exportFileName));
+    // Kinds without a writer ask for no file name.
+    form->exportFileName = AnsiString();
+    for (int kind : {-14, -15, -17}) EXPECT_FALSE(form->printRec(0, 0, 0, 0, kind, 1)) << kind;
     EXPECT_EQ(asked, 1);
     std::string text;
     ASSERT_TRUE(sys::ReadFileBytes(sys::JoinPath(dir, "partnerek.txt"), text));
@@ -234,26 +238,21 @@ TEST_F(DbFormReportTest, PrintedPagesAndExportsTurnIntoPictures) {
 }
 
 // A file chosen in the save dialog that already exists stays as it was until a whole new file
-// replaces it: an export that cannot be written (RTF has no writer here) leaves it untouched.
+// replaces it: an export whose report does not run leaves it untouched.
 TEST_F(DbFormReportTest, AnExistingFileIsReplacedOnlyByAWholeExport) {
-    ASSERT_TRUE(form->printRec(0, 0, 0, 0, -1, 1));
-    struct Case {
-        int kind;
-        const char* name;
-        bool written;
-    };
-    for (const Case& c : {Case{-12, "meglevo.rtf", false}, Case{-11, "meglevo.pdf", true}}) {
-        SCOPED_TRACE(c.name);
-        const AnsiString file = sys::JoinPath(dir, c.name);
+    const AnsiString file = sys::JoinPath(dir, "meglevo.pdf");
+    vcl::SetDialogHook([&](DialogKind, const AnsiString&, AnsiString& path) {
+        path = file;
+        return true;
+    });
+    for (bool runs : {false, true}) {
+        SCOPED_TRACE(runs);
         ASSERT_TRUE(sys::AtomicWriteFile(file, "régi tartalom"));
-        vcl::SetDialogHook([&](DialogKind, const AnsiString&, AnsiString& path) {
-            path = file;
-            return true;
-        });
-        EXPECT_EQ(form->printRec(0, 0, 0, 0, c.kind, 1), c.written);
+        form->allowRefresh = runs;
+        EXPECT_EQ(form->printRec(0, 0, 0, 0, -11, 1), runs);
         std::string bytes;
         ASSERT_TRUE(sys::ReadFileBytes(file, bytes));
-        if (c.written) EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+        if (runs) EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
         else EXPECT_EQ(bytes, "régi tartalom");
         EXPECT_FALSE(sys::PathExists(file + ".probe"));
     }
