@@ -118,6 +118,16 @@ void TListDialogForm::initForm() {
     panMain->SetBounds(panMain->Left(), panMain->Top(), mainWidth, mainHeight);
 }
 
+void TListDialogForm::applyLook() {
+    TQzBaseForm::applyLook();
+    if (!imageList || !(pageWidthImage || pageHeightImage || pageOptImage)) return;
+    actionManager->Images = imageList;
+    PageWidthAct->ImageIndex = pageWidthImage;
+    PageHeightAct->ImageIndex = pageHeightImage;
+    PageOptAct->ImageIndex = pageOptImage;
+    ListToolbar->RecreateControls();
+}
+
 bool TListDialogForm::refreshRec(int) { return true; }
 
 void TListDialogForm::sendSetup() {

@@ -169,6 +169,21 @@ TEST_F(ListDialogTest, PrinterKindPrintsTheQueueAndAMissingConnectorIsReported) 
     delete form;
 }
 
+// The list bar shows the skin's zoom pictures until a subclass picks pictures of the form's
+// image list for its zoom actions.
+TEST_F(ListDialogTest, ZoomPicturesFromTheFormsImageList) {
+    TImageList images(nullptr);
+    for (bool chosen : {false, true}) {
+        TListDialogForm form(nullptr, nullptr);
+        form.imageList = &images;
+        if (chosen) form.pageWidthImage = 7, form.pageHeightImage = 8, form.pageOptImage = 9;
+        form.Show();
+        Application->ProcessMessages();
+        EXPECT_EQ(form.actionManager->Images, chosen ? &images : form.zoomImages);
+        EXPECT_EQ(form.PageOptAct->ImageIndex, chosen ? 9 : 2);
+    }
+}
+
 TEST_F(ListDialogTest, QueueKeptForAnotherReader) {
     std::unique_ptr<DBWListConnector> c(listjob::MakeConnector());
     c->attach(nullptr, dir.c_str(), "LISTA");
