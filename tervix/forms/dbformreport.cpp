@@ -276,18 +276,16 @@ bool DbFormReport::printReport(int from, int to, int zoom, int orientation, int 
             }
         } else if (kind <= -11 && kind >= -17) {
             const int index = -11 - kind;
-            AnsiString file = form_->exportFileName;
-            const bool asked = file.IsEmpty();
-            if (asked && !chooseFile(index, file)) file = AnsiString();
             TRvRenderer* renderer = nullptr;
             if (kind == -11) renderer = &pdf_;
-            else if (kind == -12) renderer = &rtf_;
             else if (kind == -13) renderer = &text_;
             else if (kind == -16) renderer = &html_;
-            if (file.IsEmpty()) {
-                result = false;
-            } else if (!renderer) {
-                // No file type of its own here (spreadsheet, XML, character printing).
+            // RTF, the spreadsheet, XML and character kinds have no writer here: refused before
+            // a file name is asked for.
+            AnsiString file = renderer ? form_->exportFileName : AnsiString();
+            const bool asked = renderer && file.IsEmpty();
+            if (asked && !chooseFile(index, file)) file = AnsiString();
+            if (!renderer || file.IsEmpty()) {
                 result = false;
             } else if (!rendered) {
                 reportRunTime_ = Now().Val;
@@ -431,8 +429,11 @@ bool DbFormReport::chooseFile(int index, AnsiString& fileName) {
     AnsiString name = dialog.FileName;
     const AnsiString ext = AnsiString(".") + Extension(index);
     if (name.LowerCase().Pos(ext) == 0) name += ext;
-    // The file must be writable: it is created and removed again (an existing one goes).
-    if (!sys::AtomicWriteFile(name, "") || !sys::DeleteFile(name)) return false;
+    // The folder must take the file: a probe beside it is created and removed again. An existing
+    // file of that name stays until the export replaces it with a whole new one.
+    if (sys::DirectoryExists(name)) return false;
+    const AnsiString probe = name + ".probe";
+    if (sys::PathExists(probe) || !sys::AtomicWriteFile(probe, "") || !sys::DeleteFile(probe)) return false;
     fileName = name;
     return true;
 }

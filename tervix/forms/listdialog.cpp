@@ -109,8 +109,23 @@ TListDialogForm::~TListDialogForm() {
 void TListDialogForm::initForm() {
     TQzBaseForm::initForm();
     ListToolbar->RecreateControls();
+    // The report preview draws into the scroll box itself: the connector's panel is not needed.
+    if (hasReport && panPreviewParent) {
+        delete panPreviewParent;
+        panPreviewParent = nullptr;
+    }
     panMain->SetAlign(alNone);
     panMain->SetBounds(panMain->Left(), panMain->Top(), mainWidth, mainHeight);
+}
+
+void TListDialogForm::applyLook() {
+    TQzBaseForm::applyLook();
+    if (!imageList || !(pageWidthImage || pageHeightImage || pageOptImage)) return;
+    actionManager->Images = imageList;
+    PageWidthAct->ImageIndex = pageWidthImage;
+    PageHeightAct->ImageIndex = pageHeightImage;
+    PageOptAct->ImageIndex = pageOptImage;
+    ListToolbar->RecreateControls();
 }
 
 bool TListDialogForm::refreshRec(int) { return true; }

@@ -25,6 +25,9 @@ public:
     bool printRec(int from, int to, int zoom, int orientation, int kind, int ownPrint) override;
     void setZoom(int zoomCode) override;
     bool isPreviewActive() override { return viewMode == 1; }
+    // The form's look; once a subclass has given the zoom actions pictures of the form's image
+    // list, the list bar takes them from it (until then the skin's zoom pictures stay).
+    void applyLook() override;
 
     // 0 parameter page, 1 preview page, 2 the other page; any other value is only stored.
     void setPreviewMode(int mode);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "tervix/forms/central/helpdocument.h"
 #include "tervix/forms/central/stubmodules.h"
 #include "tervix/forms/central/tervixmodule.h"
 #include "tervix/forms/framekitimp.h"
@@ -237,13 +239,8 @@ int RunProgram(const AnsiString& commandLine) {
     main->boxes = &adapter->main.sink;
     main->MessageText = [](const AnsiString& key) { return GetCore()->GetMessageText(key.c_str()); };
     main->OpenDocument = [](const char* topic) {
-        // The help page of the topic in the program's "doc" folder; a topic that names another
-        // folder is refused.
-        const std::string t = topic ? topic : "";
-        if (t.find('/') != std::string::npos || t.find('\\') != std::string::npos || t.find("..") != std::string::npos)
-            return;
-        const AnsiString page = t.empty() ? AnsiString("index.html") : AnsiString(t.c_str()) + ".html";
-        vcl::ShellOpen(GetCore()->GetProgramDir() + "/doc/" + page);
+        // Only a page of the program's "doc" folder is opened, never a path taken from the topic.
+        OpenHelpDocument(sys::JoinPath(GetCore()->GetProgramDir(), "doc"), topic);
     };
     core->SetMainForm(&adapter->main);
     adapter->main.sink.Bind(core, adapter->main.messages.get(), 0);

@@ -1,5 +1,7 @@
 #include "tervix/forms/central/tervixmenuforms.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 #include "platform/sys/files.h"
@@ -215,7 +217,9 @@ void TTervixMenuForm::bindControls() {
     constexpr int kCol2 = 283, kCol3 = 545;
     AddLink("labSzamla", "Számlák"_a, 35, 52, "Számlák keresése, nyomtatása"_a, tfSzamlaKereses);
     AddButton("btnSzamla", "", 111, 49, 26, tfSzamlaKeszites);
-    AddButton("btnEgyszeruSzamla", "Egyszerűsített "_a, 149, 49, 105, tfEgyszeruKeszites);
+    TSpeedButton* simplified = AddButton("btnEgyszeruSzamla", "Egyszerűsített "_a, 149, 49, 105, tfEgyszeruKeszites);
+    // Its picture stands right of the text.
+    if (QWidget* w = simplified->Widget()) w->setLayoutDirection(Qt::RightToLeft);
     AddLink("labBefizetes", "Kiegyenlítések"_a, kCol3, 152, "Számlák banki vagy kp. kiegyenlítései"_a, tfBefizetesKereses);
     AddButton("btnBefizetes", "", kCol3 + 181, 149, 26, tfBefizetesKeszites);
     AddLink("labSzamlatombok", "Számlatömbök"_a, kCol2, 52, "Számlatömbök jellemzői és kapcsolatai"_a, tfSzamlaAllomany);

@@ -131,11 +131,15 @@ bool DBWListConnector::print(int fromPage, int toPage, int printKind, int, bool 
     if (result && ownPrint) {
         TXyPrevPrnPrintout printout("test", info_);
         TXyPrinter* printer = info_->GetPrinterA();
+        // The job's printer lives as long as the connector: a print without a range must not
+        // inherit the range of the one before it.
+        auto& data = printer->GetSetup();
         if (fromPage > 0 && toPage > 0) {
-            auto& data = printer->GetSetup();
             data.Flags |= 2;
             data.FromPage = fromPage;
             data.ToPage = toPage;
+        } else {
+            data.Flags &= ~2u;
         }
         printer->Print(window_, nullptr, 1, printout, 0);
     }

@@ -1,5 +1,6 @@
 #include "tervix/forms/startlap/startlapmodule.h"
 
+#include <QTreeWidget>
 #include <cstring>
 
 #include "platform/sys/files.h"
@@ -201,6 +202,16 @@ TStartlapMenuForm::TStartlapMenuForm(TComponent* owner) : TQzBaseForm(owner) {
     for (TListView* lv : {lvNews, lvHistory}) {
         lv->SetColor(13623782);
         PageFont(lv->Font(), 13, false, clWindowText);
+        // Report rows without column heads or a border, read-only, selected as whole rows; the
+        // long description column runs out under the page edge rather than under a scroll bar.
+        if (auto* view = qobject_cast<QTreeWidget*>(lv->Widget())) {
+            view->setHeaderHidden(true);
+            view->setFrameShape(QFrame::NoFrame);
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view->setFocusPolicy(Qt::NoFocus);
+        }
     }
     panBrowser = Place<TPanel>(panMain, "panBrowser", alClient, 100);
     panBrowser->SetBevelOuter(bvNone);

@@ -4,17 +4,22 @@
 // the modules not built yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
 #include "platform/sys/inifiles.h"
 #include "platform/sys/literal.h"
+#include "platform/vcl/shell.h"
 #include "tests/tervix/framekit/fixture.h"
 #include "testutil.h"
 #include "tervix/db/engine/dkysession.h"
+#include "tervix/forms/central/helpdocument.h"
 #include "tervix/forms/central/stubmodules.h"
 #include "tervix/forms/central/tervixmodule.h"
 #include "tervix/forms/central/tervixtexts.h"
@@ -318,10 +323,64 @@ TEST_F(CentralTest, BiltoIniLivesInTheConfigurationFolder) {
     ASSERT_TRUE(sys::AtomicWriteFile(bilto, "[modulok]\r\nDBPATH=/adat/qzdb\r\n"));
     Start();
     EXPECT_GE(sys::FileAge(bilto), age);
-    // A configuration folder that cannot be written does not stop the module.
+    // A configuration folder that cannot be written does not stop the module; the failed write
+    // is logged as a warning.
+    struct Log : MessageMachine {
+        void Message(char kind, const AnsiString& text) override { lines.push_back(std::string(1, kind) + text.str()); }
+        void MessageText(const AnsiString& text) override { lines.push_back(text.str()); }
+        std::vector<std::string> lines;
+    } log;
+    context.messageLog = &log;
     context.cfgDir = sys::JoinPath(dir, "nincs/ilyen");
     Start();
     EXPECT_FALSE(sys::FileExists(sys::JoinPath(context.cfgDir, "bilto.ini")));
+    const auto warning = std::find_if(log.lines.begin(), log.lines.end(),
+                                      [](const std::string& l) { return l.find("bilto.ini") != std::string::npos; });
+    ASSERT_NE(warning, log.lines.end()) << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(warning->rfind("w", 0), 0u);
+    module.reset();
+    context.messageLog = nullptr;
+}
+
+// Help pages come only from the documentation folder: a topic is a page name, never a path, a
+// link out of the folder or a command.
+TEST_F(CentralTest, HelpDocumentsOnlyFromTheDocumentationFolder) {
+    const AnsiString doc = sys::JoinPath(dir, "doc");
+    ASSERT_TRUE(sys::ForceDirectories(doc));
+    for (const char* page : {"index.html", "Számlák.html"})
+        ASSERT_TRUE(sys::AtomicWriteFile(sys::JoinPath(doc, AnsiString(sys::FromUtf8(page))), "<html></html>"));
+    ASSERT_TRUE(sys::AtomicWriteFile(sys::JoinPath(dir, "titok.html"), "x"));
+    ASSERT_EQ(::symlink(sys::ToOsPath(sys::JoinPath(dir, "titok.html")).c_str(),
+                        sys::ToOsPath(sys::JoinPath(doc, "kifele.html")).c_str()),
+              0);
+    struct Case {
+        const char* topic;  // UTF-8
+        const char* page;   // expected page in the folder, "" none
+    };
+    const Case cases[] = {
+        {nullptr, "index.html"},  {"", "index.html"},       {"Számlák", "Számlák.html"},
+        {"nincs", ""},            {"../titok", ""},         {"..", ""},
+        {"/etc/passwd", ""},      {"a\\b", ""},           {"kifele", ""},
+        {"-x", ""},               {".rejtett", ""},         {"http://pelda.hu/x", ""},
+        {"x; rm -rf ~", ""},      {"sor\nvege", ""},
+    };
+    std::vector<AnsiString> opened;
+    vcl::SetShellOpenHook([&](const AnsiString& target, bool) {
+        opened.push_back(target);
+        return true;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic ? c.topic : "(none)");
+        const AnsiString topic = c.topic ? AnsiString(sys::FromUtf8(c.topic)) : AnsiString();
+        const AnsiString path = HelpDocumentPath(doc, c.topic ? topic.c_str() : nullptr);
+        const AnsiString want = *c.page ? sys::JoinPath(doc, AnsiString(sys::FromUtf8(c.page))) : AnsiString();
+        EXPECT_EQ(path, want);
+        opened.clear();
+        EXPECT_EQ(OpenHelpDocument(doc, c.topic ? topic.c_str() : nullptr), *c.page != 0);
+        EXPECT_EQ(opened.size(), *c.page ? 1u : 0u);
+    }
+    vcl::SetShellOpenHook(nullptr);
+    EXPECT_TRUE(HelpDocumentPath(sys::JoinPath(dir, "nincsdoc"), nullptr).IsEmpty());
 }
 
 TEST_F(CentralTest, RegisteredStubsAnswerEveryFunction) {

@@ -219,6 +219,10 @@ TEST_F(DbFormReportTest, PrintedPagesAndExportsTurnIntoPictures) {
     EXPECT_FALSE(sys::FileExists(form->exportFileName));
     form->exportFileName = sys::JoinPath(dir, "partnerek.xls");
     EXPECT_FALSE(form->printRec(0, 0, 0, 0, -14, 1));
+    EXPECT_FALSE(sys::FileExists(form->exportFileName));
+    // Kinds without a writer ask for no file name.
+    form->exportFileName = AnsiString();
+    for (int kind : {-14, -15, -17}) EXPECT_FALSE(form->printRec(0, 0, 0, 0, kind, 1)) << kind;
     EXPECT_EQ(asked, 1);
     std::string text;
     ASSERT_TRUE(sys::ReadFileBytes(sys::JoinPath(dir, "partnerek.txt"), text));
@@ -231,6 +235,27 @@ TEST_F(DbFormReportTest, PrintedPagesAndExportsTurnIntoPictures) {
     EXPECT_FALSE(QImage(QString::fromStdString(Shots() + "/dataform_printed-1.png")).isNull());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Shots() + "/dataform_printed-2.png")));
     EXPECT_FALSE(QImage(QString::fromStdString(Shots() + "/dataform_export-2.png")).isNull());
+}
+
+// A file chosen in the save dialog that already exists stays as it was until a whole new file
+// replaces it: an export whose report does not run leaves it untouched.
+TEST_F(DbFormReportTest, AnExistingFileIsReplacedOnlyByAWholeExport) {
+    const AnsiString file = sys::JoinPath(dir, "meglevo.pdf");
+    vcl::SetDialogHook([&](DialogKind, const AnsiString&, AnsiString& path) {
+        path = file;
+        return true;
+    });
+    for (bool runs : {false, true}) {
+        SCOPED_TRACE(runs);
+        ASSERT_TRUE(sys::AtomicWriteFile(file, "régi tartalom"));
+        form->allowRefresh = runs;
+        EXPECT_EQ(form->printRec(0, 0, 0, 0, -11, 1), runs);
+        std::string bytes;
+        ASSERT_TRUE(sys::ReadFileBytes(file, bytes));
+        if (runs) EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+        else EXPECT_EQ(bytes, "régi tartalom");
+        EXPECT_FALSE(sys::PathExists(file + ".probe"));
+    }
 }
 
 TEST_F(DbFormReportTest, OrientationMessageRendersAgain) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
@@ -31,6 +33,17 @@ protected:
         else setenv("TMPDIR", oldTmp.c_str(), 1);
         sys::RemoveDirTree(dir);
     }
+    // A shown list dialog that owns a connector to the three-page test list.
+    TListDialogForm* OpenDialog(DBWListConnector*& connector) {
+        auto* form = new TListDialogForm(nullptr, nullptr);
+        form->SetBounds(0, 0, 900, 700);
+        form->Show();
+        connector = listjob::MakeConnector();
+        connector->attach(form->panPreviewParent->Widget(), dir.c_str(), "LISTA");
+        listjob::Prepare(connector, dir);
+        form->setListConnector(connector);
+        return form;
+    }
     AnsiString dir;
     std::string oldTmp;
 };
@@ -49,13 +62,8 @@ TEST_F(ListDialogTest, AttachNamesAndPaths) {
 }
 
 TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
-    auto* form = new TListDialogForm(nullptr, nullptr);
-    form->SetBounds(0, 0, 900, 700);
-    form->Show();
-    DBWListConnector* connector = listjob::MakeConnector();
-    connector->attach(form->panPreviewParent->Widget(), dir.c_str(), "LISTA");
-    listjob::Prepare(connector, dir);
-    form->setListConnector(connector);
+    DBWListConnector* connector = nullptr;
+    TListDialogForm* form = OpenDialog(connector);
 
     form->setPreviewMode(1);
     EXPECT_TRUE(form->isPreviewActive());
@@ -108,7 +116,9 @@ TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
     form->setPreviewMode(1);
     EXPECT_EQ(listjob::ListsMade(connector), 2);
     const std::string second = listjob::QueueFile(connector);
-    if (second != queue) EXPECT_FALSE(sys::FileExists(queue));
+    if (second != queue) {
+        EXPECT_FALSE(sys::FileExists(queue));
+    }
     // A print kind other than the printer toggles the page; 5 is only stored.
     EXPECT_TRUE(form->printRec(0, 0, 0, 0, -11, 1));
     EXPECT_EQ(form->viewMode, 0);
@@ -116,6 +126,62 @@ TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
     EXPECT_EQ(form->viewMode, 5);
     delete form;  // releases the connector, its job and its queue files
     EXPECT_FALSE(sys::FileExists(second));
+}
+
+// The printer kind prints the list without leaving the page, a page range when both ends are
+// given and the whole list after a ranged print when they are not; without a connector both
+// pages say what is missing.
+TEST_F(ListDialogTest, PrinterKindPrintsTheQueueAndAMissingConnectorIsReported) {
+    struct Dialog : TListDialogForm {
+        Dialog() : TListDialogForm(nullptr, nullptr) {}
+        void reportException(const AnsiString& text, const char* detail) override { details.push_back(detail); }
+        std::vector<std::string> details;
+    };
+    auto* bare = new Dialog;
+    bare->Show();
+    bare->setPreviewMode(1);
+    EXPECT_TRUE(bare->isPreviewActive());
+    EXPECT_FALSE(bare->printRec(0, 0, 0, 0, -2, 1));
+    EXPECT_EQ(bare->details, (std::vector<std::string>{"Hiányzik a ListConnector."_a.str(), "printRec()"}));
+    delete bare;
+
+    DBWListConnector* connector = nullptr;
+    TListDialogForm* form = OpenDialog(connector);
+    form->setPreviewMode(1);
+    ASSERT_EQ(connector->getPageCount(), 3);
+    // The PDF printer writes into its output folder.
+    const AnsiString folder = sys::JoinPath(dir, "pdf");
+    struct Range {
+        int from, to, pages;
+    };
+    for (const Range& r : {Range{2, 2, 1}, Range{0, 3, 3}, Range{2, 0, 3}}) {
+        SCOPED_TRACE(r.from * 10 + r.to);
+        sys::RemoveDirTree(folder);
+        ASSERT_TRUE(sys::ForceDirectories(folder));
+        EXPECT_TRUE(form->printRec(r.from, r.to, 0, 0, -2, 1));
+        EXPECT_TRUE(form->isPreviewActive()) << "printing stays on the preview page";
+        const std::vector<AnsiString> files = sys::ListFiles(folder, "*.pdf");
+        ASSERT_EQ(files.size(), 1u);
+        const AnsiString pdf = sys::JoinPath(folder, files[0]);
+        const std::string cmd = "pdfinfo '" + sys::ToOsPath(pdf) + "' | grep -q '^Pages: *" + std::to_string(r.pages) + "$'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    delete form;
+}
+
+// The list bar shows the skin's zoom pictures until a subclass picks pictures of the form's
+// image list for its zoom actions.
+TEST_F(ListDialogTest, ZoomPicturesFromTheFormsImageList) {
+    TImageList images(nullptr);
+    for (bool chosen : {false, true}) {
+        TListDialogForm form(nullptr, nullptr);
+        form.imageList = &images;
+        if (chosen) form.pageWidthImage = 7, form.pageHeightImage = 8, form.pageOptImage = 9;
+        form.Show();
+        Application->ProcessMessages();
+        EXPECT_EQ(form.actionManager->Images, chosen ? &images : form.zoomImages);
+        EXPECT_EQ(form.PageOptAct->ImageIndex, chosen ? 9 : 2);
+    }
 }
 
 TEST_F(ListDialogTest, QueueKeptForAnotherReader) {

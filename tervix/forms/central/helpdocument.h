@@ -1,0 +1,12 @@
+// The program's help documents: the HTML pages of its documentation folder, opened by topic.
+#pragma once
+#include "platform/sys/ansistring.h"
+
+// The page of a topic in the documentation folder: "<topic>.html", or "index.html" without a
+// topic. Empty unless the topic is a plain name (no folder separators, no "..", no drive or
+// scheme, no control characters, not starting with "." or "-") and the page is a regular file
+// that lies inside the folder once links are followed.
+AnsiString HelpDocumentPath(const AnsiString& docFolder, const char* topic);
+
+// Opens the page of the topic with the desktop's viewer; false when there is no such page.
+bool OpenHelpDocument(const AnsiString& docFolder, const char* topic);
