@@ -395,6 +395,12 @@ void AppendTextLine(TDBWSzamlatetelCDS* t, const SzamlaKulcs& k, int sorszam, co
     t->Post();
 }
 
+// Empties what a source's read fills, except the lines, which collect every source's.
+void ClearForras(QzSzamlazas::FillSzamlaParams& p) {
+    for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{p.fej, p.anyagkontir, p.cim, p.ceg}) Clear(ds);
+    if (p.megj) p.megj->clear();
+}
+
 SzamlaKulcs FejKulcs(TDBWSzamlafejCDS* fej) {
     return {fej->allomanyjelleg->AsInteger(), fej->allomanykod->AsInteger(), fej->tetelszam->AsInteger()};
 }
@@ -439,7 +445,7 @@ int QzSzamlazas::FillSzamla(int kind, FillSzamlaParams& p) {
     return result;
 }
 
-int QzSzamlazas::MasolSzamla(FillSzamlaParams& p, int mod) {
+int QzSzamlazas::olvasForras(FillSzamlaParams& p, const SzamlaKulcs& forras, bool tetelekkel) {
     EnsureRow(p.fej);
     EnsureRow(p.ceg);
     CDSRecStore<szamlafej_rec, SZAMLAFEJ> fs(p.fej, -1);
@@ -449,8 +455,12 @@ int QzSzamlazas::MasolSzamla(FillSzamlaParams& p, int mod) {
     CDSRecStore<szlaanyagkontir_rec, SZLAANYAGKONTIR> ks(p.anyagkontir);
     std::optional<BlobRecStore<szmegj_rec, SZMEGJ>> ms;
     if (p.megj) ms.emplace(p.megj);
-    const int s = szamla_->ReadSzamla(&fs, &ts, p.cim ? &cs : nullptr, p.ceg ? &gs : nullptr, ms ? &*ms : nullptr,
-                                      nullptr, p.anyagkontir ? &ks : nullptr, p.forras, 0);
+    return szamla_->ReadSzamla(&fs, tetelekkel ? &ts : nullptr, p.cim ? &cs : nullptr, p.ceg ? &gs : nullptr,
+                               ms ? &*ms : nullptr, nullptr, p.anyagkontir ? &ks : nullptr, forras, 0);
+}
+
+int QzSzamlazas::MasolSzamla(FillSzamlaParams& p, int mod) {
+    const int s = olvasForras(p, p.forras, true);
     if (s != 0) return s;
     if (Stornozo(p.fej)) return kStornozoSzamla;
     const SzamlaKulcs k = FejKulcs(p.fej);
@@ -564,8 +574,7 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
     bool vegszamlak = false;
     const SzamlaKulcs forras = p.forras;
     for (int32_t serial : serials) {
-        for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{p.fej, p.anyagkontir, p.cim, p.ceg}) Clear(ds);
-        if (p.megj) p.megj->clear();
+        ClearForras(p);
         p.forras = {forras.allomanyjelleg, forras.allomanykod, serial};
         result = MasolSzamla(p, 2);
         if (result != 0) break;
@@ -591,6 +600,13 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
         vegszamlak = true;
     }
     p.forras = forras;
+    if (result == 0 && serials.size() > 1) {
+        // The header, address, seller block, note and stock link are those of the first source
+        // of the list, whose lines open the invoice; the loop left the last one's.
+        ClearForras(p);
+        result = olvasForras(p, {forras.allomanyjelleg, forras.allomanykod, serials.front()}, false);
+        if (result == 0) SyncSzamlafejAllomanyAzon(p.fej, 2);
+    }
     if (result == 0) {
         TDBWSzamlafejCDS* f = p.fej;
         f->Edit();
@@ -608,10 +624,14 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
             f->vegtetelszam->SetAsInteger(-settled.tetelszam);
         }
         f->Post();
-        if (p.anyagkontir && p.anyagkontir->RecordCount() > 0) {
-            p.anyagkontir->Edit();
+        // The first posted source's reference, marked, even when the first source has no link
+        // record: the goods of that source left the stock already.
+        if (p.anyagkontir && (p.anyagkontir->RecordCount() > 0 || !ref.IsEmpty())) {
+            if (p.anyagkontir->RecordCount() > 0) p.anyagkontir->Edit();
+            else p.anyagkontir->Append();
             if (ref.IsEmpty()) p.anyagkontir->anyagtetelszam->Clear();
             else p.anyagkontir->anyagtetelszam->SetAsString(ref);
+            p.anyagkontir->arukonyvszam->Clear();
             p.anyagkontir->Post();
         }
         szamitasTombbel(p, p.cel.allomanyjelleg, p.cel.allomanykod);

@@ -138,6 +138,9 @@ private:
     int futas(const SzamlaKulcs& elso, int32_t utolso, int mode, int checkMode, int32_t raktar, int* szamlalo);
     int konyvelesFrame(const SzamlaKulcs& elso, int32_t utolso, int mode, int checkMode, int32_t raktar,
                        int* szamlalo, bool flag);
+    // A source invoice into the editing datasets (the header and seller block overwrite their
+    // current row, the rest append); the lines only when asked.
+    int olvasForras(FillSzamlaParams& p, const SzamlaKulcs& forras, bool tetelekkel);
     int bizonylatbolEgy(FillSzamlaParams& p);
     int bizonylatbolTobb(FillSzamlaParams& p);
     void szamitasTombbel(FillSzamlaParams& p, int jelleg, int kod);

@@ -260,7 +260,7 @@ TEST_F(FillTest, FinalInvoiceFromOneDeliveryNote) {
 TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
     const int32_t d1 = issue({WLine("A", 1), WLine("B", 2)}, 8, 1);
     const int32_t d2 = issue({WLine("B", 3)}, 8, 1);
-    const int32_t d3 = issue({WLine("A", 4), WLine("A", 5), WLine("B", 6)}, 8, 1);
+    const int32_t d3 = issue({WLine("A", 4), WLine("A", 5), WLine("B", 6)}, 8, 1, "V3");
     ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d2}, 1, 4, true, true), 0);
     Editing e({1, 1, 0}, {8, 1, 0});
     loadPads(e);
@@ -274,6 +274,9 @@ TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
     // posted through the second note's document: not posted again at print
     EXPECT_STREQ(e.kontir->anyagtetelszam->AsString().c_str(), "(R1-4)");
     EXPECT_EQ(e.fej->allomanyjelleg->AsInteger(), 1);
+    // the header is the first listed source's, settled by the insert
+    EXPECT_STREQ(e.fej->vevokod->AsString().c_str(), "V3");
+    EXPECT_EQ(e.fej->vegtetelszam->AsInteger(), -d3);
 
     // stored, every source is settled by the final invoice
     int32_t serial = 0;
