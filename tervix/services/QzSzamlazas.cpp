@@ -165,14 +165,12 @@ int QzSzamlazas::CalcSzamlaVegosszeg(const SzamlaKulcs& elso, int32_t utolso, bo
 
 void QzSzamlazas::KerekitesSor(TDBWSzamlafejCDS*, TDBWSzamlatetelCDS* t, TField* szoveg, bool flag) {
     const AnsiString text(kKerekitesSzoveg);
+    AutoBookmark back(t);  // the row the caller stood on, unless it was the removed line
     for (t->First(); !t->Eof();) {
         if (t->megnevezes->AsString() == text) t->Delete();
         else t->Next();
     }
-    if (!flag) {
-        t->First();
-        return;
-    }
+    if (!flag) return;
     double net = 0, vat = 0;
     int32_t jelleg = 0, kod = 0, szam = 0, maxSor = 0;
     bool first = true;
@@ -214,7 +212,6 @@ void QzSzamlazas::KerekitesSor(TDBWSzamlafejCDS*, TDBWSzamlatetelCDS* t, TField*
         if (szoveg) szoveg->SetAsString("AKK");
         t->Post();
     }
-    t->First();
 }
 
 int QzSzamlazas::CountTetelek(TDBWSzamlatetelCDS* t) {

@@ -72,7 +72,9 @@ TEST(SzamlaOsszegTest, LinesAndTotalsWithThePadsRounding) {
         t->First();
         EXPECT_DOUBLE_EQ(t->devnettoertek->AsFloat(), c.devNet) << c.what;
         EXPECT_DOUBLE_EQ(t->devkialar->AsFloat(), c.devPrice) << c.what;
-        if (c.lines.size() == 1) EXPECT_DOUBLE_EQ(t->bruttoertek->AsFloat(), c.gross) << c.what;
+        if (c.lines.size() == 1) {
+            EXPECT_DOUBLE_EQ(t->bruttoertek->AsFloat(), c.gross) << c.what;
+        }
     }
 }
 
@@ -105,6 +107,16 @@ TEST(SzamlaOsszegTest, CashRoundingToFiveForints) {
         EXPECT_EQ(t->RecordCount(), 1);
         EXPECT_EQ(QzSzamlazas::CountTetelek(t.get()), 1);
     }
+    // the caller stays on the row it stood on
+    LocalCds<TDBWSzamlatetelCDS> t;
+    AddItem(t.get(), 1, 1002, 0);
+    t->Edit();
+    t->nettoertek->SetAsFloat(1002);
+    t->Post();
+    AddItem(t.get(), 0, 0, 0, "Megjegyzés"_cp);
+    QzSzamlazas::KerekitesSor(nullptr, t.get(), nullptr, true);
+    EXPECT_EQ(t->RecordCount(), 3);
+    EXPECT_STREQ(t->megnevezes->AsString().c_str(), "Megjegyzés"_cp);
 }
 
 TEST(SzamlaOsszegTest, StockReferences) {
@@ -410,7 +422,9 @@ TEST_F(FillTest, StockCheckOfInvoiceLines) {
         char code[17] = {};
         EXPECT_EQ(qz->CheckSzamlaKeszlet(t.get(), &stock, &code, true, true), c.result) << c.what;
         EXPECT_STREQ(code, c.code) << c.what;
-        if (c.result == 4) EXPECT_DOUBLE_EQ(stock, 100) << c.what;
+        if (c.result == 4) {
+            EXPECT_DOUBLE_EQ(stock, 100) << c.what;
+        }
     }
 }
 
