@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sys/literal.h"
@@ -567,6 +568,10 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
     int counter = 0;
     int result = 0;
     AnsiString ref;  // the first source's stock reference, marked as posted through it
+    // The line numbers of the sources whose goods left the stock already, and whether any
+    // source has not been posted.
+    std::vector<std::pair<int, int>> postedLines;
+    bool unposted = false;
     SzamlaKulcs settled;
     bool vegszamlak = false;
     const SzamlaKulcs forras = p.forras;
@@ -581,9 +586,14 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
             break;
         }
         const SzamlaKulcs k = FejKulcs(f);
-        if (p.anyagkontir && p.anyagkontir->RecordCount() > 0 && ref.IsEmpty())
-            ref = p.anyagkontir->anyagtetelszam->AsString();
+        const AnsiString own = p.anyagkontir && p.anyagkontir->RecordCount() > 0
+                                   ? p.anyagkontir->anyagtetelszam->AsString()
+                                   : AnsiString();
+        if (ref.IsEmpty()) ref = own;
+        const int from = counter + 1;
         Atkulcsol(p.tetelek, k, p.cel, counter);
+        if (own.IsEmpty()) unposted = true;
+        else postedLines.emplace_back(from, counter);
         const bool vegszamla = (k.allomanyjelleg == DBWSzamla::kSzallitolevel ||
                                 k.allomanyjelleg == DBWSzamla::kEgyebBizonylat) &&
                                p.cel.allomanyjelleg == DBWSzamla::kSzamla;
@@ -597,6 +607,22 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
         vegszamlak = true;
     }
     p.forras = forras;
+    if (result == 0 && unposted && !postedLines.empty()) {
+        // Posted and unposted sources together: the invoice carries no reference, so its
+        // printing posts the goods of the unposted sources, and the lines of the posted ones
+        // name no warehouse, so their goods do not leave the stock a second time.
+        ref = AnsiString();
+        TDBWSzamlatetelCDS* t = p.tetelek;
+        for (t->First(); !t->Eof(); t->Next()) {
+            const int n = t->tetelsorszam->AsInteger();
+            for (const auto& [lo, hi] : postedLines)
+                if (n >= lo && n <= hi && !t->raktarkod->IsNull()) {
+                    t->Edit();
+                    t->raktarkod->Clear();
+                    t->Post();
+                }
+        }
+    }
     if (result == 0 && serials.size() > 1) {
         // The header, address, seller block, note and stock link are those of the first source
         // of the list, whose lines open the invoice; the loop left the last one's.

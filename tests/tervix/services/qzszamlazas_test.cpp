@@ -273,6 +273,9 @@ TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
     const int32_t d1 = issue({WLine("A", 1), WLine("B", 2)}, 8, 1);
     const int32_t d2 = issue({WLine("B", 3)}, 8, 1);
     const int32_t d3 = issue({WLine("A", 4), WLine("A", 5), WLine("B", 6)}, 8, 1, "V3");
+    // every note posted to stock through a document of its own
+    ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d3}, 1, 2, true, true), 0);
+    ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d1}, 1, 3, true, true), 0);
     ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d2}, 1, 4, true, true), 0);
     Editing e({1, 1, 0}, {8, 1, 0});
     loadPads(e);
@@ -283,8 +286,8 @@ TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
                                                    "8 B", "9 " + ref(d2)}));
     for (e.tetelek->First(); !e.tetelek->Eof(); e.tetelek->Next())
         EXPECT_EQ(e.tetelek->tetelszam->AsInteger(), 0);
-    // posted through the second note's document: not posted again at print
-    EXPECT_STREQ(e.kontir->anyagtetelszam->AsString().c_str(), "(R1-4)");
+    // posted through the notes' documents: not posted again at print
+    EXPECT_STREQ(e.kontir->anyagtetelszam->AsString().c_str(), "(R1-2)");
     EXPECT_EQ(e.fej->allomanyjelleg->AsInteger(), 1);
     // the header is the first listed source's, settled by the insert
     EXPECT_STREQ(e.fej->vevokod->AsString().c_str(), "V3");
@@ -298,6 +301,30 @@ TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
     // a note with a final invoice refuses another
     Editing again({1, 1, 0}, {8, 1, d1});
     EXPECT_EQ(qz->FillSzamla(QzSzamlazas::kBizonylatbol8, again.p), QzSzamlazas::kMarVegszamlazott);
+}
+
+TEST_F(FillTest, FinalInvoiceFromPostedAndUnpostedNotes) {
+    const int32_t d1 = issue({WLine("A", 2), szamlatest::Line("", 0)}, 8, 1);
+    const int32_t d2 = issue({WLine("B", 3)}, 8, 1);
+    ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d1}, 1, 4, true, true), 0);
+    Editing e({1, 1, 0}, {8, 1, 0});
+    loadPads(e);
+    e.p.forrasLista = AnsiString::Format("%d,%d", d1, d2);
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kBizonylatbol6, e.p), 0);
+    // the posted note's lines name no warehouse, the invoice no reference
+    std::vector<int32_t> warehouses;
+    for (e.tetelek->First(); !e.tetelek->Eof(); e.tetelek->Next())
+        warehouses.push_back(e.tetelek->raktarkod->AsInteger());
+    EXPECT_EQ(warehouses, (std::vector<int32_t>{0, 0, 0, 1, 0}));
+    EXPECT_TRUE(e.kontir->anyagtetelszam->AsString().IsEmpty());
+    // printed, only the unposted note's goods leave the stock
+    int32_t serial = 0;
+    ASSERT_EQ(e.insert(*szsvc, serial), 0);
+    int counter = 0;
+    ASSERT_EQ(qz->NyomtatSzamla(SzamlaKulcs{1, 1, serial}, serial, counter, QzSzamlazas::kCsakUjat, 1, 0, true), 0);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 100);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "B"), 97);
+    EXPECT_EQ(reference(serial).substr(0, 3), "R1-");
 }
 
 TEST_F(FillTest, InvoiceFromAStockDocument) {
