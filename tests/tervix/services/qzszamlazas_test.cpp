@@ -192,6 +192,19 @@ protected:
         CDSRecStore<szamlaallomany_rec, SZAMLAALLOMANY> store(e.tombok.get());
         ASSERT_EQ(szsvc->ReadSzamlaallomanyok(store, 0, true), 0);
     }
+    // Parameters 6/11 and 6/12: forint and foreign amounts at 2 decimals.
+    void amountDecimals() {
+        LocalCds<TDBWParamCDS> rows;
+        for (auto [index, value] : {std::pair{11, "2"}, std::pair{12, "2"}}) {
+            str50param_rec r{};
+            InitParamRec(&r, index, 6, 3, value, 15);
+            rows->Append();
+            rows->writeRecord(&r, 0);
+            rows->Post();
+        }
+        CDSRecStore<str50param_rec, dbrec::param::STR50PARAM> ps(rows.get());
+        ASSERT_EQ(qz->UpdateParam(ps, true), 0);
+    }
     std::unique_ptr<QzSzamlazas> qz;
 };
 
@@ -404,21 +417,30 @@ TEST_F(FillTest, StoredTotalsRecomputed) {
     const int32_t b = issue({WLine("A", 1, 10)});
     // without parameter 6/12 nothing is recomputed
     EXPECT_EQ(qz->CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, a}, 0, true), dbw::kNotFound);
-    LocalCds<TDBWParamCDS> rows;
-    for (auto [index, value] : {std::pair{11, "2"}, std::pair{12, "2"}}) {
-        str50param_rec r{};
-        InitParamRec(&r, index, 6, 3, value, 15);
-        rows->Append();
-        rows->writeRecord(&r, 0);
-        rows->Post();
-    }
-    CDSRecStore<str50param_rec, dbrec::param::STR50PARAM> ps(rows.get());
-    ASSERT_EQ(qz->UpdateParam(ps, true), 0);
+    amountDecimals();
     ASSERT_EQ(qz->CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, b}, a, true), 0);  // last below first: nothing
     EXPECT_DOUBLE_EQ(double{invoice(a).ertek}, 0);
     ASSERT_EQ(qz->CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, a}, dbw::kMaxLong, true), 0);
     EXPECT_DOUBLE_EQ(double{invoice(a).ertek}, 1269.99);
     EXPECT_DOUBLE_EQ(double{invoice(b).ertek}, 12.7);
+}
+
+TEST_F(FillTest, FilledAndRecomputedTotalsAgree) {
+    // a pad with whole net amounts and VAT at 2 decimals: the totals add each line's VAT at the
+    // VAT decimals, when an invoice is filled and when its stored total is recomputed
+    szamlaallomany_rec pad = Pad(1, 3);
+    pad.kerekertek = 1;
+    put(szamla, SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{pad});
+    amountDecimals();
+    const int32_t s = issue({WLine("A", 1, 10.03), WLine("B", 1, 10.03)}, 1, 3);
+    Editing e({1, 3, 0}, {1, 3, s});
+    loadPads(e);
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kMasolat, e.p), 0);
+    EXPECT_DOUBLE_EQ(e.fej->nettoertek->AsFloat(), 20);
+    EXPECT_DOUBLE_EQ(e.fej->afaertek->AsFloat(), 5.4);  // 2 x 2.70, not 2 x 3
+    ASSERT_EQ(qz->CalcSzamlaVegosszeg(SzamlaKulcs{1, 3, s}, s, true), 0);
+    EXPECT_DOUBLE_EQ(double{invoice(s, 1, 3).ertek}, 25.4);
+    EXPECT_DOUBLE_EQ(e.fej->ertek->AsFloat(), 25.4);
 }
 
 TEST_F(FillTest, StockCheckOfInvoiceLines) {
