@@ -407,7 +407,7 @@ int DBWAnyag::postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, Anyagf
             l.raktarkod = h.raktarkod;
             l.tetelszam = h.tetelszam;
             l.tetelsorszam = counter++;
-            if (updateValues && checkMode == 1) {
+            if (updateValues && checkMode == kKeszletTilt) {
                 double stock = 0;
                 int s = GetKeszlet(h.raktarkod, l.cikkszam, &stock, false, &d);
                 if (s != 0 && s != dbw::kNotFound) {

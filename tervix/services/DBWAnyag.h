@@ -51,6 +51,15 @@ public:
     RDMDb* GetAnyagDb() const { return anyagDb_; }
     RDMDb* GetParamDb() const { return paramDb_; }
 
+    // Stock-check modes. The document checks (QzKeszletezes) and the posting take the same
+    // codes, so a caller hands one mode to both: kKeszletTilt stops the checks at a shortage and
+    // makes the posting refuse it (-100); kKeszletFigyelmeztet reports a shortage of the checks
+    // as a warning after the other findings and lets the posting through; kKeszletNelkul skips
+    // the stock test in both. Any other value stops the checks and refuses nothing here.
+    static constexpr int kKeszletTilt = 1;
+    static constexpr int kKeszletFigyelmeztet = 2;
+    static constexpr int kKeszletNelkul = 3;
+
     // ---- posting ----
     // Posts the documents of the header store with their lines (each document's lines after
     // the previous document's; a line whose raktarkod or tetelszam is neither 0 nor its
@@ -58,7 +67,7 @@ public:
     // warehouse's last number + 1), else it is the first document's number; on success it
     // holds the last posted number. A cancelled-document key with both parts set marks that
     // document cancelled. With updateValues the running totals and stock values follow each
-    // line (not in an auxiliary-journal warehouse); with checkMode 1 a line that would make the
+    // line (not in an auxiliary-journal warehouse); with kKeszletTilt a line that would make the
     // stock negative refuses the posting (-100). In "InsertRaktariKonyveles" with the flag.
     int InsertRaktariKonyveles(RecStore& headers, RecStore& lines, AnyagfejKulcs& numbering,
                                const AnyagfejKulcs* cancelled, bool updateValues, int checkMode, bool flag,

@@ -100,9 +100,11 @@ public:
         kNincsKonyvelendo = 11,
         kHianyzoErtek = 12,
     };
-    // Check modes: 2 collects a shortage and goes on, 3 skips the stock test, any other stops.
-    static constexpr int kFigyelmeztet = 2;
-    static constexpr int kKeszletNelkul = 3;
+    // Check modes, the posting's codes (DBWAnyag): 2 collects a shortage and goes on, 3 skips
+    // the stock test, any other stops at a shortage.
+    static constexpr int kKeszletTilt = DBWAnyag::kKeszletTilt;
+    static constexpr int kFigyelmeztet = DBWAnyag::kKeszletFigyelmeztet;
+    static constexpr int kKeszletNelkul = DBWAnyag::kKeszletNelkul;
 
     // The current line (no locks of its own). The stock out receives the stock read with a
     // finding.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sys/literal.h"
@@ -165,14 +166,12 @@ int QzSzamlazas::CalcSzamlaVegosszeg(const SzamlaKulcs& elso, int32_t utolso, bo
 
 void QzSzamlazas::KerekitesSor(TDBWSzamlafejCDS*, TDBWSzamlatetelCDS* t, TField* szoveg, bool flag) {
     const AnsiString text(kKerekitesSzoveg);
+    AutoBookmark back(t);  // the row the caller stood on, unless it was the removed line
     for (t->First(); !t->Eof();) {
         if (t->megnevezes->AsString() == text) t->Delete();
         else t->Next();
     }
-    if (!flag) {
-        t->First();
-        return;
-    }
+    if (!flag) return;
     double net = 0, vat = 0;
     int32_t jelleg = 0, kod = 0, szam = 0, maxSor = 0;
     bool first = true;
@@ -214,7 +213,6 @@ void QzSzamlazas::KerekitesSor(TDBWSzamlafejCDS*, TDBWSzamlatetelCDS* t, TField*
         if (szoveg) szoveg->SetAsString("AKK");
         t->Post();
     }
-    t->First();
 }
 
 int QzSzamlazas::CountTetelek(TDBWSzamlatetelCDS* t) {
@@ -395,6 +393,12 @@ void AppendTextLine(TDBWSzamlatetelCDS* t, const SzamlaKulcs& k, int sorszam, co
     t->Post();
 }
 
+// Empties what a source's read fills, except the lines, which collect every source's.
+void ClearForras(QzSzamlazas::FillSzamlaParams& p) {
+    for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{p.fej, p.anyagkontir, p.cim, p.ceg}) Clear(ds);
+    if (p.megj) p.megj->clear();
+}
+
 SzamlaKulcs FejKulcs(TDBWSzamlafejCDS* fej) {
     return {fej->allomanyjelleg->AsInteger(), fej->allomanykod->AsInteger(), fej->tetelszam->AsInteger()};
 }
@@ -439,7 +443,7 @@ int QzSzamlazas::FillSzamla(int kind, FillSzamlaParams& p) {
     return result;
 }
 
-int QzSzamlazas::MasolSzamla(FillSzamlaParams& p, int mod) {
+int QzSzamlazas::olvasForras(FillSzamlaParams& p, const SzamlaKulcs& forras, bool tetelekkel) {
     EnsureRow(p.fej);
     EnsureRow(p.ceg);
     CDSRecStore<szamlafej_rec, SZAMLAFEJ> fs(p.fej, -1);
@@ -449,8 +453,12 @@ int QzSzamlazas::MasolSzamla(FillSzamlaParams& p, int mod) {
     CDSRecStore<szlaanyagkontir_rec, SZLAANYAGKONTIR> ks(p.anyagkontir);
     std::optional<BlobRecStore<szmegj_rec, SZMEGJ>> ms;
     if (p.megj) ms.emplace(p.megj);
-    const int s = szamla_->ReadSzamla(&fs, &ts, p.cim ? &cs : nullptr, p.ceg ? &gs : nullptr, ms ? &*ms : nullptr,
-                                      nullptr, p.anyagkontir ? &ks : nullptr, p.forras, 0);
+    return szamla_->ReadSzamla(&fs, tetelekkel ? &ts : nullptr, p.cim ? &cs : nullptr, p.ceg ? &gs : nullptr,
+                               ms ? &*ms : nullptr, nullptr, p.anyagkontir ? &ks : nullptr, forras, 0);
+}
+
+int QzSzamlazas::MasolSzamla(FillSzamlaParams& p, int mod) {
+    const int s = olvasForras(p, p.forras, true);
     if (s != 0) return s;
     if (Stornozo(p.fej)) return kStornozoSzamla;
     const SzamlaKulcs k = FejKulcs(p.fej);
@@ -560,12 +568,15 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
     int counter = 0;
     int result = 0;
     AnsiString ref;  // the first source's stock reference, marked as posted through it
+    // The line numbers of the sources whose goods left the stock already, and whether any
+    // source has not been posted.
+    std::vector<std::pair<int, int>> postedLines;
+    bool unposted = false;
     SzamlaKulcs settled;
     bool vegszamlak = false;
     const SzamlaKulcs forras = p.forras;
     for (int32_t serial : serials) {
-        for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{p.fej, p.anyagkontir, p.cim, p.ceg}) Clear(ds);
-        if (p.megj) p.megj->clear();
+        ClearForras(p);
         p.forras = {forras.allomanyjelleg, forras.allomanykod, serial};
         result = MasolSzamla(p, 2);
         if (result != 0) break;
@@ -575,9 +586,14 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
             break;
         }
         const SzamlaKulcs k = FejKulcs(f);
-        if (p.anyagkontir && p.anyagkontir->RecordCount() > 0 && ref.IsEmpty())
-            ref = p.anyagkontir->anyagtetelszam->AsString();
+        const AnsiString own = p.anyagkontir && p.anyagkontir->RecordCount() > 0
+                                   ? p.anyagkontir->anyagtetelszam->AsString()
+                                   : AnsiString();
+        if (ref.IsEmpty()) ref = own;
+        const int from = counter + 1;
         Atkulcsol(p.tetelek, k, p.cel, counter);
+        if (own.IsEmpty()) unposted = true;
+        else postedLines.emplace_back(from, counter);
         const bool vegszamla = (k.allomanyjelleg == DBWSzamla::kSzallitolevel ||
                                 k.allomanyjelleg == DBWSzamla::kEgyebBizonylat) &&
                                p.cel.allomanyjelleg == DBWSzamla::kSzamla;
@@ -591,6 +607,29 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
         vegszamlak = true;
     }
     p.forras = forras;
+    if (result == 0 && unposted && !postedLines.empty()) {
+        // Posted and unposted sources together: the invoice carries no reference, so its
+        // printing posts the goods of the unposted sources, and the lines of the posted ones
+        // name no warehouse, so their goods do not leave the stock a second time.
+        ref = AnsiString();
+        TDBWSzamlatetelCDS* t = p.tetelek;
+        for (t->First(); !t->Eof(); t->Next()) {
+            const int n = t->tetelsorszam->AsInteger();
+            for (const auto& [lo, hi] : postedLines)
+                if (n >= lo && n <= hi && !t->raktarkod->IsNull()) {
+                    t->Edit();
+                    t->raktarkod->Clear();
+                    t->Post();
+                }
+        }
+    }
+    if (result == 0 && serials.size() > 1) {
+        // The header, address, seller block, note and stock link are those of the first source
+        // of the list, whose lines open the invoice; the loop left the last one's.
+        ClearForras(p);
+        result = olvasForras(p, {forras.allomanyjelleg, forras.allomanykod, serials.front()}, false);
+        if (result == 0) SyncSzamlafejAllomanyAzon(p.fej, 2);
+    }
     if (result == 0) {
         TDBWSzamlafejCDS* f = p.fej;
         f->Edit();
@@ -608,10 +647,14 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
             f->vegtetelszam->SetAsInteger(-settled.tetelszam);
         }
         f->Post();
-        if (p.anyagkontir && p.anyagkontir->RecordCount() > 0) {
-            p.anyagkontir->Edit();
+        // The first posted source's reference, marked, even when the first source has no link
+        // record: the goods of that source left the stock already.
+        if (p.anyagkontir && (p.anyagkontir->RecordCount() > 0 || !ref.IsEmpty())) {
+            if (p.anyagkontir->RecordCount() > 0) p.anyagkontir->Edit();
+            else p.anyagkontir->Append();
             if (ref.IsEmpty()) p.anyagkontir->anyagtetelszam->Clear();
             else p.anyagkontir->anyagtetelszam->SetAsString(ref);
+            p.anyagkontir->arukonyvszam->Clear();
             p.anyagkontir->Post();
         }
         szamitasTombbel(p, p.cel.allomanyjelleg, p.cel.allomanykod);

@@ -4,10 +4,9 @@
 // the cash rounding, prints a run of invoices with the stock posting it causes, and helps the
 // invoice form while it is edited.
 //
-// Printing runs in one named transaction over the invoice and the stock database: each
-// invoice of the run is posted to stock (QzKeszletezes) and marked printed together, and a
-// failure aborts the run, so no invoice is left booked without its print mark or the other
-// way round.
+// Printing posts each invoice of a run to stock (QzKeszletezes) and marks it printed in one
+// named transaction over the invoice and the stock database, so no invoice is left booked
+// without its print mark or the other way round; a failing invoice stops the run.
 #pragma once
 #include <cstdint>
 
@@ -138,6 +137,9 @@ private:
     int futas(const SzamlaKulcs& elso, int32_t utolso, int mode, int checkMode, int32_t raktar, int* szamlalo);
     int konyvelesFrame(const SzamlaKulcs& elso, int32_t utolso, int mode, int checkMode, int32_t raktar,
                        int* szamlalo, bool flag);
+    // A source invoice into the editing datasets (the header and seller block overwrite their
+    // current row, the rest append); the lines only when asked.
+    int olvasForras(FillSzamlaParams& p, const SzamlaKulcs& forras, bool tetelekkel);
     int bizonylatbolEgy(FillSzamlaParams& p);
     int bizonylatbolTobb(FillSzamlaParams& p);
     void szamitasTombbel(FillSzamlaParams& p, int jelleg, int kod);

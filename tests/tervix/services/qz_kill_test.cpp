@@ -114,7 +114,9 @@ TEST_F(KillTest, EveryInvoiceIsPrintedWithItsStockOrNeither) {
             }
         }
         close(pipeFds[0]);
-        if (done == 0) ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (done == 0) {
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
         if (last) {
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -154,7 +156,9 @@ TEST_F(KillTest, EveryInvoiceIsPrintedWithItsStockOrNeither) {
             ASSERT_EQ(anyagSvc.GetKeszlet(1, "B", &b, true), 0);
             EXPECT_DOUBLE_EQ(a, kStock - outA) << "round " << round;
             EXPECT_DOUBLE_EQ(b, kStock - outB) << "round " << round;
-            if (last) EXPECT_EQ(printed, kInvoices);
+            if (last) {
+                EXPECT_EQ(printed, kInvoices);
+            }
         }
         CloseSession(s);
         if (HasFailure()) break;

@@ -126,7 +126,9 @@ TEST_F(CheckTest, FindingsOfTheLines) {
         double stock = -1;
         EXPECT_EQ(qk->CheckTetelek(fej->get(), tetelek->get(), &line, &stock, c.mode, true), c.finding) << c.what;
         EXPECT_EQ(line, c.line) << c.what;
-        if (c.finding == Q::kKeszlethiany) EXPECT_DOUBLE_EQ(stock, 10) << c.what;
+        if (c.finding == Q::kKeszlethiany) {
+            EXPECT_DOUBLE_EQ(stock, 10) << c.what;
+        }
     }
 }
 
@@ -180,6 +182,35 @@ TEST_F(CheckTest, WholeDocument) {
     theirs->unlock(held);
     other->closeAll();
     other->close();
+}
+
+TEST_F(CheckTest, TheChecksAndThePostingTakeOneStockCheckMode) {
+    // one product on two outgoing lines, short only in their sum (stock 10); the cases run in
+    // order on the same stock: a refused posting leaves it, a posting through takes it below 0
+    using Q = QzKeszletezes;
+    struct Case {
+        int mode;
+        int finding;
+        int posting;
+        double after;
+    };
+    for (const Case& c : {Case{Q::kKeszletTilt, Q::kKeszlethiany, dbw::kRefused, 10},
+                          Case{Q::kFigyelmeztet, Q::kKeszlethiany, 0, -1},
+                          Case{Q::kKeszletNelkul, Q::kRendben, 0, -12}}) {
+        document(3, {{"A", 6}, {"A", 5}}, false, "P1");
+        fej->get()->Edit();
+        fej->get()->mozgastipus->SetAsInteger(1);
+        fej->get()->beki->SetAsInteger(255);  // outgoing
+        fej->get()->Post();
+        int line = 0;
+        EXPECT_EQ(qk->CheckKonyveles(fej->get(), tetelek->get(), &line, nullptr, c.mode, true, true), c.finding)
+            << c.mode;
+        CDSRecStore<anyagfej_rec, dbrec::anyag::ANYAGFEJ> hs(fej->get());
+        CDSRecStore<anyaglab_rec, dbrec::anyag::ANYAGLAB> ls(tetelek->get());
+        AnyagfejKulcs k{1, 0};
+        EXPECT_EQ(qk->InsertRaktariKonyveles(hs, ls, k, nullptr, c.mode, true), c.posting) << c.mode;
+        EXPECT_DOUBLE_EQ(balanceOf(1, "A"), c.after) << c.mode;
+    }
 }
 
 }  // namespace

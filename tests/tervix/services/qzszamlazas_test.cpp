@@ -72,7 +72,9 @@ TEST(SzamlaOsszegTest, LinesAndTotalsWithThePadsRounding) {
         t->First();
         EXPECT_DOUBLE_EQ(t->devnettoertek->AsFloat(), c.devNet) << c.what;
         EXPECT_DOUBLE_EQ(t->devkialar->AsFloat(), c.devPrice) << c.what;
-        if (c.lines.size() == 1) EXPECT_DOUBLE_EQ(t->bruttoertek->AsFloat(), c.gross) << c.what;
+        if (c.lines.size() == 1) {
+            EXPECT_DOUBLE_EQ(t->bruttoertek->AsFloat(), c.gross) << c.what;
+        }
     }
 }
 
@@ -105,6 +107,16 @@ TEST(SzamlaOsszegTest, CashRoundingToFiveForints) {
         EXPECT_EQ(t->RecordCount(), 1);
         EXPECT_EQ(QzSzamlazas::CountTetelek(t.get()), 1);
     }
+    // the caller stays on the row it stood on
+    LocalCds<TDBWSzamlatetelCDS> t;
+    AddItem(t.get(), 1, 1002, 0);
+    t->Edit();
+    t->nettoertek->SetAsFloat(1002);
+    t->Post();
+    AddItem(t.get(), 0, 0, 0, "Megjegyzés"_cp);
+    QzSzamlazas::KerekitesSor(nullptr, t.get(), nullptr, true);
+    EXPECT_EQ(t->RecordCount(), 3);
+    EXPECT_STREQ(t->megnevezes->AsString().c_str(), "Megjegyzés"_cp);
 }
 
 TEST(SzamlaOsszegTest, StockReferences) {
@@ -179,6 +191,19 @@ protected:
     void loadPads(Editing& e) {
         CDSRecStore<szamlaallomany_rec, SZAMLAALLOMANY> store(e.tombok.get());
         ASSERT_EQ(szsvc->ReadSzamlaallomanyok(store, 0, true), 0);
+    }
+    // Parameters 6/11 and 6/12: forint and foreign amounts at 2 decimals.
+    void amountDecimals() {
+        LocalCds<TDBWParamCDS> rows;
+        for (auto [index, value] : {std::pair{11, "2"}, std::pair{12, "2"}}) {
+            str50param_rec r{};
+            InitParamRec(&r, index, 6, 3, value, 15);
+            rows->Append();
+            rows->writeRecord(&r, 0);
+            rows->Post();
+        }
+        CDSRecStore<str50param_rec, dbrec::param::STR50PARAM> ps(rows.get());
+        ASSERT_EQ(qz->UpdateParam(ps, true), 0);
     }
     std::unique_ptr<QzSzamlazas> qz;
 };
@@ -260,7 +285,10 @@ TEST_F(FillTest, FinalInvoiceFromOneDeliveryNote) {
 TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
     const int32_t d1 = issue({WLine("A", 1), WLine("B", 2)}, 8, 1);
     const int32_t d2 = issue({WLine("B", 3)}, 8, 1);
-    const int32_t d3 = issue({WLine("A", 4), WLine("A", 5), WLine("B", 6)}, 8, 1);
+    const int32_t d3 = issue({WLine("A", 4), WLine("A", 5), WLine("B", 6)}, 8, 1, "V3");
+    // every note posted to stock through a document of its own
+    ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d3}, 1, 2, true, true), 0);
+    ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d1}, 1, 3, true, true), 0);
     ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d2}, 1, 4, true, true), 0);
     Editing e({1, 1, 0}, {8, 1, 0});
     loadPads(e);
@@ -271,9 +299,12 @@ TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
                                                    "8 B", "9 " + ref(d2)}));
     for (e.tetelek->First(); !e.tetelek->Eof(); e.tetelek->Next())
         EXPECT_EQ(e.tetelek->tetelszam->AsInteger(), 0);
-    // posted through the second note's document: not posted again at print
-    EXPECT_STREQ(e.kontir->anyagtetelszam->AsString().c_str(), "(R1-4)");
+    // posted through the notes' documents: not posted again at print
+    EXPECT_STREQ(e.kontir->anyagtetelszam->AsString().c_str(), "(R1-2)");
     EXPECT_EQ(e.fej->allomanyjelleg->AsInteger(), 1);
+    // the header is the first listed source's, settled by the insert
+    EXPECT_STREQ(e.fej->vevokod->AsString().c_str(), "V3");
+    EXPECT_EQ(e.fej->vegtetelszam->AsInteger(), -d3);
 
     // stored, every source is settled by the final invoice
     int32_t serial = 0;
@@ -283,6 +314,30 @@ TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
     // a note with a final invoice refuses another
     Editing again({1, 1, 0}, {8, 1, d1});
     EXPECT_EQ(qz->FillSzamla(QzSzamlazas::kBizonylatbol8, again.p), QzSzamlazas::kMarVegszamlazott);
+}
+
+TEST_F(FillTest, FinalInvoiceFromPostedAndUnpostedNotes) {
+    const int32_t d1 = issue({WLine("A", 2), szamlatest::Line("", 0)}, 8, 1);
+    const int32_t d2 = issue({WLine("B", 3)}, 8, 1);
+    ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{8, 1, d1}, 1, 4, true, true), 0);
+    Editing e({1, 1, 0}, {8, 1, 0});
+    loadPads(e);
+    e.p.forrasLista = AnsiString::Format("%d,%d", d1, d2);
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kBizonylatbol6, e.p), 0);
+    // the posted note's lines name no warehouse, the invoice no reference
+    std::vector<int32_t> warehouses;
+    for (e.tetelek->First(); !e.tetelek->Eof(); e.tetelek->Next())
+        warehouses.push_back(e.tetelek->raktarkod->AsInteger());
+    EXPECT_EQ(warehouses, (std::vector<int32_t>{0, 0, 0, 1, 0}));
+    EXPECT_TRUE(e.kontir->anyagtetelszam->AsString().IsEmpty());
+    // printed, only the unposted note's goods leave the stock
+    int32_t serial = 0;
+    ASSERT_EQ(e.insert(*szsvc, serial), 0);
+    int counter = 0;
+    ASSERT_EQ(qz->NyomtatSzamla(SzamlaKulcs{1, 1, serial}, serial, counter, QzSzamlazas::kCsakUjat, 1, 0, true), 0);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 100);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "B"), 97);
+    EXPECT_EQ(reference(serial).substr(0, 3), "R1-");
 }
 
 TEST_F(FillTest, InvoiceFromAStockDocument) {
@@ -362,21 +417,30 @@ TEST_F(FillTest, StoredTotalsRecomputed) {
     const int32_t b = issue({WLine("A", 1, 10)});
     // without parameter 6/12 nothing is recomputed
     EXPECT_EQ(qz->CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, a}, 0, true), dbw::kNotFound);
-    LocalCds<TDBWParamCDS> rows;
-    for (auto [index, value] : {std::pair{11, "2"}, std::pair{12, "2"}}) {
-        str50param_rec r{};
-        InitParamRec(&r, index, 6, 3, value, 15);
-        rows->Append();
-        rows->writeRecord(&r, 0);
-        rows->Post();
-    }
-    CDSRecStore<str50param_rec, dbrec::param::STR50PARAM> ps(rows.get());
-    ASSERT_EQ(qz->UpdateParam(ps, true), 0);
+    amountDecimals();
     ASSERT_EQ(qz->CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, b}, a, true), 0);  // last below first: nothing
     EXPECT_DOUBLE_EQ(double{invoice(a).ertek}, 0);
     ASSERT_EQ(qz->CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, a}, dbw::kMaxLong, true), 0);
     EXPECT_DOUBLE_EQ(double{invoice(a).ertek}, 1269.99);
     EXPECT_DOUBLE_EQ(double{invoice(b).ertek}, 12.7);
+}
+
+TEST_F(FillTest, FilledAndRecomputedTotalsAgree) {
+    // a pad with whole net amounts and VAT at 2 decimals: the totals add each line's VAT at the
+    // VAT decimals, when an invoice is filled and when its stored total is recomputed
+    szamlaallomany_rec pad = Pad(1, 3);
+    pad.kerekertek = 1;
+    put(szamla, SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{pad});
+    amountDecimals();
+    const int32_t s = issue({WLine("A", 1, 10.03), WLine("B", 1, 10.03)}, 1, 3);
+    Editing e({1, 3, 0}, {1, 3, s});
+    loadPads(e);
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kMasolat, e.p), 0);
+    EXPECT_DOUBLE_EQ(e.fej->nettoertek->AsFloat(), 20);
+    EXPECT_DOUBLE_EQ(e.fej->afaertek->AsFloat(), 5.4);  // 2 x 2.70, not 2 x 3
+    ASSERT_EQ(qz->CalcSzamlaVegosszeg(SzamlaKulcs{1, 3, s}, s, true), 0);
+    EXPECT_DOUBLE_EQ(double{invoice(s, 1, 3).ertek}, 25.4);
+    EXPECT_DOUBLE_EQ(e.fej->ertek->AsFloat(), 25.4);
 }
 
 TEST_F(FillTest, StockCheckOfInvoiceLines) {
@@ -407,7 +471,9 @@ TEST_F(FillTest, StockCheckOfInvoiceLines) {
         char code[17] = {};
         EXPECT_EQ(qz->CheckSzamlaKeszlet(t.get(), &stock, &code, true, true), c.result) << c.what;
         EXPECT_STREQ(code, c.code) << c.what;
-        if (c.result == 4) EXPECT_DOUBLE_EQ(stock, 100) << c.what;
+        if (c.result == 4) {
+            EXPECT_DOUBLE_EQ(stock, 100) << c.what;
+        }
     }
 }
 
