@@ -380,10 +380,16 @@ public:
 
 // The server of the benchmark: the one RDM_BENCH_PG names (a state folder of
 // scripts/pg-test-cluster), or a private cluster started for the run and stopped after it.
+// libpq's settings of the caller's environment (PGUSER, PGPORT ...) would lead the connections
+// elsewhere: the cluster is reached on its socket folder with libpq's defaults, as the tests do.
 struct Server {
     std::string state;
     bool own = false;
     Server() {
+        std::vector<std::string> names;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "PG", 2) == 0) names.emplace_back(*e, std::strcspn(*e, "="));
+        for (const auto& n : names) unsetenv(n.c_str());
         const char* given = std::getenv("RDM_BENCH_PG");
         if (given && *given) state = given;
         else {
