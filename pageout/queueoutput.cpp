@@ -36,6 +36,9 @@ void TQueueOutput::gotoPage(int n) {
     else
         queue_->GotoPage(n);
     currentPage_ = n;
+    // A page the reader cannot give ends the output with the reader's code; the reader would
+    // otherwise leave the page before it in place, printed again as if it were this one.
+    if (!queue_->isOK() && result_ == 0) result_ = queue_->GetClassStatus();
 }
 
 bool TQueueOutput::askRetry(const char* l1, const char* l2, const char* l3, const char* l4, const char* l5) {
@@ -70,7 +73,7 @@ void TQueueOutput::eachPage(const std::function<void()>& writePage) {
     for (copy_ = 1; copy_ <= job_->GetNumofCopy() && result_ == 0; ++copy_)
         for (int page = 1; page <= pageCount_ && result_ == 0; ++page) {
             gotoPage(page);
-            writePage();
+            if (result_ == 0) writePage();
         }
 }
 

@@ -38,6 +38,7 @@ protected:
     // Asks the progress window; a stop makes the result 101. True while the result is 0.
     bool goOn();
     // Loads page n unless it is the current one (the next page by NextPage, others by GotoPage).
+    // A page the reader fails on makes the result the reader's code.
     void gotoPage(int n);
     // Writes to the port or file, asking whether to try again while it fails (five lines of
     // the yes/no dialog); No makes the result 101. Nothing is written while the result is not 0,
@@ -48,7 +49,7 @@ protected:
     // 0, unless `always`.
     void passThrough(TRawPrintDC& dc, const char* data, size_t count, bool always = false);
     // For copy 1 to the job's copies and page 1 to the page count, while the result is 0: goes to
-    // the page and calls `writePage`.
+    // the page and, when it loaded, calls `writePage`.
     void eachPage(const std::function<void()>& writePage);
     // Starts a document named `name` on the job's printer (dc_); false, with the result 2141, when
     // there is no such printer or the document does not start.

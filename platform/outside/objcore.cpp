@@ -227,10 +227,13 @@ void StoreDb::MakeCurrent() {
 
 KeyObj::KeyObj(int field, const void* value, int length) : field_(field) {
     if (!value) return;
-    if (length < 0)
+    if (length < 0) {
         inPlace_ = value;
-    else
-        value_.assign(static_cast<const char*>(value), static_cast<size_t>(length));
+        return;
+    }
+    length_ = length;
+    value_.assign(static_cast<const char*>(value), static_cast<size_t>(length));
+    if (value_.size() < static_cast<size_t>(RDM_MAXKEYLEN)) value_.resize(RDM_MAXKEYLEN, '\0');
 }
 
 // ---- StoreObj ----

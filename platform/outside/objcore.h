@@ -182,19 +182,22 @@ private:
 };
 
 // A key of a record object: key field number and value. With a length the value bytes are
-// copied; without one (-1) the value is used in place, and the engine reads the key's whole size
-// from it, so the caller's buffer must outlive the call it is used for.
+// copied, followed by zeros up to the longest key: the engine reads the key's whole size, so a
+// value shorter than the key (its first parts) is searched with zeros after it. Without a length
+// (-1) the value is used in place, and the caller's buffer must hold the key's whole size and
+// outlive the call it is used for.
 class KeyObj {
 public:
     KeyObj() = default;
     KeyObj(int field, const void* value, int length = -1);
     int Field() const { return field_; }
     const void* Value() const { return inPlace_ ? inPlace_ : value_.data(); }
-    int Length() const { return static_cast<int>(value_.size()); }
+    int Length() const { return length_; }
     bool empty() const { return field_ < 0; }
 
 private:
     int field_ = -1;
+    int length_ = 0;
     std::string value_;
     const void* inPlace_ = nullptr;
 };

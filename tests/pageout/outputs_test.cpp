@@ -392,6 +392,47 @@ TEST_F(OutputTest, AQueueThatCannotBeReadEndsEveryOutputWithoutWriting) {
     EXPECT_FALSE(sys::DirectoryExists(AnsiString(pdf)));
 }
 
+TEST_F(OutputTest, APageTheQueueCannotGiveEndsEveryOutputWithTheReadersCode) {
+    goldenJob();
+    // Page 2's first line gets a text after its last cell (same length, so the index stays
+    // right): the reader fails on page 2 and cannot give page 3.
+    std::string q = pagetest::readFile(info.GetQueueFile());
+    const size_t at = q.find(std::string("0,2\x7F\r\n"));
+    ASSERT_NE(at, std::string::npos);
+    q[at + 3] = 'x';
+    pagetest::writeFile(info.GetQueueFile(), q);
+    auto count = [](const std::string& bytes, const std::string& what) {
+        size_t n = 0;
+        for (size_t p = bytes.find(what); p != std::string::npos; p = bytes.find(what, p + 1)) ++n;
+        return n;
+    };
+    const std::string port = tmp.file("out.prn");
+    struct Case {
+        const char* output;
+        std::function<int()> run;
+        bool toDriver;
+    };
+    const Case cases[] = {
+        {"character port", [&] { return TByCharPrint(nullptr, nullptr, "RUV - Lista", &info).Print(port.c_str(), "", ""); }, false},
+        {"character driver", [&] { return TByCharPrintX(nullptr, nullptr, "RUV - Lista", &info).Print("", ""); }, true},
+        {"raw port", [&] { return TSpecPrint(nullptr, nullptr, &info).Print(port.c_str()); }, false},
+        {"raw driver", [&] { return TSpecPrintX(nullptr, nullptr, "RUV - Lista", &info).Print(); }, true},
+        {"export", [&] { return TExport(nullptr, nullptr, &info).Export(port.c_str(), ""); }, false},
+    };
+    for (const Case& c : cases) {
+        std::remove(port.c_str());
+        EXPECT_EQ(c.run(), pqTextAfterCell) << c.output;
+        if (c.toDriver) {
+            // The document is aborted: nothing reaches the printer.
+            EXPECT_TRUE(sys::ListFiles(AnsiString(pdf), AnsiString("*")).empty()) << c.output;
+        } else {
+            // Page 1 only: neither the damaged page nor a stale page in place of page 3.
+            EXPECT_EQ(count(pagetest::readFile(port), "messze"), 1u) << c.output;
+        }
+    }
+    EXPECT_TRUE(dialogs.empty());
+}
+
 TEST_F(OutputTest, ADriverWriteThatFailsEndsTheJobAsAPrintError) {
     goldenJob();
     // The document's file is a link to a device that refuses every byte.

@@ -259,6 +259,23 @@ TEST_F(CompanyFixture, QueryWalkOverAKeyRangeWithAFilter) {
     EXPECT_EQ(q.MakeQuery(), 0);
     EXPECT_EQ(q.seen, (std::vector<int>{2, 3, 6, 7, 9}));  // 11 lies above, 1 below the range
 
+    // A range over the first part of the key only (the module): the same records.
+    struct ByModule : Walk {
+        using Walk::Walk;
+        int PrintList() override {
+            ADATBAZIS a;
+            walked = &a;
+            const int32_t from = 2, to = 9;
+            for (int st = InitQuery(&a, 4, dbrec::biltosys::K_ADATBAZIS_AZON, &from, &to, 0); st == 0; st = GetNextObj())
+                seen.push_back(Val(a.rec.modulkod));
+            walked = nullptr;
+            return seen.empty() ? kListNothing : 0;
+        }
+    };
+    ByModule m(sysFolder, nullptr, 7, 0);
+    EXPECT_EQ(m.MakeQuery(), 0);
+    EXPECT_EQ(m.seen, (std::vector<int>{2, 3, 6, 7, 9}));
+
     // A writing walk stops when the transaction hole answers non-zero.
     struct Writing : Walk {
         using Walk::Walk;
