@@ -723,16 +723,14 @@ int DBWAnyag::ujrakonyveles(RDMDb& d, int32_t raktarkod, int32_t first, int32_t 
     if (w.naplo & 1) return 0;  // an auxiliary journal keeps no values
     const int decimals = BookDecimals(w);
     if (first == 1) first = 0;
-    int32_t elso = 0;
-    {
-        dbw::Long2 lo{raktarkod, 0}, got{};
-        s = dbw::FindOrNext(d, K_ANYAGFEJ_AZON, &lo, &got);
-        if (s != 0 && s != dbw::kNotFound) return s;
-        elso = s == 0 && got.a == raktarkod ? got.b : 0;
-    }
+    int32_t elso = 0, utolso = 0;
+    s = GetElsoUtolsoSorszam(&elso, &utolso, raktarkod, false, &d);
+    if (s != 0) return s;
     // The running values are rebuilt from nothing: a later start would post the documents after
-    // it a second time on top of the values they already made.
+    // it a second time on top of the values they already made, and an earlier end would leave
+    // the documents after it out of the values.
     if (first > 1 && first > elso) return dbw::kRefused;
+    if (last != 0 && last < utolso) return dbw::kRefused;
     s = deleteHalmozasok(d, raktarkod);
     if (s == 0) s = deleteKeszletertekek(d, raktarkod);
     if (s != 0) return s;

@@ -118,7 +118,8 @@ public:
     // Re-posts the warehouse's documents in number order: the running totals and stock values
     // rebuilt from nothing, each line's balance before it and (reprice) the book price of
     // outgoing lines, each document's value. Only a re-post from the warehouse's first document
-    // is done (-100 otherwise): a later start would add its documents a second time. 2 for a
+    // up to its last is done (-100 otherwise): a later start would add its documents a second
+    // time, an earlier end would leave the documents after it out of the values. 2 for a
     // missing warehouse; an auxiliary-journal warehouse is left as it is.
     int Ujrakonyveles(int32_t raktarkod, int32_t first, int32_t last, bool reprice, bool flag, RDMDb* db = nullptr);
     // The movement code (with its kind and direction) of the documents from first to last.

@@ -514,8 +514,13 @@ int QzSzamlazas::StornoSzamla(FillSzamlaParams& p) {
     f->vegtetelszam->SetAsInteger(0);
     f->Post();
     if (p.anyagkontir && p.anyagkontir->RecordCount() > 0) {
+        // The invoice's own posting is cleared, so printing the cancellation brings its goods
+        // back. A marked reference "(R..)" stays: those goods left the stock through another
+        // document (a delivery note, a stock document), which still stands, and the cancelled
+        // invoice never moved them.
+        const AnsiString ref = p.anyagkontir->anyagtetelszam->AsString();
         p.anyagkontir->Edit();
-        p.anyagkontir->anyagtetelszam->Clear();
+        if (ref.IsEmpty() || ref.c_str()[0] != '(') p.anyagkontir->anyagtetelszam->Clear();
         p.anyagkontir->arukonyvszam->Clear();
         p.anyagkontir->Post();
     }

@@ -110,6 +110,9 @@ public:
     // Reference mode: 0 clears the stock reference, 1 keeps it, 2 marks it as posted through
     // another document ("(R..)").
     int MasolSzamla(FillSzamlaParams& p, int referenciaMod);
+    // The cancelling invoice: quantities negated, its own stock reference cleared (its print
+    // posts the goods back); a reference marked "(R..)" is kept, as another document holds
+    // those goods.
     int StornoSzamla(FillSzamlaParams& p);
     int SzamlaBizonylatbol(FillSzamlaParams& p);
     int SzamlaKonyvelesbol(FillSzamlaParams& p);

@@ -58,6 +58,11 @@ TEST_F(MaintenanceTest, RepostingFromTheFirstDocumentReproducesTheValues) {
     // from a later document: refused, nothing added twice
     EXPECT_EQ(svc->Ujrakonyveles(1, 3, 0, false, true), dbw::kRefused);
     EXPECT_EQ(values(), posted);
+    // up to an earlier document than the last: refused, no later document left out
+    EXPECT_EQ(svc->Ujrakonyveles(1, 0, 2, false, true), dbw::kRefused);
+    EXPECT_EQ(values(), posted);
+    ASSERT_EQ(svc->Ujrakonyveles(1, 0, 4, false, true), 0);
+    EXPECT_EQ(values(), posted);
     EXPECT_EQ(svc->Ujrakonyveles(9, 1, 0, false, true), dbw::kNotFound);
 }
 

@@ -340,6 +340,34 @@ TEST_F(FillTest, FinalInvoiceFromPostedAndUnpostedNotes) {
     EXPECT_EQ(reference(serial).substr(0, 3), "R1-");
 }
 
+TEST_F(FillTest, CancellingAFinalInvoiceLeavesTheNotesGoodsOut) {
+    // the note is printed and takes its goods out of the stock; its final invoice posts nothing
+    int counter = 0;
+    auto print = [&](int jelleg, int32_t serial) {
+        return qz->NyomtatSzamla(SzamlaKulcs{jelleg, 1, serial}, serial, counter, QzSzamlazas::kCsakUjat, 1, 0, true);
+    };
+    const int32_t d = issue({WLine("A", 2)}, 8, 1);
+    ASSERT_EQ(print(8, d), 0);
+    Editing e({1, 1, 0}, {8, 1, d});
+    loadPads(e);
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kBizonylatbol8, e.p), 0);
+    int32_t final = 0;
+    ASSERT_EQ(e.insert(*szsvc, final), 0);
+    ASSERT_EQ(print(1, final), 0);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 98);
+    // its cancellation keeps the mark, so its print brings back no goods the note still holds
+    Editing c({1, 1, 0}, {1, 1, final});
+    loadPads(c);
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kStorno, c.p), 0);
+    EXPECT_STREQ(c.kontir->anyagtetelszam->AsString().c_str(), reference(final).c_str());
+    int32_t storno = 0;
+    ASSERT_EQ(c.insert(*szsvc, storno), 0);
+    ASSERT_EQ(print(1, storno), 0);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 98);
+    EXPECT_TRUE(documentsOf(storno).empty());
+    EXPECT_EQ(int{invoice(storno).nyomtatva}, 1);
+}
+
 TEST_F(FillTest, InvoiceFromAStockDocument) {
     // a sale document of warehouse 1 for partner P1 (unknown here)
     auto h = svctest::CollectOf<anyagfej_rec>(dbrec::anyag::ANYAGFEJ, {Header(1, 0, 3)});
