@@ -1181,10 +1181,15 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
                 if (!keresett.empty()) sel.setPrefixMode(true, 0);
                 PartnerkodStore partnerek;
                 status = RecSelector::select(sel, partnerek, false, partnerDb_);
+                // Each partner's own invoices: its whole code, not the codes it begins, which
+                // belong to other partners.
                 for (const std::string& pk : partnerek.kodok) {
                     if (status != 0 && status != dbw::kNotFound) break;
-                    VevokodSel ksel(Long2TextLong<7>{});
-                    status = kodKulcs(ksel, pk.c_str());
+                    Long2TextLong<7> lower{jelleg, kod, {}, 0}, upper{jelleg, kod, {}, kMaxLong};
+                    dbw::CopyMemberText(lower.text, pk.c_str());
+                    dbw::CopyMemberText(upper.text, pk.c_str());
+                    VevokodSel ksel(lower, upper);
+                    status = tartomany(ksel);
                 }
                 break;
             }
