@@ -1309,6 +1309,8 @@ int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol
                 for (const auto& v : vevoTabla) megvan = megvan || v.first == kod;
                 if (!megvan) vevoTabla.emplace_back(kod, std::string(Member(h.vevonev)));
             }
+            // A failed pad ends the list with its error; a later pad must not cover it.
+            if (status != 0) break;
         }
         if (gPenzugy) gPenzugy->unlock();
         if (gParam) gParam->unlock();
