@@ -1181,10 +1181,15 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
                 if (!keresett.empty()) sel.setPrefixMode(true, 0);
                 PartnerkodStore partnerek;
                 status = RecSelector::select(sel, partnerek, false, partnerDb_);
+                // Each partner's own invoices: its whole code, not the codes it begins, which
+                // belong to other partners.
                 for (const std::string& pk : partnerek.kodok) {
                     if (status != 0 && status != dbw::kNotFound) break;
-                    VevokodSel ksel(Long2TextLong<7>{});
-                    status = kodKulcs(ksel, pk.c_str());
+                    Long2TextLong<7> lower{jelleg, kod, {}, 0}, upper{jelleg, kod, {}, kMaxLong};
+                    dbw::CopyMemberText(lower.text, pk.c_str());
+                    dbw::CopyMemberText(upper.text, pk.c_str());
+                    VevokodSel ksel(lower, upper);
+                    status = tartomany(ksel);
                 }
                 break;
             }
@@ -1304,6 +1309,8 @@ int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol
                 for (const auto& v : vevoTabla) megvan = megvan || v.first == kod;
                 if (!megvan) vevoTabla.emplace_back(kod, std::string(Member(h.vevonev)));
             }
+            // A failed pad ends the list with its error; a later pad must not cover it.
+            if (status != 0) break;
         }
         if (gPenzugy) gPenzugy->unlock();
         if (gParam) gParam->unlock();

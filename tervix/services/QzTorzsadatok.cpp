@@ -533,15 +533,6 @@ bool TermekkarbantartasMuvelet::DeleteCikk(const arutorzs_rec& item) {
     if (s != dbw::kOk) return fail(s);
 
     if ((s = loadRaktarak()) != dbw::kOk) return fail(s);
-    // Stock document lines name the item by its code: the documents would lose their item.
-    bool onDocument = false;
-    if ((s = HasDocumentLines(d, raktarak_, code, onDocument)) != dbw::kOk) return fail(s);
-    if (onDocument) {
-        ++megtartott;
-        return true;
-    }
-    dbw::TextKey<17> codeKey = dbw::MakeTextKey<17>(code);
-
     // Restricted to blocked items: every stock record is looked at before anything goes.
     if (job_.tartomany == 0) {
         bool any = false;
@@ -556,6 +547,15 @@ bool TermekkarbantartasMuvelet::DeleteCikk(const arutorzs_rec& item) {
         }
         if (!any) return true;
     }
+    // Stock document lines name the item by its code: the documents would lose their item. Only
+    // an item that would go otherwise counts as kept for them.
+    bool onDocument = false;
+    if ((s = HasDocumentLines(d, raktarak_, code, onDocument)) != dbw::kOk) return fail(s);
+    if (onDocument) {
+        ++megtartott;
+        return true;
+    }
+    dbw::TextKey<17> codeKey = dbw::MakeTextKey<17>(code);
 
     for (int32_t w : raktarak_) {
         auto key = dbw::MakeRaktarCikk(w, code);

@@ -1,8 +1,6 @@
 // The administration operations: a new company with its catalogue entries and module
 // databases on a temporary data root, the failures that leave nothing behind, the checks of
 // the users window, the choice lists and the printer list.
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
@@ -164,13 +162,7 @@ TEST_F(FelugyeletTest, AFailedCreationLeavesNoCompanyNoEntryAndNoFolder) {
 TEST_F(FelugyeletTest, AnEngineErrorInTheCodeSearchStopsTheCreation) {
     const std::string file = std::string(root.c_str()) + "/biltosys/biltosys.db3";
     if (!fs::exists(file)) GTEST_SKIP() << "the system database is not a file of its own here";
-    auto rename = [&](const char* from, const char* to) {
-        sqlite3* c = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &c), SQLITE_OK);
-        const std::string sql = std::string("ALTER TABLE ") + from + " RENAME TO " + to;
-        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
-        sqlite3_close(c);
-    };
+    auto rename = [&](const char* from, const char* to) { svctest::RenameTable(file, from, to); };
     const size_t entries = recordsOf<adatbazis_rec>(biltosys, ADATBAZIS).size();
     rename("k_17_6", "k_17_6_away");  // the key 17006 of ceg_rec
     LocalCds<TDBWCegCDS> ds;

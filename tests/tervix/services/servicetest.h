@@ -4,6 +4,7 @@
 // that collects what a service hands over.
 #pragma once
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,16 @@ inline void SetText(char* member, size_t size, const char* text) {
     std::strncpy(member, text, size - 1);
 }
 #define SVC_TEXT(rec, member, text) ::svctest::SetText((rec).member, sizeof((rec).member), text)
+
+// Renames a table of a database file under the running engine, so that the engine's next use
+// of it fails (a key table taken away and put back).
+inline void RenameTable(const std::string& file, const char* from, const char* to) {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &c), SQLITE_OK);
+    const std::string sql = std::string("ALTER TABLE ") + from + " RENAME TO " + to;
+    EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+    sqlite3_close(c);
+}
 
 class ServiceTest : public ::testing::Test {
 protected:

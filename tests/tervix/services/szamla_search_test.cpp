@@ -47,7 +47,7 @@ protected:
         put(szamla, SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{Pad(1, 1), Pad(1, 2)});
         std::vector<partner_rec> partners;
         for (auto [kod, nev] : std::vector<std::pair<const char*, const char*>>{
-                 {"AB1", "Alfa Kft."}, {"AC1", "Alfa Bt."}, {"BX", "Gamma"}, {"NONE", "Alfa Nincs"}}) {
+                 {"AB1", "Alfa Kft."}, {"AC1", "Alfa Bt."}, {"BX", "Gamma"}, {"NONE", "Alfa Nincs"}, {"AB", "Omega"}}) {
             partner_rec p{};
             SVC_TEXT(p, partnerkod, kod);
             SVC_TEXT(p, partnernev, nev);
@@ -140,6 +140,8 @@ TEST_F(SzamlaSearch, EachKindSelectsItsHeadersOfThePad) {
         {DBWSzamla::kKeresPartnernev, "alfa", {3, 1}},
         {DBWSzamla::kKeresPartnernev, "Gam", {4}},
         {DBWSzamla::kKeresPartnernev, "Nincs", {}},
+        // partner AB has no invoice: those of AB1, AB2 and ab3 belong to other partners
+        {DBWSzamla::kKeresPartnernev, "Omega", {}},
         {DBWSzamla::kKeresPartnerkod, "P01", {1, 3}},
         {DBWSzamla::kKeresPartnerkod, "Q", {4, 6}},
         {DBWSzamla::kKeresCimnev, "alfa", {1, 2, 5}},  // either name line

@@ -2,6 +2,7 @@
 // balances from the settlements, the buyer table and refused locks.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "moduletest.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
@@ -168,6 +169,22 @@ TEST_F(Vevolista, BadSelectionAndRefusedLocks) {
         EXPECT_TRUE(r.rows.empty() && r.buyers.empty()) << modul;
     }
     EXPECT_EQ(list("", "", false, "[1:1]").rows.size(), 5u);
+}
+
+// The paid totals of an earlier pad cannot be read (the settlement key is taken away): that
+// error is the list's result, although the last pad has nothing to list, and no buyer comes.
+TEST_F(Vevolista, AnErrorInAnEarlierPadIsTheResult) {
+    const std::string file = std::string(root.c_str()) + "/001/02/001/penzugy.db3";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "the finance database is not a file of its own here";
+    RenameTable(file, "k_5_19", "k_5_19_away");
+    Result r = list("", "", false, "[1:1],[1:9]");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.status, 2);
+    EXPECT_TRUE(r.buyers.empty());
+    RenameTable(file, "k_5_19_away", "k_5_19");
+    r = list("", "", false, "[1:1],[1:9]");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.rows.size(), 5u);
 }
 
 // Search rows of a header and, for non-cash invoices, its payment summary.

@@ -110,8 +110,8 @@ protected:
         auto note = CollectOf<arutorzsmegj_rec>(ARUTORZSMEGJ, {seg});
         ASSERT_EQ(svc->WriteAruAdat(code, nullptr, chars.get(), nullptr, nullptr, note.get(), true), 0);
     }
-    void documentLine(const char* code) {
-        put(anyag, ANYAGLAB, std::vector<anyaglab_rec>{Line(code, 1, 10, 1, 1)});
+    void documentLine(const char* code, int32_t number = 1) {
+        put(anyag, ANYAGLAB, std::vector<anyaglab_rec>{Line(code, 1, 10, 1, number)});
     }
     // The item codes each record kind still holds.
     struct Left {
@@ -212,6 +212,7 @@ TEST_F(TermekkarbantartasTest, RestrictedDeletionTakesOnlyItemsBlockedWhereverSt
     fullItem("V", {{2, T}});          // on a document: stays
     fullItem("U", {{2, T | 1}});      // blocked with other marks: deleted
     documentLine("V");
+    documentLine("W", 2);  // stays as it is not blocked: not counted as kept for its documents
 
     long kept = 0;
     EXPECT_EQ(run({1, 0, "ignored", "", 0, "", ""}, &kept), QzTorzsadatok::kBizonylatosTermek);
