@@ -132,7 +132,10 @@ public:
     int writeMeta(Db& d, const std::vector<std::pair<std::string, std::string>>& rows) override;
     int clear(Db& d) override;
 
-    int begin() override { return command("BEGIN"); }
+    // Read committed whatever the server's default: the task's reads of a database it takes
+    // for writing inside the transaction, and its unique key checks, must see what others
+    // committed before, not a snapshot of the transaction's start.
+    int begin() override { return command("BEGIN ISOLATION LEVEL READ COMMITTED"); }
     int commit() override;
     int rollback() override { return command("ROLLBACK"); }
     int savepoint() override { return command("SAVEPOINT rdmcall"); }
