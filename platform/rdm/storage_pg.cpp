@@ -132,7 +132,10 @@ public:
     int writeMeta(Db& d, const std::vector<std::pair<std::string, std::string>>& rows) override;
     int clear(Db& d) override;
 
-    int begin() override { return command("BEGIN"); }
+    // Read committed whatever the server's default: the task's reads of a database it takes
+    // for writing inside the transaction, and its unique key checks, must see what others
+    // committed before, not a snapshot of the transaction's start.
+    int begin() override { return command("BEGIN ISOLATION LEVEL READ COMMITTED"); }
     int commit() override;
     int rollback() override { return command("ROLLBACK"); }
     int savepoint() override { return command("SAVEPOINT rdmcall"); }
@@ -625,11 +628,17 @@ int PgStorage::recordGet(Db& d, int ri, long long slot, std::string& data) {
     return S_OKAY;
 }
 
+// A new record takes the slot after the highest one its table holds, as in the files: slots of
+// deleted records at the end and of rolled back inserts are taken again, so a type's 2^24
+// addresses are not used up by the records it once had. Only the holder of the database's write
+// byte inserts, so no two tasks take one slot.
 int PgStorage::recordInsert(Db& d, int ri, const std::string& data, long long& slot) {
     int st;
-    Result r = run(d, Key(R_INS, ri),
-                   [&] { return "INSERT INTO " + P(d).q(RecordTableName(ri)) + " (data) VALUES ($1::bytea) RETURNING slot"; },
-                   Params().bytes(data), st);
+    Result r = run(d, Key(R_INS, ri), [&] {
+        std::string table = P(d).q(RecordTableName(ri));
+        return "INSERT INTO " + table + " (slot, data) VALUES ((SELECT COALESCE(max(slot), 0) + 1 FROM " + table +
+               "), $1::bytea) RETURNING slot";
+    }, Params().bytes(data), st);
     if (st != S_OKAY) return st;
     slot = GetInt(r.r, 0, 0);
     return S_OKAY;
@@ -637,12 +646,8 @@ int PgStorage::recordInsert(Db& d, int ri, const std::string& data, long long& s
 
 int PgStorage::recordInsertAt(Db& d, int ri, long long slot, const std::string& data) {
     int st;
-    // The table's sequence goes on above the slot.
-    run(d, Key(R_INSAT, ri), [&] {
-        std::string table = P(d).q(RecordTableName(ri)), seq = P(d).q(RecordTableName(ri) + "_slot_seq");
-        return "WITH placed AS (INSERT INTO " + table + " (slot, data) VALUES ($1::int8, $2::bytea) RETURNING slot) " +
-               "SELECT setval('" + seq + "', GREATEST((SELECT slot FROM placed), (SELECT last_value FROM " + seq + ")))";
-    }, Params().int8(slot).bytes(data), st);
+    run(d, Key(R_INSAT, ri), [&] { return "INSERT INTO " + P(d).q(RecordTableName(ri)) + " (slot, data) VALUES ($1::int8, $2::bytea)"; },
+        Params().int8(slot).bytes(data), st);
     return st;
 }
 

@@ -348,8 +348,14 @@ AnsiString ShownServerName(const char* name) {
     for (size_t at = lower.find("password"); at != std::string::npos; at = lower.find("password", at + 1)) {
         size_t eq = lower.find_first_not_of(' ', at + 8);
         if (eq == std::string::npos || lower[eq] != '=') continue;
-        size_t from = lower.find_first_not_of(' ', eq + 1), to = from == std::string::npos ? from : lower.find(' ', from);
+        size_t from = lower.find_first_not_of(' ', eq + 1), to = from;
         if (from == std::string::npos) break;
+        if (s[from] == '\'') {
+            // A quoted value runs to its closing quote (a backslash takes the next character).
+            for (to = from + 1; to < s.size() && s[to] != '\'';) to += s[to] == '\\' ? 2 : 1;
+            to = to < s.size() ? to + 1 : std::string::npos;
+        } else
+            to = lower.find(' ', from);
         s.replace(from, (to == std::string::npos ? s.size() : to) - from, "***");
         lower = AnsiString(s.c_str()).LowerCase().str();
     }

@@ -296,6 +296,30 @@ TEST_F(RdmKeys, StorageOrderScanAndAddresses) {
     EXPECT_EQ(oa >> 24, 1u);
 }
 
+// A new record takes the address after the last record its type holds, so a type whose last
+// records were deleted takes new ones at the freed addresses: its addresses run out only while
+// it holds a record at the last one, however many records it has had over its life.
+TEST_F(RdmKeys, NewRecordsFollowTheLastRecordTheTypeHolds) {
+    RDM_TASK t = NewTask();
+    constexpr DB_ADDR kOrderType = 1u << 24;
+    DB_ADDR last = kOrderType | 0xFFFFFFu;
+    Order o{};
+    o.no = 1;
+    ASSERT_EQ(rdm_fillat(kOrder, &o, last, t, 0), S_OKAY);
+    o.no = 2;
+    EXPECT_EQ(d_fillnew(kOrder, &o, t, 0), S_RECLIMIT);
+    ASSERT_EQ(d_crset(&last, t, 0), S_OKAY);
+    ASSERT_EQ(d_delete(t, 0), S_OKAY);
+    for (int32_t no = 2; no <= 3; ++no) {
+        o.no = no;
+        ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+        DB_ADDR a = 0;
+        ASSERT_EQ(d_crget(&a, t, 0), S_OKAY);
+        EXPECT_EQ(a, kOrderType | static_cast<DB_ADDR>(no - 1));
+    }
+    EXPECT_EQ(Count(t, kOrder), 2);
+}
+
 TEST_F(RdmKeys, BadCallsReachTheErrorCallback) {
     RDM_TASK t = NewTask();
     Item it = MakeItem("x");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/rdm/copy.h"
 #include "rdm_fixture.h"
 
 using namespace rdmtest;
@@ -151,6 +152,36 @@ TEST_F(RdmTrans, LocksBetweenTasksOfOneProcess) {
     EXPECT_EQ(Lock(b, 99999, 'r'), S_INVNUM);
     EXPECT_EQ(Lock(b, kItem, 'q'), S_BADTYPE);
     EXPECT_EQ(Errors(), (std::vector<int>{S_TRFREE, S_INVNUM, S_BADTYPE}));
+}
+
+// A transaction that has written one database sees what another task committed to a second one
+// since, when it comes to read and write that one: a unique key taken meanwhile is refused. On
+// the server this holds even where the installation makes its transactions read from a snapshot
+// of their start by default.
+TEST_F(RdmTrans, ATransactionSeesCommitsMadeAfterItsFirstWrite) {
+    rdm::Store before = rdm::CurrentStore();
+    if (OnServer()) {
+        rdm::Store snapshots = before;
+        snapshots.name += " options='-c default_transaction_isolation=repeatable\\\\ read'";
+        ASSERT_EQ(rdm::UseStore(snapshots), S_OKAY);
+    }
+    RDM_TASK a = NewTask(), b = NewTask("shop2");
+    if (OnServer()) {
+        ASSERT_EQ(rdm::UseStore(before), S_OKAY);
+    }
+    ASSERT_EQ(d_iopen(Path("shop2").c_str(), a), S_OKAY);
+
+    ASSERT_EQ(d_trbegin("t", a), S_OKAY);
+    ASSERT_EQ(Add(a, "first", 0), S_OKAY);
+    ASSERT_EQ(Add(b, "taken", 0), S_OKAY);
+    char code[9] = "taken";
+    EXPECT_EQ(d_keyfind(kCode, code, a, 1), S_OKAY);
+    EXPECT_EQ(Add(a, "taken", 1), S_DUPLICATE);
+    ASSERT_EQ(d_trend(a), S_OKAY);
+    EXPECT_EQ(Count(b, kItem, 0), 1);
+    int entries = 0;
+    for (int st = d_keyfrst(kCode, b, 0); st == S_OKAY; st = d_keynext(kCode, b, 0)) ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(RdmTrans, LocksBetweenProcesses) {

@@ -263,6 +263,7 @@ TEST(ServerSettings, ADatabaseServerFromTheFile) {
 TEST(ServerSettings, AServerNameIsShownWithoutItsPassword) {
     EXPECT_STREQ(ShownServerName("host=db password=titok1 user=anna").c_str(), "host=db password=*** user=anna");
     EXPECT_STREQ(ShownServerName("PASSWORD = titok1").c_str(), "PASSWORD = ***");
+    EXPECT_STREQ(ShownServerName("host=db password='ti tok\\'1' user=anna").c_str(), "host=db password=*** user=anna");
     EXPECT_STREQ(ShownServerName("postgresql://anna:titok1@db/tervix").c_str(), "postgresql://anna:***@db/tervix");
     EXPECT_STREQ(ShownServerName("dbsrv:5432/tervix").c_str(), "dbsrv:5432/tervix");
 }
