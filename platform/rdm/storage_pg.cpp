@@ -287,6 +287,17 @@ int PgStorage::open(const std::string&) {
     }
     if (!hasDb) opts.emplace_back("dbname", kDefaultDatabase);
     opts.emplace_back("fallback_application_name", "tervix");
+    // An unreachable server or a dead network path ends in an error within seconds instead of
+    // leaving the user waiting for the system's TCP time-outs; a setting may say otherwise.
+    auto byDefault = [&opts](const char* key, const char* value) {
+        for (const auto& kv : opts)
+            if (kv.first == key) return;
+        opts.emplace_back(key, value);
+    };
+    byDefault("connect_timeout", "10");
+    byDefault("keepalives_idle", "30");
+    byDefault("keepalives_interval", "10");
+    byDefault("keepalives_count", "3");
     std::vector<const char*> keys, vals;
     for (const auto& [k, v] : opts) {
         keys.push_back(k.c_str());
