@@ -121,8 +121,11 @@ bool DbFormConnector::updateAction(TAction* action, int operation, bool& handled
 bool DbFormConnector::commit(int& reason) {
     if (!form_) return false;
     if (form_->getState() != esChanged && !(formCenter_ && formCenter_->option(FormCenter::SaveClean))) return true;
-    if (form_->formMode == fmNew && !allowed(amNew)) return true;
-    if (form_->formMode == fmModify && !allowed(amModify)) return true;
+    // A refused save is handled (its box is shown) but saved nothing: it must not be reported as
+    // done. Without a reason FormCenter adds no second box.
+    reason = 0;
+    if (form_->formMode == fmNew && !allowed(amNew)) return false;
+    if (form_->formMode == fmModify && !allowed(amModify)) return false;
     const bool ok = guarded([&] { return form_->commitRec(reason); });
     if (threw_) reason = 0;  // a reason set before the throw would add a second box
     return ok;
@@ -136,12 +139,14 @@ bool DbFormConnector::newRecord() {
 
 bool DbFormConnector::deleteRecord(int& reason) {
     if (!form_) return false;
-    if (!allowed(amDelete)) return true;
+    // A refused delete deleted nothing: false without a reason, so no delete status is shown.
+    reason = 0;
+    if (!allowed(amDelete)) return false;
     if ((form_->formMode & fmModify) == 0) {
         if (formCenter_) formCenter_->showInsufficientInput(this);
-        return true;
+        return false;
     }
-    if (!dirtyQuestion(FormCenter::AskOnDelete)) return true;
+    if (!dirtyQuestion(FormCenter::AskOnDelete)) return false;
     const bool ok = guarded([&] { return form_->deleteRec(reason); });
     if (threw_) reason = 0;
     return ok;

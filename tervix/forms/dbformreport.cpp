@@ -37,6 +37,25 @@ const char* DbFormReport::Filter(int index) { return index >= 0 && index < 6 ? k
 const char* DbFormReport::Extension(int index) { return index >= 0 && index < 6 ? kExports[index].extension : ""; }
 
 namespace {
+// Puts the engine back to the preview, without renderer and output file, when it goes; clears
+// the export file name when one is given.
+class ExportReset {
+public:
+    ExportReset(TRvSystem& engine, AnsiString* fileName) : engine_(engine), fileName_(fileName) {}
+    ~ExportReset() {
+        engine_.RenderObject = nullptr;
+        engine_.OutputFileName = AnsiString();
+        engine_.DefaultDest = rdPreview;
+        if (fileName_) *fileName_ = AnsiString();
+    }
+    ExportReset(const ExportReset&) = delete;
+    ExportReset& operator=(const ExportReset&) = delete;
+
+private:
+    TRvSystem& engine_;
+    AnsiString* fileName_;
+};
+
 // Hands the keys and the wheel of the preview's scroll area to the report.
 class PreviewInput : public QObject {
 public:
@@ -284,6 +303,10 @@ bool DbFormReport::printReport(int from, int to, int zoom, int orientation, int 
             // a file name is asked for.
             AnsiString file = renderer ? form_->exportFileName : AnsiString();
             const bool asked = renderer && file.IsEmpty();
+            // However the export ends (a failed or aborted run included), the engine goes back to
+            // the preview and forgets the chosen file: it is the user's file, not the engine's own
+            // output that a later release deletes, and an asked name is asked again next time.
+            const ExportReset reset(engine_, asked ? &form_->exportFileName : nullptr);
             if (asked && !chooseFile(index, file)) file = AnsiString();
             if (!renderer || file.IsEmpty()) {
                 result = false;
@@ -298,13 +321,9 @@ bool DbFormReport::printReport(int from, int to, int zoom, int orientation, int 
                 } else {
                     result = false;
                 }
-                engine_.RenderObject = nullptr;
-                engine_.OutputFileName = AnsiString();
-                engine_.DefaultDest = rdPreview;
             } else {
                 result = renderer->Render(*preview_.Stream(), file, from, to);
             }
-            if (asked) form_->exportFileName = AnsiString();
         } else if (kind == 0 || kind == -1) {
             bool ran = true;
             if (from == 0) {

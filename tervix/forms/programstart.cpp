@@ -315,6 +315,10 @@ int RunProgram(const AnsiString& commandLine) {
     };
     main->SwitchCompany = [&] {
         main->Hide();
+        // The open forms belong to the company that is left: they close (with force) before its
+        // modules are unloaded, as they do when the program ends.
+        main->CloseForms();
+        Application->ProcessMessages();
         ShutdownCore(*GetCore(), &adapter->main.sink);
         DeleteCore();
         QZCore* fresh = GetCore();

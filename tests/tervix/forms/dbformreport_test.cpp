@@ -11,6 +11,8 @@
 #include <QWheelEvent>
 #include <QString>
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
@@ -255,6 +257,40 @@ TEST_F(DbFormReportTest, AnExistingFileIsReplacedOnlyByAWholeExport) {
         if (runs) EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
         else EXPECT_EQ(bytes, "régi tartalom");
         EXPECT_FALSE(sys::PathExists(file + ".probe"));
+    }
+}
+
+// An export whose run breaks off (the report fails, the user aborts) leaves the engine as it was:
+// the chosen file is not taken for the engine's own output, so closing the form keeps it; the
+// next run goes to the preview and the next export asks for its file again.
+TEST_F(DbFormReportTest, ABrokenExportLeavesTheChosenFileAndTheEngineAlone) {
+    const AnsiString file = sys::JoinPath(dir, "meglevo.pdf");
+    vcl::SetDialogHook([&](DialogKind, const AnsiString&, AnsiString& path) {
+        path = file;
+        return true;
+    });
+    struct Break {
+        const char* name;
+        std::function<void()> raise;
+        bool result;
+    };
+    const Break breaks[] = {
+        {"abort", [] { throw report::ERvAborted(); }, true},
+        {"failure", [] { throw std::runtime_error("a riport hibás"); }, false},
+    };
+    for (const Break& b : breaks) {
+        SCOPED_TRACE(b.name);
+        ASSERT_TRUE(sys::AtomicWriteFile(file, "régi tartalom"));
+        form->project.AddReport(b.name, b.name, [&b](report::TRvCanvas&) { b.raise(); });
+        form->reportName = b.name;
+        EXPECT_EQ(form->printRec(0, 0, 0, 0, -11, 1), b.result);
+        EXPECT_TRUE(form->report->Engine().OutputFileName.IsEmpty());
+        EXPECT_EQ(form->report->Engine().DefaultDest, report::rdPreview);
+        EXPECT_TRUE(form->exportFileName.IsEmpty()) << "the next export asks for its name again";
+        form->report->release();
+        std::string bytes;
+        ASSERT_TRUE(sys::ReadFileBytes(file, bytes));
+        EXPECT_EQ(bytes, "régi tartalom");
     }
 }
 

@@ -97,6 +97,7 @@ public:
         return commitResult;
     }
     bool deleteRec(int& reason) override {
+        ++deletes;
         reason = commitReason;
         if (throwOnDelete) throw EDatabaseError("zárolt sor");
         return commitResult;
@@ -109,7 +110,7 @@ public:
         refreshMode = mode;
         return true;
     }
-    int commits = 0, news = 0, refreshMode = -1, commitReason = 0;
+    int commits = 0, deletes = 0, news = 0, refreshMode = -1, commitReason = 0;
     bool commitResult = true, throwOnCommit = false, throwOnDelete = false;
 };
 
@@ -193,7 +194,8 @@ TEST_F(DbFormsTest, ConnectorEnforcesTheMaskAndAsksBeforeLosingData) {
     EXPECT_TRUE(center->execute(opNew));
     EXPECT_EQ(f->news, 0);
     int reason = 0;
-    EXPECT_TRUE(f->getConnector()->deleteRecord(reason));
+    EXPECT_FALSE(f->getConnector()->deleteRecord(reason)) << "a refused delete deleted nothing";
+    EXPECT_EQ(reason, 0);
     EXPECT_EQ(rec.count("denied"), 2);
 
     f->setAccess(16);  // 0xFE
@@ -201,19 +203,61 @@ TEST_F(DbFormsTest, ConnectorEnforcesTheMaskAndAsksBeforeLosingData) {
     f->setState(esChanged);
     rec.loseDataAnswer = false;
     rec.calls.clear();
-    EXPECT_TRUE(center->execute(opDelete));
+    EXPECT_FALSE(center->execute(opDelete));
     EXPECT_EQ(rec.count("loseData"), 1);
-    EXPECT_EQ(rec.calls.size(), 2u) << "the question and the delete status of a handled operation";
+    EXPECT_EQ(rec.calls.size(), 1u) << "the question only: a declined delete shows no delete status";
     EXPECT_EQ(rec.count("notimpl") + rec.count("error"), 0) << "the default deleteRec was not reached";
 
     // Deleting outside modify mode.
     f->setMode(fmRead);
     rec.calls.clear();
-    EXPECT_TRUE(f->getConnector()->deleteRecord(reason));
+    EXPECT_FALSE(f->getConnector()->deleteRecord(reason));
     EXPECT_EQ(rec.count("insufficient Minta"), 1);
 
     f->getConnector()->refresh(0);
     EXPECT_EQ(f->refreshMode, 7);
+}
+
+// A save or delete that the connector refuses (no right, not in modify mode, the loss of changes
+// declined) never reaches the form and is never reported as done: a refused save shows the
+// failure status, a refused delete no delete status, and neither adds a failure box.
+TEST_F(DbFormsTest, ARefusedSaveOrDeleteIsNotReportedAsDone) {
+    struct Case {
+        const char* name;
+        int operation;
+        int mode;
+        int access;  // applied after the mode
+        bool loseData;
+        const char* box;
+        const char* status;  // the only status line shown, or "" for none
+    };
+    const Case cases[] = {
+        {"save without the new right", opSave, fmNew, 2, true, "denied Minta", "status 7 2"},
+        {"save without the modify right", opSave, fmModify, 2, true, "denied Minta", "status 7 2"},
+        {"delete without the delete right", opDelete, fmModify, 8, true, "denied Minta", ""},
+        {"delete outside modify mode", opDelete, fmRead, 16, true, "insufficient Minta", ""},
+        {"delete with the loss declined", opDelete, fmModify, 16, false, "loseData Minta", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* f = Open<SampleForm>();
+        f->setAccess(16);
+        f->setMode(c.mode);
+        f->setAccess(c.access);
+        f->setState(esChanged);
+        rec.loseDataAnswer = c.loseData;
+        rec.calls.clear();
+        EXPECT_FALSE(center->execute(c.operation));
+        EXPECT_EQ(f->commits + f->deletes, 0) << "the form's slot was not reached";
+        EXPECT_EQ(rec.count(c.box), 1);
+        EXPECT_EQ(rec.count("status " + std::to_string(c.operation) + " 1"), 0) << "no success line";
+        EXPECT_EQ(rec.count("status"), *c.status ? 1 : 0);
+        if (*c.status) EXPECT_EQ(rec.count(c.status), 1);
+        EXPECT_EQ(rec.count("failed") + rec.count("error"), 0);
+        EXPECT_EQ(f->getState(), esChanged) << "the changes are kept";
+        f->closeForm(true);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(DbFormsTest, ASlotThatThrowsIsOneBoxAFailureAndLeavesTheStateChanged) {

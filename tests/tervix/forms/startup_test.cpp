@@ -14,6 +14,7 @@
 #include "testutil.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
+#include "tervix/forms/dbbaseform.h"
 #include "tervix/forms/framekitimp.h"
 #include "tervix/forms/programstart.h"
 #include "tervix/framework/core/defaultdata.h"
@@ -116,6 +117,15 @@ TEST_F(StartupTest, TheAdministratorLogsInOnAFreshlyPreparedDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(data + "/user/tervix")) << "the administrator's own folder";
 }
 
+// A data form of the first company, open while the company is switched.
+class CompanyForm;
+CompanyForm* OpenCompanyForm = nullptr;
+class CompanyForm : public TDbBaseForm {
+public:
+    explicit CompanyForm(TComponent* owner) : TDbBaseForm(owner, &OpenCompanyForm) { SetCaption("Partnerek"); }
+    ~CompanyForm() override { DoDestroy(); }
+};
+
 TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
     int logins = 0;
     bool switched = false;
@@ -127,12 +137,21 @@ TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
             } else {
                 EXPECT_TRUE(switched);
                 EXPECT_NE(GetFramekitPublicImp()->GetLoginFrameForm(), nullptr) << "the background is back";
+                // The first company's forms went with its core: none is left open or registered.
+                EXPECT_EQ(OpenCompanyForm, nullptr);
+                EXPECT_TRUE(QZForm->formCenter->connectors().empty());
                 FrameworkLoginForm->btnCancel->Click();
                 return true;
             }
             return false;
         }
         if (!switched && logins == 1 && QZForm && QZForm->WindowWidget()->isVisible() && !QZForm->startingUp) {
+            if (!OpenCompanyForm) {
+                OpenCompanyForm = new CompanyForm(QZForm);
+                OpenCompanyForm->Show();
+                return false;
+            }
+            if (QZForm->formCenter->connectors().empty()) return false;  // registered at its first show
             switched = true;
             PostMessage(QZForm->Handle(), WM_MAIN_STARTUP, 2, 0);
         }
@@ -140,6 +159,7 @@ TEST_F(StartupTest, SwitchingTheCompanyRestartsTheCoreAndLogsInAgain) {
     });
     EXPECT_EQ(Run(""), 0);
     EXPECT_EQ(logins, 2);
+    EXPECT_EQ(OpenCompanyForm, nullptr);
 }
 
 TEST_F(StartupTest, AWrongPasswordIsShownAndCancelQuits) {
