@@ -275,17 +275,6 @@ int MakeUp(const char* text, int rows, int width, char* block) {
     return i;
 }
 
-std::string OneLineText(std::string_view text, char alsoBlank) {
-    std::string t;
-    t.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        t += c == '\r' || c == '\n' || (alsoBlank && c == alsoBlank) ? ' ' : c;
-    }
-    return t;
-}
-
 int ErrorLog(const char* folder, const char* file, const char* message) {
     const char* f = folder ? folder : "";
     const char* n = file ? file : "";

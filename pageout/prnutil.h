@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sys/ansistring.h"
+
 // The whole part of the value in Hungarian words ("egyezer-kettőszázharmincnégy"); "nulla" for
 // 0 (and for every value from 0 up to 1); the empty text for a negative value. The buffer must
 // hold 256 bytes. Returns the buffer.
@@ -44,9 +46,8 @@ long GetTempDriveFreeSpace();
 // width < 2 or no block).
 int MakeUp(const char* text, int rows, int width, char* block);
 
-// The text with each line break (CR LF, a lone LF or a lone CR) turned into one blank, and every
-// byte `alsoBlank` (when not 0) into a blank as well: a text that must stay on one line of a file.
-std::string OneLineText(std::string_view text, char alsoBlank = '\0');
+// Line breaks and one further byte turned into blanks (the base layer's).
+using sys::OneLineText;
 
 // Appends "yyyy.mm.dd hh:mm:ss<TAB>message" and a line end to folder\file; 1 when written. A
 // line break inside the message becomes a blank, so a message cannot start a line of its own.

@@ -206,3 +206,16 @@ char* StrUpperInPlace(char* s) {
 }
 
 }  // namespace sys
+
+namespace sys {
+std::string OneLineText(std::string_view text, char alsoBlank) {
+    std::string t;
+    t.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        t += c == '\r' || c == '\n' || (alsoBlank && c == alsoBlank) ? ' ' : c;
+    }
+    return t;
+}
+}  // namespace sys

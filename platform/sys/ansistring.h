@@ -118,4 +118,9 @@ bool SameTextIC(std::string_view a, std::string_view b);
 bool StartsWithIC(std::string_view text, std::string_view prefix);
 // Upper-cases a zero-terminated CP1250 buffer in place and returns it.
 char* StrUpperInPlace(char* s);
+
+// The text with each line break (CR LF, a lone LF or a lone CR) turned into one blank, and every
+// byte `alsoBlank` (when not 0) into a blank as well: a text that must stay on one line of a file
+// or one cell of a tab-separated line.
+std::string OneLineText(std::string_view text, char alsoBlank = '\0');
 }  // namespace sys

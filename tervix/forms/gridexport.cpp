@@ -74,7 +74,8 @@ AnsiString GridClipboardText(const CdsWithWidth& data, TDBGridColumns* columns, 
         for (int left = rowLimit; !ds->Eof() && left > 0; --left, ds->Next()) {
             for (int i = 0; i < columns->Count(); ++i) {
                 if (i) text += '\t';
-                if (const TField* f = columns->Items(i)->Field()) text += f->Text().str();
+                // A tab or line break inside a value would split the row when pasted.
+                if (const TField* f = columns->Items(i)->Field()) text += sys::OneLineText(f->Text().view(), '\t');
             }
             text += "\r\n";
         }

@@ -95,6 +95,14 @@ TEST_F(GridExportTest, ClipboardTextHasTitlesAndTabSeparatedRows) {
               sys::FromUtf8("Kód\tNév\tDátum\t\r\n") + "1\tO'Brien\t2026.12.01\r\n");
     EXPECT_EQ(CopyGridToClipboard({&ds, 0}, grid->Columns(), -1), 1);
     EXPECT_EQ(Clipboard()->AsText().str(), expected);
+
+    // A tab or a line break inside a value becomes a blank, so the row keeps its cells.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("nev")->SetAsString("Kis\tBolt\r\nKft.\nII");
+    ds.Post();
+    EXPECT_EQ(GridClipboardText({&ds, 0}, grid->Columns(), 1).str(),
+              sys::FromUtf8("Kód\tNév\tDátum\t\r\n") + "1\tKis Bolt Kft. II\t2026.12.01\r\n");
 }
 
 TEST_F(GridExportTest, SpreadsheetHasOneTypedColumnPerVisibleColumn) {
