@@ -111,8 +111,16 @@ void DatafieldSearch::OnCloseUp(TObject*) {
     // what was typed since.
     if (!opener_) return;
     if (comboBox_ && !comboBox_->Text().IsEmpty() && keyField_ && listKeyField_) {
-        // the chosen row becomes the list dataset's current row
-        const bool onRow = !listDataSet_ || listDataSet_->Locate(listKeyField_->FieldName, comboBox_->KeyValue());
+        // The chosen row becomes the list dataset's current row: by its place in the list, as
+        // several rows may share one key (the villages of one postal code).
+        bool onRow = !listDataSet_;
+        const int row = comboBox_->ChoiceRow();
+        if (listDataSet_ && row >= 0 && comboBox_->ListSource() && comboBox_->ListSource()->DataSet() == listDataSet_) {
+            listDataSet_->SetRecNo(row + 1);
+            onRow = listDataSet_->RecNo() == row + 1;
+        } else if (listDataSet_) {
+            onRow = listDataSet_->Locate(listKeyField_->FieldName, comboBox_->KeyValue());
+        }
         if (onRow) {
             TDataSet* keyDs = keyField_->DataSet();
             keyDs->Edit();

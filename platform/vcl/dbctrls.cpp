@@ -431,6 +431,7 @@ void TDBLookupControl::SetListField(const AnsiString& f) {
 }
 
 void TDBLookupControl::RebuildList() {
+    chosenRow_ = -1;
     keys_.clear();
     texts_.clear();
     TDataSet* ds = listLink_.DataSet();
@@ -460,6 +461,9 @@ void TDBLookupControl::RebuildList() {
 int TDBLookupControl::ChoiceIndex() const {
     if (keyValue_.IsNull() || keyValue_.IsEmpty()) return -1;
     const AnsiString k = VarToStr(keyValue_);
+    if (chosenRow_ >= 0 && chosenRow_ < ListCount() && !keys_[static_cast<size_t>(chosenRow_)].IsNull() &&
+        VarToStr(keys_[static_cast<size_t>(chosenRow_)]) == k)
+        return chosenRow_;
     for (size_t i = 0; i < keys_.size(); ++i)
         if (!keys_[i].IsNull() && VarToStr(keys_[i]) == k) return static_cast<int>(i);
     return -1;
@@ -478,6 +482,7 @@ void TDBLookupControl::DataChange() {
 }
 
 void TDBLookupControl::SetKeyValue(const Variant& v) {
+    chosenRow_ = -1;
     keyValue_ = v;
     syncing_ = true;
     ShowChoice();
@@ -491,10 +496,12 @@ void TDBLookupControl::SelectListRow(int i) {
             DataChange();
             return;
         }
+        chosenRow_ = i;
         keyValue_ = keys_[static_cast<size_t>(i)];
         link_.Modify();
         link_.UpdateRecord();
     } else {
+        chosenRow_ = i;
         keyValue_ = keys_[static_cast<size_t>(i)];
     }
     syncing_ = true;

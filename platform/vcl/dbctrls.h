@@ -207,6 +207,9 @@ public:
     Variant KeyValue() const { return keyValue_; }
     void SetKeyValue(const Variant& v);
     AnsiString Text() const;
+    // The list row of the current choice (-1: none). Rows that share one key stay apart: the
+    // row chosen last is the choice while its key is the key value.
+    int ChoiceRow() const { return ChoiceIndex(); }
     int ListCount() const { return static_cast<int>(keys_.size()); }
     AnsiString ListText(int i) const { return texts_.at(static_cast<size_t>(i)); }
     // Chooses list row i as the user would (writes the bound field).
@@ -225,6 +228,7 @@ protected:
     Variant keyValue_ = Variant::Null();
     std::vector<Variant> keys_;
     std::vector<AnsiString> texts_;
+    int chosenRow_ = -1;  // the row chosen last (SelectListRow)
     bool syncing_ = false;
 };
 

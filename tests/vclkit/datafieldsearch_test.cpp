@@ -262,6 +262,23 @@ TEST_F(DatafieldSearchTest, CloseWithoutChoiceAndOneEditOnly) {
     EXPECT_EQ(value(edited, "kod"), "L1");
 }
 
+TEST_F(DatafieldSearchTest, TheChosenRowIsWrittenWhenSeveralRowsShareItsCode) {
+    // Several villages share one postal code: the row the user picks is the one written.
+    auto s = make(edited.FieldByName("nev"), textEdit);
+    s->table = {{"7838", "Vajszló"_cp}, {"7838", "Páprád"_cp}, {"7838", "Besence"}, {"7839", "Zaláta"_cp}};
+    for (int row : {1, 2, 0}) {
+        SCOPED_TRACE(row);
+        set("kod", "783");
+        down(*s, keyEdit);
+        ASSERT_EQ(list.RecordCount(), 4);
+        combo->SelectListRow(row);
+        EXPECT_EQ(std::string(combo->Text().c_str()), s->table[static_cast<size_t>(row)].second);
+        combo->CloseUp(false);
+        EXPECT_EQ(value(edited, "kod"), "7838");
+        EXPECT_EQ(value(edited, "nev"), std::string(s->table[static_cast<size_t>(row)].second));
+    }
+}
+
 TEST_F(DatafieldSearchTest, TextInAnotherDataset) {
     TableSearch s(&form, combo, list.FieldByName("kod"), list.FieldByName("nev"), edited.FieldByName("kod"),
                   other.FieldByName("nev"), true, false, keyEdit, textEdit, 150);
