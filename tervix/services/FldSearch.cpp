@@ -137,10 +137,26 @@ int FkvszamFldSearch::fillList(TField* field) {
 // ---- collection codes ----
 
 
+bool GyujtokodFldSearch::byType(int32_t& type) const {
+    const int32_t fieldType = tipusField && !tipusField->IsNull() ? tipusField->AsInteger() : 0;
+    type = tipusField ? fieldType : tipus;
+    return tipus != 0 || (tipusField && fieldType != 0);
+}
+
 int GyujtokodFldSearch::exactLookup(TField*) {
     if (!db) return 0;
     using namespace dbrec::param;
-    return foundOrNot(SelectExact<gyujtokod_rec, 7, GYUJTOKOD, K_GYUJTOKOD_GYUJTOKOD>(*db, list_, KeyText(keyField_)));
+    int32_t typed = 0;
+    if (!byType(typed))
+        return foundOrNot(SelectExact<gyujtokod_rec, 7, GYUJTOKOD, K_GYUJTOKOD_GYUJTOKOD>(*db, list_, KeyText(keyField_)));
+    // A code is unique within its type only: with a type the code is looked up in that type.
+    auto* cds = dynamic_cast<TRecCDS*>(list_);
+    if (!cds) return dbw::kNotFound;
+    dbw::LongTextKey<7> key{typed, {}};
+    dbw::CopyMemberText(key.text, KeyText(keyField_).c_str());
+    TypedSingleRecSelector<dbw::LongTextKey<7>, GYUJTOKOD, K_TIPUSOSGYUJTOKOD, ByteStructManipLS<7>> sel(key);
+    CDSRecStore<gyujtokod_rec, GYUJTOKOD> store(cds, 1);
+    return foundOrNot(db->selectSingle(store, sel, true));
 }
 
 int GyujtokodFldSearch::fillList(TField* field) {
@@ -151,10 +167,8 @@ int GyujtokodFldSearch::fillList(TField* field) {
         SelectPrefix<gyujtokod_rec, 31, GYUJTOKOD, K_GYUJTOKOD_GYUJTONEV>(*db, list_, KeyText(field), kListRows);
         return 0;
     }
-    const int32_t fieldType = tipusField && !tipusField->IsNull() ? tipusField->AsInteger() : 0;
-    const bool byType = tipus != 0 || (tipusField && fieldType != 0);
-    const int32_t typed = tipusField ? fieldType : tipus;
-    if (!byType) {
+    int32_t typed = 0;
+    if (!byType(typed)) {
         SelectPrefix<gyujtokod_rec, 7, GYUJTOKOD, K_GYUJTOKOD_GYUJTOKOD>(*db, list_, KeyText(field), kListRows);
         return 0;
     }

@@ -82,6 +82,11 @@ public:
     TField* tipusField = nullptr;  // its integer value is the collection type
     int tipus = 0;                 // the collection type when there is no type field
     DbRef* db = nullptr;
+
+private:
+    // True when the codes are read by type: a type value, or a type field holding one; the
+    // type is the type field's value when there is a type field, else the type value.
+    bool byType(int32_t& type) const;
 };
 
 class IrszamFldSearch : public FldSearchOf<false> {

@@ -332,6 +332,35 @@ TEST_F(FldSearchReads, CollectionCodesOfOneTypeFromTheTypedCodeOn) {
     EXPECT_EQ(r.listed("gyujtokod"), (Codes{"KA1", "KA2"}));
 }
 
+TEST_F(FldSearchReads, LeavingACollectionCodeOfATypeLooksItUpInThatType) {
+    // One code under two types; KA3 exists under type 4 only.
+    put(param, dbrec::param::GYUJTOKOD,
+        std::vector<gyujtokod_rec>{Collection(2, "X1", "Masodik tipus"), Collection(3, "X1", "Harmadik tipus")});
+    Rig r;
+    auto* s = r.make<GyujtokodFldSearch>(std::make_unique<TDBWGyujtokodCDS>(nullptr), "gyujtokod", "gyujtonev");
+    s->db = &paramRef;
+    struct Case {
+        int tipus;           // the type value (0: none)
+        int fieldType;       // the type field's value (-1: no type field)
+        const char* code;
+        const char* text;    // what leaving the key edit leaves in the text
+    } cases[] = {{3, -1, "X1", "Harmadik tipus"}, {2, -1, "X1", "Masodik tipus"}, {3, -1, "KA3", "-?-"},
+                 {4, -1, "KA3", "Nyugati iroda"}, {0, 3, "X1", "Harmadik tipus"}, {0, 3, "KA3", "-?-"},
+                 {0, 0, "KA3", "Nyugati iroda"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " type " + std::to_string(c.tipus) + "/" + std::to_string(c.fieldType));
+        s->tipus = c.tipus;
+        s->tipusField = c.fieldType >= 0 ? r.edited.FieldByName("raktar") : nullptr;
+        r.edited.Edit();
+        if (c.fieldType >= 0) r.edited.FieldByName("raktar")->SetAsInteger(c.fieldType);
+        r.text()->SetAsString("");
+        r.key()->SetAsString(c.code);
+        r.edited.Post();
+        s->OnExit(r.keyEdit);
+        EXPECT_EQ(r.value(r.text()), c.text);
+    }
+}
+
 TEST_F(FldSearchReads, TownsAreListedButNotLookedUpOnLeaving) {
     Rig r;
     auto* s = r.make<IrszamFldSearch>(std::make_unique<TDBWIrszamCDS>(nullptr), "irszam", "helyseg");
