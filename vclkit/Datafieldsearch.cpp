@@ -177,6 +177,9 @@ void DatafieldSearch::findFieldData(TField* changed, TField* other, bool clearOt
         return;
     }
     if (exactLookup(changed) == 0) {
+        // A lookup that reports found but read no row (one without its database) has nothing to
+        // copy: the typed code and its text stay.
+        if (listDataSet_ && listDataSet_->IsEmpty()) return;
         TField* listChanged = changed == textField_ && changed != keyField_ ? listTextField_ : listKeyField_;
         TField* listOther = listChanged == listKeyField_ ? listTextField_ : listKeyField_;
         const bool differs = (listChanged && !SameValue(changed->Value(), listChanged->Value())) ||

@@ -458,6 +458,31 @@ TEST_F(FldSearchReads, WithoutTheirDatabaseAndWithARefusedLock) {
     EXPECT_EQ(q.listed("partnerkod"), Codes{}) << "a refused list read leaves the list empty";
 }
 
+TEST_F(FldSearchReads, LeavingACodeWithoutTheLookupsDatabaseKeepsWhatWasTyped) {
+    // The database member left unset: the lookup reads nothing, and the typed code and its text
+    // stay as they are.
+    const std::function<void(Rig&)> makes[] = {
+        [](Rig& r) { r.make<PartnerFldSearch>(std::make_unique<TDBWPartnerCDS>(nullptr), "partnerkod", "partnernev"); },
+        [](Rig& r) {
+            r.make<FkvszamFldSearch>(std::make_unique<TDBWFkvszamlaCDS>(nullptr), "fkvszamlaszam", "fkvszamlanev");
+        },
+        [](Rig& r) { r.make<GyujtokodFldSearch>(std::make_unique<TDBWGyujtokodCDS>(nullptr), "gyujtokod", "gyujtonev"); },
+        [](Rig& r) { r.make<IrszamFldSearch>(std::make_unique<TDBWIrszamCDS>(nullptr), "irszam", "helyseg"); },
+        [](Rig& r) { r.make<AruFldSearch>(std::make_unique<TDBWRaktariaruCDS>(nullptr), "cikkszam", "nev"); },
+    };
+    for (size_t i = 0; i < std::size(makes); ++i) {
+        SCOPED_TRACE(i);
+        Rig r;
+        makes[i](r);
+        r.setKey("AB001");
+        r.text()->SetAsString("Alfa Kft");
+        r.edited.Post();
+        r.search->OnExit(r.keyEdit);
+        EXPECT_EQ(r.value(r.key()), "AB001");
+        EXPECT_EQ(r.value(r.text()), "Alfa Kft");
+    }
+}
+
 TEST_F(FldSearchReads, WidthOfTheDropDown) {
     Rig r;
     auto ds = [] { return std::make_unique<TDBWPartnerCDS>(nullptr); };
