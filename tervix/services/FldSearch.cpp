@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kListRows = 15;
 constexpr int kIrszamRows = 10;
+constexpr int kIrszamCodeRows = 100;  // the settlements of one postal code
 constexpr int kAruRows = 30;
 
 // The record selectors of the lookups: one code by an exact key, or the codes of a key from a
@@ -191,8 +192,22 @@ int IrszamFldSearch::exactLookup(TField* field) {
     using namespace dbrec::irszam;
     DbRef ref;
     RDMDb* db = biltosys->GetIrszamDb();
-    if (field && field == keyField_)
-        return SelectExact<irszam_rec, 7, IRSZAM, K_IRSZAM_IRSZAM>(ref, list_, KeyText(field), db);
+    if (field && field == keyField_) {
+        // One postal code may serve several settlements: all of them are read, and the one the
+        // record names already is the found row (else the code's first), so that leaving the
+        // code does not replace a chosen settlement by another of the same code.
+        auto* cds = dynamic_cast<TRecCDS*>(list_);
+        if (!cds) return dbw::kNotFound;
+        dbw::TextKey<7> code{};
+        dbw::CopyMemberText(code.text, KeyText(field).c_str());
+        TextRange<7, IRSZAM, K_IRSZAM_IRSZAM> sel(&code, &code);
+        CDSRecStore<irszam_rec, IRSZAM> store(cds, kIrszamCodeRows);
+        const int status = foundOrNot(ref.select(store, sel, true, db));
+        if (status == 0 && textField_ && listTextField_ && !textField_->IsNull() &&
+            !list_->Locate(listTextField_->FieldName, textField_->Value()))
+            list_->First();
+        return status;
+    }
     if (field && field == textField_) {
         auto* cds = dynamic_cast<TRecCDS*>(list_);
         if (!cds) return dbw::kNotFound;

@@ -388,6 +388,37 @@ TEST_F(FldSearchReads, TownsAreListedButNotLookedUpOnLeaving) {
     EXPECT_EQ(s->exactLookup(r.text()), 2);
 }
 
+TEST_F(FldSearchReads, ASettlementSharingItsPostalCodeStaysChosen) {
+    put(irszam, dbrec::irszam::IRSZAM,
+        std::vector<irszam_rec>{Town("7838", "Vajszlo"), Town("7838", "Paprad"), Town("7838", "Besence")});
+    Rig r;
+    auto* s = r.make<IrszamFldSearch>(std::make_unique<TDBWIrszamCDS>(nullptr), "irszam", "helyseg");
+    s->biltosys = biltosysSvc.get();
+    r.setKey("7838");
+    r.down(r.keyEdit);
+    const Codes towns = r.listed("helyseg");
+    ASSERT_EQ(towns.size(), 3u);
+    r.combo->SelectListRow(1);
+    r.combo->CloseUp(false);
+    EXPECT_EQ(r.value(r.text()), towns[1]);
+    // leaving the code: a settlement of that code is kept, another text gets the code's first
+    struct Case {
+        const char* code;
+        std::string text;
+        std::string left;
+    } cases[] = {{"7838", towns[1], towns[1]}, {"7838", towns[2], towns[2]}, {"7838", "Szeged", towns[0]},
+                 {"6721", "Budapest", "Szeged"}, {"7839", "Paprad", "-?-"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.text);
+        r.setKey(c.code);
+        r.text()->SetAsString(c.text.c_str());
+        r.edited.Post();
+        s->OnExit(r.keyEdit);
+        EXPECT_EQ(r.value(r.key()), c.code);
+        EXPECT_EQ(r.value(r.text()), c.left);
+    }
+}
+
 TEST_F(FldSearchReads, ItemsOfTheWarehouseAndAccountsByNumber) {
     put(module(7), dbrec::anyag::RAKTARTORZS, std::vector<raktartorzs_rec>{BlockedIn(2, "A100")});
     Rig r;
