@@ -433,6 +433,12 @@ int DBWAnyag::postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, Anyagf
             anyagfej_rec old;
             status = Find(d, K_ANYAGFEJ_AZON, cancelled, &old);
             if (status) break;
+            // Cancelled already (another user posted a reversal of it meanwhile): this reversal
+            // would move its goods a second time, so the whole posting is refused.
+            if (old.modositasido & 1) {
+                status = dbw::kRefused;
+                break;
+            }
             int32_t flags = old.modositasido | 1;
             status = d.crWrite(F_ANYAGFEJ_MODOSITASIDO, &flags);
             if (status) break;

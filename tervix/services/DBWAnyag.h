@@ -66,7 +66,7 @@ public:
     // document's starts the next document). numbering.tetelszam 0 numbers automatically (the
     // warehouse's last number + 1), else it is the first document's number; on success it
     // holds the last posted number. A cancelled-document key with both parts set marks that
-    // document cancelled. With updateValues the running totals and stock values follow each
+    // document cancelled (one cancelled already: -100). With updateValues the running totals and stock values follow each
     // line (not in an auxiliary-journal warehouse); with kKeszletTilt a line that would make the
     // stock negative refuses the posting (-100). In "InsertRaktariKonyveles" with the flag.
     int InsertRaktariKonyveles(RecStore& headers, RecStore& lines, AnyagfejKulcs& numbering,

@@ -132,8 +132,15 @@ int DBWPenzugy::registerWrite(RecStore& store, bool flag, RDMDb* db, bool newId,
             return d.fillNew(BIZADATBAZIS, &r);
         }
         dbw::Long2 key{r.bizjellegkod, r.bizadatbaziskod};
-        int s = d.keyFind(K_BIZADATBAZIS_AZON, &key);
-        if (s == 0) return d.recWrite(&r);
+        bizadatbazis_rec stored{};
+        int s = d.findRead(K_BIZADATBAZIS_AZON, &key, &stored);
+        if (s == 0) {
+            // The closing balance is the running total of the register's documents, kept by the
+            // settlement writers; a rewrite of the register's own fields (from a row prepared
+            // with its name only, or read before another user's payment) must not reset it.
+            r.egyenleg = stored.egyenleg;
+            return d.recWrite(&r);
+        }
         return s == dbw::kNotFound ? d.fillNew(BIZADATBAZIS, &r) : s;
     });
 }

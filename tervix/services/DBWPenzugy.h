@@ -43,7 +43,8 @@ public:
     // Creates the register of the store's first row; an id holding 0 becomes the next free one
     // of the kind (1 for the first).
     int InsertAllomany(RecStore& store, int32_t* id, bool flag, RDMDb* db = nullptr);
-    // Overwrites the register of the store's first row, or creates it.
+    // Overwrites the register of the store's first row, keeping its stored closing balance, or
+    // creates it as given.
     int WriteAllomany(RecStore& store, bool flag, RDMDb* db = nullptr);
     // Adds the amount to the register's closing balance (a missing register is created).
     int UpdateBizonylatZaroegyenleg(int bizjelleg, int allomany, double amount, bool flag, RDMDb* db = nullptr);

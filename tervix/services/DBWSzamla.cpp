@@ -417,7 +417,9 @@ int DBWSzamla::stornoSzamla(RDMDb& d, int jelleg, int kod, int32_t tetelszam, in
     szamlafej_rec h{};
     int s = d.findRead(K_SZAMLAFEJ_AZON, &k, &h);
     if (s != 0) return s;
-    if (h.sztornirozva & kSztornozott) return 0;
+    // Cancelled already: by this invoice (stored again over itself) that is done; by another
+    // one, which a second user stored meanwhile, this would be a second cancellation of it.
+    if (h.sztornirozva & kSztornozott) return h.stornosorszam == stornoTetelszam ? 0 : dbw::kRefused;
     h.sztornirozva = static_cast<int16_t>(h.sztornirozva | kSztornozott);
     h.stornosorszam = stornoTetelszam;
     return d.recWrite(&h);
@@ -433,7 +435,13 @@ int DBWSzamla::vegszamlazSzamla(RDMDb& d, const SzamlaKulcs& eloleg, const Szaml
     szamlafej_rec h{};
     int s = d.findRead(K_SZAMLAFEJ_AZON, &k, &h);
     if (s != 0) return s;
-    if (h.sztornirozva & kVegszamlazott) return 0;
+    // Settled already: by this final invoice that is done; by another one, which a second user
+    // stored meanwhile, the source would be invoiced twice.
+    if (h.sztornirozva & kVegszamlazott)
+        return h.gyujtoperiodus == vegszamla.allomanyjelleg && h.ismetles == vegszamla.allomanykod &&
+                       h.ismtetelszam == vegszamla.tetelszam
+                   ? 0
+                   : dbw::kRefused;
     h.sztornirozva = static_cast<int16_t>(h.sztornirozva | kVegszamlazott);
     h.gyujtoperiodus = static_cast<int16_t>(vegszamla.allomanyjelleg);
     h.ismetles = static_cast<int16_t>(vegszamla.allomanykod);

@@ -117,10 +117,12 @@ public:
     // The invoices of a pad from the first serial to the last (0 or kUtolso: no upper bound)
     // with every part, and their address records; the pad's own address record stays.
     int EraseSzamla(int jelleg, int kod, int32_t elso, int32_t utolso, bool flag);
-    // Marks the invoice cancelled by the canceller's serial (same pad); once only; 2 missing.
+    // Marks the invoice cancelled by the canceller's serial (same pad); once only: again for the
+    // same canceller 0, for another one -100; 2 missing.
     int StornoSzamla(int jelleg, int kod, int32_t tetelszam, int stornoJelleg, int stornoKod, int32_t stornoTetelszam,
                      bool flag);
-    // Marks the advance invoice settled by the final invoice; once only; 2 missing.
+    // Marks the advance invoice settled by the final invoice; once only: again for the same
+    // final invoice 0, for another one -100; 2 missing.
     int VegszamlazSzamla(const SzamlaKulcs& eloleg, const SzamlaKulcs& vegszamla, bool flag);
     // Counts a print for the invoices from the key's serial to the last serial (reset: sets
     // the counters to 0); the counter of the last invoice written goes to szamlalo.

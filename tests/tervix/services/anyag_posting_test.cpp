@@ -295,6 +295,13 @@ TEST_F(PostingTest, CancelledDocumentIsMarked) {
     EXPECT_EQ(linesOf(1, 1).size(), 2u);
     const raktartorzs_rec after = stockOf(1, "A");
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    // a second canceller of it (another user built one at the same time) is refused whole:
+    // its lines would take the goods out of the stock once more
+    const double stock = stockOf(1, "A").beertek;
+    n = {};
+    EXPECT_EQ(post({Header(1, 0, 2)}, {Line("A", -3, 10)}, n, &cancelled), -100);
+    EXPECT_EQ(countOf(anyag, ANYAGFEJ), 2);
+    EXPECT_EQ(Val(stockOf(1, "A").beertek), stock);
     // a cancelled document that does not exist: 2, and the canceller is not kept
     AnyagfejKulcs missing{1, 99};
     n = {};

@@ -190,6 +190,37 @@ TEST_F(SettlementWrites, RangeDeletionTakesExactlyTheDocumentsOfTheRange) {
     EXPECT_EQ(balance(), 1000);
 }
 
+// The closing balance is the settlements' running total: rewriting the register's other fields
+// (a row prepared with the name only, or a copy read before another user's payment) keeps it.
+TEST_F(SettlementWrites, RewritingTheRegisterKeepsItsClosingBalance) {
+    bizadatbazis_rec stale{};
+    dbw::Long2 key{8, 3};
+    ASSERT_EQ(finance->findRead(K_BIZADATBAZIS_AZON, &key, &stale), 0);
+    ASSERT_EQ(insert({Row(40000)}), 0);
+    ASSERT_EQ(balance(), 41000);
+
+    bizadatbazis_rec prepared{};
+    prepared.bizjellegkod = 8;
+    prepared.bizadatbaziskod = 3;
+    SVC_TEXT(prepared, nev, "Uj nev");
+    SVC_TEXT(stale, nev, "Masik nev");
+    for (const bizadatbazis_rec& row : {prepared, stale}) {
+        auto store = CollectOf<bizadatbazis_rec>(BIZADATBAZIS, {row});
+        ASSERT_EQ(svc->WriteAllomany(*store, true), 0);
+        bizadatbazis_rec r{};
+        ASSERT_EQ(finance->findRead(K_BIZADATBAZIS_AZON, &key, &r), 0);
+        EXPECT_STREQ(r.nev, row.nev);
+        EXPECT_EQ(Val(r.egyenleg), 41000) << row.nev;
+    }
+    // a register that is not there yet is created as given
+    bizadatbazis_rec fresh = prepared;
+    fresh.bizadatbaziskod = 4;
+    fresh.egyenleg = 250;
+    auto store = CollectOf<bizadatbazis_rec>(BIZADATBAZIS, {fresh});
+    ASSERT_EQ(svc->WriteAllomany(*store, true), 0);
+    EXPECT_EQ(balance(4), 250);
+}
+
 TEST_F(SettlementWrites, AFailingRowOrARefusedLockLeavesNothing) {
     // a stray line where the second payment's line would go
     bizonylattetel_rec stray{};

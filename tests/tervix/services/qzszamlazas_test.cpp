@@ -282,6 +282,54 @@ TEST_F(FillTest, FinalInvoiceFromOneDeliveryNote) {
     EXPECT_EQ(c.fej->vegjelleg->AsInteger(), 0);
 }
 
+// Two users fill a cancellation (or a final invoice) of the same source at once: the first one
+// stored marks the source, the second is refused and stores nothing; the first can still be
+// stored again over itself.
+TEST_F(FillTest, OnlyOneCancellationOrFinalInvoiceOfASourceIsStored) {
+    const int32_t printed = issue({WLine("A", 1)});
+    int n = 0;
+    ASSERT_EQ(szsvc->SzamlaNyomtatva(SzamlaKulcs{1, 1, printed}, printed, false, n, true), 0);
+    const int32_t note = issue({WLine("B", 2)}, 8, 1);
+    struct Case {
+        int kind;
+        SzamlaKulcs source;
+    } cases[] = {{QzSzamlazas::kStorno, {1, 1, printed}}, {QzSzamlazas::kBizonylatbol8, {8, 1, note}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Editing first({1, 1, 0}, c.source), second({1, 1, 0}, c.source);
+        loadPads(first);
+        loadPads(second);
+        ASSERT_EQ(qz->FillSzamla(c.kind, first.p), 0);
+        ASSERT_EQ(qz->FillSzamla(c.kind, second.p), 0);
+        int32_t stored = 0, refused = 0;
+        ASSERT_EQ(first.insert(*szsvc, stored), 0);
+        const int before = countOf(szamla, SZAMLAFEJ);
+        EXPECT_EQ(second.insert(*szsvc, refused), dbw::kRefused);
+        EXPECT_EQ(countOf(szamla, SZAMLAFEJ), before);
+        const szamlafej_rec src = invoice(c.source.tetelszam, c.source.allomanyjelleg);
+        if (c.kind == QzSzamlazas::kStorno) {
+            EXPECT_EQ(Val(src.stornosorszam), stored);
+        } else {
+            EXPECT_EQ(Val(src.ismtetelszam), stored);
+        }
+
+        // the stored invoice written again over itself keeps its mark on the source
+        first.fej->Edit();
+        first.fej->tetelszam->SetAsInteger(stored);
+        first.fej->Post();
+        IntegerFieldsAssignOperator key(1, 1, stored);
+        ApplyToAllRows(first.tetelek->allomanyjelleg, first.tetelek->allomanykod, first.tetelek->tetelszam, key);
+        CDSRecStore<szamlafej_rec, SZAMLAFEJ> fs(first.fej.get());
+        CDSRecStore<szamlatetel_rec, SZAMLATETEL> ts(first.tetelek.get());
+        CDSRecStore<szamlacim_rec, SZAMLACIM> cs(first.cim.get());
+        CDSRecStore<szlaceg_rec, SZLACEG> gs(first.ceg.get());
+        CDSRecStore<szlaanyagkontir_rec, SZLAANYAGKONTIR> ks(first.kontir.get());
+        auto penz = svctest::CollectOf<szlapenzkontir_rec>(SZLAPENZKONTIR, {szlapenzkontir_rec{}});
+        EXPECT_EQ(szsvc->UpdateSzamla(fs, ts, &cs, gs, nullptr, *penz, ks, true), 0);
+        EXPECT_EQ(countOf(szamla, SZAMLAFEJ), before);
+    }
+}
+
 TEST_F(FillTest, FinalInvoiceFromSeveralDeliveryNotes) {
     const int32_t d1 = issue({WLine("A", 1), WLine("B", 2)}, 8, 1);
     const int32_t d2 = issue({WLine("B", 3)}, 8, 1);

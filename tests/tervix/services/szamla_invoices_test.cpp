@@ -230,8 +230,10 @@ TEST_F(SzamlaInvoices, CancellationAndFinalInvoiceMarks) {
     EXPECT_EQ(int32_t{cancelled.sztornirozva}, DBWSzamla::kSztornozott);
     EXPECT_EQ(int32_t{cancelled.stornosorszam}, 13);
     EXPECT_EQ(int32_t{header(1, 3, 13).stornosorszam}, 12);
-    // a second cancellation changes nothing and succeeds; a missing invoice is 2
-    EXPECT_EQ(svc->StornoSzamla(1, 3, 12, 1, 3, 99, true), 0);
+    // marking it again for its own canceller succeeds; a second canceller is refused and
+    // changes nothing; a missing invoice is 2
+    EXPECT_EQ(svc->StornoSzamla(1, 3, 12, 1, 3, 13, true), 0);
+    EXPECT_EQ(svc->StornoSzamla(1, 3, 12, 1, 3, 99, true), dbw::kRefused);
     EXPECT_EQ(int32_t{header(1, 3, 12).stornosorszam}, 13);
     EXPECT_EQ(svc->StornoSzamla(1, 3, 77, 1, 3, 99, true), 2);
     // a canceller of a missing invoice is not stored
@@ -273,8 +275,9 @@ TEST_F(SzamlaInvoices, CancellationAndFinalInvoiceMarks) {
             EXPECT_EQ(int32_t{advance.ismtetelszam}, 26);  // still the first final invoice's
         }
     }
-    // settled once only
-    EXPECT_EQ(svc->VegszamlazSzamla({1, 4, 25}, {1, 4, 90}, true), 0);
+    // settled once only: again by its own final invoice succeeds, by another one is refused
+    EXPECT_EQ(svc->VegszamlazSzamla({1, 4, 25}, {1, 4, 26}, true), 0);
+    EXPECT_EQ(svc->VegszamlazSzamla({1, 4, 25}, {1, 4, 90}, true), dbw::kRefused);
     EXPECT_EQ(int32_t{header(1, 4, 25).ismtetelszam}, 26);
     EXPECT_EQ(svc->VegszamlazSzamla({1, 4, 24}, {1, 4, 90}, true), 2);
 }
