@@ -262,6 +262,9 @@ void TSpeedButton::SetFlat(bool f) {
     flat_ = f;
     if (auto* b = static_cast<QToolButton*>(Widget())) b->setAutoRaise(f);
 }
+void TSpeedButton::SetLayout(TButtonLayout layout) {
+    if (QWidget* w = Widget()) w->setLayoutDirection(layout == blGlyphRight ? Qt::RightToLeft : Qt::LeftToRight);
+}
 void TSpeedButton::Click() {
     if (DropdownMenu && !OnClick) {
         QWidget* w = Widget();
@@ -546,6 +549,28 @@ int TListView::ItemIndex() const {
 void TListView::SetItemIndex(int i) {
     auto* t = static_cast<QTreeWidget*>(Widget());
     if (t) t->setCurrentItem(t->topLevelItem(i));
+}
+void TListView::SetShowColumnHeaders(bool show) {
+    if (auto* t = static_cast<QTreeWidget*>(Widget())) t->setHeaderHidden(!show);
+}
+void TListView::SetBorder(bool border) {
+    if (auto* t = static_cast<QTreeWidget*>(Widget())) t->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+void TListView::SetReadOnly(bool readOnly) {
+    if (auto* t = static_cast<QTreeWidget*>(Widget()))
+        t->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
+}
+void TListView::SetRowSelect(bool rowSelect) {
+    if (auto* t = static_cast<QTreeWidget*>(Widget()))
+        t->setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+void TListView::SetHorizontalScrollBar(bool shown) {
+    if (auto* t = static_cast<QTreeWidget*>(Widget()))
+        t->setHorizontalScrollBarPolicy(shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+void TListView::SetTakesFocus(bool takes) {
+    TabStop = takes;
+    if (auto* t = static_cast<QTreeWidget*>(Widget())) t->setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 // ---- TStatusBar ----

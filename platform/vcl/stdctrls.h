@@ -123,11 +123,15 @@ public:
     explicit TBitBtn(TComponent* owner) : TButton(owner) {}
 };
 
+enum TButtonLayout { blGlyphLeft, blGlyphRight };
+
 class TSpeedButton : public TButton {
 public:
     explicit TSpeedButton(TComponent* owner);
     void SetFlat(bool f);
     bool Flat() const { return flat_; }
+    // Which side of the caption the picture stands on.
+    void SetLayout(TButtonLayout layout);
     // A popup menu shown under the button when it is clicked (when no OnClick is set).
     TPopupMenu* DropdownMenu = nullptr;
     void Click() override;
@@ -273,6 +277,15 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int i);
     TImageList* SmallImages = nullptr;
+    // The report look: column heads shown or not, a border or none, rows read-only and chosen
+    // whole, no sideways scroll bar (a long last column runs out under the edge), whether the
+    // control takes the focus (TabStop follows).
+    void SetShowColumnHeaders(bool show);
+    void SetBorder(bool border);
+    void SetReadOnly(bool readOnly);
+    void SetRowSelect(bool rowSelect);
+    void SetHorizontalScrollBar(bool shown);
+    void SetTakesFocus(bool takes);
 
 private:
     std::vector<std::unique_ptr<TListItem>> items_;

@@ -89,10 +89,7 @@ private:
 DbFormReport::DbFormReport(TDbBaseForm* form, TRvProject* project, QWidget* previewHost)
     : form_(form), project_(project), host_(previewHost) {}
 
-DbFormReport::~DbFormReport() {
-    release();
-    delete inputFilter_.data();
-}
+DbFormReport::~DbFormReport() { release(); }
 
 QScrollBar* DbFormReport::verticalBar() const {
     QScrollArea* area = preview_.ScrollBox();
@@ -198,9 +195,9 @@ void DbFormReport::setup() {
     form_->actionSetup.entries[DatasetActionSetup::PreviewUpdate] = 0;
     preview_.SetScrollBox(host_);
     if (QScrollArea* area = preview_.ScrollBox(); area && form_->previewInput && !inputFilter_) {
-        inputFilter_ = new PreviewInput(this, area);
-        area->installEventFilter(inputFilter_);
-        area->viewport()->installEventFilter(inputFilter_);
+        inputFilter_ = std::make_unique<PreviewInput>(this, nullptr);
+        area->installEventFilter(inputFilter_.get());
+        area->viewport()->installEventFilter(inputFilter_.get());
         area->setFocusPolicy(Qt::StrongFocus);
     }
     preview_.OnImageMouseDown = [this](int b, int x, int y) { imageMouseDown(b, x, y); };

@@ -4,7 +4,6 @@
 // zoom display current through the form's action set-up. A form with a report holds one and
 // sends its print, navigation and zoom slots to it.
 #pragma once
-#include <QPointer>
 #include <memory>
 
 #include "platform/report/report.h"
@@ -15,6 +14,7 @@ class TPanel;
 class TLabel;
 class QWidget;
 class QScrollBar;
+class QObject;
 
 // The message that changes a report's print orientation: wParam 1 portrait, 2 landscape.
 constexpr unsigned kMsgReportOrientation = 0x8451;
@@ -69,8 +69,9 @@ private:
     void scrollTo(int position);
     bool dragging_ = false;
     int dragX_ = 0, dragY_ = 0;
-    // Belongs to the scroll area (it goes with it); deleted with the report when still there.
-    QPointer<QObject> inputFilter_;
+    // The preview's input filter on the scroll area. The report owns it: a deleted filter leaves
+    // the area's filters by itself, and a filter that outlives its area sees no more events.
+    std::unique_ptr<QObject> inputFilter_;
     int zoomPercentFor(int code) const;
     TDbBaseForm* form_;
     report::TRvProject* project_;

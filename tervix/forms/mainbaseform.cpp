@@ -446,9 +446,13 @@ TMainBaseForm::TMainBaseForm(TComponent* owner) : TBaseForm(owner) {
         switch (m.WParam) {
             case 0:
                 if (StartUp) {
+                    // Cleared however the start-up ends, a thrown one included.
+                    struct Flag {
+                        bool& on;
+                        ~Flag() { on = false; }
+                    } running{startingUp};
                     startingUp = true;
                     StartUp();
-                    startingUp = false;
                 }
                 break;
             case 1:

@@ -1,7 +1,5 @@
 #include "tervix/forms/central/tervixmenuforms.h"
 
-#include <QWidget>
-
 #include <algorithm>
 
 #include "platform/sys/files.h"
@@ -219,7 +217,7 @@ void TTervixMenuForm::bindControls() {
     AddButton("btnSzamla", "", 111, 49, 26, tfSzamlaKeszites);
     TSpeedButton* simplified = AddButton("btnEgyszeruSzamla", "Egyszerűsített "_a, 149, 49, 105, tfEgyszeruKeszites);
     // Its picture stands right of the text.
-    if (QWidget* w = simplified->Widget()) w->setLayoutDirection(Qt::RightToLeft);
+    simplified->SetLayout(blGlyphRight);
     AddLink("labBefizetes", "Kiegyenlítések"_a, kCol3, 152, "Számlák banki vagy kp. kiegyenlítései"_a, tfBefizetesKereses);
     AddButton("btnBefizetes", "", kCol3 + 181, 149, 26, tfBefizetesKeszites);
     AddLink("labSzamlatombok", "Számlatömbök"_a, kCol2, 52, "Számlatömbök jellemzői és kapcsolatai"_a, tfSzamlaAllomany);

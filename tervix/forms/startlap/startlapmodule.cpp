@@ -1,6 +1,5 @@
 #include "tervix/forms/startlap/startlapmodule.h"
 
-#include <QTreeWidget>
 #include <cstring>
 
 #include "platform/sys/files.h"
@@ -204,14 +203,12 @@ TStartlapMenuForm::TStartlapMenuForm(TComponent* owner) : TQzBaseForm(owner) {
         PageFont(lv->Font(), 13, false, clWindowText);
         // Report rows without column heads or a border, read-only, selected as whole rows; the
         // long description column runs out under the page edge rather than under a scroll bar.
-        if (auto* view = qobject_cast<QTreeWidget*>(lv->Widget())) {
-            view->setHeaderHidden(true);
-            view->setFrameShape(QFrame::NoFrame);
-            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            view->setFocusPolicy(Qt::NoFocus);
-        }
+        lv->SetShowColumnHeaders(false);
+        lv->SetBorder(false);
+        lv->SetReadOnly(true);
+        lv->SetRowSelect(true);
+        lv->SetHorizontalScrollBar(false);
+        lv->SetTakesFocus(false);
     }
     panBrowser = Place<TPanel>(panMain, "panBrowser", alClient, 100);
     panBrowser->SetBevelOuter(bvNone);
