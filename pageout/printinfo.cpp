@@ -82,7 +82,8 @@ int TPrintInfo::SetFormChkMode(int mode) {
 }
 
 void TPrintInfo::SetNumofCopy(int n) {
-    if (n >= 1) NumofCopy = n;
+    // A count the queue file could not carry (above the print dialog's limit) is not taken.
+    if (n >= 1 && n <= TPrintDialog::MaxCopies) NumofCopy = n;
 }
 
 void TPrintInfo::SetNumofPage(int n) {

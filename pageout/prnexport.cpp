@@ -6,8 +6,6 @@
 #include "pageout/printinfo.h"
 #include "pageout/prnutil.h"
 #include "platform/owl/rawdc.h"
-#include "platform/sys/ansistring.h"
-#include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 
 namespace {
@@ -88,10 +86,11 @@ int TExport::Export(const char* fileName, const char* codePage) {
     const bool regular = file_->IsRegular();
     writeTemplate();
     eachPage([this] { writePage(); });
-    if (!file_->Close() && result_ == 0) result_ = poExportOpen;
-    // A stopped export into a new file leaves no file; older lines of an existing one stay. A
-    // device is never removed.
-    if (result_ == poStopped && before == 0 && regular) sys::DeleteFile(AnsiString(file_->Path()));
+    // A stopped export into a new file leaves no file, and one that was to replace a file leaves
+    // that file as it was; an appended file keeps its older lines and the lines written so far.
+    // The file is put in place only here, whole, so a killed export changes nothing.
+    if (result_ == poStopped && before == 0 && regular) file_->Discard();
+    else if (!file_->Close() && result_ == 0) result_ = poExportOpen;
     file_.reset();
     return result_;
 }

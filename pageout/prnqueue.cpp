@@ -8,6 +8,7 @@
 
 #include "pageout/printinfo.h"
 #include "pageout/prnutil.h"
+#include "platform/owl/printer.h"
 #include "platform/sys/literal.h"
 
 namespace {
@@ -246,7 +247,10 @@ TInputQueue::TInputQueue(TPrintInfo* info) : TPrnQueue(info) {
         if (l.size() > 9) AddImage(l.c_str() + 9);
         more = readLine(l);
     }
-    if (more && l.size() > 9) info_->SetNumofCopy(std::atoi(l.c_str() + 9));
+    if (!more || !takeCopies(l)) {
+        status_ = pqBadCopies;
+        return;
+    }
     more = readLine(l);
     if (more && startsWith(l, "Job")) {
         if (l.size() > 6) SetJob(l.c_str() + 6);
@@ -287,6 +291,19 @@ TInputQueue::TInputQueue(TPrintInfo* info) : TPrnQueue(info) {
 }
 
 bool TInputQueue::readLine(std::string& line) { return queue_.ReadLine(line); }
+
+// The copies line: "Copies : " and the count. A count below 1 (or none) leaves the job's copies
+// as they are; a line of another kind, or a count above the print dialog's limit, refuses the
+// file, so that a damaged header cannot make the job print without end.
+bool TInputQueue::takeCopies(const std::string& line) {
+    static const char prefix[] = "Copies : ";
+    if (!startsWith(line, prefix)) return false;
+    // strtol gives LONG_MAX for a count too long for it, so that is refused as well.
+    long n = std::strtol(line.c_str() + sizeof prefix - 1, nullptr, 10);
+    if (n > TPrintDialog::MaxCopies) return false;
+    if (n >= 1) info_->SetNumofCopy(static_cast<int>(n));
+    return true;
+}
 
 void TInputQueue::parseDataLine(const std::string& text, TLine& line) {
     size_t start = 0;

@@ -24,6 +24,7 @@ enum : int {
     pqTextAfterCell = 3011,
     pqBadPageMarker = 3012,
     pqNoSuchPage = 3013,
+    pqBadCopies = 3014,    // the line after the images is no "Copies : " line, or asks too many
 };
 
 // The message of a queue status (CP1250, one line), naming the queue file: "A(z) <file> ..."; an
@@ -178,6 +179,7 @@ public:
 
 private:
     bool readLine(std::string& line);
+    bool takeCopies(const std::string& line);
     void parseDataLine(const std::string& text, TLine& line);
     void readPartLines(std::vector<TLine>& part, std::string& stop);
     void readPageCount();

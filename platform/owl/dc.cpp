@@ -14,6 +14,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -92,7 +96,7 @@ bool EnumFontFace(const char* face, LOGFONT* lf) {
         std::memset(lf, 0, sizeof *lf);
         std::strncpy(lf->lfFaceName, face, sizeof lf->lfFaceName - 1);
         Kind k = row ? row->kind : Kind::Sans;
-        lf->lfCharSet = row ? row->charSet : ANSI_CHARSET;
+        lf->lfCharSet = row ? row->charSet : static_cast<uint8_t>(ANSI_CHARSET);
         lf->lfOutPrecision = 3;
         lf->lfClipPrecision = 2;
         lf->lfQuality = 1;
@@ -361,13 +365,28 @@ int TPrintDC::GetDeviceCaps(int index) const {
 }
 
 namespace owl {
+namespace {
+// The highest "(n)" tried for a document name before the document is refused.
+const int kMaxDocumentNumber = 9999;
+}  // namespace
+
 std::string DocumentPath(const std::string& folder, const char* name, const char* ext) {
     std::string base = name && *name ? name : "nyomtatas";
     for (char& c : base)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == ':' || c == '*' || c == '?') c = '_';
-    std::string path = folder + "/" + base + ext;
-    for (int n = 2; sys::FileExists(AnsiString(path)); ++n) path = folder + "/" + base + "(" + std::to_string(n) + ")" + ext;
-    return path;
+    for (int n = 1; n <= kMaxDocumentNumber; ++n) {
+        std::string path = folder + "/" + base + (n == 1 ? std::string() : "(" + std::to_string(n) + ")") + ext;
+        // Resolved as the other file functions do, so a name taken in another letter case is
+        // taken here too.
+        const AnsiString resolved = sys::ResolvePath(AnsiString(path));
+        int fd = ::open(sys::ToOsPath(resolved).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return resolved.str();
+        }
+        if (errno != EEXIST && errno != ELOOP) break;
+    }
+    return {};
 }
 }  // namespace owl
 
@@ -377,6 +396,7 @@ int TPrintDC::StartDoc(const char* name) {
         AnsiString folder(folder_);
         if (!sys::ForceDirectories(folder)) return SP_ERROR;
         std::string path = owl::DocumentPath(folder_, name, ".pdf");
+        if (path.empty()) return SP_ERROR;
         lastFile_ = path;
         printer_->setOutputFileName(QString::fromStdString(sys::ToOsPath(AnsiString(path))));
     }
@@ -384,6 +404,9 @@ int TPrintDC::StartDoc(const char* name) {
     own_ = std::make_unique<QPainter>();
     if (!own_->begin(printer_.get())) {
         own_.reset();
+        // The empty file that held the document's name goes with the document.
+        if (!folder_.empty()) sys::DeleteFile(AnsiString(lastFile_));
+        lastFile_.clear();
         return SP_ERROR;
     }
     attach(own_.get());

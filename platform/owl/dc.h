@@ -79,9 +79,11 @@ bool EnumFontFace(const char* face, LOGFONT* lf);
 // The installed face for a face name or, when that is empty or unknown, for the pitch-and-family
 // byte of a record.
 std::string InstalledFace(const char* face, uint8_t pitchAndFamily);
-// A new file of a printer's output folder for a document: the document name without folder
-// separators or control characters ("nyomtatas" when empty) and `ext`; "name(2).ext" and so on
-// when the name is taken.
+// Creates a new, empty file in a printer's output folder for a document and returns its path:
+// the document name without folder separators or control characters ("nyomtatas" when empty)
+// and `ext`; "name(2).ext" and so on when the name is taken. The file is created exclusively and
+// never through a link, so a link named like the document (even one that points nowhere) counts
+// as taken and the document cannot land outside the folder. Empty when no file can be created.
 std::string DocumentPath(const std::string& folder, const char* name, const char* ext);
 }  // namespace owl
 

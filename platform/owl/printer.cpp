@@ -1,6 +1,7 @@
 #include "platform/owl/printer.h"
 
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/owl/dc.h"
@@ -162,8 +163,9 @@ bool TPrinter::ExecPrintDialog(TWindow* parent, TPrintDC** dc) {
         return false;
     }
     takeChosenPrinter(setup_, list, d.GetComboSelection(idPrinter));
-    int copies = std::atoi(d.GetDlgItemText(idCopies).c_str());
-    if (copies >= 1) setup_.Copies = copies;
+    // A count above the limit is the limit; no count (or below 1) keeps the present one.
+    long copies = std::strtol(d.GetDlgItemText(idCopies).c_str(), nullptr, 10);
+    if (copies >= 1) setup_.Copies = static_cast<int>(std::min<long>(copies, TPrintDialog::MaxCopies));
     std::string from = d.GetDlgItemText(idFrom), to = d.GetDlgItemText(idTo);
     if (!(setup_.Flags & PD_NOPAGENUMS) && (!from.empty() || !to.empty())) {
         setup_.FromPage = from.empty() ? setup_.MinPage : std::atoi(from.c_str());

@@ -38,6 +38,9 @@ enum : int { PDERR_DEFAULTDIFFERENT = 0x100C };
 class TPrintDialog {
 public:
     enum : uint32_t { PageNums = PD_PAGENUMS };  // print the page range FromPage..ToPage
+    // The most copies of one job: the print dialog takes no more, and a print queue file that
+    // asks for more is refused.
+    enum : int { MaxCopies = 999 };
 
     // The data a print dialog shows and returns, also the set-up of a printer.
     class TData {

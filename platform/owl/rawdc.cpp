@@ -11,6 +11,7 @@
 #include "platform/owl/dc.h"
 #include "platform/sys/ansistring.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/exceptions.h"
 #include "platform/sys/files.h"
 #include "platform/sys/profile.h"
 
@@ -49,20 +50,25 @@ std::string PortPath(const char* name, bool* systemDevice) {
 
 // ---- TPortFile --------------------------------------------------------------------------------
 
+TPortFile::TPortFile() = default;
+
 TPortFile::~TPortFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
 bool TPortFile::Open(const char* name, bool append) {
-    if (fd_ >= 0) Close();
+    if (IsOpen()) Close();
     error_ = 0;
+    failed_ = false;
+    openedLength_ = 0;
     bool systemDevice = false;
     path_ = owl::PortPath(name, &systemDevice);
     if (path_.empty()) {
         error_ = ENOENT;
         return false;
     }
-    std::string os = sys::ToOsPath(sys::ResolvePath(AnsiString(path_)));
+    const AnsiString resolved = sys::ResolvePath(AnsiString(path_));
+    std::string os = sys::ToOsPath(resolved);
     struct stat st {};
     bool exists = ::stat(os.c_str(), &st) == 0;
     // A port without a device of its own is not there: no file is made in its place, so the job
@@ -72,18 +78,42 @@ bool TPortFile::Open(const char* name, bool append) {
         return false;
     }
     regular_ = !exists || S_ISREG(st.st_mode);
-    int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
-    if (regular_) flags |= O_CREAT | (append ? O_APPEND : O_TRUNC);
-    fd_ = ::open(os.c_str(), flags, 0644);
+    if (regular_) {
+        try {
+            file_ = std::make_unique<sys::AtomicFile>(resolved);
+            if (append && exists) {
+                std::string old;
+                if (!sys::ReadFileBytes(resolved, old)) throw EFOpenError("Cannot open file " + resolved);
+                file_->Write(old);
+                openedLength_ = static_cast<long long>(old.size());
+            }
+        } catch (const Exception&) {
+            error_ = errno ? errno : EIO;
+            file_.reset();
+            return false;
+        }
+        return true;
+    }
+    fd_ = ::open(os.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
         error_ = errno;
         return false;
     }
-    openedLength_ = regular_ && append && exists ? static_cast<long long>(st.st_size) : 0;
     return true;
 }
 
 bool TPortFile::Write(const void* data, size_t count) {
+    if (file_) {
+        if (failed_) return false;
+        try {
+            file_->Write(std::string_view(static_cast<const char*>(data), count));
+            return true;
+        } catch (const Exception&) {
+            error_ = errno ? errno : EIO;
+            failed_ = true;
+            return false;
+        }
+    }
     if (fd_ < 0) return false;
     const char* p = static_cast<const char*>(data);
     while (count > 0) {
@@ -100,18 +130,34 @@ bool TPortFile::Write(const void* data, size_t count) {
 }
 
 bool TPortFile::Close() {
+    if (file_) {
+        bool ok = !failed_;
+        if (ok) {
+            try {
+                file_->Commit();
+            } catch (const Exception&) {
+                error_ = errno ? errno : EIO;
+                ok = false;
+            }
+        }
+        file_.reset();
+        return ok;
+    }
     if (fd_ < 0) return true;
     bool ok = true;
-    if (regular_ && ::fsync(fd_) != 0) {
-        error_ = errno;
-        ok = false;
-    }
     if (::close(fd_) != 0) {
         error_ = errno;
         ok = false;
     }
     fd_ = -1;
     return ok;
+}
+
+void TPortFile::Discard() {
+    if (file_) file_->Discard();
+    file_.reset();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 // ---- TRawPrintDC ------------------------------------------------------------------------------
@@ -140,11 +186,17 @@ int TRawPrintDC::StartDoc(const char* name) {
     failed_ = false;
     if (!folder_.empty()) {
         if (!sys::ForceDirectories(AnsiString(folder_))) return SP_ERROR;
+        // The document's name is held by an empty file; the bytes go under a hidden name and are
+        // renamed over it when whole.
         lastFile_ = owl::DocumentPath(folder_, name, ".prn");
-        // Written under a hidden name and renamed when whole.
+        if (lastFile_.empty()) return SP_ERROR;
         std::string dir = lastFile_.substr(0, lastFile_.rfind('/') + 1);
         tempFile_ = dir + "." + lastFile_.substr(dir.size()) + ".part";
-        if (!file_.Open(tempFile_.c_str())) return SP_ERROR;
+        if (!file_.Open(tempFile_.c_str())) {
+            sys::DeleteFile(AnsiString(lastFile_));
+            lastFile_.clear();
+            return SP_ERROR;
+        }
         inDoc_ = true;
         return 1;
     }
@@ -185,7 +237,10 @@ int TRawPrintDC::EndDoc() {
     if (!folder_.empty()) {
         bool ok = file_.Close() && !failed_ &&
                   sys::RenameFile(AnsiString(tempFile_), AnsiString(lastFile_));
-        if (!ok) sys::DeleteFile(AnsiString(tempFile_));
+        if (!ok) {
+            sys::DeleteFile(AnsiString(tempFile_));
+            sys::DeleteFile(AnsiString(lastFile_));
+        }
         return ok ? 1 : SP_ERROR;
     }
     bool ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) == IPP_STATUS_OK && !failed_;
@@ -197,8 +252,9 @@ int TRawPrintDC::AbortDoc() {
     if (!inDoc_) return SP_ERROR;
     inDoc_ = false;
     if (!folder_.empty()) {
-        file_.Close();
+        file_.Discard();
         sys::DeleteFile(AnsiString(tempFile_));
+        sys::DeleteFile(AnsiString(lastFile_));
         lastFile_.clear();
         return 1;
     }
