@@ -1,5 +1,6 @@
 #include "pageout/prnchar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +20,17 @@ const char ESC = 0x1B;
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
 int truncToInt(double v) { return static_cast<int>(std::trunc(v)); }
+
+// Positions and widths of a cell (tenths of an inch) are held to a hundred inches either way
+// before anything is computed from them: far past the widest carriage, so no column or fill a
+// printer can show changes, and no value of a form file overflows the arithmetic.
+const int32_t kMaxSpan = 1000;
+TFormat onPage(const TFormat& cell) {
+    TFormat c = cell;
+    c.X = std::clamp(c.X, -kMaxSpan, kMaxSpan);
+    c.Width = std::clamp(c.Width, -kMaxSpan, kMaxSpan);
+    return c;
+}
 
 }  // namespace
 
@@ -130,7 +142,8 @@ void TByCharRoot::expandToken(std::string& text, const TFormat& cell) {
     }
 }
 
-void TByCharRoot::printCell(const TFormatString& item, const TFormat& cell, int kind) {
+void TByCharRoot::printCell(const TFormatString& item, const TFormat& formCell, int kind) {
+    const TFormat cell = onPage(formCell);
     std::string text = item.GetText();
     if (kind == kHeadLine) {
         if (startsWith(text, "!/*title*/"))

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,9 @@ const Family kFamilies[3] = {
     {"Courier", {"Courier New CE", "Courier New", "H-Courier New"}, 0x31},
 };
 int familyOf(uint32_t flags) { return (flags & 0x80) ? 0 : (flags & 0x100) ? 1 : 2; }
+
+// `v` held to -limit .. limit.
+int32_t heldTo(int64_t v, int64_t limit) { return static_cast<int32_t>(std::clamp(v, -limit, limit)); }
 
 }  // namespace
 
@@ -62,6 +66,8 @@ void TXyRootPrintout::InitPage() {
     resX_ = dc->GetDeviceCaps(LOGPIXELSX);
     resY_ = dc->GetDeviceCaps(LOGPIXELSY);
     lineHeight_ = resY_ / 6;
+    pageWidth_ = std::max(1, dc->GetDeviceCaps(HORZRES));
+    pageHeight_ = std::max(1, dc->GetDeviceCaps(VERTRES));
     if (dc->GetDeviceCaps(HORZSIZE) > 205) charWidth_ = static_cast<float>(dc->GetDeviceCaps(HORZRES) / 78);
     else charWidth_ = static_cast<float>(resX_ / 10);
     if (fontsPending_) InitFonts();
@@ -109,9 +115,10 @@ void TXyRootPrintout::InitFonts() {
                 lf.lfQuality = 1;
                 lf.lfPitchAndFamily = kFamilies[fam].pitchAndFamily;
             }
+            // Sizes are held to the page: no letter is higher or wider than the page.
             if (ff.HasLogFont) {
-                lf.lfHeight = -std::abs(ff.LogFont.lfHeight * resY_ / 72);
-                lf.lfWidth = ff.LogFont.lfWidth * resX_ / 300;
+                lf.lfHeight = -heldTo(std::llabs(int64_t{ff.LogFont.lfHeight} * resY_ / 72), pageHeight_);
+                lf.lfWidth = heldTo(int64_t{ff.LogFont.lfWidth} * resX_ / 300, pageWidth_);
                 lf.lfEscapement = ff.LogFont.lfEscapement;
                 lf.lfOrientation = ff.LogFont.lfOrientation;
                 lf.lfWeight = ff.LogFont.lfWeight;
@@ -120,7 +127,7 @@ void TXyRootPrintout::InitFonts() {
                 lf.lfStrikeOut = ff.LogFont.lfStrikeOut;
             } else {
                 lf.lfHeight = -(resY_ / 6);
-                lf.lfWidth = ff.Pitch > 0 ? static_cast<int32_t>(resX_ / ff.Pitch) : 0;
+                lf.lfWidth = ff.Pitch > 0 ? static_cast<int32_t>(std::min<double>(resX_ / ff.Pitch, pageWidth_)) : 0;
                 lf.lfEscapement = lf.lfOrientation = 0;
                 lf.lfWeight = (ff.Flags & 0x8) ? FW_BOLD : FW_NORMAL;
                 lf.lfItalic = (ff.Flags & 0x1) ? 1 : 0;
@@ -187,7 +194,26 @@ void TXyRootPrintout::MakePagePart(TDC& dc, const std::vector<TLine>& queuePart,
     }
 }
 
-void TXyRootPrintout::drawItem(TDC& dc, const TFormatString& item, const TFormat& cell, bool replaceTitles) {
+TFormat TXyRootPrintout::onPage(const TFormat& cell) const {
+    TFormat c = cell;
+    const int64_t w = 2 * int64_t{pageWidth_}, h = 2 * int64_t{pageHeight_};
+    if (c.Flags & 1) {
+        // Absolute: X and Y in hundredths of an inch, the width in device units.
+        c.X = heldTo(c.X, w * 100 / std::max(1, resX_) + 1);
+        c.Y = heldTo(c.Y, h * 100 / std::max(1, resY_) + 1);
+        c.Width = heldTo(c.Width, w);
+    } else {
+        // On the grid: X and the width in character widths.
+        const int64_t columns = w / std::max(1, static_cast<int>(charWidth_)) + 1;
+        c.X = heldTo(c.X, columns);
+        c.Width = heldTo(c.Width, columns);
+    }
+    c.Height = heldTo(c.Height, h / std::max(1, lineHeight_) + 1);
+    return c;
+}
+
+void TXyRootPrintout::drawItem(TDC& dc, const TFormatString& item, const TFormat& formCell, bool replaceTitles) {
+    const TFormat cell = onPage(formCell);
     xstrncpy(text_, item.GetText(), sizeof text_);
     if (replaceTitles) {
         if (startsWith(text_, "!/*title*/")) xstrncpy(text_, queue_->GetTitle(), sizeof text_);

@@ -78,6 +78,9 @@ public:
 
 protected:
     void drawItem(TDC& dc, const TFormatString& item, const TFormat& cell, bool replaceTitles);
+    // The cell with its position and sizes held within two pages of the page, so that no value
+    // of a form file can overflow the page arithmetic; what lies that far off is not seen anyway.
+    TFormat onPage(const TFormat& cell) const;
 
     int status_ = 0;
     int leftMargin_ = 0, topMargin_ = 0;
@@ -95,6 +98,7 @@ protected:
     float charWidth_ = 0;
     int selectedFont_ = -1;
     int y0_ = 0, x0_ = 0, resX_ = 0, resY_ = 0;
+    int pageWidth_ = 0, pageHeight_ = 0;  // the printable area, device units
     int row_ = 0;
     char text_[128];
     int copy_ = 1;
