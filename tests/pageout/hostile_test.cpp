@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct CopiesCase {
     int copies;        // the job's copies after reading (it held 1)
 };
 
+void PrintTo(const CopiesCase& c, std::ostream* os) { *os << c.name; }
+
 class QueueCopies : public ::testing::TestWithParam<CopiesCase> {};
 
 TEST_P(QueueCopies, AreTakenOnlyFromACopiesLineWithinTheLimit) {
@@ -102,6 +105,8 @@ struct DialogCase {
     int copies;  // the set-up's copies after OK (it held 2)
 };
 
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 class DialogCopies : public pagetest::JobFixture, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(DialogCopies, AreHeldToTheLimit) {
@@ -130,6 +135,8 @@ struct KillCase {
     const char* name;
     bool append;  // the export's default; print to file replaces
 };
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class KilledWriter : public ::testing::TestWithParam<KillCase> {};
 
@@ -208,6 +215,8 @@ struct LinkCase {
     bool targetExists;
 };
 
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
 class DocumentNamedLikeALink : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(DocumentNamedLikeALink, TakesTheNextNameAndLeavesTheLinkAlone) {
@@ -278,6 +287,8 @@ struct FarCell {
     bool onPage;       // whether anything of it is drawn on the page
 };
 
+void PrintTo(const FarCell& c, std::ostream* os) { *os << c.name; }
+
 class FarCellsOnThePage : public pagetest::JobFixture, public ::testing::WithParamInterface<FarCell> {};
 
 TEST_P(FarCellsOnThePage, AreHeldOffThePage) {
@@ -315,6 +326,8 @@ struct FarCharCell {
     int column;        // where the text starts
     size_t length;     // of what is printed there
 };
+
+void PrintTo(const FarCharCell& c, std::ostream* os) { *os << c.name; }
 
 class FarCharCells : public pagetest::JobFixture, public ::testing::WithParamInterface<FarCharCell> {};
 
@@ -358,6 +371,8 @@ struct RegressInput {
     const char* file;
     InputKind kind;
 };
+
+void PrintTo(const RegressInput& c, std::ostream* os) { *os << c.file; }
 
 class RegressInputs : public pagetest::JobFixture, public ::testing::WithParamInterface<RegressInput> {};
 
