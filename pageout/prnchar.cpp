@@ -64,10 +64,10 @@ TByCharFont TByCharRoot::MakeFont(const TFormatFont& ff, int printerType) {
         f.Start = {ESC, 'W', '1'};
         f.End = {ESC, 'W', '0'};
     } else if (ff.Pitch == 10.0f) {
-        f.Start = "\x12";
+        f.Start.assign(1, '\x12');
     } else {
-        f.Start = "\x0F";
-        f.End = "\x12";
+        f.Start.assign(1, '\x0F');
+        f.End.assign(1, '\x12');
     }
     if (ff.Flags & 0x20) {
         f.Start += {ESC, 'E'};

@@ -142,9 +142,9 @@ char* PrnExFormat::FormatDouble(double value, char* buffer, int decimals, const 
     } else {
         s = std::string(static_cast<size_t>(-k), '0') + digits;
         if (decimals != 0) s.insert(0, decimal_);
-        s.insert(0, "0");
+        s.insert(s.begin(), '0');
     }
-    if (v < 0) s.insert(0, "-");
+    if (v < 0) s.insert(s.begin(), '-');
     std::memcpy(buffer, s.c_str(), s.size() + 1);
     return buffer;
 }

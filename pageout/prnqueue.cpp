@@ -178,7 +178,9 @@ void TOutputQueue::WritePages() {
         writeText(queue_, "", "data:");
     }
     for (const TPage& page : pages_) {
-        writeText(queue_, "", "*" + std::to_string(page.GetNumber()) + "*");
+        std::string marker(1, '*');
+        marker.append(std::to_string(page.GetNumber())).push_back('*');
+        writeText(queue_, "", marker);
         if (index_.IsOpen()) writeText(index_, "", std::to_string(queue_.Position()));
         if (*page.GetName()) writeText(queue_, "name:", page.GetName());
         if (*page.GetTitle()) writeText(queue_, "title:", page.GetTitle());

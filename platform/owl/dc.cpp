@@ -375,7 +375,9 @@ std::string DocumentPath(const std::string& folder, const char* name, const char
     for (char& c : base)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == ':' || c == '*' || c == '?') c = '_';
     for (int n = 1; n <= kMaxDocumentNumber; ++n) {
-        std::string path = folder + "/" + base + (n == 1 ? std::string() : "(" + std::to_string(n) + ")") + ext;
+        std::string path = folder + "/" + base;
+        if (n > 1) path.append("(").append(std::to_string(n)).append(")");
+        path += ext;
         // Resolved as the other file functions do, so a name taken in another letter case is
         // taken here too.
         const AnsiString resolved = sys::ResolvePath(AnsiString(path));
