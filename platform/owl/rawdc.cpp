@@ -79,6 +79,12 @@ bool TPortFile::Open(const char* name, bool append) {
     }
     regular_ = !exists || S_ISREG(st.st_mode);
     if (regular_) {
+        // The file is replaced by a rename, which its own permissions do not stop: a file this
+        // user may not write is refused as an open would refuse it.
+        if (exists && ::access(os.c_str(), W_OK) != 0) {
+            error_ = errno;
+            return false;
+        }
         try {
             file_ = std::make_unique<sys::AtomicFile>(resolved);
             if (append && exists) {
