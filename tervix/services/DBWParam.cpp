@@ -215,7 +215,7 @@ int DBWParam::GetAlapDeviza(RecStore& receiver, bool lock, RDMDb* db) {
     int status = readParam(r, 1, 1, lock, db);
     if (status == 0) {
         std::memset(row.szoveg, 0, sizeof row.szoveg);
-        std::strncpy(row.szoveg, r.adat, 4);
+        std::memcpy(row.szoveg, r.adat, strnlen(r.adat, 4));
     }
     receiver.receive(&row, 0);
     return status;

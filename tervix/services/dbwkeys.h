@@ -44,13 +44,13 @@ struct Long2TextLong {
 template <int N>
 void CopyKeyText(char (&to)[N], const char* text) {
     std::memset(to, 0, N);
-    if (text) std::strncpy(to, text, N);
+    if (text) std::memcpy(to, text, strnlen(text, N));
 }
 // The same, cut to the N - 1 characters a char[N] member holds.
 template <int N>
 void CopyMemberText(char (&to)[N], const char* text) {
     std::memset(to, 0, N);
-    if (text) std::strncpy(to, text, N - 1);
+    if (text) std::memcpy(to, text, strnlen(text, N - 1));
 }
 
 template <int N>

@@ -2,6 +2,7 @@
 
 #include "pageout/prnexfmt.h"
 #include "platform/sys/literal.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -82,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{999.999, 2, nullptr, "1.000,00"}, DoubleCase{123.456, -1, nullptr, "123"},
                       DoubleCase{100, 2, nullptr, "100,00"}, DoubleCase{1e-8, 10, nullptr, "-"},
                       DoubleCase{1e-7, 8, nullptr, "-"}, DoubleCase{2.5e-6, 8, nullptr, "0,00000250"},
-                      DoubleCase{1e-6, 6, nullptr, "0,000001"}, DoubleCase{-0.001, 2, nullptr, "-"}));
+                      DoubleCase{1e-6, 6, nullptr, "0,000001"}, DoubleCase{-0.001, 2, nullptr, "-"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.value, p.decimals, p.zero);
+    });
 
 TEST(FormatTime, ValidAndInvalid) {
     PrnExFormat f;

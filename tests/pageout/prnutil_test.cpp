@@ -8,6 +8,7 @@
 #include "platform/sys/literal.h"
 #include "platform/sys/profile.h"
 #include "testutil.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -48,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{3000000000.0, "hárommilliárd"_cp},
                       WordsCase{987654321012.0,
                                 "kilencszáznyolcvanhétmilliárd-hatszázötvennégymillió-háromszázhuszonegyezer-tizenkettő"_cp},
-                      WordsCase{-5, ""}, WordsCase{-0.5, ""}));
+                      WordsCase{-5, ""}, WordsCase{-0.5, ""}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.value);
+    });
 
 TEST(NumberWords, LargestAmountFitsTheBuffer) {
     char buf[256];
@@ -144,7 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"a\n\nb", 5, 10, {"a", "", "b"}},
                       WrapCase{"egy ketto harom negy ot hat het", 2, 10, {"egy", "ketto"}},
                       WrapCase{"ab cd-efgh ij", 5, 10, {"ab cd-", "efgh ij"}},
-                      WrapCase{"ab-cd efghijkl", 5, 10, {"ab-cd", "efghijkl"}}));
+                      WrapCase{"ab-cd efghijkl", 5, 10, {"ab-cd", "efghijkl"}}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.text, p.rows, p.width);
+    });
 
 TEST(Wrapping, NothingToWrapLeavesTheBlock) {
     char block[20];

@@ -162,7 +162,9 @@ TEST_F(NotifierTest, SlidesAndPositionsThatFitTheEffect) {
     int steps = 0;
     while (fade()->interval == 75 && step()) {
         ++steps;
-        if (fade()->interval == 75) EXPECT_EQ(n->Alpha(), 0);
+        if (fade()->interval == 75) {
+            EXPECT_EQ(n->Alpha(), 0);
+        }
     }
     EXPECT_EQ(n->Window()->Top(), 0);
     EXPECT_EQ(n->Alpha(), 255);

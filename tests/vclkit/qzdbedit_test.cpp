@@ -201,7 +201,9 @@ TEST_F(QzDBEditTest, PrintFormatsAndBareTexts) {
         AnsiString bare;
         const bool ok = edit->getBareText(bare);
         EXPECT_EQ(ok, c.bare != nullptr) << c.shown;
-        if (c.bare) EXPECT_EQ(bare, c.bare) << c.shown;
+        if (c.bare) {
+            EXPECT_EQ(bare, c.bare) << c.shown;
+        }
     }
     EXPECT_THROW(edit->PrintDate(20161399), EConvertError);
 }

@@ -64,7 +64,9 @@ TEST(ValueFormatter, ScanDateCompletesShortEntriesWithToday) {
         int d = -1;
         const bool ok = f.ScanDate(d, c.text);
         EXPECT_EQ(ok, c.date != 0) << c.text;
-        if (ok) EXPECT_EQ(d, c.date) << c.text;
+        if (ok) {
+            EXPECT_EQ(d, c.date) << c.text;
+        }
         TDateTime dt(5.0);
         if (!ok) {
             EXPECT_FALSE(f.ScanDate(dt, c.text));

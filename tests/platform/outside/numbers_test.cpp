@@ -55,7 +55,9 @@ TEST(NumbersOracle, IbanHungarianAccountsAndEuTaxNumbersAgreeWithStdnum) {
     ASSERT_FALSE(cases.empty()) << why;
     int counted[3] = {};
     for (const Case& c : cases) {
-        if (c.note.empty()) EXPECT_EQ(c.oracle, c.expect) << "the table itself: " << c.kind << " " << c.number;
+        if (c.note.empty()) {
+            EXPECT_EQ(c.oracle, c.expect) << "the table itself: " << c.kind << " " << c.number;
+        }
         int got;
         if (c.kind == "vat") {
             got = EUTax(c.number.c_str()) ? 1 : 0;

@@ -84,8 +84,8 @@ static_assert(sizeof(Item) == 64 && sizeof(Order) == 24 && sizeof(Line) == 16);
 inline Item MakeItem(const char* code, const char* name = "", double price = 0, int32_t qty = 0, int16_t grp = 0) {
     Item it;
     std::memset(&it, 0, sizeof it);
-    std::strncpy(it.code, code, sizeof it.code - 1);
-    std::strncpy(it.name, name, sizeof it.name - 1);
+    std::memcpy(it.code, code, strnlen(code, sizeof it.code - 1));
+    std::memcpy(it.name, name, strnlen(name, sizeof it.name - 1));
     it.price = price;
     it.qty = qty;
     it.grp = grp;

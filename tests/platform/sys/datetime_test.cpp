@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/sys/exceptions.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -42,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(Calendar, DaySerialTest, ::testing::Values(
     DayCase{2024, 2, 29, 45351, 5},
     DayCase{2026, 12, 16, 46372, 4},
     DayCase{1, 1, 1, -693593, 2},
-    DayCase{9999, 12, 31, 2958465, 6}));
+    DayCase{9999, 12, 31, 2958465, 6}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.year, p.month, p.day);
+    });
 
 TEST(EncodeDate, RejectsImpossibleDates) {
     const int bad[][3] = {{2026, 2, 29}, {1900, 2, 29}, {2026, 4, 31}, {2026, 13, 1}, {2026, 0, 1},
@@ -177,7 +182,11 @@ INSTANTIATE_TEST_SUITE_P(Specifiers, FormatDateTimeTest, ::testing::Values(
     FormatCase{"h ampm", "9 de."},
     FormatCase{"\"év\" yyyy"_cp, "év 2026"_a},
     FormatCase{"'yyyy' yyyy", "yyyy 2026"},
-    FormatCase{"yyyymmdd", "20261216"}));
+    FormatCase{"yyyymmdd", "20261216"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.format);
+    });
 
 TEST(FormatDateTime, TwelveHourClock) {
     TDateTime afternoon = EncodeTime(15, 30, 0, 0);

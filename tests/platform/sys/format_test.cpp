@@ -11,6 +11,7 @@
 
 #include "platform/sys/exceptions.h"
 #include "platform/sys/rounding.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -67,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(ProgramFormats, FormatFloatTest, ::testing::Values(
     FloatCase{"0 sorszámon,;0,;#"_cp, 5.0, "5 sorszámon"_a},
     FloatCase{"0 sorszámon,;0,;#"_cp, 1234.0, nb("1_234 sorszámon"_cp)},
     FloatCase{"0 sorszámon,;0,;#"_cp, -7.0, "7"},
-    FloatCase{"0 sorszámon,;0,;#"_cp, 0.0, ""}));
+    FloatCase{"0 sorszámon,;0,;#"_cp, 0.0, ""}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.format, p.value);
+    });
 
 // Sections, placeholders, literals and exponents in general.
 INSTANTIATE_TEST_SUITE_P(Semantics, FormatFloatTest, ::testing::Values(
@@ -108,7 +113,11 @@ INSTANTIATE_TEST_SUITE_P(Semantics, FormatFloatTest, ::testing::Values(
     FloatCase{"#.###E-0", 0.0, "0E0"},           // a mantissa always shows a digit
     FloatCase{"#.###E-0", 0.5, "5E-1"},
     FloatCase{"#.###E-0", -1234.0, "-1,234E3"},
-    FloatCase{"0.00", 1e20, "1E20"}));           // beyond 18 integer digits: general format
+    FloatCase{"0.00", 1e20, "1E20"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.format, p.value);
+    });           // beyond 18 integer digits: general format
 
 TEST(FormatFloat, NonFiniteValues) {
     EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<double>::quiet_NaN()), "NAN");
@@ -201,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, FloatToStrFTest, ::testing::Values(
     FloatToStrFCase{1234567.891, ffNumber, 15, 2, nb("1_234_567,89")},
     FloatToStrFCase{-999.5, ffNumber, 15, 0, nb("-1_000")},
     FloatToStrFCase{1234.5, ffCurrency, 15, 2, nb("1_234,50 Ft")},
-    FloatToStrFCase{-1234.5, ffCurrency, 15, 2, nb("-1_234,50 Ft")}));
+    FloatToStrFCase{-1234.5, ffCurrency, 15, 2, nb("-1_234,50 Ft")}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.value, p.format, p.precision, p.digits);
+    });
 
 TEST(FloatToStrF, CurrencyPatternsOfOtherLocales) {
     TFormatSettings us = sys::FormatSettingsForLcid(1033);

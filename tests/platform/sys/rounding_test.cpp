@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include "tests/casename.h"
 
 namespace {
 
@@ -64,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundMoneyTest, ::testing::Values(
     // nothing to round
     RoundCase{100.0, 2, 100.0},
     RoundCase{0.0, 2, 0.0},
-    RoundCase{12.34, 4, 12.34}));
+    RoundCase{12.34, 4, 12.34}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.value, p.decimals);
+    });
 
 TEST(RoundMoney, ZeroResultIsPositive) {
     EXPECT_FALSE(std::signbit(sys::RoundMoney(-0.004, 2)));

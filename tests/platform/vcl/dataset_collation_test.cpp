@@ -8,6 +8,7 @@
 
 #include "dataset_fixture.h"
 #include "platform/sys/codepage.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IndexCase{0, kHungarianOrder}, IndexCase{ixCaseInsensitive, kHungarianOrder},
                       IndexCase{ixDescending, "Zoltán,Úr,Ugor,Őri,Ödön,Oszkár,Olga,Cukor,Csaba,Béla,Ágnes,Ábel,Abel"},
                       IndexCase{ixCaseInsensitive | ixDescending,
-                                "Zoltán,Úr,Ugor,Őri,Ödön,Oszkár,Olga,Cukor,Csaba,Béla,Ágnes,Ábel,Abel"}));
+                                "Zoltán,Úr,Ugor,Őri,Ödön,Oszkár,Olga,Cukor,Csaba,Béla,Ágnes,Ábel,Abel"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.options);
+    });
 
 struct RangeCase {
     TIndexOptions options;
@@ -74,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{ixCaseInsensitive, "U", "Uz", "Ugor"},
                       RangeCase{ixCaseInsensitive, "Ú", "Z", "Úr"},
                       RangeCase{ixCaseInsensitive, "Ábel", "Ábel", "Ábel"},
-                      RangeCase{ixDescending, "Őz", "Ö", "Őri,Ödön"}));
+                      RangeCase{ixDescending, "Őz", "Ö", "Őri,Ödön"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.options, p.from, p.to);
+    });
 
 struct LocateCase {
     const char* value;  // UTF-8
@@ -103,7 +112,7 @@ TEST(NameSearch, LocateAndLookupMatchByTheOptions) {
     for (int order = 0; order < 3; ++order) {
         auto ds = MakeNames();
         if (order > 0) {
-            ds->IndexDefs()->Add("ix", "nev", order == 2 ? ixCaseInsensitive : 0);
+            ds->IndexDefs()->Add("ix", "nev", order == 2 ? TIndexOptions(ixCaseInsensitive) : TIndexOptions(0));
             ds->SetIndexName("ix");
         }
         for (const LocateCase& c : cases) {
@@ -111,7 +120,9 @@ TEST(NameSearch, LocateAndLookupMatchByTheOptions) {
             ds->Last();
             bool found = ds->Locate("nev", value, c.options);
             EXPECT_EQ(found, c.expected != 0) << order << " / " << c.value << " / " << c.options;
-            if (found) EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), c.expected) << order << " / " << c.value;
+            if (found) {
+                EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), c.expected) << order << " / " << c.value;
+            }
             if (c.options == 0) {
                 Variant code = ds->Lookup("nev", value, "raktarkod");
                 EXPECT_EQ(code.IsNull() ? 0 : code.AsInteger(), c.expected) << order << " / " << c.value;
@@ -135,7 +146,9 @@ TEST(NameSearch, FindKeyIgnoresLetterCaseOnlyOnACaseInsensitiveIndex) {
         ds->SetIndexName("ix");
         bool found = ds->FindKey({AnsiString(sys::FromUtf8(c.key))});
         EXPECT_EQ(found, c.expected != 0) << c.key;
-        if (found) EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), c.expected) << c.key;
+        if (found) {
+            EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), c.expected) << c.key;
+        }
         ds->FindNearest({AnsiString(sys::FromUtf8("Bz"))});
         EXPECT_EQ(ds->FieldByName("nev")->AsString(), AnsiString(sys::FromUtf8("Csaba")));
     }

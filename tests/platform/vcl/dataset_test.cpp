@@ -5,6 +5,7 @@
 
 #include "dataset_fixture.h"
 #include "platform/sys/codepage.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -356,7 +357,11 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"nev", ixCaseInsensitive | ixDescending, "", "zoltán,Éva,Béla,ágnes,Ábel,alma"},
         // compound: currency, then value descending, then code
         OrderCase{"devizanem;ertek;raktarkod", 0, "ertek", "ágnes,Béla,zoltán,alma,Éva,Ábel"},
-        OrderCase{"segednaplo;raktarkod", 0, "", "alma,Ábel,zoltán,Béla,ágnes,Éva"}));
+        OrderCase{"segednaplo;raktarkod", 0, "", "alma,Ábel,zoltán,Béla,ágnes,Éva"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.indexFields, p.options, p.descFields);
+    });
 
 TEST(DataSetIndex, DefaultOrderAndIndexFieldNames) {
     auto ds = MakeWarehouses();
@@ -591,7 +596,11 @@ INSTANTIATE_TEST_SUITE_P(
         // a text where a number belongs fails the row instead of the walk
         FilterCase{"nev * 2 = 4", 0, ""},
         FilterCase{"-nev = 1 or raktarkod = 2", 0, "2"},
-        FilterCase{"", 0, "1,2,3,40960,50000"}));
+        FilterCase{"", 0, "1,2,3,40960,50000"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.expression);
+    });
 
 // A null value fails every comparison but "is null", also under "not"; "and" and "or" let the
 // other side decide where it can.

@@ -252,7 +252,9 @@ TEST_F(DbFormsTest, ARefusedSaveOrDeleteIsNotReportedAsDone) {
         EXPECT_EQ(rec.count(c.box), 1);
         EXPECT_EQ(rec.count("status " + std::to_string(c.operation) + " 1"), 0) << "no success line";
         EXPECT_EQ(rec.count("status"), *c.status ? 1 : 0);
-        if (*c.status) EXPECT_EQ(rec.count(c.status), 1);
+        if (*c.status) {
+            EXPECT_EQ(rec.count(c.status), 1);
+        }
         EXPECT_EQ(rec.count("failed") + rec.count("error"), 0);
         EXPECT_EQ(f->getState(), esChanged) << "the changes are kept";
         f->closeForm(true);

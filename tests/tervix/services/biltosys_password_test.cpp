@@ -125,7 +125,9 @@ TEST_F(PasswordTest, WhoMayChangeAPassword) {
         EXPECT_EQ(svc->writeDBWPwd("anna", next[i], c.auth), c.result);
         if (c.result == 0) current = next[i];
         EXPECT_TRUE(svc->CheckPassword("anna", current));
-        if (c.result != 0) EXPECT_FALSE(svc->CheckPassword("anna", next[i]));
+        if (c.result != 0) {
+            EXPECT_FALSE(svc->CheckPassword("anna", next[i]));
+        }
         ++i;
     }
 }

@@ -149,7 +149,9 @@ TEST_F(ParamTest, HomeCurrencyAndValueKinds) {
     } cases[] = {{nullptr, 2, "Ft"}, {"EUR", 0, "EUR"}, {"ABCDEF", 0, "ABCD"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        if (c.stored) ASSERT_EQ(svc->SetParamStr(c.stored, 1, 1, true), 0);
+        if (c.stored) {
+            ASSERT_EQ(svc->SetParamStr(c.stored, 1, 1, true), 0);
+        }
         Collect got(0, 48);
         EXPECT_EQ(svc->GetAlapDeviza(got, true), c.status);
         EXPECT_EQ(CodeRows(got), (std::vector<std::string>{std::string("1 ") + c.code}));
@@ -296,7 +298,9 @@ TEST_F(ParamTest, MandatoryFieldChecks) {
         row.set("gyujtotipusnev", c.nev);
         AnsiString message, fields;
         EXPECT_EQ(svc->CheckGyujtotipus(&row.ds, message, fields, c.mode), c.ok) << c.kod << " " << c.mode;
-        if (!c.ok) EXPECT_EQ(fields, "L_gyujtotipuskod,L_gyujtotipusnev");
+        if (!c.ok) {
+            EXPECT_EQ(fields, "L_gyujtotipuskod,L_gyujtotipusnev");
+        }
     }
     CheckRow account({"fkvszamlaszam", "fkvszamlanev"}, nullptr);
     account.set("fkvszamlaszam", "311");

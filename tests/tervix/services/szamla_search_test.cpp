@@ -166,7 +166,9 @@ TEST_F(SzamlaSearch, RefusedReadLockGivesFive) {
     for (int type : {SZAMLAFEJ, SZAMLACIM}) {
         auto held = holdWriteLock(6, type);
         EXPECT_EQ(search(DBWSzamla::kKeresCimnev, "alfa", 5), std::vector<int32_t>{}) << type;
-        if (type == SZAMLAFEJ) EXPECT_EQ(search(DBWSzamla::kKeresSorszam, "", 5), std::vector<int32_t>{});
+        if (type == SZAMLAFEJ) {
+            EXPECT_EQ(search(DBWSzamla::kKeresSorszam, "", 5), std::vector<int32_t>{});
+        }
     }
     {
         auto held = holdWriteLock(11, dbrec::partner::PARTNER);

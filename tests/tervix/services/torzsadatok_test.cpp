@@ -229,8 +229,12 @@ TEST_F(Torzsadatok, OneItemWithItsStockAndPrice) {
         EXPECT_EQ(items.rows.size(), c.items) << c.cikk << c.raktar << c.arforma;
         EXPECT_EQ(stocks.rows.size(), c.stocks) << c.cikk << c.raktar << c.arforma;
         EXPECT_EQ(prices.rows.size(), c.prices) << c.cikk << c.raktar << c.arforma;
-        if (c.prices) EXPECT_DOUBLE_EQ(prices.row<eladasiar_rec>(0).ar, 99);
-        if (c.stocks) EXPECT_DOUBLE_EQ(stocks.row<raktartorzs_rec>(0).nyilvar, 12.5);
+        if (c.prices) {
+            EXPECT_DOUBLE_EQ(prices.row<eladasiar_rec>(0).ar, 99);
+        }
+        if (c.stocks) {
+            EXPECT_DOUBLE_EQ(stocks.row<raktartorzs_rec>(0).nyilvar, 12.5);
+        }
     }
     EXPECT_EQ(qz->ReadCikkKeszlet(nullptr, nullptr, nullptr, "C1", 2, 3), 0);
     auto held = holdWriteLock(7, ELADASIAR);

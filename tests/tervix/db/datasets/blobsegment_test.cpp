@@ -11,6 +11,7 @@
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/recselector.h"
+#include "tests/casename.h"
 
 using namespace dstest;
 
@@ -125,7 +126,11 @@ TEST_P(BlobCutTest, SegmentsOfSixtySixBytes) {
 INSTANTIATE_TEST_SUITE_P(Lengths, BlobCutTest,
                          ::testing::Values(CutCase{0, 0, 0}, CutCase{1, 1, 1}, CutCase{58, 1, 58},
                                            CutCase{59, 2, 1}, CutCase{122, 2, 64}, CutCase{123, 3, 1},
-                                           CutCase{70000, 1094, 54}));
+                                           CutCase{70000, 1094, 54}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.textLength);
+    });
 
 TEST(BlobSegments, NoZeroAfterAFullPayload) {
     TBlobSegmentCDS blob;

@@ -13,6 +13,7 @@
 #include "tervix/db/datasets/param/afatipuscds.h"
 #include "tervix/db/datasets/recvalues.h"
 #include "tests/packedvalue.h"
+#include "tests/casename.h"
 
 using namespace dstest;
 
@@ -47,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(Fajta, VatTypeFlags,
                          ::testing::Values(VatFlagsCase{true, false, true, 9}, VatFlagsCase{false, true, false, 2},
                                            VatFlagsCase{false, false, false, 0}, VatFlagsCase{true, true, true, 11},
                                            VatFlagsCase{true, false, false, 5},  // bit 2 is no flag
-                                           VatFlagsCase{true, true, true, -1}));
+                                           VatFlagsCase{true, true, true, -1}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.fizetendo, p.visszaigenyelheto, p.eusszolgaltatas);
+    });
 
 TEST(VatSplit, StoredOutsideOneToHundredPercentReadsAsZero) {
     TDBWAfatipusCDS ds(nullptr);
@@ -90,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(Masodfkvszam, VatSecondAccount,
                          ::testing::Values(AccountCase{"381", std::string("381\0", 4), std::string(4, '\0')},
                                            AccountCase{"", std::string(4, '\0'), std::string(4, '\0')},
                                            AccountCase{"3841", "3841", std::string(4, '\0')},
-                                           AccountCase{"384123", "3841", std::string("23\0\0", 4)}));
+                                           AccountCase{"384123", "3841", std::string("23\0\0", 4)}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.text);
+    });
 
 // ---- currencies ----
 

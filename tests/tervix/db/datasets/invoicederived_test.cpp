@@ -21,6 +21,7 @@
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tests/packedvalue.h"
+#include "tests/casename.h"
 
 using namespace dstest;
 
@@ -91,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{0, 0, 19691231, false, false, false, "(null)", -1, -1, -1, 0, 0, 0},
         HeaderCase{0, 0, 30000101, false, false, false, "(null)", -1, -1, -1, 0, 0, 0},
         HeaderCase{0, 0, 20260230, false, false, false, "(null)", -1, -1, -1, 0, 0, 0},
-        HeaderCase{0, 0, 19700101, false, false, false, "1970.01.01", -1, -1, -1, 0, 0, 19700101}));
+        HeaderCase{0, 0, 19700101, false, false, false, "1970.01.01", -1, -1, -1, 0, 0, 19700101}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.nyomtatva, p.sztornirozva, p.at261);
+    });
 
 TEST(HeaderMembers, DerivedFieldsWinOverTheMembersTheyLiveIn) {
     TDBWSzamlafejCDS ds(nullptr);
@@ -259,7 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{0, 0, 0, -3, -1, -1, 0, 0, 0, -4, true, 0, 0, 0, -3},
         // an odd type typed into the row does not turn the pad into a currency pad
         PadCase{0, 0, 0, 0, 5, 0, 0, 0, 0, 0, false, 0, 0, 0, 4},
-        PadCase{0, 0, 0, 0, 5, 1, 0, 0, 0, 0, false, 0, 0, 0, 5}));
+        PadCase{0, 0, 0, 0, 5, 1, 0, 0, 0, 0, false, 0, 0, 0, 5}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.at0, p.at4, p.at8, p.at97);
+    });
 
 TEST(PadCodes, CurrencyAndPeriodInFourBytes) {
     TDBWSzamlaallomanyCDS ds(nullptr);
@@ -449,7 +458,11 @@ INSTANTIATE_TEST_SUITE_P(Toltelek, ItemFiller,
                                            FillerCase{"", 0, 0, ""}, FillerCase{"18", 18, 0, ""},
                                            FillerCase{"27;3", 27, 3, ""}, FillerCase{"27;3;;", 27, 3, ""},
                                            FillerCase{"1;2;ABCDEFG", 1, 2, "ABC"},
-                                           FillerCase{"12345678901;", 2147483647, 0, ""}));
+                                           FillerCase{"12345678901;", 2147483647, 0, ""}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.text, p.afatipus, p.arforma);
+    });
 
 TEST(ItemFiller, FieldsToTwelveBytes) {
     TDBWSzamlatetelCDS ds(nullptr);

@@ -235,7 +235,9 @@ TEST_F(CustomerList, GroupsByCustomerAndCurrency) {
         EXPECT_EQ(r[i].kind, want[i].kind) << i;
         EXPECT_EQ(r[i].text, want[i].text) << i;
         EXPECT_EQ(r[i].balance, want[i].balance) << i;
-        if (i) EXPECT_LT(r[i - 1].id, r[i].id) << i;
+        if (i) {
+            EXPECT_LT(r[i - 1].id, r[i].id) << i;
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/recselector.h"
 #include "tests/packedvalue.h"
+#include "tests/casename.h"
 
 using namespace dstest;
 
@@ -86,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ParamReadCase{11, 20230229, "", nullptr, "", "(null)", 0},
                       ParamReadCase{11, 0, "", nullptr, "", "(null)", 0},
                       ParamReadCase{2, 77, "szöveg", nullptr, "", "(null)", 0},
-                      ParamReadCase{0, 5, "", nullptr, "", "(null)", 0}));
+                      ParamReadCase{0, 5, "", nullptr, "", "(null)", 0}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.type, p.value, p.adat);
+    });
 
 TEST(ParamRead, RightOutsideItsRangeReadsAsZero) {
     TDBWParamCDS ds(nullptr);
@@ -211,7 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InitCase{kParamText, "C:\\logo.bmp", 0, "C:\\logo.bmp", false},
                       InitCase{kParamText, k50.c_str(), 0, k50.c_str(), false},
                       InitCase{kParamText, k51.c_str(), 0, "", true}, InitCase{kParamText, k260.c_str(), 0, "", true},
-                      InitCase{kParamText, nullptr, 0, "", false}, InitCase{9, "5", 0, "", false}));
+                      InitCase{kParamText, nullptr, 0, "", false}, InitCase{9, "5", 0, "", false}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.type, p.text);
+    });
 
 ParamDefault Default(int number, int type, const char* value, int right = 7) {
     ParamDefault d{};
@@ -322,7 +331,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceFormCase{Chars4("EURO"), 20240229, 20230229, "(null)", "2024.02.29", "(null)"},
                       PriceFormCase{Chars4("eu1"), 0, 18991230, "(null)", "(null)", "(null)"},
                       PriceFormCase{Chars4("a[z"), 30000101, 0, "a[z", "(null)", "(null)"},
-                      PriceFormCase{Chars4("HU"), 0, 0, "(null)", "(null)", "(null)"}));
+                      PriceFormCase{Chars4("HU"), 0, 0, "(null)", "(null)", "(null)"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.member4, p.devizanem);
+    });
 
 TEST(PriceFormWrite, EmptyDatesAreZeroAndTheCurrencyIsPacked) {
     TDBWArformaCDS ds(nullptr);
@@ -389,7 +402,11 @@ INSTANTIATE_TEST_SUITE_P(Fizetesimod, PaymentWrite,
                          ::testing::Values(PaymentCase{0, false, 0}, PaymentCase{7, true, 71},
                                            PaymentCase{2, true, 66}, PaymentCase{1, false, 1},
                                            PaymentCase{9, false, -1}, PaymentCase{66, false, -1},
-                                           PaymentCase{-1, true, -1}));
+                                           PaymentCase{-1, true, -1}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.tipus, p.gyakori);
+    });
 
 TEST(PaymentRead, StoredTypeNineAndSixtySix) {
     TDBWFizetesimodCDS ds(nullptr);

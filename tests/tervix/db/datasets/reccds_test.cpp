@@ -11,6 +11,7 @@
 #include "recordbytes.h"
 #include "testdatasets.h"
 #include "tests/packedvalue.h"
+#include "tests/casename.h"
 
 using namespace dstest;
 
@@ -195,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(Dates, RecordDateTest,
                                            DateCase{30010101, 0, 0, 0}, DateCase{0, 0, 0, 0},
                                            DateCase{20240431, 0, 0, 0}, DateCase{20240100, 0, 0, 0},
                                            DateCase{20240015, 0, 0, 0}, DateCase{-20240101, 0, 0, 0},
-                                           DateCase{10000101, 1000, 1, 1}, DateCase{30001231, 3000, 12, 31}));
+                                           DateCase{10000101, 1000, 1, 1}, DateCase{30001231, 3000, 12, 31}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.stored);
+    });
 
 TEST(RecordDataset, DateBeforeYear1000IsStoredButReadsBackNull) {
     TAfatipusCDS ds(nullptr);

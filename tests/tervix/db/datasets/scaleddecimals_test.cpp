@@ -13,6 +13,7 @@
 #include "tervix/db/datasets/param/afatipuscds.h"
 #include "tervix/db/datasets/param/arfolyamcds.h"
 #include "tervix/db/datasets/param/paramcds.h"
+#include "tests/casename.h"
 
 using namespace dstest;
 
@@ -99,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScaledCase{&kSzamertek, 1.005, 10050, 1.005}, ScaledCase{&kSzamertek, kNull, 0, 0.0},
         ScaledCase{&kSzamertek, 214748.3647, 2147483647, 214748.3647},
         ScaledCase{&kSzamertek, -214748.3648, kMin, -214748.3648}, ScaledCase{&kSzamertek, 214748.3648, kRefused, 0},
-        ScaledCase{&kSzamertek, -214748.36485, kRefused, 0}, ScaledCase{&kSzamertek, 1e300, kRefused, 0}));
+        ScaledCase{&kSzamertek, -214748.36485, kRefused, 0}, ScaledCase{&kSzamertek, 1e300, kRefused, 0}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.value);
+    });
 
 }  // namespace

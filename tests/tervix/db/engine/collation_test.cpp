@@ -7,6 +7,7 @@
 #include "tervix/db/engine/keytext.h"
 #include "tervix/db/engine/rdmcmp.h"
 #include "tests/packedvalue.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // characters without entries compare by their lower-case forms
                       CmpCase{"\xC1 \xC1 0 a\n", "ABC", "abd", -1}, CmpCase{"\xC1 \xC1 0 a\n", "abc", "ab", 1},
                       // two entries compare by rank
-                      CmpCase{"x x 0 b\ny y 0 a\n", "x", "y", 1}, CmpCase{"x x 0 b\ny y 0 b\n", "xa", "ya", 0}));
+                      CmpCase{"x x 0 b\ny y 0 a\n", "x", "y", 1}, CmpCase{"x x 0 b\ny y 0 b\n", "xa", "ya", 0}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.a, p.b);
+    });
 
 TEST_P(CountryTableTest, ComparesAsTheCountryTableOrders) {
     TempRoot root;
@@ -133,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         HookCase{Fn::Order, false, "ABC", "abc", true, -1}, HookCase{Fn::Order, false, "Z", "a", true, -1},
         HookCase{Fn::Order, true, "Abel", "abel", false, -1}, HookCase{Fn::Order, true, "abel", "Ábel"_cp, false, -1},
         HookCase{Fn::Order, true, "Ágnes"_cp, "Béla"_cp, false, -1},
-        HookCase{Fn::Order, true, "Zoltán"_cp, "Zoltán"_cp, false, 0}));
+        HookCase{Fn::Order, true, "Zoltán"_cp, "Zoltán"_cp, false, 0}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.fn, p.withTable, p.a, p.b, p.ignoreCase);
+    });
 
 template <class K>
 std::string bytes(const K& k) {

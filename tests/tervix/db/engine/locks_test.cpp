@@ -5,6 +5,7 @@
 #include "dbtest.h"
 #include "tervix/db/engine/opguard.h"
 #include "tests/packedvalue.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -314,7 +315,11 @@ TEST_P(NestTest, TheOutermostEndDecides) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, NestTest,
                          ::testing::Values(NestCase{false, false, true}, NestCase{true, false, true},
-                                           NestCase{false, true, false}, NestCase{true, true, false}));
+                                           NestCase{false, true, false}, NestCase{true, true, false}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.innerFailed ? "inner_failed" : "inner_done", p.outerFailed ? "outer_failed" : "outer_done");
+    });
 
 TEST_F(TransTest, EndingWithoutATransactionIsRefused) {
     EXPECT_FALSE(session.commitTrans());

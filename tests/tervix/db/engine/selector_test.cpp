@@ -7,6 +7,7 @@
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/recselector.h"
 #include "tests/packedvalue.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -100,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"upper bound not used", {1, 4}, true, {1, 99}, true, false, false, false, false, false, 0, {30}},
         RangeCase{"lower only: exactly that key", {1, 4}, true, kNone, false, true, false, false, false, false, 0,
                   {30}},
-        RangeCase{"lower only, missing", {1, 3}, true, kNone, false, false, false, false, false, false, 0, {}}));
+        RangeCase{"lower only, missing", {1, 3}, true, kNone, false, false, false, false, false, false, 0, {}}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.what);
+    });
 
 TEST_F(SelectorTest, LowerOnlyDeliversEveryDuplicate) {
     NevSel sel("AB");
@@ -126,7 +131,11 @@ TEST_P(PrefixTest, DeliversTheKeysThatStartWithIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, PrefixTest,
                          ::testing::Values(PrefixCase{"AB", {10, 20, 30, 50}},
                                            PrefixCase{"A", {10, 20, 30, 40, 50}}, PrefixCase{"", {}},
-                                           PrefixCase{"X", {}}));
+                                           PrefixCase{"X", {}}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.prefix);
+    });
 
 TEST_F(SelectorTest, APrefixOfTheLeadingPartsWalksOneGroup) {
     grpnev_key lower{1, ""}, upper{1, "\xFF"};

@@ -9,6 +9,7 @@
 #include "dbtest.h"
 #include "tervix/db/engine/rdmerrortext.h"
 #include "tests/packedvalue.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -80,7 +81,11 @@ TEST_P(LockCommTest, KnownKindsOpenOthersFailWithMinus53) {
 INSTANTIATE_TEST_SUITE_P(Kinds, LockCommTest,
                          ::testing::Values(LockCommCase{"INTERNAL", true}, LockCommCase{"internal", true},
                                            LockCommCase{"tcp", true}, LockCommCase{"TCP", true},
-                                           LockCommCase{"IPX", false}, LockCommCase{"TCP ", false}));
+                                           LockCommCase{"IPX", false}, LockCommCase{"TCP ", false}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.comm);
+    });
 
 TEST_F(SessionTest, TheSameDatabaseNameOpensOnce) {
     EXPECT_EQ(session.openDb(name.c_str(), nullptr, true), nullptr);
@@ -286,7 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorTextCase{-921, "DBUSERID is already being used", "S_DUPUSERID"},
                       ErrorTextCase{-931, "-931", "S_931"},
                       ErrorTextCase{-948, "too many databases open in one task", "S_DBLIMIT"},
-                      ErrorTextCase{-9030, "locked file was modified by another user", "SYS_FILEMODIFIED"}));
+                      ErrorTextCase{-9030, "locked file was modified by another user", "SYS_FILEMODIFIED"}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.status);
+    });
 
 TEST(ErrorText, ABoundedBufferGetsATerminatedPrefix) {
     char text[8];

@@ -8,6 +8,7 @@
 #include "platform/vcl/dbclient.h"
 #include "tervix/db/engine/rdmcmp.h"
 #include "tervix/db/engine/recselector.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -121,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Abel", "Béla"_cp, "Csaba", "Cukor", "Olga", "Oszkár"_cp, "Ugor", "Zoltán"_cp}},
         WalkCase{"A..Bz by bytes (é is above z)", false, true, "A", "Bz", {"Abel"}},
         WalkCase{"prefix A by bytes", false, true, "A", nullptr, {"Abel"}},
-        WalkCase{"prefix Á by bytes", false, true, "Á"_cp, nullptr, {"Ábel"_cp, "Ágnes"_cp}}));
+        WalkCase{"prefix Á by bytes", false, true, "Á"_cp, nullptr, {"Ábel"_cp, "Ágnes"_cp}}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.what);
+    });
 
 TEST(TextOrder, TheKeyOrderOfTheShippedTableAndOfBytes) {
     const std::vector<std::string> hungarian = {

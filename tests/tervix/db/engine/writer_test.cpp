@@ -2,6 +2,7 @@
 #include "dbtest.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tests/packedvalue.h"
+#include "tests/casename.h"
 
 namespace {
 
@@ -94,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UpsertCase{"cr missing row", cr_rec, false, true, 0, 2},
                       UpsertCase{"cr missing empty", cr_rec, false, false, 0, -1},
                       UpsertCase{"update found", update_rec, true, true, 0, 2},
-                      UpsertCase{"update missing", update_rec, false, true, 2, -1}));
+                      UpsertCase{"update missing", update_rec, false, true, 2, -1}),
+    [](const auto& info) {
+        const auto& p = info.param;
+        return casename::Make(info.index, p.what);
+    });
 
 TEST_F(WriterTest, FindEraseOfAMissingKeyCommits) {
     insert({Tetel(1, 1, "a", 1)});
