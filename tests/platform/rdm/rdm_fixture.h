@@ -175,20 +175,21 @@ protected:
         }
         return out;
     }
-    // What the standard sqlite3 tool prints for a statement on a file.
-    static std::string Sqlite(const std::string& file, const std::string& sql) {
+    // What the standard sqlite3 tool prints for a statement on a file (opened read-only unless
+    // the statement is to change it).
+    static std::string Sqlite(const std::string& file, const std::string& sql, bool write = false) {
         auto quoted = [](const std::string& text) {
             std::string q = "'";
             for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
             return q + "'";
         };
-        return Run("sqlite3 -readonly " + quoted(file) + " " + quoted(sql) + " 2>&1");
+        return Run(std::string("sqlite3 ") + (write ? "" : "-readonly ") + quoted(file) + " " + quoted(sql) + " 2>&1");
     }
 
     // What a statement on a database's tables gives, one value a line: through the sqlite3 tool
     // on its file, or through psql in its schema on the test server.
-    std::string Query(const std::string& db, const std::string& sql) const {
-        if (!OnServer()) return Sqlite(Path(db) + ".db3", sql);
+    std::string Query(const std::string& db, const std::string& sql, bool write = false) const {
+        if (!OnServer()) return Sqlite(Path(db) + ".db3", sql, write);
         std::string hex;
         for (unsigned char c : Path(db)) {
             static const char* digits = "0123456789abcdef";
