@@ -1048,6 +1048,26 @@ TEST_F(DataSetFile, BrokenFileLeavesTheDataSetAsItWas) {
     EXPECT_THROW(ds->SaveToFile((dir_ + "/nincs/ilyen.cds").c_str()), EFCreateError);
 }
 
+// Files that made the loader fail: each is refused with the dataset's error, and the data shown
+// stays.
+TEST_F(DataSetFile, RefusesTheRegressionFiles) {
+    auto ds = MakeWarehouses();
+    for (const char* name : {"dataset_rowsize_wrap.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(ds->LoadFromFile((std::string(TERVIX_TEST_DATA) + "/data/regress/" + name).c_str()), EDBClient);
+    }
+    EXPECT_TRUE(ds->Active());
+    EXPECT_EQ(ds->RecordCount(), 5);
+}
+
+// Field widths whose sum passes 4 GiB make no dataset: the row would not hold them.
+TEST(DataSetCreate, ARowTooLargeIsRefused) {
+    TClientDataSet ds(nullptr);
+    for (int i = 0; i < 4096; ++i) ds.FieldDefs()->Add(("f" + std::to_string(i)).c_str(), ftString, 1 << 20);
+    EXPECT_THROW(ds.CreateDataSet(), EDatabaseError);
+    EXPECT_FALSE(ds.Active());
+}
+
 TEST(DataSetClone, SharesTheRowsWithItsOwnCursor) {
     auto ds = MakeWarehouses();
     ds->SetIndexFieldNames("nev");
