@@ -34,7 +34,7 @@ TEST_F(RdmOpening, FourOpenersBuildANewKeyOnce) {
         RDM_TASK t = NewTask();
         ASSERT_EQ(d_trbegin("fill", t), S_OKAY);
         for (int i = 0; i < kRecords; ++i) {
-            Item it = MakeItem(("c" + std::to_string(i)).c_str(), "n", 0, i, static_cast<int16_t>(i % 7));
+            Item it = MakeItem((std::string("c") + std::to_string(i)).c_str(), "n", 0, i, static_cast<int16_t>(i % 7));
             it.flag = static_cast<uint8_t>(i % 3);
             ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
         }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +85,9 @@ static_assert(sizeof(Item) == 64 && sizeof(Order) == 24 && sizeof(Line) == 16);
 inline Item MakeItem(const char* code, const char* name = "", double price = 0, int32_t qty = 0, int16_t grp = 0) {
     Item it;
     std::memset(&it, 0, sizeof it);
-    std::strncpy(it.code, code, sizeof it.code - 1);
-    std::strncpy(it.name, name, sizeof it.name - 1);
+    // At most the field's length less its terminating zero; the rest stays zero.
+    std::memcpy(it.code, code, std::min(std::strlen(code), sizeof it.code - 1));
+    std::memcpy(it.name, name, std::min(std::strlen(name), sizeof it.name - 1));
     it.price = price;
     it.qty = qty;
     it.grp = grp;

@@ -103,7 +103,7 @@ TEST(NameSearch, LocateAndLookupMatchByTheOptions) {
     for (int order = 0; order < 3; ++order) {
         auto ds = MakeNames();
         if (order > 0) {
-            ds->IndexDefs()->Add("ix", "nev", order == 2 ? ixCaseInsensitive : 0);
+            ds->IndexDefs()->Add("ix", "nev", order == 2 ? static_cast<TIndexOptions>(ixCaseInsensitive) : TIndexOptions(0));
             ds->SetIndexName("ix");
         }
         for (const LocateCase& c : cases) {
@@ -111,7 +111,9 @@ TEST(NameSearch, LocateAndLookupMatchByTheOptions) {
             ds->Last();
             bool found = ds->Locate("nev", value, c.options);
             EXPECT_EQ(found, c.expected != 0) << order << " / " << c.value << " / " << c.options;
-            if (found) EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), c.expected) << order << " / " << c.value;
+            if (found) {
+                EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), c.expected) << order << " / " << c.value;
+            }
             if (c.options == 0) {
                 Variant code = ds->Lookup("nev", value, "raktarkod");
                 EXPECT_EQ(code.IsNull() ? 0 : code.AsInteger(), c.expected) << order << " / " << c.value;
@@ -135,7 +137,9 @@ TEST(NameSearch, FindKeyIgnoresLetterCaseOnlyOnACaseInsensitiveIndex) {
         ds->SetIndexName("ix");
         bool found = ds->FindKey({AnsiString(sys::FromUtf8(c.key))});
         EXPECT_EQ(found, c.expected != 0) << c.key;
-        if (found) EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), c.expected) << c.key;
+        if (found) {
+            EXPECT_EQ(ds->FieldByName("raktarkod")->AsInteger(), c.expected) << c.key;
+        }
         ds->FindNearest({AnsiString(sys::FromUtf8("Bz"))});
         EXPECT_EQ(ds->FieldByName("nev")->AsString(), AnsiString(sys::FromUtf8("Csaba")));
     }

@@ -1063,7 +1063,11 @@ TEST_F(DataSetFile, RefusesTheRegressionFiles) {
 // Field widths whose sum passes 4 GiB make no dataset: the row would not hold them.
 TEST(DataSetCreate, ARowTooLargeIsRefused) {
     TClientDataSet ds(nullptr);
-    for (int i = 0; i < 4096; ++i) ds.FieldDefs()->Add(("f" + std::to_string(i)).c_str(), ftString, 1 << 20);
+    for (int i = 0; i < 4096; ++i) {
+        std::string name = "f";
+        name += std::to_string(i);
+        ds.FieldDefs()->Add(name.c_str(), ftString, 1 << 20);
+    }
     EXPECT_THROW(ds.CreateDataSet(), EDatabaseError);
     EXPECT_FALSE(ds.Active());
 }
