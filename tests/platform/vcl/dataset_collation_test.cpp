@@ -28,6 +28,7 @@ struct IndexCase {
     TIndexOptions options;
     const char* expected;
 };
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << IndexOptionsName(c.options); }
 
 class NameIndexOrder : public ::testing::TestWithParam<IndexCase> {};
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IndexCase{0, kHungarianOrder}, IndexCase{ixCaseInsensitive, kHungarianOrder},
                       IndexCase{ixDescending, "Zoltán,Úr,Ugor,Őri,Ödön,Oszkár,Olga,Cukor,Csaba,Béla,Ágnes,Ábel,Abel"},
                       IndexCase{ixCaseInsensitive | ixDescending,
-                                "Zoltán,Úr,Ugor,Őri,Ödön,Oszkár,Olga,Cukor,Csaba,Béla,Ágnes,Ábel,Abel"}));
+                                "Zoltán,Úr,Ugor,Őri,Ödön,Oszkár,Olga,Cukor,Csaba,Béla,Ágnes,Ábel,Abel"}),
+    [](const auto& info) { return CaseName(info.index, {IndexOptionsName(info.param.options)}); });
 
 struct RangeCase {
     TIndexOptions options;
@@ -51,6 +53,7 @@ struct RangeCase {
     const char* to;
     const char* expected;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << IndexOptionsName(c.options) << " " << c.from << ".." << c.to; }
 
 class NameRange : public ::testing::TestWithParam<RangeCase> {};
 
@@ -74,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{ixCaseInsensitive, "U", "Uz", "Ugor"},
                       RangeCase{ixCaseInsensitive, "Ú", "Z", "Úr"},
                       RangeCase{ixCaseInsensitive, "Ábel", "Ábel", "Ábel"},
-                      RangeCase{ixDescending, "Őz", "Ö", "Őri,Ödön"}));
+                      RangeCase{ixDescending, "Őz", "Ö", "Őri,Ödön"}),
+    [](const auto& info) {
+        return CaseName(info.index, {IndexOptionsName(info.param.options), info.param.from, info.param.to});
+    });
 
 struct LocateCase {
     const char* value;  // UTF-8

@@ -328,6 +328,9 @@ struct OrderCase {
     const char* descFields;
     const char* expected;  // nev column, UTF-8
 };
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.indexFields << " " << IndexOptionsName(c.options) << " desc:" << c.descFields;
+}
 
 class DataSetIndexOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -356,7 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"nev", ixCaseInsensitive | ixDescending, "", "zoltán,Éva,Béla,ágnes,Ábel,alma"},
         // compound: currency, then value descending, then code
         OrderCase{"devizanem;ertek;raktarkod", 0, "ertek", "ágnes,Béla,zoltán,alma,Éva,Ábel"},
-        OrderCase{"segednaplo;raktarkod", 0, "", "alma,Ábel,zoltán,Béla,ágnes,Éva"}));
+        OrderCase{"segednaplo;raktarkod", 0, "", "alma,Ábel,zoltán,Béla,ágnes,Éva"}),
+    [](const auto& info) {
+        return CaseName(info.index, {info.param.indexFields, IndexOptionsName(info.param.options), info.param.descFields});
+    });
 
 TEST(DataSetIndex, DefaultOrderAndIndexFieldNames) {
     auto ds = MakeWarehouses();
@@ -553,6 +559,7 @@ struct FilterCase {
     TFilterOptions options;
     const char* expected;  // raktarkod column
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << "\"" << c.expression << "\" options " << c.options; }
 
 class DataSetFilter : public ::testing::TestWithParam<FilterCase> {};
 
@@ -591,7 +598,12 @@ INSTANTIATE_TEST_SUITE_P(
         // a text where a number belongs fails the row instead of the walk
         FilterCase{"nev * 2 = 4", 0, ""},
         FilterCase{"-nev = 1 or raktarkod = 2", 0, "2"},
-        FilterCase{"", 0, "1,2,3,40960,50000"}));
+        FilterCase{"", 0, "1,2,3,40960,50000"}),
+    [](const auto& info) {
+        std::string options = (info.param.options & foCaseInsensitive) ? "CaseInsensitive" : "";
+        if (info.param.options & foNoPartialCompare) options += "NoPartialCompare";
+        return CaseName(info.index, {info.param.expression, options});
+    });
 
 // A null value fails every comparison but "is null", also under "not"; "and" and "or" let the
 // other side decide where it can.
