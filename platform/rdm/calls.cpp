@@ -86,7 +86,7 @@ std::string SortBytes(const Task& t, const Layout& L, const std::string& raw) {
 const Layout* GetLayout(Task& t, std::vector<PartLayout> parts) {
     static const char kLetters[] = {'C', 'B', 'H', 'L', 'F', 'D', 'A', 'X'};
     std::string name = "rdm";
-    int size = 0;
+    long long size = 0;   // in 64 bits: a sorted set's order may have several parts of up to 2 GiB
     bool text = false;
     for (const auto& p : parts) {
         name += '_';

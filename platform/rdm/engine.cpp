@@ -357,11 +357,12 @@ Plan MakePlan(Task& t, Db& d, const DbState& s) {
     p.createMeta = !have.count("rdm_meta");
     for (const auto& r : d.schema.records)
         if (!have.count(RecordTableName(r.index))) p.createRecords.push_back(r.index);
-    // Tables of keys that the schema no longer has go: a key put back later starts afresh.
+    // Tables of keys that the schema no longer has go: a key put back later starts afresh. Only
+    // names of the key tables' own form: any other table of the file is left alone.
     std::set<std::string> keyTables;
     for (const auto& [num, k] : d.keys) keyTables.insert(k.table);
     for (const auto& name : have)
-        if (name.compare(0, 2, "k_") == 0 && !keyTables.count(name)) {
+        if (IsKeyTableName(name) && !keyTables.count(name)) {
             p.dropKeys.push_back(name);
             p.meta.emplace_back("layout:" + name, "");
         }

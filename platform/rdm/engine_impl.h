@@ -29,7 +29,7 @@ struct Task;
 
 struct Layout {
     std::vector<PartLayout> parts;
-    int size = 0;
+    long long size = 0;   // the parts' sizes summed
     std::string name;   // derived from the parts: names the layout a key table was built with
     bool hasText = false;
 };

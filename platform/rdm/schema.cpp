@@ -92,6 +92,10 @@ size_t ParseKeySpec(const std::vector<std::string>& w, size_t i, Field& f, int l
     return i;
 }
 
+std::string KeyTooLong(const Field& f) {
+    return "key \"" + f.name + "\" is longer than " + std::to_string(RDM_MAXKEYLEN) + " bytes";
+}
+
 struct PendingParts {
     size_t fieldPos;
     std::vector<std::pair<std::string, bool>> parts;
@@ -178,18 +182,19 @@ Schema ParseSchema(std::string_view text) {
     auto closeRecord = [&](int line) {
         for (auto& p : pending) {
             Field& f = rec->fields[p.fieldPos];
-            f.size = 0;
+            long long size = 0;   // in 64 bits: the parts may be up to 2 GiB each
             for (auto& [name, desc] : p.parts) {
                 const Field* part = rec->fieldByName(name);
                 if (!part) Fail(p.line, "compound key \"" + f.name + "\": no field \"" + name + "\"");
                 if (part->compound) Fail(p.line, "compound key \"" + f.name + "\": part \"" + name + "\" is a compound key");
                 f.parts.push_back(KeyPart{part->findex, desc});
-                f.size += part->size;
+                size += part->size;
             }
+            if (size > RDM_MAXKEYLEN) Fail(p.line, KeyTooLong(f));
+            f.size = static_cast<int>(size);
         }
         for (const Field& f : rec->fields)
-            if (f.isKey() && f.size > RDM_MAXKEYLEN)
-                Fail(line, "key \"" + f.name + "\" is longer than " + std::to_string(RDM_MAXKEYLEN) + " bytes");
+            if (f.isKey() && f.size > RDM_MAXKEYLEN) Fail(line, KeyTooLong(f));
         pending.clear();
         rec = nullptr;
         (void)line;

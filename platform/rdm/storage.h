@@ -34,6 +34,11 @@ struct SetInfo;
 std::string RecordTableName(int recIndex);
 std::string KeyTableName(int recIndex, int fieldIndex);
 std::string SetTableName(int setIndex);
+// Whether a table name is of the key tables' form, "k_<number>_<number>": a table of the file
+// named otherwise is not the engine's and is never dropped.
+bool IsKeyTableName(const std::string& name);
+// A table name as a quoted identifier (the same in SQLite and on the server).
+std::string QuotedName(const std::string& name);
 
 // What a database holds of the engine's tables and meta data.
 struct DbState {

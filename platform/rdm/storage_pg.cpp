@@ -577,7 +577,10 @@ int PgStorage::makeTables(Db& d, const Plan& p) {
     if (p.createMeta) ddl += "CREATE TABLE " + x.q("rdm_meta") + " (name text PRIMARY KEY, value text);";
     for (int ri : p.createRecords)
         ddl += "CREATE TABLE " + x.q(RecordTableName(ri)) + " (slot bigserial PRIMARY KEY, data bytea NOT NULL);";
-    for (const auto& name : p.dropKeys) ddl += "DROP TABLE " + x.q(name) + ";";
+    // The tables of keys the schema no longer has: names read from the catalog, each dropped by
+    // a statement of its own.
+    for (const auto& name : p.dropKeys)
+        if (int st = command(("DROP TABLE " + x.schema + "." + QuotedName(name)).c_str()); st != S_OKAY) return st;
     for (int f : p.remakeKeys) ddl += "DROP TABLE " + x.q(d.keys.at(f).table) + ";";
     for (int f : p.createKeys) ddl += CreateKey(x, d.keys.at(f).table);
     for (int f : p.remakeKeys) ddl += CreateKey(x, d.keys.at(f).table);

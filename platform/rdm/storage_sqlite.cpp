@@ -26,6 +26,22 @@ std::string KeyTableName(int recIndex, int fieldIndex) {
     return "k_" + std::to_string(recIndex) + "_" + std::to_string(fieldIndex);
 }
 std::string SetTableName(int setIndex) { return "s_" + std::to_string(setIndex); }
+bool IsKeyTableName(const std::string& name) {
+    auto digits = [&](size_t from, size_t to) {
+        if (from >= to || to - from > 9) return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    size_t under = name.find('_', 2);
+    return name.compare(0, 2, "k_") == 0 && under != std::string::npos && digits(2, under) &&
+           digits(under + 1, name.size());
+}
+std::string QuotedName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
 
 namespace {
 
@@ -500,7 +516,10 @@ int SqliteStorage::makeTables(Db& d, const Plan& p) {
     if (p.createMeta) ddl += "CREATE TABLE " + x.q("rdm_meta") + " (name TEXT PRIMARY KEY, value TEXT);";
     for (int ri : p.createRecords)
         ddl += "CREATE TABLE " + x.q(RecordTableName(ri)) + " (slot INTEGER PRIMARY KEY, data BLOB NOT NULL);";
-    for (const auto& name : p.dropKeys) ddl += "DROP TABLE " + x.q(name) + ";";
+    // The tables of keys the schema no longer has: names read from the file, each dropped by a
+    // statement of its own.
+    for (const auto& name : p.dropKeys)
+        if (int st = exec(wconn, "DROP TABLE " + x.alias + "." + QuotedName(name)); st != S_OKAY) return st;
     for (int f : p.remakeKeys) ddl += "DROP TABLE " + x.q(d.keys.at(f).table) + ";";
     for (int f : p.createKeys) ddl += CreateKey(x.q(d.keys.at(f).table));
     for (int f : p.remakeKeys) ddl += CreateKey(x.q(d.keys.at(f).table));

@@ -30,11 +30,18 @@ bool InList(const std::vector<AnsiString>& list, const AnsiString& name) {
     return false;
 }
 
+// The most bytes a row takes: far above any dataset of the program, and a full chunk of rows
+// stays addressable.
+constexpr int64_t kMaxRowBytes = int64_t{16} << 20;
+
+// EDatabaseError for fields of an unknown type and for a row over kMaxRowBytes (the widths are
+// summed in 64 bits: thousands of wide text fields pass 4 GiB).
 Layout LayoutOf(const TFieldDefs& defs) {
     Layout L;
     int n = defs.Count();
     L.nullBytes = (n + 7) / 8;
-    int off = L.nullBytes;
+    int64_t off = L.nullBytes;
+    auto tooLarge = [] { throw EDatabaseError("Record size exceeds " + AnsiString(static_cast<int>(kMaxRowBytes)) + " bytes"); };
     for (int i = 0; i < n; ++i) {
         const TFieldDef* d = defs.Items(i);
         Slot s;
@@ -43,14 +50,16 @@ Layout LayoutOf(const TFieldDefs& defs) {
         s.size = (d->DataType == ftString || d->DataType == ftBytes) ? std::max(d->Size, 0) : d->Size;
         s.required = d->Required;
         s.precision = d->Precision;
+        if (s.size > kMaxRowBytes) tooLarge();   // before its width is computed in an int
         s.width = NativeWidth(s.type, s.size);
-        s.offset = off;
+        s.offset = static_cast<int>(off);
         off += s.width;
+        if (off > kMaxRowBytes) tooLarge();
         if (s.type == ftMemo || s.type == ftBlob) s.blob = L.blobCount++;
         if (s.type == ftUnknown) throw EDatabaseError("Field '" + d->Name + "' is of an unknown type");
         L.slots.push_back(s);
     }
-    L.rowSize = off;
+    L.rowSize = static_cast<int>(off);
     return L;
 }
 
@@ -483,7 +492,11 @@ void TClientDataSet::LoadFromFile(const AnsiString& fileName) {
         d->Precision = static_cast<int>(get32());
     }
     auto st = std::make_shared<Store>();
-    st->L = LayoutOf(defs);
+    try {
+        st->L = LayoutOf(defs);
+    } catch (const EDatabaseError&) {
+        bad();   // rows too large for the dataset
+    }
     uint32_t nr = get32();
     if (nr > (in.size() - p) / static_cast<size_t>(std::max(st->L.rowSize, 1))) bad();
     RecBuf row;

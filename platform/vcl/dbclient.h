@@ -71,8 +71,8 @@ public:
     // ---- data ----
     TDataPacket Data() const;
     void SetData(const TDataPacket& data);
-    // Our own packet format; LoadFromFile raises EDBClient on a file that is not one, and the
-    // dataset keeps what it held.
+    // Our own packet format; LoadFromFile raises EDBClient on a file that is not one (its rows
+    // over 16 MiB included), and the dataset keeps what it held.
     void SaveToFile(const AnsiString& fileName) const;
     void LoadFromFile(const AnsiString& fileName);
 

@@ -201,7 +201,7 @@ TEST_F(RdmConcurrency, AReaderIsNotLockedOutByALargeTransaction) {
         RDM_TASK t = ChildTask();
         if (!t || d_trbegin("bulk", t) != S_OKAY) return 1;
         for (int i = 0; i < kBulk; ++i)
-            if (Add(t, "b" + std::to_string(i), 0, i + 10) != S_OKAY) return 2;
+            if (Add(t, std::string("b") + std::to_string(i), 0, i + 10) != S_OKAY) return 2;
         written.send();
         if (!readerDone.wait()) return 3;
         return d_trend(t) == S_OKAY ? 0 : 4;

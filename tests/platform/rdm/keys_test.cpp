@@ -236,7 +236,7 @@ TEST_F(RdmKeys, OptionalKeyExistsOnlyWhenStored) {
 TEST_F(RdmKeys, DeleteWhileWalkingGoesOnAtTheNextKey) {
     RDM_TASK t = NewTask();
     for (int32_t q = 1; q <= 6; ++q) {
-        Item it = MakeItem(("e" + std::to_string(q)).c_str(), "", 0, q);
+        Item it = MakeItem((std::string("e") + std::to_string(q)).c_str(), "", 0, q);
         ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
     }
     int32_t from = 2;

@@ -34,7 +34,7 @@ TEST_F(RdmOpening, FourOpenersBuildANewKeyOnce) {
         RDM_TASK t = NewTask();
         ASSERT_EQ(d_trbegin("fill", t), S_OKAY);
         for (int i = 0; i < kRecords; ++i) {
-            Item it = MakeItem(("c" + std::to_string(i)).c_str(), "n", 0, i, static_cast<int16_t>(i % 7));
+            Item it = MakeItem((std::string("c") + std::to_string(i)).c_str(), "n", 0, i, static_cast<int16_t>(i % 7));
             it.flag = static_cast<uint8_t>(i % 3);
             ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
         }
@@ -92,6 +92,45 @@ TEST_F(RdmOpening, AKeyRemovedAndPutBackIsBuiltAfresh) {
     Reschema("field 3 qty long 38 4", "field 3 qty long 38 4 key");
     ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
     EXPECT_EQ(Walk<int32_t>(t, kQty), (std::vector<int32_t>{1, 3, 4}));
+}
+
+// Tables of a database not named in the engine's own form are left alone at the open, whatever
+// their names hold: names written as SQL change nothing of another database of the task, and a
+// key table of the engine's form that the schema no longer has still goes.
+TEST_F(RdmOpening, TablesNamedAsStatementsAreLeftAlone) {
+    WriteFile("other.dbd", kShopSchema);
+    RDM_TASK t = NewTask("other");
+    for (const char* code : {"a", "b", "c"}) {
+        Item it = MakeItem(code);
+        ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+    }
+    ASSERT_EQ(d_iopen(Path("shop").c_str(), t), S_OKAY);
+    ASSERT_EQ(d_close(t), S_OKAY);
+
+    // The other database's record table as the shop's statements reach it: unqualified, the
+    // table of the first file attached that has one; on the server, in the other's schema.
+    std::string other = "r_0";
+    if (OnServer()) {
+        other = Query("other", "SELECT current_schema()");
+        while (!other.empty() && other.back() == '\n') other.pop_back();
+        other += ".r_0";
+    }
+    const std::string names[] = {
+        "k_0_0;DELETE FROM " + other + ";--",   // its first statement drops a table that exists
+        "k_zz;DELETE FROM " + other + ";--",
+    };
+    for (const std::string& name : names) EXPECT_EQ(Query("shop", "CREATE TABLE \"" + name + "\" (x INTEGER)", true), "");
+    EXPECT_EQ(Query("shop", "CREATE TABLE k_0_77 (x INTEGER)", true), "");
+
+    ASSERT_EQ(d_open(Path("other").c_str(), "s", t), S_OKAY);
+    EXPECT_EQ(d_iopen(Path("shop").c_str(), t), S_OKAY);
+    EXPECT_EQ(Count(t, kItem, 0), 3);
+    EXPECT_EQ(Query("other", "SELECT count(*) FROM r_0"), "3\n");
+    for (const std::string& name : names) EXPECT_TRUE(HasTable("shop", name)) << name;
+    EXPECT_TRUE(HasTable("shop", "k_0_0"));
+    EXPECT_FALSE(HasTable("shop", "k_0_77"));
+    EXPECT_EQ(d_keyfind(kCode, "b", t, 1), S_NOTFOUND);
+    EXPECT_TRUE(Errors().empty());
 }
 
 // A file of the old format (texts compared by collations of the engine's own) is rebuilt at its

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +85,9 @@ static_assert(sizeof(Item) == 64 && sizeof(Order) == 24 && sizeof(Line) == 16);
 inline Item MakeItem(const char* code, const char* name = "", double price = 0, int32_t qty = 0, int16_t grp = 0) {
     Item it;
     std::memset(&it, 0, sizeof it);
-    std::memcpy(it.code, code, strnlen(code, sizeof it.code - 1));
-    std::memcpy(it.name, name, strnlen(name, sizeof it.name - 1));
+    // At most the field's length less its terminating zero; the rest stays zero.
+    std::memcpy(it.code, code, std::min(std::strlen(code), sizeof it.code - 1));
+    std::memcpy(it.name, name, std::min(std::strlen(name), sizeof it.name - 1));
     it.price = price;
     it.qty = qty;
     it.grp = grp;
@@ -175,20 +177,21 @@ protected:
         }
         return out;
     }
-    // What the standard sqlite3 tool prints for a statement on a file.
-    static std::string Sqlite(const std::string& file, const std::string& sql) {
+    // What the standard sqlite3 tool prints for a statement on a file (opened read-only unless
+    // the statement is to change it).
+    static std::string Sqlite(const std::string& file, const std::string& sql, bool write = false) {
         auto quoted = [](const std::string& text) {
             std::string q = "'";
             for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
             return q + "'";
         };
-        return Run("sqlite3 -readonly " + quoted(file) + " " + quoted(sql) + " 2>&1");
+        return Run(std::string("sqlite3 ") + (write ? "" : "-readonly ") + quoted(file) + " " + quoted(sql) + " 2>&1");
     }
 
     // What a statement on a database's tables gives, one value a line: through the sqlite3 tool
     // on its file, or through psql in its schema on the test server.
-    std::string Query(const std::string& db, const std::string& sql) const {
-        if (!OnServer()) return Sqlite(Path(db) + ".db3", sql);
+    std::string Query(const std::string& db, const std::string& sql, bool write = false) const {
+        if (!OnServer()) return Sqlite(Path(db) + ".db3", sql, write);
         std::string hex;
         for (unsigned char c : Path(db)) {
             static const char* digits = "0123456789abcdef";

@@ -88,6 +88,9 @@ TEST(RdmSchema, BadTextsNameTheLine) {
         {head + "end\nset s 0 system sorted:zz r\n", 4},
         {head + "frobnicate\n", 3},
         {"database d\nrecord r 0 2000\n  field 0 a char 0 1500 key\nend\n", 4},   // key too long
+        {"database d\nrecord r 0 2000\n  field 0 a char 0 600\n  compound 1 k key a a\nend\n", 4},   // parts too long
+        {"database d\nrecord r 0 2147483647\n  field 0 a char 0 2147483647\n  compound 1 k key a a\nend\n",
+         4},                                                                      // the parts' sum wraps
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -99,6 +102,14 @@ TEST(RdmSchema, BadTextsNameTheLine) {
         }
     }
     EXPECT_THROW(rdm::LoadSchemaFile("/nonexistent/x.dbd"), rdm::SchemaError);
+}
+
+// Schema files that made the reader fail: each is refused.
+TEST(RdmSchema, RefusesTheRegressionFiles) {
+    for (const char* name : {"dbd_compound_overflow.dbd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(rdm::LoadSchemaFile(std::string(TERVIX_TEST_DATA) + "/data/regress/" + name), rdm::SchemaError);
+    }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "dataset_fixture.h"
 #include "platform/sys/codepage.h"
-#include "tests/casename.h"
 
 namespace {
 
@@ -29,6 +28,7 @@ struct IndexCase {
     TIndexOptions options;
     const char* expected;
 };
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << IndexOptionsName(c.options); }
 
 class NameIndexOrder : public ::testing::TestWithParam<IndexCase> {};
 
@@ -45,10 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{ixDescending, "Zoltán,Úr,Ugor,Őri,Ödön,Oszkár,Olga,Cukor,Csaba,Béla,Ágnes,Ábel,Abel"},
                       IndexCase{ixCaseInsensitive | ixDescending,
                                 "Zoltán,Úr,Ugor,Őri,Ödön,Oszkár,Olga,Cukor,Csaba,Béla,Ágnes,Ábel,Abel"}),
-    [](const auto& info) {
-        const auto& p = info.param;
-        return casename::Make(info.index, p.options);
-    });
+    [](const auto& info) { return CaseName(info.index, {IndexOptionsName(info.param.options)}); });
 
 struct RangeCase {
     TIndexOptions options;
@@ -56,6 +53,7 @@ struct RangeCase {
     const char* to;
     const char* expected;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << IndexOptionsName(c.options) << " " << c.from << ".." << c.to; }
 
 class NameRange : public ::testing::TestWithParam<RangeCase> {};
 
@@ -81,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{ixCaseInsensitive, "Ábel", "Ábel", "Ábel"},
                       RangeCase{ixDescending, "Őz", "Ö", "Őri,Ödön"}),
     [](const auto& info) {
-        const auto& p = info.param;
-        return casename::Make(info.index, p.options, p.from, p.to);
+        return CaseName(info.index, {IndexOptionsName(info.param.options), info.param.from, info.param.to});
     });
 
 struct LocateCase {
@@ -112,7 +109,7 @@ TEST(NameSearch, LocateAndLookupMatchByTheOptions) {
     for (int order = 0; order < 3; ++order) {
         auto ds = MakeNames();
         if (order > 0) {
-            ds->IndexDefs()->Add("ix", "nev", order == 2 ? TIndexOptions(ixCaseInsensitive) : TIndexOptions(0));
+            ds->IndexDefs()->Add("ix", "nev", order == 2 ? static_cast<TIndexOptions>(ixCaseInsensitive) : TIndexOptions(0));
             ds->SetIndexName("ix");
         }
         for (const LocateCase& c : cases) {

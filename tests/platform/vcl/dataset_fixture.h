@@ -1,7 +1,9 @@
 // A small warehouse-like dataset shared by the dataset tests.
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/vcl/dbclient.h"
@@ -19,3 +21,9 @@ std::unique_ptr<TClientDataSet> MakeWarehouses(const std::vector<WarehouseRow>& 
 std::unique_ptr<TClientDataSet> MakeWarehouses();
 // The values of one field over the view, in order, joined by ",".
 std::string Column(TDataSet& ds, const char* field);
+
+// The name of a row of a table of cases: its number, then the words of its texts (UTF-8) in
+// letters and digits, accented letters as their base letters, joined by "_".
+std::string CaseName(size_t index, std::initializer_list<std::string_view> texts);
+// The options of an index as words: "CaseInsensitive", "Descending"; "Plain" for none.
+std::string IndexOptionsName(TIndexOptions options);

@@ -5,7 +5,6 @@
 
 #include "dataset_fixture.h"
 #include "platform/sys/codepage.h"
-#include "tests/casename.h"
 
 namespace {
 
@@ -329,6 +328,9 @@ struct OrderCase {
     const char* descFields;
     const char* expected;  // nev column, UTF-8
 };
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.indexFields << " " << IndexOptionsName(c.options) << " desc:" << c.descFields;
+}
 
 class DataSetIndexOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -359,8 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"devizanem;ertek;raktarkod", 0, "ertek", "ágnes,Béla,zoltán,alma,Éva,Ábel"},
         OrderCase{"segednaplo;raktarkod", 0, "", "alma,Ábel,zoltán,Béla,ágnes,Éva"}),
     [](const auto& info) {
-        const auto& p = info.param;
-        return casename::Make(info.index, p.indexFields, p.options, p.descFields);
+        return CaseName(info.index, {info.param.indexFields, IndexOptionsName(info.param.options), info.param.descFields});
     });
 
 TEST(DataSetIndex, DefaultOrderAndIndexFieldNames) {
@@ -558,6 +559,7 @@ struct FilterCase {
     TFilterOptions options;
     const char* expected;  // raktarkod column
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << "\"" << c.expression << "\" options " << c.options; }
 
 class DataSetFilter : public ::testing::TestWithParam<FilterCase> {};
 
@@ -598,8 +600,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"-nev = 1 or raktarkod = 2", 0, "2"},
         FilterCase{"", 0, "1,2,3,40960,50000"}),
     [](const auto& info) {
-        const auto& p = info.param;
-        return casename::Make(info.index, p.expression);
+        std::string options = (info.param.options & foCaseInsensitive) ? "CaseInsensitive" : "";
+        if (info.param.options & foNoPartialCompare) options += "NoPartialCompare";
+        return CaseName(info.index, {info.param.expression, options});
     });
 
 // A null value fails every comparison but "is null", also under "not"; "and" and "or" let the
@@ -1055,6 +1058,30 @@ TEST_F(DataSetFile, BrokenFileLeavesTheDataSetAsItWas) {
     EXPECT_TRUE(ds->Active());
     EXPECT_EQ(ds->RecordCount(), 5);
     EXPECT_THROW(ds->SaveToFile((dir_ + "/nincs/ilyen.cds").c_str()), EFCreateError);
+}
+
+// Files that made the loader fail: each is refused with the dataset's error, and the data shown
+// stays.
+TEST_F(DataSetFile, RefusesTheRegressionFiles) {
+    auto ds = MakeWarehouses();
+    for (const char* name : {"dataset_rowsize_wrap.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(ds->LoadFromFile((std::string(TERVIX_TEST_DATA) + "/data/regress/" + name).c_str()), EDBClient);
+    }
+    EXPECT_TRUE(ds->Active());
+    EXPECT_EQ(ds->RecordCount(), 5);
+}
+
+// Field widths whose sum passes 4 GiB make no dataset: the row would not hold them.
+TEST(DataSetCreate, ARowTooLargeIsRefused) {
+    TClientDataSet ds(nullptr);
+    for (int i = 0; i < 4096; ++i) {
+        std::string name = "f";
+        name += std::to_string(i);
+        ds.FieldDefs()->Add(name.c_str(), ftString, 1 << 20);
+    }
+    EXPECT_THROW(ds.CreateDataSet(), EDatabaseError);
+    EXPECT_FALSE(ds.Active());
 }
 
 TEST(DataSetClone, SharesTheRowsWithItsOwnCursor) {
