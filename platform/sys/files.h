@@ -131,6 +131,10 @@ bool ReadFileBytes(const AnsiString& path, std::string& bytes);
 // temporary file is removed and the call returns false (errno tells why). A new file gets mode
 // 0666 less the umask; an existing file keeps its permission bits. A symbolic link is followed:
 // the file it names is replaced and the link stays. The target's folder must exist.
+// The temporary file is ".<name>.<pid>.<random>.tmp" beside the target, locked by its writer
+// while open. Each atomic write first removes the temporary files of its target whose writer is
+// gone (a killed process: the pid no longer runs and the lock is free), so kills leave nothing
+// behind for good.
 bool AtomicWriteFile(const AnsiString& path, std::string_view bytes);
 
 // A writer that streams bytes to a temporary file and puts it in place with the same guarantees:
