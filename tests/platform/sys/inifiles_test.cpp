@@ -421,6 +421,8 @@ struct MergeCase {
     std::string expected;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
 class MemIniMerge : public IniTest, public ::testing::WithParamInterface<MergeCase> {};
 
 const MergeCase kMergeCases[] = {
