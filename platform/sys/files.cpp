@@ -506,6 +506,12 @@ int64_t FileAge(const AnsiString& path) {
     return static_cast<int64_t>(st.st_mtime);
 }
 
+int FileMode(const AnsiString& path) {
+    struct stat st;
+    if (path.IsEmpty() || !statOk(ResolvePath(path).str(), st)) return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
 double FileDateToDateTime(int64_t unixSeconds) {
     time_t t = static_cast<time_t>(unixSeconds);
     tm lt{};

@@ -91,6 +91,8 @@ bool CopyFile(const AnsiString& from, const AnsiString& to, bool overwrite);
 int64_t FileSize(const AnsiString& path);
 // The modification time as Unix seconds; -1 when the file does not exist.
 int64_t FileAge(const AnsiString& path);
+// The permission bits (07777) of a file or folder, links followed; -1 when it does not exist.
+int FileMode(const AnsiString& path);
 // A Unix time as a TDateTime value (days since 1899-12-30, local time).
 double FileDateToDateTime(int64_t unixSeconds);
 
