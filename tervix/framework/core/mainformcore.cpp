@@ -94,7 +94,7 @@ bool MainFormCore::Configure(const char* commandLine) {
     // their password files; the file itself stays as it is.
     const int mode = sys::FileMode(configPath_);
     if (options_->ValueExists("pwd") && mode >= 0 && (mode & 077) != 0) {
-        char bits[8];
+        char bits[16];
         std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(mode));
         passwordOptionNote_ = "A(z) "_a + configPath_ +
                               " \"pwd\" beállítását a program nem használja: a fájlt a tulajdonosán kívül mások is "
