@@ -24,7 +24,8 @@ void Print(const AnsiString& text) {
 int run(int argc, char** argv) {
     const AnsiString programPath = ProgramPath(argc > 0 ? argv[0] : nullptr);
     EasyParam params;
-    ParseCommandLine(params, programPath, argc, argv);
+    // The password of an automatic login leaves the argument list visible to other users at once.
+    const AnsiString commandLine = TakeCommandLine(params, programPath, argc, argv);
 
     const AnsiString data = sys::DataRoot();
     // Without a data folder or a configuration folder of its own on the command line the program
@@ -44,7 +45,7 @@ int run(int argc, char** argv) {
         Print("Indítási probléma: az adatmappa nem használható: "_a + data);
         return 1;
     }
-    return RunProgram(CommandLineText(programPath, argc, argv));
+    return RunProgram(commandLine);
 }
 
 }  // namespace

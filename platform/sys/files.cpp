@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -107,6 +109,62 @@ std::string randomSuffix() {
         if (v == 0) v = rd();
     }
     return s;
+}
+
+// The temporary file of an atomic write of `name` (system form) by this process:
+// ".<name>.<pid>.<random>.tmp". The writer's process id in the name lets a later writer of the
+// same target tell a temporary file whose writer was killed from one still being written.
+std::string temporaryName(const std::string& name) {
+    return "." + name + "." + std::to_string(::getpid()) + "." + randomSuffix() + ".tmp";
+}
+
+// The writer's process id of a temporary file of `name` as temporaryName makes it; 0 when
+// `entry` is no such name.
+pid_t temporaryWriter(std::string_view entry, const std::string& name) {
+    const std::string head = "." + name + ".";
+    const std::string_view tail = ".tmp";
+    if (entry.size() <= head.size() + tail.size() || entry.substr(0, head.size()) != head ||
+        entry.substr(entry.size() - tail.size()) != tail)
+        return 0;
+    const std::string_view middle = entry.substr(head.size(), entry.size() - head.size() - tail.size());
+    const size_t dot = middle.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > 9 || middle.size() - dot - 1 != 6) return 0;
+    pid_t pid = 0;
+    for (size_t i = 0; i < dot; ++i) {
+        if (middle[i] < '0' || middle[i] > '9') return 0;
+        pid = pid * 10 + (middle[i] - '0');
+    }
+    for (char c : middle.substr(dot + 1))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return 0;
+    return pid;
+}
+
+// A temporary file is stale when the process named in it no longer runs and no one holds the
+// lock its writer takes (a writer of another process-id namespace sharing the folder keeps its
+// lock while it writes).
+bool staleTemporary(int dirFd, const char* entry, pid_t writer) {
+    if (writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) return false;
+    int fd = ::openat(dirFd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = ::openat(dirFd, entry, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES;  // no rights to look inside: the dead writer decides
+    struct stat st;
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return stale;
+}
+
+// Removes the temporary files of atomic writes of `name` in `folder` (system forms) left by
+// writers that were killed before they finished.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return;
+    const int e = errno;
+    while (dirent* entry = ::readdir(d)) {
+        const pid_t writer = temporaryWriter(entry->d_name, name);
+        if (writer > 0 && staleTemporary(::dirfd(d), entry->d_name, writer)) ::unlinkat(::dirfd(d), entry->d_name, 0);
+    }
+    ::closedir(d);
+    errno = e;
 }
 
 // `folder` in its system form.
@@ -448,6 +506,12 @@ int64_t FileAge(const AnsiString& path) {
     return static_cast<int64_t>(st.st_mtime);
 }
 
+int FileMode(const AnsiString& path) {
+    struct stat st;
+    if (path.IsEmpty() || !statOk(ResolvePath(path).str(), st)) return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
 double FileDateToDateTime(int64_t unixSeconds) {
     time_t t = static_cast<time_t>(unixSeconds);
     tm lt{};
@@ -615,12 +679,15 @@ AtomicFile::AtomicFile(const AnsiString& path) : target_(ResolvePath(path)), osT
     if (t.empty() || t.back() == '/') throw EFCreateError("Cannot create file " + path + ". Invalid name");
     std::string folder = folderOf(t);
     std::string name = t.substr(t.find_last_of('/') == std::string::npos ? 0 : t.find_last_of('/') + 1);
+    removeStaleTemporaries(folder, name);
     int err = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = joinNative(folder == "." && t.find('/') == std::string::npos ? "" : folder,
-                                      "." + name + "." + randomSuffix() + ".tmp");
+                                      temporaryName(name));
         fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
+            // Held until the file is closed: a writer alive in another process-id namespace.
+            ::flock(fd_, LOCK_EX | LOCK_NB);
             osTemp_ = temp;
             temp_ = FromOsPath(temp);
             break;

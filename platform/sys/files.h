@@ -91,6 +91,8 @@ bool CopyFile(const AnsiString& from, const AnsiString& to, bool overwrite);
 int64_t FileSize(const AnsiString& path);
 // The modification time as Unix seconds; -1 when the file does not exist.
 int64_t FileAge(const AnsiString& path);
+// The permission bits (07777) of a file or folder, links followed; -1 when it does not exist.
+int FileMode(const AnsiString& path);
 // A Unix time as a TDateTime value (days since 1899-12-30, local time).
 double FileDateToDateTime(int64_t unixSeconds);
 
@@ -131,6 +133,10 @@ bool ReadFileBytes(const AnsiString& path, std::string& bytes);
 // temporary file is removed and the call returns false (errno tells why). A new file gets mode
 // 0666 less the umask; an existing file keeps its permission bits. A symbolic link is followed:
 // the file it names is replaced and the link stays. The target's folder must exist.
+// The temporary file is ".<name>.<pid>.<random>.tmp" beside the target, locked by its writer
+// while open. Each atomic write first removes the temporary files of its target whose writer is
+// gone (a killed process: the pid no longer runs and the lock is free), so kills leave nothing
+// behind for good.
 bool AtomicWriteFile(const AnsiString& path, std::string_view bytes);
 
 // A writer that streams bytes to a temporary file and puts it in place with the same guarantees:

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <set>
 
 #include "platform/sys/classes.h"
 #include "platform/sys/datetime.h"
@@ -192,6 +193,56 @@ bool IniData::EraseSection(std::string_view section) {
     }
     if (removed) modified_ = true;
     return removed;
+}
+
+std::map<std::string, IniData::SectionIndex> IniData::Index() const {
+    std::map<std::string, SectionIndex> index;
+    SectionIndex* current = nullptr;
+    for (const auto& l : lines_) {
+        if (l.kind == Line::Section) {
+            auto [it, added] = index.try_emplace(UpperCase(l.name));
+            current = added ? &it->second : nullptr;  // a later section of the name is not read
+            if (current) current->name = l.name;
+        } else if (l.kind == Line::Key && current) {
+            current->keys.try_emplace(UpperCase(l.name), Entry{l.name, l.value});
+        }
+    }
+    return index;
+}
+
+void IniData::ApplyChanges(const IniData& before, const IniData& after) {
+    const auto was = before.Index(), now = after.Index();
+    for (const auto& [id, section] : was) {
+        const auto kept = now.find(id);
+        if (kept == now.end()) {
+            EraseSection(section.name);
+            continue;
+        }
+        for (const auto& [keyId, key] : section.keys)
+            if (!kept->second.keys.count(keyId)) DeleteKey(section.name, key.name);
+    }
+    // New and changed keys in the order of `after`, so new sections and keys keep its order.
+    std::set<std::string> sectionsSeen, keysSeen;
+    const SectionIndex* wasSection = nullptr;  // the section as it was; null when it is new
+    bool first = false;                        // within the first section of its name
+    std::string section;
+    for (const auto& l : after.lines_) {
+        if (l.kind == Line::Section) {
+            const std::string id = UpperCase(l.name);
+            first = sectionsSeen.insert(id).second;
+            const auto it = was.find(id);
+            wasSection = it == was.end() ? nullptr : &it->second;
+            section = l.name;
+            keysSeen.clear();
+        } else if (l.kind == Line::Key && first && keysSeen.insert(UpperCase(l.name)).second) {
+            const Entry* old = nullptr;
+            if (wasSection) {
+                const auto it = wasSection->keys.find(UpperCase(l.name));
+                if (it != wasSection->keys.end()) old = &it->second;
+            }
+            if (!old || old->value != l.value) Write(section, l.name, l.value);
+        }
+    }
 }
 
 bool IniData::SectionExists(std::string_view section) const { return FindSection(section) >= 0; }
@@ -449,6 +500,12 @@ void TIniFile::DeleteKey(const AnsiString& section, const AnsiString& ident) {
 
 TMemIniFile::TMemIniFile(const AnsiString& fileName) : TCustomIniFile(fileName) {
     unreadable_ = !fileName.IsEmpty() && !data_.Load(fileName) && sys::PathExists(fileName);
+    Loaded();
+}
+
+void TMemIniFile::Loaded() {
+    base_ = data_;
+    replaceWhole_ = false;
 }
 
 AnsiString TMemIniFile::ReadString(const AnsiString& section, const AnsiString& ident,
@@ -484,8 +541,21 @@ void TMemIniFile::DeleteKey(const AnsiString& section, const AnsiString& ident) 
 }
 
 void TMemIniFile::UpdateFile() {
-    if (unreadable_ || !data_.Save(fileName_)) throw EFCreateError("Cannot create file " + fileName_);
+    sys::IniData written;
+    const bool ok = !unreadable_ && !fileName_.IsEmpty() && sys::UpdateIniFile(fileName_, [&](sys::IniData& file) {
+        const std::string now = file.Serialize();
+        if (replaceWhole_ || now == base_.Serialize())
+            file = data_;
+        else
+            file.ApplyChanges(base_, data_);
+        // A missing file is created even when empty: callers rely on it existing afterwards.
+        file.SetModified(file.Serialize() != now || !sys::PathExists(fileName_));
+        written = file;
+    });
+    if (!ok) throw EFCreateError("Cannot create file " + fileName_);
+    data_ = std::move(written);
     data_.SetModified(false);
+    Loaded();
 }
 
 void TMemIniFile::Clear() { data_.Clear(); }
@@ -500,6 +570,14 @@ void TMemIniFile::SetStrings(const TStrings& list) {
 }
 
 void TMemIniFile::Rename(const AnsiString& fileName, bool reload) {
+    const bool sameFile = sys::ResolvePath(fileName) == sys::ResolvePath(fileName_);
     fileName_ = fileName;
-    unreadable_ = reload && !data_.Load(fileName) && sys::PathExists(fileName);
+    if (reload) {
+        unreadable_ = !data_.Load(fileName) && sys::PathExists(fileName);
+        Loaded();
+    } else if (!sameFile) {
+        // The copy now belongs to a file it was not read from: it replaces that file whole.
+        unreadable_ = false;
+        replaceWhole_ = true;
+    }
 }

@@ -14,6 +14,7 @@
 // - A changed file is written atomically (sys::AtomicWriteFile).
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,12 @@ public:
     // Removes every section of that name with its lines; true when one was removed.
     bool EraseSection(std::string_view section);
 
+    // Applies what changed from `before` to `after`: sections of `before` that `after` lacks are
+    // erased, keys of `before` that `after` lacks are deleted, and keys whose value is new or
+    // differs are written. Everything else here (other writers' sections and keys, comments and
+    // layout) stays as it is. Sections and keys count by their first occurrence, as Read does.
+    void ApplyChanges(const IniData& before, const IniData& after);
+
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
     // Section names in file order, each once, as first spelled.
@@ -83,6 +90,16 @@ private:
     // Index one past the last line of the section whose header is at `header`.
     int SectionEnd(int header) const;
     int FindKey(int header, std::string_view key) const;
+    // Sections by upper-case name, each with its keys by upper-case name and their values: the
+    // first section and the first key of a name, spelled as in the file.
+    struct Entry {
+        std::string name, value;
+    };
+    struct SectionIndex {
+        std::string name;
+        std::map<std::string, Entry> keys;
+    };
+    std::map<std::string, SectionIndex> Index() const;
 
     std::vector<Line> lines_;
     std::string lineBreak_ = "\r\n";
@@ -197,6 +214,12 @@ private:
 // read is never replaced by UpdateFile (EFCreateError), so its contents are not lost. The file
 // name is taken as given ("\" allowed, letter case resolved), relative names from the current
 // folder.
+// UpdateFile saves under the lock of sys::UpdateIniFile. When the file is still as this object
+// read it (or last wrote it), the object's copy is written as it stands; when another writer
+// changed it meanwhile, only this object's own changes since then are applied to the file as it
+// is now (sys::IniData::ApplyChanges), so no other writer's sections or keys are lost. Either way the
+// object then holds the file as written. After Rename to another file without reload the whole
+// copy replaces that file.
 class TMemIniFile : public TCustomIniFile {
 public:
     explicit TMemIniFile(const AnsiString& fileName);
@@ -229,6 +252,10 @@ public:
     const sys::IniData& Data() const { return data_; }
 
 private:
+    void Loaded();
+
     sys::IniData data_;
-    bool unreadable_ = false;  // the file exists but could not be read
+    sys::IniData base_;          // the file as last read or written: what data_'s changes are against
+    bool replaceWhole_ = false;  // renamed to another file without reading it: data_ is written whole
+    bool unreadable_ = false;    // the file exists but could not be read
 };

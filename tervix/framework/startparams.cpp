@@ -87,12 +87,32 @@ AnsiString CommandLineText(const AnsiString& programPath, int argc, const char* 
     return text;
 }
 
+bool IsPasswordArgument(const char* argument) {
+    if (!argument) return false;
+    const std::string_view text(argument);
+    return text.size() > 4 && (text[0] == '-' || text[0] == '/') && text[4] == '=' &&
+           sys::SameTextIC(text.substr(1, 3), "pwd");
+}
+
+void WipePasswordArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!IsPasswordArgument(argv[i])) continue;
+        // volatile: the stores must happen although nothing reads the bytes afterwards
+        for (volatile char* p = argv[i] + 5; *p; ++p) *p = 'x';
+    }
+}
+
+AnsiString TakeCommandLine(EasyParam& params, const AnsiString& programPath, int argc, char** argv) {
+    ParseCommandLine(params, programPath, argc, argv);
+    AnsiString text = CommandLineText(programPath, argc, argv);
+    WipePasswordArguments(argc, argv);
+    return text;
+}
+
 AnsiString ShownParameter(const EasyParam& params, int index) {
     const char* item = params.GetItem(index);
     if (!item) return AnsiString();
-    const std::string_view text(item);
-    if (index > 0 && params.Kind(index) == EasyParam::kindOption && text.size() > 4 && text[4] == '=' &&
-        sys::SameTextIC(text.substr(1, 3), "pwd"))
-        return AnsiString(text.substr(0, 5)) + "***";
-    return AnsiString(text);
+    if (index > 0 && params.Kind(index) == EasyParam::kindOption && IsPasswordArgument(item))
+        return AnsiString(std::string_view(item).substr(0, 5)) + "***";
+    return AnsiString(item);
 }

@@ -34,6 +34,20 @@ void ParseCommandLine(EasyParam& params, const AnsiString& programPath, int argc
 // `ParseCommandLine`, blanks and quotes inside a value included.
 AnsiString CommandLineText(const AnsiString& programPath, int argc, const char* const* argv);
 
+// True for an argument that passes a password: an option whose key is "pwd" in any letter case
+// ("-pwd=...", "/PWD=...").
+bool IsPasswordArgument(const char* argument);
+
+// Overwrites the value of every password argument in the argument memory with "x" characters,
+// so that the password no longer shows in the process's argument list (/proc/<pid>/cmdline, ps)
+// that every local user can read. The key ("-pwd=") stays.
+void WipePasswordArguments(int argc, char** argv);
+
+// What the program entry does with its arguments: ParseCommandLine into `params`, the
+// CommandLineText for the core, then WipePasswordArguments, so that the password lives on only
+// in the program's own memory. Returns the command-line text.
+AnsiString TakeCommandLine(EasyParam& params, const AnsiString& programPath, int argc, char** argv);
+
 // The text that shows the item at `index` to the user: an option whose key is "pwd" (any letter
 // case) shows its key only, as "-pwd=***", so that no part of a password is printed.
 AnsiString ShownParameter(const EasyParam& params, int index);

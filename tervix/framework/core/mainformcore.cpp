@@ -89,18 +89,38 @@ bool MainFormCore::Configure(const char* commandLine) {
     }
     configPath_ = FindConfigFile(*params_, programDir_, cfgFileName_, userConfig).path;
     const bool ok = options_->Open(configPath_, "options");
+    passwordOptionNote_ = AnsiString();
+    // A password in a file that others can read is not used, as the database clients treat
+    // their password files; the file itself stays as it is.
+    const int mode = sys::FileMode(configPath_);
+    if (options_->ValueExists("pwd") && mode >= 0 && (mode & 077) != 0) {
+        char bits[16];
+        std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(mode));
+        passwordOptionNote_ = "A(z) "_a + configPath_ +
+                              " \"pwd\" beállítását a program nem használja: a fájlt a tulajdonosán kívül mások is "
+                              "olvashatják (jogok: "_a +
+                              bits + "). Jelszót csak olyan fájlból vesz át, amelyet egyedül a tulajdonosa olvashat (chmod 600)."_a;
+    }
     FillDisplayFormats(displayFormats_);
     FillGeneralParameters(generalParams_);
     return ok;
 }
 
-bool MainFormCore::HasParam(const char* key) const { return params_->HasValue(key) || options_->ValueExists(key); }
+bool MainFormCore::OptionRefused(const char* key) const {
+    return !passwordOptionNote_.IsEmpty() && key && sys::SameTextIC(key, "pwd");
+}
 
-bool MainFormCore::HasFlagOrKey(const char* key) const { return params_->HasFlag(key) || options_->ValueExists(key); }
+bool MainFormCore::HasParam(const char* key) const {
+    return params_->HasValue(key) || (!OptionRefused(key) && options_->ValueExists(key));
+}
+
+bool MainFormCore::HasFlagOrKey(const char* key) const {
+    return params_->HasFlag(key) || (!OptionRefused(key) && options_->ValueExists(key));
+}
 
 const char* MainFormCore::GetParam(const char* key) const {
     if (params_->HasValue(key)) return GetValueIC(*params_, key);
-    return options_->ReadString(key);
+    return OptionRefused(key) ? nullptr : options_->ReadString(key);
 }
 
 AnsiString MainFormCore::ParamText(const char* key, int maxLength) const {
@@ -132,6 +152,7 @@ bool MainFormCore::SaveOptions() { return options_->Rename(); }
 
 bool MainFormCore::Start() {
     if (!OpenLogFile()) return false;
+    if (!passwordOptionNote_.IsEmpty()) LogLine(1, passwordOptionNote_);
     if (HasParam("language")) {
         const AnsiString code = ParamText("language", 29);
         currentLanguage_ = LanguageIdByCode(code.c_str());

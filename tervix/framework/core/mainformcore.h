@@ -70,6 +70,9 @@ public:
     virtual void FillDisplayFormats(DisplayFormats& formats) {}
 
     // ---- parameters: the command line first, then the "options" section -----------------------
+    // A "pwd" of the options section counts only when the configuration file is readable by its
+    // owner alone (no group or other permission bits); otherwise these lookups pass it over and
+    // Start writes why to the program log.
     bool HasParam(const char* key) const;
     bool HasFlagOrKey(const char* key) const;
     // The value, with the key's letter case ignored as HasParam ignores it; null when absent.
@@ -150,6 +153,8 @@ public:
     bool ModuleFlag() const { return moduleFlag_; }
 
 protected:
+    // True for a key of the options section that the lookups pass over (a refused "pwd").
+    bool OptionRefused(const char* key) const;
     bool LoadTextStore(std::unique_ptr<ConfigData>& store, const AnsiString& fileName, bool reload);
 
     std::unique_ptr<ConfigData> frameworkTexts_;
@@ -188,6 +193,7 @@ protected:
     AnsiString frameworkModuleName_ = "vclkit";
     AnsiString formModuleName_ = "formkit";
     AnsiString configPath_;
+    AnsiString passwordOptionNote_;  // the log line on a refused "pwd" of the file; empty when none
     std::unique_ptr<std::ofstream> log_;
     AnsiString logPath_;
     AnsiString programDir_;

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 
@@ -625,4 +627,87 @@ TEST_F(FilesTest, TemporaryFilesInAnAccentedFolder) {
     fs::create_directories(root + "/ñ");
     tmp.Set(root + "/ñ");
     EXPECT_EQ(sys::TempFolder(), "/tmp");
+}
+
+namespace {
+
+// A writer process that replaces `target` with `bytes` again and again until it is killed.
+pid_t startEndlessWriter(const std::string& target, const std::string& bytes) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            for (;;) {
+                sys::AtomicFile f{AnsiString(target)};
+                for (size_t at = 0; at < bytes.size(); at += 4096) f.Write(std::string_view(bytes).substr(at, 4096));
+                f.Commit();
+            }
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    return pid;
+}
+
+}  // namespace
+
+// Writers killed in the middle of an atomic write leave their temporary files; the next write of
+// the same target removes those of writers that are gone, and the target is always whole.
+TEST_F(FilesTest, KilledWritersLeaveNoTemporaryFiles) {
+    const std::string target = root + "/atadas.ini";
+    const std::string killed(64 * 1024, 'k');
+    spit(target, killed);
+    spit(root + "/.masik.ini.1.abcdef.tmp", "another target's temporary");
+    std::mt19937 random(31);
+    int hits = 0;  // kills that left a temporary file
+    for (int i = 0; i < 200; ++i) {
+        const pid_t pid = startEndlessWriter(target, killed);
+        ASSERT_GT(pid, 0);
+        usleep(static_cast<useconds_t>(200 + random() % 3000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(slurp(target), killed) << "after kill " << i;
+        for (const auto& n : namesIn(root)) hits += n.rfind(".atadas.ini.", 0) == 0;
+    }
+    ASSERT_GT(hits, 0) << "no kill hit a write in progress";
+
+    ASSERT_TRUE(sys::AtomicWriteFile(AnsiString(target), "good"));
+    EXPECT_EQ(slurp(target), "good");
+    EXPECT_EQ(namesIn(root), (std::vector<std::string>{".masik.ini.1.abcdef.tmp", "atadas.ini"}));
+}
+
+// The temporary file of a writer that is still at work stays: its write completes afterwards.
+TEST_F(FilesTest, ALiveWritersTemporaryFileStays) {
+    const std::string target = root + "/atadas.ini";
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        bool ok = false;
+        try {
+            sys::AtomicFile f{AnsiString(target)};
+            f.Write("from the slow writer");
+            char c = 1;
+            if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(2);
+            f.Commit();
+            ok = true;
+        } catch (const EFCreateError&) {
+        }
+        _exit(ok ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_TRUE(sys::AtomicWriteFile(AnsiString(target), "from the quick writer"));
+    EXPECT_EQ(slurp(target), "from the quick writer");
+    ASSERT_EQ(write(go[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(slurp(target), "from the slow writer");
+    EXPECT_EQ(namesIn(root), std::vector<std::string>{"atadas.ini"});
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }

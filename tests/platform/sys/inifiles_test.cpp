@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -407,4 +408,108 @@ TEST_F(IniTest, ProfileWritesFromThreadsLoseNothing) {
     TStringList keys;
     ini.ReadSection("s", keys);
     EXPECT_EQ(keys.Count(), 100);
+}
+
+namespace {
+
+// A TMemIniFile's own changes saved after another writer changed the file meanwhile.
+struct MergeCase {
+    const char* name;
+    std::string initial;
+    std::function<void(TMemIniFile&)> ours;                // on the object, between load and save
+    std::function<void(const char* path)> theirs;          // another writer, after the load
+    std::string expected;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
+class MemIniMerge : public IniTest, public ::testing::WithParamInterface<MergeCase> {};
+
+const MergeCase kMergeCases[] = {
+    {"OthersNewSectionStays", "[a]\r\nk=1\r\n", [](TMemIniFile& m) { m.WriteString("a", "k", "2"); },
+     [](const char* f) { WritePrivateProfileString("b", "x", "1", f); }, "[a]\r\nk=2\r\n\r\n[b]\r\nx=1\r\n"},
+    {"OthersKeyInTheSameSectionStays", "[a]\r\nk=1\r\n", [](TMemIniFile& m) { m.WriteString("a", "m", "3"); },
+     [](const char* f) { WritePrivateProfileString("a", "n", "4", f); }, "[a]\r\nk=1\r\nn=4\r\nm=3\r\n"},
+    {"OthersChangeOfAKeyWeLeftStays", "[a]\r\nk=1\r\nj=1\r\n", [](TMemIniFile& m) { m.WriteString("a", "j", "2"); },
+     [](const char* f) { WritePrivateProfileString("a", "k", "5", f); }, "[a]\r\nk=5\r\nj=2\r\n"},
+    {"OurValueWinsOnTheSameKey", "[a]\r\nk=1\r\n", [](TMemIniFile& m) { m.WriteString("a", "k", "ours"); },
+     [](const char* f) { WritePrivateProfileString("a", "k", "theirs", f); }, "[a]\r\nk=ours\r\n"},
+    {"OurErasedSectionGoesOthersNewOneStays", "[a]\r\nk=1\r\n[b]\r\nx=1\r\n",
+     [](TMemIniFile& m) { m.EraseSection("a"); }, [](const char* f) { WritePrivateProfileString("c", "y", "1", f); },
+     "[b]\r\nx=1\r\n\r\n[c]\r\ny=1\r\n"},
+    {"OurDeletedKeyGoesOthersNewKeyStays", "[a]\r\nk=1\r\n", [](TMemIniFile& m) { m.DeleteKey("a", "k"); },
+     [](const char* f) { WritePrivateProfileString("a", "n", "4", f); }, "[a]\r\nn=4\r\n"},
+    {"WhatOthersErasedIsNotBroughtBack", "[a]\r\nk=1\r\n[b]\r\nx=1\r\n",
+     [](TMemIniFile& m) { m.WriteString("a", "k", "2"); },
+     [](const char* f) { WritePrivateProfileString("b", nullptr, nullptr, f); }, "[a]\r\nk=2\r\n"},
+    {"ClearErasesOurSectionsOnly", "[a]\r\nk=1\r\n",
+     [](TMemIniFile& m) {
+         m.Clear();
+         m.WriteString("z", "q", "1");
+     },
+     [](const char* f) { WritePrivateProfileString("b", "x", "1", f); }, "[b]\r\nx=1\r\n\r\n[z]\r\nq=1\r\n"},
+    {"AloneOurCopyIsWrittenAsItStands", "; note\r\n[a]\r\nk = 1\r\n",
+     [](TMemIniFile& m) {
+         TStringList lines;
+         lines.Add("; new note");
+         lines.Add("[b]");
+         lines.Add("x = 1");
+         m.SetStrings(lines);
+     },
+     [](const char*) {}, "; new note\r\n[b]\r\nx = 1\r\n"},
+};
+
+}  // namespace
+
+TEST_P(MemIniMerge, SavesOnlyItsOwnChangesOverTheFileAsItIsNow) {
+    const MergeCase& c = GetParam();
+    const std::string path = root + "/merge.ini";
+    spit(path, c.initial);
+    TMemIniFile ini{AnsiString(path)};
+    c.ours(ini);
+    c.theirs(path.c_str());
+    ini.UpdateFile();
+    EXPECT_EQ(slurp(path), c.expected);
+    // The object holds what it wrote, the other writer's changes included.
+    TStringList lines;
+    ini.GetStrings(lines);
+    EXPECT_EQ(lines.Text().str(), TMemIniFile(AnsiString(path)).Data().Serialize());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemIniMerge, ::testing::ValuesIn(kMergeCases),
+                         [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+// Two processes each adding 200 sections through TMemIniFile: one makes a new object for each
+// section, the other keeps one object and saves it after each section.
+TEST_F(IniTest, MemIniFilesOfTwoProcessesLoseNothing) {
+    const std::string path = root + "/atadas.ini";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        bool ok = true;
+        try {
+            TMemIniFile kept{AnsiString(path)};
+            for (int i = 0; i < 200; ++i) {
+                kept.WriteString(AnsiString("child" + std::to_string(i)), "k", "1");
+                kept.UpdateFile();
+            }
+        } catch (...) {
+            ok = false;
+        }
+        _exit(ok ? 0 : 1);
+    }
+    for (int i = 0; i < 200; ++i) {
+        TMemIniFile ini{AnsiString(path)};
+        ini.WriteString(AnsiString("parent" + std::to_string(i)), "k", "1");
+        ini.UpdateFile();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    TMemIniFile ini{AnsiString(path)};
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections.Count(), 400);
+    for (const char* s : {"parent0", "parent199", "child0", "child199"}) EXPECT_TRUE(ini.SectionExists(s)) << s;
 }

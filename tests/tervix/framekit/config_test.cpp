@@ -1,6 +1,9 @@
 // The core's configuration: the command line over "tervix.cfg", the search for that file, the
 // two readings of it (the core's options, the server's parameter list), the message texts with
 // their defaults, start options, display formats and the feature switches by product variant.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <fstream>
 
 #include "fixture.h"
@@ -152,6 +155,62 @@ TEST_F(ConfigTest, LogLinesJoinTheirLinesAndKeepNoPassword) {
     std::getline(in, line);
     EXPECT_NE(line.find(" egy| ketto"), std::string::npos) << line;
     EXPECT_EQ(root.dir.Read("napl.log").find("titok1"), std::string::npos);
+}
+
+namespace {
+
+// A "pwd" in tervix.cfg counts only when the file is readable by its owner alone.
+struct PasswordFileCase {
+    const char* name;
+    mode_t mode;
+    bool taken;
+};
+
+void PrintTo(const PasswordFileCase& c, std::ostream* os) { *os << c.name; }
+
+class PasswordInTheConfigurationFile : public ConfigTest, public ::testing::WithParamInterface<PasswordFileCase> {};
+
+const PasswordFileCase kPasswordFiles[] = {
+    {"OwnerReadWriteIsTaken", 0600, true},     {"OwnerReadOnlyIsTaken", 0400, true},
+    {"ReadableByAllIsIgnored", 0644, false},   {"ReadableByTheGroupIsIgnored", 0640, false},
+    {"WritableByTheGroupIsIgnored", 0620, false}, {"OpenToOthersOnlyIsIgnored", 0604, false},
+};
+
+}  // namespace
+
+TEST_P(PasswordInTheConfigurationFile, IsTakenOnlyFromAFileOthersCannotRead) {
+    const PasswordFileCase& c = GetParam();
+    const std::string cfg = root.dir.Write("tervix.cfg", "[options]\npwd=titok2\nusr=anna\n");
+    ASSERT_EQ(chmod(cfg.c_str(), c.mode), 0);
+    QZCore* core = Started("-skip_appserver=on -logfile=" + (root.dir / "napl.log"));
+    const char* pwd = core->GetParam("pwd");
+    EXPECT_STREQ(pwd ? pwd : "(none)", c.taken ? "titok2" : "(none)");
+    EXPECT_EQ(core->HasParam("pwd"), c.taken);
+    EXPECT_EQ(core->ParamText("PWD"), c.taken ? "titok2" : "");
+    EXPECT_STREQ(core->GetParam("usr"), "anna");  // the file's other options are used either way
+    core->Shutdown();
+    DeleteCore();
+    started = false;
+    const std::string log = root.dir.Read("napl.log");
+    const std::string why = ("\"pwd\" beállítását a program nem használja"_a).str();
+    char bits[32];
+    std::snprintf(bits, sizeof bits, "(jogok: %04o)", static_cast<unsigned>(c.mode));
+    EXPECT_EQ(log.find(why) != std::string::npos, !c.taken) << log;
+    EXPECT_EQ(log.find(bits) != std::string::npos, !c.taken) << log;
+    EXPECT_EQ(log.find("titok2"), std::string::npos);
+    EXPECT_EQ(root.dir.Read("tervix.cfg"), "[options]\npwd=titok2\nusr=anna\n");  // the file stays
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasswordInTheConfigurationFile, ::testing::ValuesIn(kPasswordFiles),
+                         [](const ::testing::TestParamInfo<PasswordFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ConfigTest, ThePasswordOnTheCommandLineWinsOverAnIgnoredOne) {
+    chmod(root.dir.Write("tervix.cfg", "[options]\npwd=titok2\n").c_str(), 0644);
+    QZCore* core = Configure("-pwd=parancs");
+    EXPECT_STREQ(core->GetParam("pwd"), "parancs");
+    EXPECT_TRUE(core->HasParam("pwd"));
 }
 
 TEST_F(ConfigTest, DisplayFormatsOfTheProduct) {

@@ -1,7 +1,13 @@
 #include "tervix/framework/startparams.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,3 +132,102 @@ TEST(ConfigLookup, ProgramPathIsTheRunningExecutable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program started with password arguments: what it parsed and what its argument list shows,
+// to itself and to a reader from outside (/proc/<pid>/cmdline, as ps and every local user see it).
+struct ChildView {
+    std::string parsed, forCore, ownCmdline, seenFromOutside;
+};
+
+ChildView RunPasswordChild(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(PWD_CHILD_PROGRAM)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int toChild[2], fromChild[2];
+    ChildView view;
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return view;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, PWD_CHILD_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    if (spawned != 0) {
+        close(toChild[1]);
+        close(fromChild[0]);
+        return view;
+    }
+    FILE* out = fdopen(fromChild[0], "r");
+    char line[4096];
+    while (out && std::fgets(line, sizeof line, out)) {
+        std::string l(line);
+        if (!l.empty() && l.back() == '\n') l.pop_back();
+        if (l == "ready") {
+            // The child has parsed its arguments and waits: read its argument list from outside.
+            std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+            view.seenFromOutside.assign(std::istreambuf_iterator<char>(in), {});
+            for (char& c : view.seenFromOutside)
+                if (c == '\0') c = '|';
+            close(toChild[1]);
+            toChild[1] = -1;
+        } else if (l.rfind("pwd=", 0) == 0) {
+            view.parsed = l.substr(4);
+        } else if (l.rfind("core=", 0) == 0) {
+            view.forCore = l.substr(5);
+        } else if (l.rfind("cmdline=", 0) == 0) {
+            view.ownCmdline = l.substr(8);
+        }
+    }
+    if (out) fclose(out);
+    if (toChild[1] >= 0) close(toChild[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return view;
+}
+
+struct PasswordArgumentCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string password;  // as parsed (UTF-8)
+    std::string shown;     // the argument list after parsing, without the program, "|" after each
+};
+
+void PrintTo(const PasswordArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class PasswordArgument : public ::testing::TestWithParam<PasswordArgumentCase> {};
+
+const PasswordArgumentCase kPasswordArguments[] = {
+    {"DashPwdAmongOthers", {"-usr=admin", "-pwd=titkos", "-db=1", "-autologin"}, "titkos",
+     "-usr=admin|-pwd=xxxxxx|-db=1|-autologin|"},
+    {"SlashInCapitalsLast", {"-usr=admin", "/PWD=Titkos99"}, "Titkos99", "-usr=admin|/PWD=xxxxxxxx|"},
+    {"AccentedWithBlank", {"-pwd=jelszó két"}, "jelszó két", "-pwd=xxxxxxxxxxxx|"},
+    {"SimilarArgumentsStay", {"-pwdx=latszik", "pwd=szo", "-pwd=titkos", "-pwd"}, "titkos",
+     "-pwdx=latszik|pwd=szo|-pwd=xxxxxx|-pwd|"},
+    {"EmptyPassword", {"-pwd=", "-usr=admin"}, "", "-pwd=|-usr=admin|"},
+};
+
+}  // namespace
+
+TEST_P(PasswordArgument, IsParsedAndThenGoneFromTheArgumentList) {
+    const PasswordArgumentCase& c = GetParam();
+    const ChildView view = RunPasswordChild(c.args);
+    EXPECT_EQ(view.parsed, c.password);
+    EXPECT_EQ(view.forCore, c.password);
+    const std::string program = std::string(PWD_CHILD_PROGRAM) + "|";
+    EXPECT_EQ(view.ownCmdline, program + c.shown);
+    EXPECT_EQ(view.seenFromOutside, program + c.shown);
+    if (!c.password.empty()) {
+        EXPECT_EQ(view.seenFromOutside.find(c.password), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasswordArgument, ::testing::ValuesIn(kPasswordArguments),
+                         [](const ::testing::TestParamInfo<PasswordArgumentCase>& info) {
+                             return std::string(info.param.name);
+                         });
