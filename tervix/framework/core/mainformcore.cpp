@@ -107,7 +107,8 @@ bool MainFormCore::Configure(const char* commandLine) {
     configProblem_ = AnsiString();
     std::string bytes;
     if (sys::FileExists(configPath_) && sys::ReadFileBytes(configPath_, bytes) && !IsSettingsText(bytes)) {
-        configProblem_ = "A beállításfájl nem olvasható beállításként (sérült vagy nem szöveges fájl):\n"_a + configPath_;
+        configProblem_ = "A beállításfájl nem olvasható beállításként (sérült vagy nem szöveges fájl):\n"_a +
+                         sys::ExpandFileName(configPath_);
         return false;
     }
     const bool ok = options_->Open(configPath_, "options");
