@@ -13,6 +13,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QImage>
 #include <utility>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,15 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
         QApplication::processEvents();
         EXPECT_GE(main->panNavigator->Width(), main->wideNavigatorWidth);
         ExpectEntries(widget, /*compact=*/false);
+
+        // The company switch's check, through the running core's engine settings: the data
+        // root in use holds a company, an empty folder does not; the running core goes on.
+        ASSERT_TRUE(main->CheckDatabasePath);
+        EXPECT_TRUE(main->CheckDatabasePath(root.c_str()).IsEmpty()) << main->CheckDatabasePath(root.c_str()).c_str();
+        std::filesystem::create_directories(base / "ures");
+        EXPECT_FALSE(main->CheckDatabasePath((base / "ures").c_str()).IsEmpty());
+        ClickNode(main->NavigatorTree, central->Item(0));
+        EXPECT_EQ(bodies.back(), "szamla:0") << "the modules still answer";
 
         // The record toolbar follows the page: a menu page has no record operation, so it shows
         // none; with no page open nothing can act on a record either.
