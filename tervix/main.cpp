@@ -33,7 +33,7 @@ int run(int argc, char** argv) {
     if (!params.HasValue("dbdev_path") && !params.HasValueExact("cfgdir")) {
         const DataRootPreparation prepared = PrepareDataRoot(data, sys::ProgramDataFolder(), InitialAdminPassword());
         if (!prepared.ok) {
-            Print("Indítási probléma: "_a + prepared.error);
+            ReportStartProblem(prepared.error);
             return 1;
         }
         if (prepared.created) Print("Új adatmappa: "_a + data);
@@ -42,7 +42,7 @@ int run(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::current_path(sys::ToOsPath(data), ec);
     if (ec) {
-        Print("Indítási probléma: az adatmappa nem használható: "_a + data);
+        ReportStartProblem("Az adatmappa nem használható: "_a + data + " (" + AnsiString(sys::FromUtf8(ec.message())) + ")");
         return 1;
     }
     return RunProgram(commandLine);
@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const Exception& e) {
-        Print("Indítási probléma: "_a + e.Message);
+        ReportStartProblem(e.Message);
     } catch (const std::exception& e) {
-        Print("Indítási probléma: "_a + AnsiString(sys::FromUtf8(e.what())));
+        ReportStartProblem(AnsiString(sys::FromUtf8(e.what())));
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QToolButton>
 
 #include "platform/vcl/extctrls.h"
@@ -124,6 +125,15 @@ void TActionToolBar::RecreateControls() {
         const AnsiString hint = !item->Hint.IsEmpty() ? item->Hint : item->Action ? item->Action->Hint : AnsiString();
         b->setToolTip(vcl::ToQ(hint.IsEmpty() ? item->ShownCaption() : hint));
         b->setEnabled(!item->Action || item->Action->Enabled);
+        // A bar with a text colour of its own sets it for every state: a disabled button's
+        // caption is greyed here, as its picture is, so that it does not look as if it could act.
+        QPalette pal = b->palette();
+        const QColor fore = pal.color(QPalette::Active, QPalette::ButtonText);
+        const QColor back = pal.color(QPalette::Active, QPalette::Button);
+        pal.setColor(QPalette::Disabled, QPalette::ButtonText,
+                     QColor((fore.red() + 2 * back.red()) / 3, (fore.green() + 2 * back.green()) / 3,
+                            (fore.blue() + 2 * back.blue()) / 3));
+        b->setPalette(pal);
         QObject::connect(b, &QToolButton::clicked, b, [item] { RunItem(item); });
         const QSize hintSize = b->sizeHint();
         if (Orientation == boLeftToRight) {

@@ -915,6 +915,8 @@ void TMainBaseForm::UpdateAction(TAction* action) {
 void TMainBaseForm::UpdateRecordActions() {
     for (const RecordAction& r : recordActions_) UpdateAction(r.action);
     if (RecToolBar) RecToolBar->UpdateStates();
+    // The printer's choice and page range serve the print actions: usable while one of them is.
+    if (panPrinter) panPrinter->SetEnabled(DataSetPrint->Enabled || PrintPreview->Enabled);
 }
 
 bool TMainBaseForm::DispatchKey(int key, bool shift, bool ctrl, bool alt) {
@@ -1076,14 +1078,9 @@ void TMainBaseForm::AddNavigatorNode(const UIModuleInfo& module, TAction* action
         NavigatorTree->Items().Add(action->Caption, action)->SetImageIndex(action->ImageIndex);
         return;
     }
-    ShowNavigatorChildPicture(NavigatorTree->Items().AddChild(root, action->Caption, action));
+    // Every entry shows its picture, with its text beside it or (compact) alone.
+    NavigatorTree->Items().AddChild(root, action->Caption, action)->SetImageIndex(action->ImageIndex);
     root->SetExpanded(true);
-}
-
-void TMainBaseForm::ShowNavigatorChildPicture(TTreeNode* node) {
-    // Below a module's top-level entry the texts say enough; a tree without texts needs the pictures.
-    const auto* action = static_cast<const TAction*>(node->Data);
-    node->SetImageIndex(NavigatorTree->ShowTexts() || !action ? -1 : action->ImageIndex);
 }
 
 TTreeNode* TMainBaseForm::NavigatorNodeOf(const TAction* action) const {

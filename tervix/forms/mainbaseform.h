@@ -177,8 +177,6 @@ public:
     // of that node; choosing a node runs its entry like the menu item.
     void AddNavigatorNode(const UIModuleInfo& module, TAction* action);
     TTreeNode* NavigatorNodeOf(const TAction* action) const;
-    // A child node shows its entry's picture only while the tree shows no texts.
-    void ShowNavigatorChildPicture(TTreeNode* node);
     void ChooseNavigatorNode(TTreeNode* node);
     void UpdateWindowList(DbFormConnector* form, const AnsiString& title, int action);
     void ShowListedWindow(TAction* action);

@@ -1,8 +1,14 @@
 #include "tervix/forms/programstart.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/forms/central/helpdocument.h"
@@ -10,6 +16,8 @@
 #include "tervix/forms/central/tervixmodule.h"
 #include "tervix/forms/framekitimp.h"
 #include "tervix/forms/startlap/startlapmodule.h"
+#include "tervix/framework/core/appserver.h"
+#include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/core/guimodule.h"
 #include "tervix/framework/core/qzcore.h"
 #include "tervix/framework/core/startup.h"
@@ -112,8 +120,13 @@ public:
         if (QZForm) QZForm->RemoveModuleMenu(m, f);
     }
     void Relayout() override {
-        if (QZForm) QZForm->Relayout();
-        else Application->ProcessMessages();
+        if (!QZForm) {
+            Application->ProcessMessages();
+            return;
+        }
+        QZForm->Relayout();
+        // The navigator's width follows the entries the modules brought.
+        QZForm->LayoutNavigator();
     }
     FormCenter* GetFormCenter() override { return QZForm ? QZForm->formCenter : nullptr; }
     FormAction* GetFormAction() override { return QZForm ? &QZForm->keyTable : nullptr; }
@@ -207,6 +220,34 @@ QZFormSettings SettingsOf(QZCore& core) {
 
 }  // namespace
 
+bool LoadQtTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    if (!QCoreApplication::instance()) return false;
+    auto* texts = new QTranslator(QCoreApplication::instance());
+    if (!texts->load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(texts)) {
+        delete texts;
+        return false;
+    }
+    installed = texts;
+    return true;
+}
+
+void ReportStartProblem(const AnsiString& text) {
+    std::printf("%s\n", sys::ToUtf8(("Indítási probléma: "_a + text).view()).c_str());
+    std::fflush(stdout);
+    // Without a display (a terminal start over ssh) the line above is all there is.
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) return;
+    Application->Initialize();
+    LoadQtTranslations();
+    Errorbox(Application->MainForm(), "Indítási probléma!"_a.c_str(), text.c_str());
+}
+
 void RegisterBuiltinModules() {
     RegisterCoreModules();
     RegisterStubGuiModules();
@@ -217,6 +258,7 @@ void RegisterBuiltinModules() {
 int RunProgram(const AnsiString& commandLine) {
     RegisterBuiltinModules();
     Application->Initialize();
+    LoadQtTranslations();
     Application->Title = "Tervix";
     VclkitBoxes boxes;
     MainFormMsgboxM startSink(nullptr, &boxes);
@@ -297,10 +339,16 @@ int RunProgram(const AnsiString& commandLine) {
             main->ShowStartFailure(queued);
         }
         const AnsiString startFailed = "Indítási feltétel nem teljesül!"_a;
-        if (r == kStartupFailed && std::find(queued.begin(), queued.end(), startFailed) != queued.end())
+        if (r == kStartupFailed && std::find(queued.begin(), queued.end(), startFailed) != queued.end()) {
+            // The box names the data folder whose rights are to be checked.
+            AnsiString folder = c->ParamText("dbdev_path", 1024);
+            if (folder.IsEmpty()) folder = sys::GetCurrentDir();
             adapter->main.sink.errorBox(startFailed.c_str(),
-                                        "Ellenőrizze a Tervix könyvtár írási jogosultságait!\nDe lehet naplófájl probléma, windows verzió, nyelvi beállítás is."_a.c_str(),
+                                        ("Ellenőrizze a Tervix adatmappájának írási jogosultságait:\n"_a + folder +
+                                         "\nDe lehet naplófájl- vagy nyelvi beállítási probléma is."_a)
+                                            .c_str(),
                                         "");
+        }
     };
     main->Notify = [](uintptr_t code, intptr_t param) {
         GetCore()->NotifyUIModules(static_cast<int>(code), reinterpret_cast<void*>(param));
@@ -312,6 +360,12 @@ int RunProgram(const AnsiString& commandLine) {
     main->SetDatabasePath = [](const AnsiString& path) {
         QZCore* c = GetCore();
         return c->SetOption("dbdev_path", path.c_str()) && c->SaveOptions();
+    };
+    main->CheckDatabasePath = [](const AnsiString& path) {
+        // The chosen folder is read the way the running core reads its own data folder.
+        Appserver* server = GetCore()->GetServer();
+        const ServerSettings settings = server ? server->GetSettings() : ServerSettings{};
+        return CompanyFolderProblem(path, settings.dbServerType, settings.lockManagerName, settings.lockComm);
     };
     main->SwitchCompany = [&] {
         main->Hide();

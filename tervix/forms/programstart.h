@@ -14,3 +14,12 @@ void RegisterBuiltinModules();
 // the start message, the event loop, then the shut-down in order. Returns the exit status:
 // 0 after a normal end or a cancelled login, 1 when the configuration or the start-up failed.
 int RunProgram(const AnsiString& commandLine);
+
+// Loads Qt's Hungarian texts (qtbase_hu from Qt's translation folder) into the application, so
+// that Qt's own dialogs (folder and file dialogs, standard buttons) speak Hungarian. Needs the
+// application object; true when the texts were found and installed (once per process).
+bool LoadQtTranslations();
+
+// A start that ends before the main window: the text goes to the terminal and, when a display
+// is at hand, into an error box with the heading "Indítási probléma!".
+void ReportStartProblem(const AnsiString& text);

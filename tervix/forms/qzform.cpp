@@ -1,11 +1,13 @@
 #include "tervix/forms/qzform.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/sys/files.h"
 #include "platform/sys/format.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
+#include "platform/vcl/canvas.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/shell.h"
 #include "tervix/forms/loginforms.h"
@@ -402,19 +404,35 @@ AnsiString TQZForm::FeedbackMailLink() const {
 
 void TQZForm::SendFeedbackMail() { vcl::OpenUrl(FeedbackMailLink()); }
 
+int TQZForm::WideNavigatorWidth() const {
+    // At least the wide width; wider when an entry's text beside its picture would be cut: the
+    // tree's steps (one for the top-level marks, one more below a module), the picture with its
+    // spacing, and the tree's frame.
+    TCanvas measure;
+    measure.Font()->Assign(NavigatorTree->Font());
+    const int step = Scale(12), picture = Scale(16), room = Scale(18);
+    int width = wideNavigatorWidth;
+    TTreeNodes& nodes = NavigatorTree->Items();
+    for (int i = 0; i < nodes.Count(); ++i) {
+        TTreeNode* root = nodes.Item(i);
+        width = std::max(width, step + picture + room + measure.TextWidth(root->Text()));
+        for (int j = 0; j < root->Count(); ++j)
+            width = std::max(width, 2 * step + picture + room + measure.TextWidth(root->Item(j)->Text()));
+    }
+    return width;
+}
+
 void TQZForm::LayoutNavigator() {
     const bool compact = Width() < 1024;
-    panNavigator->SetWidth(compact ? compactNavigatorWidth : wideNavigatorWidth);
+    if (!compact) expandedNavigatorWidth = WideNavigatorWidth();
+    panNavigator->SetWidth(compact ? compactNavigatorWidth : expandedNavigatorWidth);
     NavigatorToolBar->HorzMargin = compact ? 3 : 1;
     labNavigator->SetCaption(compact ? "Nav" : "Navigátor"_a);
     NavigatorToolBar->ShowCaptions = !compact;
     NavigatorToolBar->RecreateControls();
-    // The compact navigator shows pictures only, as the toolbar did: every entry (the module
-    // entries under a top-level one too) by its picture, its text as its tooltip.
+    // The compact navigator shows pictures only, as the toolbar did: every entry by its picture,
+    // its text as its tooltip.
     NavigatorTree->SetShowTexts(!compact);
-    TTreeNodes& nodes = NavigatorTree->Items();
-    for (int i = 0; i < nodes.Count(); ++i)
-        for (int j = 0; j < nodes.Item(i)->Count(); ++j) ShowNavigatorChildPicture(nodes.Item(i)->Item(j));
     AlignControls();
 }
 
@@ -435,7 +453,19 @@ void TQZForm::ChooseOtherDatabase() {
     CurrentPathGuard keep;
     AnsiString folder;
     if (!SelectDirectory("Adatbázis útvonala"_a, ".\\", folder)) return;
-    if (SetDatabasePath) SetDatabasePath(folder);
+    // A folder without a company's databases is refused before it is saved: saved, it would
+    // fail every later login until the settings file were mended by hand.
+    const AnsiString problem = CheckDatabasePath ? CheckDatabasePath(folder) : AnsiString();
+    if (!problem.IsEmpty()) {
+        Errorbox(this, "A választott mappa nem használható adatbázisként!"_a.c_str(),
+                 (problem + "\nAz adatbázis útvonala nem változott."_a).c_str());
+        return;
+    }
+    if (SetDatabasePath && !SetDatabasePath(folder)) {
+        Errorbox(this, "Az adatbázis útvonala nem menthető!"_a.c_str(),
+                 "A beállításfájl nem írható; az adatbázis útvonala nem változott."_a.c_str());
+        return;
+    }
     if (SwitchCompany) SwitchCompany();
 }
 

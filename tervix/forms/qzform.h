@@ -45,6 +45,8 @@ public:
     // Places the feedback button at the head's right edge.
     void LayoutHead();
     void LayoutNavigator();
+    // The wide navigator's width: wideNavigatorWidth, or more when an entry's text needs it.
+    int WideNavigatorWidth() const;
     void ChooseOtherDatabase();
     // The feedback mail link (blanks written as %20).
     AnsiString FeedbackMailLink() const;
@@ -57,9 +59,11 @@ public:
     AnsiString dataPath;
     bool freeDbPath = false;
     // Hooks of the core: the about box, setting "dbdev_path" (true when the options changed and
-    // were saved).
+    // were saved), and the check of a folder chosen as the data folder ("" when it holds a
+    // company's databases, else why not).
     std::function<void()> ShowAboutBox;
     std::function<bool(const AnsiString& path)> SetDatabasePath;
+    std::function<AnsiString(const AnsiString& path)> CheckDatabasePath;
 
     QZFormSettings settings;
     int compactNavigatorWidth = 64;

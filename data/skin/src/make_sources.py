@@ -43,6 +43,21 @@ def shape(kind, s, c="#FFFFFF"):
                           for i in range(3)))
     if kind == "folder":
         return (f'<path d="M{4*u},{7*u} h{6*u} l{2*u},{2*u} h{8*u} v{9*u} h{-16*u} z" fill="{c}"/>')
+    if kind == "truck":
+        return (f'<rect x="{3*u}" y="{7*u}" width="{11*u}" height="{8*u}" rx="{0.8*u}" fill="{c}"/>'
+                f'<path d="M{14.5*u},{9.5*u} h{3.5*u} l{2.5*u},{3*u} v{2.5*u} h{-6*u} z" fill="{c}"/>'
+                f'<circle cx="{7*u}" cy="{17*u}" r="{2*u}" fill="{c}" stroke="{NAVY}" stroke-width="{0.8*u}"/>'
+                f'<circle cx="{17*u}" cy="{17*u}" r="{2*u}" fill="{c}" stroke="{NAVY}" stroke-width="{0.8*u}"/>')
+    if kind == "box":
+        return (f'<path d="M{12*u},{4*u} l{7.5*u},{3.5*u} v{9.5*u} l{-7.5*u},{3.5*u} l{-7.5*u},{-3.5*u} v{-9.5*u} z" fill="{c}"/>'
+                f'<path d="M{4.5*u},{7.5*u} l{7.5*u},{3.5*u} l{7.5*u},{-3.5*u} M{12*u},{11*u} v{9.5*u}" fill="none" '
+                f'stroke="{NAVY}" stroke-width="{0.9*u}" opacity="0.6"/>')
+    if kind == "people":
+        return (f'<circle cx="{9*u}" cy="{8.5*u}" r="{3*u}" fill="{c}"/>'
+                f'<path d="M{3.5*u},{19*u} q0,{-7*u} {5.5*u},{-7*u} q{5.5*u},0 {5.5*u},{7*u} z" fill="{c}"/>'
+                f'<circle cx="{16*u}" cy="{9.5*u}" r="{2.5*u}" fill="{c}" opacity="0.8"/>'
+                f'<path d="M{15*u},{19*u} h{5.5*u} q0,{-6*u} {-4.5*u},{-6*u} q{-1.5*u},0 {-2.5*u},{0.8*u} q{1.5*u},{2*u} {1.5*u},{5.2*u} z" '
+                f'fill="{c}" opacity="0.8"/>')
     raise ValueError(kind)
 
 
@@ -87,7 +102,11 @@ status = {
     "modeinsert.bmp": (GREEN, "+"), "modeupdate.bmp": (BLUE, "✎"), "moderead.bmp": (GREY, "☰"),
 }
 modules = {"TervixModul.bmp": (NAVY, "T"), "KarbantartasModul.bmp": (TEAL, "⚙"), "JokerModul.bmp": (GREY, "?"),
-           "joker32.bmp": (GREY, "?"), "StartlapModul.bmp": (ORANGE, "⌂"), "SzamlaModul.bmp": (BLUE, "Ft")}
+           "joker32.bmp": (GREY, "?"), "StartlapModul.bmp": (ORANGE, "⌂"), "SzamlaModul.bmp": (BLUE, "Ft"),
+           # The central module's navigator entries, by their node names.
+           "Szamlak.bmp": (BLUE, None, "page"), "SzallitoLevelek.bmp": (TEAL, None, "truck"),
+           "Kiegyenlitesek.bmp": (GREEN, "Ft"), "Arumozgasok.bmp": (PLUM, "⇅"), "Aruk.bmp": (ORANGE, None, "box"),
+           "Partnerek.bmp": (NAVY, None, "people"), "Listazas.bmp": (GREY, "☰"), "AFALista.bmp": (RED, "%")}
 
 for table, size in ((small, 16), (large, 24), (status, 16), (modules, 32)):
     for name, entry in table.items():

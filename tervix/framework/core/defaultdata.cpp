@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,12 +42,36 @@ void Require(bool ok, const AnsiString& text) {
     if (!ok) throw Failure{text};
 }
 
+// The system's text of an error, in brackets after a message ("" without an error).
+AnsiString SystemText(const std::error_code& ec) {
+    return ec ? AnsiString(" (") + AnsiString(sys::FromUtf8(ec.message())) + ")" : AnsiString();
+}
+
 void CopyShipped(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     Require(fs::exists(from, ec), "Hiányzik a telepítési fájl: "_a + sys::FromOsPath(from.string()));
     fs::copy(from, to, fs::copy_options::recursive, ec);
     Require(!ec, "Nem másolható: "_a + sys::FromOsPath(from.string()));
 }
+
+// A session of its own for one piece of work, closed at the end. The engine's error log follows
+// the first session's folder: such a session must not leave it pointing into its folder (one
+// that is renamed away, or a folder that is only looked at).
+struct ScopedSession {
+    DKYSession session;
+    AnsiString errorLog = RDMErrorLogPath();
+    ScopedSession() = default;
+    ScopedSession(const ScopedSession&) = delete;
+    ScopedSession& operator=(const ScopedSession&) = delete;
+    ~ScopedSession() {
+        try {
+            session.closeAll();
+            while (session.isOpen()) session.close();
+        } catch (const std::exception&) {
+        }
+        RDMErrorLogPath() = errorLog;
+    }
+};
 
 // The administrator of the system database, with the password stored as its hash.
 void FillSystemDb(DKYSession& session, const AnsiString& password) {
@@ -131,29 +156,16 @@ void Build(const fs::path& work, const AnsiString& workPath, const AnsiString& r
            const AnsiString& password) {
     std::error_code ec;
     fs::create_directories(work, ec);
-    Require(!ec, "Nem hozható létre: "_a + workPath);
+    Require(!ec, "Nem hozható létre: "_a + workPath + SystemText(ec));
     CopyShipped(shipped / "cat", work / "cat");
     CopyShipped(shipped / "msg", work / "msg");
     CopyShipped(shipped / "vista.ctb", work / "vista.ctb");
     for (const char* folder : {"log", "user", "biltosys", "irszam"}) fs::create_directories(work / folder, ec);
-    Require(!ec, "Nem hozható létre: "_a + workPath);
+    Require(!ec, "Nem hozható létre: "_a + workPath + SystemText(ec));
     CopyShipped(shipped / "cat/dbd/biltosys.dbd", work / "biltosys/biltosys.dbd");
     CopyShipped(shipped / "cat/dbd/irszam.dbd", work / "irszam/irszam.dbd");
 
-    // The engine's error log follows the first session's folder: the preparation's session must
-    // not leave it pointing into the folder that is renamed away.
-    struct Closer {
-        DKYSession session;
-        AnsiString errorLog = RDMErrorLogPath();
-        ~Closer() {
-            try {
-                session.closeAll();
-                while (session.isOpen()) session.close();
-            } catch (const std::exception&) {
-            }
-            RDMErrorLogPath() = errorLog;
-        }
-    } db;
+    ScopedSession db;
     db.session.setup(workPath, "", "INTERNAL");
     Require(db.session.open(), "Az adatbázis-motor nem indul: "_a + workPath);
     FillSystemDb(db.session, password);
@@ -196,9 +208,12 @@ public:
     explicit PreparationLock(const fs::path& file) {
         fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            const int error = errno;
             ::close(fd_);
             fd_ = -1;
+            errno = error;
         }
+        if (fd_ < 0) error_ = std::error_code(errno, std::generic_category());
     }
     ~PreparationLock() {
         if (fd_ >= 0) ::close(fd_);
@@ -206,9 +221,11 @@ public:
     PreparationLock(const PreparationLock&) = delete;
     PreparationLock& operator=(const PreparationLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    const std::error_code& error() const { return error_; }
 
 private:
     int fd_ = -1;
+    std::error_code error_;
 };
 
 }  // namespace
@@ -220,9 +237,11 @@ DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& sh
     if (!NeedsPreparing(target, root, result)) return result;
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
+    const std::error_code parentError = ec;
     const PreparationLock lock(sys::ToOsPath(root + ".prepare.lock"));
     if (!lock.held()) {
-        result.error = "Az adatmappa nem készíthető el: "_a + root;
+        // The folder above that could not be made says more than the lock file beside it.
+        result.error = "Az adatmappa nem készíthető el: "_a + root + SystemText(parentError ? parentError : lock.error());
         return result;
     }
     // Another start may have prepared it while this one waited for the lock.
@@ -234,7 +253,7 @@ DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& sh
         Build(work, workPath, root, sys::ToOsPath(shippedDir), adminPassword);
         // Renaming onto the empty folder replaces it in one step.
         fs::rename(work, target, ec);
-        Require(!ec, "Az adatmappa nem hozható létre: "_a + root);
+        Require(!ec, "Az adatmappa nem hozható létre: "_a + root + SystemText(ec));
     } catch (const Failure& f) {
         fs::remove_all(work, ec);
         result.error = f.text;
@@ -246,4 +265,27 @@ DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& sh
     }
     result.ok = result.created = true;
     return result;
+}
+
+AnsiString CompanyFolderProblem(const AnsiString& folder, const AnsiString& serverType, const AnsiString& lockManager,
+                                const AnsiString& comm) {
+    if (folder.IsEmpty() || !sys::DirectoryExists(folder)) return "A választott mappa nem érhető el:\n"_a + folder;
+    const AnsiString none = "A választott mappában nincs cégadatbázis:\n"_a + folder;
+    if (!sys::FileExists(sys::JoinPath(folder, "biltosys/biltosys.dbd")))
+        return none + "\n(hiányzik a rendszer-adatbázis leírása: biltosys/biltosys.dbd)"_a;
+    const bool embedded = serverType.IsEmpty() || sys::SameTextIC(serverType.c_str(), "rdm");
+    if (embedded && !sys::FileExists(sys::JoinPath(folder, "biltosys/biltosys.db3")))
+        return none + "\n(hiányzik a rendszer-adatbázis: biltosys/biltosys.db3)"_a;
+    DKYDbGroupInfoCont companies;
+    bool read = false;
+    try {
+        ScopedSession look;
+        look.session.setup(folder, lockManager, comm);
+        read = look.session.open() && look.session.openModuleDb(0, 0) && look.session.loadCompanies(companies);
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read) return "A választott mappa rendszer-adatbázisa nem olvasható:\n"_a + folder;
+    if (companies.empty()) return none + "\n(a rendszer-adatbázisban nincs egy cég sem)"_a;
+    return AnsiString();
 }

@@ -26,3 +26,12 @@ struct DataRootPreparation {
 // (it stays beside the root). A root that already holds anything is left as it is.
 DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& shippedDir,
                                     const AnsiString& adminPassword);
+
+// Whether `folder` holds a company's databases, checked before it becomes the data folder of a
+// company switch: the folder, the system database's schema ("biltosys/biltosys.dbd"), the system
+// database itself (with the embedded engine, server type "rdm", its file beside the schema; it
+// is never created here) and at least one company in it, read through a session over the given
+// lock manager and communication. Returns "" for such a folder, else the reason in Hungarian,
+// naming the folder.
+AnsiString CompanyFolderProblem(const AnsiString& folder, const AnsiString& serverType, const AnsiString& lockManager,
+                                const AnsiString& comm);

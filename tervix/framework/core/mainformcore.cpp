@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/sys/datetime.h"
 #include "platform/sys/files.h"
@@ -28,6 +30,20 @@ namespace {
 bool IsAbsolute(const AnsiString& p) {
     const AnsiString n = sys::NativePath(p);
     return !n.IsEmpty() && n[1] == '/';
+}
+
+// A settings file is text of "[section]" and "key=value" lines, notes and blank lines. Control
+// bytes other than tabs and line ends (a binary or damaged file, a file in UTF-16), or a file
+// with text but neither a section nor a value, are no settings: read as such they would give
+// keys made of garbage and no setting at all.
+bool IsSettingsText(std::string_view bytes) {
+    bool blank = true, settings = false;
+    for (const unsigned char c : bytes) {
+        if (c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f') return false;
+        if (c == '=' || c == '[') settings = true;
+        if (c > 32) blank = false;
+    }
+    return blank || settings;
 }
 
 }  // namespace
@@ -88,6 +104,13 @@ bool MainFormCore::Configure(const char* commandLine) {
         userConfig = AnsiString();
     }
     configPath_ = FindConfigFile(*params_, programDir_, cfgFileName_, userConfig).path;
+    configProblem_ = AnsiString();
+    std::string bytes;
+    if (sys::FileExists(configPath_) && sys::ReadFileBytes(configPath_, bytes) && !IsSettingsText(bytes)) {
+        configProblem_ = "A beállításfájl nem olvasható beállításként (sérült vagy nem szöveges fájl):\n"_a +
+                         sys::ExpandFileName(configPath_);
+        return false;
+    }
     const bool ok = options_->Open(configPath_, "options");
     passwordOptionNote_ = AnsiString();
     // A password in a file that others can read is not used, as the database clients treat

@@ -49,6 +49,8 @@ public:
     MainFormCore(const MainFormCore&) = delete;
     MainFormCore& operator=(const MainFormCore&) = delete;
 
+    // Reads the command line and the settings file; false (with ConfigProblem) when the settings
+    // file is there but holds no settings text (a binary or damaged file).
     virtual bool Configure(const char* commandLine);
     virtual bool Start();
     virtual void Shutdown();
@@ -146,6 +148,8 @@ public:
     ConfigData& Options() { return *options_; }
     ConfigData* FormTexts() const { return formTexts_.get(); }
     const AnsiString& ConfigPath() const { return configPath_; }
+    // Why the last Configure failed, naming the file ("" when it did not).
+    const AnsiString& ConfigProblem() const { return configProblem_; }
     UIPublicsStore& Publics() { return *publics_; }
     const std::map<AnsiString, ModuleEntry>& LoadedModules() const { return loadedModules_; }
     const std::map<AnsiString, ModuleEntry>& StartedSysModules() const { return sysModules_; }
@@ -194,6 +198,7 @@ protected:
     AnsiString formModuleName_ = "formkit";
     AnsiString configPath_;
     AnsiString passwordOptionNote_;  // the log line on a refused "pwd" of the file; empty when none
+    AnsiString configProblem_;
     std::unique_ptr<std::ofstream> log_;
     AnsiString logPath_;
     AnsiString programDir_;

@@ -13,10 +13,11 @@ void RegisterCoreModules() { UseBiltosysRightsModule(); }
 QZCore* ConfigureCore(const AnsiString& commandLine, MessageboxMachine* sink) {
     QZCore* core = GetCore();
     if (core->Configure(commandLine.c_str())) return core;
-    WriteDisasterLog(nullptr, "Konfigurációs probléma!"_cp);
+    const AnsiString problem = core->ConfigProblem().IsEmpty() ? "Konfigurációs probléma!"_a : core->ConfigProblem();
+    WriteDisasterLog(nullptr, problem.c_str());
     core->Shutdown();
     DeleteCore();
-    if (sink) sink->errorBox("Indítási probléma!"_cp, "Konfigurációs probléma!"_cp, "");
+    if (sink) sink->errorBox("Indítási probléma!"_cp, problem.c_str(), "");
     return nullptr;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QPalette>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -174,6 +176,77 @@ TEST_F(MainWindow, FunctionKeysReachTheActiveFormsSlots) {
     f->calls.clear();
     QTest::keyClick(f->edit->Widget(), Qt::Key_F2);
     EXPECT_TRUE(f->calls.empty()) << "no key is dispatched while a box of the main window is open";
+}
+
+// A page without record operations (a menu page) switches every toolbar entry off.
+class MenuPage;
+MenuPage* Menu = nullptr;
+class MenuPage : public TDbBaseForm {
+public:
+    explicit MenuPage(TComponent* owner) : TDbBaseForm(owner, &Menu) {
+        SetCaption("Menü"_a);
+        actionSetup.setAll(0);
+    }
+    ~MenuPage() override { DoDestroy(); }
+};
+
+// The record toolbar as the user sees it: which buttons are shown, and of those which can act
+// and which look as if they could (a disabled button's caption greyed like its picture).
+struct ToolbarLook {
+    std::vector<std::string> enabled, lookEnabled, shown;
+};
+ToolbarLook LookOf(TQZForm* main) {
+    ToolbarLook look;
+    for (int i = 0; i < main->RecToolBar->Items().Count(); ++i) {
+        TActionClientItem* item = main->RecToolBar->Items().Items(i);
+        QWidget* b = main->RecToolBar->ButtonOf(i);
+        if (!b || !item->Action || !b->isVisible()) continue;
+        const std::string name = item->Caption.str();
+        look.shown.push_back(name);
+        if (b->isEnabled()) look.enabled.push_back(name);
+        const QPalette& p = b->palette();
+        if (b->isEnabled() || p.color(QPalette::Disabled, QPalette::ButtonText) == p.color(QPalette::Active, QPalette::ButtonText))
+            look.lookEnabled.push_back(name);
+    }
+    return look;
+}
+
+TEST_F(MainWindow, TheRecordToolbarFollowsWhatThePageCanDo) {
+    using Names = std::vector<std::string>;
+    main->SetBounds(0, 0, 1280, 800);
+    QApplication::processEvents();
+    // No page open: the entries are shown (the default set-up) but nothing can act, and none
+    // looks as if it could; the printer's controls cannot print either.
+    ToolbarLook none = LookOf(main.get());
+    EXPECT_FALSE(none.shown.empty());
+    EXPECT_EQ(none.enabled, Names{});
+    EXPECT_EQ(none.lookEnabled, Names{});
+    EXPECT_FALSE(main->panPrinter->Visible() && main->cbPrinters->Widget()->isEnabled());
+    SaveScreenshot(main->WindowWidget(), "toolbar_nopage");
+
+    // A menu page: no record operation, no entry and no printer panel.
+    CreateFormFunc menu(main.get(), &Menu, new FormCreator<MenuPage>, true, true, true);
+    menu.execute();
+    QApplication::processEvents();
+    ASSERT_NE(Menu, nullptr);
+    EXPECT_EQ(LookOf(main.get()).shown, Names{});
+    EXPECT_FALSE(main->panPrinter->Visible());
+
+    // A data form: its operations act; closing it leaves the menu page's empty toolbar.
+    RecForm* f = OpenForm();
+    ASSERT_NE(f, nullptr);
+    const ToolbarLook form = LookOf(main.get());
+    EXPECT_NE(std::find(form.enabled.begin(), form.enabled.end(), "Tallózás"_a.str()), form.enabled.end());
+    EXPECT_TRUE(main->cbPrinters->Widget()->isEnabled());
+    f->Close();
+    QApplication::processEvents();
+    Menu->Close();
+    QApplication::processEvents();
+    ASSERT_EQ(Menu, nullptr);
+    none = LookOf(main.get());
+    EXPECT_EQ(none.enabled, Names{});
+    EXPECT_EQ(none.lookEnabled, Names{});
+    EXPECT_FALSE(main->panPrinter->Visible() && main->cbPrinters->Widget()->isEnabled());
 }
 
 TEST_F(MainWindow, FormCenterKnowsTheFreeClientArea) {

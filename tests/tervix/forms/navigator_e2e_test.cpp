@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QImage>
+#include <utility>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,18 +36,30 @@ std::vector<std::string> Texts(TTreeNode* root) {
 }
 
 // Every entry of the navigator tree as shown: in the compact navigator its picture whole inside
-// the tree, no text and its text as tooltip; in the wide one its text, no tooltip, and a picture
-// on the top-level entries only.
+// the tree, no text and its text as tooltip; in the wide one its text and no tooltip. Every entry
+// has a picture of its own: no two entries share one, so none shows the stand-in of a missing
+// picture.
 void ExpectEntries(QTreeWidget* tree, bool compact) {
     const int visibleWidth = tree->viewport()->width();
+    std::vector<std::pair<QString, QImage>> pictures;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         QTreeWidgetItem* item = *it;
         const QString text = compact ? item->toolTip(0) : item->text(0);
         SCOPED_TRACE(text.toStdString());
         EXPECT_FALSE(text.isEmpty());
         EXPECT_TRUE((compact ? item->text(0) : item->toolTip(0)).isEmpty());
-        EXPECT_EQ(item->icon(0).isNull(), !compact && item->parent() != nullptr);
-        if (!compact) continue;
+        ASSERT_FALSE(item->icon(0).isNull());
+        const QImage picture = item->icon(0).pixmap(32, 32).toImage();
+        for (const auto& [other, seen] : pictures)
+            EXPECT_NE(picture, seen) << "the same picture as " << other.toStdString();
+        pictures.emplace_back(text, picture);
+        if (!compact) {
+            // The text whole beside its picture: nothing is cut off at the tree's edge.
+            const QRect r = tree->visualItemRect(item);
+            const int needed = tree->fontMetrics().horizontalAdvance(text) + tree->iconSize().width();
+            EXPECT_LE(r.left() + needed, visibleWidth) << "text cut";
+            continue;
+        }
         const QRect r = tree->visualItemRect(item);
         ASSERT_FALSE(r.isEmpty()) << "not shown";
         EXPECT_GE(r.left(), 0);
@@ -150,11 +165,41 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
         EXPECT_EQ(widget->horizontalScrollBar()->maximum(), 0);
         EXPECT_FALSE(widget->horizontalScrollBar()->isVisible());
         SaveScreenshot(main->WindowWidget(), "e2e_mainwindow_compact");
-        // Wide again: texts, no tooltips, pictures on the top-level entries only.
+        // Wide again: texts beside the pictures, no tooltips.
         main->SetBounds(main->Left(), main->Top(), 1280, 800);
         QApplication::processEvents();
-        EXPECT_EQ(main->panNavigator->Width(), main->wideNavigatorWidth);
+        EXPECT_GE(main->panNavigator->Width(), main->wideNavigatorWidth);
         ExpectEntries(widget, /*compact=*/false);
+
+        // The company switch's check, through the running core's engine settings: the data
+        // root in use holds a company, an empty folder does not; the running core goes on.
+        ASSERT_TRUE(main->CheckDatabasePath);
+        EXPECT_TRUE(main->CheckDatabasePath(root.c_str()).IsEmpty()) << main->CheckDatabasePath(root.c_str()).c_str();
+        std::filesystem::create_directories(base / "ures");
+        EXPECT_FALSE(main->CheckDatabasePath((base / "ures").c_str()).IsEmpty());
+        ClickNode(main->NavigatorTree, central->Item(0));
+        EXPECT_EQ(bodies.back(), "szamla:0") << "the modules still answer";
+
+        // The record toolbar follows the page: a menu page has no record operation, so it shows
+        // none; with no page open nothing can act on a record either.
+        auto expectNoRecordButton = [&](const char* when) {
+            for (int i = 0; i < main->RecToolBar->Items().Count(); ++i) {
+                QWidget* b = main->RecToolBar->ButtonOf(i);
+                TActionClientItem* item = main->RecToolBar->Items().Items(i);
+                if (!b || !item->Action) continue;
+                EXPECT_FALSE(b->isVisible() && b->isEnabled()) << when << ": " << item->Caption.str();
+            }
+        };
+        expectNoRecordButton("menu page");
+        for (TForm* page : std::vector<TForm*>{StartlapMenuForm, TervixMenuForm})
+            if (page) page->Close();
+        QApplication::processEvents();
+        ASSERT_EQ(TervixMenuForm, nullptr);
+        ASSERT_EQ(StartlapMenuForm, nullptr);
+        expectNoRecordButton("no page");
+        SaveScreenshot(main->WindowWidget(), "e2e_toolbar_nopage");
+        for (TAction* a : std::vector<TAction*>{main->DataSetPost, main->DataSetInsert, main->DataSetFirst, main->DataBrowse})
+            EXPECT_FALSE(a->Enabled) << a->Caption.str();
         main->Close();
     });
     timer->start(20);

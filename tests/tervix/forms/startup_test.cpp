@@ -186,8 +186,11 @@ TEST_F(StartupTest, AWrongPasswordIsShownAndCancelQuits) {
 TEST_F(StartupTest, AFailedStartLeavesTheMainWindowWithItsMessages) {
     std::vector<AnsiString> lines;
     std::vector<AnsiString> headings;
+    AnsiString body;
     SetMessageboxSink([&](TFormMessagebox& box) {
         headings.push_back(box.labTitle->Caption());
+        body = box.labBody->Caption();
+        SaveScreenshot(box.WindowWidget(), "startup_failed_box");
         return 1;
     });
     Script([&] {
@@ -203,6 +206,27 @@ TEST_F(StartupTest, AFailedStartLeavesTheMainWindowWithItsMessages) {
     EXPECT_EQ(RunProgram(AnsiString(root.CommandLine(args))), 1) << "a failed start-up ends with a non-zero status";
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Indítási feltétel nem teljesül!"_a), lines.end());
     EXPECT_EQ(headings, std::vector<AnsiString>{"Indítási feltétel nem teljesül!"_a});
+    // The box names the data folder to check, and speaks of nothing this system does not have.
+    EXPECT_GT(body.Pos(root.dir.path().c_str()), 0) << body.c_str();
+    EXPECT_EQ(body.LowerCase().Pos("windows"), 0) << body.c_str();
+}
+
+// A settings file of binary garbage ends the start at once with a box that names it, before any
+// login is tried.
+TEST_F(StartupTest, ASettingsFileOfGarbageStopsTheStartNamingTheFile) {
+    static const char garbage[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0servername=lockmgr";
+    const std::string file = root.dir.Write("tervix.cfg", std::string(garbage, sizeof garbage - 1));
+    std::vector<std::string> shown;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        shown.push_back(box.labTitle->Caption().str() + "|" + box.labBody->Caption().str());
+        SaveScreenshot(box.WindowWidget(), "startup_bad_settings_box");
+        return 1;
+    });
+    EXPECT_EQ(Run(""), 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Indítási probléma!|"_a.str(), 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find(file), std::string::npos) << shown[0];
+    EXPECT_EQ(FrameworkLoginForm, nullptr) << "no login is offered";
 }
 
 }  // namespace

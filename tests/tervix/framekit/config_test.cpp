@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "platform/sys/literal.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/easyparam.h"
 #include "tervix/framework/services/featureswitches.h"
@@ -250,6 +251,38 @@ TEST_F(ConfigTest, OptionsAreChangedAndWrittenBack) {
     EXPECT_NE(text.find("uj=2"), std::string::npos);
     EXPECT_NE(text.find("; megjegyzes"), std::string::npos);
     EXPECT_NE(text.find("x=y"), std::string::npos);
+}
+
+// A settings file that is no settings text stops the configuration with a reason naming it,
+// instead of a start on keys made of garbage; settings text in any usual shape is read.
+TEST_F(ConfigTest, ASettingsFileThatIsNoSettingsTextIsReportedByName) {
+    static const char binary[] = "\x7f" "ELF\x02\x01\x01\0\0\0servername=lockmgr\x89\xfe";
+    static const char utf16[] = "[\0o\0p\0t\0]\0\n\0";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        {"binary garbage", std::string(binary, sizeof binary - 1), false},
+        {"UTF-16 text", std::string(utf16, sizeof utf16 - 1), false},
+        {"text without settings", "Kedves Kollégák, ez egy levél.\n"_a.str(), false},
+        {"empty", "", true},
+        {"settings with CR LF, tabs and a note", "; note\r\n[options]\r\nmodules=\tszamla\r\n", true},
+        {"CP1250 values", "[options]\ncegnev="_a.str() + "Árvíztűrő Kft."_a.str() + "\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = root.dir.Write("cfg/tervix.cfg", c.bytes);
+        QZCore* core = GetCore();
+        EXPECT_EQ(core->Configure(root.CommandLine("").c_str()), c.read);
+        if (c.read) {
+            EXPECT_TRUE(core->ConfigProblem().IsEmpty());
+        } else {
+            EXPECT_GT(core->ConfigProblem().Pos(file.c_str()), 0) << core->ConfigProblem().c_str();
+            EXPECT_GT(core->ConfigProblem().Pos("nem olvasható beállításként"_a), 0);
+        }
+        DeleteCore();
+    }
 }
 
 TEST_F(ConfigTest, TheUserFileKeepsOnlyItsSection) {

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "fixture.h"
@@ -218,3 +221,85 @@ TEST_F(DefaultDataTest, ArgumentsWithBlanksReachTheCoreWhole) {
 }
 
 }  // namespace
+
+// A data root that cannot be made says where and why (the system's own text of the error).
+TEST_F(DefaultDataTest, AnUncreatableRootNamesThePathAndTheSystemsReason) {
+    base.Write("foglalt", "a file where a folder should be");
+    const std::string below = base / "foglalt/tervix";
+    const DataRootPreparation r = PrepareDataRoot(below.c_str(), kShipped.c_str(), "kalmor");
+    ASSERT_FALSE(r.ok);
+    EXPECT_GT(r.error.Pos(below.c_str()), 0) << r.error.c_str();
+    const std::string reason = std::error_code(ENOTDIR, std::generic_category()).message();
+    const std::string exists = std::error_code(EEXIST, std::generic_category()).message();
+    const std::string text = r.error.str();
+    EXPECT_TRUE(text.find(reason) != std::string::npos || text.find(exists) != std::string::npos) << text;
+}
+
+// What the company switch accepts as a data folder: only one that holds a company's databases.
+struct FolderCase {
+    const char* name;
+    std::function<std::string(const TempDir&, const std::string& prepared)> make;
+    const char* reason;  // a part of the refusal ("" when the folder is accepted)
+};
+
+class CompanyFolder : public DefaultDataTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(CompanyFolder, IsCheckedBeforeItIsUsed) {
+    const FolderCase& c = GetParam();
+    ASSERT_TRUE(PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor").ok);
+    const std::string folder = c.make(base, root);
+    const auto before = fs::exists(folder) ? Listing(folder) : decltype(Listing(folder)){};
+    const AnsiString problem = CompanyFolderProblem(folder.c_str(), "rdm", "", "INTERNAL");
+    if (!*c.reason) {
+        EXPECT_TRUE(problem.IsEmpty()) << problem.c_str();
+    } else {
+        EXPECT_GT(problem.Pos(c.reason), 0) << problem.c_str();
+        EXPECT_GT(problem.Pos(folder.c_str()), 0) << "the refusal names the folder: " << problem.c_str();
+    }
+    // The look changes no file that was there and makes no database (the engine's lock files
+    // are all it may leave).
+    if (fs::exists(folder)) {
+        const auto after = Listing(folder);
+        for (const auto& [file, stamp] : before) {
+            const auto it = after.find(file);
+            EXPECT_TRUE(it != after.end() && it->second == stamp) << file << " changed";
+        }
+        for (const auto& [file, stamp] : after)
+            EXPECT_TRUE(before.count(file) || fs::path(file).extension() != ".db3") << file << " made";
+    }
+}
+
+const FolderCase kFolderCases[] = {
+    {"Prepared", [](const TempDir&, const std::string& prepared) { return prepared; }, ""},
+    {"Missing", [](const TempDir& b, const std::string&) { return b / "nincs"; }, "nem érhető el"_cp},
+    {"Empty",
+     [](const TempDir& b, const std::string&) {
+         fs::create_directories(b / "ures");
+         return b / "ures";
+     },
+     "nincs cégadatbázis"_cp},
+    {"Foreign",
+     [](const TempDir& b, const std::string&) {
+         b.Write("kepek/nyaralas.jpg", "not a database");
+         return b / "kepek";
+     },
+     "biltosys.dbd"},
+    {"SchemaOnly",
+     [](const TempDir& b, const std::string&) {
+         fs::create_directories(b / "csak/biltosys");
+         fs::copy_file(kShipped + "/cat/dbd/biltosys.dbd", b / "csak/biltosys/biltosys.dbd");
+         return b / "csak";
+     },
+     "biltosys.db3"},
+    {"GarbledSystemDatabase",
+     [](const TempDir& b, const std::string&) {
+         fs::create_directories(b / "mas/biltosys");
+         fs::copy_file(kShipped + "/cat/dbd/biltosys.dbd", b / "mas/biltosys/biltosys.dbd");
+         b.Write("mas/biltosys/biltosys.db3", "garbage, not a database");
+         return b / "mas";
+     },
+     "nem olvasható"_cp},
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, CompanyFolder, ::testing::ValuesIn(kFolderCases),
+                         [](const ::testing::TestParamInfo<FolderCase>& i) { return std::string(i.param.name); });

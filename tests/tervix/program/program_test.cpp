@@ -16,10 +16,12 @@ struct Outcome {
     std::string output;
 };
 
-// Runs the program with the environment settings given in front of it.
+// Runs the program with the environment settings given in front of it, as from a terminal
+// without a display: a start that ends early then prints its reason only (the box it shows on a
+// display is tested with the windows).
 Outcome RunProgram(const TempDir& dir, const std::string& environment) {
     const std::string out = dir / "output.txt";
-    const std::string command = "env QT_QPA_PLATFORM=offscreen TERVIX_CONFIG='" + (dir / "cfg") + "' " + environment +
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TERVIX_CONFIG='" + (dir / "cfg") + "' " + environment +
                                 " '" TERVIX_PROGRAM "' '-pwd=titkos jelszo' >'" + out + "' 2>&1";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("output.txt")};
@@ -33,10 +35,11 @@ TEST(ProgramEntry, AnUnusableDataFolderEndsWithItsMessageAndStatusOne) {
     struct Case {
         const char* name;
         std::string environment;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        {"the data folder below a file", "TERVIX_DATA='" + (dir / "foglalt/adat") + "'", "Indítási probléma: "},
+        {"the data folder below a file", "TERVIX_DATA='" + (dir / "foglalt/adat") + "'",
+         "Indítási probléma: Az adatmappa nem készíthető el: " + (dir / "foglalt/adat") + " ("},
         {"no shipped files to prepare from",
          "TERVIX_DATA='" + (dir / "adat") + "' TERVIX_PROGRAM_DATA='" + (dir / "ures") + "'",
          "Indítási probléma: Hiányzik a telepítési fájl"},
