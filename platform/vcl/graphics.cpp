@@ -164,9 +164,13 @@ void ApplyTextColor(QWidget* w, TColor c) {
     if (!w) return;
     QPalette pal = w->palette();
     const QColor q = ToQColor(c == clDefault || c == clNone ? clWindowText : c);
-    pal.setColor(QPalette::WindowText, q);
-    pal.setColor(QPalette::Text, q);
-    pal.setColor(QPalette::ButtonText, q);
+    // The active and inactive groups only: a disabled control keeps the style's grey text, so it
+    // looks disabled whatever colour its font has.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::WindowText, q);
+        pal.setColor(g, QPalette::Text, q);
+        pal.setColor(g, QPalette::ButtonText, q);
+    }
     w->setPalette(pal);
 }
 

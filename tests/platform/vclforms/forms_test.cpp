@@ -283,6 +283,21 @@ TEST_F(FormsTest, ShownTextsArePlainTextInCp1250) {
     EXPECT_EQ(form.WindowWidget()->windowTitle(), QString::fromUtf8("Számlák"));
 }
 
+TEST_F(FormsTest, ADisabledControlWithAFontColourLooksDisabled) {
+    TForm form(nullptr);
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetCaption("Mind"_a);
+    button->Font().SetColor(clBlack);
+    QWidget* w = button->Widget();
+    const QColor black(Qt::black);
+    EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::ButtonText), black);
+    EXPECT_EQ(w->palette().color(QPalette::Inactive, QPalette::ButtonText), black);
+    EXPECT_NE(w->palette().color(QPalette::Disabled, QPalette::ButtonText), black)
+        << "the disabled text keeps the style's grey";
+    EXPECT_NE(w->palette().color(QPalette::Disabled, QPalette::WindowText), black);
+}
+
 TEST_F(FormsTest, OwnerDeletesWhatItOwnsAndReleaseIsDeferred) {
     bool childGone = false;
     auto* owner = new TForm(nullptr);
