@@ -49,7 +49,9 @@ function(tervix_test name)
   target_compile_definitions(${name} PRIVATE
     TERVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TERVIX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # A parameterised case is named by its table's name generator alone, not with a dump of its
+  # parameter's bytes behind it.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TERVIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
