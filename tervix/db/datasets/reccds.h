@@ -88,7 +88,11 @@ public:
     explicit TStructCDS(TComponent* owner, int recordType = RecordTypeValue)
         : TRecCDS(owner), recordType_(recordType) {}
 
-    bool writeRecord(const void* record, int) override {
+    // Copies a record of the dataset's own part: key 0, or the dataset's record type, also as a
+    // module's part key (module * 100000 + record type). Any other key names no part of this
+    // dataset: nothing is written (false). A dataset of record type 0 takes every key.
+    bool writeRecord(const void* record, int partKey) override {
+        if (!ownPart(partKey)) return false;
         recordToFields(static_cast<const Rec*>(record));
         return true;
     }
@@ -103,6 +107,7 @@ public:
 
     int recordType() const { return recordType_; }
     const FieldDescriptors& descriptors() const { return descriptors_; }
+    bool ownPart(int partKey) const { return partKey == 0 || recordType_ == 0 || partKey % 100000 == recordType_; }
 
 protected:
     using TRecCDS::addField;
