@@ -535,10 +535,10 @@ std::string RtfShape(const TRvItem& it, int id) {
     const double x1 = std::min(it.x, it.x + it.w), x2 = std::max(it.x, it.x + it.w);
     const double y1 = std::min(it.y, it.y + it.h), y2 = std::max(it.y, it.y + it.h);
     const bool fill = it.kind == TRvItem::kFill;
-    std::string out = "{\\shp{\\*\\shpinst" + Cw("shpleft", Twips(x1)) + Cw("shptop", Twips(y1)) +
-                      Cw("shpright", Twips(x2)) + Cw("shpbottom", Twips(y2)) +
-                      "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0" +
-                      Cw("shpfblwtxt", fill ? 1 : 0) + Cw("shpz", id) + Cw("shplid", 1024 + id);
+    std::string out = "{\\shp{\\*\\shpinst";
+    out += Cw("shpleft", Twips(x1)) + Cw("shptop", Twips(y1)) + Cw("shpright", Twips(x2)) + Cw("shpbottom", Twips(y2));
+    out += "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0";
+    out += Cw("shpfblwtxt", fill ? 1 : 0) + Cw("shpz", id) + Cw("shplid", 1024 + id);
     out += ShapeProp("shapeType", it.kind == TRvItem::kLine ? 20 : 1);
     if (it.kind == TRvItem::kLine && (it.w < 0) != (it.h < 0)) out += ShapeProp("fFlipV", 1);
     out += ShapeProp("fFilled", fill ? 1 : 0);
@@ -566,16 +566,20 @@ std::string RtfTextFrame(const TRvNDRStream& s, const TRvItem& it, int page, Rtf
     if (it.align == raRight) left = anchor - width;
     if (it.align == raCenter) left = anchor - width / 2;
     left = std::max(0.0, left);
-    std::string out = "\\pard\\plain\\phpg\\pvpg" + Cw("posx", Twips(left)) + Cw("posy", Twips(std::max(0.0, it.y))) +
-                      Cw("absw", std::max(1L, Twips(width))) + Cw("absh", -std::max(1L, Twips(TRvCanvas::LineHeight(it.font)))) +
-                      "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0" +
-                      (it.align == raRight ? "\\qr" : it.align == raCenter ? "\\qc" : "\\ql") + "\\sb0\\sa0\\sl0" +
-                      Cw("f", tables.Font(it.font.name)) + Cw("fs", std::max(2L, std::lround(it.font.size * 2)));
+    std::string out = "\\pard\\plain\\phpg\\pvpg";
+    out += Cw("posx", Twips(left)) + Cw("posy", Twips(std::max(0.0, it.y)));
+    out += Cw("absw", std::max(1L, Twips(width))) + Cw("absh", -std::max(1L, Twips(TRvCanvas::LineHeight(it.font))));
+    out += "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0";
+    out += it.align == raRight ? "\\qr" : it.align == raCenter ? "\\qc" : "\\ql";
+    out += "\\sb0\\sa0\\sl0";
+    out += Cw("f", tables.Font(it.font.name)) + Cw("fs", std::max(2L, std::lround(it.font.size * 2)));
     if (it.font.bold) out += "\\b";
     if (it.font.italic) out += "\\i";
     if (it.font.underline) out += "\\ul";
     if (it.font.color != 0) out += Cw("cf", tables.Color(it.font.color));
-    out += ' ' + RtfText(text) + "\\par\n";
+    out += ' ';
+    out += RtfText(text);
+    out += "\\par\n";
     return out;
 }
 
@@ -598,19 +602,33 @@ bool TRvRenderRTF::Render(const TRvNDRStream& s, const AnsiString& fileName, int
         }
         body += "\\pard\\plain";
         if (page > first) body += "\\pagebb";
-        body += "\\sb0\\sa0\\sl-20\\slmult0\\fs2 " + shapes + "\\par\n";
+        body += "\\sb0\\sa0\\sl-20\\slmult0\\fs2 ";
+        body += shapes;
+        body += "\\par\n";
     }
     const bool landscape = s.pageWidth > s.pageHeight;
     std::string out = "{\\rtf1\\ansi\\ansicpg1250\\uc1\\deff0\\deflang1038\n{\\fonttbl";
-    for (size_t i = 0; i < tables.fonts.size(); ++i)
-        out += "{" + Cw("f", static_cast<long>(i)) + "\\fnil\\fcharset238 " + RtfText(tables.fonts[i]) + ";}";
+    for (size_t i = 0; i < tables.fonts.size(); ++i) {
+        out += '{';
+        out += Cw("f", static_cast<long>(i));
+        out += "\\fnil\\fcharset238 ";
+        out += RtfText(tables.fonts[i]);
+        out += ";}";
+    }
     out += "}\n{\\colortbl;";
     for (uint32_t c : tables.colors) out += RtfColor(c);
-    out += "}\n{\\info{\\title " + RtfText(DocumentTitle.IsEmpty() ? s.title : DocumentTitle) + "}}\n";
-    const std::string paper = Cw("paperw", Twips(s.pageWidth)) + Cw("paperh", Twips(s.pageHeight));
-    out += paper + "\\margl360\\margr360\\margt360\\margb360" + (landscape ? "\\landscape" : "") + "\\viewkind1\n";
-    out += "\\sectd" + Cw("pgwsxn", Twips(s.pageWidth)) + Cw("pghsxn", Twips(s.pageHeight)) +
-           (landscape ? "\\lndscpsxn" : "") + "\n";
+    out += "}\n{\\info{\\title ";
+    out += RtfText(DocumentTitle.IsEmpty() ? s.title : DocumentTitle);
+    out += "}}\n";
+    out += Cw("paperw", Twips(s.pageWidth));
+    out += Cw("paperh", Twips(s.pageHeight));
+    out += "\\margl360\\margr360\\margt360\\margb360";
+    if (landscape) out += "\\landscape";
+    out += "\\viewkind1\n\\sectd";
+    out += Cw("pgwsxn", Twips(s.pageWidth));
+    out += Cw("pghsxn", Twips(s.pageHeight));
+    if (landscape) out += "\\lndscpsxn";
+    out += '\n';
     out += body;
     out += "}\n";
     return sys::AtomicWriteFile(fileName, out);

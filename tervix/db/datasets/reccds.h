@@ -35,7 +35,8 @@ public:
     explicit TRecCDS(TComponent* owner);
     ~TRecCDS() override;
 
-    static constexpr int partKey(int recordType, int moduleIndex) { return moduleIndex * 100000 + recordType; }
+    static constexpr int kModuleFactor = 100000;
+    static constexpr int partKey(int recordType, int moduleIndex) { return moduleIndex * kModuleFactor + recordType; }
 
     // Appends a part {module * 100000 + record type, no descriptors} and returns its vector.
     FieldDescriptors* addRecordPart(int recordType, int moduleIndex);
@@ -107,7 +108,9 @@ public:
 
     int recordType() const { return recordType_; }
     const FieldDescriptors& descriptors() const { return descriptors_; }
-    bool ownPart(int partKey) const { return partKey == 0 || recordType_ == 0 || partKey % 100000 == recordType_; }
+    bool ownPart(int partKey) const {
+        return partKey == 0 || recordType_ == 0 || partKey % kModuleFactor == recordType_;
+    }
 
 protected:
     using TRecCDS::addField;

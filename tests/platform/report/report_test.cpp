@@ -63,6 +63,16 @@ protected:
         keep.push_back(sys::FromUtf8(utf8));
         return keep.back().c_str();
     }
+    // Runs a report into a file of the folder with the renderer and returns the file's bytes.
+    std::string exportTo(TRvRenderer& renderer, const char* name, const char* reportName = "Termekek") {
+        engine.DefaultDest = rdFile;
+        engine.RenderObject = &renderer;
+        engine.OutputFileName = sys::JoinPath(dir, name);
+        engine.Execute(project, reportName);
+        std::string bytes;
+        EXPECT_TRUE(sys::ReadFileBytes(engine.OutputFileName, bytes));
+        return bytes;
+    }
     static constexpr int kRows = 90;
     TClientDataSet ds{nullptr};
     TRvProject project;
@@ -150,12 +160,7 @@ TEST_F(ReportTest, PageTokensAndTextExport) {
 
 TEST_F(ReportTest, HtmlExportEscapesAndHasOnePicturePerPage) {
     TRvRenderHTML html;
-    engine.DefaultDest = rdFile;
-    engine.RenderObject = &html;
-    engine.OutputFileName = sys::JoinPath(dir, "lista.html");
-    engine.Execute(project, "Termekek");
-    std::string bytes;
-    ASSERT_TRUE(sys::ReadFileBytes(engine.OutputFileName, bytes));
+    const std::string bytes = exportTo(html, "lista.html");
     size_t pages = 0;
     for (size_t p = 0; (p = bytes.find("<svg class=\"page\"", p)) != std::string::npos; ++p) ++pages;
     EXPECT_EQ(static_cast<int>(pages), engine.LastStream()->PageCount());
@@ -256,12 +261,7 @@ long Tw(double mm) { return std::lround(mm * 1440.0 / 25.4); }
 TEST_F(ReportTest, RtfExportPlacesTextsLinesAndFramesOnTheirPages) {
     project.AddReport("Kezi", "Kézi lapok"_a, HandDrawn);
     TRvRenderRTF rtf;
-    engine.DefaultDest = rdFile;
-    engine.RenderObject = &rtf;
-    engine.OutputFileName = sys::JoinPath(dir, "kezi.rtf");
-    engine.Execute(project, "Kezi");
-    std::string bytes;
-    ASSERT_TRUE(sys::ReadFileBytes(engine.OutputFileName, bytes));
+    const std::string bytes = exportTo(rtf, "kezi.rtf", "Kezi");
     ASSERT_TRUE(sys::AtomicWriteFile(Shots() + "/report_handdrawn.rtf", bytes));
     ASSERT_EQ(bytes.rfind("{\\rtf1\\ansi\\ansicpg1250", 0), 0u);
     // No byte above ASCII: the letters of the texts are escapes.
@@ -364,14 +364,9 @@ std::string UnrtfText(const AnsiString& file) {
 
 TEST_F(ReportTest, RtfExportOfADatasetReportHasEveryPageAndRow) {
     TRvRenderRTF rtf;
-    engine.DefaultDest = rdFile;
-    engine.RenderObject = &rtf;
     engine.Orientation = poLandscape;
-    engine.OutputFileName = sys::JoinPath(dir, "lista.rtf");
-    engine.Execute(project, "Termekek");
+    std::string bytes = exportTo(rtf, "lista.rtf");
     const TRvNDRStream& stream = *engine.LastStream();
-    std::string bytes;
-    ASSERT_TRUE(sys::ReadFileBytes(engine.OutputFileName, bytes));
     // A copy beside the screenshots, to open in a word processor.
     ASSERT_TRUE(sys::AtomicWriteFile(Shots() + "/report_export.rtf", bytes));
     const rtfreader::Document d = rtfreader::Read(bytes);

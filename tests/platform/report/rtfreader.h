@@ -79,15 +79,19 @@ inline std::vector<Token> Tokenize(const std::string& rtf) {
     return out;
 }
 
-struct Paragraph {
-    int page = 1;
-    bool framed = false;  // placed on the page (\phpg\pvpg)
-    long posx = 0, posy = 0, absw = 0, absh = 0;
-    std::string align = "ql";
+// Character properties.
+struct Chars {
     int font = 0;
     long fs = 24;
     bool bold = false, italic = false, underline = false;
     int color = 0;
+};
+
+struct Paragraph : Chars {
+    int page = 1;
+    bool framed = false;  // placed on the page (\phpg\pvpg)
+    long posx = 0, posy = 0, absw = 0, absh = 0;
+    std::string align = "ql";
     std::string text;  // UTF-8
 };
 
@@ -141,7 +145,7 @@ inline Document Read(const std::string& rtf, bool useUnicode = true) {
     d.tokens = Tokenize(rtf);
     struct State {
         std::string dest;  // "", "fonttbl", "colortbl", "info", "title", "shp", "sp", "sn", "sv", "skip"
-        Paragraph chars;   // character properties (font, size, bold ...)
+        Chars chars;
         int uc = 1;
     };
     std::vector<State> stack{State{}};
@@ -222,7 +226,7 @@ inline Document Read(const std::string& rtf, bool useUnicode = true) {
         // control words
         d.words.push_back(t.word);
         const std::string& w = t.word;
-        Paragraph& c = s.chars;
+        Chars& c = s.chars;
         if (w == "fonttbl" || w == "colortbl" || w == "info") s.dest = w;
         else if (w == "title") s.dest = "title";
         else if (w == "shp") s.dest = "shp";
@@ -245,7 +249,7 @@ inline Document Read(const std::string& rtf, bool useUnicode = true) {
         else if (w == "pard") {
             para = Paragraph{};
         } else if (w == "plain") {
-            c = Paragraph{};
+            c = Chars{};
         } else if (w == "pagebb") pendingPage = true;
         else if (w == "page") ++d.pages;
         else if (w == "phpg" || w == "pvpg") para.framed = true;
@@ -274,12 +278,7 @@ inline Document Read(const std::string& rtf, bool useUnicode = true) {
                 for (size_t f : framesWaiting) d.paragraphs[f].page = d.pages;
                 framesWaiting.clear();
             }
-            p.font = c.font;
-            p.fs = c.fs;
-            p.bold = c.bold;
-            p.italic = c.italic;
-            p.underline = c.underline;
-            p.color = c.color;
+            static_cast<Chars&>(p) = c;
             d.paragraphs.push_back(p);
             para.text.clear();
         }
