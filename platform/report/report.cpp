@@ -460,7 +460,179 @@ bool TRvRenderHTML::Render(const TRvNDRStream& s, const AnsiString& fileName, in
     return sys::AtomicWriteFile(fileName, out);
 }
 
-bool TRvRenderRTF::Render(const TRvNDRStream&, const AnsiString&, int, int) { return false; }
+// ---- RTF ----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kTwipsPerMm = 1440.0 / 25.4;
+constexpr double kEmuPerMm = 36000.0;
+
+long Twips(double mm) { return std::lround(mm * kTwipsPerMm); }
+
+// A CP1250 text as RTF: ASCII as it is (the three special characters escaped), every other
+// character as its Unicode value followed by its CP1250 byte for readers without Unicode.
+// Control characters other than the tab are left out.
+std::string RtfText(const AnsiString& text) {
+    const char16_t* table = sys::CodePageTable(sys::CodePage::Cp1250);
+    std::string out;
+    for (const char c : text.str()) {
+        const auto ch = static_cast<unsigned char>(c);
+        if (ch == '\\' || ch == '{' || ch == '}') {
+            out += '\\';
+            out += c;
+        } else if (ch == '\t') {
+            out += "\\tab ";
+        } else if (ch < 0x20 || ch == 0x7F) {
+            continue;
+        } else if (ch < 0x80) {
+            out += c;
+        } else {
+            char buf[24];
+            // \u takes a signed 16-bit value.
+            std::snprintf(buf, sizeof buf, "\\u%d\\'%02x", static_cast<int>(static_cast<int16_t>(table[ch])), ch);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+// The font and colour tables of the pages written: each font name and each colour once, in the
+// order first used. Colour index 0 is the reader's automatic colour; the class library's colours
+// start at 1.
+struct RtfTables {
+    std::vector<AnsiString> fonts;
+    std::vector<uint32_t> colors;
+    int Font(const AnsiString& name) {
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (sys::SameTextIC(fonts[i].view(), name.view())) return static_cast<int>(i);
+        fonts.push_back(name);
+        return static_cast<int>(fonts.size() - 1);
+    }
+    int Color(uint32_t bgr) {
+        for (size_t i = 0; i < colors.size(); ++i)
+            if (colors[i] == bgr) return static_cast<int>(i + 1);
+        colors.push_back(bgr);
+        return static_cast<int>(colors.size());
+    }
+};
+
+// A control word with its value: "\name<value>".
+std::string Cw(const char* name, long value) { return std::string("\\") + name + std::to_string(value); }
+
+// A drawing-shape property: "{\sp{\sn name}{\sv value}}".
+std::string ShapeProp(const char* name, long value) {
+    return std::string("{\\sp{\\sn ") + name + "}{\\sv " + std::to_string(value) + "}}";
+}
+
+std::string RtfColor(uint32_t bgr) {
+    return Cw("red", bgr & 0xFF) + Cw("green", (bgr >> 8) & 0xFF) + Cw("blue", (bgr >> 16) & 0xFF) + ";";
+}
+
+// A line, frame or fill as a drawing shape placed on the page. The shape's box runs from its
+// top-left to its bottom-right corner; a line that rises to the right is the box's other
+// diagonal (flipped). Fills lie behind the texts.
+std::string RtfShape(const TRvItem& it, int id) {
+    const double x1 = std::min(it.x, it.x + it.w), x2 = std::max(it.x, it.x + it.w);
+    const double y1 = std::min(it.y, it.y + it.h), y2 = std::max(it.y, it.y + it.h);
+    const bool fill = it.kind == TRvItem::kFill;
+    std::string out = "{\\shp{\\*\\shpinst";
+    out += Cw("shpleft", Twips(x1)) + Cw("shptop", Twips(y1)) + Cw("shpright", Twips(x2)) + Cw("shpbottom", Twips(y2));
+    out += "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0";
+    out += Cw("shpfblwtxt", fill ? 1 : 0) + Cw("shpz", id) + Cw("shplid", 1024 + id);
+    out += ShapeProp("shapeType", it.kind == TRvItem::kLine ? 20 : 1);
+    if (it.kind == TRvItem::kLine && (it.w < 0) != (it.h < 0)) out += ShapeProp("fFlipV", 1);
+    out += ShapeProp("fFilled", fill ? 1 : 0);
+    if (fill) {
+        out += ShapeProp("fillColor", static_cast<long>(it.color));
+        out += ShapeProp("fLine", 0);
+    } else {
+        out += ShapeProp("lineColor", static_cast<long>(it.color));
+        out += ShapeProp("lineWidth", std::lround(std::max(0.05, it.pen) * kEmuPerMm));
+    }
+    out += "}}";
+    return out;
+}
+
+// A text as a frame paragraph placed on the page: its box is the item's box, or the text's own
+// width at its anchor, widened so that a face with wider letters than ours does not wrap it; the
+// height is exact, so that the items below stay where they stand.
+std::string RtfTextFrame(const TRvNDRStream& s, const TRvItem& it, int page, RtfTables& tables) {
+    const AnsiString text = s.ItemText(it, page);
+    const double width = std::max(it.w, TRvCanvas::TextWidth(text, it.font)) * 1.15 + 2;
+    double anchor = it.x;  // the left edge, the centre or the right edge by the alignment
+    if (it.w > 0 && it.align == raRight) anchor = it.x + it.w;
+    if (it.w > 0 && it.align == raCenter) anchor = it.x + it.w / 2;
+    double left = anchor;
+    if (it.align == raRight) left = anchor - width;
+    if (it.align == raCenter) left = anchor - width / 2;
+    left = std::max(0.0, left);
+    std::string out = "\\pard\\plain\\phpg\\pvpg";
+    out += Cw("posx", Twips(left)) + Cw("posy", Twips(std::max(0.0, it.y)));
+    out += Cw("absw", std::max(1L, Twips(width))) + Cw("absh", -std::max(1L, Twips(TRvCanvas::LineHeight(it.font))));
+    out += "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0";
+    out += it.align == raRight ? "\\qr" : it.align == raCenter ? "\\qc" : "\\ql";
+    out += "\\sb0\\sa0\\sl0";
+    out += Cw("f", tables.Font(it.font.name)) + Cw("fs", std::max(2L, std::lround(it.font.size * 2)));
+    if (it.font.bold) out += "\\b";
+    if (it.font.italic) out += "\\i";
+    if (it.font.underline) out += "\\ul";
+    if (it.font.color != 0) out += Cw("cf", tables.Color(it.font.color));
+    out += ' ';
+    out += RtfText(text);
+    out += "\\par\n";
+    return out;
+}
+
+}  // namespace
+
+bool TRvRenderRTF::Render(const TRvNDRStream& s, const AnsiString& fileName, int from, int to) {
+    const auto [first, last] = PageRange(s, from, to);
+    if (fileName.IsEmpty() || first > last) return false;
+    RtfTables tables;
+    tables.Font("Arial");
+    // The body: per page its texts as frames, then the paragraph they are anchored to, which
+    // holds the page's lines and boxes and starts the page (the paragraph's page break before).
+    std::string body;
+    int shapeId = 0;
+    for (int page = first; page <= last; ++page) {
+        std::string shapes;
+        for (const TRvItem& it : s.pages[static_cast<size_t>(page - 1)].items) {
+            if (it.kind == TRvItem::kText) body += RtfTextFrame(s, it, page, tables);
+            else shapes += RtfShape(it, ++shapeId);
+        }
+        body += "\\pard\\plain";
+        if (page > first) body += "\\pagebb";
+        body += "\\sb0\\sa0\\sl-20\\slmult0\\fs2 ";
+        body += shapes;
+        body += "\\par\n";
+    }
+    const bool landscape = s.pageWidth > s.pageHeight;
+    std::string out = "{\\rtf1\\ansi\\ansicpg1250\\uc1\\deff0\\deflang1038\n{\\fonttbl";
+    for (size_t i = 0; i < tables.fonts.size(); ++i) {
+        out += '{';
+        out += Cw("f", static_cast<long>(i));
+        out += "\\fnil\\fcharset238 ";
+        out += RtfText(tables.fonts[i]);
+        out += ";}";
+    }
+    out += "}\n{\\colortbl;";
+    for (uint32_t c : tables.colors) out += RtfColor(c);
+    out += "}\n{\\info{\\title ";
+    out += RtfText(DocumentTitle.IsEmpty() ? s.title : DocumentTitle);
+    out += "}}\n";
+    out += Cw("paperw", Twips(s.pageWidth));
+    out += Cw("paperh", Twips(s.pageHeight));
+    out += "\\margl360\\margr360\\margt360\\margb360";
+    if (landscape) out += "\\landscape";
+    out += "\\viewkind1\n\\sectd";
+    out += Cw("pgwsxn", Twips(s.pageWidth));
+    out += Cw("pghsxn", Twips(s.pageHeight));
+    if (landscape) out += "\\lndscpsxn";
+    out += '\n';
+    out += body;
+    out += "}\n";
+    return sys::AtomicWriteFile(fileName, out);
+}
 
 // ---- printer ------------------------------------------------------------------------------------
 

@@ -2,8 +2,7 @@
 // draws its pages onto a report canvas; the engine that runs a report in phases (status, page
 // generation, preview, printer or file output) with the events a form hooks; the rendered page
 // stream; and its renderers: the preview inside a scroll area (zoom, pages, shadow), the printer
-// (QPrinter), PDF (QPdfWriter), plain text and HTML. RTF has no renderer here: the RTF renderer
-// reports that it cannot write.
+// (QPrinter), PDF (QPdfWriter), plain text, RTF and HTML.
 //
 // Page geometry is in millimetres, y downwards from the top-left corner of the paper. Texts are
 // CP1250 AnsiStrings like everywhere in the program; the renderers convert at the edge.
@@ -187,7 +186,10 @@ public:
     bool Render(const TRvNDRStream& stream, const AnsiString& fileName, int from = 0, int to = 0) override;
 };
 
-// RTF: no writer of formatted text files exists here; Render writes nothing and returns false.
+// RTF 1.x for word processors (CP1250, \ansicpg1250): each page of the paper size, its texts as
+// frame paragraphs placed where they stand with their fonts, sizes, styles, colours and
+// alignment; its lines, frames and fills as drawing shapes placed on the page. Letters above ASCII
+// are written as Unicode values with the CP1250 byte after them for readers without Unicode.
 class TRvRenderRTF : public TRvRenderer {
 public:
     bool Render(const TRvNDRStream& stream, const AnsiString& fileName, int from = 0, int to = 0) override;

@@ -294,10 +294,11 @@ bool DbFormReport::printReport(int from, int to, int zoom, int orientation, int 
             const int index = -11 - kind;
             TRvRenderer* renderer = nullptr;
             if (kind == -11) renderer = &pdf_;
+            else if (kind == -12) renderer = &rtf_;
             else if (kind == -13) renderer = &text_;
             else if (kind == -16) renderer = &html_;
-            // RTF, the spreadsheet, XML and character kinds have no writer here: refused before
-            // a file name is asked for.
+            // The spreadsheet, XML and character kinds have no writer here: refused before a file
+            // name is asked for.
             AnsiString file = renderer ? form_->exportFileName : AnsiString();
             const bool asked = renderer && file.IsEmpty();
             // However the export ends (a failed or aborted run included), the engine goes back to

@@ -1,8 +1,8 @@
 // The report of a data form: the form renders its report into a preview inside the form, turns
-// and zooms its pages, prints page ranges from the rendered pages, exports them to PDF, text and
-// HTML files (RTF has no writer here: such an export fails), and keeps the main window's page and
-// zoom display current through the form's action set-up. A form with a report holds one and
-// sends its print, navigation and zoom slots to it.
+// and zooms its pages, prints page ranges from the rendered pages, exports them to PDF, RTF, text
+// and HTML files, and keeps the main window's page and zoom display current through the form's
+// action set-up. A form with a report holds one and sends its print, navigation and zoom slots
+// to it.
 #pragma once
 #include <memory>
 

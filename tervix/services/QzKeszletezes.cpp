@@ -12,6 +12,7 @@
 #include "platform/sys/literal.h"
 #include "platform/sys/rounding.h"
 #include "tervix/db/datasets/anyag/anyagbizcds.h"
+#include "tervix/db/datasets/anyag/raktarcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/opguard.h"
@@ -179,6 +180,19 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
             w = t.raktarkod;
             break;
         }
+    // A foreign-currency pad prices its invoices in the currency; the stock counts in forints, so
+    // the selling prices are the unit prices at the invoice's rate, rounded to the warehouse's
+    // price decimals as its stock prices are.
+    const bool devizas = (pad.record()->azonnalnyomtat & 1) != 0;
+    int arTizedesek = 2;
+    if (devizas && w != 0 && w == p.celRaktar) {
+        LocalCds<TDBWRaktarCDS> raktarak;
+        CDSRecStore<raktar_rec, dbrec::anyag::RAKTAR> raktarStore(raktarak.get());
+        if (anyag_->ReadRaktarak(raktarStore, true) != 0) return 1;
+        if (raktarak->FindKey({Variant(w)})) arTizedesek = raktarak->nyilvartizedes->AsInteger();
+    }
+    const double arfolyam = inv.arfolyam;
+    auto eladasiar = [&](double kialar) { return devizas ? sys::RoundMoney(kialar * arfolyam, arTizedesek) : kialar; };
     int result = 0;
     int sorszam = 0;
     std::map<std::string, double> nyilvar;  // book price by item code, read once
@@ -208,7 +222,7 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
         l->cikkszam->SetAsString(code.c_str());
         l->mozgas->SetAsFloat(t.mennyiseg);
         l->mozgasiar->SetAsFloat(it->second);
-        l->eladasiar->SetAsFloat(t.kialar);
+        l->eladasiar->SetAsFloat(eladasiar(t.kialar));
         if (kontir.rows.size() == 1) {
             const szlaanyagkontir_rec& r = kontir.rows.front();
             if (!Empty(r.arugyujto1)) l->gyujtokod1->SetAsString(MemberText(r.arugyujto1).c_str());

@@ -18,7 +18,12 @@ bool CDSRecStoreBase::receive(const void* record, int partKey) {
             started = true;
         }
         bool accepted = !preFilter || preFilter->accept(record, partKey);
-        if (accepted) dataSet_->writeRecord(record, partKey ? partKey : recordType_);
+        if (accepted && !dataSet_->writeRecord(record, partKey ? partKey : recordType_)) {
+            // A part the dataset does not know is no part of its rows: nothing was written, a row
+            // begun for it alone is dropped, and the walk goes on.
+            if (started) dataSet_->Cancel();
+            return true;
+        }
         if (accepted && postFilter) accepted = postFilter->accept(record, partKey);
         if (started) {
             if (accepted) {

@@ -20,6 +20,9 @@ public:
     // current row instead of appending one.
     CDSRecStoreBase(TRecCDS* dataSet, int rowLimit, int recordType, int recordSize);
 
+    // Writes the record into the row (a new row unless the caller began one) as the dataset's
+    // part of that key (0: the store's record type). A part the dataset does not know writes
+    // nothing and posts no row; the answer is true, so the walk goes on.
     bool receive(const void* record, int partKey) override;
     void startRow() override;
     bool finishRow(int status) override;

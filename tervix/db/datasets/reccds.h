@@ -35,7 +35,8 @@ public:
     explicit TRecCDS(TComponent* owner);
     ~TRecCDS() override;
 
-    static constexpr int partKey(int recordType, int moduleIndex) { return moduleIndex * 100000 + recordType; }
+    static constexpr int kModuleFactor = 100000;
+    static constexpr int partKey(int recordType, int moduleIndex) { return moduleIndex * kModuleFactor + recordType; }
 
     // Appends a part {module * 100000 + record type, no descriptors} and returns its vector.
     FieldDescriptors* addRecordPart(int recordType, int moduleIndex);
@@ -88,7 +89,11 @@ public:
     explicit TStructCDS(TComponent* owner, int recordType = RecordTypeValue)
         : TRecCDS(owner), recordType_(recordType) {}
 
-    bool writeRecord(const void* record, int) override {
+    // Copies a record of the dataset's own part: key 0, or the dataset's record type, also as a
+    // module's part key (module * 100000 + record type). Any other key names no part of this
+    // dataset: nothing is written (false). A dataset of record type 0 takes every key.
+    bool writeRecord(const void* record, int partKey) override {
+        if (!ownPart(partKey)) return false;
         recordToFields(static_cast<const Rec*>(record));
         return true;
     }
@@ -103,6 +108,9 @@ public:
 
     int recordType() const { return recordType_; }
     const FieldDescriptors& descriptors() const { return descriptors_; }
+    bool ownPart(int partKey) const {
+        return partKey == 0 || recordType_ == 0 || partKey % kModuleFactor == recordType_;
+    }
 
 protected:
     using TRecCDS::addField;

@@ -211,14 +211,17 @@ TEST_F(DbFormReportTest, PrintedPagesAndExportsTurnIntoPictures) {
     ASSERT_TRUE(form->printRec(1, 2, 0, 0, -11, 1));
     EXPECT_TRUE(sys::FileExists(chosen + ".pdf"));
     EXPECT_TRUE(form->exportFileName.IsEmpty());
-    // Text and HTML from the rendered pages; RTF and the spreadsheet kind have no writer here.
+    // Text, HTML and RTF from the rendered pages; the spreadsheet kind has no writer here.
     form->exportFileName = sys::JoinPath(dir, "partnerek.txt");
     EXPECT_TRUE(form->printRec(0, 0, 0, 0, -13, 1));
     form->exportFileName = sys::JoinPath(dir, "partnerek.html");
     EXPECT_TRUE(form->printRec(0, 0, 0, 0, -16, 1));
     form->exportFileName = sys::JoinPath(dir, "partnerek.rtf");
-    EXPECT_FALSE(form->printRec(0, 0, 0, 0, -12, 1));
-    EXPECT_FALSE(sys::FileExists(form->exportFileName));
+    EXPECT_TRUE(form->printRec(0, 0, 0, 0, -12, 1));
+    std::string rtf;
+    ASSERT_TRUE(sys::ReadFileBytes(form->exportFileName, rtf));
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(rtf.find("P00001"), std::string::npos);
     form->exportFileName = sys::JoinPath(dir, "partnerek.xls");
     EXPECT_FALSE(form->printRec(0, 0, 0, 0, -14, 1));
     EXPECT_FALSE(sys::FileExists(form->exportFileName));

@@ -71,7 +71,7 @@ TEST_F(EndToEnd, IssuePrintCancelAndAFailedRun) {
     // cancel it: the cancelling invoice is filled, stored and printed
     Editing e({1, 1, 0}, {1, 1, s});
     {
-        CDSRecStore<szamlaallomany_rec, SZAMLAALLOMANY> ps(e.tombok.get());
+        SzamlaallomanyCDSStore ps(e.tombok.get());
         ASSERT_EQ(szsvc->ReadSzamlaallomanyok(ps, 0, true), 0);
     }
     ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kStorno, e.p), 0);

@@ -109,6 +109,72 @@ TEST_F(KeszletezesTest, SaleBuildTakesOnlyLinesOfTheTargetWarehouse) {
     EXPECT_EQ(build(QzKeszletezes::kSzamlabol, 1, t)->result, QzKeszletezes::kNincsTetel);
 }
 
+// A sale built from an invoice and posted: the selling prices of an invoice of a foreign-currency
+// pad are its unit prices at the invoice's rate, in forints, rounded to the warehouse's price
+// decimals; a forint invoice keeps its prices, whatever second-currency rate it carries.
+struct SaleCase {
+    const char* name;
+    bool foreignPad;
+    int32_t decimals;  // the warehouse's price decimals
+    double priceA, priceB;
+};
+
+void PrintTo(const SaleCase& c, std::ostream* os) { *os << c.name; }
+
+class SaleCurrencyTest : public KeszletezesTest, public ::testing::WithParamInterface<SaleCase> {};
+
+TEST_P(SaleCurrencyTest, SellingPricesAreForints) {
+    const SaleCase& c = GetParam();
+    raktar_rec w{};
+    const int32_t kod = 1;
+    ASSERT_TRUE(session.beginTrans("decimals"));
+    ASSERT_EQ(anyag->findRead(dbrec::anyag::K_RAKTAR_RAKTARKOD, &kod, &w), 0);
+    w.rogzitesido = c.decimals;
+    ASSERT_EQ(anyag->recWrite(&w), 0);
+    ASSERT_TRUE(session.commitTrans());
+    szamlaallomany_rec pad = Pad(1, 2, {.szamlajel = "E", .tombtipus = c.foreignPad ? 3 : 2});
+    if (c.foreignPad) std::memcpy(&pad.modositasido, "EUR", 4);
+    pad.raktarkod = 1;
+    put(szamla, SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{pad});
+    Invoice inv;
+    szamlafej_rec h = szamlatest::Header(1, 2);
+    SVC_TEXT(h, vevokod, "V1");
+    SVC_TEXT(h, mnbkod, "EUR");
+    h.arfolyam = 401.237;
+    inv.add(h, {WLine("A", 2, 96.63), WLine("B", 1, 0.015)});
+    int32_t serial = -1;
+    ASSERT_EQ(inv.insert(*szsvc, serial), 0);
+
+    LocalCds<TDBWAnyagfejCDS> fej;
+    LocalCds<TDBWAnyaglabCDS> tetelek;
+    KeszletezesParams p;
+    p.Init();
+    p.celRaktar = 1;
+    p.szamla = SzamlaKulcs{1, 2, serial};
+    p.fej = fej.get();
+    p.tetelek = tetelek.get();
+    ASSERT_EQ(qk->KeszitKonyveles(QzKeszletezes::kSzamlabol, p), 0);
+    tetelek->First();
+    EXPECT_DOUBLE_EQ(tetelek->eladasiar->AsFloat(), c.priceA);
+    tetelek->Next();
+    EXPECT_DOUBLE_EQ(tetelek->eladasiar->AsFloat(), c.priceB);
+
+    CDSRecStore<anyagfej_rec, dbrec::anyag::ANYAGFEJ> hs(fej.get());
+    CDSRecStore<anyaglab_rec, dbrec::anyag::ANYAGLAB> ls(tetelek.get());
+    AnyagfejKulcs k;
+    ASSERT_EQ(qk->InsertRaktariKonyveles(hs, ls, k, nullptr, 1, true), 0);
+    raktartorzs_rec stock{};
+    TypedSingleRecStore<raktartorzs_rec, dbrec::anyag::RAKTARTORZS> one(&stock);
+    ASSERT_EQ(svc->ReadRaktartorzs("A", 1, &one, nullptr, true), 0);
+    EXPECT_NEAR(stock.eladasiertek, 2 * c.priceA, 0.005) << "the stock record's selling value";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sales, SaleCurrencyTest,
+                         ::testing::Values(SaleCase{"ForeignPad", true, 2, 38771.53, 6.02},
+                                           SaleCase{"ForeignPadWholeForints", true, 0, 38772, 6},
+                                           SaleCase{"ForintPadWithASecondCurrencyRate", false, 2, 96.63, 0.015}),
+                         [](const ::testing::TestParamInfo<SaleCase>& info) { return std::string(info.param.name); });
+
 TEST_F(KeszletezesTest, BuildResults) {
     const int32_t s = issue({WLine("A", 1)});
     ASSERT_EQ(szsvc->WriteAnyagkontir(SzamlaKulcs{1, 1, s}, 1, 5, true, true), 0);

@@ -189,7 +189,7 @@ protected:
         QzTest::TearDown();
     }
     void loadPads(Editing& e) {
-        CDSRecStore<szamlaallomany_rec, SZAMLAALLOMANY> store(e.tombok.get());
+        SzamlaallomanyCDSStore store(e.tombok.get());
         ASSERT_EQ(szsvc->ReadSzamlaallomanyok(store, 0, true), 0);
     }
     // Parameters 6/11 and 6/12: forint and foreign amounts at 2 decimals.

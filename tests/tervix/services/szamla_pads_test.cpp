@@ -2,9 +2,14 @@
 // accounts, creating, changing and deleting pads, notes, the seller block, the year's count
 // and the invoice languages.
 #include <fstream>
+#include <tuple>
 
 #include "szamlatest.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/datasets/szamla/szamlafejcds.h"
+#include "tervix/db/datasets/szamla/szamlatetelcds.h"
+#include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/services/QzSzamlazas.h"
 #include "tervix/db/records/biltosys.h"
 #include "tests/packedvalue.h"
 
@@ -153,6 +158,70 @@ TEST_F(SzamlaPads, ThePadDatasetShowsEachPadWithItsAccount) {
     EXPECT_EQ(pads.idoszak->AsString(), AnsiString("2026"));
     ASSERT_TRUE(pads.FindKey({Variant(1), Variant(2)}));
     EXPECT_EQ(pads.bankszamla->AsString(), AnsiString("11773016-01234567"));
+}
+
+// The pad list read into a plain pad store, as the invoice editing reads it: the address part
+// that comes with a pad is not the pad's, so every pad keeps its own key and settings (only its
+// bank account is left out), and an invoice of a foreign-currency pad is computed with the
+// pad's decimals and currency.
+TEST_F(SzamlaPads, ThePadListInAPlainStoreKeepsEveryPadWhole) {
+    szamlaallomany_rec euro = Pad(1, 2, {.szamlajel = "E", .tombtipus = 3});
+    std::memcpy(&euro.modositasido, "EUR", 4);
+    putPads({Pad(1, 1), euro, Pad(1, 3, {.szamlajel = "K"})});
+    std::vector<szamlacim_rec> accounts;
+    for (int kod : {1, 2}) {
+        szamlacim_rec a{};
+        a.allomanyjelleg = 1;
+        a.allomanykod = kod;
+        std::memset(a.nev1, '9', sizeof a.nev1 - 1);  // a long account: every byte of the name set
+        std::memset(a.nev2, 0x7F, sizeof a.nev2 - 1);
+        accounts.push_back(a);
+    }
+    put(szamla, SZAMLACIM, accounts);
+
+    TDBWSzamlaallomanyCDS plain(nullptr), full(nullptr);
+    plain.CreateDataSet();
+    full.CreateDataSet();
+    CDSRecStore<szamlaallomany_rec, SZAMLAALLOMANY> plainStore(&plain);
+    SzamlaallomanyCDSStore fullStore(&full);
+    ASSERT_EQ(svc->ReadSzamlaallomanyok(plainStore, 1, true), 0);
+    ASSERT_EQ(svc->ReadSzamlaallomanyok(fullStore, 1, true), 0);
+    ASSERT_EQ(plain.RecordCount(), 3);
+    ASSERT_EQ(full.RecordCount(), 3);
+    for (int kod : {1, 2, 3}) {
+        SCOPED_TRACE(kod);
+        ASSERT_TRUE(plain.FindKey({Variant(1), Variant(kod)}));
+        ASSERT_TRUE(full.FindKey({Variant(1), Variant(kod)}));
+        for (int i = 0; i < plain.FieldCount(); ++i) {
+            TField* f = plain.Fields(i);
+            if (f == plain.bankszamla) continue;
+            EXPECT_EQ(f->AsString(), full.Fields(i)->AsString()) << f->FieldName.c_str();
+        }
+        EXPECT_TRUE(plain.bankszamla->IsNull());
+    }
+
+    SzamlatombKerekites rounding(&plain);
+    LoadSzamlatombFlags(rounding, 1, 2);
+    EXPECT_EQ(std::tuple(rounding.adoalap, rounding.afa, rounding.vegosszeg), std::tuple(2, 2, 2));
+    SzamlatombDeviza currency(&plain, nullptr);
+    LoadSzamlatombDeviza(currency, 1, 2);
+    EXPECT_TRUE(currency.devizas);
+    EXPECT_EQ(currency.devizanem, AnsiString("EUR"));
+    LocalCds<TDBWSzamlafejCDS> fej;
+    LocalCds<TDBWSzamlatetelCDS> tetelek;
+    fej->Append();
+    fej->arfolyam->SetAsFloat(400);
+    fej->Post();
+    tetelek->Append();
+    tetelek->tetelsorszam->SetAsInteger(1);
+    tetelek->mennyiseg->SetAsFloat(1);
+    tetelek->kialar->SetAsFloat(96.63);
+    tetelek->afakulcs->SetAsFloat(27);
+    tetelek->Post();
+    QzSzamlazas::SzamlaSzamitas(fej.get(), tetelek.get(), rounding, currency);
+    EXPECT_DOUBLE_EQ(fej->nettoertek->AsFloat(), 96.63);
+    EXPECT_DOUBLE_EQ(fej->afaertek->AsFloat(), 26.09);
+    EXPECT_DOUBLE_EQ(fej->devafaertek->AsFloat(), 10436);  // the VAT in forints
 }
 
 TEST_F(SzamlaPads, CreateChangeAndDelete) {

@@ -133,6 +133,70 @@ TEST_F(DatasetStoreTest, ARowTheCallerBeganIsNeitherPostedNorCancelled) {
     EXPECT_EQ(Codes(ds), (std::vector<int>{9}));
 }
 
+// A record handed to a dataset store with a part key: the dataset's own part (key 0, its record
+// type, its record type of a module) is written; a part the dataset does not know writes
+// nothing, leaves no row behind and lets the walk go on.
+namespace {
+
+struct PartCase {
+    const char* name;
+    int partKey;
+    bool callerBeganRow;
+    std::vector<int> codes;  // the rows afterwards
+    int postAsked;           // how often the post-filter was asked about the record
+};
+
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
+
+class DatasetStorePartTest : public ::testing::TestWithParam<PartCase> {
+protected:
+    void SetUp() override { ds.CreateDataSet(); }
+    TAfatipusCDS ds{nullptr};
+};
+
+}  // namespace
+
+TEST_P(DatasetStorePartTest, OnlyTheDatasetsOwnPartIsWritten) {
+    const PartCase& c = GetParam();
+    CodeFilter post(1000);
+    AfatipusStore store(&ds);
+    store.postFilter = &post;
+    afatipus_rec own = Vat(1, "saját"_cp), other = Vat(77, "idegen"_cp);
+    if (c.callerBeganRow) {
+        store.startRow();
+        ASSERT_TRUE(store.receive(&own, 0));
+    }
+    EXPECT_TRUE(store.receive(&other, c.partKey)) << "the walk goes on";
+    if (c.callerBeganRow) {
+        EXPECT_TRUE(store.finishRow(1));
+    }
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Codes(ds), c.codes);
+    EXPECT_EQ(store.rowsTaken(), static_cast<int>(c.codes.size()));
+    EXPECT_EQ(post.asked, c.postAsked + (c.callerBeganRow ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, DatasetStorePartTest,
+    ::testing::Values(PartCase{"OwnRecord", 0, false, {77}, 1}, PartCase{"OwnRecordType", 10008, false, {77}, 1},
+                      PartCase{"OwnRecordTypeOfAModule", TRecCDS::partKey(10008, 6), false, {77}, 1},
+                      PartCase{"UnknownPartAlone", 10029, false, {}, 0},
+                      PartCase{"UnknownPartInARowBegun", 10029, true, {1}, 0},
+                      PartCase{"OwnPartInARowBegun", 10008, true, {77}, 1}),
+    [](const ::testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
+
+TEST(DatasetStorePart, TheStructDatasetRefusesAnUnknownPart) {
+    TAfatipusCDS ds(nullptr);
+    ds.CreateDataSet();
+    ds.Append();
+    afatipus_rec own = Vat(3, "három"_cp), other = Vat(4, "négy"_cp);
+    EXPECT_TRUE(ds.writeRecord(&own, 0));
+    EXPECT_FALSE(ds.writeRecord(&other, 10029)) << "no part with this key";
+    EXPECT_EQ(ds.FieldByName("afatipuskod")->AsInteger(), 3);
+    EXPECT_EQ(ds.FieldByName("afatipusnev")->AsString(), "három"_a);
+    ds.Cancel();
+}
+
 TEST_F(DatasetStoreTest, SourceOfRowsForTheWriters) {
     AfatipusStore store(&ds);
     afatipus_rec rec;
