@@ -13,6 +13,7 @@
 #include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/services/easyparam.h"
 #include "tervix/framework/startparams.h"
+#include "tervix/modules/felugyelet/felugyeletmodule.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ int run(int argc, char** argv) {
         Print("Indítási probléma: az adatmappa nem használható: "_a + data);
         return 1;
     }
+    // The GUI modules built on the form framework, before the core is configured.
+    RegisterFelugyeletModule();
     return RunProgram(CommandLineText(programPath, argc, argv));
 }
 

@@ -1,0 +1,92 @@
+#include "tervix/modules/felugyelet/felugyeletwindows.h"
+
+#include "platform/sys/ansistring.h"
+#include "platform/vcl/forms.h"
+#include "tervix/framework/services/msgsink.h"
+#include "tervix/framework/services/uimodel.h"
+#include "tervix/modules/felugyelet/felhasznaloform.h"
+#include "tervix/modules/felugyelet/felugyeletmodule.h"
+#include "tervix/modules/felugyelet/jelszoform.h"
+
+namespace {
+
+bool NotYet(FelugyeletGuiFront& front) {
+    if (MessageboxMachine* boxes = front.Module() ? front.Module()->MessageBoxes() : nullptr) boxes->notImplementedMsg("");
+    return true;
+}
+
+// Shows the living window and brings it to the front, or makes one (through `make`), maximised
+// and shown. A window that throws while it is made or shown is deleted: null. `created` tells
+// whether the window is new.
+template <class Form, class Make>
+Form* ShowSingleForm(Form*& global, Make make, bool& created) {
+    created = false;
+    if (global) {
+        global->Show();
+        global->BringToFront();
+        Application->ProcessMessages();
+        return global;
+    }
+    Form* form = nullptr;
+    try {
+        form = make();
+        global = form;
+        form->SetWindowState(wsMaximized);
+        form->Show();
+        Application->ProcessMessages();
+    } catch (...) {
+        delete form;
+        global = nullptr;
+        return nullptr;
+    }
+    created = global != nullptr;
+    return global;
+}
+
+// The request a window applies: the caller's, or modify.
+DKYOperationParam* RequestOrModify(DKYOperationParam* request, DKYOperationParam& fresh) {
+    if (request) return request;
+    fresh.reset();
+    fresh.mode = 8;
+    return &fresh;
+}
+
+}  // namespace
+
+bool OpenCegForm(FelugyeletGuiFront& front, DKYOperationParam*) { return NotYet(front); }
+
+bool OpenFelhasznaloForm(FelugyeletGuiFront& front, DKYOperationParam* request) {
+    bool created = false;
+    TFelhasznaloForm* form = ShowSingleForm(
+        FelhasznaloForm, [&] { return new TFelhasznaloForm(front.Owner(), front.Module()); }, created);
+    if (!form) return true;
+    DKYOperationParam fresh;
+    form->runRequest(RequestOrModify(request, fresh));
+    return true;
+}
+
+int RunJelszoForm(FelugyeletGuiFront& front, bool initial) {
+    if (JelszoForm) {
+        JelszoForm->BringToFront();
+        return mrNone;
+    }
+    int result = mrCancel;
+    try {
+        JelszoForm = new TJelszoForm(front.Owner(), front.Module(), initial);
+        result = JelszoForm->ShowModal();
+    } catch (...) {
+        result = mrCancel;
+    }
+    delete JelszoForm;
+    JelszoForm = nullptr;
+    return result;
+}
+bool OpenRendszerKarbantartForm(FelugyeletGuiFront& front) { return NotYet(front); }
+
+void CloseFelugyeletWindows() { delete FelhasznaloForm; }
+
+NavigatorVisitor* NewFelugyeletVisitor(FelugyeletGuiModule*, const AnsiString& caption) {
+    auto* v = new NavigatorVisitor(nullptr);
+    v->caption = caption;
+    return v;
+}
