@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kPostalCodeModule = 17;
+
 // The default rows of the system parameter group 0: the printer settings and the control codes
 // of the character printers.
 const ParamDefault kSystemDefaults[] = {
@@ -39,6 +41,8 @@ bool TFelugyeletDMod::Attach(ModuleManager* connection) {
     if (session_) {
         if (session_->openModuleDb(0, 0)) {
             systemOpened_ = true;
+            // the postal codes, which the address fields of the windows look up
+            postalOpened_ = session_->openModuleDb(kPostalCodeModule, 0) != nullptr;
             biltosys_ = std::make_unique<DBWBiltosys>(session_);
         }
         if (session_->openModuleDb(1, modCeg_[1])) {
@@ -68,13 +72,14 @@ void TFelugyeletDMod::writeDefaultParams() {
 void TFelugyeletDMod::Release() {
     if (session_) {
         biltosys_.reset();
+        if (postalOpened_) session_->releaseModuleDb(kPostalCodeModule, 0);
         if (systemOpened_) session_->releaseModuleDb(0, 0);
         param_.reset();
         if (paramOpened_) session_->releaseModuleDb(1, modCeg_[1]);
     }
     biltosys_.reset();
     param_.reset();
-    systemOpened_ = paramOpened_ = false;
+    systemOpened_ = paramOpened_ = postalOpened_ = false;
     modCeg_[1] = 0;
     felugyelet_.reset();
     session_ = nullptr;

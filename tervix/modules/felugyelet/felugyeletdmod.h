@@ -45,6 +45,7 @@ private:
     int modCeg_[kModuleCount] = {};
     bool systemOpened_ = false;
     bool paramOpened_ = false;
+    bool postalOpened_ = false;
     std::unique_ptr<DBWBiltosys> biltosys_;
     std::unique_ptr<DBWParam> param_;
     std::unique_ptr<QzFelugyelet> felugyelet_;

@@ -4,16 +4,13 @@
 #include "platform/vcl/forms.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/framework/services/uimodel.h"
+#include "tervix/modules/felugyelet/cegform.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "tervix/modules/felugyelet/jelszoform.h"
+#include "tervix/modules/felugyelet/rendszerkarbantartform.h"
 
 namespace {
-
-bool NotYet(FelugyeletGuiFront& front) {
-    if (MessageboxMachine* boxes = front.Module() ? front.Module()->MessageBoxes() : nullptr) boxes->notImplementedMsg("");
-    return true;
-}
 
 // Shows the living window and brings it to the front, or makes one (through `make`), maximised
 // and shown. A window that throws while it is made or shown is deleted: null. `created` tells
@@ -53,7 +50,14 @@ DKYOperationParam* RequestOrModify(DKYOperationParam* request, DKYOperationParam
 
 }  // namespace
 
-bool OpenCegForm(FelugyeletGuiFront& front, DKYOperationParam*) { return NotYet(front); }
+bool OpenCegForm(FelugyeletGuiFront& front, DKYOperationParam* request) {
+    bool created = false;
+    TCegForm* form = ShowSingleForm(CegForm, [&] { return new TCegForm(front.Owner(), front.Module()); }, created);
+    if (!form) return true;
+    DKYOperationParam fresh;
+    form->ApplyRequest(RequestOrModify(request, fresh));
+    return true;
+}
 
 bool OpenFelhasznaloForm(FelugyeletGuiFront& front, DKYOperationParam* request) {
     bool created = false;
@@ -81,9 +85,20 @@ int RunJelszoForm(FelugyeletGuiFront& front, bool initial) {
     JelszoForm = nullptr;
     return result;
 }
-bool OpenRendszerKarbantartForm(FelugyeletGuiFront& front) { return NotYet(front); }
+bool OpenRendszerKarbantartForm(FelugyeletGuiFront& front) {
+    bool created = false;
+    TRendszerKarbantartForm* form = ShowSingleForm(
+        RendszerKarbantartForm, [&] { return new TRendszerKarbantartForm(front.Owner(), front.Module()); }, created);
+    // The frames run once, when the window is made.
+    if (form && created) form->runFrames();
+    return true;
+}
 
-void CloseFelugyeletWindows() { delete FelhasznaloForm; }
+void CloseFelugyeletWindows() {
+    delete FelhasznaloForm;
+    delete CegForm;
+    delete RendszerKarbantartForm;
+}
 
 NavigatorVisitor* NewFelugyeletVisitor(FelugyeletGuiModule*, const AnsiString& caption) {
     auto* v = new NavigatorVisitor(nullptr);

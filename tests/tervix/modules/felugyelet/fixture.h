@@ -147,11 +147,12 @@ protected:
         ASSERT_TRUE(session->loadCatalogue());
     }
     // The feature switches of this program, with "Jogosultsagok" (2) as asked.
-    void SetSwitches(bool rightsOn, int off = -1) {
+    void SetSwitches(bool rightsOn, int off = -1, int on = -1) {
         NimbrelComplexity s;
         FillFeatureSwitchesForVariant(s, 6);
         s.GetSwitch(2) = rightsOn ? 1 : 0;
         if (off >= 0) s.GetSwitch(off) = 0;
+        if (on >= 0) s.GetSwitch(on) = 1;
         s.WriteTo(context.generalParams);
     }
     FelugyeletGuiModule& Start() {

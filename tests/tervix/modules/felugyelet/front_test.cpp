@@ -11,7 +11,9 @@
 #include "tervix/db/records/param.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/framework/services/dynamodule.h"
+#include "tervix/modules/felugyelet/cegform.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
+#include "tervix/modules/felugyelet/rendszerkarbantartform.h"
 #include "tervix/modules/felugyelet/felugyeletmsg.h"
 #include "tervix/modules/felugyelet/jelszoform.h"
 #include "tervix/services/DBWParam.h"
@@ -38,7 +40,7 @@ FrontOutcome Expected(const FrontCase& c) {
     switch (c.index) {
         case 0:
             if (!right8) return {"accessDenied", "", true};
-            return {c.select ? "" : "notImplemented", "", true};
+            return {"", c.select ? "" : "company", true};
         case 2:
             if (!right8 || !admin) return {"accessDenied", "", true};
             return {"", c.select ? "" : "users", true};
@@ -51,7 +53,7 @@ FrontOutcome Expected(const FrontCase& c) {
         case 15: case 16: return {admin ? "notImplemented" : "accessDenied", "", true};
         case 17:
             if (!right8) return {"accessDenied", "", true};
-            return {c.select ? "" : "notImplemented", "", true};
+            return {"", c.select ? "" : "maintenance", true};
         case 1: case 9: case 12: case 13: case 14: case 18: return {"", "", true};
         case 24: return {"", "", true};
         default: return {"", "", false};
@@ -71,6 +73,11 @@ std::string IndexName(const ::testing::TestParamInfo<int>& info) {
 
 // One row per function index; each row runs the index with and without a select request, for
 // the levels 1, 15 and 63, with the rights switch on and off.
+void SaveScreenshotAfterRun(TRendszerKarbantartForm* form) {
+    form->runFrames();
+    SaveScreenshot(form->WindowWidget(), "supervision_maintenance");
+}
+
 class FrontTable : public FelugyeletFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FrontTable, OpensShowsOrRefuses) {
@@ -99,7 +106,11 @@ TEST_P(FrontTable, OpensShowsOrRefuses) {
                 EXPECT_EQ(Front().CallFunc(c.index, argument), want.called);
                 QApplication::processEvents();
                 if (FelhasznaloForm) window = "users";
+                if (CegForm) window = "company";
+                if (RendszerKarbantartForm) window = "maintenance";
                 delete FelhasznaloForm;
+                delete CegForm;
+                delete RendszerKarbantartForm;
                 EXPECT_EQ(window, want.window);
                 const std::vector<std::string> kinds = BoxKinds();
                 if (want.box.empty()) EXPECT_TRUE(kinds.empty()) << kinds.front();
@@ -108,6 +119,32 @@ TEST_P(FrontTable, OpensShowsOrRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Felugyelet, FrontTable, ::testing::ValuesIn(AllIndexes()), IndexName);
+
+TEST_F(FelugyeletFixture, ASecondCallBringsTheOpenWindowForwardAndRunsNoFramesAgain) {
+    Start();
+    ASSERT_TRUE(Front().CallFunc(ffRendszerKarbantartas, nullptr));
+    ASSERT_NE(RendszerKarbantartForm, nullptr);
+    TRendszerKarbantartForm* first = RendszerKarbantartForm;
+    EXPECT_EQ(first->funcList->RecordCount(), 1);
+    EXPECT_EQ(first->funcList->FieldByName("nev")->AsString(), "Cég adat javítása"_a);
+    EXPECT_FALSE(first->pageFunc.Page(0).sheet->TabVisible());
+    first->funcList->EmptyDataSet();  // a second run of the frames would list the frame again
+    ASSERT_TRUE(Front().CallFunc(ffRendszerKarbantartas, nullptr));
+    EXPECT_EQ(RendszerKarbantartForm, first);
+    EXPECT_EQ(first->funcList->RecordCount(), 0) << "the frames ran once";
+    SaveScreenshotAfterRun(first);
+    delete RendszerKarbantartForm;
+
+    for (int index : {ffCegek, ffFelhasznalok}) {
+        ASSERT_TRUE(Front().CallFunc(index, nullptr));
+        void* opened = index == ffCegek ? static_cast<void*>(CegForm) : static_cast<void*>(FelhasznaloForm);
+        ASSERT_NE(opened, nullptr) << index;
+        ASSERT_TRUE(Front().CallFunc(index, nullptr));
+        EXPECT_EQ(index == ffCegek ? static_cast<void*>(CegForm) : static_cast<void*>(FelhasznaloForm), opened) << index;
+    }
+    delete CegForm;
+    delete FelhasznaloForm;
+}
 
 // ---- program defaults ---------------------------------------------------------------------------
 
