@@ -6,6 +6,7 @@
 #include "tervix/framework/services/uimodel.h"
 #include "tervix/modules/felugyelet/cegform.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
+#include "tervix/modules/felugyelet/felugyeletmenuform.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "tervix/modules/felugyelet/jelszoform.h"
 #include "tervix/modules/felugyelet/rendszerkarbantartform.h"
@@ -98,10 +99,34 @@ void CloseFelugyeletWindows() {
     delete FelhasznaloForm;
     delete CegForm;
     delete RendszerKarbantartForm;
+    delete FelugyeletMenuForm;
 }
 
-NavigatorVisitor* NewFelugyeletVisitor(FelugyeletGuiModule*, const AnsiString& caption) {
-    auto* v = new NavigatorVisitor(nullptr);
-    v->caption = caption;
-    return v;
+namespace {
+
+// Opens the module's menu page.
+class MenuPageOper : public GenericOperation {
+public:
+    explicit MenuPageOper(FelugyeletGuiModule* module) : module_(module) {}
+    void Execute(PtrHandle&) override {
+        ShowFelugyeletMenuForm(module_->Front()->Owner(), module_, module_->Context().moduleFlag);
+    }
+
+private:
+    FelugyeletGuiModule* module_;
+};
+
+// The module's navigator node: its command opens the menu page; it has no children.
+class FelugyeletVisitor : public NavigatorVisitor {
+public:
+    FelugyeletVisitor(FelugyeletGuiModule* module, const AnsiString& caption) : NavigatorVisitor(new MenuPageOper(module)) {
+        this->caption = caption;
+        expandable = false;
+    }
+};
+
+}  // namespace
+
+NavigatorVisitor* NewFelugyeletVisitor(FelugyeletGuiModule* module, const AnsiString& caption) {
+    return new FelugyeletVisitor(module, caption);
 }

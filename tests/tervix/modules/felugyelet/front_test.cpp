@@ -13,6 +13,7 @@
 #include "tervix/framework/services/dynamodule.h"
 #include "tervix/modules/felugyelet/cegform.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
+#include "tervix/modules/felugyelet/felugyeletmenuform.h"
 #include "tervix/modules/felugyelet/rendszerkarbantartform.h"
 #include "tervix/modules/felugyelet/felugyeletmsg.h"
 #include "tervix/modules/felugyelet/jelszoform.h"
@@ -316,6 +317,33 @@ TEST_F(FelugyeletFixture, OnlyVariantSevenBuildsMenuAndNavigatorNode) {
     EXPECT_EQ(info->functions[1].caption, "Cégek"_a);
     EXPECT_EQ(info->functions[5].caption, "-");
     EXPECT_EQ(info->functions.back().caption, "Karbantartás"_a);
+
+    // the node opens the menu page; its links run the front's functions
+    info->functions[0].visitor->activate();
+    ASSERT_NE(FelugyeletMenuForm, nullptr);
+    TFelugyeletMenuForm& page = *FelugyeletMenuForm;
+    EXPECT_EQ(page.bindings.Count(), 11);
+    boxes.boxes.clear();
+    page.controlClick(page.FindComponent("labJogosultsag"));
+    EXPECT_EQ(BoxKinds(), std::vector<std::string>{"notImplemented"});
+    page.controlClick(page.FindComponent("labCeg"));
+    EXPECT_NE(CegForm, nullptr) << "the link opens the own company window";
+    delete CegForm;
+    EXPECT_TRUE(dynamic_cast<TControl*>(page.FindComponent("labSelectceg"))->Visible() ==
+                module->Switches().IsOn(1));
+    page.SetWindowState(wsMaximized);
+    page.Show();
+    SaveScreenshot(page.WindowWidget(), "supervision_menu_page");
+    delete FelugyeletMenuForm;
+    module.reset();
+    SetSwitches(true, 1);
+    Start();
+    module->GetModuleInfo(info);
+    info->functions[0].visitor->activate();
+    ASSERT_NE(FelugyeletMenuForm, nullptr);
+    for (const char* name : {"btnSelectceg", "labSelectceg", "labSelectcegDesc", "shpSelectceg"})
+        EXPECT_FALSE(dynamic_cast<TControl*>(FelugyeletMenuForm->FindComponent(name))->Visible()) << name;
+    delete FelugyeletMenuForm;
 }
 
 }  // namespace
