@@ -147,6 +147,23 @@ TEST_F(FelugyeletFixture, ASecondCallBringsTheOpenWindowForwardAndRunsNoFramesAg
     delete FelhasznaloForm;
 }
 
+TEST_F(FelugyeletFixture, TheWindowsApplyTheCallersRequestOrModify) {
+    Start();
+    DKYOperationParam fresh;
+    fresh.mode = fmNew;
+    for (DKYOperationParam* request : {static_cast<DKYOperationParam*>(nullptr), &fresh}) {
+        const int want = request ? fmNew : fmModify;
+        ASSERT_TRUE(Front().CallFunc(ffCegek, request));
+        ASSERT_NE(CegForm, nullptr);
+        EXPECT_EQ(CegForm->getMode(), want);
+        ASSERT_TRUE(Front().CallFunc(ffFelhasznalok, request));
+        ASSERT_NE(FelhasznaloForm, nullptr);
+        EXPECT_EQ(FelhasznaloForm->getMode(), want);
+        delete CegForm;
+        delete FelhasznaloForm;
+    }
+}
+
 // ---- program defaults ---------------------------------------------------------------------------
 
 class ProgramDefs : public FelugyeletFixture {
