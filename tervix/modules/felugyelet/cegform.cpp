@@ -15,6 +15,7 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
+#include "tervix/modules/felugyelet/felugyeletforms.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
@@ -216,12 +217,7 @@ void TCegForm::initForm() {
 }
 
 bool TCegForm::ApplyRequest(DKYOperationParam* request) {
-    if (!request) return true;
-    if (!initialized) {
-        request_.select = request->select;
-        request_.mode = request->mode;
-        return true;
-    }
+    if (!request || KeepRequestUntilShown(initialized, request_, *request)) return true;
     if (request->mode == fmRead) return true;
     if (request->mode == fmNew) startNew();
     else readCompany();
@@ -271,13 +267,7 @@ void TCegForm::readCompany() {
 
 void TCegForm::listDataChange(TObject*, TField* field) {
     if (field || list->RecordCount() == 0) return;
-    {
-        DisableDataChange quiet(editSource);
-        if (edit->RecordCount() == 0) edit->Append();
-        else edit->Edit();
-        CopyFieldValues(edit, list, true);
-        edit->Post();
-    }
+    CopyRowQuiet(edit, editSource, list, false);
     currentId = list->FieldByName("cegkod")->AsInteger();
     setMode(fmModify);
     resetState();
@@ -320,13 +310,7 @@ bool TCegForm::commitRec(int& reason) {
         return false;
     }
     list->DisableControls();
-    {
-        DisableDataChange quiet(listSource);
-        if (mode == fmNew || list->RecordCount() == 0) list->Append();
-        else list->Edit();
-        CopyFieldValues(list, edit, true);
-        list->Post();
-    }
+    CopyRowQuiet(list, listSource, edit, mode == fmNew);
     list->EnableControls();
     currentId = edit->FieldByName("cegkod")->AsInteger();
     setMode(fmModify);

@@ -19,6 +19,7 @@
 #include "tervix/framework/core/dkmsysbase.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
+#include "tervix/modules/felugyelet/felugyeletforms.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/QzFelugyelet.h"
@@ -202,12 +203,7 @@ void TFelhasznaloForm::initForm() {
 }
 
 bool TFelhasznaloForm::runRequest(DKYOperationParam* request) {
-    if (!request) return true;
-    if (!initialized) {
-        request_.select = request->select;
-        request_.mode = request->mode;
-        return true;
-    }
+    if (!request || KeepRequestUntilShown(initialized, request_, *request)) return true;
     if (request->mode == fmRead) return true;
     if (request->mode == fmNew) prepareNew();
     else load();
@@ -239,14 +235,7 @@ void TFelhasznaloForm::load() {
 
 void TFelhasznaloForm::listDataChange(TObject*, TField* field) {
     if (field || list->RecordCount() == 0) return;
-    {
-        DisableDataChange quiet(editSource);
-        if (edit->RecordCount() == 0) edit->Append();
-        else edit->Edit();
-        CopyFieldValues(edit, list, true);
-        edit->FieldByName("pwd")->Clear();
-        edit->Post();
-    }
+    CopyRowQuiet(edit, editSource, list, false);
     currentId = edit->FieldByName("felhasznalokod")->AsInteger();
     setMode(fmModify);
     resetState();
@@ -391,13 +380,7 @@ bool TFelhasznaloForm::commitRec(int& reason) {
         return false;
     }
     list->DisableControls();
-    {
-        DisableDataChange quiet(listSource);
-        if (mode == fmNew) list->Append();
-        else list->Edit();
-        CopyFieldValues(list, edit, true);
-        list->Post();
-    }
+    CopyRowQuiet(list, listSource, edit, mode == fmNew);
     list->EnableControls();
     currentId = id;
     setMode(fmModify);

@@ -6,21 +6,13 @@
 
 TFelugyeletGuiForm* FelugyeletGuiForm = nullptr;
 
-namespace {
-TImageList* MakeList(TComponent* owner, int size) {
-    auto* l = new TImageList(owner);
-    l->Width = l->Height = size;
-    return l;
-}
-}  // namespace
-
 TFelugyeletGuiForm::TFelugyeletGuiForm(TComponent* owner)
     : TDataModule(owner),
-      imgShared16(MakeList(this, 16)),
-      imgShared24(MakeList(this, 24)),
-      imgShared32(MakeList(this, 32)),
-      imgGridEdit(MakeList(this, 24)),
-      imgRows(MakeList(this, 24)) {}
+      imgShared16(NewImageList(this, 16)),
+      imgShared24(NewImageList(this, 24)),
+      imgShared32(NewImageList(this, 32)),
+      imgGridEdit(NewImageList(this, 24)),
+      imgRows(NewImageList(this, 24)) {}
 
 void TFelugyeletGuiForm::LoadImages(const UIModuleShared& context) {
     const TColor mask = 0;  // the skin's bitmaps mask black
