@@ -217,22 +217,16 @@ void TCegForm::initForm() {
 }
 
 bool TCegForm::ApplyRequest(DKYOperationParam* request) {
-    if (!request || KeepRequestUntilShown(initialized, request_, *request)) return true;
-    if (request->mode == fmRead) return true;
-    if (request->mode == fmNew) startNew();
-    else readCompany();
-    return true;
+    return RunWindowRequest(initialized, request_, request, [this] { startNew(); }, [this] { readCompany(); });
 }
 
 void TCegForm::startNew() {
-    int32_t last = 0;
-    RDMDb* db = SystemDb(dmod_);
-    const int status = db ? ReadLastKey(&last, K_CEG_CEGKOD, CEG, true, db) : 2;
+    const int newId = NextRecordId(SystemDb(dmod_), K_CEG_CEGKOD, CEG);
     {
         DisableDataChange quiet(editSource);
         edit->EmptyDataSet();
         edit->Append();
-        edit->FieldByName("cegkod")->SetAsInteger(status == 0 ? last + 1 : 1);
+        edit->FieldByName("cegkod")->SetAsInteger(newId);
         edit->FieldByName("statusz")->SetAsInteger(1);
         edit->Post();
     }

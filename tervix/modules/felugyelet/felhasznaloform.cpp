@@ -203,11 +203,7 @@ void TFelhasznaloForm::initForm() {
 }
 
 bool TFelhasznaloForm::runRequest(DKYOperationParam* request) {
-    if (!request || KeepRequestUntilShown(initialized, request_, *request)) return true;
-    if (request->mode == fmRead) return true;
-    if (request->mode == fmNew) prepareNew();
-    else load();
-    return true;
+    return RunWindowRequest(initialized, request_, request, [this] { prepareNew(); }, [this] { load(); });
 }
 
 void TFelhasznaloForm::load() {
@@ -244,9 +240,7 @@ void TFelhasznaloForm::listDataChange(TObject*, TField* field) {
 
 void TFelhasznaloForm::prepareNew() {
     RDMDb* db = dmod_ && dmod_->GetBiltosys() ? dmod_->GetBiltosys()->GetBiltosysDb() : nullptr;
-    int32_t last = 0;
-    const int status = db ? ReadLastKey(&last, K_FELHASZNALO_FELHASZNALOKOD, FELHASZNALO, true, db) : 2;
-    const int newId = status == 0 ? last + 1 : 1;
+    const int newId = NextRecordId(db, K_FELHASZNALO_FELHASZNALOKOD, FELHASZNALO);
     {
         DisableDataChange quiet(editSource);
         edit->EmptyDataSet();

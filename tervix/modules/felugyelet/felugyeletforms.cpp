@@ -1,6 +1,7 @@
 #include "tervix/modules/felugyelet/felugyeletforms.h"
 
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/forms/modulebinding.h"
 
@@ -12,9 +13,21 @@ void CopyRowQuiet(TClientDataSet* target, TDataSource* targetSource, TDataSet* s
     target->Post();
 }
 
-bool KeepRequestUntilShown(bool initialized, DKYOperationParam& stored, const DKYOperationParam& request) {
-    if (initialized) return false;
-    stored.select = request.select;
-    stored.mode = request.mode;
+bool RunWindowRequest(bool initialized, DKYOperationParam& stored, const DKYOperationParam* request,
+                      const std::function<void()>& startNew, const std::function<void()>& reload) {
+    if (!request) return true;
+    if (!initialized) {
+        stored.select = request->select;
+        stored.mode = request->mode;
+    } else if (request->mode == 4) {
+        startNew();
+    } else if (request->mode != 1) {
+        reload();
+    }
     return true;
+}
+
+int NextRecordId(RDMDb* db, int keyField, int recordType) {
+    int32_t last = 0;
+    return db && ReadLastKey(&last, keyField, recordType, true, db) == 0 ? last + 1 : 1;
 }
