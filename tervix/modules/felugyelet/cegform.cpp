@@ -176,6 +176,10 @@ TCegForm::TCegForm(TComponent* owner, FelugyeletGuiModule* module)
     if (!module_ || !module_->Switches().IsOn(33)) {
         setVisibleEnable(labJovedekiszam, false);
         setVisibleEnable(edJovedekiszam, false);
+        // the rows below close up
+        const int hiddenTop = edJovedekiszam->Top();
+        for (int i = 0; i < grpCeg->ControlCount(); ++i)
+            if (TControl* c = grpCeg->Controls(i); c->Top() > hiddenTop) c->SetTop(c->Top() - 30);
     }
     request_.mode = fmModify;
     initActionSetup(actionSetup, 1);
