@@ -13,6 +13,7 @@
 #include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/services/easyparam.h"
 #include "tervix/framework/startparams.h"
+#include "tervix/modules/felugyelet/felugyeletmodule.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ int run(int argc, char** argv) {
         ReportStartProblem("Az adatmappa nem használható: "_a + data + " (" + AnsiString(sys::FromUtf8(ec.message())) + ")");
         return 1;
     }
+    // The GUI modules built on the form framework, before the core is configured.
+    RegisterFelugyeletModule();
     return RunProgram(commandLine);
 }
 

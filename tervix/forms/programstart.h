@@ -4,9 +4,10 @@
 #pragma once
 #include "platform/sys/ansistring.h"
 
-// Registers the nine built-in modules by name: "dkmsys" (users and rights) and the GUI modules
-// "startlap", "felugyelet", "torzs", "partner", "szamla", "penzugy", "keszlet", "tervix"; a GUI
-// module whose screens are not built yet is a module object with its name and no functions.
+// Registers the built-in modules by name: "dkmsys" (users and rights) and the GUI modules
+// "startlap", "torzs", "partner", "szamla", "penzugy", "keszlet", "tervix"; a GUI module whose
+// screens are not built yet is a module object with its name and no functions. The modules of
+// tervix/modules (the supervision module "felugyelet") are registered by the program entry.
 void RegisterBuiltinModules();
 
 // Runs the program with its configuration command line (the program path in double quotes, a

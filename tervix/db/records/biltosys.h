@@ -103,6 +103,14 @@ struct jogosultsag_rec {
     int32_t jogkod;
 };
 
+// 10009: The installation's registered user: its number and name (one record; the rest of
+// the record is kept zero).
+struct vevo_rec {
+    int32_t vevokod;
+    char vevonev[51];
+    unsigned char toltelek55[109];
+};
+
 // 10012: Linked module databases.
 struct kapcsadatbazis_rec {
     int32_t modulkod;
@@ -288,6 +296,11 @@ static_assert(offsetof(jogosultsag_rec, adatbaziskod) == 28);
 static_assert(offsetof(jogosultsag_rec, felhasznalokod) == 32);
 static_assert(offsetof(jogosultsag_rec, jogkod) == 36);
 
+static_assert(sizeof(vevo_rec) == 164);
+static_assert(offsetof(vevo_rec, vevokod) == 0);
+static_assert(offsetof(vevo_rec, vevonev) == 4);
+static_assert(offsetof(vevo_rec, toltelek55) == 55);
+
 static_assert(sizeof(kapcsadatbazis_rec) == 20);
 static_assert(offsetof(kapcsadatbazis_rec, modulkod) == 0);
 static_assert(offsetof(kapcsadatbazis_rec, adatbaziskod) == 4);
@@ -392,6 +405,7 @@ constexpr int AFATORZS = 10003;
 constexpr int ADATBAZIS = 10005;
 constexpr int FELHASZNALO = 10006;
 constexpr int JOGOSULTSAG = 10008;
+constexpr int VEVO = 10009;
 constexpr int KAPCSADATBAZIS = 10012;
 constexpr int CEG1 = 10015;
 constexpr int BANK = 10016;
@@ -486,6 +500,10 @@ constexpr int F_JOGOSULTSAG_JOGKOD = 8009;
 // Keys of jogosultsag_rec.
 constexpr int K_JOGOSULTSAG_AZON = 8010;
 constexpr int K_JOGOSULTSAG_FELHASZNALO = 8011;
+
+// Field numbers of vevo_rec.
+constexpr int F_VEVO_VEVOKOD = 9000;
+constexpr int F_VEVO_VEVONEV = 9001;
 
 // Field numbers of kapcsadatbazis_rec.
 constexpr int F_KAPCSADATBAZIS_MODULKOD = 12000;
@@ -664,6 +682,10 @@ inline constexpr FieldLayout jogosultsag_rec_fields[] = {
     TERVIX_DBREC_FIELD(jogosultsag_rec, felhasznalokod),
     TERVIX_DBREC_FIELD(jogosultsag_rec, jogkod),
 };
+inline constexpr FieldLayout vevo_rec_fields[] = {
+    TERVIX_DBREC_FIELD(vevo_rec, vevokod),
+    TERVIX_DBREC_FIELD(vevo_rec, vevonev),
+};
 inline constexpr FieldLayout kapcsadatbazis_rec_fields[] = {
     TERVIX_DBREC_FIELD(kapcsadatbazis_rec, modulkod),
     TERVIX_DBREC_FIELD(kapcsadatbazis_rec, adatbaziskod),
@@ -765,6 +787,7 @@ inline constexpr RecordLayout records[] = {
     TERVIX_DBREC_RECORD(adatbazis_rec, 10005),
     TERVIX_DBREC_RECORD(felhasznalo_rec, 10006),
     TERVIX_DBREC_RECORD(jogosultsag_rec, 10008),
+    TERVIX_DBREC_RECORD(vevo_rec, 10009),
     TERVIX_DBREC_RECORD(kapcsadatbazis_rec, 10012),
     TERVIX_DBREC_RECORD(ceg1_rec, 10015),
     TERVIX_DBREC_RECORD(bank_rec, 10016),

@@ -31,6 +31,7 @@ private:
     StubGuiFront front_;
 };
 
-// Registers the stubs of "felugyelet", "torzs", "partner", "szamla", "penzugy" and "keszlet"; a
-// module built later registers its own factory over its stub.
+// Registers the stubs of "torzs", "partner", "szamla", "penzugy" and "keszlet"; a module built
+// later registers its own factory over its stub. The supervision module "felugyelet" is built
+// (tervix/modules/felugyelet) and registered by the program entry.
 void RegisterStubGuiModules();

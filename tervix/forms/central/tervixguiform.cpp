@@ -9,21 +9,19 @@
 
 TTervixGuiForm* TervixGuiForm = nullptr;
 
-namespace {
-TImageList* MakeList(TComponent* owner, int size) {
+TImageList* NewImageList(TComponent* owner, int size) {
     auto* l = new TImageList(owner);
     l->Width = l->Height = size;
     return l;
 }
-}  // namespace
 
 TModuleImageHolder::TModuleImageHolder(TComponent* owner)
     : TComponent(owner),
-      imgGridEdit(MakeList(this, 24)),
-      imgRows(MakeList(this, 24)),
-      imgShared16(MakeList(this, 16)),
-      imgShared24(MakeList(this, 24)),
-      imgShared32(MakeList(this, 32)) {}
+      imgGridEdit(NewImageList(this, 24)),
+      imgRows(NewImageList(this, 24)),
+      imgShared16(NewImageList(this, 16)),
+      imgShared24(NewImageList(this, 24)),
+      imgShared32(NewImageList(this, 32)) {}
 
 bool LoadNamedImages(TImageList* list, const AnsiString& folder, const AnsiString& names, const char* joker, TColor mask) {
     std::vector<std::string> parts;

@@ -34,6 +34,9 @@ public:
 
 extern TTervixGuiForm* TervixGuiForm;
 
+// An image list of square pictures of that size, owned by `owner`.
+TImageList* NewImageList(TComponent* owner, int size);
+
 // Loads a comma-separated list of picture names from the skin folder into the list (mode 2:
 // appended), with the joker for a missing file; true when the last picture loaded.
 bool LoadNamedImages(TImageList* list, const AnsiString& folder, const AnsiString& names, const char* joker,

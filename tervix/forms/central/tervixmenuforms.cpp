@@ -89,8 +89,8 @@ TTervixPageBase::~TTervixPageBase() {
     if (global_ && *global_ == this) *global_ = nullptr;
 }
 
-TPageLink* TTervixPageBase::AddLink(const char* name, const AnsiString& caption, int left, int top,
-                                    const AnsiString& description, TervixGuiFuncIndex index) {
+TPageLink* TTervixPageBase::AddLinkControls(const char* name, const AnsiString& caption, int left, int top,
+                                            const AnsiString& description) {
     auto* link = PlaceControl<TPageLink>(this, panMain, name, left, top, 200, 20);
     link->SetCaption(caption);
     // The link is as wide as its text, so that the free room beside it (and a button there) is
@@ -105,6 +105,12 @@ TPageLink* TTervixPageBase::AddLink(const char* name, const AnsiString& caption,
     bullet->SetBrushColor(kTitleColor);
     bullet->SetPenColor(kTitleColor);
     links_.push_back({link, desc, bullet});
+    return link;
+}
+
+TPageLink* TTervixPageBase::AddLink(const char* name, const AnsiString& caption, int left, int top,
+                                    const AnsiString& description, TervixGuiFuncIndex index) {
+    TPageLink* link = AddLinkControls(name, caption, left, top, description);
     bindings.Append(new PublicCtrlOperation<TervixGuiFront, TervixGuiFuncIndex>(link, index, front_));
     return link;
 }

@@ -52,6 +52,10 @@ public:
     // central function.
     TPageLink* AddLink(const char* name, const AnsiString& caption, int left, int top, const AnsiString& description,
                        TervixGuiFuncIndex index);
+    // The link, its description and its bullet without a binding (a page of another module binds
+    // it to its own front).
+    TPageLink* AddLinkControls(const char* name, const AnsiString& caption, int left, int top,
+                               const AnsiString& description);
     TSpeedButton* AddButton(const char* name, const AnsiString& caption, int left, int top, int width,
                             TervixGuiFuncIndex index);
     // A section head: a 24-pixel image, the label and the silver line under it.

@@ -8,6 +8,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmerrortext.h"
+#include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/core/dkmsysbase.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/corewindows.h"
@@ -313,12 +314,14 @@ int QZCore::Login(MessageboxMachine* sink) {
     if (result == kLoginOk) {
         userName_ = info.user;
         password_ = info.password;
+        initialPassword_ = !info.password.IsEmpty() && info.password == InitialAdminPassword();
         displayUser_ = info.user;
         currentLanguage_ = language;
         dbNumber_ = std::atoi(info.database.c_str());
     } else {
         // A failed or cancelled login leaves nobody logged in.
         loggedIn_ = false;
+        initialPassword_ = false;
         userName_ = password_ = displayUser_ = AnsiString();
         dbNumber_ = 0;
     }
@@ -329,6 +332,7 @@ int QZCore::Login(MessageboxMachine* sink) {
 bool QZCore::Logout() {
     if (moduleManager_) moduleManager_->Logout(LoginInfo{}, nullptr);
     loggedIn_ = false;
+    initialPassword_ = false;
     userName_ = displayUser_ = password_ = AnsiString();
     return true;
 }

@@ -40,6 +40,11 @@ public:
     const NimbrelComplexity& FeatureSwitches() const { return switches_; }
     int DatabaseNumber() const { return dbNumber_; }
     const AnsiString& Password() const { return password_; }
+    // The logged-in user typed the installation's initial administrator password
+    // (InitialAdminPassword): it must be changed before the program goes on.
+    bool InitialPasswordInUse() const { return initialPassword_; }
+    // A new password was stored for the logged-in user.
+    void InitialPasswordChanged() { initialPassword_ = false; }
 
     // The message key of a users-and-rights status; null for success and for engine statuses.
     static const char* LoginStatusKey(int status);
@@ -52,6 +57,7 @@ private:
 
     NimbrelComplexity switches_;
     bool loggedIn_ = false;
+    bool initialPassword_ = false;
     int dbNumber_ = 0;
 };
 
