@@ -151,6 +151,7 @@ public:
 
 protected:
     bool LoadTextStore(std::unique_ptr<ConfigData>& store, const AnsiString& fileName, bool reload);
+    void LinkTextStores();
 
     std::unique_ptr<ConfigData> frameworkTexts_;
     AnsiString toolbarBitmaps_[3];

@@ -119,13 +119,14 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
 
         // A click on "Számlák" reaches the invoice module's front (a stub here): function 0.
         ClickNode(main->NavigatorTree, central->Item(0));
-        EXPECT_EQ(bodies, std::vector<std::string>{"szamla:0"});
+        const std::string invoices = "A funkció neve: Számlák"_a.str(), vat = "A funkció neve: ÁFA lista"_a.str();
+        EXPECT_EQ(bodies, std::vector<std::string>{invoices});
         // Enter on the selected "ÁFA lista": invoice function 45.
         main->NavigatorTree->SetSelected(central->Item(7));
         main->NavigatorTree->SetFocus();
         QTest::keyClick(main->NavigatorTree->Widget(), Qt::Key_Return);
         QApplication::processEvents();
-        EXPECT_EQ(bodies, (std::vector<std::string>{"szamla:0", "szamla:45"}));
+        EXPECT_EQ(bodies, (std::vector<std::string>{invoices, vat}));
         // A double click chooses the node once.
         int x, y, w, h;
         main->NavigatorTree->NodeRect(central->Item(0), x, y, w, h);
@@ -134,7 +135,7 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
         QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QApplication::processEvents();
-        EXPECT_EQ(bodies, (std::vector<std::string>{"szamla:0", "szamla:45", "szamla:0"}));
+        EXPECT_EQ(bodies, (std::vector<std::string>{invoices, vat, invoices}));
         // "Információ" opens the information page.
         ClickNode(main->NavigatorTree, nodes.Item(0));
         EXPECT_NE(StartlapMenuForm, nullptr);
