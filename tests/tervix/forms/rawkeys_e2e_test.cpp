@@ -16,6 +16,7 @@
 
 #include "platform/sys/literal.h"
 #include "platform/vcl/qtbridge.h"
+#include "freshroot.h"
 #include "testutil.h"
 #include "tests/tervix/framework/tempdir.h"
 #include "tervix/forms/central/tervixmenuforms.h"
@@ -47,12 +48,6 @@ void Walk(TActionClientItem* item, const std::string& path, std::vector<std::pai
 }
 
 TEST(RawKeysEndToEnd, NoEntryOfTheCentralModuleShowsARawKey) {
-    InitWindows();
-    TempDir base;
-    const std::string root = base / "tervix";
-    ASSERT_TRUE(PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor").ok);
-    CurrentDirGuard inRoot(root);
-
     std::string entry;
     std::vector<Shown> shown;
     bool boxShot = false;
@@ -64,7 +59,7 @@ TEST(RawKeysEndToEnd, NoEntryOfTheCentralModuleShowsARawKey) {
         }
         return 1;
     });
-    bool typed = false, done = false, aboutShown = false, aboutPhase = false;
+    bool aboutShown = false, aboutPhase = false;
     // A modal window an entry opens (none is expected) is closed, so that the walk goes on.
     std::vector<std::string> modals;
     auto* guard = new QTimer(qApp);
@@ -75,17 +70,9 @@ TEST(RawKeysEndToEnd, NoEntryOfTheCentralModuleShowsARawKey) {
         }
     });
     guard->start(500);
-    int waited = 0;
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        if (AwaitMainWindowAfterLogin(typed)) return;
-        if (!TervixMenuForm && ++waited < 100) return;
-        timer->stop();
-        timer->deleteLater();
-        TQZForm* main = QZForm;
-        main->SetBounds(main->Left(), main->Top(), 1280, 800);
-        QApplication::processEvents();
-        done = true;
+    TempDir base;
+    RunOnAFreshDataRoot(base, [&](TQZForm& mainWindow) {
+        TQZForm* main = &mainWindow;
         ASSERT_NE(TervixMenuForm, nullptr);
 
         // The navigator: every entry of the central module.
@@ -170,13 +157,9 @@ TEST(RawKeysEndToEnd, NoEntryOfTheCentralModuleShowsARawKey) {
         SaveScreenshot(main->StatusBar->Widget(), "e2e_statusbar_after_close");
         main->Close();
     });
-    timer->start(20);
-    EXPECT_EQ(RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\"")), 0);
-    EXPECT_TRUE(done);
     guard->stop();
     guard->deleteLater();
     SetMessageboxSink(nullptr);
-    Application->ResetTerminated();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/sys/literal.h"
 #include "platform/vcl/shell.h"
 #include "testutil.h"
+#include "tervix/forms/central/helpdocument.h"
 #include "tervix/forms/framekitimp.h"
 #include "vclkit/Msgbox.h"
 
@@ -88,10 +89,26 @@ TEST_F(Windows, LoginKeysAndLengthLimits) {
     EXPECT_EQ(login.edUsr->Text(), "abcdefghijkl") << "at most 12 characters";
     QTimer::singleShot(0, qApp, [&] { QTest::keyClick(login.edPwd->Widget(), Qt::Key_Return); });
     EXPECT_EQ(login.ShowModal(), mrOk) << "Enter presses Ok";
+    // "Segít" opens the installation's help page, or says why it cannot.
     std::vector<AnsiString> opened;
     vcl::SetShellOpenHook([&](const AnsiString& t, bool) { opened.push_back(t); return true; });
+    std::vector<std::string> boxes;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        boxes.push_back(box.labTitle->Caption().str());
+        return 1;
+    });
+    const AnsiString docs = AnsiString(TERVIX_SOURCE_DIR) + "/data/doc";
+    SetHelpFolder(docs);
     login.btnInfo->Click();
-    EXPECT_EQ(opened, std::vector<AnsiString>{"doc\\Tervix.chm"});
+    EXPECT_EQ(opened, std::vector<AnsiString>{docs + "/index.html"});
+    EXPECT_TRUE(boxes.empty());
+    SetHelpFolder("/nincs/ilyen/mappa");
+    login.btnInfo->Click();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(boxes, std::vector<std::string>{"A súgó nem nyitható meg."_a.str()});
+    SetHelpFolder("");
+    SetMessageboxSink(nullptr);
+    vcl::SetShellOpenHook(nullptr);
 }
 
 TEST_F(Windows, FactorySlots) {
