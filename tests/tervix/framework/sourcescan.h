@@ -86,7 +86,9 @@ inline std::vector<Literal> Literals(const std::string& s) {
         size_t j;
         if (raw) {
             const size_t open = s.find('(', i);
-            const std::string delim = ")" + s.substr(i + 1, open - i - 1) + "\"";
+            std::string delim(1, ')');
+            delim.append(s, i + 1, open - i - 1);
+            delim += '"';
             const size_t close = s.find(delim, open);
             body = s.substr(open + 1, close - open - 1);
             j = close + delim.size();
