@@ -522,7 +522,8 @@ void TForm::CentreOnParent(TForm* parent) {
     };
     QRect target = shownFrame(parent ? parent->WindowWidget() : nullptr);
     if (!target.isValid()) target = shownFrame(QApplication::activeWindow());
-    if (!target.isValid()) target = shownFrame(Application && Application->MainForm() ? Application->MainForm()->WindowWidget() : nullptr);
+    if (!target.isValid() && Application && Application->MainForm())
+        target = shownFrame(Application->MainForm()->WindowWidget());
     if (!target.isValid())
         if (QScreen* s = QGuiApplication::primaryScreen()) target = s->availableGeometry();
     if (!target.isValid()) return;

@@ -26,12 +26,12 @@ struct RecItem {
 };
 // The record toolbar's items in their fixed order (13 to 16 are never shown).
 const RecItem kRecItems[18] = {
-    {"Mentés"_cp, "Mentés (F2)"_cp},       {"Új"_cp, "Új tétel (F3)"_cp},          {"Törlés"_cp, "Törlés (F4)"_cp},
+    {"Mentés"_cp, "Mentés (F2)"_cp},       {"Új"_cp, "Új tétel (F3)"_cp},         {"Törlés"_cp, "Törlés (F4)"_cp},
     {"Frissítés"_cp, "Frissítés (F5)"_cp}, {"Nyomtatási kép"_cp, "Nyomtatás"_cp}, {"-", ""},
-    {"Első"_cp, "Első (Ctrl+F7)"_cp},      {"Előző"_cp, "Előző (F7)"_cp},          {"Következő"_cp, "Következő (F8)"_cp},
-    {"Utolsó"_cp, "Utolsó (Ctrl+F8)"_cp},  {"-", ""},                        {"Tallózás"_cp, "Tallózás (F9)"_cp},
-    {"-", ""},                       {"", ""},                         {"", ""},
-    {"", ""},                        {"", ""},                         {"Paraméterek"_cp, "Nyomtatási paraméterek"_cp},
+    {"Első"_cp, "Első (Ctrl+F7)"_cp},      {"Előző"_cp, "Előző (F7)"_cp},         {"Következő"_cp, "Következő (F8)"_cp},
+    {"Utolsó"_cp, "Utolsó (Ctrl+F8)"_cp},  {"-", ""},                             {"Tallózás"_cp, "Tallózás (F9)"_cp},
+    {"-", ""},                             {"", ""},                              {"", ""},
+    {"", ""},                              {"", ""},                              {"Paraméterek"_cp, "Nyomtatási paraméterek"_cp},
 };
 const int kRecImages[18] = {0, 1, 3, 2, 5, -1, 6, 7, 8, 9, -1, 10, -1, 13, 12, 11, -1, 4};
 
