@@ -115,13 +115,13 @@ TFormMessagebox::TFormMessagebox(TComponent* owner) : TForm(owner) {
     Bevel2->SetBounds(0, 0, 178, 1);
 
     struct Def { TButton** b; const char* caption; int tag; };
-    const Def defs[] = {{&btnHelp, "Segít", 128}, {&btnRetry, "Újra", 64}, {&btnCancel, "Mégsem", 2},
+    const Def defs[] = {{&btnHelp, "Segít"_cp, 128}, {&btnRetry, "Újra"_cp, 64}, {&btnCancel, "Mégsem"_cp, 2},
                         {&btnBack, "Vissza", 16}, {&btnNo, "Nem", 8},     {&btnYes, "Igen", 4},
-                        {&btnOk, "Ok", 1},        {&btnContinue, "Tovább", 32}};
+                        {&btnOk, "Ok", 1},        {&btnContinue, "Tovább"_cp, 32}};
     for (const Def& d : defs) {
         auto* b = new TButton(this);
         b->SetParent(panButton);
-        b->SetCaption(AnsiString(sys::FromUtf8(d.caption)));
+        b->SetCaption(d.caption);
         b->Tag = d.tag;
         b->ModalResult = d.tag;
         b->SetBounds(0, 8, kButtonW, kButtonH);
@@ -240,6 +240,15 @@ void TFormMessagebox::layout() {
     panButton->SetBounds(0, top, buttonPanelW, 40);
     Bevel2->SetWidth(buttonPanelW);
     AutoSizeNow();
+    // The box takes its size only now: a shown box is centred on its parent window whenever its
+    // size differs from the one it was centred with (a box the user moved stays where it is).
+    if (Visible() && (Width() != centredWidth_ || Height() != centredHeight_)) {
+        TForm* parent = nullptr;
+        for (TComponent* c = Owner(); c && !parent; c = c->Owner()) parent = dynamic_cast<TForm*>(c);
+        CentreOnParent(parent);
+        centredWidth_ = Width();
+        centredHeight_ = Height();
+    }
     for (int i = 0; i < 8; ++i) {
         TButton* b = ButtonInOrder(i);
         if (b->Visible() && b->Tag == DefaultAnswer) {

@@ -55,6 +55,7 @@ public:
 private:
     void OnTimer();
     TTimer* timer_ = nullptr;
+    int centredWidth_ = -1, centredHeight_ = -1;
     int ticks_ = 0;
     std::chrono::steady_clock::time_point started_;
 };

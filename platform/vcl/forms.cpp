@@ -514,6 +514,27 @@ void TForm::ApplyPosition() {
     }
 }
 
+void TForm::CentreOnParent(TForm* parent) {
+    QWidget* ww = WindowWidget();
+    if (!ww || Sub()) return;
+    auto shownFrame = [ww](QWidget* w) -> QRect {
+        return w && w != ww && w->isVisible() ? w->frameGeometry() : QRect();
+    };
+    QRect target = shownFrame(parent ? parent->WindowWidget() : nullptr);
+    if (!target.isValid()) target = shownFrame(QApplication::activeWindow());
+    if (!target.isValid() && Application && Application->MainForm())
+        target = shownFrame(Application->MainForm()->WindowWidget());
+    if (!target.isValid())
+        if (QScreen* s = QGuiApplication::primaryScreen()) target = s->availableGeometry();
+    if (!target.isValid()) return;
+    // The frame (title bar and borders) around the client area counts in the centring.
+    const QRect frame = ww->frameGeometry(), client = ww->geometry();
+    const int fw = std::max(frame.width(), bounds_[2]), fh = std::max(frame.height(), bounds_[3]);
+    const int left = target.x() + (target.width() - fw) / 2 + (client.x() - frame.x());
+    const int top = target.y() + (target.height() - fh) / 2 + (client.y() - frame.y());
+    SetBounds(left, top, bounds_[2], bounds_[3]);
+}
+
 void TForm::SetVisible(bool v) {
     visible_ = v;
     if (v) {

@@ -87,6 +87,11 @@ public:
     bool AutoSize = false;
     bool Scaled = true;
     void AutoSizeNow();
+    // Moves the shown window so that its frame's centre is the centre of `parent`'s frame; with
+    // no visible parent, of the application's active window, else of the main form, else of the
+    // screen's free area. For a window whose size is known only once it is shown (a message box
+    // laid out in its OnShow).
+    void CentreOnParent(TForm* parent);
     // The icon of the window (loaded from a picture file; an empty name clears it).
     void SetIconFile(const AnsiString& path);
 

@@ -123,11 +123,13 @@ void TBaseForm::onDeactivate(TObject* sender) {
 }
 
 void TBaseForm::activeControlChanged() {
-    previousFocus = currentFocus;
+    // Only a control that still lives hears that it lost the focus.
+    previousFocus = currentFocus && currentFocusWidget ? currentFocus : nullptr;
     if (previousFocus) focusChanged(previousFocus, 0);
     TWinControl* now = Screen ? Screen->ActiveControl() : nullptr;
     if (now) focusChanged(now, 1);
     currentFocus = now;
+    currentFocusWidget = now ? now->Widget() : nullptr;
 }
 
 void TBaseForm::closeForm(bool force) {

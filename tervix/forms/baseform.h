@@ -11,6 +11,8 @@
 //    close always does;
 //  - a global form pointer that is cleared when the form is destroyed.
 #pragma once
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 #include "platform/vcl/forms.h"
@@ -57,6 +59,9 @@ public:
     bool forceClose = false;
     TWinControl* previousFocus = nullptr;
     TWinControl* currentFocus = nullptr;
+    // The window of currentFocus: it goes with its control, so a focus that was on a control
+    // deleted since (its form closed) is known to be gone.
+    QPointer<QWidget> currentFocusWidget;
 
 protected:
     void DoCreate() override;

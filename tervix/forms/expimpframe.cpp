@@ -166,12 +166,12 @@ TExpImpFileFrame::TExpImpFileFrame(TWinControl* owner, TDbBaseForm*) : TPanel(ow
     labFajl->SetCursor(crHandPoint);
     labFajl->Font().SetStyle(fsUnderline);
     edFnev = PlaceControl<TDBEdit>(this, grpFile, "edFnev", 100, 20, 500, 22);
-    const char* labels[] = {"Típus", "Kódlap", "Dátum forma", "Szám forma"};
+    const char* labels[] = {"Típus"_cp, "Kódlap"_cp, "Dátum forma"_cp, "Szám forma"_cp};
     TDBLookupComboBox** combos[] = {&cbFtipus, &cbKodlap, &cbDatumforma, &cbSzamforma};
     const char* names[] = {"cbFtipus", "cbKodlap", "cbDatumforma", "cbSzamforma"};
     for (int i = 0; i < 4; ++i) {
         auto* l = PlaceControl<TLabel>(this, grpFile, "", 10 + (i % 2) * 300, 52 + (i / 2) * 28, 90, 16);
-        l->SetCaption(AnsiString(sys::FromUtf8(labels[i])));
+        l->SetCaption(labels[i]);
         *combos[i] = PlaceControl<TDBLookupComboBox>(this, grpFile, names[i], 100 + (i % 2) * 300, 50 + (i / 2) * 28, 190, 22);
     }
     grpColumns = PlaceControl<TGroupBox>(this, this, "grpColumns", 4, 128, 620, 300);

@@ -165,7 +165,7 @@ bool TListDialogForm::printRec(int from, int to, int zoom, int orientation, int 
     }
     if (hasReport) return TQzBaseForm::printRec(from, to, zoom, orientation, kind, ownPrint);
     if (listConnector) return listConnector->print(from, to, kind, 0, ownPrint != 0);
-    reportException(formCenter ? formCenter->messageText("NotImplemented", "") : AnsiString(), "printRec()");
+    reportException(NotImplementedText(formCenter), "printRec()");
     return false;
 }
 
@@ -203,7 +203,7 @@ void TListDialogForm::setPreviewMode(int mode) {
         if (hasReport) {
             TQzBaseForm::printRec(0, 0, 0, 1, -1, 1);
         } else if (!listConnector) {
-            reportException(formCenter ? formCenter->messageText("NotImplementedMsgLabel", "") : AnsiString(),
+            reportException(NotImplementedText(formCenter),
                             "Hiányzik a ListConnector."_a.c_str());
         } else if (listConnector->preview()) {
             actionSetup.currentPage = listConnector->getCurrentPage();

@@ -5,6 +5,7 @@
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
 #include "platform/vcl/shell.h"
+#include "tervix/forms/central/helpdocument.h"
 #include "tervix/forms/pathutils.h"
 #include "tervix/framework/services/utilities.h"
 #include "vclkit/Imageutils.h"
@@ -140,12 +141,12 @@ TLoginForm::TLoginForm(TComponent* owner, TImageList* buttonImages, TImageList* 
 
     panButtons = AddPanel(this, panMain, alBottom, 300, 40);
     const struct { TBitBtn** b; const char* caption; int image; } buttons[] = {
-        {&btnOk, "Ok", 0}, {&btnCancel, "Mégsem", 1}, {&btnInfo, "Segít", 2}};
+        {&btnOk, "Ok", 0}, {&btnCancel, "Mégsem"_cp, 1}, {&btnInfo, "Segít"_cp, 2}};
     int x = 4;
     for (const auto& d : buttons) {
         auto* b = new TBitBtn(this);
         b->SetParent(panButtons);
-        b->SetCaption(AnsiString(sys::FromUtf8(d.caption)));
+        b->SetCaption(d.caption);
         b->SetBounds(x, 8, 96, 30);
         GetImageListBmp(b, buttonImages, d.image);
         *d.b = b;
@@ -154,7 +155,7 @@ TLoginForm::TLoginForm(TComponent* owner, TImageList* buttonImages, TImageList* 
     btnOk->Default = true;
     btnOk->OnClick = [this](TObject*) { SetModalResult(mrOk); };
     btnCancel->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
-    btnInfo->OnClick = [](TObject*) { vcl::ShellOpen("doc\\Tervix.chm"); };
+    btnInfo->OnClick = [this](TObject*) { ShowHelp(this, HelpFolder(), nullptr); };
     OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
         if (key == VK_ESCAPE) {
             key = 0;

@@ -657,7 +657,7 @@ void TMainBaseForm::ShowPageStatus() {
         return;
     }
     char buffer[100];
-    std::snprintf(buffer, sizeof buffer, "Lapok: %d/%d   Nagyitás:%d%%", actionSetup.currentPage,
+    std::snprintf(buffer, sizeof buffer, "Lapok: %d/%d   Nagyitás:%d%%"_cp, actionSetup.currentPage,
                   actionSetup.pageCount, actionSetup.zoomPercent);
     labStatusMessage->SetCaption(buffer);
 }
@@ -668,7 +668,7 @@ void TMainBaseForm::ShowModeAndState() {
     switch (modebox->getState()) {
         case esChanged:
             image = 16;
-            caption = "Változott";
+            caption = "Változott"_cp;
             break;
         case esInProgress:
             image = 17;
@@ -681,7 +681,7 @@ void TMainBaseForm::ShowModeAndState() {
     }
     if (image != lastStateImage) {
         SetGlyph(btnStatebox, image);
-        btnStatebox->SetCaption(AnsiString(sys::FromUtf8(caption)));
+        btnStatebox->SetCaption(caption);
         lastStateImage = image;
     }
     switch (modebox->getMode()) {
@@ -691,21 +691,21 @@ void TMainBaseForm::ShowModeAndState() {
             break;
         case fmNew:
             image = 18;
-            caption = "Új";
+            caption = "Új"_cp;
             break;
         case fmModify:
             image = 19;
-            caption = "Módosít";
+            caption = "Módosít"_cp;
             break;
         default:
             // No picture and no text of its own: the log picture and the mode-box caption.
             image = 0;
-            caption = "Üzemmód";
+            caption = "Üzemmód"_cp;
             break;
     }
     if (image != lastModeImage) {
         SetGlyph(btnModebox, image);
-        btnModebox->SetCaption(AnsiString(sys::FromUtf8(caption)));
+        btnModebox->SetCaption(caption);
         lastModeImage = image;
     }
     UpdateRecordActions();
@@ -753,12 +753,12 @@ void MainFormCenterSlots::updateWindowList(DbFormConnector* form, const AnsiStri
 
 void MainFormCenterSlots::operationFailed(int operation, const AnsiString& title, const char* details) {
     if (!m->boxes) return;
-    const char* suffix = operation == opRefresh  ? " - beolvasás"
-                         : operation == opDelete ? " - törlés"
-                         : operation == opSave   ? " - rögzítés"
-                         : operation == opPrint  ? " - nyomtatás"
+    const char* suffix = operation == opRefresh  ? " - beolvasás"_cp
+                         : operation == opDelete ? " - törlés"_cp
+                         : operation == opSave   ? " - rögzítés"_cp
+                         : operation == opPrint  ? " - nyomtatás"_cp
                                                  : "?";
-    const AnsiString text = title + AnsiString(sys::FromUtf8(suffix));
+    const AnsiString text = title + suffix;
     m->boxes->stdFuncFailedMsg(text.c_str(), details);
 }
 
@@ -1020,12 +1020,12 @@ void TMainBaseForm::FillPrinters(const std::vector<AnsiString>& fullNames, const
     for (const AnsiString& n : shown) cbPrinters->Items().Add(n);
     if (selected >= 0 && selected < cbPrinters->Items().Count()) cbPrinters->SetItemIndex(selected);
     mnuPrintFileType->Items()->Clear();
-    const char* const kinds[] = {"PDF  (Adobe Acrobat)", "RTF  (Formázott szöveg)", "TXT  (Egyszerű szöveg)",
-                                 "XLS  (MS Excel táblázat)", "XML  (XML adatfájl)", "HTML (Web lap)"};
+    const char* const kinds[] = {"PDF  (Adobe Acrobat)", "RTF  (Formázott szöveg)"_cp, "TXT  (Egyszerű szöveg)"_cp,
+                                 "XLS  (MS Excel táblázat)"_cp, "XML  (XML adatfájl)"_cp, "HTML (Web lap)"};
     int i = 0;
     for (const char* k : kinds) {
         auto* item = new TMenuItem(mnuPrintFileType);
-        item->Caption = AnsiString(sys::FromUtf8(k));
+        item->Caption = k;
         item->ImageIndex = i++;
         mnuPrintFileType->Items()->Add(item);
     }

@@ -13,6 +13,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/forms/central/helpdocument.h"
 #include "tervix/forms/central/stubmodules.h"
+#include "tervix/forms/central/tervixmenuforms.h"
 #include "tervix/forms/central/tervixmodule.h"
 #include "tervix/forms/framekitimp.h"
 #include "tervix/forms/startlap/startlapmodule.h"
@@ -206,12 +207,8 @@ const char kLargeBitmaps[] =
 QZFormSettings SettingsOf(QZCore& core) {
     QZFormSettings s;
     s.productId = core.ProductId();
-    s.versionMajor = static_cast<int>(GetProductVersion(1));
-    s.versionMinor = static_cast<int>(GetProductVersion(2));
-    s.versionRelease = static_cast<int>(GetProductVersion(3));
-    s.versionBuild = static_cast<int>(GetProductVersion(4));
     s.window = core.ParamText("window");
-    s.programFolder = core.GetProgramDir();
+    s.docFolder = sys::JoinPath(core.ShippedDir(), "doc");
     s.supportMail = core.ParamText("supportmail");
     s.smallBitmaps = SplitList(kSmallBitmaps);
     s.largeBitmaps = SplitList(kLargeBitmaps);
@@ -280,9 +277,14 @@ int RunProgram(const AnsiString& commandLine) {
     adapter->main.messages->boxes = &adapter->main.boxes;
     main->boxes = &adapter->main.sink;
     main->MessageText = [](const AnsiString& key) { return GetCore()->GetMessageText(key.c_str()); };
-    main->OpenDocument = [](const char* topic) {
-        // Only a page of the program's "doc" folder is opened, never a path taken from the topic.
-        OpenHelpDocument(sys::JoinPath(GetCore()->GetProgramDir(), "doc"), topic);
+    SetHelpFolder(factory->mainFormSettings.docFolder);
+    main->OpenDocument = [main](const char* topic) {
+        // Only a page of the installation's "doc" folder is opened, never a path from the topic.
+        ShowHelp(main, HelpFolder(), topic);
+    };
+    main->ShowAboutBox = [main] {
+        TTervixNevjegyForm about(main);
+        about.ShowModal();
     };
     core->SetMainForm(&adapter->main);
     adapter->main.sink.Bind(core, adapter->main.messages.get(), 0);

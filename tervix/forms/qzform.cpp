@@ -10,6 +10,7 @@
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/shell.h"
+#include "tervix/forms/central/helpdocument.h"
 #include "tervix/forms/loginforms.h"
 #include "tervix/forms/pathutils.h"
 #include "tervix/framework/services/utilities.h"
@@ -27,16 +28,15 @@ struct RecItem {
 };
 // The record toolbar's items in their fixed order (13 to 16 are never shown).
 const RecItem kRecItems[18] = {
-    {"Mentés", "Mentés (F2)"},       {"Új", "Új tétel (F3)"},          {"Törlés", "Törlés (F4)"},
-    {"Frissítés", "Frissítés (F5)"}, {"Nyomtatási kép", "Nyomtatás"}, {"-", ""},
-    {"Első", "Első (Ctrl+F7)"},      {"Előző", "Előző (F7)"},          {"Következő", "Következő (F8)"},
-    {"Utolsó", "Utolsó (Ctrl+F8)"},  {"-", ""},                        {"Tallózás", "Tallózás (F9)"},
-    {"-", ""},                       {"", ""},                         {"", ""},
-    {"", ""},                        {"", ""},                         {"Paraméterek", "Nyomtatási paraméterek"},
+    {"Mentés"_cp, "Mentés (F2)"_cp},       {"Új"_cp, "Új tétel (F3)"_cp},         {"Törlés"_cp, "Törlés (F4)"_cp},
+    {"Frissítés"_cp, "Frissítés (F5)"_cp}, {"Nyomtatási kép"_cp, "Nyomtatás"_cp}, {"-", ""},
+    {"Első"_cp, "Első (Ctrl+F7)"_cp},      {"Előző"_cp, "Előző (F7)"_cp},         {"Következő"_cp, "Következő (F8)"_cp},
+    {"Utolsó"_cp, "Utolsó (Ctrl+F8)"_cp},  {"-", ""},                             {"Tallózás"_cp, "Tallózás (F9)"_cp},
+    {"-", ""},                             {"", ""},                              {"", ""},
+    {"", ""},                              {"", ""},                              {"Paraméterek"_cp, "Nyomtatási paraméterek"_cp},
 };
 const int kRecImages[18] = {0, 1, 3, 2, 5, -1, 6, 7, 8, 9, -1, 10, -1, 13, 12, 11, -1, 4};
 
-AnsiString U(const char* utf8) { return AnsiString(sys::FromUtf8(utf8)); }
 }  // namespace
 
 TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(owner), settings(s) {
@@ -150,8 +150,8 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     NavigatorToolBar->Items().Clear();
     for (int i = 0; i < 18; ++i) {
         TActionClientItem* item = RecToolBar->Items().Add();
-        item->Caption = U(kRecItems[i].caption);
-        item->Hint = U(kRecItems[i].hint);
+        item->Caption = kRecItems[i].caption;
+        item->Hint = kRecItems[i].hint;
         item->ImageIndex = kRecImages[i];
         item->Visible = false;
     }
@@ -168,15 +168,11 @@ TQZForm::TQZForm(TComponent* owner, const QZFormSettings& s) : TMainBaseForm(own
     StatusBar->Panels(5)->SetWidth(120);
     StatusBar->Panels(4)->SetWidth(250);
     // 12. version texts
-    char text[128];
-    std::snprintf(text, sizeof text, "v%d.%d %s", settings.versionMajor, settings.versionMinor, "");
-    labVersion->SetCaption(text);
-    const int b = settings.versionBuild;
-    std::snprintf(text, sizeof text, "v%d.%d %s (20%02d.%02d.%02d)", settings.versionMajor, settings.versionMinor, "",
-                  (b / 10000) % 100, (b / 100) % 100, b % 100);
-    btnVersion->SetHint(text);
+    labVersion->SetCaption(settings.versionText);
+    const AnsiString versionHint = "Programváltozat: "_a + settings.versionText;
+    btnVersion->SetHint(versionHint);
     btnVersion->SetShowHint(true);
-    labVersion->SetHint(text);
+    labVersion->SetHint(versionHint);
     labVersion->SetShowHint(true);
     // 13. the messages button shows only its hint
     btnMessages->SetHint(btnMessages->Caption());
@@ -381,28 +377,46 @@ void TQZForm::ExecuteFrameActions(TAction* action) {
     TMainBaseForm::ExecuteFrameActions(action);
 }
 
-void TQZForm::OpenSupportDocument(TAction* action) {
-    const char* doc = action == actNyilatkozat       ? "/doc/Megfeleloseg.pdf"
-                      : action == actUgyfelszolgalat ? "/doc/Tamogatas.url"
-                      : action == actTavfelugyelet   ? "/doc/Tavfelugyelet.url"
-                      : action == actWeboldal        ? "/doc/Honlap.url"
-                      : action == actHirek           ? "/doc/Hirek.url"
-                                                     : "/doc/Frissites.url";
-    vcl::ShellOpen(settings.programFolder + doc);
+AnsiString TQZForm::SupportDocumentPage(TAction* action) {
+    return action == actNyilatkozat       ? "Megfeleloseg"
+           : action == actUgyfelszolgalat ? "Ugyfelszolgalat"
+           : action == actTavfelugyelet   ? "Tavfelugyelet"
+           : action == actWeboldal        ? "Honlap"
+           : action == actHirek           ? "Hirek"
+                                          : "Frissites";
+}
+
+bool TQZForm::OpenSupportDocument(TAction* action) {
+    // The page of the installation's documentation folder; a missing page or a desktop that
+    // cannot show it is told, never passed over in silence.
+    const AnsiString name = SupportDocumentPage(action);
+    const AnsiString page = HelpDocumentPath(settings.docFolder, name.c_str());
+    if (!page.IsEmpty() && vcl::ShellOpen(page)) return true;
+    const AnsiString heading = "A(z) „"_a + action->Caption + "” dokumentum nem nyitható meg."_a;
+    const AnsiString text = page.IsEmpty() ? "Ehhez a telepítéshez nem tartozik ilyen dokumentum."_a
+                                           : "Ezen a gépen nincs beállítva program a weblapok megjelenítésére."_a;
+    const AnsiString where = sys::JoinPath(settings.docFolder, name + ".html");
+    Warningbox(this, heading.c_str(), text.c_str(), where.c_str());
+    return false;
 }
 
 AnsiString TQZForm::FeedbackMailLink() const {
-    char version[64];
-    std::snprintf(version, sizeof version, "v%d.%d-%d.%02d.%02d", settings.versionMajor, settings.versionMinor,
-                  settings.versionRelease, settings.versionBuild / 100, settings.versionBuild % 100);
     AnsiString link = "mailto:" + settings.supportMail + "?subject=" + "Észrevétel a Tervix programról"_a +
-                      "&body=" + "Programváltozat: "_a + version;
+                      "&body=" + "Programváltozat: "_a + settings.versionText;
     AnsiString out;
     for (int i = 1; i <= link.Length(); ++i) out += link[i] == ' ' ? AnsiString("%20") : AnsiString(link[i]);
     return out;
 }
 
-void TQZForm::SendFeedbackMail() { vcl::OpenUrl(FeedbackMailLink()); }
+bool TQZForm::SendFeedbackMail() {
+    if (vcl::OpenUrl(FeedbackMailLink())) return true;
+    const AnsiString to = settings.supportMail.IsEmpty() ? AnsiString() : "Címzett: "_a + settings.supportMail + "\n";
+    Warningbox(this, "Az észrevétel levele nem készíthető el."_a.c_str(),
+               "Ezen a gépen nincs beállítva levelezőprogram. Írja meg észrevételét levélben, és adja meg\n"
+               "benne a program változatát."_a.c_str(),
+               (to + "Programváltozat: "_a + settings.versionText).c_str());
+    return false;
+}
 
 int TQZForm::WideNavigatorWidth() const {
     // At least the wide width; wider when an entry's text beside its picture would be cut: the

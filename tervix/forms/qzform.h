@@ -10,18 +10,17 @@
 #include "platform/vcl/actions.h"
 #include "platform/vcl/menus.h"
 #include "tervix/forms/mainbaseform.h"
+#include "tervix/framework/services/utilities.h"
 #include "vclkit/Valueformatter.h"
 
 struct QZFormSettings {
     int productId = 6;
-    int versionMajor = 6;
-    int versionMinor = 4;
-    int versionRelease = 0;
-    int versionBuild = 161016;
+    // The version text of the status bar and the feedback mail.
+    AnsiString versionText = ProgramVersionText();
     // The "window" parameter: "max", or WxH, or empty.
     AnsiString window;
-    // The program folder (documents lie in its "doc" folder).
-    AnsiString programFolder;
+    // The documentation folder: the help and the Program menu's pages ("<name>.html").
+    AnsiString docFolder;
     // The address of the feedback mail (empty: the mail program asks for it).
     AnsiString supportMail;
     // The core's small and large toolbar picture names.
@@ -50,8 +49,13 @@ public:
     void ChooseOtherDatabase();
     // The feedback mail link (blanks written as %20).
     AnsiString FeedbackMailLink() const;
-    void SendFeedbackMail();
-    void OpenSupportDocument(TAction* action);
+    // False when no mail program could take the link (the user is told).
+    bool SendFeedbackMail();
+    // The page name of a document entry of the Program menu ("Megfeleloseg", ...).
+    AnsiString SupportDocumentPage(TAction* action);
+    // Opens the entry's page of the documentation folder; false (and a box saying why) when the
+    // installation has no such page or the desktop cannot show it.
+    bool OpenSupportDocument(TAction* action);
 
     // What ShowUserInfo shows (set by the core before it runs).
     AnsiString companyName;

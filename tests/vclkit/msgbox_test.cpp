@@ -184,4 +184,49 @@ TEST_F(MsgboxTest, LongBodyWrapsIntoABlock) {
     Msgbox(nullptr, "Hosszú üzenet", longText.c_str());
 }
 
+// Every box sits centred on its parent window once it has taken its size: a long box used to keep
+// the left edge where its designed size had put it.
+struct PlacementCase {
+    const char* name;
+    bool owned;   // the parent is the box's owner (else the main form is the parent)
+    int length;   // characters of the body
+    int x, y, w, h;  // the parent window
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
+class MsgboxPlacement : public MsgboxTest, public testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(MsgboxPlacement, CentredOnTheParentWindow) {
+    const PlacementCase& c = GetParam();
+    TForm parent(nullptr);
+    parent.SetBounds(c.x, c.y, c.w, c.h);
+    parent.Show();
+    if (!c.owned) Application->SetMainForm(&parent);
+    QApplication::processEvents();
+    std::string body(c.length, 'x');
+    for (size_t i = 7; i < body.size(); i += 8) body[i] = ' ';
+    QPoint boxCentre, parentCentre = parent.WindowWidget()->frameGeometry().center();
+    QSize boxSize;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        boxCentre = box.WindowWidget()->frameGeometry().center();
+        boxSize = box.WindowWidget()->frameGeometry().size();
+        return 1;
+    });
+    Warningbox(c.owned ? &parent : nullptr, "Figyelem", body.c_str());
+    if (!c.owned) Application->SetMainForm(nullptr);
+    EXPECT_GT(boxSize.width(), 100);
+    EXPECT_NEAR(boxCentre.x(), parentCentre.x(), 3) << "box " << boxSize.width() << " wide";
+    EXPECT_NEAR(boxCentre.y(), parentCentre.y(), 3) << "box " << boxSize.height() << " high";
+}
+
+const PlacementCase kPlacements[] = {
+    {"ShortOwned", true, 20, 100, 80, 900, 600},
+    {"LongOwned", true, 400, 100, 80, 900, 600},
+    {"LongOnTheMainForm", false, 400, 40, 30, 1000, 700},
+    {"ShortOnASmallParent", true, 30, 300, 200, 320, 240},
+};
+INSTANTIATE_TEST_SUITE_P(Boxes, MsgboxPlacement, testing::ValuesIn(kPlacements),
+                         [](const testing::TestParamInfo<PlacementCase>& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "platform/sys/files.h"
+#include "platform/sys/literal.h"
 #include "platform/vcl/shell.h"
+#include "vclkit/Msgbox.h"
 
 namespace {
 
@@ -41,3 +43,24 @@ bool OpenHelpDocument(const AnsiString& docFolder, const char* topic) {
     const AnsiString page = HelpDocumentPath(docFolder, topic);
     return !page.IsEmpty() && vcl::ShellOpen(page);
 }
+
+bool ShowHelp(TComponent* owner, const AnsiString& docFolder, const char* topic) {
+    AnsiString page = topic && *topic ? HelpDocumentPath(docFolder, topic) : AnsiString();
+    if (page.IsEmpty()) page = HelpDocumentPath(docFolder, nullptr);
+    if (!page.IsEmpty() && vcl::ShellOpen(page)) return true;
+    const char* why = page.IsEmpty() ? "A súgó oldalai nincsenek telepítve."_cp
+                                     : "Ezen a gépen nincs beállítva program a weblapok megjelenítésére."_cp;
+    const AnsiString where = page.IsEmpty() ? sys::JoinPath(docFolder, "index.html") : page;
+    Warningbox(owner, "A súgó nem nyitható meg."_cp, why, where.c_str());
+    return false;
+}
+
+namespace {
+AnsiString& HelpFolderValue() {
+    static AnsiString folder;
+    return folder;
+}
+}  // namespace
+
+void SetHelpFolder(const AnsiString& folder) { HelpFolderValue() = folder; }
+const AnsiString& HelpFolder() { return HelpFolderValue(); }

@@ -10,3 +10,13 @@ AnsiString HelpDocumentPath(const AnsiString& docFolder, const char* topic);
 
 // Opens the page of the topic with the desktop's viewer; false when there is no such page.
 bool OpenHelpDocument(const AnsiString& docFolder, const char* topic);
+
+class TComponent;
+// The help as the user asks for it ("Segít", a window's help): the topic's page, else the
+// program's main help page ("index.html"); when neither can be shown, a warning box over
+// `owner` says why and where the pages were looked for. False then.
+bool ShowHelp(TComponent* owner, const AnsiString& docFolder, const char* topic);
+
+// The documentation folder of the installation, set at start (the login's help uses it).
+void SetHelpFolder(const AnsiString& folder);
+const AnsiString& HelpFolder();

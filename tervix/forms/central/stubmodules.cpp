@@ -4,10 +4,38 @@
 #include "tervix/framework/services/dynamodule.h"
 #include "tervix/framework/services/msgsink.h"
 
+namespace {
+AnsiString& RunningName() {
+    static AnsiString name;
+    return name;
+}
+
+// The modules' names as the user knows them.
+const struct {
+    const char* name;
+    const char* caption;
+} kModuleCaptions[] = {
+    {"felugyelet", "Felügyelet"_cp}, {"torzs", "Törzsadatok"_cp}, {"partner", "Partnerek"_cp},
+    {"szamla", "Számlázás"_cp},      {"penzugy", "Pénzügy"_cp},   {"keszlet", "Készlet"_cp},
+};
+}  // namespace
+
+RunningFunctionName::RunningFunctionName(const AnsiString& name) : previous_(RunningName()) { RunningName() = name; }
+RunningFunctionName::~RunningFunctionName() { RunningName() = previous_; }
+const AnsiString& RunningFunctionName::Current() { return RunningName(); }
+
+AnsiString NotImplementedNote(const AnsiString& functionName, const AnsiString& moduleName) {
+    if (!functionName.IsEmpty()) return "A funkció neve: "_a + functionName;
+    AnsiString caption = moduleName;
+    for (const auto& m : kModuleCaptions)
+        if (moduleName == m.name) caption = m.caption;
+    return caption.IsEmpty() ? AnsiString() : "A(z) "_a + caption + " modul egyik funkciója"_a;
+}
+
 bool StubGuiFront::CallFunc(int index, void*) {
     calls.push_back(index);
     if (MessageboxMachine* boxes = module_ ? module_->Context().messageBoxes : nullptr)
-        boxes->notImplementedMsg((module_->Name() + ":" + AnsiString(index)).c_str());
+        boxes->notImplementedMsg(NotImplementedNote(RunningFunctionName::Current(), module_->Name()).c_str());
     return true;
 }
 

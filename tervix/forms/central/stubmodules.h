@@ -6,11 +6,32 @@
 
 #include "tervix/framework/core/guimodule.h"
 
+// The Hungarian name of the function being run, as the user chose it (the caption of the menu,
+// navigator or page entry): the central front names each function it forwards for the time of
+// the call, so that a module which answers "not implemented" can say which function it was.
+class RunningFunctionName {
+public:
+    explicit RunningFunctionName(const AnsiString& name);
+    ~RunningFunctionName();
+    RunningFunctionName(const RunningFunctionName&) = delete;
+    RunningFunctionName& operator=(const RunningFunctionName&) = delete;
+    // The innermost name being run; empty outside any.
+    static const AnsiString& Current();
+
+private:
+    AnsiString previous_;
+};
+
+// The text of the "not implemented" warning naming the function: "A funkció neve: <name>"; with
+// no name, the module's Hungarian name.
+AnsiString NotImplementedNote(const AnsiString& functionName, const AnsiString& moduleName);
+
 class StubGuiFront : public UIModulePublics {
 public:
     explicit StubGuiFront(QzGuiModule* module) : module_(module) {}
     int getVersion() override { return 62; }
-    // Records the call and shows the warning naming the module and the function; true.
+    // Records the call and shows the warning naming the function (RunningFunctionName, else the
+    // module); true.
     bool CallFunc(int index, void* argument) override;
     std::vector<int> calls;
 

@@ -210,8 +210,7 @@ TTervixMenuForm::TTervixMenuForm(TComponent* owner)
     labVersion->SetAlignment(taRightJustify);
     labVersion->SetAlign(alBottom);
     SetFont(labVersion->Font(), 11, false, clWindowText);
-    // There is no virtualization of the process token here: the label says it is off.
-    labVersion->SetCaption(TervixVersionLabel(GetFileVersionText(4), false));
+    labVersion->SetCaption(ShownVersionText());
 }
 
 void TTervixMenuForm::bindControls() {
@@ -352,9 +351,7 @@ AnsiString ShownVersionText(const AnsiString& version) {
     return shortText;
 }
 
-AnsiString TervixVersionLabel(const AnsiString& fileVersion, bool virtualization) {
-    return "v" + ShownVersionText(fileVersion) + "  (" + (virtualization ? "v-on" : "v-off") + ")";
-}
+AnsiString ShownVersionText() { return ProgramVersionText(); }
 
 // ---- about box ----------------------------------------------------------------------------------
 
@@ -415,7 +412,7 @@ TTervixNevjegyForm::TTervixNevjegyForm(TComponent* owner) : TForm(owner) {
     labVerDetail->SetAlignment(taRightJustify);
     // Cream on the light header would not be readable: the detail takes the title colour.
     SetFont(labVerDetail->Font(), 11, false, kTitleColor);
-    labVerDetail->SetCaption("v" + ShownVersionText(GetFileVersionText(4)));
+    labVerDetail->SetCaption(ShownVersionText());
     auto* bar = PlaceControl<TPanel>(this, this, "panButtons", 0, 116, 425, 34);
     bar->SetAlign(alBottom);
     bar->SetBevelOuter(bvNone);

@@ -122,8 +122,9 @@ public:
 
 // The short form of a major.minor.year.monthday version ("6.4-2016.10.16"); another version as it is.
 AnsiString ShownVersionText(const AnsiString& version);
-// The version label of the central page: "v" + the short version + "  (v-on)" or "  (v-off)".
-AnsiString TervixVersionLabel(const AnsiString& fileVersion, bool virtualization);
+// The one version text of the program ("v0.1.0", the build's version): the status bar, the
+// central page, the start page, the about box and the feedback mail show it.
+AnsiString ShownVersionText();
 
 // The openers of the central module's pages, set on the module's hooks.
 void InstallTervixPages();

@@ -12,6 +12,7 @@
 #include "tervix/framework/services/logging.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/forms/central/tervixguiform.h"
+#include "tervix/forms/central/stubmodules.h"
 #include "tervix/forms/central/tervixmenuforms.h"
 #include "tervix/forms/central/tervixtexts.h"
 
@@ -32,6 +33,42 @@ constexpr TervixForward kForward[63] = {
     {kModFelugyelet, 7},  {kModFelugyelet, 8},  {kModFelugyelet, 15}, {kModFelugyelet, 16}, {0, 0},
     {kModPartner, 6},     {kModSzamla, 36},     {kModKeszlet, 10},    {kModFelugyelet, 17}, {kModTorzs, 29},
     {kModPartner, 7},     {kModTorzs, 31},      {kModSzamla, 40},
+};
+
+// Function index -> the text key of its name as the menu, the navigator and the pages show it.
+constexpr const char* kFunctionKeys[63] = {
+    "tervixmsg_TervixSzamlaKereses",          "tervixmsg_TervixSzamlaKeszites",
+    "tervixmsg_TervixSzallitoLevelKereses",   "tervixmsg_TervixSzallitoLevelKeszites",
+    "tervixmsg_TervixEgyszeruSzamlaKereses",  "tervixmsg_TervixEgyszeruSzamlaKeszites",
+    "tervixmsg_TervixEgyebbizKereses",        "tervixmsg_TervixEgyebbizKeszites",
+    "tervixmsg_TervixSzamlaAllomany",         "tervixmsg_TervixSzallitoAllomany",
+    "tervixmsg_TervixEgyebbizAllomany",       "tervixmsg_TervixBefizetesKereses",
+    "tervixmsg_TervixBefizetesKeszites",      "tervixmsg_TervixRaktariKonyvelesKereses",
+    "tervixmsg_TervixRaktariKonyvelesKeszites", "tervixmsg_TervixRaktar",
+    "tervixmsg_TervixEvnyitas",               "tervixmsg_TervixAruKereses",
+    "tervixmsg_TervixAruKeszites",            "tervixmsg_TervixCikkcsoport",
+    "tervixmsg_TervixArforma",                "tervixmsg_TervixArgeneralas",
+    "tervixmsg_TervixFizetesiModok",          "tervixmsg_TervixPartnerKereses",
+    "tervixmsg_TervixPartnerKeszites",        "tervixmsg_TervixBesorolas",
+    "tervixmsg_TervixGyujtokod",              "tervixmsg_TervixDevizaArfolyam",
+    "tervixmsg_TervixDevizanem",              "tervixmsg_TervixBank",
+    "tervixmsg_TervixAFAkulcs",               "tervixmsg_TervixIranyitoszam",
+    "tervixmsg_TervixSzamlatipus",            "tervixmsg_TervixAnyagjellemzo",
+    "tervixmsg_TervixMennyegyseg",            "tervixmsg_TervixMozgasnem",
+    "tervixmsg_TervixSzamlaLista",            "tervixmsg_TervixSzallitolevelLista",
+    "tervixmsg_TervixEgyebbizLista",          "tervixmsg_TervixAFALista",
+    "tervixmsg_TervixVevoLista",              "tervixmsg_TervixNaploLista",
+    "tervixmsg_TervixKartonLista",            "tervixmsg_TervixLeltarLista",
+    "tervixmsg_TervixEtikettNyomtatas",       "tervixmsg_TervixCeg",
+    "tervixmsg_TervixParameterek",            "tervixmsg_TervixNyomtato",
+    "tervixmsg_TervixLogo",                   "tervixmsg_TervixFelhasznalo",
+    "tervixmsg_TervixJelszo",                 "tervixmsg_TervixAdatmentes",
+    "tervixmsg_TervixConvertDKL",             "tervixmsg_TervixUpgradeV6",
+    "tervixmsg_TervixKarbantartas",           "tervixmsg_TervixPartnerKarbantartas",
+    "tervixmsg_TervixSzamlaKarbantartas",     "tervixmsg_TervixRaktariKonyvelesKarbantartas",
+    "tervixmsg_TervixRendszerKarbantartas",   "tervixmsg_TervixTermekKarbantartas",
+    "tervixmsg_TervixPartnerExpImp",          "tervixmsg_TervixTermekExpImp",
+    "tervixmsg_TervixSzamlaExport",
 };
 
 // The order in which the fronts are bound at a notification, and their slots.
@@ -64,14 +101,19 @@ bool TervixGuiFront::CallFunc(int index, void* argument) {
     return DispatchFrontFunc(*this, kFrontTable.data(), static_cast<int>(kFrontTable.size()), index, argument);
 }
 
+const char* TervixFunctionKey(int index) { return index >= 0 && index < 63 ? kFunctionKeys[index] : nullptr; }
+
 bool TervixGuiFront::Forward(int index, void* argument) {
     const TervixForward f = TervixForwardOf(index);
     UIModulePublics* target = module_ ? module_->BoundFront(f.moduleId) : nullptr;
-    return target ? target->CallFunc(f.function, argument) : false;
+    if (!target) return false;
+    const RunningFunctionName running(module_->FunctionCaption(index));
+    return target->CallFunc(f.function, argument);
 }
 
-bool TervixGuiFront::showNotImplemented(int, void*) {
-    if (MessageboxMachine* boxes = module_ ? module_->MessageBoxes() : nullptr) boxes->notImplementedMsg("");
+bool TervixGuiFront::showNotImplemented(int index, void*) {
+    if (MessageboxMachine* boxes = module_ ? module_->MessageBoxes() : nullptr)
+        boxes->notImplementedMsg(NotImplementedNote(module_->FunctionCaption(index), "tervix").c_str());
     return true;
 }
 
@@ -327,6 +369,13 @@ void TervixGuiModule::TeardownUI() {
     }
     delete TervixGuiForm;
     TervixGuiForm = nullptr;
+}
+
+AnsiString TervixGuiModule::FunctionCaption(int index) const {
+    const char* key = TervixFunctionKey(index);
+    if (!key) return AnsiString();
+    const AnsiString text = GetText(key);
+    return text == key ? AnsiString() : text;
 }
 
 UIModulePublics* TervixGuiModule::BoundFront(int moduleId) const {

@@ -96,6 +96,8 @@ struct TervixForward {
 };
 // The forwarding of function `index` (0..62); {0, 0} for the central module's own functions.
 TervixForward TervixForwardOf(int index);
+// The text key naming function `index` (0..62) as the user knows it; null for any other index.
+const char* TervixFunctionKey(int index);
 
 class TervixGuiModule;
 
@@ -153,6 +155,8 @@ public:
     void addMainMenuEntries(UIModuleInfo* info, void* owner, bool flag, int displayOption);
 
     TervixGuiFront* Front() { return &front_; }
+    // The Hungarian name of central function `index` (its menu or page caption); empty when none.
+    AnsiString FunctionCaption(int index) const;
     // The bound front of a module id (103, 104, 105, 106, 108, 111), or null.
     UIModulePublics* BoundFront(int moduleId) const;
     void BindFronts();

@@ -236,7 +236,7 @@ TStartlapMenuForm::TStartlapMenuForm(TComponent* owner) : TQzBaseForm(owner) {
         GetImageListBmp(imgNews, StartlapGuiForm->imgShared24, 20);
         GetImageListBmp(imgHistory, StartlapGuiForm->imgShared24, 21);
     }
-    labVersion->SetCaption("v" + ShownVersionText(GetFileVersionText(4)));
+    labVersion->SetCaption(ShownVersionText());
 }
 
 TStartlapMenuForm::~TStartlapMenuForm() {

@@ -129,7 +129,7 @@ void CreateFirstCompany(DKYSession& session) {
     QzFelugyelet admin(&session, 0);
     int32_t code = 0;
     const int status = admin.AttachSession(0) ? admin.CreateCeg(ceg.get(), &code, true) : -4;
-    Require(status == 0 && code == 1, "Az első cég ("_a + kFirstCompany + ") nem hozható létre: " + IntToStr(status));
+    Require(status == 0 && code == 1, "Az első cég ("_a + kFirstCompany + ") nem hozható létre: "_a + IntToStr(status));
     Require(session.loadCatalogue(), "A rendszer-adatbázis (biltosys) nem olvasható."_a);
 }
 
@@ -159,6 +159,7 @@ void Build(const fs::path& work, const AnsiString& workPath, const AnsiString& r
     Require(!ec, "Nem hozható létre: "_a + workPath + SystemText(ec));
     CopyShipped(shipped / "cat", work / "cat");
     CopyShipped(shipped / "msg", work / "msg");
+    CopyShipped(shipped / "doc", work / "doc");
     CopyShipped(shipped / "vista.ctb", work / "vista.ctb");
     for (const char* folder : {"log", "user", "biltosys", "irszam"}) fs::create_directories(work / folder, ec);
     Require(!ec, "Nem hozható létre: "_a + workPath + SystemText(ec));

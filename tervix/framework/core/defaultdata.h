@@ -14,7 +14,8 @@ struct DataRootPreparation {
 };
 
 // Prepares `root` from the shipped files in `shippedDir` when the root is missing or an empty
-// folder: "cat" (schema files and the user templates), "msg", "vista.ctb", the folders "log" and
+// folder: "cat" (schema files and the user templates), "msg", "doc" (the help and document
+// pages), "vista.ctb", the folders "log" and
 // "user", the system database "biltosys" with the administrator "tervix" (right 63, the given
 // password hashed), the first company "Minta Kft." (code 1, made through
 // QzFelugyelet::CreateCeg with its catalogue entries and empty module databases), the

@@ -381,11 +381,30 @@ bool MainFormCore::LoadTextStore(std::unique_ptr<ConfigData>& store, const AnsiS
     return true;
 }
 
-bool MainFormCore::LoadMessages(int, bool reload) { return LoadTextStore(frameworkTexts_, frameworkTextFile_, reload); }
+// The product's form texts fall back on the framework's messages: the message boxes look their
+// texts up as form texts, and the framework keys ("msg_not_implemented", ...) live in the
+// framework file, so a product file without them (or none at all) still gives the text.
+void MainFormCore::LinkTextStores() {
+    if (formTexts_) formTexts_->SetFallback(frameworkTexts_.get());
+}
 
-void MainFormCore::UnloadMessages() { frameworkTexts_.reset(); }
+bool MainFormCore::LoadMessages(int, bool reload) {
+    if (formTexts_) formTexts_->SetFallback(nullptr);
+    const bool ok = LoadTextStore(frameworkTexts_, frameworkTextFile_, reload);
+    LinkTextStores();
+    return ok;
+}
 
-bool MainFormCore::LoadFormTexts(int, bool reload) { return LoadTextStore(formTexts_, productTextFile_, reload); }
+void MainFormCore::UnloadMessages() {
+    if (formTexts_) formTexts_->SetFallback(nullptr);
+    frameworkTexts_.reset();
+}
+
+bool MainFormCore::LoadFormTexts(int, bool reload) {
+    const bool ok = LoadTextStore(formTexts_, productTextFile_, reload);
+    LinkTextStores();
+    return ok;
+}
 
 AnsiString MainFormCore::GetMessageText(const char* key, int) const {
     AnsiString text = frameworkTexts_ ? ::GetMessageText(frameworkTexts_.get(), key) : AnsiString();

@@ -160,6 +160,7 @@ protected:
     // True for a key of the options section that the lookups pass over (a refused "pwd").
     bool OptionRefused(const char* key) const;
     bool LoadTextStore(std::unique_ptr<ConfigData>& store, const AnsiString& fileName, bool reload);
+    void LinkTextStores();
 
     std::unique_ptr<ConfigData> frameworkTexts_;
     AnsiString toolbarBitmaps_[3];

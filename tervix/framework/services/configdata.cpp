@@ -39,7 +39,17 @@ void ConfigData::DeleteKey(const AnsiString& key) {
 }
 
 bool ConfigData::Lookup(const AnsiString& section, const AnsiString& key, AnsiString& value) const {
-    return ini_ && ini_->Data().Read(section.view(), key.view(), value);
+    // An empty own value gives way to the fallback's text as well.
+    const bool own = ini_ && ini_->Data().Read(section.view(), key.view(), value);
+    if (own && !value.IsEmpty()) return true;
+    if (fallback_ && fallback_ != this) {
+        AnsiString other;
+        if (fallback_->Lookup(section, key, other)) {
+            value = other;
+            return true;
+        }
+    }
+    return own;
 }
 
 const char* ConfigData::ReadSectionString(const AnsiString& section, const AnsiString& key, char* buffer,
@@ -66,7 +76,8 @@ const char* ConfigData::ReadString(const AnsiString& key, char* buffer, int leng
 }
 
 bool ConfigData::SectionValueExists(const AnsiString& section, const AnsiString& key) const {
-    return ini_ && ini_->ValueExists(section, key);
+    if (ini_ && ini_->ValueExists(section, key)) return true;
+    return fallback_ && fallback_ != this && fallback_->SectionValueExists(section, key);
 }
 
 bool ConfigData::ValueExists(const AnsiString& key) const { return SectionValueExists(section_, key); }

@@ -51,12 +51,19 @@ public:
     // The path of the store as opened or renamed; empty while closed.
     AnsiString Path() const;
 
+    // A store whose values stand in for keys this one lacks (also while this one is closed):
+    // the product's form texts fall back on the framework's messages. Not owned; the owner
+    // clears it before the other store goes.
+    void SetFallback(const ConfigData* fallback) { fallback_ = fallback; }
+    const ConfigData* Fallback() const { return fallback_; }
+
 private:
     bool Lookup(const AnsiString& section, const AnsiString& key, AnsiString& value) const;
 
     std::unique_ptr<TMemIniFile> ini_;
     AnsiString section_;
     mutable AnsiString value_;
+    const ConfigData* fallback_ = nullptr;
 };
 
 // The value of the key in section "messages", with a pair of enclosing double quotes removed

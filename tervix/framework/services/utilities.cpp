@@ -316,6 +316,8 @@ AnsiString FormatTimestamp(bool withTime) {
 
 AnsiString GetFileVersionText(int kind) { return VersionText(TERVIX_VERSION, kind); }
 
+AnsiString ProgramVersionText() { return AnsiString("v") + TERVIX_VERSION; }
+
 AnsiString VersionText(const char* version, int kind) {
     int part[4] = {0, 0, 0, 0};
     const char* p = version ? version : "";

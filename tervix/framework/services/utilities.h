@@ -104,6 +104,9 @@ AnsiString FormatTimestamp(const std::tm& time, bool withTime);
 // The program's version (major.minor.release.build of the build): kind 1 "%d", 2 "%d.%d",
 // 3 "%d.%d.%d", any other "%d.%d.%d.%d".
 AnsiString GetFileVersionText(int kind);
+// The program's version as every window shows it: "v" and the build's version as the build
+// names it ("v0.1.0").
+AnsiString ProgramVersionText();
 // The same of a version text "major.minor.release.build": each part its leading decimal number,
 // missing parts 0.
 AnsiString VersionText(const char* version, int kind);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "testutil.h"
+#include "platform/vcl/stdctrls.h"
 #include "tervix/forms/baseform.h"
 #include "tervix/framework/services/exexception.h"
 
@@ -25,6 +26,10 @@ public:
         if (throwOnInit) throw Exception("initForm failed");
     }
     bool canClose(bool force) override { return allowClose; }
+    void focusChanged(TWinControl* control, int entered) override {
+        (entered ? focusEntered : focusLeft).push_back(control);
+    }
+    std::vector<TWinControl*> focusEntered, focusLeft;
     void reportException(const AnsiString& text, const char*) override { reports.push_back(text.str()); }
     int inits = 0;
     bool initInModalLoop = false;
@@ -193,6 +198,28 @@ TEST_F(BaseFormTest, FocusHookFollowsTheActiveForm) {
     delete third;
     EXPECT_TRUE(Screen->OnActiveControlChange != nullptr);
     delete fourth;
+}
+
+// The focus moves on after the control that had it was deleted with its window (the login
+// window after the login): the form is not told that the deleted control lost the focus.
+TEST_F(BaseFormTest, AFocusedControlDeletedSinceIsNotToldItLostTheFocus) {
+    ProbeForm page(nullptr);
+    page.Show();
+    QApplication::processEvents();
+    auto* other = new TForm(nullptr);
+    auto* gone = new TEdit(other);
+    gone->SetParent(other);
+    other->Show();
+    QApplication::processEvents();
+    gone->SetFocus();  // the page holds the focus hook: it sees the other window's edit
+    QApplication::processEvents();
+    ASSERT_EQ(page.currentFocus, gone);
+    delete other;
+    page.focusLeft.clear();
+    ASSERT_TRUE(Screen->OnActiveControlChange != nullptr);
+    Screen->OnActiveControlChange(nullptr);
+    EXPECT_TRUE(page.focusLeft.empty());
+    EXPECT_EQ(page.previousFocus, nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tervix/forms/central/tervixguiform.h"
 #include "tervix/forms/central/tervixmenuforms.h"
 #include "tervix/forms/central/tervixmodule.h"
+#include "tervix/forms/qzform.h"
 #include "tervix/forms/startlap/startlapmodule.h"
 #include "tervix/framework/core/appserver.h"
 #include "tervix/framework/services/utilities.h"
@@ -147,16 +148,22 @@ TEST_F(PagesTest, CentralPageBindsItsLinksAndGreysSwitchedOffFeatures) {
     EXPECT_EQ(link->Font().Style(), fsBold | fsUnderline);
     page->focusChanged(link, false);
     EXPECT_EQ(link->Font().Color(), kTitleColor);
-    EXPECT_EQ(page->labVersion->Caption().Pos("  (v-off)"), page->labVersion->Caption().Length() - 8);
+    EXPECT_EQ(page->labVersion->Caption(), "v" TERVIX_TEST_VERSION);
     delete page;
     EXPECT_EQ(TervixMenuForm, nullptr);
 }
 
-TEST_F(PagesTest, VersionLabel) {
-    EXPECT_EQ(TervixVersionLabel("6.4.2016.1016", true), "v6.4-2016.10.16  (v-on)");
-    EXPECT_EQ(TervixVersionLabel("6.4.2016.1016", false), "v6.4-2016.10.16  (v-off)");
-    EXPECT_EQ(TervixVersionLabel("6.4.2016.316", false), "v6.4-2016.03.16  (v-off)");
-    EXPECT_EQ(TervixVersionLabel("0.1.0.0", false), "v0.1.0.0  (v-off)");
+// One version text, the build's, wherever the program shows its version.
+TEST_F(PagesTest, OneVersionTextEverywhere) {
+    EXPECT_EQ(ShownVersionText(), "v" TERVIX_TEST_VERSION);
+    EXPECT_EQ(ShownVersionText("6.4.2016.1016"), "6.4-2016.10.16");
+    TTervixNevjegyForm about(nullptr);
+    EXPECT_EQ(about.labVerDetail->Caption(), ShownVersionText());
+    QZFormSettings settings;
+    TQZForm main(nullptr, settings);
+    EXPECT_EQ(main.labVersion->Caption(), ShownVersionText());
+    EXPECT_NE(main.btnVersion->Hint().Pos(ShownVersionText()), 0);
+    EXPECT_NE(main.FeedbackMailLink().Pos(ShownVersionText()), 0);
 }
 
 TEST_F(PagesTest, MaintenancePageOnceAndTheDatabaseRow) {
@@ -194,7 +201,7 @@ TEST_F(PagesTest, AboutBoxClosesWithOkAndEscape) {
     SaveScreenshot(about.Widget(), "central_about_box");
     EXPECT_EQ(about.labVer->Caption(), about.labVer2->Caption());
     EXPECT_EQ(about.labVer->Caption(), GetFileVersionText(2));
-    EXPECT_EQ(about.labVerDetail->Caption()[1], 'v');
+    EXPECT_EQ(about.labVerDetail->Caption(), "v" TERVIX_TEST_VERSION);
     EXPECT_EQ(about.btnOk->ModalResult, mrOk);
     WORD esc = 27;
     about.OnKeyDown(&about, esc, TShiftState());

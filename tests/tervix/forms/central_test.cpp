@@ -223,6 +223,15 @@ TEST_F(CentralTest, EveryFrontFunctionForwardsToItsModuleAndIndex) {
     module->Front()->CallFunc(44, nullptr);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].kind, "notImplemented");
+    EXPECT_EQ(boxes.boxes[0].text, "A funkció neve: Évnyitás"_a.str());
+    EXPECT_EQ(boxes.boxes[1].text, "A funkció neve: Etikett nyomtatás"_a.str());
+    // Every central function has a name of its own to show.
+    for (int index = 0; index < 63; ++index) {
+        SCOPED_TRACE(index);
+        const AnsiString name = module->FunctionCaption(index);
+        EXPECT_FALSE(name.IsEmpty());
+        EXPECT_EQ(name.Pos("tervixmsg_"), 0);
+    }
     EXPECT_EQ(maintenancePages, 1);  // the plain request of the table run
     DKYOperationParam select;
     select.select = 1;
@@ -400,7 +409,11 @@ TEST_F(CentralTest, RegisteredStubsAnswerEveryFunction) {
     module->Front()->CallFunc(tfSzamlaKeszites, nullptr);
     EXPECT_EQ(stub->Front()->calls, (std::vector<int>{1}));
     ASSERT_FALSE(boxes.boxes.empty());
-    EXPECT_EQ(boxes.boxes.back().text, "szamla:1");
+    // The warning names the function as the menu does, not the module's internal code.
+    EXPECT_EQ(boxes.boxes.back().text, "A funkció neve: Új számla"_a.str());
+    // Reached past the central front, the stub names its module.
+    stub->Front()->CallFunc(3, nullptr);
+    EXPECT_EQ(boxes.boxes.back().text, "A(z) Számlázás modul egyik funkciója"_a.str());
     ReleaseModule(slot, nullptr);
 
     DynaModule* central = nullptr;

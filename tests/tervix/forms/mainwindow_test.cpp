@@ -14,6 +14,7 @@
 
 #include "platform/sys/literal.h"
 #include "platform/vcl/dbclient.h"
+#include "platform/vcl/qtbridge.h"
 #include "testutil.h"
 #include "tervix/forms/dbbaseform.h"
 #include "tervix/forms/formoperations.h"
@@ -384,6 +385,18 @@ TEST_F(MainWindow, StatusLineColoursPicturesAndTheModeBox) {
     main->btnStatebox->SetCaption("x");
     main->modebox->stateChanged();
     EXPECT_EQ(main->btnStatebox->Caption(), "x") << "the same state does not reload the button";
+}
+
+// The page status is CP1250 like every caption: a UTF-8 format showed "NagyitĂˇs".
+TEST_F(MainWindow, PageStatusReadsInHungarian) {
+    main->actionSetup.entries[DatasetActionSetup::PageStatus] = 1;
+    main->actionSetup.currentPage = 0;
+    main->actionSetup.pageCount = 0;
+    main->actionSetup.zoomPercent = 100;
+    main->ShowPageStatus();
+    EXPECT_EQ(main->labStatusMessage->Caption(), "Lapok: 0/0   Nagyitás:100%"_a);
+    EXPECT_EQ(vcl::ToQ(main->labStatusMessage->Caption()), QString::fromUtf8("Lapok: 0/0   Nagyitás:100%"));
+    SaveScreenshot(main->StatusBar->Widget(), "mainwindow_page_status");
 }
 
 TEST_F(MainWindow, FormCenterMessagesReachTheirBoxes) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/sys/literal.h"
+#include "freshroot.h"
 #include "testutil.h"
 #include "tests/tervix/framework/tempdir.h"
 #include "tervix/forms/central/tervixmenuforms.h"
@@ -78,35 +79,17 @@ void ClickNode(TTreeView* tree, TTreeNode* node) {
 }
 
 TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator) {
-    InitWindows();
-    TempDir base;
-    const std::string root = base / "tervix";
-    const DataRootPreparation prepared =
-        PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor");
-    ASSERT_TRUE(prepared.ok) << prepared.error.c_str();
-    const std::string cfg = base.Read("tervix/tervix.cfg");
-    EXPECT_NE(cfg.find("modules=tervix,startlap,"), std::string::npos) << cfg;
-    EXPECT_NE(cfg.find("valid_modules=103:felugyelet:FEL,"), std::string::npos) << cfg;
-    CurrentDirGuard inRoot(root);
-
     std::vector<std::string> bodies;
     SetMessageboxSink([&](TFormMessagebox& box) {
         bodies.push_back(box.labBody->Caption().str());
         return 1;
     });
-    bool typed = false, done = false;
-    int waited = 0;
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        if (AwaitMainWindowAfterLogin(typed)) return;
-        // The central module opens its page after the start (a posted notification).
-        if (!TervixMenuForm && ++waited < 100) return;
-        timer->stop();
-        timer->deleteLater();
-        TQZForm* main = QZForm;
-        main->SetBounds(main->Left(), main->Top(), 1280, 800);
-        QApplication::processEvents();
-        done = true;
+    TempDir base;
+    RunOnAFreshDataRoot(base, [&](TQZForm& mainWindow) {
+        TQZForm* main = &mainWindow;
+        const std::string cfg = base.Read("tervix/tervix.cfg");
+        EXPECT_NE(cfg.find("modules=tervix,startlap,"), std::string::npos) << cfg;
+        EXPECT_NE(cfg.find("valid_modules=103:felugyelet:FEL,"), std::string::npos) << cfg;
 
         EXPECT_NE(TervixMenuForm, nullptr) << "the central menu page opens at start";
         EXPECT_TRUE(main->NavigatorTree->Visible());
@@ -134,13 +117,14 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
 
         // A click on "Számlák" reaches the invoice module's front (a stub here): function 0.
         ClickNode(main->NavigatorTree, central->Item(0));
-        EXPECT_EQ(bodies, std::vector<std::string>{"szamla:0"});
+        const std::string invoices = "A funkció neve: Számlák"_a.str(), vat = "A funkció neve: ÁFA lista"_a.str();
+        EXPECT_EQ(bodies, std::vector<std::string>{invoices});
         // Enter on the selected "ÁFA lista": invoice function 45.
         main->NavigatorTree->SetSelected(central->Item(7));
         main->NavigatorTree->SetFocus();
         QTest::keyClick(main->NavigatorTree->Widget(), Qt::Key_Return);
         QApplication::processEvents();
-        EXPECT_EQ(bodies, (std::vector<std::string>{"szamla:0", "szamla:45"}));
+        EXPECT_EQ(bodies, (std::vector<std::string>{invoices, vat}));
         // A double click chooses the node once.
         int x, y, w, h;
         main->NavigatorTree->NodeRect(central->Item(0), x, y, w, h);
@@ -149,7 +133,7 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
         QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QApplication::processEvents();
-        EXPECT_EQ(bodies, (std::vector<std::string>{"szamla:0", "szamla:45", "szamla:0"}));
+        EXPECT_EQ(bodies, (std::vector<std::string>{invoices, vat, invoices}));
         // "Információ" opens the information page.
         ClickNode(main->NavigatorTree, nodes.Item(0));
         EXPECT_NE(StartlapMenuForm, nullptr);
@@ -202,13 +186,8 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
             EXPECT_FALSE(a->Enabled) << a->Caption.str();
         main->Close();
     });
-    timer->start(20);
-    // The program lies beside the shipped files (its skin and texts), as an installation has it.
-    EXPECT_EQ(RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\"")), 0);
-    EXPECT_TRUE(done);
     EXPECT_EQ(TervixMenuForm, nullptr);
     SetMessageboxSink(nullptr);
-    Application->ResetTerminated();
 }
 
 }  // namespace

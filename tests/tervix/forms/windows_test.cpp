@@ -13,6 +13,7 @@
 #include "platform/sys/literal.h"
 #include "platform/vcl/shell.h"
 #include "testutil.h"
+#include "tervix/forms/central/helpdocument.h"
 #include "tervix/forms/framekitimp.h"
 #include "vclkit/Msgbox.h"
 
@@ -88,10 +89,26 @@ TEST_F(Windows, LoginKeysAndLengthLimits) {
     EXPECT_EQ(login.edUsr->Text(), "abcdefghijkl") << "at most 12 characters";
     QTimer::singleShot(0, qApp, [&] { QTest::keyClick(login.edPwd->Widget(), Qt::Key_Return); });
     EXPECT_EQ(login.ShowModal(), mrOk) << "Enter presses Ok";
+    // "Segít" opens the installation's help page, or says why it cannot.
     std::vector<AnsiString> opened;
     vcl::SetShellOpenHook([&](const AnsiString& t, bool) { opened.push_back(t); return true; });
+    std::vector<std::string> boxes;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        boxes.push_back(box.labTitle->Caption().str());
+        return 1;
+    });
+    const AnsiString docs = AnsiString(TERVIX_SOURCE_DIR) + "/data/doc";
+    SetHelpFolder(docs);
     login.btnInfo->Click();
-    EXPECT_EQ(opened, std::vector<AnsiString>{"doc\\Tervix.chm"});
+    EXPECT_EQ(opened, std::vector<AnsiString>{docs + "/index.html"});
+    EXPECT_TRUE(boxes.empty());
+    SetHelpFolder("/nincs/ilyen/mappa");
+    login.btnInfo->Click();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(boxes, std::vector<std::string>{"A súgó nem nyitható meg."_a.str()});
+    SetHelpFolder("");
+    SetMessageboxSink(nullptr);
+    vcl::SetShellOpenHook(nullptr);
 }
 
 TEST_F(Windows, FactorySlots) {
@@ -190,8 +207,9 @@ TEST_F(Windows, RecordToolbarWidthFollowsTheModesAndTheScreen) {
 TEST_F(Windows, MenusFormattingAndVersion) {
     QZFormSettings s;
     TQZForm form(nullptr, s);
-    EXPECT_EQ(form.labVersion->Caption(), "v6.4 ");
-    EXPECT_EQ(form.btnVersion->Hint(), "v6.4  (2016.10.16)");
+    // The build's version, the one text every window shows.
+    EXPECT_EQ(form.labVersion->Caption(), "v" TERVIX_TEST_VERSION);
+    EXPECT_EQ(form.btnVersion->Hint(), "Programváltozat: v"_a + TERVIX_TEST_VERSION);
     form.companyName = "Kovács & Társa Kft."_a;
     form.ShowUserInfo();
     EXPECT_EQ(form.databaseMenu->Items()->Count(), 1);
@@ -225,25 +243,68 @@ TEST_F(Windows, MainWindowRefusesToCloseDuringAModalBrowse) {
 
 TEST_F(Windows, FrameActionsOpenDocumentsAndTheMailLinkThroughTheDesktop) {
     QZFormSettings s;
-    s.programFolder = "/opt/tervix";
+    s.docFolder = AnsiString(TERVIX_SOURCE_DIR) + "/data/doc";
     s.supportMail = "tamogatas@example.org";
-    s.versionRelease = 2;
+    s.versionText = "v1.2.3";
     TQZForm form(nullptr, s);
     std::vector<std::pair<AnsiString, bool>> opened;
+    bool desktopWorks = true;
     vcl::SetShellOpenHook([&](const AnsiString& t, bool url) {
         opened.push_back({t, url});
-        return true;
+        return desktopWorks;
     });
-    form.ExecuteFrameActions(form.actWeboldal);
+    std::vector<std::string> boxes;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        boxes.push_back(box.labTitle->Caption().str() + "|" + box.labBody->Caption().str());
+        return 1;
+    });
+    // Every document entry of the Program menu opens the installation's page of its own.
+    const struct {
+        TAction* action;
+        const char* page;
+    } docs[] = {{form.actNyilatkozat, "Megfeleloseg"}, {form.actUgyfelszolgalat, "Ugyfelszolgalat"},
+                {form.actTavfelugyelet, "Tavfelugyelet"}, {form.actWeboldal, "Honlap"},
+                {form.actHirek, "Hirek"},                 {form.actUpgrade, "Frissites"}};
+    for (const auto& d : docs) {
+        SCOPED_TRACE(d.page);
+        opened.clear();
+        form.ExecuteFrameActions(d.action);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, s.docFolder + "/" + d.page + ".html");
+        EXPECT_TRUE(sys::FileExists(opened[0].first)) << "the page is shipped";
+    }
+    EXPECT_TRUE(boxes.empty());
+    // Without the page, or with no viewer on the desktop, the user is told why.
+    form.settings.docFolder = "/nincs/ilyen/mappa";
+    opened.clear();
+    EXPECT_FALSE(form.OpenSupportDocument(form.actHirek));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Hírek"_a.str()), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("nem tartozik"), std::string::npos) << boxes[0];
+    form.settings.docFolder = s.docFolder;
+    desktopWorks = false;
+    EXPECT_FALSE(form.OpenSupportDocument(form.actHirek));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].find("weblapok"), std::string::npos) << boxes[1];
+
+    desktopWorks = true;
+    opened.clear();
     form.ExecuteFrameActions(form.actContact);
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].first, "/opt/tervix/doc/Honlap.url");
-    EXPECT_TRUE(opened[1].second);
-    const AnsiString link = opened[1].first;
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].second);
+    const AnsiString link = opened[0].first;
     EXPECT_EQ(link.Pos("mailto:tamogatas@example.org?subject="), 1);
     EXPECT_EQ(link.Pos(" "), 0) << "blanks are written as %20";
-    EXPECT_GT(link.Pos("v6.4-2.1610.16"), 0);
+    EXPECT_GT(link.Pos("v1.2.3"), 0);
     EXPECT_FALSE(sys::FileExists("sendmail.bat")) << "no batch file is written";
+    // No mail program: a box says so and names the version to write.
+    desktopWorks = false;
+    EXPECT_FALSE(form.SendFeedbackMail());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].find("levelezőprogram"_a.str()), std::string::npos) << boxes[2];
+    SetMessageboxSink(nullptr);
+    vcl::SetShellOpenHook(nullptr);
 }
 
 TEST_F(Windows, NavigatorAndStartupMessages) {

@@ -116,6 +116,55 @@ TEST_F(ConfigTest, MessageTextsComeFromTheTextFileElseTheKey) {
     EXPECT_EQ(core->GetTextDir(), root.dir / "prog/msg/hun");
 }
 
+// The message boxes look their texts up as form texts (the product file "qz"): the framework's
+// keys live in "framekit", which the lookup falls back on, whether the product file is missing,
+// lacks the key or leaves it empty; a text of the product file still comes first.
+TEST_F(ConfigTest, FormTextsFallBackOnTheFrameworkMessages) {
+    const std::string framekit = ("[messages]\r\nmsg_not_implemented=Ez a művelet még fejlesztés alatt áll!\r\n"
+                                  "msg_access_denied=Hozzáférés megtagadva!\r\n"_a).str();
+    const AnsiString notImplemented = "Ez a művelet még fejlesztés alatt áll!"_a;
+    const struct {
+        const char* name;
+        const char* qz;  // null: no product file
+        const char* key;
+        AnsiString text;
+    } cases[] = {
+        {"no product file", nullptr, "msg_not_implemented", notImplemented},
+        {"product file without the key", "[messages]\r\nmsg_mas=M\r\n", "msg_not_implemented", notImplemented},
+        {"empty text in the product file", "[messages]\r\nmsg_not_implemented=\r\n", "msg_not_implemented",
+         notImplemented},
+        {"product text comes first", "[messages]\r\nmsg_access_denied=Tiltva\r\n", "msg_access_denied", "Tiltva"},
+        {"key in neither file", nullptr, "msg_nincs", "msg_nincs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.dir.Write("prog/msg/hun/framekit.txr", framekit);
+        std::filesystem::remove(root.dir / "prog/msg/hun/qz.txr");
+        if (c.qz) root.dir.Write("prog/msg/hun/qz.txr", c.qz);
+        QZCore* core = Started("-skip_appserver=on");
+        EXPECT_EQ(core->GetFormText(c.key), c.text);
+        // The box's heading as the main window's sink shows it.
+        struct Boxes : StandardBoxes {
+            std::string heading;
+            int Show(Kind, const AnsiString& h, const AnsiString&, const AnsiString&, int, int, int) override {
+                heading = h.str();
+                return 0;
+            }
+        } boxes;
+        MainFormMsgboxM sink(nullptr, &boxes);
+        sink.Bind(core, nullptr, 0);
+        if (std::string(c.key) == "msg_not_implemented") {
+            sink.notImplementedMsg("A funkció neve: Számlák"_a.c_str());
+            EXPECT_EQ(boxes.heading, c.text.str());
+        }
+        // The shut-down unloads the framework texts: the product texts keep no dangling fallback.
+        core->Shutdown();
+        EXPECT_EQ(core->GetFormText("msg_not_implemented"), "msg_not_implemented");
+        DeleteCore();
+        started = false;
+    }
+}
+
 TEST_F(ConfigTest, StartOptions) {
     // "On" in any letter case skips the server and the system modules.
     QZCore* core = Started("-skip_appserver=On -sys_modules=dkmsys");
