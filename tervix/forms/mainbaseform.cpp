@@ -40,15 +40,6 @@ const AssignmentName kKeyNames[] = {
     {"previnput", 1, 22}, {"cancelinput", 1, 23}, {"finishinput", 1, 24},
 };
 
-// A list caption without its number decoration ("&3 - Title" -> "Title").
-AnsiString StripNumber(const AnsiString& caption) {
-    static const char kDecoration[] = " -&1234567890";
-    int i = 1;
-    while (i <= caption.Length() && std::strchr(kDecoration, caption[i])) ++i;
-    if (i > caption.Length()) return caption;
-    return caption.SubString(i, caption.Length() - i + 1);
-}
-
 // The search status text with the found count: the text comes from the text file, so it is no
 // printf format; its first "%d" takes the count, "%%" is one "%", any other "%" stays as it is.
 AnsiString WithCount(const AnsiString& text, int count) {

@@ -2,6 +2,8 @@
 // global form pointer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <QApplication>
 #include <QTimer>
 #include <stdexcept>
@@ -174,8 +176,9 @@ TEST_F(BaseFormTest, GlobalPointerClearedOnDestroyButNotInsideTheLoop) {
     kept = new ProbeForm(nullptr, &kept);
     ProbeForm* form = kept;
     form->inOwnModalLoop = true;
+    const auto address = reinterpret_cast<std::uintptr_t>(form);
     delete form;
-    EXPECT_EQ(kept, form) << "a form destroyed inside its own loop leaves the variable";
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kept), address) << "a form destroyed inside its own loop leaves the variable";
 }
 
 TEST_F(BaseFormTest, FocusHookFollowsTheActiveForm) {

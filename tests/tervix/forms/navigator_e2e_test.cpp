@@ -158,11 +158,12 @@ TEST(NavigatorEndToEnd, AFreshDataRootOpensTheMainWindowWithTheModulesNavigator)
         // The company switch's check, through the running core's engine settings: the data
         // root in use holds a company, an empty folder does not; the running core goes on.
         ASSERT_TRUE(main->CheckDatabasePath);
+        const std::string root = base / "tervix";
         EXPECT_TRUE(main->CheckDatabasePath(root.c_str()).IsEmpty()) << main->CheckDatabasePath(root.c_str()).c_str();
         std::filesystem::create_directories(base / "ures");
         EXPECT_FALSE(main->CheckDatabasePath((base / "ures").c_str()).IsEmpty());
         ClickNode(main->NavigatorTree, central->Item(0));
-        EXPECT_EQ(bodies.back(), "szamla:0") << "the modules still answer";
+        EXPECT_EQ(bodies.back(), invoices) << "the modules still answer";
 
         // The record toolbar follows the page: a menu page has no record operation, so it shows
         // none; with no page open nothing can act on a record either.
