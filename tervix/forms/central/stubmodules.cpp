@@ -31,7 +31,7 @@ void StubGuiModule::TeardownUI() {
 }
 
 namespace {
-const char* const kStubNames[] = {"felugyelet", "torzs", "partner", "szamla", "penzugy", "keszlet"};
+const char* const kStubNames[] = {"felugyelet", "torzs", "partner", "", "penzugy", "keszlet"};
 
 template <int N>
 class NamedStub : public StubGuiModule {
@@ -44,7 +44,6 @@ void RegisterStubGuiModules() {
     RegisterStaticModule("felugyelet", &SingleModuleCreator<NamedStub<0>>);
     RegisterStaticModule("torzs", &SingleModuleCreator<NamedStub<1>>);
     RegisterStaticModule("partner", &SingleModuleCreator<NamedStub<2>>);
-    RegisterStaticModule("szamla", &SingleModuleCreator<NamedStub<3>>);
     RegisterStaticModule("penzugy", &SingleModuleCreator<NamedStub<4>>);
     RegisterStaticModule("keszlet", &SingleModuleCreator<NamedStub<5>>);
 }

@@ -31,6 +31,7 @@ private:
     StubGuiFront front_;
 };
 
-// Registers the stubs of "felugyelet", "torzs", "partner", "szamla", "penzugy" and "keszlet"; a
-// module built later registers its own factory over its stub.
+// Registers the stubs of "felugyelet", "torzs", "partner", "penzugy" and "keszlet"; a module
+// built later registers its own factory over its stub. The invoice module "szamla" is built: its
+// library registers it when it is loaded.
 void RegisterStubGuiModules();

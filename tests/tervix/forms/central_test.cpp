@@ -387,20 +387,20 @@ TEST_F(CentralTest, RegisteredStubsAnswerEveryFunction) {
     RegisterStubGuiModules();
     RegisterTervixModule();
     DynaModule* slot = nullptr;
-    ASSERT_TRUE(CreateStaticModule(&slot, "szamla", "szamla", 0));
+    ASSERT_TRUE(CreateStaticModule(&slot, "penzugy", "penzugy", 0));
     auto* stub = dynamic_cast<StubGuiModule*>(slot);
     ASSERT_NE(stub, nullptr);
     UIModuleShared ctx = context;
     ASSERT_TRUE(stub->Init(ctx));
     UIPublicsStore store;
-    store.Publish("szamla", stub->Front());
+    store.Publish("penzugy", stub->Front());
     context.publics = &store;
     Start();
     module->OnNotify(1, nullptr);
-    module->Front()->CallFunc(tfSzamlaKeszites, nullptr);
-    EXPECT_EQ(stub->Front()->calls, (std::vector<int>{1}));
+    module->Front()->CallFunc(tfBefizetesKeszites, nullptr);
+    EXPECT_EQ(stub->Front()->calls, (std::vector<int>{28}));
     ASSERT_FALSE(boxes.boxes.empty());
-    EXPECT_EQ(boxes.boxes.back().text, "szamla:1");
+    EXPECT_EQ(boxes.boxes.back().text, "penzugy:28");
     ReleaseModule(slot, nullptr);
 
     DynaModule* central = nullptr;
