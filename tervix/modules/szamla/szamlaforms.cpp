@@ -2,8 +2,5 @@
 
 #include "tervix/modules/szamla/szamlafront.h"
 
-void OpenSzamlaAllomanyForm(SzamlaGuiFront* front, int, const SzamlaallomanyKeresesFuncParams&) {
-    front->NotYet(sfSzamlaAllomanyok, nullptr);
-}
 void OpenFizetesimodForm(SzamlaGuiFront* front, const DKYOperationParam&) { front->NotYet(sfFizetesiModok, nullptr); }
 void OpenSzamlatipusForm(SzamlaGuiFront* front, const DKYOperationParam&) { front->NotYet(sfSzamlatipusok, nullptr); }

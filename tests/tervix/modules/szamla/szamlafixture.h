@@ -22,6 +22,7 @@
 #include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/core/dkmsysbase.h"
 #include "tervix/framework/core/modulemanager.h"
+#include "tervix/framework/services/featureswitches.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 
@@ -58,7 +59,7 @@ public:
 class BoxSlots : public FormCenterSlots {
 public:
     std::vector<std::string> shown;
-    int answer = 6;  // Yes
+    int answer = kAnswerYes;
     void add(const std::string& s) { shown.push_back(s); }
     std::string last() const { return shown.empty() ? std::string() : shown.back(); }
     void showTitle(const char*) override {}
@@ -87,7 +88,7 @@ public:
     }
     bool askYesNo(const AnsiString&, const char* t, const char* d) override {
         add("yesno " + (t ? S(t) : "") + "|" + (d ? S(d) : ""));
-        return answer == 6;
+        return answer == kAnswerYes;
     }
     void showStatus(int, int, int, DbFormConnector*) override {}
     void applyActionSetup(const DatasetActionSetup*) override {}
@@ -128,6 +129,7 @@ protected:
         host->SetDbSession(&session);
         host->GetLoginInfo().database = "1";
         context.productVariant = 6;
+        SetSwitch(7, false);
         context.moduleHost = host.get();
         context.cfgDir = dir;
         context.textDir = dir;
@@ -152,6 +154,15 @@ protected:
         EXPECT_TRUE(module->Init(context));
         return *module;
     }
+    // Feature switches of product 6, with one changed.
+    void SetSwitch(int index, bool on) {
+        NimbrelComplexity sw;
+        sw.ReadFrom(context.generalParams);
+        if (!switchesSet_) FillFeatureSwitchesForVariant(sw, 6);
+        switchesSet_ = true;
+        sw.GetSwitch(index) = on ? 1 : 0;
+        sw.WriteTo(context.generalParams);
+    }
     TSzamlaDMod* DMod() { return module ? module->Front()->GetDMod() : nullptr; }
 
     AnsiString dir, root;
@@ -164,6 +175,7 @@ protected:
     std::unique_ptr<FormCenter> center;
     UIModuleShared context;
     std::unique_ptr<SzamlaGuiModule> module;
+    bool switchesSet_ = false;
 };
 
 }  // namespace szamlatest
