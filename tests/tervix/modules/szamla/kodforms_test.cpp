@@ -17,6 +17,10 @@ namespace {
 
 class KodFormsTest : public SzamlaModuleTest {
 protected:
+    void SetUp() override {
+        SzamlaModuleTest::SetUp();
+        if (!HasFatalFailure()) RemoveSampleData();
+    }
     TFizetesimodForm* OpenPayments() {
         if (!module) Start();
         module->Front()->CallFunc(sfFizetesiModok, nullptr);

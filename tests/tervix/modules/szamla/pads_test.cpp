@@ -26,6 +26,10 @@ TSzamlaAllomanyForm** CellOf(int kind) {
 
 class PadsTest : public SzamlaModuleTest {
 protected:
+    void SetUp() override {
+        SzamlaModuleTest::SetUp();
+        if (!HasFatalFailure()) RemoveSampleData();
+    }
     TSzamlaAllomanyForm* Open(int kind) {
         if (!module) Start();
         module->Front()->CallFunc(sfSzamlaAllomanyok + kind, nullptr);

@@ -16,7 +16,11 @@
 #include "platform/sys/literal.h"
 #include "platform/vcl/forms.h"
 #include "tests/tervix/framekit/fixture.h"
+#include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/dkysession.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/penzugy.h"
+#include "tervix/services/DBWSzamla.h"
 #include "tervix/forms/formcenter.h"
 #include "tervix/framework/core/appserver.h"
 #include "tervix/framework/core/defaultdata.h"
@@ -162,6 +166,29 @@ protected:
         switchesSet_ = true;
         sw.GetSwitch(index) = on ? 1 : 0;
         sw.WriteTo(context.generalParams);
+    }
+    // Removes the first start's sample pads, registers and payment methods, for the tests that
+    // begin with an empty company.
+    void RemoveSampleData() {
+        int companies[kModuleCount] = {};
+        session.moduleCompanies(companies, 1);
+        RDMDb* szamla = session.openModuleDb(6, companies[6]);
+        RDMDb* penzugy = session.openModuleDb(2, companies[2]);
+        RDMDb* param = session.openModuleDb(1, companies[1]);
+        ASSERT_TRUE(szamla && penzugy && param);
+        DBWSzamla pads(&session);
+        pads.AttachSession();
+        for (int kind : {1, 8, 64}) {
+            SzamlaallomanySelector one(dbw::Long2{kind, 1});
+            ASSERT_EQ(pads.DeleteSzamlaallomany(one, true), 0);
+        }
+        DbRef ref;
+        DbaSelector registers(dbrec::penzugy::BIZADATBAZIS), payments(dbrec::param::FIZETESIMOD);
+        EXPECT_EQ(ref.erase(registers, true, nullptr, penzugy), 0);
+        EXPECT_EQ(ref.erase(payments, true, nullptr, param), 0);
+        session.releaseModuleDb(6, companies[6]);
+        session.releaseModuleDb(2, companies[2]);
+        session.releaseModuleDb(1, companies[1]);
     }
     TSzamlaDMod* DMod() { return module ? module->Front()->GetDMod() : nullptr; }
 
