@@ -3,7 +3,9 @@
 #include "platform/sys/literal.h"
 #include "tervix/framework/core/modulemanager.h"
 #include "tervix/framework/services/publicfuncoper.h"
+#include "tervix/forms/formoperations.h"
 #include "tervix/modules/szamla/szamladmod.h"
+#include "tervix/modules/szamla/szamlamenuform.h"
 #include "tervix/modules/szamla/szamlatexts.h"
 
 TSzamlaGuiForm* SzamlaGuiForm = nullptr;
@@ -17,13 +19,22 @@ void TSzamlaGuiForm::LoadImages(const UIModuleShared& context) {
     if (LoadNamedImages(imgShared32, context.skinDir, "SzamlaModul.bmp", "joker32.bmp", mask)) moduleImageIndex = 0;
 }
 
+namespace {
+// The module object while it exists (made by the factory, or directly by a test).
+SzamlaGuiModule* gModule = nullptr;
+}  // namespace
+
 SzamlaGuiModule::SzamlaGuiModule(const char* argument) : ProgramGuiModule(argument, "szamla"), front_(this) {
+    gModule = this;
     textFileName_ = "szamla";
     senderName_ = "szamla";
     builtInTexts_ = &LookupSzamlaText;
 }
 
-SzamlaGuiModule::~SzamlaGuiModule() { TeardownUI(); }
+SzamlaGuiModule::~SzamlaGuiModule() {
+    TeardownUI();
+    if (gModule == this) gModule = nullptr;
+}
 
 bool SzamlaGuiModule::Init(const UIModuleShared& context) { return InitProgramModule(context, "szamla.cfg", nullptr); }
 
@@ -144,15 +155,37 @@ void SzamlaGuiModule::addMainMenuEntries(UIModuleInfo* info) {
     }
 }
 
-void SzamlaGuiModule::addNavigatorEntries(UIModuleInfo*) {}
+namespace {
+
+// The module's node: opens (or brings forward) the menu page.
+class SzamlaVisitor : public NavigatorVisitor {
+public:
+    SzamlaVisitor(const char* caption, bool show)
+        : NavigatorVisitor(0, 6000, caption,
+                           new CreateFormFunc(nullptr, &SzamlaMenuForm, new FormCreator<TSzamlaMenuForm>, true, show, true),
+                           0, true) {}
+    void activate() override {
+        if (!operation) return;
+        PtrHandle empty;
+        operation->Execute(empty);
+    }
+};
+
+}  // namespace
+
+void SzamlaGuiModule::addNavigatorEntries(UIModuleInfo* info) {
+    if (!info) return;
+    const AnsiString caption = GetText("szamlamsg_main_menu");
+    UIFuncInfo node(caption.c_str(), "SzamlaModul", 0, nullptr, new SzamlaVisitor(caption.c_str(), context_.moduleFlag));
+    node.pageName = "SzamlaModul";
+    info->functions.push_back(node);
+}
 
 // ---- registration ------------------------------------------------------------------------------
 
 void RegisterSzamlaModule() { RegisterStaticModule("szamla", &SingleModuleCreator<SzamlaGuiModule>); }
 
-SzamlaGuiModule* GetSzamlaGuiModule() {
-    return static_cast<SzamlaGuiModule*>(SingleModuleCreator<SzamlaGuiModule>(nullptr, nullptr));
-}
+SzamlaGuiModule* GetSzamlaGuiModule() { return gModule; }
 
 namespace {
 // The program's list of built-in modules registers the stubs first; the real module is
