@@ -170,10 +170,7 @@ void TSzamlaKodForm::reload() {
 void TSzamlaKodForm::listRowChanged() {
     if (list->IsEmpty() || list->State() != dsBrowse) return;
     quiet_ = true;
-    edit->EmptyDataSet();
-    edit->Append();
-    CopyFieldValues(edit, list, true);
-    edit->Post();
+    ReplaceRow(edit, list);
     quiet_ = false;
     currentCode = edit->FieldByName(setup_.codeField)->AsInteger();
     setMode(fmModify);
@@ -214,10 +211,7 @@ bool TSzamlaKodForm::commitRec(int& reason) {
     quiet_ = true;
     {
         EnableControlsGuard off(list, true);
-        if (getMode() == fmNew) list->Append();
-        else list->Edit();
-        CopyFieldValues(list, edit, true);
-        list->Post();
+        StoreRow(list, edit, getMode() == fmNew);
     }
     quiet_ = false;
     currentCode = edit->FieldByName(setup_.codeField)->AsInteger();

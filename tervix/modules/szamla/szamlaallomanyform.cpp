@@ -550,10 +550,7 @@ void TSzamlaAllomanyForm::listRowChanged() {
     {
         EnableControlsGuards off(detail, note->DataSet(), nullptr);
         handling_ = true;
-        detail->EmptyDataSet();
-        detail->Append();
-        CopyFieldValues(detail, list, true);
-        detail->Post();
+        ReplaceRow(detail, list);
         handling_ = false;
         rememberedKind = detail->allomanyjelleg->AsInteger();
         rememberedCode = detail->allomanykod->AsInteger();
@@ -817,10 +814,7 @@ bool TSzamlaAllomanyForm::save(int& reason) {
         EnableControlsGuard off(list, true);
         auto scroll = list->AfterScroll;
         list->AfterScroll = nullptr;
-        if (newPad) list->Append();
-        else list->Edit();
-        CopyFieldValues(list, detail, true);
-        list->Post();
+        StoreRow(list, detail, newPad);
         list->AfterScroll = scroll;
     }
     rememberedKind = detail->allomanyjelleg->AsInteger();

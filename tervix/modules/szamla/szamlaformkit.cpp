@@ -2,6 +2,7 @@
 
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlafront.h"
@@ -23,6 +24,18 @@ TGroupBox* Group(TWinControl* parent, const AnsiString& caption, int left, int t
     g->SetCaption(caption);
     g->SetBounds(left, top, width, height);
     return g;
+}
+
+void ReplaceRow(TClientDataSet* target, TDataSet* source) {
+    target->EmptyDataSet();
+    StoreRow(target, source, true);
+}
+
+void StoreRow(TDataSet* target, TDataSet* source, bool append) {
+    if (append) target->Append();
+    else target->Edit();
+    CopyFieldValues(target, source, true);
+    target->Post();
 }
 
 TDataSource* ListSource(TComponent* owner, TDataSet* list) {

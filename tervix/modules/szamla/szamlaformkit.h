@@ -24,6 +24,10 @@ C* Place(C* control, TWinControl* parent, int left, int top, int width, int heig
     control->SetBounds(left, top, width, height);
     return control;
 }
+// The target's only row becomes a copy of the source's current row (every field, keys included).
+void ReplaceRow(TClientDataSet* target, TDataSet* source);
+// The source's current row into a new row (append) or the current row of the target, posted.
+void StoreRow(TDataSet* target, TDataSet* source, bool append);
 // A data source of a lookup list, owned by the owner.
 TDataSource* ListSource(TComponent* owner, TDataSet* list);
 // Every record of the type (engine order) appended to the dataset; the dataset is emptied first.

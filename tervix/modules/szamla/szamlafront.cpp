@@ -186,22 +186,15 @@ bool SzamlaGuiFront::SzamlaAllomanyok(int, void* argument) { return openPads(0, 
 bool SzamlaGuiFront::SzallitolevelAllomanyok(int, void* argument) { return openPads(1, argument); }
 bool SzamlaGuiFront::EgyebbizAllomanyok(int, void* argument) { return openPads(2, argument); }
 
-bool SzamlaGuiFront::FizetesiModok(int, void* argument) {
-    if (!module_ || !module_->CheckFunctionRight(8, 1, dmod_ ? dmod_->companyId : 0)) return true;
+bool SzamlaGuiFront::openCodeForm(int moduleIndex, void* argument, void (*open)(SzamlaGuiFront*, const DKYOperationParam&)) {
+    if (!module_ || !module_->CheckFunctionRight(8, moduleIndex, dmod_ ? dmod_->companyId : 0)) return true;
     auto* request = static_cast<DKYOperationParam*>(argument);
     if (request && request->select) return true;
     DKYOperationParam defaults;
     defaults.mode = 8;
-    OpenFizetesimodForm(this, request ? *request : defaults);
+    open(this, request ? *request : defaults);
     return true;
 }
 
-bool SzamlaGuiFront::Szamlatipusok(int, void* argument) {
-    if (!module_ || !module_->CheckFunctionRight(8, 6, dmod_ ? dmod_->companyId : 0)) return true;
-    auto* request = static_cast<DKYOperationParam*>(argument);
-    if (request && request->select) return true;
-    DKYOperationParam defaults;
-    defaults.mode = 8;
-    OpenSzamlatipusForm(this, request ? *request : defaults);
-    return true;
-}
+bool SzamlaGuiFront::FizetesiModok(int, void* argument) { return openCodeForm(1, argument, &OpenFizetesimodForm); }
+bool SzamlaGuiFront::Szamlatipusok(int, void* argument) { return openCodeForm(6, argument, &OpenSzamlatipusForm); }

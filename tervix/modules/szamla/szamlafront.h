@@ -204,6 +204,8 @@ public:
 
 private:
     bool openPads(int windowKind, void* argument);
+    // The rights check (level 8 for the module index), a selection request ignored, the opener.
+    bool openCodeForm(int moduleIndex, void* argument, void (*open)(SzamlaGuiFront*, const DKYOperationParam&));
     SzamlaGuiModule* module_;
     TComponent* owner_ = nullptr;
     ModuleManager* host_ = nullptr;
