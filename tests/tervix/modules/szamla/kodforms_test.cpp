@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "szamlafixture.h"
+#include "tests/packedvalue.h"
 #include "tervix/db/datasets/param/fizetesimodcds.h"
 #include "tervix/db/datasets/szamla/nyomtatasimodcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
@@ -105,7 +106,7 @@ TEST_F(KodFormsTest, NewCodesFollowTheLastStoredCode) {
     ASSERT_TRUE(SavePayment(f, "Bankkártya", 2, 0));
     auto rows = Payments();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[2].fizetesimodkod, 3);
+    EXPECT_EQ(Val(rows[2].fizetesimodkod), 3);
     // Deleting a lower code does not give it out again.
     ASSERT_TRUE(f->refreshRec(0));
     f->list->First();
@@ -115,7 +116,7 @@ TEST_F(KodFormsTest, NewCodesFollowTheLastStoredCode) {
     ASSERT_TRUE(SavePayment(f, "Utánvét", 3, 0));
     rows = Payments();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[2].fizetesimodkod, 4);
+    EXPECT_EQ(Val(rows[2].fizetesimodkod), 4);
     EXPECT_EQ(f->list->RecordCount(), 3);
     SaveScreenshot(f->Widget(), "szamla_fizetesi_modok");
 }
@@ -130,7 +131,7 @@ TEST_F(KodFormsTest, EditingAndDeletingAPaymentMethod) {
     }
     int reason = 0;
     ASSERT_TRUE(f->commitRec(reason));
-    EXPECT_EQ(Payments().at(0).fizetesihatarido, 15);
+    EXPECT_EQ(Val(Payments().at(0).fizetesihatarido), 15);
     boxes.answer = kAnswerNo;
     EXPECT_FALSE(f->deleteRec(reason));
     EXPECT_EQ(Payments().size(), 1u) << "declining keeps it";

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "szamlafixture.h"
+#include "tests/packedvalue.h"
 #include "tervix/db/datasets/blobsegmentcds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
@@ -107,8 +108,8 @@ TEST_P(NewPadTest, TheFirstPadOfTheKindGetsCodeOneAndItsSign) {
     EXPECT_EQ(f->getMode(), fmModify);
     const auto pads = Pads();
     ASSERT_EQ(pads.size(), 1u);
-    EXPECT_EQ(pads[0].allomanyjelleg, c.padKind);
-    EXPECT_EQ(pads[0].allomanykod, 1);
+    EXPECT_EQ(Val(pads[0].allomanyjelleg), c.padKind);
+    EXPECT_EQ(Val(pads[0].allomanykod), 1);
     EXPECT_STREQ(pads[0].szamlajel, c.sign);
     EXPECT_EQ(HasRegister(8, 1), c.withRegister);
     EXPECT_EQ(f->list->RecordCount(), 1);
@@ -331,9 +332,9 @@ TEST_F(PadsTest, ANewPadWithSettlementGetsItsCodeAsCustomerRegister) {
     ASSERT_TRUE(f->commitRec(reason));
     const auto pads = Pads();
     ASSERT_EQ(pads.size(), 2u);
-    EXPECT_EQ(pads[1].allomanykod, 2);
-    EXPECT_EQ(pads[1].vevokod, 2);
-    EXPECT_EQ(pads[0].vevokod, 0);
+    EXPECT_EQ(Val(pads[1].allomanykod), 2);
+    EXPECT_EQ(Val(pads[1].vevokod), 2);
+    EXPECT_EQ(Val(pads[0].vevokod), 0);
 }
 
 TEST_F(PadsTest, AWindowLeftOpenOverAReleaseRefusesWorkAndWorksAfterTheReattach) {

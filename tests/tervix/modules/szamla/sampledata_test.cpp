@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "szamlafixture.h"
+#include "tests/packedvalue.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
@@ -39,35 +40,35 @@ TEST_F(SzamlaModuleTest, AFreshDataRootCanIssueAnInvoiceAtOnce) {
 
     const auto rates = All<afatorzs_rec>(biltosys, dbrec::biltosys::K_AFATORZS_ERVENYES);
     ASSERT_EQ(rates.size(), 1u);
-    EXPECT_EQ(rates[0].ervenyes, 20120101);
-    std::vector<double> values{rates[0].afa1, rates[0].afa2, rates[0].afa3};
+    EXPECT_EQ(Val(rates[0].ervenyes), 20120101);
+    std::vector<double> values{Val(rates[0].afa1), Val(rates[0].afa2), Val(rates[0].afa3)};
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, (std::vector<double>{5, 18, 27}));
 
     const auto methods = All<fizetesimod_rec>(param, dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD);
     ASSERT_EQ(methods.size(), 3u);
-    EXPECT_EQ(methods[0].fizetesimodkod, 1);
+    EXPECT_EQ(Val(methods[0].fizetesimodkod), 1);
     EXPECT_STREQ(methods[0].fizetesimodnev, "Készpénz"_cp);
     EXPECT_STREQ(methods[1].fizetesimodnev, "Átutalás"_cp);
     EXPECT_STREQ(methods[2].fizetesimodnev, "Bankkártya"_cp);
 
     const auto warehouses = All<raktar_rec>(anyag, dbrec::anyag::K_RAKTAR_RAKTARKOD);
     ASSERT_EQ(warehouses.size(), 1u);
-    EXPECT_EQ(warehouses[0].raktarkod, 1);
+    EXPECT_EQ(Val(warehouses[0].raktarkod), 1);
 
     const auto pads = All<szamlaallomany_rec>(szamla, dbrec::szamla::K_SZAMLAALLOMANY_AZON);
     ASSERT_EQ(pads.size(), 3u);
     const char* signs[] = {"N1", "S1", "P1"};
     const int kinds[] = {1, 8, 64};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(pads[i].allomanyjelleg, kinds[i]);
-        EXPECT_EQ(pads[i].allomanykod, 1);
+        EXPECT_EQ(Val(pads[i].allomanyjelleg), kinds[i]);
+        EXPECT_EQ(Val(pads[i].allomanykod), 1);
         EXPECT_STREQ(pads[i].szamlajel, signs[i]);
     }
     const auto registers = All<bizadatbazis_rec>(penzugy, dbrec::penzugy::K_BIZADATBAZIS_AZON);
     ASSERT_EQ(registers.size(), 1u);
-    EXPECT_EQ(registers[0].bizjellegkod, 8);
-    EXPECT_EQ(registers[0].bizadatbaziskod, 1);
+    EXPECT_EQ(Val(registers[0].bizjellegkod), 8);
+    EXPECT_EQ(Val(registers[0].bizadatbaziskod), 1);
 
     // The pads window shows the invoice pad with the year and the types the window writes.
     Start();
