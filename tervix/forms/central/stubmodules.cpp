@@ -59,7 +59,7 @@ void StubGuiModule::TeardownUI() {
 }
 
 namespace {
-const char* const kStubNames[] = {"torzs", "partner", "szamla", "penzugy", "keszlet"};
+const char* const kStubNames[] = {"torzs", "partner", "penzugy", "keszlet"};
 
 template <int N>
 class NamedStub : public StubGuiModule {
@@ -71,7 +71,6 @@ public:
 void RegisterStubGuiModules() {
     RegisterStaticModule("torzs", &SingleModuleCreator<NamedStub<0>>);
     RegisterStaticModule("partner", &SingleModuleCreator<NamedStub<1>>);
-    RegisterStaticModule("szamla", &SingleModuleCreator<NamedStub<2>>);
-    RegisterStaticModule("penzugy", &SingleModuleCreator<NamedStub<3>>);
-    RegisterStaticModule("keszlet", &SingleModuleCreator<NamedStub<4>>);
+    RegisterStaticModule("penzugy", &SingleModuleCreator<NamedStub<2>>);
+    RegisterStaticModule("keszlet", &SingleModuleCreator<NamedStub<3>>);
 }

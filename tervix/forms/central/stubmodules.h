@@ -52,7 +52,7 @@ private:
     StubGuiFront front_;
 };
 
-// Registers the stubs of "torzs", "partner", "szamla", "penzugy" and "keszlet"; a module built
-// later registers its own factory over its stub. The supervision module "felugyelet" is built
-// (tervix/modules/felugyelet) and registered by the program entry.
+// Registers the stubs of "torzs", "partner", "penzugy" and "keszlet"; a module built later
+// registers its own factory over its stub. The supervision module "felugyelet" is registered by
+// the program entry, the invoice module "szamla" by its library when it is loaded.
 void RegisterStubGuiModules();

@@ -23,7 +23,21 @@
 #include "tervix/framework/services/utilities.h"
 #include "tervix/db/datasets/biltosys/cegcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/datasets/anyag/raktarcds.h"
+#include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/datasets/param/fizetesimodcds.h"
+#include "tervix/db/datasets/penzugy/bizadatbaziscds.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/engine/dbwriters.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/inmemory.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/penzugy.h"
+#include "platform/sys/datetime.h"
 #include "tervix/services/DBWBiltosys.h"
+#include "tervix/services/DBWParam.h"
+#include "tervix/services/DBWPenzugy.h"
+#include "tervix/services/DBWSzamla.h"
 #include "tervix/services/QzFelugyelet.h"
 
 namespace fs = std::filesystem;
@@ -133,6 +147,100 @@ void CreateFirstCompany(DKYSession& session) {
     Require(session.loadCatalogue(), "A rendszer-adatbázis (biltosys) nem olvasható."_a);
 }
 
+// What a bookkeeper needs before the first invoice of the first company: the VAT rates in
+// force, three payment methods, a warehouse and one pad of each kind (the invoice pad with its
+// finance register, as the pads window writes it).
+void FillFirstCompany(DKYSession& session) {
+    int companies[kModuleCount] = {};
+    session.moduleCompanies(companies, 1);
+    for (int module : {1, 2, 6, 7})
+        Require(session.openModuleDb(module, companies[module]) != nullptr,
+                "Az első cég adatbázisai nem nyithatók meg."_a);
+    const AnsiString failed = "Az első cég kezdő adatai nem írhatók: "_a;
+
+    DBWParam param(&session);
+    param.AttachSession(&session);
+    // The general rate first, then the two reduced ones (the 0 % and exempt keys are built in).
+    ervenyesafakulcs_rec rates{};
+    rates.ervenyes = 20120101;
+    rates.afa1 = 27;
+    rates.afa2 = 5;
+    rates.afa3 = 18;
+    TypedSingleRecStore<ervenyesafakulcs_rec, 0> rateStore(&rates);
+    int status = param.CreateAfatorzs(rateStore);
+    Require(status == 0, failed + "ÁFA-kulcsok (" + IntToStr(status) + ")");
+
+    struct Method {
+        int code;
+        const char* name;
+        int kind;
+        int days;
+    };
+    const Method methods[] = {{1, "Készpénz", 1, 0}, {2, "Átutalás", 0, 8}, {3, "Bankkártya", 2, 0}};
+    LocalCds<TDBWFizetesimodCDS> payments;
+    for (const Method& m : methods) {
+        payments->Append();
+        payments->fizetesimodkod->SetAsInteger(m.code);
+        payments->fizetesimodnev->SetAsString(sys::FromUtf8(m.name));
+        payments->tipus->SetAsInteger(m.kind);
+        payments->fizetesihatarido->SetAsInteger(m.days);
+        payments->gyakori->SetAsBoolean(true);
+        payments->Post();
+    }
+    CDSRecStore<fizetesimod_rec, dbrec::param::FIZETESIMOD> paymentStore(payments.get());
+    DbRef paramRef;
+    status = paramRef.createRecords(paymentStore, true, nullptr, param.GetParamDb());
+    Require(status == 0, failed + "fizetési módok (" + IntToStr(status) + ")");
+
+    LocalCds<TDBWRaktarCDS> warehouse;
+    warehouse->Append();
+    warehouse->raktarkod->SetAsInteger(1);
+    warehouse->nev->SetAsString("Központi raktár"_a);
+    warehouse->Post();
+    CDSRecStore<raktar_rec, dbrec::anyag::RAKTAR> warehouseStore(warehouse.get());
+    DbRef stockRef;
+    status = stockRef.createRecords(warehouseStore, true, nullptr, session.getModuleDb(7, companies[7]));
+    Require(status == 0, failed + "raktár (" + IntToStr(status) + ")");
+
+    DBWSzamla szamla(&session);
+    szamla.AttachSession();
+    DBWPenzugy penzugy(&session);
+    penzugy.AttachSession();
+    uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    struct Pad {
+        int kind;
+        int type;
+        const char* sign;
+        const char* name;
+    };
+    const Pad pads[] = {{DBWSzamla::kSzamla, 2, "N1", "Számlák"},
+                        {DBWSzamla::kSzallitolevel, 2, "S1", "Szállítólevelek"},
+                        {DBWSzamla::kEgyebBizonylat, 6, "P1", "Proforma számlák"}};
+    for (const Pad& p : pads) {
+        LocalCds<TDBWSzamlaallomanyCDS> pad;
+        pad->Append();
+        SetNewPadValues(pad.get(), p.kind, 1, p.type, year);
+        pad->nev->SetAsString(sys::FromUtf8(p.name));
+        pad->szamlajel->SetAsString(p.sign);
+        pad->Post();
+        SzamlaallomanyCDSStore padStore(pad.get());
+        status = szamla.InsertSzamlaallomany(padStore, "", true);
+        Require(status == 0, failed + p.sign + " tömb (" + IntToStr(status) + ")");
+        if (p.kind != DBWSzamla::kSzamla) continue;
+        LocalCds<TDBWBizadatbazisCDS> reg;
+        reg->Append();
+        reg->bizjellegkod->SetAsInteger(8);
+        reg->bizadatbaziskod->SetAsInteger(1);
+        reg->nev->SetAsString(pad->nev->AsString().SubString(1, 31));
+        reg->Post();
+        CDSRecStore<bizadatbazis_rec, dbrec::penzugy::BIZADATBAZIS> regStore(reg.get());
+        int32_t id = 1;
+        status = penzugy.InsertAllomany(regStore, &id, true);
+        Require(status == 0, failed + p.sign + " tömb pénzügyi állománya (" + IntToStr(status) + ")");
+    }
+}
+
 // The program's GUI modules: the central module, the start page and the modules the central
 // menus reach, with the ids by which the central module finds their fronts ("id:name:code").
 constexpr const char* kGuiModules = "tervix,startlap,felugyelet,torzs,partner,szamla,penzugy,keszlet";
@@ -171,6 +279,7 @@ void Build(const fs::path& work, const AnsiString& workPath, const AnsiString& r
     Require(db.session.open(), "Az adatbázis-motor nem indul: "_a + workPath);
     FillSystemDb(db.session, password);
     CreateFirstCompany(db.session);
+    FillFirstCompany(db.session);
     FillPostalDb(db.session, shipped / "irszam/minta.txt");
     WriteConfig(work / "tervix.cfg", root);
 }

@@ -18,7 +18,10 @@ struct DataRootPreparation {
 // pages), "vista.ctb", the folders "log" and
 // "user", the system database "biltosys" with the administrator "tervix" (right 63, the given
 // password hashed), the first company "Minta Kft." (code 1, made through
-// QzFelugyelet::CreateCeg with its catalogue entries and empty module databases), the
+// QzFelugyelet::CreateCeg with its catalogue entries and module databases, given the VAT rates
+// 27, 18 and 5 % from 2012.01.01, the payment methods "Készpénz", "Átutalás" and "Bankkártya",
+// warehouse 1 and the pads "N1", "S1" and "P1" of the current year with the invoice pad's
+// finance register), the
 // postal-code database "irszam" filled from "irszam/minta.txt", and
 // "tervix.cfg" (section "options": the data folder, the log folder, the system module
 // "dkmsys", the GUI modules to load and the table of their ids). Everything is made in "<root>.prepare" beside it and renamed to the root at the

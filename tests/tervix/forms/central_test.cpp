@@ -396,24 +396,24 @@ TEST_F(CentralTest, RegisteredStubsAnswerEveryFunction) {
     RegisterStubGuiModules();
     RegisterTervixModule();
     DynaModule* slot = nullptr;
-    ASSERT_TRUE(CreateStaticModule(&slot, "szamla", "szamla", 0));
+    ASSERT_TRUE(CreateStaticModule(&slot, "penzugy", "penzugy", 0));
     auto* stub = dynamic_cast<StubGuiModule*>(slot);
     ASSERT_NE(stub, nullptr);
     UIModuleShared ctx = context;
     ASSERT_TRUE(stub->Init(ctx));
     UIPublicsStore store;
-    store.Publish("szamla", stub->Front());
+    store.Publish("penzugy", stub->Front());
     context.publics = &store;
     Start();
     module->OnNotify(1, nullptr);
-    module->Front()->CallFunc(tfSzamlaKeszites, nullptr);
-    EXPECT_EQ(stub->Front()->calls, (std::vector<int>{1}));
+    module->Front()->CallFunc(tfBefizetesKeszites, nullptr);
+    EXPECT_EQ(stub->Front()->calls, (std::vector<int>{28}));
     ASSERT_FALSE(boxes.boxes.empty());
     // The warning names the function as the menu does, not the module's internal code.
-    EXPECT_EQ(boxes.boxes.back().text, "A funkció neve: Új számla"_a.str());
+    EXPECT_EQ(boxes.boxes.back().text, "A funkció neve: Új kiegyenlítés"_a.str());
     // Reached past the central front, the stub names its module.
     stub->Front()->CallFunc(3, nullptr);
-    EXPECT_EQ(boxes.boxes.back().text, "A(z) Számlázás modul egyik funkciója"_a.str());
+    EXPECT_EQ(boxes.boxes.back().text, "A(z) Pénzügy modul egyik funkciója"_a.str());
     ReleaseModule(slot, nullptr);
 
     DynaModule* central = nullptr;

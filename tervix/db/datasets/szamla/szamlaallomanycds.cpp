@@ -235,3 +235,20 @@ void LoadSzamlatombDeviza(SzamlatombDeviza& c, int kind, int code) {
     if (c.devizanem.IsEmpty() || !c.currencies) return;
     c.valtasiegyseg = c.currencies->valtasiegyseg(c.devizanem);
 }
+
+void SetNewPadValues(TDBWSzamlaallomanyCDS* pad, int kind, int code, int type, int year) {
+    pad->allomanyjelleg->SetAsInteger(kind);
+    pad->allomanykod->SetAsInteger(code);
+    pad->idoszak->SetAsString(AnsiString(year));
+    pad->tombtipus->SetAsInteger(type);
+    pad->szamlaszamforma->SetAsInteger(1);
+    pad->mennytizedes->SetAsInteger(0);
+    pad->arforma->SetAsInteger(1);
+    for (TBooleanField* on : {pad->kerekadoalap, pad->kerekafa, pad->kerekvegosszeg, pad->devizaafas, pad->osszesitendo})
+        on->SetAsBoolean(true);
+    for (TBooleanField* off : {pad->folyamatostelj, pad->azonnalinyomtatas, pad->eszamla, pad->raktarikonyveles,
+                               pad->blokknyomtatas, pad->kiegyenlites, pad->devizas, pad->zarolt})
+        off->SetAsBoolean(false);
+    pad->raktarkod->SetAsInteger(0);
+    pad->vevokod->SetAsInteger(0);
+}

@@ -124,3 +124,9 @@ void LoadSzamlatombFlags(SzamlatombKerekites& rounding, int kind, int code);
 // The pad found by its key: its currency flag and code, and the currency's exchange unit (1
 // for no code or an unknown currency); a pad not found gives no currency and unit 1.
 void LoadSzamlatombDeviza(SzamlatombDeviza& currency, int kind, int code);
+
+// The values a new pad starts with, into the current row (which must be editing): the kind and
+// code, the year as decimal text, the type, number form 1, quantity decimals 0, price form 1,
+// the three roundings, foreign-currency VAT and "to be summarised" on, every other flag off,
+// warehouse and customer register 0. The sign is the caller's.
+void SetNewPadValues(TDBWSzamlaallomanyCDS* pad, int kind, int code, int type, int year);

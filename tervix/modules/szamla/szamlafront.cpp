@@ -1,0 +1,200 @@
+#include "tervix/modules/szamla/szamlafront.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "platform/sys/literal.h"
+#include "tervix/framework/services/msgsink.h"
+#include "tervix/modules/szamla/szamladmod.h"
+#include "tervix/modules/szamla/szamlamodule.h"
+#include "tervix/modules/szamla/szamlatexts.h"
+#include "tervix/modules/szamla/szamlaforms.h"
+
+// ---- parameter records ---------------------------------------------------------------------------
+
+void SzamlaKeresesFuncParams::reset() {
+    DKYOperationParam::reset();
+    kulcsmezo = 0;
+    allomanyjelleg = allomanykod = tetelszam = 0;
+    tombtipus = 0;
+    egyeb = 0;
+    std::memset(sorszamok, 0, sizeof sorszamok);
+    datumtol = datumig = 0;
+    std::memset(vevokod, 0, sizeof vevokod);
+    std::memset(vevonev, 0, sizeof vevonev);
+    std::memset(ugynokkod, 0, sizeof ugynokkod);
+    ertek = 0;
+    szamlatipus = 0;
+}
+
+void SzamlaKeszitesFuncParams::reset() {
+    DKYOperationParam::reset();
+    allomanyjelleg = allomanykod = tetelszam = 0;
+    forrasjelleg = forraskod = forrastetelszam = 0;
+    std::memset(szoveg, 0, sizeof szoveg);
+    raktarkod = bizonylatszam = 0;
+    nyomtatasmodkod = 1;
+    tombtipus = 2;
+    devizas = 0;
+    std::memset(vevokod, 0, sizeof vevokod);
+    std::memset(vevonev, 0, sizeof vevonev);
+    forrasfajta = 0;
+}
+
+void SzamlaallomanyKeresesFuncParams::reset() {
+    DKYOperationParam::reset();
+    allomanyjelleg = allomanykod = 0;
+    tombtipus = 0;
+}
+
+void SzamlaNyomtatasFuncParams::reset() {
+    DKYOperationParam::reset();
+    lista.reset();
+    raktarikonyveles = 0;
+    negativkeszlet = 1;
+    penzugyikonyveles = 1;
+    egyeb = 0;
+}
+
+void SzamlaListaFuncParams::reset() {
+    DKYOperationParam::reset();
+    lista.reset();
+}
+
+void AFAListaFuncParams::reset() {
+    DKYOperationParam::reset();
+    lista.reset();
+}
+
+void SzamlaVevoListaFuncParams::reset() {
+    DKYOperationParam::reset();
+    std::memset(vevokodtol, 0, sizeof vevokodtol);
+    std::memset(vevokodig, 0, sizeof vevokodig);
+    datumtol = datumig = 0;
+    csaknyitott = false;
+    std::memset(tombok, 0, sizeof tombok);
+}
+
+void SzamlaLogoFuncParams::reset() {
+    cegkod = 0;
+    aktiv = 0;
+    std::memset(fajl, 0, sizeof fajl);
+}
+
+// ---- function kinds and captions -------------------------------------------------------------
+
+SzamlaFuncKind SzamlaFuncKindOf(int index) {
+    switch (index) {
+        case sfSzamlaAllomanyok:
+        case sfSzallitolevelAllomanyok:
+        case sfEgyebbizAllomanyok:
+        case sfSzamlatipusok:
+        case sfFizetesiModok: return sfkScreen;
+        case sfIsmetlodoSzamlaKereses:
+        case sfIsmetlodoSzamlaKeszites:
+        case sfGyujtoSzamlaKeszites:
+        case sfVevoErtekeles:
+        case sfKedvezmenyTablazat:
+        case sfDevizasFkvszla:
+        case sfSzamlazasParameterek:
+        case sfSzamlaExportImport:
+        case sfTetelExpImp:
+        case sfKedvezmenyExpImp: return sfkNothing;
+        default: return index >= sfSzamlaKontirLista && index < kSzamlaFuncCount ? sfkNothing : sfkLater;
+    }
+}
+
+const char* SzamlaCaptionKey(int index) {
+    if (index < 0 || index >= kSzamlaFuncCount || index == sfNavExport) return nullptr;
+    return kSzamlaMsg[index < sfNavExport ? index : index - 1].key;
+}
+
+// ---- dispatch ------------------------------------------------------------------------------------
+
+namespace {
+
+// Positions 0..39 hold the indexes 0..39 and 40..53 the indexes 41..54, so those are found one
+// position lower; position 54 holds 40, the tax-authority export, which the central menu reaches
+// through CallFunc(40); position 55 ends the table.
+template <std::size_t... I>
+constexpr auto MakeTable(std::index_sequence<I...>) {
+    constexpr auto at = [](std::size_t p) { return static_cast<int>(p < 40 ? p : p < 54 ? p + 1 : 40); };
+    return std::array<FrontFunc<SzamlaGuiFront>, sizeof...(I) + 1>{
+        FrontFunc<SzamlaGuiFront>{at(I), &SzamlaGuiFront::Func<at(I)>}..., FrontFunc<SzamlaGuiFront>{0, nullptr}};
+}
+
+const auto kFrontTable = MakeTable(std::make_index_sequence<kSzamlaFuncCount>());
+
+}  // namespace
+
+template <int I>
+bool SzamlaGuiFront::Func(int index, void* argument) {
+    if constexpr (I == sfSzamlaAllomanyok) return SzamlaAllomanyok(index, argument);
+    else if constexpr (I == sfSzallitolevelAllomanyok) return SzallitolevelAllomanyok(index, argument);
+    else if constexpr (I == sfEgyebbizAllomanyok) return EgyebbizAllomanyok(index, argument);
+    else if constexpr (I == sfSzamlatipusok) return Szamlatipusok(index, argument);
+    else if constexpr (I == sfFizetesiModok) return FizetesiModok(index, argument);
+    else if (SzamlaFuncKindOf(I) == sfkNothing) return Nothing(index, argument);
+    else return NotYet(I, argument);
+}
+
+bool SzamlaGuiFront::CallFunc(int index, void* argument) {
+    return DispatchFrontFunc(*this, kFrontTable.data(), static_cast<int>(kFrontTable.size()), index, argument);
+}
+
+SzamlaGuiFront::~SzamlaGuiFront() { Disconnect(); }
+
+bool SzamlaGuiFront::Connect(TComponent* owner, const UIModuleShared& context) {
+    if (dmod_) return true;
+    owner_ = owner;
+    context_.Assign(context);
+    host_ = context_.moduleHost;
+    dmod_ = new TSzamlaDMod(owner);
+    SzamlaDMod = dmod_;
+    return dmod_->Open(host_);
+}
+
+void SzamlaGuiFront::Disconnect() {
+    if (!dmod_) return;
+    TSzamlaDMod* d = dmod_;
+    dmod_ = nullptr;
+    if (SzamlaDMod == d) SzamlaDMod = nullptr;
+    d->Close();
+    delete d;
+}
+
+bool SzamlaGuiFront::NotYet(int index, void*) {
+    if (MessageboxMachine* boxes = module_ ? module_->MessageBoxes() : nullptr)
+        boxes->notImplementedMsg(("szamla:"_a + AnsiString(index)).c_str());
+    return true;
+}
+
+// ---- the screens of the module ---------------------------------------------------------------
+
+bool SzamlaGuiFront::openPads(int windowKind, void* argument) {
+    if (!module_ || !module_->CheckFunctionRight(8, 6, dmod_ ? dmod_->companyId : 0)) return true;
+    auto* request = static_cast<SzamlaallomanyKeresesFuncParams*>(argument);
+    if (request && request->select) return true;
+    SzamlaallomanyKeresesFuncParams defaults;
+    defaults.mode = 8;
+    OpenSzamlaAllomanyForm(this, windowKind, request ? *request : defaults);
+    return true;
+}
+
+bool SzamlaGuiFront::SzamlaAllomanyok(int, void* argument) { return openPads(0, argument); }
+bool SzamlaGuiFront::SzallitolevelAllomanyok(int, void* argument) { return openPads(1, argument); }
+bool SzamlaGuiFront::EgyebbizAllomanyok(int, void* argument) { return openPads(2, argument); }
+
+bool SzamlaGuiFront::openCodeForm(int moduleIndex, void* argument, void (*open)(SzamlaGuiFront*, const DKYOperationParam&)) {
+    if (!module_ || !module_->CheckFunctionRight(8, moduleIndex, dmod_ ? dmod_->companyId : 0)) return true;
+    auto* request = static_cast<DKYOperationParam*>(argument);
+    if (request && request->select) return true;
+    DKYOperationParam defaults;
+    defaults.mode = 8;
+    open(this, request ? *request : defaults);
+    return true;
+}
+
+bool SzamlaGuiFront::FizetesiModok(int, void* argument) { return openCodeForm(1, argument, &OpenFizetesimodForm); }
+bool SzamlaGuiFront::Szamlatipusok(int, void* argument) { return openCodeForm(6, argument, &OpenSzamlatipusForm); }

@@ -1,0 +1,214 @@
+// The published interface of the invoice module: the 55 front functions that open its screens,
+// the dispatch table CallFunc uses, and the parameter records that travel with the calls.
+#pragma once
+#include <cstdint>
+
+#include "tervix/db/datasets/szamla/szlalstcds.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/framework/services/uimodel.h"
+
+class TComponent;
+class TSzamlaDMod;
+class SzamlaGuiModule;
+class ModuleManager;
+
+// The function indexes of the front (0..54).
+enum SzamlaGuiFuncIndex : int {
+    sfSzamlaKereses = 0,
+    sfSzamlaKeszites = 1,
+    sfSzallitoLevelKereses = 2,
+    sfSzallitoLevelKeszites = 3,
+    sfDevizasSzamlaKereses = 4,
+    sfDevizasSzamlaKeszites = 5,
+    sfEgyszeruSzamlaKereses = 6,
+    sfEgyszeruSzamlaKeszites = 7,
+    sfEgyebbizKereses = 8,
+    sfEgyebbizKeszites = 9,
+    sfIsmetlodoSzamlaKereses = 10,
+    sfIsmetlodoSzamlaKeszites = 11,
+    sfSzamlaAllomanyok = 12,
+    sfSzallitolevelAllomanyok = 13,
+    sfEgyebbizAllomanyok = 14,
+    sfSzamlaNyomtatas = 15,
+    sfSzamlaPreview = 16,
+    sfEgyszeruSzamlaNyomtatas = 17,
+    sfEgyszeruSzamlaPreview = 18,
+    sfSzallitolevelNyomtatas = 19,
+    sfSzallitolevelPreview = 20,
+    sfEgyebbizNyomtatas = 21,
+    sfEgyebbizPreview = 22,
+    sfBizonylatKinyomtatas = 23,
+    sfBizonylatKeszites = 24,
+    sfBizonylatKereses = 25,
+    sfBizonylatNyomtatas = 26,
+    sfBizonylatPreview = 27,
+    sfGyujtoSzamlaKeszites = 28,
+    sfVevoErtekeles = 29,
+    sfKedvezmenyTablazat = 30,
+    sfSzamlatipusok = 31,
+    sfDevizasFkvszla = 32,
+    sfFizetesiModok = 33,
+    sfSzamlazasParameterek = 34,
+    sfSzamlaLogo = 35,
+    sfSzamlaKarbantartas = 36,
+    sfSzamlaExportImport = 37,
+    sfTetelExpImp = 38,
+    sfKedvezmenyExpImp = 39,
+    sfNavExport = 40,
+    sfSzamlaVevoLista = 41,
+    sfSzamlaTetelesLista = 42,
+    sfSzallitolevelTetelesLista = 43,
+    sfEgyebbizTetelesLista = 44,
+    sfSzamlaAfaLista = 45,
+    sfSzamlaKontirLista = 46,
+    sfTetelOsszesitok = 47,
+    sfAruOsszesitok = 48,
+    sfTetelkodLista = 49,
+    sfEladasOsszesitoLista = 50,
+    sfKeszletcsokkentesEllenorzes = 51,
+    sfBankiAtutalasLista = 52,
+    sfTermekdijLista = 53,
+    sfPenzugyiEllenorzes = 54,
+};
+constexpr int kSzamlaFuncCount = 55;
+
+// What a front function does while its screen is not built: 0 does nothing, 1 shows the
+// not-implemented warning, 2 opens a screen of this module.
+enum SzamlaFuncKind { sfkNothing = 0, sfkLater = 1, sfkScreen = 2 };
+SzamlaFuncKind SzamlaFuncKindOf(int index);
+// The caption key of a function index (row i of the message table up to 39, row i - 1 from 41;
+// null for 40 and outside 0..54).
+const char* SzamlaCaptionKey(int index);
+
+// ---- parameter records ----
+
+struct SzamlaKeresesFuncParams : DKYOperationParam {
+    SzamlaKeresesFuncParams() { SzamlaKeresesFuncParams::reset(); }
+    void reset() override;
+    int kulcsmezo;
+    int32_t allomanyjelleg, allomanykod, tetelszam;
+    int tombtipus;
+    int egyeb;
+    char sorszamok[256];
+    int32_t datumtol, datumig;
+    char vevokod[8];
+    char vevonev[32];
+    char ugynokkod[8];
+    double ertek;
+    int szamlatipus;
+};
+
+struct SzamlaKeszitesFuncParams : DKYOperationParam {
+    SzamlaKeszitesFuncParams() { SzamlaKeszitesFuncParams::reset(); }
+    void reset() override;
+    int32_t allomanyjelleg, allomanykod, tetelszam;
+    int32_t forrasjelleg, forraskod, forrastetelszam;
+    char szoveg[256];
+    int32_t raktarkod, bizonylatszam;
+    int nyomtatasmodkod;
+    int tombtipus;
+    unsigned char devizas;
+    char vevokod[8];
+    char vevonev[32];
+    int forrasfajta;
+};
+
+struct SzamlaallomanyKeresesFuncParams : DKYOperationParam {
+    SzamlaallomanyKeresesFuncParams() { SzamlaallomanyKeresesFuncParams::reset(); }
+    void reset() override;
+    int32_t allomanyjelleg, allomanykod;
+    int tombtipus;  // 0: every type
+};
+
+struct SzamlaNyomtatasFuncParams : DKYOperationParam {
+    SzamlaNyomtatasFuncParams() { SzamlaNyomtatasFuncParams::reset(); }
+    void reset() override;
+    szlalstszamla_rec lista;
+    int raktarikonyveles;
+    int negativkeszlet;
+    int penzugyikonyveles;
+    int egyeb;
+};
+
+struct SzamlaListaFuncParams : DKYOperationParam {
+    SzamlaListaFuncParams() { SzamlaListaFuncParams::reset(); }
+    void reset() override;
+    szlalstszamlalista_rec lista;
+};
+
+struct AFAListaFuncParams : DKYOperationParam {
+    AFAListaFuncParams() { AFAListaFuncParams::reset(); }
+    void reset() override;
+    szlalstafalista_rec lista;
+};
+
+struct SzamlaVevoListaFuncParams : DKYOperationParam {
+    SzamlaVevoListaFuncParams() { SzamlaVevoListaFuncParams::reset(); }
+    void reset() override;
+    char vevokodtol[8];
+    char vevokodig[8];
+    int32_t datumtol, datumig;
+    bool csaknyitott;
+    char tombok[256];
+};
+
+struct SzamlaLogoFuncParams : DKYOperationParam {
+    SzamlaLogoFuncParams() { SzamlaLogoFuncParams::reset(); }
+    // Clears the payload only; the select flag and the mode stay.
+    void reset() override;
+    int32_t cegkod;
+    int32_t aktiv;
+    char fajl[260];
+};
+
+// ---- the front ----
+
+class SzamlaGuiFrontBase : public UIModulePublics {
+public:
+    int getVersion() override { return 62; }
+    virtual int Reserved1() { return 0; }
+    virtual int Reserved2() { return 0; }
+};
+
+class SzamlaGuiFront : public SzamlaGuiFrontBase {
+public:
+    explicit SzamlaGuiFront(SzamlaGuiModule* module) : module_(module) {}
+    ~SzamlaGuiFront() override;
+    // Finds the function through the dispatch table and runs it; false when no entry holds the
+    // index (55 and above).
+    bool CallFunc(int index, void* argument) override;
+
+    // Opens the data module with the owner and the context; true at once when it is open.
+    bool Connect(TComponent* owner, const UIModuleShared& context);
+    // Closes and deletes the data module. The module's windows never keep its address: they ask
+    // the front for it at every use and refuse their work while it is gone.
+    void Disconnect();
+    TSzamlaDMod* GetDMod() const { return dmod_; }
+    SzamlaGuiModule* Module() const { return module_; }
+    TComponent* Owner() const { return owner_; }
+    const UIModuleShared& Shared() const { return context_; }
+
+    // The front functions in index order (one member per index; a kind argument where noted).
+    template <int I>
+    bool Func(int index, void* argument);
+
+    // The screens of this module.
+    bool SzamlaAllomanyok(int index, void* argument);
+    bool SzallitolevelAllomanyok(int index, void* argument);
+    bool EgyebbizAllomanyok(int index, void* argument);
+    bool Szamlatipusok(int index, void* argument);
+    bool FizetesiModok(int index, void* argument);
+    // A screen a later version builds: the not-implemented warning naming the function.
+    bool NotYet(int index, void* argument);
+    bool Nothing(int, void*) { return true; }
+
+private:
+    bool openPads(int windowKind, void* argument);
+    // The rights check (level 8 for the module index), a selection request ignored, the opener.
+    bool openCodeForm(int moduleIndex, void* argument, void (*open)(SzamlaGuiFront*, const DKYOperationParam&));
+    SzamlaGuiModule* module_;
+    TComponent* owner_ = nullptr;
+    ModuleManager* host_ = nullptr;
+    TSzamlaDMod* dmod_ = nullptr;
+    UIModuleShared context_;
+};

@@ -1,0 +1,133 @@
+// The module's own menu, navigator node and menu page, built only for product 7, and the central
+// module's invoice entries forwarded to this front.
+#include <QApplication>
+
+#include "szamlafixture.h"
+#include "tervix/forms/central/tervixmodule.h"
+#include "tervix/modules/szamla/kodforms.h"
+#include "tervix/modules/szamla/szamlaallomanyform.h"
+#include "tervix/modules/szamla/szamlamenuform.h"
+
+namespace szamlatest {
+namespace {
+
+std::vector<std::string> Captions(const std::vector<UIFuncInfo>& items) {
+    std::vector<std::string> out;
+    for (const UIFuncInfo& f : items) out.push_back(S(f.caption));
+    return out;
+}
+
+TEST_F(SzamlaModuleTest, ProductSixBuildsNoMenuOfItsOwn) {
+    Start();
+    UIModuleInfo* info = nullptr;
+    module->GetModuleInfo(info);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->functions.empty());
+    EXPECT_EQ(info->front, module->Front());
+    EXPECT_EQ(S(info->name), "Számlázás");
+}
+
+TEST_F(SzamlaModuleTest, ProductSevenHasTheMenuTheNodeAndTheMenuPage) {
+    context.productVariant = 7;
+    // The program's 24-pixel pictures, in its order (14 new document, 16 reports, 17 top info).
+    context.toolbarBitmaps[1] =
+        "recsave.bmp,recnew.bmp,reccancel.bmp,recdel.bmp,print.bmp,preview.bmp,recfirst.bmp,recprev.bmp,recnext.bmp,"
+        "reclast.bmp,recbrowse.bmp,pagewidth.bmp,pageheight.bmp,pageopt.bmp,newdata.bmp,browsedata.bmp,reports.bmp,"
+        "topinfo.bmp";
+    Start();
+    UIModuleInfo* info = nullptr;
+    module->GetModuleInfo(info);
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(info->functions.empty());
+    const UIFuncInfo& node = info->functions[0];
+    ASSERT_NE(node.visitor, nullptr);
+    EXPECT_EQ(node.visitor->group, 6000);
+    EXPECT_EQ(S(node.caption), "Számlázás");
+    std::vector<UIFuncInfo> menu(info->functions.begin() + 1, info->functions.end());
+    const std::vector<std::string> top = Captions(menu);
+    const std::vector<std::string> want = {
+        "Számlák", "Új számla", "Új egyszerűsített számla", "Számlatömbök", "-", "Szállító levelek",
+        "Új szállító levél", "Szállítólevél tömbök", "-", "Egyéb bizonylatok", "Új egyéb bizonylat", "Egyéb tömbök",
+        "-", "Gyűjtő számlák", "-", "Ismétlődő számlák", "Új ismétlődő számla", "-", "Listák", "-", "Alap adatok", "-",
+        "Beállítások", "-", "Karbantartás", "-", "Export/Import"};
+    EXPECT_EQ(top, want);
+    const auto group = [&](const char* caption) {
+        for (const UIFuncInfo& f : menu)
+            if (S(f.caption) == caption) return Captions(f.children);
+        return std::vector<std::string>{};
+    };
+    EXPECT_EQ(group("Alap adatok"),
+              (std::vector<std::string>{"Fizetési módok", "Számlatípusok", "Deviza számlák", "Kedvezmény táblázat"}));
+    EXPECT_EQ(group("Listák").size(), 11u);
+
+    // A menu entry runs its function: "Számlatömbök" opens the pads window.
+    menu[3].operation->Execute(*std::make_unique<PtrHandle>());
+    QApplication::processEvents();
+    EXPECT_NE(SzamlaAllomanyForm, nullptr);
+
+    // The node opens the menu page once; its links run the bound functions.
+    node.visitor->activate();
+    QApplication::processEvents();
+    ASSERT_NE(SzamlaMenuForm, nullptr);
+    TSzamlaMenuForm* page = SzamlaMenuForm;
+    node.visitor->activate();
+    EXPECT_EQ(SzamlaMenuForm, page);
+    EXPECT_EQ(S(page->Caption()), "Számlázás");
+    EXPECT_EQ(page->bindings.Count(), 25);
+    EXPECT_EQ(page->bindings.At(0)->index, sfSzamlaKereses);
+    EXPECT_EQ(page->bindings.At(24)->index, sfTetelkodLista);
+    page->controlClick(page->FindComponent("labFizmod"));
+    QApplication::processEvents();
+    EXPECT_NE(FizetesimodForm, nullptr);
+    page->SetBounds(0, 0, 800, 580);
+    SaveScreenshot(page->Widget(), "szamla_menu_page");
+}
+
+// One invoice entry of the central module: where it forwards and what it opens.
+struct CentralCase {
+    const char* name;
+    int central;
+    int function;
+    const char* opens;  // "pads0".."pads2", "payments", "types", "later", "nothing"
+};
+
+class CentralEntryTest : public SzamlaModuleTest, public ::testing::WithParamInterface<CentralCase> {};
+
+TEST_P(CentralEntryTest, TheCentralEntryOpensItsWindow) {
+    const CentralCase& c = GetParam();
+    const TervixForward f = TervixForwardOf(c.central);
+    ASSERT_EQ(f.moduleId, kModSzamla);
+    ASSERT_EQ(f.function, c.function);
+    Start();
+    boxes.boxes.clear();
+    EXPECT_TRUE(module->Front()->CallFunc(f.function, nullptr));
+    QApplication::processEvents();
+    const std::string opens = c.opens;
+    EXPECT_EQ(SzamlaAllomanyForm != nullptr, opens == "pads0");
+    EXPECT_EQ(SzallitoAllomanyForm != nullptr, opens == "pads1");
+    EXPECT_EQ(EgyebAllomanyForm != nullptr, opens == "pads2");
+    EXPECT_EQ(FizetesimodForm != nullptr, opens == "payments");
+    EXPECT_EQ(SzamlatipusForm != nullptr, opens == "types");
+    EXPECT_EQ(!boxes.boxes.empty(), opens == "later");
+    if (opens == "later") {
+        EXPECT_EQ(boxes.boxes[0].text, "szamla:" + std::to_string(c.function));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forwards, CentralEntryTest,
+    ::testing::Values(CentralCase{"Szamlak", 0, 0, "later"}, CentralCase{"UjSzamla", 1, 1, "later"},
+                      CentralCase{"Szallitolevelek", 2, 2, "later"}, CentralCase{"UjSzallitolevel", 3, 3, "later"},
+                      CentralCase{"Egyszerusitett", 4, 6, "later"}, CentralCase{"UjEgyszerusitett", 5, 7, "later"},
+                      CentralCase{"Egyebbiz", 6, 8, "later"}, CentralCase{"UjEgyebbiz", 7, 9, "later"},
+                      CentralCase{"Szamlatombok", 8, 12, "pads0"}, CentralCase{"SzallitoTombok", 9, 13, "pads1"},
+                      CentralCase{"EgyebTombok", 10, 14, "pads2"}, CentralCase{"FizetesiModok", 22, 33, "payments"},
+                      CentralCase{"Szamlatipusok", 32, 31, "types"}, CentralCase{"SzamlaLista", 36, 42, "later"},
+                      CentralCase{"SzallitoLista", 37, 43, "later"}, CentralCase{"EgyebLista", 38, 44, "later"},
+                      CentralCase{"AfaLista", 39, 45, "later"}, CentralCase{"VevoLista", 40, 41, "later"},
+                      CentralCase{"Logo", 48, 35, "later"}, CentralCase{"Karbantartas", 56, 36, "later"},
+                      CentralCase{"NavExport", 62, 40, "later"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace szamlatest

@@ -1,0 +1,371 @@
+// The pads window over the real services: new pads of each kind with their sign, register and
+// note, the save rules (same sign, fixed fields of a pad with documents, the number-form
+// question), the single transaction of pad, register and note, deleting, and the window left
+// open while the databases are released and reattached.
+#include <QApplication>
+
+#include "szamlafixture.h"
+#include "tests/packedvalue.h"
+#include "tervix/db/datasets/blobsegmentcds.h"
+#include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/records/penzugy.h"
+#include "tervix/db/records/szamla.h"
+#include "tervix/modules/szamla/szamlaallomanyform.h"
+#include "tervix/services/DBWPenzugy.h"
+#include "tervix/services/DBWSzamla.h"
+
+namespace szamlatest {
+namespace {
+
+TSzamlaAllomanyForm** CellOf(int kind) {
+    static TSzamlaAllomanyForm** cells[3] = {&SzamlaAllomanyForm, &SzallitoAllomanyForm, &EgyebAllomanyForm};
+    return cells[kind];
+}
+
+class PadsTest : public SzamlaModuleTest {
+protected:
+    void SetUp() override {
+        SzamlaModuleTest::SetUp();
+        if (!HasFatalFailure()) RemoveSampleData();
+    }
+    TSzamlaAllomanyForm* Open(int kind) {
+        if (!module) Start();
+        module->Front()->CallFunc(sfSzamlaAllomanyok + kind, nullptr);
+        QApplication::processEvents();
+        TSzamlaAllomanyForm* f = *CellOf(kind);
+        EXPECT_NE(f, nullptr);
+        if (f) f->SetBounds(0, 0, 1000, 760);
+        return f;
+    }
+    // A new pad with a name (and sign, when given) saved through the save slot.
+    bool SaveNew(TSzamlaAllomanyForm* f, const char* name, const char* sign = nullptr, int* reason = nullptr) {
+        EXPECT_TRUE(f->newRec());
+        {
+            LocalCdsEdit edit(f->detail);
+            f->detail->nev->SetAsString(AnsiString(sys::FromUtf8(name)));
+            if (sign) f->detail->szamlajel->SetAsString(sign);
+        }
+        int r = 0;
+        const bool ok = f->commitRec(r);
+        if (reason) *reason = r;
+        return ok;
+    }
+    std::vector<szamlaallomany_rec> Pads() {
+        std::vector<szamlaallomany_rec> out;
+        RDMDb* db = session.getModuleDb(6, 1);
+        if (!db) return out;
+        for (int s = db->keyFirst(dbrec::szamla::K_SZAMLAALLOMANY_AZON); s == 0;
+             s = db->keyNext(dbrec::szamla::K_SZAMLAALLOMANY_AZON)) {
+            szamlaallomany_rec r{};
+            db->recRead(&r);
+            out.push_back(r);
+        }
+        return out;
+    }
+    bool HasRegister(int kind, int code) {
+        RDMDb* db = session.getModuleDb(2, 1);
+        dbw::Long2 key{kind, code};
+        bizadatbazis_rec r{};
+        return db && db->findRead(dbrec::penzugy::K_BIZADATBAZIS_AZON, &key, &r) == 0;
+    }
+    // Stores invoice headers with the serials into the pad (documents of the pad).
+    void AddDocuments(int kind, int code, int from, int to) {
+        RDMDb* db = session.getModuleDb(6, 1);
+        ASSERT_NE(db, nullptr);
+        ASSERT_TRUE(session.beginTrans("docs"));
+        for (int serial = from; serial <= to; ++serial) {
+            szamlafej_rec h{};
+            h.allomanyjelleg = kind;
+            h.allomanykod = code;
+            h.tetelszam = serial;
+            ASSERT_EQ(db->fillNew(dbrec::szamla::SZAMLAFEJ, &h), 0);
+        }
+        ASSERT_TRUE(session.commitTrans());
+    }
+};
+
+// One kind of window: the caption, the first pad's sign and whether a register comes with it.
+struct KindCase {
+    const char* name;
+    int kind;
+    int padKind;
+    const char* caption;
+    const char* sign;
+    bool withRegister;
+};
+
+class NewPadTest : public PadsTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(NewPadTest, TheFirstPadOfTheKindGetsCodeOneAndItsSign) {
+    const KindCase& c = GetParam();
+    TSzamlaAllomanyForm* f = Open(c.kind);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(S(f->Caption()), c.caption);
+    ASSERT_TRUE(SaveNew(f, "Első tömb"));
+    EXPECT_EQ(f->getMode(), fmModify);
+    const auto pads = Pads();
+    ASSERT_EQ(pads.size(), 1u);
+    EXPECT_EQ(Val(pads[0].allomanyjelleg), c.padKind);
+    EXPECT_EQ(Val(pads[0].allomanykod), 1);
+    EXPECT_STREQ(pads[0].szamlajel, c.sign);
+    EXPECT_EQ(HasRegister(8, 1), c.withRegister);
+    EXPECT_EQ(f->list->RecordCount(), 1);
+    // The detail of a reloaded window is the stored pad.
+    ASSERT_TRUE(f->refreshRec(0));
+    EXPECT_EQ(f->detail->nev->AsString(), "Első tömb"_a);
+    EXPECT_EQ(S(f->detail->szamlajel->AsString()), c.sign);
+    SaveScreenshot(f->Widget(), (std::string("szamla_pads_") + c.name).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NewPadTest,
+                         ::testing::Values(KindCase{"Invoice", 0, 1, "Számlatömbök", "N1", true},
+                                           KindCase{"DeliveryNote", 1, 8, "Szállítólevél tömbök", "S1", false},
+                                           KindCase{"Other", 2, 64, "Proforma tömbök", "P1", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PadsTest, TheSignFollowsTheTypeAndTheCurrencyOfANewPad) {
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(f->newRec());
+    EXPECT_EQ(f->detail->szamlajel->AsString(), "N1");
+    {
+        LocalCdsEdit edit(f->detail);
+        f->detail->tombtipus->SetAsInteger(4);
+    }
+    EXPECT_EQ(f->detail->szamlajel->AsString(), "E1");
+    {
+        LocalCdsEdit edit(f->detail);
+        f->detail->tombtipus->SetAsInteger(2);
+        f->detail->devizas->SetAsBoolean(true);
+    }
+    EXPECT_EQ(f->detail->szamlajel->AsString(), "D1");
+    // Choosing the simplified type clears the currency.
+    {
+        LocalCdsEdit edit(f->detail);
+        f->detail->devizanem->SetAsString("EUR");
+        f->detail->tombtipus->SetAsInteger(4);
+    }
+    EXPECT_FALSE(f->detail->devizas->AsBoolean());
+    EXPECT_TRUE(f->detail->devizanem->IsNull());
+    EXPECT_TRUE(f->cbDeviza->ReadOnly());
+}
+
+// One save of a changed or new pad and what it must give.
+struct SaveCase {
+    const char* name;
+    bool documents;    // the pad has invoices 5 to 12
+    bool dbEditor;
+    int answer;        // to a question
+    const char* change;  // "sign", "year", "form", "samesign"
+    bool saved;
+    const char* shown;  // the beginning of the last box, "" for none
+};
+
+class SaveRuleTest : public PadsTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveRuleTest, SaveRulesOfAStoredPad) {
+    const SaveCase& c = GetParam();
+    SetSwitch(7, c.dbEditor);
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(SaveNew(f, "Első"));
+    ASSERT_TRUE(SaveNew(f, "Második"));
+    if (c.documents) AddDocuments(1, 1, 5, 12);
+    ASSERT_TRUE(f->refreshRec(0));
+    ASSERT_EQ(f->list->RecordCount(), 2);
+    f->list->First();
+    ASSERT_EQ(f->detail->allomanykod->AsInteger(), 1);
+    shown.answer = c.answer;
+    const std::string change = c.change;
+    {
+        LocalCdsEdit edit(f->detail);
+        if (change == "sign") f->detail->szamlajel->SetAsString("X1");
+        if (change == "samesign") f->detail->szamlajel->SetAsString("N2");
+        if (change == "year") f->detail->idoszak->SetAsString("1999");
+        if (change == "form") f->detail->szamlaszamforma->SetAsInteger(3);
+        if (change == "name") f->detail->nev->SetAsString("Átnevezett"_a);
+    }
+    shown.shown.clear();
+    int reason = 0;
+    EXPECT_EQ(f->commitRec(reason), c.saved);
+    if (*c.shown) {
+        ASSERT_FALSE(shown.shown.empty());
+        EXPECT_EQ(shown.last().rfind(c.shown, 0), 0u) << shown.last();
+    } else {
+        EXPECT_TRUE(shown.shown.empty()) << shown.last();
+    }
+    const auto pads = Pads();
+    ASSERT_EQ(pads.size(), 2u);
+    const bool stored = (change == "sign" && std::string(pads[0].szamlajel) == "X1") ||
+                        (change == "samesign" && std::string(pads[0].szamlajel) == "N2") ||
+                        (change == "form" && pads[0].rogzitette == 3) || (change == "name" && c.saved) ||
+                        (change == "year" && c.saved);
+    EXPECT_EQ(stored, c.saved);
+    if (!c.saved) {
+        EXPECT_EQ(f->getMode(), fmModify) << "the window keeps its mode";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SaveRuleTest,
+    ::testing::Values(
+        SaveCase{"SameSignSameYearRefused", false, false, kAnswerYes, "samesign", false,
+                 "error Ilyen számlajellel van már egy tömb, nem rögzíthet másikat!"},
+        SaveCase{"NameOfAPadWithDocuments", true, false, kAnswerYes, "name", true, ""},
+        SaveCase{"SignOfAPadWithDocumentsRefused", true, false, kAnswerYes, "sign", false,
+                 "error A számlatömb egyes adatai már nem módosíthatók, ha vannak benne tételek!|Ilyen a jelleg"},
+        SaveCase{"YearOfAPadWithDocumentsRefused", true, false, kAnswerYes, "year", false,
+                 "error A számlatömb egyes adatai"},
+        SaveCase{"SignOfAPadWithDocumentsUnderDbEditor", true, true, kAnswerYes, "sign", true, ""},
+        SaveCase{"SignOfAnEmptyPad", false, false, kAnswerYes, "sign", true, ""},
+        SaveCase{"NumberFormOfAPadWithDocumentsAskedYes", true, false, kAnswerYes, "form", true,
+                 "question Valóban megváltoztatja a számlaszám formátumot?"},
+        SaveCase{"NumberFormOfAPadWithDocumentsAskedNo", true, false, kAnswerNo, "form", false,
+                 "question Valóban megváltoztatja a számlaszám formátumot?"},
+        SaveCase{"NumberFormOfAnEmptyPadSilently", false, false, kAnswerYes, "form", true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PadsTest, TheSameSignIsAllowedInAnotherYear) {
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(SaveNew(f, "Első"));
+    ASSERT_TRUE(f->newRec());
+    {
+        LocalCdsEdit edit(f->detail);
+        f->detail->nev->SetAsString("Tavalyi");
+        f->detail->szamlajel->SetAsString("N1");
+        f->detail->idoszak->SetAsString("2001");
+    }
+    int reason = 0;
+    EXPECT_TRUE(f->commitRec(reason));
+    EXPECT_EQ(Pads().size(), 2u);
+}
+
+TEST_F(PadsTest, AMissingNameIsRefusedWithTheField) {
+    TSzamlaAllomanyForm* f = Open(1);
+    ASSERT_TRUE(f->newRec());
+    shown.shown.clear();
+    int reason = 0;
+    EXPECT_FALSE(f->commitRec(reason));
+    ASSERT_FALSE(shown.shown.empty());
+    EXPECT_EQ(shown.last(), "error msg_mandatory_fields|, Név");
+    EXPECT_EQ(f->getMode(), fmNew);
+    EXPECT_TRUE(Pads().empty());
+}
+
+TEST_F(PadsTest, AFailedRegisterWriteLeavesNoPadAndKeepsTheInput) {
+    // Another user's register holds the code the new pad takes.
+    Start();
+    ASSERT_NE(DMod()->penzugy, nullptr);
+    {
+        RDMDb* db = session.getModuleDb(2, 1);
+        ASSERT_TRUE(session.beginTrans("other"));
+        bizadatbazis_rec r{};
+        r.bizjellegkod = 8;
+        r.bizadatbaziskod = 1;
+        ASSERT_EQ(db->fillNew(dbrec::penzugy::BIZADATBAZIS, &r), 0);
+        ASSERT_TRUE(session.commitTrans());
+    }
+    TSzamlaAllomanyForm* f = Open(0);
+    int reason = 0;
+    EXPECT_FALSE(SaveNew(f, "Új tömb", nullptr, &reason));
+    EXPECT_EQ(reason, 3) << "reported as a code that exists already";
+    EXPECT_TRUE(Pads().empty()) << "neither pad nor note without its register";
+    EXPECT_EQ(f->getMode(), fmNew);
+    EXPECT_EQ(f->detail->nev->AsString(), "Új tömb"_a);
+    EXPECT_EQ(f->getState(), esChanged);
+    EXPECT_EQ(session.transDepth(), 0);
+}
+
+TEST_F(PadsTest, ANoteIsStoredWithThePad) {
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(f->newRec());
+    {
+        LocalCdsEdit edit(f->detail);
+        f->detail->nev->SetAsString("Jegyzetes");
+    }
+    f->note->DataSet()->Edit();
+    f->note->BlobField()->SetAsString("Fizetés 8 napon belül."_a);
+    f->note->DataSet()->Post();
+    int reason = 0;
+    ASSERT_TRUE(f->commitRec(reason));
+    ASSERT_TRUE(f->refreshRec(0));
+    EXPECT_EQ(f->note->BlobField()->AsString(), "Fizetés 8 napon belül."_a);
+}
+
+TEST_F(PadsTest, DeletingAnEmptyPadAsksFirstAndAPadWithDocumentsIsKept) {
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(SaveNew(f, "Üres"));
+    ASSERT_TRUE(SaveNew(f, "Teli"));
+    AddDocuments(1, 2, 5, 12);
+    ASSERT_TRUE(f->refreshRec(0));
+
+    f->list->First();
+    shown.answer = kAnswerNo;
+    int reason = 0;
+    EXPECT_FALSE(f->deleteRec(reason));
+    EXPECT_EQ(shown.last(), "yesno Valóban törölni akarja a tömböt?|A tömb üres, így a törlés nem veszélyeztet bizonylatokat!");
+    EXPECT_EQ(Pads().size(), 2u);
+    shown.answer = kAnswerYes;
+    EXPECT_TRUE(f->deleteRec(reason));
+    EXPECT_EQ(Pads().size(), 1u);
+    EXPECT_EQ(f->list->RecordCount(), 1);
+
+    f->list->First();
+    ASSERT_EQ(f->detail->allomanykod->AsInteger(), 2);
+    EXPECT_FALSE(f->deleteRec(reason));
+    EXPECT_EQ(shown.last(), "warning Tételekkel rendelkező tömböt nem lehet törölni!|8 db. tétel van a tömbben!\n"
+                            "A tömböt csak a tételek törlése után lehet törölni! (Karbantartás)");
+    EXPECT_EQ(Pads().size(), 1u);
+}
+
+TEST_F(PadsTest, ANewPadWithSettlementGetsItsCodeAsCustomerRegister) {
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(SaveNew(f, "Első"));
+    ASSERT_TRUE(f->newRec());
+    {
+        LocalCdsEdit edit(f->detail);
+        f->detail->nev->SetAsString("Kiegyenlítős"_a);
+        f->detail->kiegyenlites->SetAsBoolean(true);
+    }
+    int reason = 0;
+    ASSERT_TRUE(f->commitRec(reason));
+    const auto pads = Pads();
+    ASSERT_EQ(pads.size(), 2u);
+    EXPECT_EQ(Val(pads[1].allomanykod), 2);
+    EXPECT_EQ(Val(pads[1].vevokod), 2);
+    EXPECT_EQ(Val(pads[0].vevokod), 0);
+}
+
+TEST_F(PadsTest, AWindowLeftOpenOverAReleaseRefusesWorkAndWorksAfterTheReattach) {
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(SaveNew(f, "Első"));
+    module->OnNotify(4, nullptr);
+    ASSERT_EQ(DMod(), nullptr);
+    shown.shown.clear();
+    EXPECT_FALSE(f->newRec());
+    int reason = 0;
+    EXPECT_FALSE(f->commitRec(reason));
+    EXPECT_FALSE(f->deleteRec(reason));
+    EXPECT_FALSE(f->refreshRec(0));
+    ASSERT_FALSE(shown.shown.empty());
+    EXPECT_EQ(shown.last().rfind("error Az adatbázisok most nem érhetők el", 0), 0u) << shown.last();
+    module->OnNotify(5, nullptr);
+    ASSERT_TRUE(f->refreshRec(0));
+    EXPECT_EQ(f->list->RecordCount(), 1);
+    ASSERT_TRUE(SaveNew(f, "Utána"));
+    EXPECT_EQ(Pads().size(), 2u);
+}
+
+TEST_F(PadsTest, TheDeliveryNoteAndOtherWindowsStoreTheirDefaultType) {
+    TSzamlaAllomanyForm* f = Open(2);
+    ASSERT_TRUE(SaveNew(f, "Proforma"));
+    EXPECT_EQ(f->detail->tombtipus->AsInteger(), 6);
+    ASSERT_TRUE(f->refreshRec(0));
+    EXPECT_EQ(f->list->RecordCount(), 1) << "the refresh lists the type-6 pads";
+    f->list->First();
+    SaveScreenshot(f->Widget(), "szamla_pads_Other_detail");
+}
+
+}  // namespace
+}  // namespace szamlatest
