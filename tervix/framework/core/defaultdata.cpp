@@ -168,7 +168,7 @@ void FillFirstCompany(DKYSession& session) {
     rates.afa3 = 18;
     TypedSingleRecStore<ervenyesafakulcs_rec, 0> rateStore(&rates);
     int status = param.CreateAfatorzs(rateStore);
-    Require(status == 0, failed + "ÁFA-kulcsok (" + IntToStr(status) + ")");
+    Require(status == 0, failed + "ÁFA-kulcsok ("_cp + IntToStr(status) + ")");
 
     struct Method {
         int code;
@@ -176,12 +176,12 @@ void FillFirstCompany(DKYSession& session) {
         int kind;
         int days;
     };
-    const Method methods[] = {{1, "Készpénz", 1, 0}, {2, "Átutalás", 0, 8}, {3, "Bankkártya", 2, 0}};
+    const Method methods[] = {{1, "Készpénz"_cp, 1, 0}, {2, "Átutalás"_cp, 0, 8}, {3, "Bankkártya"_cp, 2, 0}};
     LocalCds<TDBWFizetesimodCDS> payments;
     for (const Method& m : methods) {
         payments->Append();
         payments->fizetesimodkod->SetAsInteger(m.code);
-        payments->fizetesimodnev->SetAsString(sys::FromUtf8(m.name));
+        payments->fizetesimodnev->SetAsString(m.name);
         payments->tipus->SetAsInteger(m.kind);
         payments->fizetesihatarido->SetAsInteger(m.days);
         payments->gyakori->SetAsBoolean(true);
@@ -190,7 +190,7 @@ void FillFirstCompany(DKYSession& session) {
     CDSRecStore<fizetesimod_rec, dbrec::param::FIZETESIMOD> paymentStore(payments.get());
     DbRef paramRef;
     status = paramRef.createRecords(paymentStore, true, nullptr, param.GetParamDb());
-    Require(status == 0, failed + "fizetési módok (" + IntToStr(status) + ")");
+    Require(status == 0, failed + "fizetési módok ("_cp + IntToStr(status) + ")");
 
     LocalCds<TDBWRaktarCDS> warehouse;
     warehouse->Append();
@@ -200,7 +200,7 @@ void FillFirstCompany(DKYSession& session) {
     CDSRecStore<raktar_rec, dbrec::anyag::RAKTAR> warehouseStore(warehouse.get());
     DbRef stockRef;
     status = stockRef.createRecords(warehouseStore, true, nullptr, session.getModuleDb(7, companies[7]));
-    Require(status == 0, failed + "raktár (" + IntToStr(status) + ")");
+    Require(status == 0, failed + "raktár ("_cp + IntToStr(status) + ")");
 
     DBWSzamla szamla(&session);
     szamla.AttachSession();
@@ -214,19 +214,19 @@ void FillFirstCompany(DKYSession& session) {
         const char* sign;
         const char* name;
     };
-    const Pad pads[] = {{DBWSzamla::kSzamla, 2, "N1", "Számlák"},
-                        {DBWSzamla::kSzallitolevel, 2, "S1", "Szállítólevelek"},
-                        {DBWSzamla::kEgyebBizonylat, 6, "P1", "Proforma számlák"}};
+    const Pad pads[] = {{DBWSzamla::kSzamla, 2, "N1", "Számlák"_cp},
+                        {DBWSzamla::kSzallitolevel, 2, "S1", "Szállítólevelek"_cp},
+                        {DBWSzamla::kEgyebBizonylat, 6, "P1", "Proforma számlák"_cp}};
     for (const Pad& p : pads) {
         LocalCds<TDBWSzamlaallomanyCDS> pad;
         pad->Append();
         SetNewPadValues(pad.get(), p.kind, 1, p.type, year);
-        pad->nev->SetAsString(sys::FromUtf8(p.name));
+        pad->nev->SetAsString(p.name);
         pad->szamlajel->SetAsString(p.sign);
         pad->Post();
         SzamlaallomanyCDSStore padStore(pad.get());
         status = szamla.InsertSzamlaallomany(padStore, "", true);
-        Require(status == 0, failed + p.sign + " tömb (" + IntToStr(status) + ")");
+        Require(status == 0, failed + p.sign + " tömb ("_cp + IntToStr(status) + ")");
         if (p.kind != DBWSzamla::kSzamla) continue;
         LocalCds<TDBWBizadatbazisCDS> reg;
         reg->Append();
@@ -237,7 +237,7 @@ void FillFirstCompany(DKYSession& session) {
         CDSRecStore<bizadatbazis_rec, dbrec::penzugy::BIZADATBAZIS> regStore(reg.get());
         int32_t id = 1;
         status = penzugy.InsertAllomany(regStore, &id, true);
-        Require(status == 0, failed + p.sign + " tömb pénzügyi állománya (" + IntToStr(status) + ")");
+        Require(status == 0, failed + p.sign + " tömb pénzügyi állománya ("_cp + IntToStr(status) + ")");
     }
 }
 

@@ -15,26 +15,26 @@ namespace {
 
 struct PageLink {
     const char* name;
-    const char* caption;      // UTF-8
-    const char* description;  // UTF-8
+    const char* caption;      // CP1250
+    const char* description;  // CP1250
     FelugyeletFuncIndex index;
     int column, row;
 };
 
 constexpr PageLink kLinks[] = {
-    {"labCeg", "Cégek", "Nyilvántartott cégek és pénzügyi évek adatai", ffCegek, 0, 0},
-    {"labFelhasznalo", "Felhasználók", "Felhasználók felvétele, adataik módosítása", ffFelhasznalok, 0, 1},
-    {"labJogosultsag", "Jogosultságok", "Felhasználók jogai az egyes adatbázisokhoz", ffJogosultsagok, 0, 2},
-    {"labPwd", "Jelszó", "Saját belépési jelszó módosítása", ffJelszo, 0, 3},
-    {"labSelectceg", "Cég választás", "Több cég vagy több év nyilvántartása közötti váltás", ffCegvalasztas, 0, 4},
-    {"labNyomtatok", "Nyomtatók", "Alapértelmezett nyomtató kiválasztása", ffNyomtatok, 1, 0},
-    {"labTestreszabas", "Testreszabás", "Felhasználói felület testreszabása", ffTestreszabas, 1, 1},
-    {"labBackup", "Biztonsági mentés", "Adatok ellenőrzése és archiválása", ffBackup, 1, 2},
-    {"labTavfelugyelet", "Távfelügyelet", "Segítség igénybevétele távoli eléréssel", ffTavfelugyelet, 1, 3},
-    {"labUpdate", "Program frissítés", "Javítások és új képességek letöltése", ffProgramUpdate, 1, 4},
+    {"labCeg", "Cégek"_cp, "Nyilvántartott cégek és pénzügyi évek adatai"_cp, ffCegek, 0, 0},
+    {"labFelhasznalo", "Felhasználók"_cp, "Felhasználók felvétele, adataik módosítása"_cp, ffFelhasznalok, 0, 1},
+    {"labJogosultsag", "Jogosultságok"_cp, "Felhasználók jogai az egyes adatbázisokhoz"_cp, ffJogosultsagok, 0, 2},
+    {"labPwd", "Jelszó"_cp, "Saját belépési jelszó módosítása"_cp, ffJelszo, 0, 3},
+    {"labSelectceg", "Cég választás"_cp, "Több cég vagy több év nyilvántartása közötti váltás"_cp, ffCegvalasztas, 0, 4},
+    {"labNyomtatok", "Nyomtatók"_cp, "Alapértelmezett nyomtató kiválasztása"_cp, ffNyomtatok, 1, 0},
+    {"labTestreszabas", "Testreszabás"_cp, "Felhasználói felület testreszabása"_cp, ffTestreszabas, 1, 1},
+    {"labBackup", "Biztonsági mentés"_cp, "Adatok ellenőrzése és archiválása"_cp, ffBackup, 1, 2},
+    {"labTavfelugyelet", "Távfelügyelet"_cp, "Segítség igénybevétele távoli eléréssel"_cp, ffTavfelugyelet, 1, 3},
+    {"labUpdate", "Program frissítés"_cp, "Javítások és új képességek letöltése"_cp, ffProgramUpdate, 1, 4},
 };
 
-AnsiString Cp(const char* utf8) { return AnsiString(sys::FromUtf8(utf8)); }
+AnsiString Cp(const char* text) { return AnsiString(text); }
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "tervix/forms/central/stubmodules.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 
 #include <array>
@@ -68,7 +69,7 @@ bool FelugyeletGuiFront::CallFunc(int index, void* argument) {
 }
 
 bool FelugyeletGuiFront::notImplemented(int, void*) {
-    if (MessageboxMachine* boxes = module_ ? module_->MessageBoxes() : nullptr) boxes->notImplementedMsg("");
+    if (MessageboxMachine* boxes = module_ ? module_->MessageBoxes() : nullptr) boxes->notImplementedMsg(NotImplementedNote(RunningFunctionName::Current(), "felugyelet").c_str());
     return true;
 }
 

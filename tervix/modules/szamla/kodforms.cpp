@@ -73,7 +73,7 @@ TSzamlaKodForm::~TSzamlaKodForm() {
 }
 
 void TSzamlaKodForm::construct() {
-    SetCaption(AnsiString(sys::FromUtf8(setup_.caption)));
+    SetCaption(AnsiString(setup_.caption));
     SetClientWidth(700);
     SetClientHeight(520);
     designPanel(700, 520, TAnchors());
@@ -82,7 +82,7 @@ void TSzamlaKodForm::construct() {
     baseList->CreateDataSet();
     NewLookupField(this, list, setup_.lookupName, setup_.baseField, baseList, "kod", "nev");
     list->CreateDataSet();
-    list->FieldByName(setup_.lookupName)->SetDisplayLabel(AnsiString(sys::FromUtf8(setup_.lookupTitle)));
+    list->FieldByName(setup_.lookupName)->SetDisplayLabel(AnsiString(setup_.lookupTitle));
     edit->CreateDataSet();
     listSource = ListSource(this, list);
     editSource = ListSource(this, edit);
@@ -270,16 +270,16 @@ bool TSzamlaKodForm::browseRec(int) {
 // ---- payment methods ------------------------------------------------------------------------
 
 namespace {
-const TSzamlaKodForm::Setup kFizetesimod{"Fizetési módok",       dbrec::param::FIZETESIMOD,
+const TSzamlaKodForm::Setup kFizetesimod{"Fizetési módok"_cp,       dbrec::param::FIZETESIMOD,
                                          sizeof(fizetesimod_rec), dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD,
                                          "fizetesimodkod",        1,
                                          "tipus",                 "tipusnev",
-                                         "Típus"};
-const TSzamlaKodForm::Setup kSzamlatipus{"Számlatípusok",          dbrec::szamla::NYOMTATASIMOD,
+                                         "Típus"_cp};
+const TSzamlaKodForm::Setup kSzamlatipus{"Számlatípusok"_cp,          dbrec::szamla::NYOMTATASIMOD,
                                          sizeof(nyomtatasimod_rec), dbrec::szamla::K_NYOMTATASIMOD_NYOMTATASIMODKOD,
                                          "nyomtatasimodkod",       6,
                                          "alaptipus",              "alaptipusnev",
-                                         "Alaptípus"};
+                                         "Alaptípus"_cp};
 }  // namespace
 
 TFizetesimodForm::TFizetesimodForm(TComponent* owner, SzamlaGuiFront* front)

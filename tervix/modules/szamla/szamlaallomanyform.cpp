@@ -47,7 +47,7 @@ TSzamlaAllomanyForm* EgyebAllomanyForm = nullptr;
 namespace {
 
 constexpr int kPadKinds[3] = {DBWSzamla::kSzamla, DBWSzamla::kSzallitolevel, DBWSzamla::kEgyebBizonylat};
-const char* const kCaptions[3] = {"Számlatömbök", "Szállítólevél tömbök", "Proforma tömbök"};
+const char* const kCaptions[3] = {"Számlatömbök"_cp, "Szállítólevél tömbök"_cp, "Proforma tömbök"_cp};
 
 int DefaultType(int windowKind) { return windowKind == 2 ? 6 : 2; }
 
@@ -77,7 +77,7 @@ TSzamlaAllomanyForm::TSzamlaAllomanyForm(TComponent* owner, TSzamlaAllomanyForm*
     dbEditor = sw && sw->IsOn(7);
     stockPosting = sw && sw->IsOn(27);
     manyWarehouses = stockPosting && sw->IsOn(28);
-    SetCaption(AnsiString(sys::FromUtf8(kCaptions[windowKind])));
+    SetCaption(AnsiString(kCaptions[windowKind]));
     SetClientWidth(960);
     SetClientHeight(700);
     designPanel(960, 700, TAnchors());
@@ -424,7 +424,7 @@ void TSzamlaAllomanyForm::loadLists() {
 
 void TSzamlaAllomanyForm::initForm() {
     TDialogForm::initForm();
-    SetCaption(AnsiString(sys::FromUtf8(kCaptions[windowKind])));
+    SetCaption(AnsiString(kCaptions[windowKind]));
     loadLists();
     compactDetail();
     currencyRule();
@@ -655,16 +655,16 @@ int TSzamlaAllomanyForm::validate(AnsiString& message, AnsiString& detailText) {
         TField* field;
         const char* label;
     };
-    std::vector<Mandatory> fields = {{detail->nev, "Név"}, {detail->tombtipus, "Típus"}, {detail->szamlajel, "Számlajel"},
-                                     {detail->idoszak, "Időszak"}};
+    std::vector<Mandatory> fields = {{detail->nev, "Név"_cp}, {detail->tombtipus, "Típus"_cp}, {detail->szamlajel, "Számlajel"_cp},
+                                     {detail->idoszak, "Időszak"_cp}};
     if (detail->devizas->AsBoolean()) fields.push_back({detail->devizanem, "Devizanem"});
-    if (detail->raktarikonyveles->AsBoolean()) fields.push_back({detail->raktarkod, "Raktár"});
+    if (detail->raktarikonyveles->AsBoolean()) fields.push_back({detail->raktarkod, "Raktár"_cp});
     for (const Mandatory& m : fields) {
         const bool empty = m.field->IsNull() || m.field->AsString().Trim().IsEmpty() ||
                            ((m.field->DataType() == ftInteger || m.field->DataType() == ftSmallint) && m.field->AsInteger() == 0);
         if (empty) {
             message = module() ? module()->GetMessage("msg_mandatory_fields") : AnsiString("msg_mandatory_fields");
-            detailText = ", "_a + AnsiString(sys::FromUtf8(m.label));
+            detailText = ", "_a + AnsiString(m.label);
             return kMandatory;
         }
     }

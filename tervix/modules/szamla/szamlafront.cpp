@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/sys/literal.h"
+#include "tervix/forms/central/stubmodules.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -165,8 +166,14 @@ void SzamlaGuiFront::Disconnect() {
 }
 
 bool SzamlaGuiFront::NotYet(int index, void*) {
+    // The box names the function as the user knows it: the entry the central module forwards,
+    // else this front's own caption of the index, else the module.
+    AnsiString name = RunningFunctionName::Current();
+    if (name.IsEmpty() && module_) {
+        if (const char* key = SzamlaCaptionKey(index)) name = module_->GetText(key);
+    }
     if (MessageboxMachine* boxes = module_ ? module_->MessageBoxes() : nullptr)
-        boxes->notImplementedMsg(("szamla:"_a + AnsiString(index)).c_str());
+        boxes->notImplementedMsg(NotImplementedNote(name, "szamla").c_str());
     return true;
 }
 

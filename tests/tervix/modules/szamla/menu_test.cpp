@@ -110,7 +110,9 @@ TEST_P(CentralEntryTest, TheCentralEntryOpensItsWindow) {
     EXPECT_EQ(SzamlatipusForm != nullptr, opens == "types");
     EXPECT_EQ(!boxes.boxes.empty(), opens == "later");
     if (opens == "later") {
-        EXPECT_EQ(boxes.boxes[0].text, "szamla:" + std::to_string(c.function));
+        const char* key = SzamlaCaptionKey(c.function);
+        const AnsiString note = key ? "A funkció neve: "_a + module->GetText(key) : "A(z) Számlázás modul egyik funkciója"_a;
+        EXPECT_EQ(boxes.boxes[0].text, note.str());
     }
 }
 

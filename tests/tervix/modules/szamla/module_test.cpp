@@ -46,18 +46,21 @@ TEST_P(DispatchTest, CallFuncReachesTheFunctionOfTheIndex) {
     EXPECT_EQ(module->Front()->CallFunc(c.index, nullptr), c.found);
     if (*c.box) {
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, c.box);
+        // The box names the function by its caption, or the module where the index has none.
+        const char* key = SzamlaCaptionKey(c.index);
+        const AnsiString note = key ? "A funkció neve: "_a + module->GetText(key) : "A(z) Számlázás modul egyik funkciója"_a;
+        EXPECT_EQ(boxes.boxes[0].text, note.str());
     } else {
         EXPECT_TRUE(boxes.boxes.empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, DispatchTest,
-                         ::testing::Values(DispatchCase{"First", 0, true, "szamla:0"},
+                         ::testing::Values(DispatchCase{"First", 0, true, "note"},
                                            DispatchCase{"LastBeforeTheGapDoesNothing", 39, true, ""},
-                                           DispatchCase{"ExportReachedThroughCallFunc", 40, true, "szamla:40"},
-                                           DispatchCase{"FirstAfterTheGap", 41, true, "szamla:41"},
-                                           DispatchCase{"ListAfterTheGap", 42, true, "szamla:42"},
+                                           DispatchCase{"ExportReachedThroughCallFunc", 40, true, "note"},
+                                           DispatchCase{"FirstAfterTheGap", 41, true, "note"},
+                                           DispatchCase{"ListAfterTheGap", 42, true, "note"},
                                            DispatchCase{"LastDoesNothing", 54, true, ""},
                                            DispatchCase{"PastTheEnd", 55, false, ""},
                                            DispatchCase{"Negative", -1, false, ""}),
