@@ -31,7 +31,7 @@ void StubGuiModule::TeardownUI() {
 }
 
 namespace {
-const char* const kStubNames[] = {"torzs", "partner", "szamla", "penzugy", "keszlet"};
+const char* const kStubNames[] = {"szamla"};
 
 template <int N>
 class NamedStub : public StubGuiModule {
@@ -41,9 +41,5 @@ public:
 }  // namespace
 
 void RegisterStubGuiModules() {
-    RegisterStaticModule("torzs", &SingleModuleCreator<NamedStub<0>>);
-    RegisterStaticModule("partner", &SingleModuleCreator<NamedStub<1>>);
-    RegisterStaticModule("szamla", &SingleModuleCreator<NamedStub<2>>);
-    RegisterStaticModule("penzugy", &SingleModuleCreator<NamedStub<3>>);
-    RegisterStaticModule("keszlet", &SingleModuleCreator<NamedStub<4>>);
+    RegisterStaticModule("szamla", &SingleModuleCreator<NamedStub<0>>);
 }

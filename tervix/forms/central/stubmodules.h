@@ -31,7 +31,7 @@ private:
     StubGuiFront front_;
 };
 
-// Registers the stubs of "torzs", "partner", "szamla", "penzugy" and "keszlet"; a module built
-// later registers its own factory over its stub. The supervision module "felugyelet" is built
-// (tervix/modules/felugyelet) and registered by the program entry.
+// Registers the stub of "szamla"; a module built later registers its own factory over its stub.
+// The supervision, master-data, partner, finance and stock modules are built (tervix/modules)
+// and registered by the program entry.
 void RegisterStubGuiModules();
