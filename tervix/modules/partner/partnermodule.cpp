@@ -4,7 +4,10 @@
 
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/param/paramcds.h"
+#include "tervix/db/datasets/partner/besorolascds.h"
+#include "tervix/db/records/partner.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/services/DBWPartner.h"
 
 namespace {
 
@@ -14,7 +17,7 @@ using M = ShellMenuEntry;
 const std::array<FrontFunc<Front>, kPartnerFuncCount + 1> kFrontTable = {{
     {0, &Front::NotImplemented},
     {1, &Front::NotImplemented},
-    {2, &Front::NotImplemented},
+    {2, &Front::Besorolasok},
     {3, &Front::Nothing},
     {4, &Front::Nothing},
     {5, &Front::Nothing},
@@ -103,7 +106,40 @@ const ShellModuleSpec kSpec{
     "PartnerModul.bmp",
 };
 
+RDMDb* PartnerDb(TShellDMod* d) { return d->GetPartner() ? d->GetPartner()->GetPartnerDb() : nullptr; }
+
+const CodeScreenSpec kBesorolas{
+    "Besorolások",
+    "besorolaskod",
+    1006,
+    {{"besorolaskod", 30, true, 1006, nullptr, nullptr}, {"besorolasnev", 100, false, 1007, nullptr, nullptr}},
+    {{"edKod", "besorolaskod", nullptr, 60, true, false}, {"edNev", "besorolasnev", nullptr, 240}},
+    {"besorolaskod", "besorolasnev"},
+    true,
+    "edNev",
+    11,
+    &PartnerDb,
+};
+
+using BesorolasTable = NumberedCodeTable<besorolas_rec, dbrec::partner::BESOROLAS,
+                                         dbrec::partner::K_BESOROLAS_BESOROLASKOD, TDBWBesorolasCDS>;
+
 }  // namespace
+
+TCodeScreenForm* BesorolasForm = nullptr;
+
+bool PartnerGuiFront::Besorolasok(int, void* request) {
+    ShellGuiModule* module = Module();
+    return OpenCodeScreen(
+        module, kBesorolas.rightsModule, BesorolasForm,
+        [&] { return new TCodeScreenForm(Owner(), &BesorolasForm, module, kBesorolas, std::make_unique<BesorolasTable>()); },
+        request);
+}
+
+void PartnerGuiModule::CloseWindows() {
+    delete BesorolasForm;
+    ShellGuiModule::CloseWindows();
+}
 
 const char* PartnerMsg(const char* key) { return LookupModuleText(kTexts, key); }
 

@@ -2,6 +2,7 @@
 // partner, parameter and system databases (parameter group 11, no defaults), its main menu,
 // navigator entry 5000 and menu page "Partnerek".
 #pragma once
+#include "tervix/modules/common/codescreen.h"
 #include "tervix/modules/common/moduleshell.h"
 
 enum PartnerGuiFuncIndex : int {
@@ -27,6 +28,8 @@ class PartnerGuiFront : public ShellGuiFront {
 public:
     explicit PartnerGuiFront(PartnerGuiModule* module);
     bool CallFunc(int index, void* request) override;
+    // The partner classifications code screen "Besorolások".
+    bool Besorolasok(int index, void* request);
 };
 
 class PartnerGuiModule : public ShellGuiModule {
@@ -34,12 +37,15 @@ public:
     explicit PartnerGuiModule(const char* argument);
     ~PartnerGuiModule() override;
     PartnerGuiFront* Front() { return &front_; }
+    void CloseWindows() override;
 
 private:
     PartnerGuiFront front_;
 };
 
 const char* PartnerMsg(const char* key);
+
+extern TCodeScreenForm* BesorolasForm;
 
 // Registers the factory of "partner" over its stub.
 void RegisterPartnerModule();

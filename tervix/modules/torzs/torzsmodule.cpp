@@ -5,6 +5,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/forms/karbantartform.h"
+#include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/torzsmsg.h"
 
 TTorzsKarbantartForm* TorzsKarbantartForm = nullptr;
@@ -17,12 +18,12 @@ using M = ShellMenuEntry;
 // Entry i holds index i and its function; the table ends with an entry without a function.
 const std::array<FrontFunc<Front>, kTorzsFuncCount + 1> kFrontTable = {{
     {0, &Front::NotImplemented},  {1, &Front::NotImplemented},  {2, &Front::NotImplemented},
-    {3, &Front::Nothing},         {4, &Front::NotImplemented},  {5, &Front::NotImplemented},
-    {6, &Front::NotImplemented},  {7, &Front::Nothing},         {8, &Front::Nothing},
+    {3, &Front::Nothing},         {4, &Front::NotImplemented},  {5, &Front::Bankok},
+    {6, &Front::Mennyegysegek},  {7, &Front::Nothing},         {8, &Front::Nothing},
     {9, &Front::NotImplemented},  {10, &Front::Nothing},        {11, &Front::NotImplemented},
     {12, &Front::NotImplemented}, {13, &Front::Nothing},        {14, &Front::NotImplemented},
-    {15, &Front::NotImplemented}, {16, &Front::NotImplemented}, {17, &Front::Nothing},
-    {18, &Front::NotImplemented}, {19, &Front::NotImplemented}, {20, &Front::NotImplemented},
+    {15, &Front::NotImplemented}, {16, &Front::Cikkcsoportok}, {17, &Front::Nothing},
+    {18, &Front::NotImplemented}, {19, &Front::TermekJellemzok}, {20, &Front::NotImplemented},
     {21, &Front::Nothing},        {22, &Front::Nothing},        {23, &Front::Nothing},
     {24, &Front::Nothing},        {25, &Front::Nothing},        {26, &Front::Nothing},
     {27, &Front::Nothing},        {28, &Front::Nothing},        {29, &Front::TorzsKarbantartas},
@@ -140,12 +141,24 @@ bool TorzsGuiFront::TorzsKarbantartas(int, void* request) {
     return true;
 }
 
+bool TorzsGuiFront::Bankok(int, void* request) { return OpenBankForm(static_cast<TorzsGuiModule*>(Module()), request); }
+bool TorzsGuiFront::Mennyegysegek(int, void* request) {
+    return OpenMennyegysegForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+bool TorzsGuiFront::Cikkcsoportok(int, void* request) {
+    return OpenCikkcsoportForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+bool TorzsGuiFront::TermekJellemzok(int, void* request) {
+    return OpenAnyagjellemzoForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+
 TorzsGuiModule::TorzsGuiModule(const char* argument) : ShellGuiModule(argument, kSpec, &front_), front_(this) {}
 
 TorzsGuiModule::~TorzsGuiModule() { TeardownUI(); }
 
 void TorzsGuiModule::CloseWindows() {
     delete TorzsKarbantartForm;
+    CloseTorzsCodeScreens();
     ShellGuiModule::CloseWindows();
 }
 

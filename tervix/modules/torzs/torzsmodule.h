@@ -51,6 +51,11 @@ public:
 
     // The maintenance window "Törzsadatok karbantartása".
     bool TorzsKarbantartas(int index, void* request);
+    // The code screens.
+    bool Bankok(int index, void* request);
+    bool Mennyegysegek(int index, void* request);
+    bool Cikkcsoportok(int index, void* request);
+    bool TermekJellemzok(int index, void* request);
 };
 
 class TorzsGuiModule : public ShellGuiModule {

@@ -16,6 +16,7 @@
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
+#include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWParam.h"
 
@@ -46,17 +47,32 @@ int FuncCount(Mod m) {
 std::string Expected(Mod m, int index) {
     if (index >= FuncCount(m)) return "false";
     static const std::map<Mod, std::set<int>> warn = {
-        {Mod::Torzs, {0, 1, 2, 4, 5, 6, 9, 11, 12, 14, 15, 16, 18, 19, 20, 31}},
-        {Mod::Partner, {0, 1, 2, 6, 7}},
+        {Mod::Torzs, {0, 1, 2, 4, 9, 11, 12, 14, 15, 18, 20, 31}},
+        {Mod::Partner, {0, 1, 6, 7}},
         {Mod::Penzugy, {27, 28}},
         {Mod::Keszlet, {0, 1, 2, 4, 13, 14, 15}},
     };
     if (warn.at(m).count(index)) return "warning";
     if ((m == Mod::Torzs && index == 29) || (m == Mod::Keszlet && index == 10)) return "window";
+    if ((m == Mod::Torzs && (index == 5 || index == 6 || index == 16 || index == 19)) || (m == Mod::Partner && index == 2))
+        return "window";
     return "";
 }
 
 std::string U(const AnsiString& s) { return sys::ToUtf8(s.c_str()); }
+
+TForm** const kWindows[] = {reinterpret_cast<TForm**>(&TorzsKarbantartForm), reinterpret_cast<TForm**>(&KeszletKarbantartForm),
+                            reinterpret_cast<TForm**>(&BankForm),           reinterpret_cast<TForm**>(&MennyegysegForm),
+                            reinterpret_cast<TForm**>(&CikkcsoportForm),    reinterpret_cast<TForm**>(&AnyagjellemzoForm),
+                            reinterpret_cast<TForm**>(&BesorolasForm)};
+int OpenWindows() {
+    int n = 0;
+    for (TForm** w : kWindows) n += *w ? 1 : 0;
+    return n;
+}
+void CloseAll() {
+    for (TForm** w : kWindows) delete *w;
+}
 
 class ShellFixture : public FelugyeletFixture {
 protected:
@@ -109,10 +125,8 @@ TEST_P(FrontTable, EveryIndexAnswersByItsTable) {
     const bool called = m.ShellFront()->CallFunc(c.index, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(called, want != "false");
-    const bool window = TorzsKarbantartForm || KeszletKarbantartForm;
-    EXPECT_EQ(window, want == "window");
-    delete TorzsKarbantartForm;
-    delete KeszletKarbantartForm;
+    EXPECT_EQ(OpenWindows(), want == "window" ? 1 : 0);
+    CloseAll();
     if (want == "warning") EXPECT_EQ(BoxKinds(), std::vector<std::string>{"notImplemented"});
     else EXPECT_TRUE(BoxKinds().empty());
 }
@@ -232,8 +246,7 @@ TEST_F(ShellFixture, MenuPageControlsRunTheirIndex) {
             page->controlClick(control);
             QApplication::processEvents();
             EXPECT_EQ(BoxKinds().empty(), Expected(m, index) != "warning") << name;
-            delete TorzsKarbantartForm;
-            delete KeszletKarbantartForm;
+            CloseAll();
         }
         // every binding's index answers on the front
         for (int i = 0; i < page->bindings.Count(); ++i)

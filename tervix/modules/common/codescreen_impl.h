@@ -1,0 +1,92 @@
+// The templates of the code screens (included by codescreen.h).
+#pragma once
+#include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/engine/dbwriters.h"
+#include "tervix/db/engine/keymanip.h"
+#include "tervix/db/engine/recselector.h"
+#include "tervix/modules/common/moduleshell.h"
+
+template <class Form, class Make>
+bool OpenCodeScreen(ShellGuiModule* module, int rightsModule, Form*& global, Make make, void* request) {
+    TShellDMod* dmod = module->GetDMod();
+    if (!module->CheckFunctionRight(8, rightsModule, dmod ? dmod->GetModCeg()[rightsModule] : 0)) return true;
+    auto* param = static_cast<DKYOperationParam*>(request);
+    if (param && param->select) return true;
+    bool created = false;
+    Form* form = ShowSingleForm(global, make, created);
+    if (!form) return true;
+    DKYOperationParam fresh;
+    fresh.mode = 8;
+    form->applyRequest(param ? param : &fresh);
+    return true;
+}
+
+// A table keyed by a 32-bit number.
+template <class Rec, int Type, int KeyField, class CDS>
+class NumberedCodeTable : public CodeTable {
+public:
+    using Range = TypedRecSelector<int32_t, Type, KeyField, ByteStructManipL>;
+    using One = TypedSingleRecSelector<int32_t, Type, KeyField, ByteStructManipL>;
+    TClientDataSet* makeDataSet(TComponent* owner) const override { return new CDS(owner); }
+    int selectAll(TClientDataSet* list, RDMDb* db) const override {
+        CDSRecStore<Rec, Type> store(static_cast<CDS*>(list));
+        Range all(0, 2147483647);
+        DbRef ref;
+        return db ? ref.select(store, all, true, db) : kNoDatabase;
+    }
+    int create(TClientDataSet* edit, RDMDb* db) const override {
+        CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
+        return db ? create_rec(store, true, nullptr, db) : kNoDatabase;
+    }
+    int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db) const override {
+        CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
+        One byKey{int32_t(key.number)};
+        return db ? update_rec(byKey, store, true, nullptr, db) : kNoDatabase;
+    }
+    int erase(const CodeKey& key, RDMDb* db) const override {
+        Range range{int32_t(key.number), int32_t(key.number)};
+        return db ? find_erase_rec(range, true, nullptr, db) : kNoDatabase;
+    }
+    int lastKey(int32_t& key, RDMDb* db) const override {
+        return db ? ReadLastKey(&key, KeyField, Type, true, db) : kNoDatabase;
+    }
+};
+
+// A table keyed by a text of N bytes.
+template <class Rec, int Type, int KeyField, int N, class CDS>
+class TextCodeTable : public CodeTable {
+public:
+    struct Key {
+        char text[N];
+    };
+    using Range = TypedRecSelector<Key, Type, KeyField, ByteStructManipS<N>>;
+    using One = TypedSingleRecSelector<Key, Type, KeyField, ByteStructManipS<N>>;
+    static Key Of(const AnsiString& s) {
+        Key k{};
+        std::strncpy(k.text, s.c_str(), N - 1);
+        return k;
+    }
+    TClientDataSet* makeDataSet(TComponent* owner) const override { return new CDS(owner); }
+    bool textKey() const override { return true; }
+    int selectAll(TClientDataSet* list, RDMDb* db) const override {
+        CDSRecStore<Rec, Type> store(static_cast<CDS*>(list));
+        Range all;
+        DbRef ref;
+        return db ? ref.select(store, all, true, db) : kNoDatabase;
+    }
+    int create(TClientDataSet* edit, RDMDb* db) const override {
+        CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
+        return db ? create_rec(store, true, nullptr, db) : kNoDatabase;
+    }
+    int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db) const override {
+        CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
+        One byKey{Of(key.text)};
+        return db ? update_rec(byKey, store, true, nullptr, db) : kNoDatabase;
+    }
+    int erase(const CodeKey& key, RDMDb* db) const override {
+        const Key k = Of(key.text);
+        Range range{k, k};
+        return db ? find_erase_rec(range, true, nullptr, db) : kNoDatabase;
+    }
+    int lastKey(int32_t&, RDMDb*) const override { return 2; }
+};
