@@ -102,13 +102,15 @@ int TCodeScreenForm::rightsCompany() const {
     return d ? d->GetModCeg()[spec_.rightsModule] : 0;
 }
 
-CodeKey TCodeScreenForm::keyOf(TClientDataSet* data) const {
+CodeKey CodeTable::keyOf(TClientDataSet* data, const char* keyField) const {
     CodeKey k;
-    TField* f = data->FieldByName(spec_.keyField);
-    if (table_->textKey()) k.text = f->AsString();
+    TField* f = data->FieldByName(keyField);
+    if (textKey()) k.text = f->AsString();
     else k.number = f->AsInteger();
     return k;
 }
+
+CodeKey TCodeScreenForm::keyOf(TClientDataSet* data) const { return table_->keyOf(data, spec_.keyField); }
 
 void TCodeScreenForm::initForm() {
     TQzBaseForm::initForm();
@@ -132,7 +134,8 @@ bool TCodeScreenForm::applyRequest(DKYOperationParam* request) {
 void TCodeScreenForm::fillNewRow() {
     if (table_->textKey()) return;
     int32_t last = 0;
-    const int status = table_->lastKey(last, database());
+    RDMDb* db = database();
+    const int status = db ? table_->lastKey(last, db) : 2;
     edit->FieldByName(spec_.keyField)->SetAsInteger(status == 0 ? last + 1 : 1);
 }
 
@@ -159,9 +162,9 @@ void TCodeScreenForm::loadList() {
         DisableDataChange quiet(editSource);
         edit->EmptyDataSet();
     }
-    {
+    if (RDMDb* db = database()) {
         DisableDataChange quiet(listSource);
-        table_->selectAll(list, database());
+        table_->selectAll(list, db, dmod());
     }
     list->EnableControls();
     edit->EnableControls();
@@ -187,7 +190,7 @@ void TCodeScreenForm::listDataChange(TObject*, TField* field) {
 }
 
 int TCodeScreenForm::writeRow(int mode) {
-    return mode == 4 ? table_->create(edit, database()) : table_->update(currentKey_, edit, database());
+    return mode == 4 ? table_->create(edit, database(), dmod()) : table_->update(currentKey_, edit, database(), dmod());
 }
 
 bool TCodeScreenForm::commitRec(int& reason) {
@@ -240,7 +243,7 @@ bool TCodeScreenForm::newRec() {
     return applyRequest(&request_);
 }
 
-int TCodeScreenForm::eraseRow() { return table_->erase(currentKey_, database()); }
+int TCodeScreenForm::eraseRow() { return table_->erase(currentKey_, database(), dmod()); }
 
 bool TCodeScreenForm::deleteRec(int& reason) {
     reason = 0;

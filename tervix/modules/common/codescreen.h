@@ -27,17 +27,20 @@ struct CodeKey {
     bool empty(bool textKey) const { return textKey ? text.IsEmpty() : number == 0; }
 };
 
-// The record operations of one table; each returns the data layer's result (0 success, 2 not
-// found, 5 refused lock, -4 no database).
+// The record operations of one table over the table's database and the data module it belongs
+// to (both present: the form checks them first); each returns the data layer's result (0
+// success, 2 not found, 5 refused lock).
 class CodeTable {
 public:
     virtual ~CodeTable() = default;
     virtual TClientDataSet* makeDataSet(TComponent* owner) const = 0;
     virtual bool textKey() const { return false; }
-    virtual int selectAll(TClientDataSet* list, RDMDb* db) const = 0;
-    virtual int create(TClientDataSet* edit, RDMDb* db) const = 0;
-    virtual int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db) const = 0;
-    virtual int erase(const CodeKey& key, RDMDb* db) const = 0;
+    // The key of the dataset's current row.
+    virtual CodeKey keyOf(TClientDataSet* data, const char* keyField) const;
+    virtual int selectAll(TClientDataSet* list, RDMDb* db, TShellDMod* dmod) const = 0;
+    virtual int create(TClientDataSet* edit, RDMDb* db, TShellDMod* dmod) const = 0;
+    virtual int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db, TShellDMod* dmod) const = 0;
+    virtual int erase(const CodeKey& key, RDMDb* db, TShellDMod* dmod) const = 0;
     // The highest key stored (numbered tables); 2 when the table is empty.
     virtual int lastKey(int32_t& key, RDMDb* db) const = 0;
 };
@@ -133,9 +136,11 @@ protected:
     std::vector<TQzDBEdit*> edits_;
 };
 
-// Opens a code screen from a front function: the function right (level 8, the spec's module
-// index), no select mode, the single window shown or made, then the request (mode 8 without one).
+// Opens a code screen from a front function: the function right (`level`, the spec's module
+// index), no select mode, the single window shown or made, then the request (`defaultMode`
+// without one).
 template <class Form, class Make>
-bool OpenCodeScreen(ShellGuiModule* module, int rightsModule, Form*& global, Make make, void* request);
+bool OpenCodeScreen(ShellGuiModule* module, int rightsModule, Form*& global, Make make, void* request, int level = 8,
+                    int defaultMode = 8);
 
 #include "tervix/modules/common/codescreen_impl.h"

@@ -7,16 +7,17 @@
 #include "tervix/modules/common/moduleshell.h"
 
 template <class Form, class Make>
-bool OpenCodeScreen(ShellGuiModule* module, int rightsModule, Form*& global, Make make, void* request) {
+bool OpenCodeScreen(ShellGuiModule* module, int rightsModule, Form*& global, Make make, void* request, int level,
+                    int defaultMode) {
     TShellDMod* dmod = module->GetDMod();
-    if (!module->CheckFunctionRight(8, rightsModule, dmod ? dmod->GetModCeg()[rightsModule] : 0)) return true;
+    if (!module->CheckFunctionRight(level, rightsModule, dmod ? dmod->GetModCeg()[rightsModule] : 0)) return true;
     auto* param = static_cast<DKYOperationParam*>(request);
     if (param && param->select) return true;
     bool created = false;
     Form* form = ShowSingleForm(global, make, created);
     if (!form) return true;
     DKYOperationParam fresh;
-    fresh.mode = 8;
+    fresh.mode = defaultMode;
     form->applyRequest(param ? param : &fresh);
     return true;
 }
@@ -28,27 +29,27 @@ public:
     using Range = TypedRecSelector<int32_t, Type, KeyField, ByteStructManipL>;
     using One = TypedSingleRecSelector<int32_t, Type, KeyField, ByteStructManipL>;
     TClientDataSet* makeDataSet(TComponent* owner) const override { return new CDS(owner); }
-    int selectAll(TClientDataSet* list, RDMDb* db) const override {
+    int selectAll(TClientDataSet* list, RDMDb* db, TShellDMod*) const override {
         CDSRecStore<Rec, Type> store(static_cast<CDS*>(list));
         Range all(0, 2147483647);
         DbRef ref;
-        return db ? ref.select(store, all, true, db) : kNoDatabase;
+        return ref.select(store, all, true, db);
     }
-    int create(TClientDataSet* edit, RDMDb* db) const override {
+    int create(TClientDataSet* edit, RDMDb* db, TShellDMod*) const override {
         CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
-        return db ? create_rec(store, true, nullptr, db) : kNoDatabase;
+        return create_rec(store, true, nullptr, db);
     }
-    int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db) const override {
+    int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db, TShellDMod*) const override {
         CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
         One byKey{int32_t(key.number)};
-        return db ? update_rec(byKey, store, true, nullptr, db) : kNoDatabase;
+        return update_rec(byKey, store, true, nullptr, db);
     }
-    int erase(const CodeKey& key, RDMDb* db) const override {
+    int erase(const CodeKey& key, RDMDb* db, TShellDMod*) const override {
         Range range{int32_t(key.number), int32_t(key.number)};
-        return db ? find_erase_rec(range, true, nullptr, db) : kNoDatabase;
+        return find_erase_rec(range, true, nullptr, db);
     }
     int lastKey(int32_t& key, RDMDb* db) const override {
-        return db ? ReadLastKey(&key, KeyField, Type, true, db) : kNoDatabase;
+        return ReadLastKey(&key, KeyField, Type, true, db);
     }
 };
 
@@ -68,25 +69,25 @@ public:
     }
     TClientDataSet* makeDataSet(TComponent* owner) const override { return new CDS(owner); }
     bool textKey() const override { return true; }
-    int selectAll(TClientDataSet* list, RDMDb* db) const override {
+    int selectAll(TClientDataSet* list, RDMDb* db, TShellDMod*) const override {
         CDSRecStore<Rec, Type> store(static_cast<CDS*>(list));
         Range all;
         DbRef ref;
-        return db ? ref.select(store, all, true, db) : kNoDatabase;
+        return ref.select(store, all, true, db);
     }
-    int create(TClientDataSet* edit, RDMDb* db) const override {
+    int create(TClientDataSet* edit, RDMDb* db, TShellDMod*) const override {
         CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
-        return db ? create_rec(store, true, nullptr, db) : kNoDatabase;
+        return create_rec(store, true, nullptr, db);
     }
-    int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db) const override {
+    int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db, TShellDMod*) const override {
         CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
         One byKey{Of(key.text)};
-        return db ? update_rec(byKey, store, true, nullptr, db) : kNoDatabase;
+        return update_rec(byKey, store, true, nullptr, db);
     }
-    int erase(const CodeKey& key, RDMDb* db) const override {
+    int erase(const CodeKey& key, RDMDb* db, TShellDMod*) const override {
         const Key k = Of(key.text);
         Range range{k, k};
-        return db ? find_erase_rec(range, true, nullptr, db) : kNoDatabase;
+        return find_erase_rec(range, true, nullptr, db);
     }
     int lastKey(int32_t&, RDMDb*) const override { return 2; }
 };
