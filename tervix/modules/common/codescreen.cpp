@@ -253,7 +253,7 @@ bool TCodeScreenForm::deleteRec(int& reason) {
         return false;
     }
     if (!module_ || !module_->CheckAccess(16, spec_.rightsModule, rightsCompany())) return false;
-    if (module_->ConfirmDelete(Caption().c_str()) != kAnswerYes) return false;
+    if (module_->ConfirmDelete(Caption().c_str()) != kAnswerYes || !confirmMore()) return false;
     if (!database()) {
         reason = kNoDatabase;
         return false;

@@ -121,6 +121,8 @@ protected:
     virtual int writeRow(int mode);
     // The erase of the current row after the question; a screen that erases more overrides it.
     virtual int eraseRow();
+    // A further question after the delete question: false keeps everything.
+    virtual bool confirmMore() { return true; }
     // The edits are placed by the base; a screen adds its own controls here.
     TLabel* addLabel(const AnsiString& caption, int left, int top, int width);
     void loadList();

@@ -7,6 +7,7 @@
 #include "tervix/forms/karbantartform.h"
 #include "tervix/modules/torzs/afakulcsform.h"
 #include "tervix/modules/torzs/codescreens.h"
+#include "tervix/modules/torzs/devizaform.h"
 #include "tervix/modules/torzs/torzsmsg.h"
 
 TTorzsKarbantartForm* TorzsKarbantartForm = nullptr;
@@ -18,7 +19,7 @@ using M = ShellMenuEntry;
 
 // Entry i holds index i and its function; the table ends with an entry without a function.
 const std::array<FrontFunc<Front>, kTorzsFuncCount + 1> kFrontTable = {{
-    {0, &Front::NotImplemented},  {1, &Front::NotImplemented},  {2, &Front::NotImplemented},
+    {0, &Front::NotImplemented},  {1, &Front::Devizanemek},  {2, &Front::NotImplemented},
     {3, &Front::Nothing},         {4, &Front::AfaKulcsok},  {5, &Front::Bankok},
     {6, &Front::Mennyegysegek},  {7, &Front::Nothing},         {8, &Front::Nothing},
     {9, &Front::NotImplemented},  {10, &Front::Nothing},        {11, &Front::NotImplemented},
@@ -142,6 +143,7 @@ bool TorzsGuiFront::TorzsKarbantartas(int, void* request) {
     return true;
 }
 
+bool TorzsGuiFront::Devizanemek(int, void* request) { return OpenDevizaForm(static_cast<TorzsGuiModule*>(Module()), request); }
 bool TorzsGuiFront::AfaKulcsok(int, void* request) { return OpenAfakulcsForm(static_cast<TorzsGuiModule*>(Module()), request); }
 bool TorzsGuiFront::Bankok(int, void* request) { return OpenBankForm(static_cast<TorzsGuiModule*>(Module()), request); }
 bool TorzsGuiFront::Mennyegysegek(int, void* request) {
@@ -162,6 +164,7 @@ void TorzsGuiModule::CloseWindows() {
     delete TorzsKarbantartForm;
     CloseTorzsCodeScreens();
     delete AfakulcsForm;
+    delete DevizaForm;
     ShellGuiModule::CloseWindows();
 }
 

@@ -52,6 +52,7 @@ public:
     // The maintenance window "Törzsadatok karbantartása".
     bool TorzsKarbantartas(int index, void* request);
     // The code screens.
+    bool Devizanemek(int index, void* request);
     bool AfaKulcsok(int index, void* request);
     bool Bankok(int index, void* request);
     bool Mennyegysegek(int index, void* request);
