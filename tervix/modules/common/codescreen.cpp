@@ -30,7 +30,7 @@ TCodeScreenForm::TCodeScreenForm(TComponent* owner, TCodeScreenForm** global, Sh
     designPanel(720, 460, akLeft | akTop | akRight | akBottom);
     request_.mode = 8;
 
-    list = table_->makeDataSet(this);
+    list = table_->makeListDataSet(this);
     createCDSWithDS(list, listSource, [this](TObject* s, TField* f) { listDataChange(s, f); }, this);
     edit = table_->makeDataSet(this);
     createCDSWithDS(edit, editSource, [this](TObject* s, TField* f) {
@@ -164,7 +164,7 @@ void TCodeScreenForm::loadList() {
     }
     if (RDMDb* db = database()) {
         DisableDataChange quiet(listSource);
-        table_->selectAll(list, db, dmod());
+        if (table_->selectAll(list, db, dmod()) == 0) afterLoad();
     }
     list->EnableControls();
     edit->EnableControls();
@@ -204,6 +204,7 @@ bool TCodeScreenForm::commitRec(int& reason) {
     }
     // A refusal shows the module's no-right message.
     if (!module_ || !module_->CheckAccess(mode, spec_.rightsModule, rightsCompany())) return false;
+    beforeCheck();
     AnsiString missing;
     for (const char* name : spec_.mandatory) CheckRequiredField(edit->FieldByName(name), missing);
     if (!missing.IsEmpty()) {

@@ -34,6 +34,8 @@ class CodeTable {
 public:
     virtual ~CodeTable() = default;
     virtual TClientDataSet* makeDataSet(TComponent* owner) const = 0;
+    // The list dataset: the record dataset with the extra fields the grid shows.
+    virtual TClientDataSet* makeListDataSet(TComponent* owner) { return makeDataSet(owner); }
     virtual bool textKey() const { return false; }
     // The key of the dataset's current row.
     virtual CodeKey keyOf(TClientDataSet* data, const char* keyField) const;
@@ -115,6 +117,10 @@ protected:
     int rightsCompany() const;
     // The new row's key field (numbered tables: the last key + 1, or 1).
     virtual void fillNewRow();
+    // Runs before the mandatory fields are checked (a screen fills its defaults).
+    virtual void beforeCheck() {}
+    // Runs when the list was read, before its first row is shown.
+    virtual void afterLoad() {}
     // Checks beyond the mandatory fields: false after showing its message.
     virtual bool checkRow() { return true; }
     // The write of the edit row; a screen that writes more overrides it.

@@ -5,6 +5,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/keszlet/raktarform.h"
 
 TKeszletKarbantartForm* KeszletKarbantartForm = nullptr;
 
@@ -17,7 +18,7 @@ using M = ShellMenuEntry;
 const std::array<FrontFunc<Front>, kKeszletFuncCount + 1> kFrontTable = {{
     {0, &Front::NotImplemented},
     {1, &Front::NotImplemented},
-    {2, &Front::NotImplemented},
+    {2, &Front::Raktarak},
     {3, &Front::Nothing},
     {4, &Front::NotImplemented},
     {5, &Front::Nothing},
@@ -75,9 +76,9 @@ const ModuleTextPair kTexts[] = {
     {"keszletmsg_Karbantartas", "Karbantartás"_cp},
     {"keszletmsg_ExportImport", "Export/Import"},
     {"keszletmsg_raktar_torlese", "Valóban törölni akarja a raktárat és a hozzá tartozó árakat és könyvelést?"_cp},
-    {"keszletmsg_raktar_torlese_desc2", nullptr},
-    {"keszletmsg_konyveles_torlese_desc1", nullptr},
-    {"keszletmsg_raktar_torlese_nemures", nullptr},
+    {"keszletmsg_raktar_torlese_desc2", "A raktárhoz nincs könyvelve készletmozgás, így a törlés nem veszélyeztet bizonylatokat!"_cp},
+    {"keszletmsg_konyveles_torlese_desc1", "%d db. bizonylat van a raktárhoz!\nA bizonylatok törlés után többet nem lesznek elérhetők, véglegesen törlődnek!"_cp},
+    {"keszletmsg_raktar_torlese_nemures", "A raktár csak azután törölhető, ha a tételeket is törli! (Karbantartás)"_cp},
     {"keszletmsg_konyveles_torlese", nullptr},
     {"keszletmsg_konyveles_nincstetel", nullptr},
     {"keszletmsg_konyveles_nem_cikk", nullptr},
@@ -211,6 +212,8 @@ bool KeszletGuiFront::CallFunc(int index, void* request) {
     return DispatchFrontFunc(*this, kFrontTable.data(), kKeszletFuncCount, index, request);
 }
 
+bool KeszletGuiFront::Raktarak(int, void* request) { return OpenRaktarForm(static_cast<KeszletGuiModule*>(Module()), request); }
+
 bool KeszletGuiFront::RaktariKonyvKarbantartas(int, void* request) {
     ShellGuiModule* module = Module();
     TShellDMod* dmod = GetDMod();
@@ -233,6 +236,7 @@ KeszletGuiModule::~KeszletGuiModule() { TeardownUI(); }
 
 void KeszletGuiModule::CloseWindows() {
     delete KeszletKarbantartForm;
+    delete RaktarForm;
     ShellGuiModule::CloseWindows();
 }
 

@@ -39,6 +39,8 @@ class KeszletGuiFront : public ShellGuiFront {
 public:
     explicit KeszletGuiFront(KeszletGuiModule* module);
     bool CallFunc(int index, void* request) override;
+    // The warehouses "Raktárak".
+    bool Raktarak(int index, void* request);
     // The maintenance window "Raktári könyvelés karbantartása".
     bool RaktariKonyvKarbantartas(int index, void* request);
 };
