@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "tests/tervix/modules/felugyelet/fixture.h"
-#include "platform/sys/codepage.h"
+#include "platform/sys/literal.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/keszlet/raktarform.h"
@@ -31,7 +31,7 @@ protected:
     void AddWarehouse(int32_t code, int32_t artipus = 5) {
         raktar_rec r{};
         r.raktarkod = code;
-        std::strcpy(r.nev, "Kézi");
+        std::strcpy(r.nev, "Kézi"_cp);
         r.artipus = artipus;
         ASSERT_EQ(StockDb()->fillNew(dbrec::anyag::RAKTAR, &r), 0);
     }
