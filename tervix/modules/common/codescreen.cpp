@@ -204,7 +204,7 @@ bool TCodeScreenForm::commitRec(int& reason) {
     }
     // A refusal shows the module's no-right message.
     if (!module_ || !module_->CheckAccess(mode, spec_.rightsModule, rightsCompany())) return false;
-    beforeCheck();
+    if (!beforeCheck()) return false;
     AnsiString missing;
     for (const char* name : spec_.mandatory) CheckRequiredField(edit->FieldByName(name), missing);
     if (!missing.IsEmpty()) {

@@ -117,8 +117,9 @@ protected:
     int rightsCompany() const;
     // The new row's key field (numbered tables: the last key + 1, or 1).
     virtual void fillNewRow();
-    // Runs before the mandatory fields are checked (a screen fills its defaults).
-    virtual void beforeCheck() {}
+    // Runs before the mandatory fields are checked (a screen fills its defaults or refuses the
+    // save: false after showing its message).
+    virtual bool beforeCheck() { return true; }
     // Runs when the list was read, before its first row is shown.
     virtual void afterLoad() {}
     // Checks beyond the mandatory fields: false after showing its message.

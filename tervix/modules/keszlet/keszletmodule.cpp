@@ -20,7 +20,7 @@ const std::array<FrontFunc<Front>, kKeszletFuncCount + 1> kFrontTable = {{
     {1, &Front::NotImplemented},
     {2, &Front::Raktarak},
     {3, &Front::Nothing},
-    {4, &Front::NotImplemented},
+    {4, &Front::Mozgasnem},
     {5, &Front::Nothing},
     {6, &Front::Nothing},
     {7, &Front::Nothing},
@@ -115,9 +115,9 @@ const ModuleTextPair kTexts[] = {
     {"keszletmsg_evnyitas_torles_fail", nullptr},
     {"keszletmsg_rkonyv_mar_szamlazva", nullptr},
     {"keszletmsg_rkonyv_mar_szamlazva_desc", nullptr},
-    {"keszletmsg_nincs_uj_mnem", nullptr},
-    {"keszletmsg_gyarimozgasnem_ok", nullptr},
-    {"keszletmsg_gyarimozgasnem_fail", nullptr},
+    {"keszletmsg_nincs_uj_mnem", "Újabb mozgásnemeket nem lehet felvenni!"_cp},
+    {"keszletmsg_gyarimozgasnem_ok", "Gyári mozgásnemek helyreállítása sikerült!"_cp},
+    {"keszletmsg_gyarimozgasnem_fail", "Gyári mozgásnemek helyreállítása nem sikerült!"_cp},
     {"keszletmsg_import_sure", nullptr},
     {"keszletmsg_import_success", nullptr},
     {"keszletmsg_import_fail", nullptr},
@@ -214,6 +214,8 @@ bool KeszletGuiFront::CallFunc(int index, void* request) {
 
 bool KeszletGuiFront::Raktarak(int, void* request) { return OpenRaktarForm(static_cast<KeszletGuiModule*>(Module()), request); }
 
+bool KeszletGuiFront::Mozgasnem(int, void* request) { return OpenMozgasnemForm(static_cast<KeszletGuiModule*>(Module()), request); }
+
 bool KeszletGuiFront::RaktariKonyvKarbantartas(int, void* request) {
     ShellGuiModule* module = Module();
     TShellDMod* dmod = GetDMod();
@@ -237,13 +239,16 @@ KeszletGuiModule::~KeszletGuiModule() { TeardownUI(); }
 void KeszletGuiModule::CloseWindows() {
     delete KeszletKarbantartForm;
     delete RaktarForm;
+    delete MozgasnemForm;
     ShellGuiModule::CloseWindows();
 }
 
-TKeszletKarbantartForm::TKeszletKarbantartForm(TComponent* owner, KeszletGuiModule*)
+TKeszletKarbantartForm::TKeszletKarbantartForm(TComponent* owner, KeszletGuiModule* module)
     : TKarbantartForm(owner, reinterpret_cast<TKarbantartForm**>(&KeszletKarbantartForm)) {
     SetCaption("Raktári könyvelés karbantartása"_a);
     addFrame(this, NewKarbIsmFrame(this), true);
+    mozgasnemKarban = new TMozgasnemKarbanFrame(this, module);
+    addFrame(this, mozgasnemKarban, true);
     for (int i = pageFunc.PageCount() - 1; i >= 0; --i) pageFunc.Page(i).sheet->SetTabVisible(false);
 }
 

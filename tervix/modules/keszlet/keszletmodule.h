@@ -4,6 +4,7 @@
 #pragma once
 #include "tervix/forms/karbantartform.h"
 #include "tervix/modules/common/moduleshell.h"
+#include "tervix/modules/keszlet/mozgasnemform.h"
 
 enum KeszletGuiFuncIndex : int {
     kfRaktariKonyvKereses = 0,
@@ -41,6 +42,8 @@ public:
     bool CallFunc(int index, void* request) override;
     // The warehouses "Raktárak".
     bool Raktarak(int index, void* request);
+    // The movement types "Mozgásnemek".
+    bool Mozgasnem(int index, void* request);
     // The maintenance window "Raktári könyvelés karbantartása".
     bool RaktariKonyvKarbantartas(int index, void* request);
 };
@@ -60,6 +63,7 @@ private:
 class TKeszletKarbantartForm : public TKarbantartForm {
 public:
     TKeszletKarbantartForm(TComponent* owner, KeszletGuiModule* module);
+    TMozgasnemKarbanFrame* mozgasnemKarban;
 };
 extern TKeszletKarbantartForm* KeszletKarbantartForm;
 

@@ -123,7 +123,7 @@ void TRaktarForm::fillNewRow() {
     if (TField* f = edit->FindField("kerekvegosszeg")) f->SetAsBoolean(true);
 }
 
-void TRaktarForm::beforeCheck() {
+bool TRaktarForm::beforeCheck() {
     // Every warehouse of this program keeps its prices by price kind 5.
     if (edit->FieldByName("artipus")->AsInteger() == 0) {
         DisableDataChange quiet(editSource);
@@ -131,6 +131,7 @@ void TRaktarForm::beforeCheck() {
         edit->FieldByName("artipus")->SetAsInteger(5);
         edit->Post();
     }
+    return true;
 }
 
 int TRaktarForm::writeRow(int mode) {

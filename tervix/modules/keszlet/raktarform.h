@@ -17,7 +17,7 @@ public:
 
 protected:
     void fillNewRow() override;
-    void beforeCheck() override;
+    bool beforeCheck() override;
     void afterLoad() override;
     int writeRow(int mode) override;
     int eraseRow() override;
