@@ -22,27 +22,43 @@ bool OpenCodeScreen(ShellGuiModule* module, int rightsModule, Form*& global, Mak
     return true;
 }
 
-// A table keyed by a 32-bit number.
-template <class Rec, int Type, int KeyField, class CDS>
-class NumberedCodeTable : public CodeTable {
+// The dataset and the create of a table of records of one class.
+template <class Rec, int Type, class CDS>
+class RecordCodeTable : public CodeTable {
 public:
-    using Range = TypedRecSelector<int32_t, Type, KeyField, ByteStructManipL>;
-    using One = TypedSingleRecSelector<int32_t, Type, KeyField, ByteStructManipL>;
     TClientDataSet* makeDataSet(TComponent* owner) const override { return new CDS(owner); }
-    int selectAll(TClientDataSet* list, RDMDb* db, TShellDMod*) const override {
-        CDSRecStore<Rec, Type> store(static_cast<CDS*>(list));
-        Range all(0, 2147483647);
-        DbRef ref;
-        return ref.select(store, all, true, db);
-    }
     int create(TClientDataSet* edit, RDMDb* db, TShellDMod*) const override {
         CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
         return create_rec(store, true, nullptr, db);
     }
-    int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db, TShellDMod*) const override {
+
+protected:
+    // Every record of the range.
+    static int selectRange(TClientDataSet* list, RecSelector& range, RDMDb* db) {
+        CDSRecStore<Rec, Type> store(static_cast<CDS*>(list));
+        DbRef ref;
+        return ref.select(store, range, true, db);
+    }
+    // The record of the key rewritten from the edit row.
+    static int updateOne(SingleRecSelector& one, TClientDataSet* edit, RDMDb* db) {
         CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
+        return update_rec(one, store, true, nullptr, db);
+    }
+};
+
+// A table keyed by a 32-bit number.
+template <class Rec, int Type, int KeyField, class CDS>
+class NumberedCodeTable : public RecordCodeTable<Rec, Type, CDS> {
+public:
+    using Range = TypedRecSelector<int32_t, Type, KeyField, ByteStructManipL>;
+    using One = TypedSingleRecSelector<int32_t, Type, KeyField, ByteStructManipL>;
+    int selectAll(TClientDataSet* list, RDMDb* db, TShellDMod*) const override {
+        Range all(0, 2147483647);
+        return this->selectRange(list, all, db);
+    }
+    int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db, TShellDMod*) const override {
         One byKey{int32_t(key.number)};
-        return update_rec(byKey, store, true, nullptr, db);
+        return this->updateOne(byKey, edit, db);
     }
     int erase(const CodeKey& key, RDMDb* db, TShellDMod*) const override {
         Range range{int32_t(key.number), int32_t(key.number)};
@@ -55,7 +71,7 @@ public:
 
 // A table keyed by a text of N bytes.
 template <class Rec, int Type, int KeyField, int N, class CDS>
-class TextCodeTable : public CodeTable {
+class TextCodeTable : public RecordCodeTable<Rec, Type, CDS> {
 public:
     struct Key {
         char text[N];
@@ -67,22 +83,14 @@ public:
         std::strncpy(k.text, s.c_str(), N - 1);
         return k;
     }
-    TClientDataSet* makeDataSet(TComponent* owner) const override { return new CDS(owner); }
     bool textKey() const override { return true; }
     int selectAll(TClientDataSet* list, RDMDb* db, TShellDMod*) const override {
-        CDSRecStore<Rec, Type> store(static_cast<CDS*>(list));
         Range all;
-        DbRef ref;
-        return ref.select(store, all, true, db);
-    }
-    int create(TClientDataSet* edit, RDMDb* db, TShellDMod*) const override {
-        CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
-        return create_rec(store, true, nullptr, db);
+        return this->selectRange(list, all, db);
     }
     int update(const CodeKey& key, TClientDataSet* edit, RDMDb* db, TShellDMod*) const override {
-        CDSRecStore<Rec, Type> store(static_cast<CDS*>(edit));
         One byKey{Of(key.text)};
-        return update_rec(byKey, store, true, nullptr, db);
+        return this->updateOne(byKey, edit, db);
     }
     int erase(const CodeKey& key, RDMDb* db, TShellDMod*) const override {
         const Key k = Of(key.text);

@@ -145,17 +145,6 @@ void ShellGuiFront::Disconnect() {
 
 // ---- picture holder -----------------------------------------------------------------------------
 
-namespace {
-TImageList* MakeList(TComponent* owner, int size) {
-    auto* l = new TImageList(owner);
-    l->Width = l->Height = size;
-    return l;
-}
-}  // namespace
-
-TShellGuiForm::TShellGuiForm(TComponent* owner)
-    : TDataModule(owner), imgShared16(MakeList(this, 16)), imgShared24(MakeList(this, 24)), imgShared32(MakeList(this, 32)) {}
-
 void TShellGuiForm::LoadImages(const UIModuleShared& context, const char* modulePicture) {
     const TColor mask = 0;  // the skin's bitmaps mask black
     LoadNamedImages(imgShared16, context.skinDir, context.toolbarBitmaps[0], "joker16.bmp", mask);

@@ -11,6 +11,7 @@
 #include "platform/vcl/datamodule.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/forms/central/programmodule.h"
+#include "tervix/forms/central/tervixguiform.h"
 #include "tervix/forms/central/tervixmenuforms.h"
 #include "tervix/framework/services/publicfuncoper.h"
 #include "tervix/framework/services/uimodel.h"
@@ -122,18 +123,12 @@ private:
 
 // ---- picture holder -----------------------------------------------------------------------------
 
-class TShellGuiForm : public TDataModule {
+class TShellGuiForm : public TModuleImageHolder {
 public:
-    explicit TShellGuiForm(TComponent* owner);
+    explicit TShellGuiForm(TComponent* owner) : TModuleImageHolder(owner) {}
     // imgShared16 / imgShared24 from the context's picture lists, imgShared32 the module picture;
     // a missing picture is replaced by its joker.
     void LoadImages(const UIModuleShared& context, const char* modulePicture);
-
-    TImageList* imgShared16;
-    TImageList* imgShared24;
-    TImageList* imgShared32;
-    // The module picture's index in imgShared32: -1 until it is loaded.
-    int moduleImageIndex = -1;
 };
 
 // ---- module -------------------------------------------------------------------------------------

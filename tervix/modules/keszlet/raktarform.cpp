@@ -40,18 +40,14 @@ public:
     }
     TNevCDS* kerekitesek = nullptr;
     int selectAll(TClientDataSet* list, RDMDb* db, TShellDMod*) const override {
-        CDSRecStore<raktar_rec, dbrec::anyag::RAKTAR> store(static_cast<TDBWRaktarCDS*>(list));
         Range range = several_ ? Range(0, kCodeLimit - 1) : Range(1, 1);
-        DbRef ref;
-        return ref.select(store, range, true, db);
+        return selectRange(list, range, db);
     }
     int lastKey(int32_t& key, RDMDb* db) const override {
         Range range(1, kCodeLimit - 1);
         TDBWRaktarCDS rows(nullptr);
         rows.CreateDataSet();
-        CDSRecStore<raktar_rec, dbrec::anyag::RAKTAR> store(&rows);
-        DbRef ref;
-        const int status = ref.select(store, range, true, db);
+        const int status = selectRange(&rows, range, db);
         if (status != 0) return status;
         if (rows.RecordCount() == 0) return 2;
         key = 0;
