@@ -14,6 +14,7 @@ namespace {
 AnsiString Cp(const char* utf8) { return AnsiString(sys::FromUtf8(utf8)); }
 constexpr TColor kAltRow = TColor(233 << 16 | 246 << 8 | 250);
 constexpr int kEditRows = 5;  // edits per column of the edit panel
+constexpr int kLabelWidth = 130;
 }  // namespace
 
 TCodeScreenForm::TCodeScreenForm(TComponent* owner, TCodeScreenForm** global, ShellGuiModule* module,
@@ -43,10 +44,10 @@ TCodeScreenForm::TCodeScreenForm(TComponent* owner, TCodeScreenForm** global, Sh
     for (size_t i = 0; i < spec.edits.size(); ++i) {
         const CodeEdit& e = spec.edits[i];
         const int column = static_cast<int>(i) / kEditRows, row = static_cast<int>(i) % kEditRows;
-        const int left = 12 + column * 340;
+        const int left = 12 + column * 370;
         TField* field = edit->FieldByName(e.field);
-        addLabel(e.label ? Cp(e.label) : field->DisplayLabel(), left, 26 + row * 30, 100);
-        auto* ed = PlaceControl<TQzDBEdit>(this, grpEdit, e.name, left + 104, 22 + row * 30, e.width, 22);
+        addLabel(e.label ? Cp(e.label) : field->DisplayLabel(), left, 26 + row * 30, kLabelWidth);
+        auto* ed = PlaceControl<TQzDBEdit>(this, grpEdit, e.name, left + kLabelWidth + 4, 22 + row * 30, e.width, 22);
         BindToField(ed, editSource, field);
         ed->SetReadOnly(e.readOnly);
         ed->TabStop = e.tabStop && !e.readOnly;

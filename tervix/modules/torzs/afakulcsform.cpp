@@ -66,9 +66,10 @@ const CodeScreenSpec kAfakulcs{
 TAfakulcsForm::TAfakulcsForm(TComponent* owner, TorzsGuiModule* module)
     : TCodeScreenForm(owner, &AfakulcsForm, module, kAfakulcs, std::make_unique<VatTable>()) {
     grpEdit->SetCaption(" ÁFA kulcs értékek"_a);
-    addLabel("<"_a, 210, 86, 12);
-    addLabel("<"_a, 210, 116, 12);
-    addLabel("legkisebb...................legmagasabb"_a, 350, 116, 260);
+    // the rates from the smallest to the highest
+    addLabel("<"_a, 232, 71, 12);
+    addLabel("<"_a, 232, 101, 12);
+    addLabel("legkisebb...................legmagasabb"_a, 146, 136, 260);
     for (const char* name : {"afa1", "afa2", "afa3", "afa4", "afa5"})
         if (auto* f = dynamic_cast<TFloatField*>(list->FindField(name))) f->DisplayFormat = "0.0000";
     for (const char* name : {"afa1", "afa2", "afa3"})

@@ -127,7 +127,7 @@ TEST_P(CodeScreens, NewCodesMandatoryDuplicatesAndDeletes) {
     for (const auto& s : formSlots.calls) named = named || (s.rfind("error ", 0) == 0 && s.find(label) != std::string::npos);
     for (const auto& b : boxes.boxes) named = named || b.text.find(label) != std::string::npos;
     EXPECT_TRUE(named) << U(A("")) << label;
-    SaveScreenshot(f->WindowWidget(), (std::string("torzs_") + c.name).c_str());
+    SaveScreenshot(f->WindowWidget(), (std::string(c.partner ? "partner_" : "torzs_") + c.name).c_str());
 }
 
 TEST_P(CodeScreens, RefusalsAndReconnect) {
