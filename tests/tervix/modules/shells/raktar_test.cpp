@@ -12,6 +12,15 @@
 
 namespace {
 
+// A warehouse screen whose warehouse erase fails after the postings and prices were erased.
+class FailingRaktarForm : public TRaktarForm {
+public:
+    using TRaktarForm::TRaktarForm;
+
+protected:
+    int eraseWarehouse(RDMDb*, int32_t) override { return 5; }
+};
+
 class RaktarTest : public FelugyeletFixture {
 protected:
     void TearDown() override {
@@ -87,6 +96,76 @@ TEST_F(RaktarTest, CodesLimitArtipusAndDelete) {
     ASSERT_EQ(f->list->FieldByName("raktarkod")->AsInteger(), 2);
     EXPECT_TRUE(f->deleteRec(reason)) << reason;
     EXPECT_EQ(Codes(), (std::vector<int>{1, 5, 40960, 50000}));
+}
+
+// Postings are counted by their numbers; a warehouse with postings is never deleted, one
+// without loses its selling prices with it, and those of another warehouse stay.
+TEST_F(RaktarTest, PostingsBlockTheDeleteAndPricesGoWithTheWarehouse) {
+    TCodeScreenForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    ClearWarehouses();
+    AddWarehouse(1);
+    AddWarehouse(2);
+    for (int32_t number : {1, 2, 4}) {
+        anyagfej_rec head{};
+        head.raktarkod = 1;
+        head.tetelszam = number;
+        ASSERT_EQ(StockDb()->fillNew(dbrec::anyag::ANYAGFEJ, &head), 0);
+    }
+    for (int32_t warehouse : {1, 2}) {
+        eladasiar_rec price{};
+        price.raktarkod = warehouse;
+        std::strcpy(price.cikkszam, "A1");
+        price.arforma = 1;
+        price.ar = 100;
+        ASSERT_EQ(StockDb()->fillNew(dbrec::anyag::ELADASIAR, &price), 0);
+    }
+    f->refreshRec(8);
+    ASSERT_EQ(f->list->RecordCount(), 2);
+    f->list->First();
+    EXPECT_EQ(f->list->FieldByName("tetelszam")->AsInteger(), 4);  // last - first + 1, the gap counted
+    boxes.answer = kAnswerYes;
+    formSlots.answer = kAnswerYes;
+    int reason = 0;
+    EXPECT_FALSE(f->deleteRec(reason));
+    EXPECT_EQ(Codes(), (std::vector<int>{1, 2}));
+    f->list->Last();
+    EXPECT_TRUE(f->deleteRec(reason)) << reason;
+    EXPECT_EQ(Codes(), (std::vector<int>{1}));
+    std::vector<int> priced;
+    eladasiar_rec p{};
+    for (int st = StockDb()->recFirst(dbrec::anyag::ELADASIAR); st == 0; st = StockDb()->recNext())
+        if (StockDb()->recRead(&p) == 0) priced.push_back(p.raktarkod);
+    EXPECT_EQ(priced, std::vector<int>{1});
+}
+
+TEST_F(RaktarTest, AFailedWarehouseEraseLeavesTheWarehouseWhole) {
+    Open();
+    ClearWarehouses();
+    AddWarehouse(3);
+    eladasiar_rec price{};
+    price.raktarkod = 3;
+    std::strcpy(price.cikkszam, "A1");
+    price.arforma = 1;
+    ASSERT_EQ(StockDb()->fillNew(dbrec::anyag::ELADASIAR, &price), 0);
+    delete RaktarForm;
+    auto* f = new FailingRaktarForm(module_->Front()->Owner(), module_.get());
+    f->Show();
+    QApplication::processEvents();
+    DKYOperationParam reload;
+    reload.mode = 8;
+    f->applyRequest(&reload);
+    ASSERT_EQ(f->list->RecordCount(), 1);
+    boxes.answer = kAnswerYes;
+    formSlots.answer = kAnswerYes;
+    int reason = 0;
+    EXPECT_FALSE(f->deleteRec(reason));
+    EXPECT_EQ(reason, 5);
+    EXPECT_EQ(Codes(), std::vector<int>{3});
+    int prices = 0;
+    for (int st = StockDb()->recFirst(dbrec::anyag::ELADASIAR); st == 0; st = StockDb()->recNext()) ++prices;
+    EXPECT_EQ(prices, 1);
+    delete f;
 }
 
 TEST_F(RaktarTest, OneWarehouseShowsWarehouseOneAlone) {
