@@ -14,6 +14,10 @@
 #include "tervix/framework/services/easyparam.h"
 #include "tervix/framework/startparams.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
+#include "tervix/modules/keszlet/keszletmodule.h"
+#include "tervix/modules/partner/partnermodule.h"
+#include "tervix/modules/penzugy/penzugymodule.h"
+#include "tervix/modules/torzs/torzsmodule.h"
 
 namespace {
 
@@ -48,6 +52,10 @@ int run(int argc, char** argv) {
     }
     // The GUI modules built on the form framework, before the core is configured.
     RegisterFelugyeletModule();
+    RegisterTorzsModule();
+    RegisterPartnerModule();
+    RegisterPenzugyModule();
+    RegisterKeszletModule();
     return RunProgram(commandLine);
 }
 

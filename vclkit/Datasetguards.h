@@ -10,6 +10,31 @@
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/dbreconcile.h"
 
+// Clears a dataset's after-scroll and before-scroll handlers for the guard's scope (a walk that
+// must not run them row by row); at the end each handler that was set is put back.
+class DisableOnScroll {
+public:
+    explicit DisableOnScroll(TDataSet* dataSet) : dataSet_(dataSet) {
+        if (!dataSet_) return;
+        after_ = std::move(dataSet_->AfterScroll);
+        before_ = std::move(dataSet_->BeforeScroll);
+        dataSet_->AfterScroll = nullptr;
+        dataSet_->BeforeScroll = nullptr;
+    }
+    ~DisableOnScroll() {
+        if (!dataSet_) return;
+        if (after_) dataSet_->AfterScroll = std::move(after_);
+        if (before_) dataSet_->BeforeScroll = std::move(before_);
+    }
+    DisableOnScroll(const DisableOnScroll&) = delete;
+    DisableOnScroll& operator=(const DisableOnScroll&) = delete;
+
+private:
+    TDataSet* dataSet_;
+    TDataSetNotifyEvent after_;
+    TDataSetNotifyEvent before_;
+};
+
 class EnableControlsGuard {
 public:
     EnableControlsGuard(TDataSet* dataSet, bool disableFirst);

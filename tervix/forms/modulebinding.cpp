@@ -4,7 +4,7 @@
 #include "vclkit/Qzdbedit.h"
 
 namespace {
-void* g_modules[5] = {};
+void* g_modules[6] = {};
 
 template <class T>
 T* Instance(GuiModuleSlot slot) {
@@ -25,6 +25,7 @@ TorzsGuiModule* GetTorzsGuiModule() { return Instance<TorzsGuiModule>(GuiModuleS
 PartnerGuiModule* GetPartnerGuiModule() { return Instance<PartnerGuiModule>(GuiModuleSlot::Partner); }
 SzamlaGuiModule* GetSzamlaGuiModule() { return Instance<SzamlaGuiModule>(GuiModuleSlot::Szamla); }
 KeszletGuiModule* GetKeszletGuiModule() { return Instance<KeszletGuiModule>(GuiModuleSlot::Keszlet); }
+PenzugyGuiModule* GetPenzugyGuiModule() { return Instance<PenzugyGuiModule>(GuiModuleSlot::Penzugy); }
 
 void BindToField(TQzDBEdit* control, TDataSource* source, TField* field) { Bind(control, source, field); }
 void BindToField(TDBLookupControl* control, TDataSource* source, TField* field) { Bind(control, source, field); }

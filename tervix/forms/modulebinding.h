@@ -16,9 +16,10 @@ class TorzsGuiModule;
 class PartnerGuiModule;
 class SzamlaGuiModule;
 class KeszletGuiModule;
+class PenzugyGuiModule;
 
 // The modules whose single instance the forms of other modules reach.
-enum class GuiModuleSlot { Felugyelet, Torzs, Partner, Szamla, Keszlet };
+enum class GuiModuleSlot { Felugyelet, Torzs, Partner, Szamla, Keszlet, Penzugy };
 
 // A module's factory stores its instance here when it creates it and null when it deletes it. The
 // pointer must be of the module's own class (the getters cast it back without knowing the class).
@@ -29,6 +30,7 @@ TorzsGuiModule* GetTorzsGuiModule();
 PartnerGuiModule* GetPartnerGuiModule();
 SzamlaGuiModule* GetSzamlaGuiModule();
 KeszletGuiModule* GetKeszletGuiModule();
+PenzugyGuiModule* GetPenzugyGuiModule();
 
 // Each sets the control's data source, then its data field to the field's name (none for a null
 // field).

@@ -1,5 +1,7 @@
 #include "tervix/forms/central/stubmodules.h"
 
+#include <iterator>
+
 #include "platform/sys/literal.h"
 #include "tervix/framework/services/dynamodule.h"
 #include "tervix/framework/services/msgsink.h"
@@ -59,7 +61,7 @@ void StubGuiModule::TeardownUI() {
 }
 
 namespace {
-const char* const kStubNames[] = {"torzs", "partner", "penzugy", "keszlet"};
+const char* const kStubNames[] = {"felugyelet", "torzs", "partner", "szamla", "penzugy", "keszlet"};
 
 template <int N>
 class NamedStub : public StubGuiModule {
@@ -69,8 +71,11 @@ public:
 }  // namespace
 
 void RegisterStubGuiModules() {
-    RegisterStaticModule("torzs", &SingleModuleCreator<NamedStub<0>>);
-    RegisterStaticModule("partner", &SingleModuleCreator<NamedStub<1>>);
-    RegisterStaticModule("penzugy", &SingleModuleCreator<NamedStub<2>>);
-    RegisterStaticModule("keszlet", &SingleModuleCreator<NamedStub<3>>);
+    // Only a module that nothing has registered yet gets its stub: the program registers the
+    // built modules before it starts, and a test that runs the frame alone meets the stubs.
+    const ModuleCreator creators[] = {&SingleModuleCreator<NamedStub<0>>, &SingleModuleCreator<NamedStub<1>>,
+                                      &SingleModuleCreator<NamedStub<2>>, &SingleModuleCreator<NamedStub<3>>,
+                                      &SingleModuleCreator<NamedStub<4>>, &SingleModuleCreator<NamedStub<5>>};
+    for (size_t i = 0; i < std::size(kStubNames); ++i)
+        if (!FindStaticModule(kStubNames[i])) RegisterStaticModule(kStubNames[i], creators[i]);
 }

@@ -52,7 +52,7 @@ private:
     StubGuiFront front_;
 };
 
-// Registers the stubs of "torzs", "partner", "penzugy" and "keszlet"; a module built later
-// registers its own factory over its stub. The supervision module "felugyelet" is registered by
-// the program entry, the invoice module "szamla" by its library when it is loaded.
+// Registers a stub for each of "felugyelet", "torzs", "partner", "szamla", "penzugy" and
+// "keszlet" that nothing has registered yet. The program registers its built modules
+// (tervix/modules) before it starts, so the stubs only stand in where the frame runs alone.
 void RegisterStubGuiModules();

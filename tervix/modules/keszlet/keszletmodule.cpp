@@ -1,0 +1,257 @@
+#include "tervix/modules/keszlet/keszletmodule.h"
+
+#include <array>
+
+#include "platform/sys/literal.h"
+#include "tervix/db/datasets/param/paramcds.h"
+#include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/keszlet/raktarform.h"
+
+TKeszletKarbantartForm* KeszletKarbantartForm = nullptr;
+
+namespace {
+
+using Front = KeszletGuiFront;
+using M = ShellMenuEntry;
+
+// Entry i holds index i and its function; the table ends with an entry without a function.
+const std::array<FrontFunc<Front>, kKeszletFuncCount + 1> kFrontTable = {{
+    {0, &Front::NotImplemented},
+    {1, &Front::NotImplemented},
+    {2, &Front::Raktarak},
+    {3, &Front::Nothing},
+    {4, &Front::Mozgasnem},
+    {5, &Front::Nothing},
+    {6, &Front::Nothing},
+    {7, &Front::Nothing},
+    {8, &Front::Nothing},
+    {9, &Front::Nothing},
+    {10, &Front::RaktariKonyvKarbantartas},
+    {11, &Front::Nothing},
+    {12, &Front::Nothing},
+    {13, &Front::NotImplemented},
+    {14, &Front::NotImplemented},
+    {15, &Front::NotImplemented},
+    {16, &Front::Nothing},
+    {17, &Front::Nothing},
+    {18, &Front::Nothing},
+    {19, &Front::Nothing},
+    {20, &Front::Nothing},
+    {21, &Front::Nothing},
+    {22, &Front::Nothing},
+    {23, &Front::Nothing},
+    {0, nullptr},
+}};
+
+// The function captions first, then the module's other texts; forms reach an entry by its index.
+const ModuleTextPair kTexts[] = {
+    {"keszletmsg_RaktariKonyvKereses", "Raktári könyvelések"_cp},
+    {"keszletmsg_RaktariKonyvKeszites", "Új könyvelés"_cp},
+    {"keszletmsg_Raktarak", "Raktárak"_cp},
+    {"keszletmsg_LeltarFelvetel", "Leltár felvétel"_cp},
+    {"keszletmsg_Mozgasnem", "Mozgásnemek"_cp},
+    {"keszletmsg_KeszletertekSzamitas", "Készlet értékelés"_cp},
+    {"keszletmsg_MinimumSzamitas", "Minimum készlet számítás"_cp},
+    {"keszletmsg_FkvtipusHozzarendeles", "Fkv típus hozzárendelés"_cp},
+    {"keszletmsg_RaktariKonyvParameterek", "Beállítások"_cp},
+    {"keszletmsg_KeszletKarbantartas", "Készletkezelés karbantartás"_cp},
+    {"keszletmsg_RaktariKonyvKarbantartas", "Karbantartás"_cp},
+    {"keszletmsg_KeszletExportImport", "Export/Import"},
+    {"keszletmsg_KonyvelesExpImp", "Tételek export/import"_cp},
+    {"keszletmsg_RaktariKonyvLista", "Könyvelési lista"_cp},
+    {"keszletmsg_KartonLista", "Karton lista"},
+    {"keszletmsg_LeltarLista", "Leltár lista"_cp},
+    {"keszletmsg_HalmozasLista", "Halmozás lista"_cp},
+    {"keszletmsg_RaktariKonyvGyujtoLista", "Gyűjtő lista"_cp},
+    {"keszletmsg_RaktariKonyvPartnerLista", "Partner lista"},
+    {"keszletmsg_EladasOsszesito", "Eladás összesítő"_cp},
+    {"keszletmsg_RaktariKonyvTermekLista", "Termék lista"_cp},
+    {"keszletmsg_FoglalasLista", "Foglalás lista"_cp},
+    {"keszletmsg_ForgasiLista", "Forgási lista"_cp},
+    {"keszletmsg_InkurrensLista", "Inkurrens lista"},
+    {"keszletmsg_main_menu", "Készletek"_cp},
+    {"keszletmsg_Listak", "Listák"_cp},
+    {"keszletmsg_Alapadatok", "Alap adatok"},
+    {"keszletmsg_Parameterek", "Paraméterek"_cp},
+    {"keszletmsg_Karbantartas", "Karbantartás"_cp},
+    {"keszletmsg_ExportImport", "Export/Import"},
+    {"keszletmsg_raktar_torlese", "Valóban törölni akarja a raktárat és a hozzá tartozó árakat és könyvelést?"_cp},
+    {"keszletmsg_raktar_torlese_desc2", "A raktárhoz nincs könyvelve készletmozgás, így a törlés nem veszélyeztet bizonylatokat!"_cp},
+    {"keszletmsg_konyveles_torlese_desc1", "%d db. bizonylat van a raktárhoz!\nA bizonylatok törlés után többet nem lesznek elérhetők, véglegesen törlődnek!"_cp},
+    {"keszletmsg_raktar_torlese_nemures", "A raktár csak azután törölhető, ha a tételeket is törli! (Karbantartás)"_cp},
+    {"keszletmsg_konyveles_torlese", nullptr},
+    {"keszletmsg_konyveles_nincstetel", nullptr},
+    {"keszletmsg_konyveles_nem_cikk", nullptr},
+    {"keszletmsg_raktarvaltas_tilos", nullptr},
+    {"keszletmsg_hibas_konyvelesisorx", nullptr},
+    {"keszletmsg_hibas_konyvelesisor", nullptr},
+    {"keszletmsg_hibas_konyvelesisor_desc", nullptr},
+    {"keszletmsg_rkonyv_soroknelkul", nullptr},
+    {"keszletmsg_csak_clean_desc", nullptr},
+    {"keszletmsg_konyveles_torles_ok", nullptr},
+    {"keszletmsg_konyveles_torles_fail", nullptr},
+    {"keszletmsg_konyveles_repeat", nullptr},
+    {"keszletmsg_konyveles_repeat_desc1", nullptr},
+    {"keszletmsg_konyveles_repeat_ok", nullptr},
+    {"keszletmsg_konyveles_repeat_fail", nullptr},
+    {"keszletmsg_szlakonyveles_ok", nullptr},
+    {"keszletmsg_szlakonyveles_fail", nullptr},
+    {"keszletmsg_nincskeszlet_konyvsor", nullptr},
+    {"keszletmsg_nincskeszlet_konyvsor_desc", nullptr},
+    {"keszletmsg_konyveles_modositas_ok", nullptr},
+    {"keszletmsg_konyveles_modositas_fail", nullptr},
+    {"keszletmsg_hibas_konyveles", nullptr},
+    {"keszletmsg_hibas_konyveles_desc", nullptr},
+    {"keszletmsg_tiltott_cikk", nullptr},
+    {"keszletmsg_hibas_partnerkod", nullptr},
+    {"keszletmsg_hibas_gyujtokod", nullptr},
+    {"keszletmsg_hibas_sorraktar", nullptr},
+    {"keszletmsg_hibas_cikkszam", nullptr},
+    {"keszletmsg_konyvelt_szamla", nullptr},
+    {"keszletmsg_evnyitas_torlese", nullptr},
+    {"keszletmsg_evnyitas_torlese_desc", nullptr},
+    {"keszletmsg_evnyitas_torlese_desc2", nullptr},
+    {"keszletmsg_evnyitas_torles_ok", nullptr},
+    {"keszletmsg_evnyitas_torles_fail", nullptr},
+    {"keszletmsg_rkonyv_mar_szamlazva", nullptr},
+    {"keszletmsg_rkonyv_mar_szamlazva_desc", nullptr},
+    {"keszletmsg_nincs_uj_mnem", "Újabb mozgásnemeket nem lehet felvenni!"_cp},
+    {"keszletmsg_gyarimozgasnem_ok", "Gyári mozgásnemek helyreállítása sikerült!"_cp},
+    {"keszletmsg_gyarimozgasnem_fail", "Gyári mozgásnemek helyreállítása nem sikerült!"_cp},
+    {"keszletmsg_import_sure", nullptr},
+    {"keszletmsg_import_success", nullptr},
+    {"keszletmsg_import_fail", nullptr},
+    {"keszletmsg_szamlaimport_kotelezomezo", nullptr},
+    {nullptr, nullptr},
+};
+
+// Parameter group 7: the stock settings read by the posting editor.
+const ParamDefault kDefaults[] = {
+    {1, 7, 5, "false", "", 0}, {2, 7, 3, "2000", "", 0}, {3, 7, 3, "2001", "", 0}, {4, 7, 3, "0", "", 0},
+    {5, 7, 5, "false", "", 0}, {6, 7, 5, "false", "", 0}, {7, 7, 5, "false", "", 0}, {8, 7, 5, "false", "", 0},
+    {0, 0, 0, "", "", 0},
+};
+
+const ShellModuleSpec kSpec{
+    "keszlet",
+    "KeszletModul",
+    "keszlet.cfg",
+    "keszletmsg_main_menu",
+    &KeszletMsg,
+    0,
+    {
+        {M::Item, "keszletmsg_RaktariKonyvKereses", 0},
+        {M::Item, "keszletmsg_RaktariKonyvKeszites", 1},
+        {M::Item, "keszletmsg_Raktarak", 2},
+        {M::Separator, nullptr, 0},
+        {M::Item, "keszletmsg_LeltarFelvetel", 3},
+        {M::Item, "keszletmsg_KeszletertekSzamitas", 5},
+        {M::Item, "keszletmsg_MinimumSzamitas", 6},
+        {M::Item, "keszletmsg_FkvtipusHozzarendeles", 7},
+        {M::Separator, nullptr, 0},
+        {M::Group, "keszletmsg_Alapadatok", -1},
+        {M::Child, "keszletmsg_Mozgasnem", 4},
+        {M::Separator, nullptr, 0},
+        {M::Group, "keszletmsg_Listak", -1},
+        {M::Child, "keszletmsg_RaktariKonyvLista", 13},
+        {M::Child, "keszletmsg_KartonLista", 14},
+        {M::Child, "keszletmsg_LeltarLista", 15},
+        {M::Child, "keszletmsg_HalmozasLista", 16},
+        {M::Child, "keszletmsg_RaktariKonyvGyujtoLista", 17},
+        {M::Child, "keszletmsg_RaktariKonyvPartnerLista", 18},
+        {M::Child, "keszletmsg_EladasOsszesito", 19},
+        {M::Child, "keszletmsg_RaktariKonyvTermekLista", 20},
+        {M::Child, "keszletmsg_FoglalasLista", 21},
+        {M::Child, "keszletmsg_ForgasiLista", 22},
+        {M::Child, "keszletmsg_InkurrensLista", 23},
+        {M::Separator, nullptr, 0},
+        {M::Item, "keszletmsg_RaktariKonyvParameterek", 8},
+        {M::Separator, nullptr, 0},
+        {M::Item, "keszletmsg_RaktariKonyvKarbantartas", 10},
+        {M::Separator, nullptr, 0},
+        {M::Group, "keszletmsg_ExportImport", -1},
+        {M::Child, "keszletmsg_KonyvelesExpImp", 12},
+    },
+    {105, 104, 106},
+    true,
+    "Készletek",
+    "Készletek kezelése",
+    nullptr,
+    {
+        {"labKonyveles", "Raktári könyvelések", "", 0, 0, 0},
+        {"btnKonyveles", "", nullptr, 1, 0, 0, true},
+        {"labRaktar", "Raktárak", "", 2, 0, 1},
+        {"labLeltar", "Leltár felvétel", "", 3, 0, 2},
+        {"labMozgasnem", "Mozgásnemek", "", 4, 0, 3},
+        {"labKeszletertek", "Készlet érték számítás", "", 5, 0, 4},
+        {"labParameter", "Paraméterek", "", 8, 0, 5},
+        {"labKarbantartas", "Karbantartás", "", 10, 0, 6},
+        {"labKonyvelesLista", "Könyvelési lista", "", 13, 1, 0},
+        {"labKartonLista", "Karton lista", "", 14, 1, 1},
+        {"labLeltarLista", "Leltár lista", "", 15, 1, 2},
+        {"labHalmozasLista", "Halmozott adatok", "", 16, 1, 3},
+        {"labGyujtokodLista", "Gyűjtőkód lista", "", 17, 1, 4},
+        {"labPartnerLista", "Partner lista", "", 18, 1, 5},
+        {"labEladasOsszesito", "Eladás összesítő", "", 19, 2, 0},
+        {"labTermekLista", "Termék lista", "", 20, 2, 1},
+        {"labFoglalasLista", "Foglalás lista", "", 21, 2, 2},
+        {"labForgasiLista", "Forgási sebesség lista", "", 22, 2, 3},
+        {"labInkurrensLista", "Inkurrens lista", "", 23, 2, 4},
+    },
+    {{7, 1, 11, 6, 0}, true, true, 7, kDefaults},
+    "KeszletModul.bmp",
+};
+
+}  // namespace
+
+const char* KeszletMsg(const char* key) { return LookupModuleText(kTexts, key); }
+
+KeszletGuiFront::KeszletGuiFront(KeszletGuiModule* module) : ShellGuiFront(module) {}
+
+bool KeszletGuiFront::CallFunc(int index, void* request) {
+    return DispatchFrontFunc(*this, kFrontTable.data(), kKeszletFuncCount, index, request);
+}
+
+bool KeszletGuiFront::Raktarak(int, void* request) { return OpenRaktarForm(static_cast<KeszletGuiModule*>(Module()), request); }
+
+bool KeszletGuiFront::Mozgasnem(int, void* request) { return OpenMozgasnemForm(static_cast<KeszletGuiModule*>(Module()), request); }
+
+bool KeszletGuiFront::RaktariKonyvKarbantartas(int, void* request) {
+    ShellGuiModule* module = Module();
+    TShellDMod* dmod = GetDMod();
+    if (!module->CheckFunctionRight(8, 1, dmod ? dmod->GetModCeg()[7] : 0)) return true;
+    if (request && static_cast<DKYOperationParam*>(request)->select) return true;
+    bool created = false;
+    TKeszletKarbantartForm* form = ShowSingleForm(
+        KeszletKarbantartForm,
+        [&] { return new TKeszletKarbantartForm(Owner(), static_cast<KeszletGuiModule*>(module)); }, created);
+    if (!form || !created) return true;
+    DKYOperationParam fresh;
+    fresh.mode = 8;
+    form->runFrames(request ? request : &fresh);
+    return true;
+}
+
+KeszletGuiModule::KeszletGuiModule(const char* argument) : ShellGuiModule(argument, kSpec, &front_), front_(this) {}
+
+KeszletGuiModule::~KeszletGuiModule() { TeardownUI(); }
+
+void KeszletGuiModule::CloseWindows() {
+    delete KeszletKarbantartForm;
+    delete RaktarForm;
+    delete MozgasnemForm;
+    ShellGuiModule::CloseWindows();
+}
+
+TKeszletKarbantartForm::TKeszletKarbantartForm(TComponent* owner, KeszletGuiModule* module)
+    : TKarbantartForm(owner, reinterpret_cast<TKarbantartForm**>(&KeszletKarbantartForm)) {
+    SetCaption("Raktári könyvelés karbantartása"_a);
+    addFrame(this, NewKarbIsmFrame(this), true);
+    mozgasnemKarban = new TMozgasnemKarbanFrame(this, module);
+    addFrame(this, mozgasnemKarban, true);
+    for (int i = pageFunc.PageCount() - 1; i >= 0; --i) pageFunc.Page(i).sheet->SetTabVisible(false);
+}
+
+void RegisterKeszletModule() {
+    RegisterStaticModule("keszlet", &ShellModuleCreator<KeszletGuiModule, static_cast<int>(GuiModuleSlot::Keszlet)>);
+}

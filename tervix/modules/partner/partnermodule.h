@@ -1,0 +1,51 @@
+// The partner module "partner": its front (13 functions by index), its data module over the
+// partner, parameter and system databases (parameter group 11, no defaults), its main menu,
+// navigator entry 5000 and menu page "Partnerek".
+#pragma once
+#include "tervix/modules/common/codescreen.h"
+#include "tervix/modules/common/moduleshell.h"
+
+enum PartnerGuiFuncIndex : int {
+    pfPartnerKereses = 0,
+    pfPartnerKeszites = 1,
+    pfBesorolasok = 2,
+    pfMinositesek = 3,
+    pfEDIAdatok = 4,
+    pfPartnerBeallitas = 5,
+    pfPartnerKarbantartas = 6,
+    pfPartnerExpImp = 7,
+    pfPartnerLista = 8,
+    pfBesorolasLista = 9,
+    pfMinositesLista = 10,
+    pfEsemenyLista = 11,
+    pfTelefonkonyvLista = 12,
+};
+constexpr int kPartnerFuncCount = 13;
+
+class PartnerGuiModule;
+
+class PartnerGuiFront : public ShellGuiFront {
+public:
+    explicit PartnerGuiFront(PartnerGuiModule* module);
+    bool CallFunc(int index, void* request) override;
+    // The partner classifications code screen "Besorolások".
+    bool Besorolasok(int index, void* request);
+};
+
+class PartnerGuiModule : public ShellGuiModule {
+public:
+    explicit PartnerGuiModule(const char* argument);
+    ~PartnerGuiModule() override;
+    PartnerGuiFront* Front() { return &front_; }
+    void CloseWindows() override;
+
+private:
+    PartnerGuiFront front_;
+};
+
+const char* PartnerMsg(const char* key);
+
+extern TCodeScreenForm* BesorolasForm;
+
+// Registers the factory of "partner" over its stub.
+void RegisterPartnerModule();

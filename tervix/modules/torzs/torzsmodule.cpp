@@ -1,0 +1,180 @@
+#include "tervix/modules/torzs/torzsmodule.h"
+
+#include <array>
+
+#include "platform/sys/literal.h"
+#include "tervix/db/datasets/param/paramcds.h"
+#include "tervix/forms/karbantartform.h"
+#include "tervix/modules/torzs/afakulcsform.h"
+#include "tervix/modules/torzs/codescreens.h"
+#include "tervix/modules/torzs/devizaform.h"
+#include "tervix/modules/torzs/torzsmsg.h"
+
+TTorzsKarbantartForm* TorzsKarbantartForm = nullptr;
+
+namespace {
+
+using Front = TorzsGuiFront;
+using M = ShellMenuEntry;
+
+// Entry i holds index i and its function; the table ends with an entry without a function.
+const std::array<FrontFunc<Front>, kTorzsFuncCount + 1> kFrontTable = {{
+    {0, &Front::NotImplemented},  {1, &Front::Devizanemek},  {2, &Front::NotImplemented},
+    {3, &Front::Nothing},         {4, &Front::AfaKulcsok},  {5, &Front::Bankok},
+    {6, &Front::Mennyegysegek},  {7, &Front::Nothing},         {8, &Front::Nothing},
+    {9, &Front::NotImplemented},  {10, &Front::Nothing},        {11, &Front::NotImplemented},
+    {12, &Front::NotImplemented}, {13, &Front::Nothing},        {14, &Front::NotImplemented},
+    {15, &Front::NotImplemented}, {16, &Front::Cikkcsoportok}, {17, &Front::Nothing},
+    {18, &Front::NotImplemented}, {19, &Front::TermekJellemzok}, {20, &Front::NotImplemented},
+    {21, &Front::Nothing},        {22, &Front::Nothing},        {23, &Front::Nothing},
+    {24, &Front::Nothing},        {25, &Front::Nothing},        {26, &Front::Nothing},
+    {27, &Front::Nothing},        {28, &Front::Nothing},        {29, &Front::TorzsKarbantartas},
+    {30, &Front::Nothing},        {31, &Front::NotImplemented}, {0, nullptr},
+}};
+
+// Parameter group 1: the home currency and the decimals of prices and quantities.
+const ParamDefault kDefaults[] = {
+    {1, 1, 1, "HUF", "", 0}, {2, 1, 3, "2", "", 0}, {3, 1, 3, "2", "", 0}, {4, 1, 3, "2", "", 0}, {0, 0, 0, "", "", 0},
+};
+
+constexpr int kEsemenyek = 22;
+
+const ShellModuleSpec kSpec{
+    "torzs",
+    "TorzsModul",
+    "torzs.cfg",
+    "torzsmsg_main_menu",
+    &TorzsMsg,
+    4000,
+    {
+        {M::Item, "torzsmsg_TermekKereses", 14},
+        {M::Item, "torzsmsg_TermekKeszites", 15},
+        {M::Item, "torzsmsg_Cikkcsoportok", 16},
+        {M::Item, "torzsmsg_CikkcsoportArformak", 18},
+        {M::Item, "torzsmsg_TermekJellemzok", 19},
+        {M::Separator, nullptr, 0},
+        {M::Item, "torzsmsg_Gyujtokodok", 11},
+        {M::Item, "torzsmsg_Gyujtotipusok", 12},
+        {M::Item, "torzsmsg_FokonyviSzamok", 0},
+        {M::Separator, nullptr, 0, kEsemenyek},
+        {M::Item, "torzsmsg_Esemenyek", 13, kEsemenyek},
+        {M::Separator, nullptr, 0},
+        {M::Item, "torzsmsg_DevizaArfolyamok", 2},
+        {M::Item, "torzsmsg_Devizanemek", 1},
+        {M::Item, "torzsmsg_Bankok", 5},
+        {M::Item, "torzsmsg_Mennyegysegek", 6},
+        {M::Item, "torzsmsg_AfaKulcsok", 4},
+        {M::Item, "torzsmsg_Kamatszintek", 3},
+        {M::Item, "torzsmsg_Fkvtipusok", 8},
+        {M::Item, "torzsmsg_VTSZ", 7},
+        {M::Item, "torzsmsg_Iranyitoszamok", 9},
+        {M::Item, "torzsmsg_Orszagok", 10},
+        {M::Separator, nullptr, 0},
+        {M::Group, "torzsmsg_Termekfunkciok", -1},
+        {M::Child, "torzsmsg_Argeneralas", 20},
+        {M::Child, "torzsmsg_Vonalkodgeneralas", 21},
+        {M::Child, "torzsmsg_MennyKedvezmeny", 22},
+        {M::Child, "torzsmsg_EtikettNyomt", 23},
+        {M::Child, "torzsmsg_AfakulcsModositas", 27},
+        {M::Separator, nullptr, 0},
+        {M::Group, "torzsmsg_Listak", -1},
+        {M::Child, "torzsmsg_FkvszamLista", 24},
+        {M::Child, "torzsmsg_GyujtokodLista", 25},
+        {M::Child, "torzsmsg_ArfolyamLista", 26},
+        {M::Separator, nullptr, 0},
+        {M::Item, "torzsmsg_TorzsParameterek", 28},
+        {M::Separator, nullptr, 0},
+        {M::Item, "torzsmsg_TorzsKarbantartas", 29},
+        {M::Separator, nullptr, 0},
+        {M::Group, "torzsmsg_TorzsExpImp", -1},
+        {M::Child, "torzsmsg_TermekExpImp", 31},
+    },
+    {},
+    true,
+    "Törzsadatok",
+    nullptr,
+    "Törzsadat modul  - v0.1 - 2010.02.23.",
+    {
+        {"labAru", "Termékek", "", 14, 0, 0},
+        {"btnAru", "", nullptr, 15, 0, 0, true},
+        {"labCikkcsoport", "Termék csoportok", "Kódok a termékek besorolásához", 16, 0, 1},
+        {"labArforma", "Árformák", "", 18, 0, 2},
+        {"labArujellemzo", "Termék jellemzők", "Termékhez rendelhető jellemzők", 19, 0, 3},
+        {"labArszamitas", "Eladási ár számítása", "", -1, 0, 4},
+        {"labEsemeny", "Esemény típusok", "", 13, 0, 5, false, kEsemenyek},
+        {"labGyujtokod", "Gyűjtőkódok", "", 11, 1, 0},
+        {"labGyujtotipus", "Gyűjtőtípusok", "", 12, 1, 1},
+        {"labFkvszam", "Főkönyvi számok", "", 0, 1, 2},
+        {"labFkvtipus", "Főkönyvi típusok", "", 8, 1, 3},
+        {"labAFAtipus", "ÁFA típusok", "", -1, 1, 4},
+        {"labVTSZ", "VTSZ", "", 7, 1, 5},
+        {"labArfolyam", "Deviza árfolyamok", "", 2, 2, 0},
+        {"labDeviza", "Devizanemek", "Gyakori devizanemek", 1, 2, 1},
+        {"labBank", "Bankok", "Banki adatok (nevek, címek, számlaszámok)", 5, 2, 2},
+        {"labMertekegyseg", "Mennyiségi egységek", "Termékek könyvelési és számlázási egységei", 6, 2, 3},
+        {"labAFAkulcs", "ÁFA kulcsok", "ÁFA kulcsok regisztrálása", 4, 2, 4},
+        {"labKamatszint", "Kamatszintek", "", 3, 2, 5},
+        {"labSzamlaszamLista", "Számlaszám lista", "", 24, 0, 7},
+        {"labGyujtokodLista", "Gyűjtőkód lista", "", 25, 1, 7},
+        {"labArfolyamLista", "Árfolyam lista", "", 26, 2, 7},
+    },
+    {{1, 11, 6, 7, 0}, true, false, 1, kDefaults},
+    "TorzsModul.bmp",
+};
+
+}  // namespace
+
+TorzsGuiFront::TorzsGuiFront(TorzsGuiModule* module) : ShellGuiFront(module) {}
+
+bool TorzsGuiFront::CallFunc(int index, void* request) {
+    return DispatchFrontFunc(*this, kFrontTable.data(), kTorzsFuncCount, index, request);
+}
+
+bool TorzsGuiFront::TorzsKarbantartas(int, void* request) {
+    ShellGuiModule* module = Module();
+    TShellDMod* dmod = GetDMod();
+    if (!module->CheckFunctionRight(8, 1, dmod ? dmod->GetModCeg()[1] : 0)) return true;
+    if (request && static_cast<DKYOperationParam*>(request)->select) return true;
+    bool created = false;
+    TTorzsKarbantartForm* form = ShowSingleForm(
+        TorzsKarbantartForm, [&] { return new TTorzsKarbantartForm(Owner(), static_cast<TorzsGuiModule*>(module)); },
+        created);
+    if (form && created) form->runFrames(request);
+    return true;
+}
+
+bool TorzsGuiFront::Devizanemek(int, void* request) { return OpenDevizaForm(static_cast<TorzsGuiModule*>(Module()), request); }
+bool TorzsGuiFront::AfaKulcsok(int, void* request) { return OpenAfakulcsForm(static_cast<TorzsGuiModule*>(Module()), request); }
+bool TorzsGuiFront::Bankok(int, void* request) { return OpenBankForm(static_cast<TorzsGuiModule*>(Module()), request); }
+bool TorzsGuiFront::Mennyegysegek(int, void* request) {
+    return OpenMennyegysegForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+bool TorzsGuiFront::Cikkcsoportok(int, void* request) {
+    return OpenCikkcsoportForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+bool TorzsGuiFront::TermekJellemzok(int, void* request) {
+    return OpenAnyagjellemzoForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+
+TorzsGuiModule::TorzsGuiModule(const char* argument) : ShellGuiModule(argument, kSpec, &front_), front_(this) {}
+
+TorzsGuiModule::~TorzsGuiModule() { TeardownUI(); }
+
+void TorzsGuiModule::CloseWindows() {
+    delete TorzsKarbantartForm;
+    CloseTorzsCodeScreens();
+    delete AfakulcsForm;
+    delete DevizaForm;
+    ShellGuiModule::CloseWindows();
+}
+
+TTorzsKarbantartForm::TTorzsKarbantartForm(TComponent* owner, TorzsGuiModule*)
+    : TKarbantartForm(owner, reinterpret_cast<TKarbantartForm**>(&TorzsKarbantartForm)) {
+    SetCaption("Törzsadatok karbantartása"_a);
+    addFrame(this, NewKarbIsmFrame(this), true);
+    for (int i = pageFunc.PageCount() - 1; i >= 0; --i) pageFunc.Page(i).sheet->SetTabVisible(false);
+}
+
+void RegisterTorzsModule() {
+    RegisterStaticModule("torzs", &ShellModuleCreator<TorzsGuiModule, static_cast<int>(GuiModuleSlot::Torzs)>);
+}
