@@ -11,7 +11,7 @@
 #include "vclkit/Qzdbedit.h"
 
 namespace {
-AnsiString Cp(const char* utf8) { return AnsiString(sys::FromUtf8(utf8)); }
+AnsiString Cp(const char* text) { return AnsiString(text); }
 constexpr TColor kAltRow = TColor(233 << 16 | 246 << 8 | 250);
 constexpr int kEditRows = 5;  // edits per column of the edit panel
 constexpr int kLabelWidth = 130;

@@ -53,20 +53,20 @@ struct CodeColumn {
     bool fixed;
     int sortKey;            // 0: no sort
     const char* sortIndex;  // the dataset's index of the sort key (null: the field itself)
-    const char* title;      // UTF-8; null: the field's display label
+    const char* title;      // CP1250; null: the field's display label
 };
 
 struct CodeEdit {
     const char* name;   // "edKod"
     const char* field;
-    const char* label;  // UTF-8; null: the field's display label
+    const char* label;  // CP1250; null: the field's display label
     int width;
     bool readOnly = false;
     bool tabStop = true;
 };
 
 struct CodeScreenSpec {
-    const char* caption;  // UTF-8
+    const char* caption;  // CP1250
     const char* keyField;
     int keyNumber;  // the key field's number, the default sort key
     std::vector<CodeColumn> columns;

@@ -27,7 +27,7 @@
 #include "vclkit/Imageutils.h"
 
 namespace {
-AnsiString Cp(const char* utf8) { return utf8 ? AnsiString(sys::FromUtf8(utf8)) : AnsiString(); }
+AnsiString Cp(const char* text) { return text ? AnsiString(text) : AnsiString(); }
 }  // namespace
 
 // ---- data module --------------------------------------------------------------------------------

@@ -150,8 +150,8 @@ constexpr int kShellHidden = -2;
 // One link of the menu page: a link label (or a speed button when `button`) bound to a function.
 struct ShellPageLink {
     const char* name;
-    const char* caption;      // UTF-8
-    const char* description;  // UTF-8; a button has none
+    const char* caption;      // CP1250
+    const char* description;  // CP1250; a button has none
     int index;                // -1: no command
     int column, row;
     bool button = false;
@@ -169,9 +169,9 @@ struct ShellModuleSpec {
     std::vector<int> boundIds;   // module ids whose fronts are looked up at notifications
     bool bindOnRelease = true;   // false: no lookup at notification 4
     // The menu page.
-    const char* pageCaption;     // UTF-8
-    const char* pageHeading;     // UTF-8; null: the caption
-    const char* pageVersion;     // UTF-8; null: "v" and the program's shown version
+    const char* pageCaption;     // CP1250
+    const char* pageHeading;     // CP1250; null: the caption
+    const char* pageVersion;     // CP1250; null: "v" and the program's shown version
     std::vector<ShellPageLink> links;
     ShellDModSpec dmod;
     const char* picture;         // "TorzsModul.bmp"

@@ -21,11 +21,11 @@ using MozgasnemTable = NumberedCodeTable<mozgasnem_rec, dbrec::anyag::MOZGASNEM,
                                          TDBWMozgasnemCDS>;
 
 const CodeScreenSpec kMozgasnem{
-    "Mozgásnemek",
+    "Mozgásnemek"_cp,
     "mozgasnemkod",
     22006,
-    {{"mozgasnemkod", 30, true, 22006, nullptr, "Kód"}, {"nev", 200, false, 0, nullptr, "Mozgásnem"}},
-    {{"edNev", "nev", "Név", 240}},
+    {{"mozgasnemkod", 30, true, 22006, nullptr, "Kód"_cp}, {"nev", 200, false, 0, nullptr, "Mozgásnem"_cp}},
+    {{"edNev", "nev", "Név"_cp, 240}},
     {"nev"},
     true,
     "edNev",

@@ -60,15 +60,15 @@ private:
 };
 
 const CodeScreenSpec kRaktar{
-    "Raktárak",
+    "Raktárak"_cp,
     "raktarkod",
     6,
     {{"raktarkod", 40, true, 6, nullptr, "Sorsz."},
      {"nev", 200, false, 7, nullptr, nullptr},
-     {"mennyprecnev", 60, true, 0, nullptr, "Mennyiség"},
-     {"nyilvprecnev", 60, true, 0, nullptr, "Nyilv.ár"},
-     {"tetelszam", 70, true, 0, nullptr, "Tétel (db)"}},
-    {{"edSorszam", "raktarkod", "Sorszám", 60, true}, {"edNev", "nev", "Raktár neve", 240}},
+     {"mennyprecnev", 60, true, 0, nullptr, "Mennyiség"_cp},
+     {"nyilvprecnev", 60, true, 0, nullptr, "Nyilv.ár"_cp},
+     {"tetelszam", 70, true, 0, nullptr, "Tétel (db)"_cp}},
+    {{"edSorszam", "raktarkod", "Sorszám"_cp, 60, true}, {"edNev", "nev", "Raktár neve"_cp, 240}},
     {"nev", "raktarkod", "artipus"},
     true,
     "edNev",

@@ -43,14 +43,14 @@ public:
 };
 
 const CodeScreenSpec kAfakulcs{
-    "Érvényes ÁFA kulcsok",
+    "Érvényes ÁFA kulcsok"_cp,
     "ervenyes",
     1,
     {{"ervenyes", 90, true, 1, nullptr, nullptr},
      {"afa1", 90, false, 0, nullptr, nullptr},
      {"afa2", 90, false, 0, nullptr, nullptr},
      {"afa3", 90, false, 0, nullptr, nullptr}},
-    {{"edErvenyes", "ervenyes", "Érvényesség kezdete", 100},
+    {{"edErvenyes", "ervenyes", "Érvényesség kezdete"_cp, 100},
      {"edAFA1", "afa1", "1.", 80},
      {"edAFA2", "afa2", "2.", 80},
      {"edAFA3", "afa3", "3.", 80}},

@@ -34,8 +34,8 @@ const CodeScreenSpec kBank{
      {"edRovidnev", "rovidnev", nullptr, 160},
      {"edNev", "banknev", nullptr, 220},
      {"edSWIFT", "swift", nullptr, 100},
-     {"edIrszam", "iranyitoszam", "Ir.szám", 80},
-     {"edHelyseg", "varos", "Helység", 200},
+     {"edIrszam", "iranyitoszam", "Ir.szám"_cp, 80},
+     {"edHelyseg", "varos", "Helység"_cp, 200},
      {"edUtca", "utcahazszam", nullptr, 200},
      {"edOrszagkod", "orszagkod", nullptr, 40},
      {"edOrszagnev", "orszag", nullptr, 200}},
@@ -47,7 +47,7 @@ const CodeScreenSpec kBank{
 };
 
 const CodeScreenSpec kAnyagjellemzo{
-    "Jellemzők",
+    "Jellemzők"_cp,
     "jellemzokod",
     11000,
     {{"jellemzokod", 40, true, 11000, nullptr, nullptr}, {"jellemzonev", 200, false, 11001, nullptr, nullptr}},
@@ -76,10 +76,10 @@ const CodeScreenSpec kCikkcsoport{
 };
 
 const CodeScreenSpec kMennyegyseg{
-    "Mennyiségi egységek",
+    "Mennyiségi egységek"_cp,
     "egysegnev",
     10000,
-    {{"egysegnev", 200, false, 10000, nullptr, "Mennyiségi egység"}},
+    {{"egysegnev", 200, false, 10000, nullptr, "Mennyiségi egység"_cp}},
     {{"edNev", "egysegnev", nullptr, 80}},
     {"egysegnev"},
     true,
