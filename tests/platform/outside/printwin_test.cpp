@@ -14,7 +14,7 @@
 #include "optbase/optset.h"
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
-#include "platform/outside/listcore/printwin.h"
+#include "tervix/lists/listcore/printwin.h"
 #include "platform/owl/module.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"

@@ -1,4 +1,4 @@
-#include "platform/outside/listcore/printwin.h"
+#include "tervix/lists/listcore/printwin.h"
 
 #include <cstdio>
 #include <cstring>

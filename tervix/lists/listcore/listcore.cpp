@@ -1,6 +1,6 @@
-#include "platform/outside/listcore/listcore.h"
+#include "tervix/lists/listcore/listcore.h"
 
-#include "platform/outside/listcore/printwin.h"
+#include "tervix/lists/listcore/printwin.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 #include "pageout/prnlist.h"
 #include "pageout/prnwin.h"
-#include "platform/outside/listcore/listcore.h"
+#include "tervix/lists/listcore/listcore.h"
 
 class TQueryPrintWindow;
 

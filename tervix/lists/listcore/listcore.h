@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/outside/dbcore.h"
-#include "platform/outside/listcore/address.h"
-#include "platform/outside/listcore/numbers.h"
+#include "tervix/lists/listcore/address.h"
+#include "tervix/lists/listcore/numbers.h"
 #include "platform/sys/ansistring.h"
 
 class TAbortWindow;
