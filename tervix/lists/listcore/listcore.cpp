@@ -188,6 +188,8 @@ char* GetUserIni(TWindow*, char* buffer) { return GetUserIni(ListUser(), buffer)
 
 // ---- catalogue ----
 
+bool IsSafeCataloguePath(const char* relative) { return relative && safeRelativePath(relative); }
+
 int GetModulDatabasePath(StoreObj* catalogue, StoreObj* byCompany, const char* systemFolder, char* path,
                          char* heading, long company, long module, long dbCode) {
     if (path) path[0] = 0;

@@ -99,6 +99,8 @@ int GetModulDatabasePath(StoreObj* catalogue, StoreObj* byCompany, const char* s
 int FillLinkedDbArray(StoreObj* catalogue, StoreObj* links, const char* systemFolder, long company, long module,
                       long dbCode, TLinkedDbArray& out);
 const TLinkedDb* FindLinkedDb(const TLinkedDbArray& array, long module);
+// Whether a catalogue entry's relative path stays inside the system data folder.
+bool IsSafeCataloguePath(const char* relative);
 
 // ---- errors ----
 

@@ -1,0 +1,86 @@
+// Small companies for the list engine's tests, made through the record engine in a private
+// folder: the system database with its catalogue and companies, and the module databases the
+// catalogue names, each from its shipped schema.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/sys/files.h"
+#include "platform/sys/literal.h"
+#include "tervix/lists/modulquery.h"
+
+namespace listtest {
+
+inline const char* ShippedData() { return TERVIX_SOURCE_DIR "/data"; }
+
+// A database created from a shipped schema at root/<folder>/<name>.
+inline AnsiString MakeDb(const AnsiString& root, const char* folder, const char* name) {
+    AnsiString dir = root + folder;
+    sys::ForceDirectories(dir);
+    EXPECT_TRUE(sys::CopyFile(AnsiString(ShippedData()) + "/cat/dbd/" + name + ".dbd", dir + "/" + name + ".dbd", true));
+    return dir + "/" + name;
+}
+
+// Runs f with the database at `name` open in a task of its own and current.
+template <ListDb Kind, class F>
+void WithDb(const AnsiString& name, F&& f) {
+    DavekTask task("s");
+    task.ctbpath(ShippedData());
+    task.MakeCurrent();
+    ListModulDb<Kind> db(name.c_str());
+    ASSERT_EQ(db.Open(), 1) << name.c_str() << " " << db.Status();
+    db.MakeCurrent();
+    f(db);
+    db.Close();
+    CurrentListDb(Kind) = nullptr;
+}
+
+struct CatalogueEntry {
+    int company, module, code, status;
+    const char* path;  // relative to the root, as the catalogue keeps it
+    const char* name;
+    const char* schema;  // the module database made there, or null
+};
+
+// The root folder of a test: the system database, the catalogue entries and companies.
+class Companies {
+public:
+    Companies() : root(sys::IncludeTrailingPathDelimiter(sys::MakePrivateTempFolder("lists"))) {
+        MakeDb(root, "biltosys", "biltosys");
+    }
+    ~Companies() { sys::RemoveDirTree(root); }
+    Companies(const Companies&) = delete;
+    Companies& operator=(const Companies&) = delete;
+
+    void Add(std::initializer_list<CatalogueEntry> entries) {
+        WithDb<ListDb::System>(root + "biltosys/biltosys", [&](StoreDb&) {
+            for (const CatalogueEntry& e : entries) {
+                ADATBAZIS a;
+                a.rec.cegkod = e.company;
+                a.rec.modulkod = e.module;
+                a.rec.adatbaziskod = e.code;
+                a.rec.workstatus = e.status;
+                std::snprintf(a.rec.eleresiut, sizeof a.rec.eleresiut, "%s", e.path);
+                std::snprintf(a.rec.adatbazisnev, sizeof a.rec.adatbazisnev, "%s", e.name);
+                ASSERT_EQ(a.NewObj(), 0);
+                if (e.schema) {
+                    AnsiString folder = AnsiString(e.path);
+                    MakeDb(root, sys::NativePath(folder).c_str(), e.schema);
+                }
+            }
+        });
+    }
+    void AddCompany(int code, const char* name) {
+        WithDb<ListDb::System>(root + "biltosys/biltosys", [&](StoreDb&) {
+            CEG c;
+            c.rec.cegkod = code;
+            std::snprintf(c.rec.cegnev, sizeof c.rec.cegnev, "%s", name);
+            ASSERT_EQ(c.NewObj(), 0);
+        });
+    }
+    AnsiString root;
+};
+
+}  // namespace listtest
