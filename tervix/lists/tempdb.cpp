@@ -73,7 +73,7 @@ int TEMP_TASK::PrepareFiles(const char* folder) {
     folder_ = makePrivateFolder(parent);
     if (folder_.IsEmpty()) return 0;
     AnsiString withSep = sys::IncludeTrailingPathDelimiter(folder_);
-    if (dbtaf(withSep.c_str()) == 0) dblog(withSep.c_str());
+    if (dbtaf((withSep + "vista.taf").c_str()) == 0) dblog(withSep.c_str());
     // The files keep the names the engine opens them by: the folder is private, so the fixed
     // names cannot meet another process's.
     basePath_ = withSep + "dbwtemp";
