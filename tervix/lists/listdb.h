@@ -8,7 +8,10 @@
 #include "optbase/modul_db.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/dbwtemp.h"
+#include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
+#include "tervix/db/records/partner.h"
+#include "tervix/db/records/szamla.h"
 
 enum class ListDb { System, Param, Partner, Stock, Invoice, Finance, Temp, Count };
 
@@ -62,3 +65,23 @@ TERVIX_LIST_RECORD(DEVIZA, deviza_rec, dbrec::biltosys::DEVIZA, System, "DEVIZA"
 TERVIX_LIST_RECORD(AFATORZS, afatorzs_rec, dbrec::biltosys::AFATORZS, System, "\xC1" "FAT\xD6RZS");
 TERVIX_LIST_RECORD(LONGPARAM, longparam_rec, dbrec::param::LONGPARAM, Param, "LONGPARAM");
 TERVIX_LIST_RECORD(TEMPLIST, templist_rec, dbrec::dbwtemp::TEMPLIST, Temp, "TEMPLIST");
+TERVIX_LIST_RECORD(ARFOLYAM, arfolyam_rec, dbrec::param::ARFOLYAM, Param, "ARFOLYAM");
+TERVIX_LIST_RECORD(PARTNER, partner_rec, dbrec::partner::PARTNER, Partner, "PARTNER");
+// The company and its bank under the names the invoice lists read them by.
+TERVIX_LIST_RECORD(CEGADAT, ceg_rec, dbrec::biltosys::CEG, System, "C\xC9G");
+TERVIX_LIST_RECORD(BANKADAT, bank_rec, dbrec::biltosys::BANK, System, "BANK");
+
+// Stock database.
+TERVIX_LIST_RECORD(RAKTAR, raktar_rec, dbrec::anyag::RAKTAR, Stock, "RAKT\xC1R");
+TERVIX_LIST_RECORD(ARUTORZS, arutorzs_rec, dbrec::anyag::ARUTORZS, Stock, "\xC1RUT\xD6RZS");
+TERVIX_LIST_RECORD(RAKTARTORZS, raktartorzs_rec, dbrec::anyag::RAKTARTORZS, Stock, "RAKT\xC1RT\xD6RZS");
+TERVIX_LIST_RECORD(ELADASIAR, eladasiar_rec, dbrec::anyag::ELADASIAR, Stock, "ELAD\xC1SI\xC1R");
+
+// Invoice database.
+TERVIX_LIST_RECORD(SZAMLAALLOMANY, szamlaallomany_rec, dbrec::szamla::SZAMLAALLOMANY, Invoice, "SZ\xC1MLA\xC1LLOM\xC1NY");
+TERVIX_LIST_RECORD(SZAMLAFEJ, szamlafej_rec, dbrec::szamla::SZAMLAFEJ, Invoice, "SZ\xC1MLAFEJ");
+TERVIX_LIST_RECORD(SZAMLATETEL, szamlatetel_rec, dbrec::szamla::SZAMLATETEL, Invoice, "SZ\xC1MLAT\xC9TEL");
+TERVIX_LIST_RECORD(SZLAPENZKONTIR, szlapenzkontir_rec, dbrec::szamla::SZLAPENZKONTIR, Invoice, "SZLAP\xC9NZKONT\xCDR");
+TERVIX_LIST_RECORD(SZAMLADEVADAT, szamladevadat_rec, dbrec::szamla::SZAMLADEVADAT, Invoice, "SZ\xC1MLADEVADAT");
+TERVIX_LIST_RECORD(SZLACEG, szlaceg_rec, dbrec::szamla::SZLACEG, Invoice, "SZLAC\xC9G");
+TERVIX_LIST_RECORD(SZAMLACIM, szamlacim_rec, dbrec::szamla::SZAMLACIM, Invoice, "SZ\xC1MLAC\xCDM");

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <unistd.h>
+
 #include "optbase/optset.h"
 #include "platform/sys/files.h"
+#include "tervix/lists/tempdb.h"
 
 namespace {
 
@@ -94,7 +97,9 @@ long PRINT_TASK::SetUserId(const char* id) {
     char chosen[16] = {};
     std::snprintf(chosen, sizeof chosen, "%s", id ? id : "");
     if (!chosen[0] || checkid(chosen)) {
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        // The process id goes into the seed too, so two programs starting a list in the same
+        // second do not draw the same id.
+        std::srand(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(::getpid()));
         std::snprintf(chosen, sizeof chosen, "DBWLST%d", std::rand() % 100);
         if (checkid(chosen)) return lastStatus_ = status() != 0 ? status() : -1;
     }
@@ -130,14 +135,6 @@ long TModulQuery::OpenTask(const char* taf, const char* log, const char* userId,
 }
 
 long TModulQuery::SetLockTimeout(long seconds) { return task.SetTimeout(seconds); }
-
-template <class Db>
-int TModulQuery::OpenInto(StoreDb*& slot, const AnsiString& name) {
-    task.MakeCurrent();
-    task.Replace(slot, new Db(name.c_str()));
-    task.MakeCurrent();
-    return slot->Open() ? 1 : 0;
-}
 
 int TModulQuery::OpenBiltosysDb(const char* folder) {
     return OpenInto<BILTOSYS_DB>(task.system, AnsiString(folder ? folder : "") + "biltosys/biltosys");
@@ -245,4 +242,36 @@ long GetDevizaEgyseg(TModulRootQuery* query, const char* code) {
 const char* GetDevizaNev(TModulRootQuery* query, const char* code) {
     DEVIZA deviza;
     return query ? query->DevizaNev(&deviza, code) : "";
+}
+
+int TModulQuery::OpenTempDatabase() {
+    TEMP_TASK& temp = TEMP_TASK::Instance();
+    const AnsiString& ctb = taskCtbPath.IsEmpty() ? systemFolder : taskCtbPath;
+    if (!temp.Setup(ctb.c_str()) || !temp.PrepareFiles(tempFolder.c_str()) || !temp.OpenDb()) {
+        classStatus_ = kListTempDbFailed;
+        MakeCurrent();
+        return 0;
+    }
+    MakeCurrent();
+    return 1;
+}
+
+void TModulQuery::CloseTempDatabase() {
+    TEMP_TASK& temp = TEMP_TASK::Instance();
+    temp.CloseDb();
+    temp.RemoveFiles(true);
+    MakeCurrent();
+}
+
+void TModulQuery::ReadHeadlineDate() {
+    LONGPARAM param;
+    param.BindDb(task.param);
+    long value = 0;
+    headlineDate_ = task.param && task.param->IsOpen() && LongParam(&param, 1, value) && value != 0 ? value : 0;
+}
+
+DbEntry TModulQuery::Version(StoreDb* db) {
+    DbEntry entry;
+    if (!db || !db->IsOpen() || db->GetDbEntry(entry) != 0) return DbEntry();
+    return entry;
 }

@@ -85,6 +85,20 @@ public:
     // The database name of a module in a catalogue folder: the folder and the module's short name.
     static AnsiString ModuleDbName(const AnsiString& folder, long module);
 
+    // The temporary sort database of the run, when the list asks for it: set up, prepared in a
+    // private folder inside the list's temporary folder and opened; 490 on any failure.
+    int OpenTempDatabase();
+    // Closes it and removes its files, whatever happened before.
+    void CloseTempDatabase();
+    // Opens the module database named by a catalogue folder (a folder ending in a separator
+    // gets the database's own name) into the task's slot: 1 when open.
+    template <class Db>
+    int OpenModuleDb(StoreDb*& slot, AnsiString path, const char* name);
+    // Long parameter 1 of the parameter database, when it is set, becomes the headline date.
+    void ReadHeadlineDate();
+    // The database's version numbers from its entry (0, 0 when it has none).
+    static DbEntry Version(StoreDb* db);
+
     PRINT_TASK& PrintTask() { return task; }
     GroupLock& QueryLock() { return lock; }
     int lineCounter = 0;
@@ -103,6 +117,20 @@ protected:
     PRINT_TASK task;
     GroupLock lock;
 };
+
+template <class Db>
+int TModulQuery::OpenInto(StoreDb*& slot, const AnsiString& name) {
+    task.MakeCurrent();
+    task.Replace(slot, new Db(name.c_str()));
+    task.MakeCurrent();
+    return slot->Open() ? 1 : 0;
+}
+
+template <class Db>
+int TModulQuery::OpenModuleDb(StoreDb*& slot, AnsiString path, const char* name) {
+    if (!path.IsEmpty() && (path[path.Length()] == '\\' || path[path.Length()] == '/')) path += name;
+    return OpenInto<Db>(slot, path);
+}
 
 // The unit and the name of a currency, through a DEVIZA record of the current system database.
 long GetDevizaEgyseg(TModulRootQuery* query, const char* code);

@@ -80,7 +80,45 @@ public:
             ASSERT_EQ(c.NewObj(), 0);
         });
     }
+    void Link(int module, int code, int linkedModule, int linkedCode) {
+        WithDb<ListDb::System>(root + "biltosys/biltosys", [&](StoreDb&) {
+            KAPCSADATBAZIS k;
+            k.rec.modulkod = module;
+            k.rec.adatbaziskod = code;
+            k.rec.kapcsmodulkod = linkedModule;
+            k.rec.kapcsadatbaziskod = linkedCode;
+            ASSERT_EQ(k.NewObj(), 0);
+        });
+    }
+    // Company 1 "Próba Kft." with its stock (7/0), invoice (6/0), parameter (1/0) and partner
+    // (11/0) databases; the invoice database is linked to the stock and parameter ones.
+    void Standard() {
+        Add({{1, 7, 0, 0, "001\\07\\000\\", "Anyag", "anyag"},
+             {1, 6, 0, 0, "001\\06\\000\\", "Sz\xE1mla", "szamla"},
+             {1, 1, 0, 0, "001\\01\\000\\", "Param\xE9ter", "param"},
+             {1, 11, 0, 0, "001\\11\\000\\", "Partner", "partner"}});
+        AddCompany(1, "Pr\xF3" "ba Kft.");
+        Link(6, 0, 7, 0);
+        Link(6, 0, 1, 0);
+    }
+    AnsiString Db(const char* folder, const char* name) const { return root + folder + "/" + name; }
+    // Writes the job section of the hand-over file in the root.
+    void HandOver(const char* lines) const {
+        std::string text = std::string("[JOB]\n") + lines;
+        ASSERT_TRUE(sys::AtomicWriteFile(root + "DBWPRINT.INI", text));
+    }
     AnsiString root;
 };
+
+// Sets the query's run on a company of the root (as the print window's hand-over does).
+template <class Query>
+void Aim(Query& q, const AnsiString& root, long company, long module, long code) {
+    q.systemFolder = root;
+    q.taskCtbPath = ShippedData();
+    q.tempFolder = root;
+    q.company = company;
+    q.moduleIndex = module;
+    q.dbCode = code;
+}
 
 }  // namespace listtest
