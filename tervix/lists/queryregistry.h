@@ -1,0 +1,38 @@
+// The query classes of the lists by name: each list family registers the class of each of its
+// printouts; a print window asks for the class its list code and options choose. A name
+// without a registered class is a list without a query (status 198).
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "tervix/lists/listcore/listcore.h"
+
+// What a print window hands to the query it creates: the five arguments of every query and the
+// extras some families take after them.
+struct ListQueryArgs {
+    TWindow* window = nullptr;
+    TAbortWindow* abort = nullptr;
+    const char* handOverFolder = "";
+    const char* jobSection = "";
+    TPrnOut* stream = nullptr;
+    int footer = 0;
+    int landscape = 0;
+    float formVersion = 0;
+    AnsiString file;
+};
+
+using ListQueryFactory = std::function<std::unique_ptr<TModulRootQuery>(const ListQueryArgs&)>;
+
+// A later registration of a name replaces the earlier one; a null factory removes it.
+void RegisterListQuery(const char* className, ListQueryFactory factory);
+bool IsListQueryRegistered(const char* className);
+// Creates the query, runs it when it is in order (else takes its class status) and deletes
+// it: the list status; 198 when no class is registered under the name.
+int RunListQuery(const char* className, const ListQueryArgs& args);
+
+template <class Query>
+void RegisterListQueryClass(const char* className) {
+    RegisterListQuery(className, [](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
+        return std::make_unique<Query>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream);
+    });
+}
