@@ -7,6 +7,8 @@
 
 #include "tervix/lists/listcore/listcore.h"
 
+class TList;
+
 // What a print window hands to the query it creates: the five arguments of every query and the
 // extras some families take after them.
 struct ListQueryArgs {
@@ -15,6 +17,9 @@ struct ListQueryArgs {
     const char* handOverFolder = "";
     const char* jobSection = "";
     TPrnOut* stream = nullptr;
+    TList* list = nullptr;  // the list job of an invoice printout
+    int target = 0;         // the job's target when the run started
+    int flag = 0;           // the one switch some families take (export, tariff form)
     int footer = 0;
     int landscape = 0;
     float formVersion = 0;
