@@ -93,13 +93,18 @@ int TEMP_TASK::OpenDb() {
     if (db_) CloseDb();
     db_ = new TEMP_DB(basePath_.c_str());
     MakeCurrent();
-    if (!db_->Open()) return 0;
-    return db_->initialize() == 0 ? 1 : 0;
+    if (!db_->Open() || db_->initialize() != 0) return 0;
+    run_ = std::make_unique<TransAction>(this);
+    if (run_->Begin("dbwtemp") != 0) run_.reset();
+    return 1;
 }
 
 int TEMP_TASK::CloseDb() {
     if (!db_) return 0;
     DavekTask::MakeCurrent();
+    // The rows are discarded with the run.
+    if (run_) run_->Abort();
+    run_.reset();
     if (db_->IsOpen()) {
         db_->initialize();
         db_->Close();

@@ -2,6 +2,8 @@
 // its database (TEMP_DB) of sort rows (TEMPLIST) in a private folder of the process, so two
 // programs running lists at once never touch each other's files.
 #pragma once
+#include <memory>
+
 #include "tervix/lists/listdb.h"
 
 using TEMP_DB = ListModulDb<ListDb::Temp>;
@@ -28,7 +30,8 @@ public:
     // A private folder of this process inside the given folder (or the system's temporary
     // folder), the task's transaction and log folders there, and the dictionary: 1 on success.
     int PrepareFiles(const char* folder);
-    // An empty database, current: 1 on success.
+    // An empty database, current: 1 on success. Its rows are written in one transaction that
+    // lasts until CloseDb: they live for one run only, so nothing is synced to disk row by row.
     int OpenDb();
     // Empties and closes the database: 1 when there was one.
     int CloseDb();
@@ -43,6 +46,7 @@ public:
 
 private:
     TEMP_DB* db_ = nullptr;
+    std::unique_ptr<TransAction> run_;
     AnsiString basePath_;
     AnsiString folder_;
     AnsiString ctbPath_;
