@@ -14,12 +14,7 @@ namespace {
 constexpr long kStockModule = 7;
 
 TAnyListChoice row(const char* section, int titleId, const char* title, const char* query) {
-    TAnyListChoice c;
-    c.section = section;
-    c.titleId = titleId;
-    c.title = title;
-    c.query = query;
-    return c;
+    return ListChoice<TAnyListChoice>(section, titleId, title, query);
 }
 
 }  // namespace
@@ -29,25 +24,15 @@ TAnyPrintWindow::TAnyPrintWindow(TWindow* parent, const char* handOverFolder, co
     : TQueryPrintWindow(parent, handOverFolder, jobSection, info, module) {}
 
 int TAnyPrintWindow::AnyagLst(const char* key, int def) {
-    char ini[300];
-    TXyProfile p("ANYAGLST", ModulINIPath(ini));
-    return p.GetInt(key, def);
+    return static_cast<int>(ModulSetting("ANYAGLST", key, def));
 }
 
 int TAnyPrintWindow::SetupPrint() {
     if (!TQueryPrintWindow::SetupPrint()) return 0;
-    if (!SetupPrinter()) {
-        IniError(Modul() == kStockModule ? kIniListCode : kIniOtherModule);
-        return 0;
-    }
+    if (!SetupPrinter()) return RefuseJob(kStockModule);
     SetupForm();
     std::snprintf(formFileName, sizeof formFileName, "%s", "anyaglst.ini");
-    if (Info) {
-        Info->AddFormFile(formFileName);
-        Info->SetFormFileSection(formSection);
-        Info->SetFunctionName(Choose().title);
-    }
-    return 1;
+    return ApplyForm(formFileName, formSection, Choose().title);
 }
 
 int TAnyPrintWindow::SetupPrinter() {

@@ -5,11 +5,7 @@
 #include "tervix/lists/queryregistry.h"
 
 // What a list kind and its options choose.
-struct TAnyListChoice {
-    const char* section = "DEFAULT";
-    int titleId = 2200;
-    const char* title = "";
-    const char* query = nullptr;  // the registered class name; null: no query (198)
+struct TAnyListChoice : TListChoice {
     int switchLandscape = 0;      // 1 unless the printer is landscape already, 2 in every case
     bool footerArg = false;
     bool landscapeArg = false;

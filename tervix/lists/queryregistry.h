@@ -41,3 +41,22 @@ void RegisterListQueryClass(const char* className) {
         return std::make_unique<Query>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream);
     });
 }
+
+// What a print window's list code and options choose: the form section, the title (its
+// string-table id and text) and the registered query class (null: none).
+struct TListChoice {
+    const char* section = "DEFAULT";
+    int titleId = 0;
+    const char* title = "";
+    const char* query = nullptr;
+};
+
+template <class Choice>
+Choice ListChoice(const char* section, int titleId, const char* title, const char* query) {
+    Choice c;
+    c.section = section;
+    c.titleId = titleId;
+    c.title = title;
+    c.query = query;
+    return c;
+}

@@ -6,6 +6,7 @@
 #include "optbase/optset.h"
 #include "pageout/msgdlg.h"
 #include "pageout/printinfo.h"
+#include "pageout/xyprofile.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 
@@ -89,6 +90,26 @@ TQueryPrintWindow::TQueryPrintWindow(TWindow* parent, const char* handOverFolder
 TQueryPrintWindow::~TQueryPrintWindow() { delete profile_; }
 
 char* TQueryPrintWindow::ModulINIPath(char* buffer) const { return ModulIniPath(handOver_.c_str(), modul_, buffer); }
+
+long TQueryPrintWindow::ModulSetting(const char* section, const char* key, long def) const {
+    char ini[300];
+    TXyProfile p(section, ModulINIPath(ini));
+    return p.GetLong(key, def);
+}
+
+int TQueryPrintWindow::RefuseJob(long ownModule) {
+    IniError(modul_ == ownModule ? kIniListCode : kIniOtherModule);
+    return 0;
+}
+
+int TQueryPrintWindow::ApplyForm(const char* formFile, const char* section, const char* title) {
+    if (Info) {
+        Info->AddFormFile(formFile);
+        Info->SetFormFileSection(section);
+        Info->SetFunctionName(title);
+    }
+    return 1;
+}
 
 int TQueryPrintWindow::SetupPrint() {
     modul_ = profile_->GetLong("MODUL", 0);

@@ -46,6 +46,8 @@ public:
     virtual void IniError(int code);
     // The module's list settings file.
     char* ModulINIPath(char* buffer) const;
+    // A number of a section of the module's list settings file.
+    long ModulSetting(const char* section, const char* key, long def) const;
 
     TListProfile* ListProfile() const { return profile_; }
     long Modul() const { return modul_; }
@@ -59,6 +61,13 @@ public:
     int ListStatus() const { return listStatus_; }
 
 protected:
+    // A job the window cannot serve: IniError 403 when it is of the window's own module (its list
+    // code is not served), else 402. Returns 0.
+    int RefuseJob(long ownModule);
+    // The form file name appended to the job's form folder, the form section and the job title.
+    // Returns 1.
+    int ApplyForm(const char* formFile, const char* section, const char* title);
+
     AnsiString handOver_;
     AnsiString section_;
     AnsiString dataFolder_;

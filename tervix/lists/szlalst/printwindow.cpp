@@ -20,12 +20,7 @@ bool characterTarget(int t) { return t == ptCharPort || t == ptCharDriver; }
 bool receiptTarget(int t) { return t == ptRawPort || t == ptRawDriver; }
 
 TSzamlaListChoice row(const char* section, int titleId, const char* title, const char* query) {
-    TSzamlaListChoice c;
-    c.section = section;
-    c.titleId = titleId;
-    c.title = title;
-    c.query = query;
-    return c;
+    return ListChoice<TSzamlaListChoice>(section, titleId, title, query);
 }
 
 template <size_t N>
@@ -62,31 +57,15 @@ TPrintWindow::~TPrintWindow() {
     if (ErrorStatus() == 0 && ListCode() == 601) StartOutsidePrograms();
 }
 
-int TPrintWindow::Setting(const char* key, int def) {
-    char ini[300];
-    TXyProfile p("SZLALST", ModulINIPath(ini));
-    return p.GetInt(key, def);
-}
+int TPrintWindow::Setting(const char* key, int def) { return static_cast<int>(ModulSetting("SZLALST", key, def)); }
 
-long TPrintWindow::SettingLong(const char* key, long def) {
-    char ini[300];
-    TXyProfile p("SZLALST", ModulINIPath(ini));
-    return p.GetLong(key, def);
-}
+long TPrintWindow::SettingLong(const char* key, long def) { return ModulSetting("SZLALST", key, def); }
 
 int TPrintWindow::SetupPrint() {
     if (!TQueryPrintWindow::SetupPrint()) return 0;
-    if (!SetupPrinter()) {
-        IniError(Modul() == kInvoiceModule ? kIniListCode : kIniOtherModule);
-        return 0;
-    }
+    if (!SetupPrinter()) return RefuseJob(kInvoiceModule);
     SetupForm();
-    if (Info) {
-        Info->AddFormFile(formFileName);
-        Info->SetFormFileSection(formSection);
-        Info->SetFunctionName(ListCode() == 601 ? Title601() : Choose().title);
-    }
-    return 1;
+    return ApplyForm(formFileName, formSection, ListCode() == 601 ? Title601() : Choose().title);
 }
 
 void TPrintWindow::RunPrintFunc() {

@@ -36,11 +36,7 @@ private:
 };
 
 // What a list code and its options choose besides the 601 printouts.
-struct TSzamlaListChoice {
-    const char* section = "DEFAULT";
-    int titleId = 0;
-    const char* title = "";
-    const char* query = nullptr;
+struct TSzamlaListChoice : TListChoice {
     int flag = 0;
     int targetBefore = 0;
     int targetAfter = 0;  // set after the run when the target is 4 (or always, with afterAlways)
