@@ -2,6 +2,7 @@
 // query (198 without one); a job of another module or an unserved kind does not run.
 #include "printwindow_test.h"
 #include "pageout/prnwin.h"
+#include "pageout/xyprinter.h"
 #include "tervix/lists/anyprintwin.h"
 #include "tervix/lists/modulquery.h"
 
@@ -118,6 +119,32 @@ TEST(StockWindowRefusalTest, OtherModuleAndUnservedKindsDoNotRun) {
         EXPECT_EQ(w.ErrorStatus(), c.error) << c.job;
         EXPECT_EQ(dialogs.shown.size(), 1u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An excise list going to a printer in portrait: the printer is switched to landscape before the
+// query runs, and the query learns whether the form has a footer.
+TEST(StockWindowLandscapeTest, ExciseListSwitchesThePrinter) {
+    EnsureApplication();
+    Companies data;
+    DialogLog dialogs;
+    WriteFile(data.root + "DBWPRINT.INI", "[JOB]\nMODUL=7\nLISTAKOD=702\nPARAM5=6\n");
+    TPrintInfo info;
+    info.SetTarget(ptPrinter);
+    ASSERT_NE(info.GetPrinterA(), nullptr);
+    info.GetPrinterA()->SetOrientation(TDevMode::Portrait);
+    StubQueries stubs({"TAnyagKartonJovedekiTetelesQuery"});
+    TAnyPrintWindow w(nullptr, data.root.c_str(), "JOB", &info, GetPrinterDLLModul());
+    ASSERT_EQ(w.SetupPrint(), 1);
+    WriteFile(AnsiString(info.GetFormFile()), "[KARTON_JOVEDEKI_TETELES]\nFOOTER#1=0,0,0,0,0,40;\n");
+    EXPECT_EQ(w.RunQuery(nullptr, nullptr), 0);
+    EXPECT_TRUE(info.GetPrinterA()->IsLandscape());
+    ASSERT_EQ(stubs.created.size(), 1u);
+    EXPECT_EQ(stubs.created[0].args.footer, 1);
+    EXPECT_EQ(stubs.created[0].args.landscape, 0);  // portrait when the run started
 }
 
 }  // namespace

@@ -62,7 +62,6 @@ TEST_P(InvoiceWindowTest, ChoosesTheLayout) {
                        kInvoiceQueries[12], kInvoiceQueries[13], kInvoiceQueries[14]});
     TPrintInfo info;
     info.SetTarget(c.target);
-    info.SetPrinterA(nullptr);
     TXyPrinter* printer = info.GetPrinterA();
     TPrintWindow w(nullptr, data.root.c_str(), "JOB", &info, GetPrinterDLLModul());
     ASSERT_EQ(w.SetupPrint(), 1);
@@ -74,9 +73,8 @@ TEST_P(InvoiceWindowTest, ChoosesTheLayout) {
         EXPECT_STREQ(info.GetDriver(), "DP8340/SP300 blokk");
         EXPECT_STREQ(info.GetPort(), "USB001");
     }
-    if (printer) {
-        EXPECT_EQ(printer->IsLandscape(), c.landscape);
-    }
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->IsLandscape(), c.landscape);
     EXPECT_EQ(w.RunList(nullptr, nullptr, nullptr), 0);
     if (c.query) {
         ASSERT_EQ(stubs.created.size(), 1u);
