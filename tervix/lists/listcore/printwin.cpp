@@ -31,6 +31,11 @@ char* ModulIniPath(const char* handOverFolder, long module, char* buffer) {
     return buffer;
 }
 
+char* FormSettingsPath(const char* dataFolder, char* buffer) {
+    if (buffer) std::snprintf(buffer, 300, "%sFORM\\listform.ini", withSeparator(dataFolder).c_str());
+    return buffer;
+}
+
 // ---- TList ----
 
 TList::TList(TWindow* parent, TPrintInfo* info, TQueryPrintWindow* window) : TPrnList(parent, info), window_(window) {}
@@ -89,7 +94,7 @@ TQueryPrintWindow::TQueryPrintWindow(TWindow* parent, const char* handOverFolder
 
 TQueryPrintWindow::~TQueryPrintWindow() { delete profile_; }
 
-char* TQueryPrintWindow::ModulINIPath(char* buffer) const { return ModulIniPath(handOver_.c_str(), modul_, buffer); }
+char* TQueryPrintWindow::ModulINIPath(char* buffer) const { return FormSettingsPath(dataFolder_.c_str(), buffer); }
 
 long TQueryPrintWindow::ModulSetting(const char* section, const char* key, long def) const {
     char ini[300];
@@ -118,7 +123,7 @@ int TQueryPrintWindow::SetupPrint() {
         IniError(kIniMissing);
         return 0;
     }
-    if (Info) Info->SetFormFile((handOver_ + "FORM\\").c_str());
+    if (Info) Info->SetFormFile((dataFolder_ + "FORM\\").c_str());
     return 1;
 }
 

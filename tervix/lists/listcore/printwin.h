@@ -34,7 +34,8 @@ public:
                       TModule* module);
     ~TQueryPrintWindow() override;
 
-    // Reads the module and list code of the job; the job's form file becomes the form folder.
+    // Reads the module and list code of the job; the job's form file becomes the form folder
+    // "FORM\" of the data folder.
     // 0 (after IniError 401) when the job's section has no module.
     int SetupPrint() override;
     // SetupPrint, then the list job, then the window closes; the list's status is kept.
@@ -44,7 +45,7 @@ public:
     virtual int QueryHook() { return 0; }
     // Shows the text of a set-up status (401, 402, 403) and keeps it as the window's status.
     virtual void IniError(int code);
-    // The module's list settings file.
+    // The module's list settings file: the form settings "FORM\listform.ini" of the data folder.
     char* ModulINIPath(char* buffer) const;
     // A number of a section of the module's list settings file.
     long ModulSetting(const char* section, const char* key, long def) const;
@@ -81,3 +82,6 @@ protected:
 // The module's list settings file: the module's short name in capitals and ".INI" in the
 // hand-over folder ("ANYAG.INI" for module 7); "LISTA.INI" for an unknown module.
 char* ModulIniPath(const char* handOverFolder, long module, char* buffer);
+// The form settings file of a data folder, "<data folder>FORM\listform.ini", which the print
+// windows read as the module's list settings and the logo set-up writes.
+char* FormSettingsPath(const char* dataFolder, char* buffer);

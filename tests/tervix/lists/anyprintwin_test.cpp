@@ -13,7 +13,7 @@ namespace {
 struct StockCase {
     const char* name;
     const char* job;       // lines of the job section after MODUL=7
-    const char* settings;  // lines of the "ANYAGLST" section of ANYAG.INI
+    const char* settings;  // lines of the "ANYAGLST" section of the list settings
     int target;
     const char* section;
     const char* title;
@@ -39,7 +39,7 @@ protected:
 TEST_P(StockWindowTest, ChoosesTheVariant) {
     const StockCase& c = GetParam();
     WriteFile(data.root + "DBWPRINT.INI", std::string("[JOB]\nMODUL=7\n") + c.job);
-    WriteFile(data.root + "ANYAG.INI", std::string("[ANYAGLST]\n") + c.settings);
+    WriteFile(data.FormSettings(), std::string("[ANYAGLST]\n") + c.settings);
     StubQueries stubs({kAllStockQueries[0], kAllStockQueries[1], kAllStockQueries[2], kAllStockQueries[3],
                        kAllStockQueries[4], kAllStockQueries[5], kAllStockQueries[6], kAllStockQueries[7],
                        kAllStockQueries[8], kAllStockQueries[9], kAllStockQueries[10], kAllStockQueries[11],

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -47,10 +48,20 @@ struct CatalogueEntry {
 // The root folder of a test: the system database, the catalogue entries and companies.
 class Companies {
 public:
+    // The root is also the data root (its "FORM" folder holds the form files and the list
+    // settings) until the object goes.
     Companies() : root(sys::IncludeTrailingPathDelimiter(sys::MakePrivateTempFolder("lists"))) {
+        if (const char* d = std::getenv("TERVIX_DATA")) oldDataRoot_ = d, hadDataRoot_ = true;
+        setenv("TERVIX_DATA", root.c_str(), 1);
         MakeDb(root, "biltosys", "biltosys");
     }
-    ~Companies() { sys::RemoveDirTree(root); }
+    ~Companies() {
+        if (hadDataRoot_)
+            setenv("TERVIX_DATA", oldDataRoot_.c_str(), 1);
+        else
+            unsetenv("TERVIX_DATA");
+        sys::RemoveDirTree(root);
+    }
     Companies(const Companies&) = delete;
     Companies& operator=(const Companies&) = delete;
 
@@ -107,7 +118,13 @@ public:
         std::string text = std::string("[JOB]\n") + lines;
         ASSERT_TRUE(sys::AtomicWriteFile(root + "DBWPRINT.INI", text));
     }
+    // The list settings of the print windows.
+    AnsiString FormSettings() const { return root + "FORM/listform.ini"; }
     AnsiString root;
+
+private:
+    std::string oldDataRoot_;
+    bool hadDataRoot_ = false;
 };
 
 // Sets the query's run on a company of the root (as the print window's hand-over does).

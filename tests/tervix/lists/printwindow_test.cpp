@@ -14,6 +14,7 @@
 #include "printwindow_test.h"
 #include "pageout/prnwin.h"
 #include "pageout/xyprinter.h"
+#include "pageout/xyprofile.h"
 #include "platform/sys/profile.h"
 #include "tervix/lists/modulquery.h"
 #include "tervix/lists/szlalst/printwindow.h"
@@ -55,7 +56,7 @@ TEST_P(InvoiceWindowTest, ChoosesTheLayout) {
     const InvoiceCase& c = GetParam();
     WriteFile(data.root + "DBWPRINT.INI",
               "[JOB]\nMODUL=6\nLISTAKOD=" + std::to_string(c.code) + "\n" + c.job);
-    WriteFile(data.root + "SZAMLA.INI", std::string("[SZLALST]\n") + c.settings);
+    WriteFile(data.FormSettings(), std::string("[SZLALST]\n") + c.settings);
     StubQueries stubs({kInvoiceQueries[0], kInvoiceQueries[1], kInvoiceQueries[2], kInvoiceQueries[3],
                        kInvoiceQueries[4], kInvoiceQueries[5], kInvoiceQueries[6], kInvoiceQueries[7],
                        kInvoiceQueries[8], kInvoiceQueries[9], kInvoiceQueries[10], kInvoiceQueries[11],
@@ -64,10 +65,15 @@ TEST_P(InvoiceWindowTest, ChoosesTheLayout) {
     info.SetTarget(c.target);
     TXyPrinter* printer = info.GetPrinterA();
     TPrintWindow w(nullptr, data.root.c_str(), "JOB", &info, GetPrinterDLLModul());
+    ASSERT_TRUE(sys::CopyFile(AnsiString(ShippedData()) + "/form/szlalst.ini", data.root + "FORM/szlalst.ini", true));
     ASSERT_EQ(w.SetupPrint(), 1);
     EXPECT_STREQ(info.GetFormFileSection(), c.section);
     EXPECT_STREQ(info.GetFunctionName(), c.title);
     EXPECT_EQ(info.GetTarget(), c.targetAfterSetup);
+    // The shipped form file has the layout chosen.
+    char data1[64] = {};
+    TXyProfile(info.GetFormFileSection(), info.GetFormFile()).GetString("DATA#1", data1, sizeof data1, "");
+    EXPECT_NE(data1[0], '\0') << info.GetFormFileSection();
     EXPECT_EQ(w.severalInvoices, c.several);
     if (c.targetAfterSetup == ptRawPort) {  // a receipt: the receipt printer's driver on the job's port
         EXPECT_STREQ(info.GetDriver(), "DP8340/SP300 blokk");
@@ -180,7 +186,7 @@ protected:
                                         "echo \"$line ") + p + "\" >> '" + data.root.c_str() + "calls.txt'\n");
             ::chmod(sys::ToOsPath(path).c_str(), 0755);
         }
-        WriteFile(data.root + "SZAMLA.INI", "[SZLALST]\nPACK=1\nLEVEL=1\n");
+        WriteFile(data.FormSettings(), "[SZLALST]\nPACK=1\nLEVEL=1\n");
         WriteFile(data.root + "win.ini", "[SZEDESILISTA]\nSTART=1\n");
     }
     void TearDown() override { PendingCashPrint() = TPendingCashPrint(); }
