@@ -68,13 +68,6 @@ int TPrintWindow::SetupPrint() {
     return ApplyForm(formFileName, formSection, ListCode() == 601 ? Title601() : Choose().title);
 }
 
-void TPrintWindow::RunPrintFunc() {
-    if (SetupPrint()) {
-        TSzamlaList list(this, Info, this);
-        listStatus_ = list.Run();
-    }
-    CloseWindow(0);
-}
 
 void TPrintWindow::ReadUserPrinter() {
     TListProfile& p = *ListProfile();

@@ -50,8 +50,9 @@ public:
     ~TPrintWindow() override;
 
     int SetupPrint() override;
-    // SetupPrint and the list job, then the window closes.
-    void RunPrintFunc() override;
+    // Nothing: the list connector calls SetupPrint and runs the TSzamlaList, whose MakeQuery runs
+    // RunList, so the run the window posts to itself when it is created must not start a second.
+    void RunPrintFunc() override {}
     int RunQuery(TAbortWindow*, TPrnOut*) override { return 0; }
     virtual int SetupPrinter();
     virtual void SetupForm();
