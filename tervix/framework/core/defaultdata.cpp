@@ -87,6 +87,20 @@ struct ScopedSession {
     }
 };
 
+// The shipped form files ("FORM": the list layouts and the list settings) that the root lacks;
+// a file already there is never replaced, since the user's settings are written into it.
+bool InstallFormFiles(const fs::path& root, const fs::path& shipped) {
+    std::error_code ec;
+    const fs::path folder = sys::ToOsPath(sys::ResolvePath(sys::FromOsPath((root / "FORM").string())));
+    fs::create_directories(folder, ec);
+    bool ok = !ec;
+    for (const char* name : {"szlalst.ini", "devszla.ini", "listform.ini"}) {
+        const fs::path to = sys::ToOsPath(sys::ResolvePath(sys::FromOsPath((folder / name).string())));
+        if (!fs::exists(to, ec)) ok = fs::copy_file(shipped / "form" / name, to, ec) && ok;
+    }
+    return ok;
+}
+
 // The administrator of the system database, with the password stored as its hash.
 void FillSystemDb(DKYSession& session, const AnsiString& password) {
     RDMDb* db = session.openModuleDb(0, 0);
@@ -269,6 +283,7 @@ void Build(const fs::path& work, const AnsiString& workPath, const AnsiString& r
     CopyShipped(shipped / "msg", work / "msg");
     CopyShipped(shipped / "doc", work / "doc");
     CopyShipped(shipped / "vista.ctb", work / "vista.ctb");
+    Require(InstallFormFiles(work, shipped), "Nem másolhatók a formátum fájlok: "_a + workPath);
     for (const char* folder : {"log", "user", "biltosys", "irszam"}) fs::create_directories(work / folder, ec);
     Require(!ec, "Nem hozható létre: "_a + workPath + SystemText(ec));
     CopyShipped(shipped / "cat/dbd/biltosys.dbd", work / "biltosys/biltosys.dbd");
@@ -344,7 +359,13 @@ DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& sh
                                     const AnsiString& adminPassword) {
     DataRootPreparation result;
     const fs::path target = sys::ToOsPath(root);
-    if (!NeedsPreparing(target, root, result)) return result;
+    if (!NeedsPreparing(target, root, result)) {
+        // A root this program prepared earlier gets the form files it lacks; a folder of other
+        // data is left as it is.
+        std::error_code ec;
+        if (result.ok && fs::exists(target / "tervix.cfg", ec)) InstallFormFiles(target, sys::ToOsPath(shippedDir));
+        return result;
+    }
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     const std::error_code parentError = ec;

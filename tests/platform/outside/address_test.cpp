@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/outside/listcore/address.h"
+#include "tervix/lists/listcore/address.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
 

@@ -8,7 +8,7 @@
 #include "outsidetest.h"
 #include "optbase/modul_db.h"
 #include "pageout/abortwin.h"
-#include "platform/outside/listcore/listcore.h"
+#include "tervix/lists/listcore/listcore.h"
 #include "platform/sys/literal.h"
 #include "platform/sys/profile.h"
 #include "tervix/db/records/biltosys.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/outside/listcore/numbers.h"
+#include "tervix/lists/listcore/numbers.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "optbase/optset.h"
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
-#include "platform/outside/listcore/printwin.h"
+#include "tervix/lists/listcore/printwin.h"
 #include "platform/owl/module.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
@@ -69,6 +69,8 @@ protected:
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
     void SetUp() override {
+        // The folder is both the hand-over folder and the data root, whose "FORM" holds the forms.
+        setenv("TERVIX_DATA", tmp.path.c_str(), 1);
         sys::ForceDirectories(tmp.path + "/FORM");
         std::ofstream(sys::ToOsPath(tmp.path + "/FORM/lista.ini").c_str(), std::ios::binary) << kForm;
         job("[JOB]\r\nMODUL=7\r\nLISTAKOD=705\r\n");
@@ -83,7 +85,10 @@ protected:
             return std::strcmp(d.GetTemplateName(), "INIT_DLG") == 0 ? 1 : 2;
         });
     }
-    void TearDown() override { TDialog::SetExecuteHook(nullptr); }
+    void TearDown() override {
+        TDialog::SetExecuteHook(nullptr);
+        unsetenv("TERVIX_DATA");
+    }
     void job(const char* text) {
         std::ofstream(sys::ToOsPath(tmp.path + "/DBWPRINT.INI").c_str(), std::ios::binary) << text;
     }
@@ -113,7 +118,7 @@ TEST_F(PrintWindowTest, TheListRunsThroughTheWindowsQuery) {
     EXPECT_TRUE(errorLines().empty());
     EXPECT_TRUE(sys::FileExists(tmp.path + "/job.que"));
     char ini[300];
-    EXPECT_EQ(std::string(w.ModulINIPath(ini)), std::string(tmp.path.c_str()) + "/ANYAG.INI");
+    EXPECT_EQ(std::string(w.ModulINIPath(ini)), std::string(tmp.path.c_str()) + "/FORM\\listform.ini");
     EXPECT_EQ(w.ListProfile()->GetInt("LISTAKOD", 0), 705);
 }
 

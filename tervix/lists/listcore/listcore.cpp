@@ -1,6 +1,6 @@
-#include "platform/outside/listcore/listcore.h"
+#include "tervix/lists/listcore/listcore.h"
 
-#include "platform/outside/listcore/printwin.h"
+#include "tervix/lists/listcore/printwin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +187,8 @@ char* GetUserIniPath(TWindow*, char* buffer) { return GetUserIniPath(ListUser(),
 char* GetUserIni(TWindow*, char* buffer) { return GetUserIni(ListUser(), buffer); }
 
 // ---- catalogue ----
+
+bool IsSafeCataloguePath(const char* relative) { return relative && safeRelativePath(relative); }
 
 int GetModulDatabasePath(StoreObj* catalogue, StoreObj* byCompany, const char* systemFolder, char* path,
                          char* heading, long company, long module, long dbCode) {

@@ -1,4 +1,4 @@
-#include "platform/outside/listcore/numbers.h"
+#include "tervix/lists/listcore/numbers.h"
 
 #include <cctype>
 #include <cstring>

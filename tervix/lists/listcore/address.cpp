@@ -1,4 +1,4 @@
-#include "platform/outside/listcore/address.h"
+#include "tervix/lists/listcore/address.h"
 
 #include <cstring>
 #include <string>

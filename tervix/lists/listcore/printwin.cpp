@@ -1,4 +1,4 @@
-#include "platform/outside/listcore/printwin.h"
+#include "tervix/lists/listcore/printwin.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,6 +6,7 @@
 #include "optbase/optset.h"
 #include "pageout/msgdlg.h"
 #include "pageout/printinfo.h"
+#include "pageout/xyprofile.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 
@@ -27,6 +28,11 @@ char* ModulIniPath(const char* handOverFolder, long module, char* buffer) {
     const char* shortName = module >= 1 && module <= 16 ? GetOPTSETString(120 + static_cast<int>(module), nullptr) : nullptr;
     AnsiString name = shortName && *shortName ? AnsiString(shortName).UpperCase() : AnsiString("LISTA");
     std::snprintf(buffer, 300, "%s%s.INI", withSeparator(handOverFolder).c_str(), name.c_str());
+    return buffer;
+}
+
+char* FormSettingsPath(const char* dataFolder, char* buffer) {
+    if (buffer) std::snprintf(buffer, 300, "%sFORM\\listform.ini", withSeparator(dataFolder).c_str());
     return buffer;
 }
 
@@ -88,7 +94,27 @@ TQueryPrintWindow::TQueryPrintWindow(TWindow* parent, const char* handOverFolder
 
 TQueryPrintWindow::~TQueryPrintWindow() { delete profile_; }
 
-char* TQueryPrintWindow::ModulINIPath(char* buffer) const { return ModulIniPath(handOver_.c_str(), modul_, buffer); }
+char* TQueryPrintWindow::ModulINIPath(char* buffer) const { return FormSettingsPath(dataFolder_.c_str(), buffer); }
+
+long TQueryPrintWindow::ModulSetting(const char* section, const char* key, long def) const {
+    char ini[300];
+    TXyProfile p(section, ModulINIPath(ini));
+    return p.GetLong(key, def);
+}
+
+int TQueryPrintWindow::RefuseJob(long ownModule) {
+    IniError(modul_ == ownModule ? kIniListCode : kIniOtherModule);
+    return 0;
+}
+
+int TQueryPrintWindow::ApplyForm(const char* formFile, const char* section, const char* title) {
+    if (Info) {
+        Info->AddFormFile(formFile);
+        Info->SetFormFileSection(section);
+        Info->SetFunctionName(title);
+    }
+    return 1;
+}
 
 int TQueryPrintWindow::SetupPrint() {
     modul_ = profile_->GetLong("MODUL", 0);
@@ -97,7 +123,7 @@ int TQueryPrintWindow::SetupPrint() {
         IniError(kIniMissing);
         return 0;
     }
-    if (Info) Info->SetFormFile((handOver_ + "FORM\\").c_str());
+    if (Info) Info->SetFormFile((dataFolder_ + "FORM\\").c_str());
     return 1;
 }
 

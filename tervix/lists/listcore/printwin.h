@@ -4,7 +4,7 @@
 #pragma once
 #include "pageout/prnlist.h"
 #include "pageout/prnwin.h"
-#include "platform/outside/listcore/listcore.h"
+#include "tervix/lists/listcore/listcore.h"
 
 class TQueryPrintWindow;
 
@@ -34,7 +34,8 @@ public:
                       TModule* module);
     ~TQueryPrintWindow() override;
 
-    // Reads the module and list code of the job; the job's form file becomes the form folder.
+    // Reads the module and list code of the job; the job's form file becomes the form folder
+    // "FORM\" of the data folder.
     // 0 (after IniError 401) when the job's section has no module.
     int SetupPrint() override;
     // SetupPrint, then the list job, then the window closes; the list's status is kept.
@@ -44,8 +45,10 @@ public:
     virtual int QueryHook() { return 0; }
     // Shows the text of a set-up status (401, 402, 403) and keeps it as the window's status.
     virtual void IniError(int code);
-    // The module's list settings file.
+    // The module's list settings file: the form settings "FORM\listform.ini" of the data folder.
     char* ModulINIPath(char* buffer) const;
+    // A number of a section of the module's list settings file.
+    long ModulSetting(const char* section, const char* key, long def) const;
 
     TListProfile* ListProfile() const { return profile_; }
     long Modul() const { return modul_; }
@@ -59,6 +62,13 @@ public:
     int ListStatus() const { return listStatus_; }
 
 protected:
+    // A job the window cannot serve: IniError 403 when it is of the window's own module (its list
+    // code is not served), else 402. Returns 0.
+    int RefuseJob(long ownModule);
+    // The form file name appended to the job's form folder, the form section and the job title.
+    // Returns 1.
+    int ApplyForm(const char* formFile, const char* section, const char* title);
+
     AnsiString handOver_;
     AnsiString section_;
     AnsiString dataFolder_;
@@ -72,3 +82,6 @@ protected:
 // The module's list settings file: the module's short name in capitals and ".INI" in the
 // hand-over folder ("ANYAG.INI" for module 7); "LISTA.INI" for an unknown module.
 char* ModulIniPath(const char* handOverFolder, long module, char* buffer);
+// The form settings file of a data folder, "<data folder>FORM\listform.ini", which the print
+// windows read as the module's list settings and the logo set-up writes.
+char* FormSettingsPath(const char* dataFolder, char* buffer);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/outside/dbcore.h"
-#include "platform/outside/listcore/address.h"
-#include "platform/outside/listcore/numbers.h"
+#include "tervix/lists/listcore/address.h"
+#include "tervix/lists/listcore/numbers.h"
 #include "platform/sys/ansistring.h"
 
 class TAbortWindow;
@@ -99,6 +99,8 @@ int GetModulDatabasePath(StoreObj* catalogue, StoreObj* byCompany, const char* s
 int FillLinkedDbArray(StoreObj* catalogue, StoreObj* links, const char* systemFolder, long company, long module,
                       long dbCode, TLinkedDbArray& out);
 const TLinkedDb* FindLinkedDb(const TLinkedDbArray& array, long module);
+// Whether a catalogue entry's relative path stays inside the system data folder.
+bool IsSafeCataloguePath(const char* relative);
 
 // ---- errors ----
 
