@@ -13,6 +13,7 @@
 #include "platform/rdm/rdm.h"
 #include "platform/rdm/schema.h"
 #include "platform/sys/files.h"
+#include "platform/sys/literal.h"
 #include "tervix/db/engine/dkysession.h"
 
 namespace {
@@ -47,34 +48,34 @@ bool AddFile(zipFile z, const AnsiString& path, const AnsiString& name, std::vec
     EntryTime(path, info);
     std::unique_ptr<std::FILE, FileCloser> in(std::fopen(sys::ToOsPath(path).c_str(), "rb"));
     if (!in) {
-        error = "A fájl nem olvasható: " + path + " (" + AnsiString(std::strerror(errno)) + ")";
+        error = "A fájl nem olvasható: "_a + path + " ("_a + AnsiString(std::strerror(errno)) + ")";
         return false;
     }
     std::string osName = sys::ToOsPath(name);
     if (zipOpenNewFileInZip3_64(z, osName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0,
                                 1) != ZIP_OK) {
-        error = "Az archívum nem írható: " + name;
+        error = "Az archívum nem írható: "_a + name;
         return false;
     }
     bool ok = true;
     for (;;) {
         size_t n = std::fread(buf.data(), 1, buf.size(), in.get());
         if (n > 0 && zipWriteInFileInZip(z, buf.data(), static_cast<unsigned>(n)) != ZIP_OK) {
-            error = "Az archívum nem írható: " + name;
+            error = "Az archívum nem írható: "_a + name;
             ok = false;
             break;
         }
         if (n < buf.size()) {
             if (std::ferror(in.get())) {
-                error = "A fájl nem olvasható: " + path + " (" + AnsiString(std::strerror(errno)) + ")";
+                error = "A fájl nem olvasható: "_a + path + " ("_a + AnsiString(std::strerror(errno)) + ")";
                 ok = false;
             }
             break;
         }
     }
     if (zipCloseFileInZip(z) != ZIP_OK && ok) {
-        error = "Az archívum nem írható: " + name;
+        error = "Az archívum nem írható: "_a + name;
         ok = false;
     }
     return ok;
@@ -102,7 +103,7 @@ bool ZLib::zip() {
     sys::DeleteFile(temp);
     zipFile z = zipOpen64(sys::ToOsPath(temp).c_str(), APPEND_STATUS_CREATE);
     if (!z) {
-        error = "Az archívum nem hozható létre: " + archive + " (" + AnsiString(std::strerror(errno)) + ")";
+        error = "Az archívum nem hozható létre: "_a + archive + " ("_a + AnsiString(std::strerror(errno)) + ")";
         return false;
     }
     std::vector<char> buf(kPiece);
@@ -114,11 +115,11 @@ bool ZLib::zip() {
         }
     }
     if (zipClose(z, nullptr) != ZIP_OK && ok) {
-        error = "Az archívum nem írható: " + archive;
+        error = "Az archívum nem írható: "_a + archive;
         ok = false;
     }
     if (ok && !sys::RenameFile(temp, archive)) {
-        error = "Az archívum nem hozható létre: " + archive + " (" + AnsiString(std::strerror(errno)) + ")";
+        error = "Az archívum nem hozható létre: "_a + archive + " ("_a + AnsiString(std::strerror(errno)) + ")";
         ok = false;
     }
     if (!ok) sys::DeleteFile(temp);
@@ -161,17 +162,17 @@ public:
     }
 
     bool take(const ZipDatabaseRequest& r, const AnsiString& base, AnsiString& error) {
-        auto failed = [&](const char* what, int st) {
-            error = AnsiString::Format("Az adatbázis pillanatképe nem készíthető el (%s: %d): ", what, st) + base;
+        auto failed = [&](const AnsiString& what, int st) {
+            error = "Az adatbázis pillanatképe nem készíthető el ("_a + what + AnsiString::Format(": %d): ", st) + base;
             return false;
         };
         int first = 10000;
         try {
             rdm::Schema schema = rdm::LoadSchemaFile(sys::ToOsPath(base + ".dbd"));
-            if (schema.records.empty()) return failed("séma", 0);
+            if (schema.records.empty()) return failed("séma"_a, 0);
             first = schema.records.front().type();
         } catch (const std::exception&) {
-            return failed("séma", 0);
+            return failed("séma"_a, 0);
         }
         int st = d_opentask(&task_);
         if (st != S_OKAY) return failed("task", st);
