@@ -207,13 +207,14 @@ bool ZipDatabase(const ZipDatabaseRequest& r, ZipDatabaseResult& result) {
         return false;
     }
     ZLib z;
-    AnsiString folder = sys::IncludeTrailingPathDelimiter(r.databaseFolder);
+    // catalogue paths are written with "\" and in any letter case
+    AnsiString folder = sys::IncludeTrailingPathDelimiter(sys::ResolvePath(r.databaseFolder));
     AnsiString engineBase;
     for (const AnsiString& n : names) {
         z.files.push_back(folder + n);
         if (sys::ExtractFileExt(n) == ".db3") engineBase = folder + sys::ChangeFileExt(n, AnsiString());
     }
-    z.baseFolder = r.dataRoot;
+    z.baseFolder = sys::ResolvePath(r.dataRoot);
     z.archive = sys::IncludeTrailingPathDelimiter(r.destination) +
                 MakeBackupFileName(r.mode, r.module, r.database, r.company, r.installation) + ".zip";
     DatabaseHold hold;

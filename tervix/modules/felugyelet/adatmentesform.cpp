@@ -89,9 +89,9 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     AdatmentesForm = this;
     SetCaption("Adatmentés"_a);
     SetFormStyle(fsMDIChild);
-    SetClientWidth(900);
+    SetClientWidth(790);
     SetClientHeight(640);
-    designPanel(900, 640, akLeft | akTop | akRight | akBottom);
+    designPanel(790, 640, akLeft | akTop | akRight | akBottom);
 
     cegek = new TDBWCegCDS(this);
     createCDSWithDS(cegek, cegSource, nullptr, this);
@@ -100,10 +100,12 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     dbList->SetIndexFieldNames("ceg;tipus;kod");
     dbSource = new TDataSource(this);
     dbSource->SetDataSet(dbList);
-    for (const char* f : {"checked", "saved"}) static_cast<TBooleanField*>(dbList->FieldByName(f))->DisplayValues = ";";
+    // the marks show as "X", a successful check or save as "OK"
+    for (const char* f : {"check", "save"}) static_cast<TBooleanField*>(dbList->FieldByName(f))->DisplayValues = "X;";
+    for (const char* f : {"checked", "saved"}) static_cast<TBooleanField*>(dbList->FieldByName(f))->DisplayValues = "OK;";
     static_cast<TNumericField*>(dbList->FieldByName("size"))->DisplayFormat = "0, KB";
 
-    grpDb = PlaceControl<TGroupBox>(this, panMain, "grpDb", 4, 4, 892, 330);
+    grpDb = PlaceControl<TGroupBox>(this, panMain, "grpDb", 4, 4, 782, 330);
     grpDb->Anchors = akLeft | akTop | akRight | akBottom;
     grpDb->SetCaption(" Adatbázisok "_a);
     chkCsakCeg = Check(this, grpDb, "chkCsakCeg", "Szűrés cégre"_a, 10, 20, 110);
@@ -111,20 +113,20 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     setupDBLookupComboBox(cbCeg, "", nullptr, cegek, cegSource, "cegkod", "cegnev", nullptr);
     chkMindCheck = Check(this, grpDb, "chkMindCheck", "Mind ellenőrzése"_a, 400, 20, 140);
     chkMindSave = Check(this, grpDb, "chkMindSave", "Mind mentése"_a, 550, 20, 140);
-    gridDb = PlaceControl<TDBGrid>(this, grpDb, "gridDb", 10, 46, 872, 240);
+    gridDb = PlaceControl<TDBGrid>(this, grpDb, "gridDb", 10, 46, 762, 240);
     gridDb->Anchors = akLeft | akTop | akRight | akBottom;
     gridDb->SetDataSource(dbSource);
     gridDb->ReadOnly = true;
     const TColor alternate = TColor(233 << 16 | 246 << 8 | 250);
     customizer_ = new GridCustomizer(gridDb, alternate, clBlue);
-    customizer_->addColumn("cegnev", 150, true)->Title()->SetCaption("Cég"_a);
-    customizer_->addColumn("nev", 150, true)->Title()->SetCaption("Név"_a);
+    customizer_->addColumn("cegnev", 130, true)->Title()->SetCaption("Cég"_a);
+    customizer_->addColumn("nev", 110, true)->Title()->SetCaption("Név"_a);
     customizer_->addColumn("path", 200, false)->Title()->SetCaption("Útvonal"_a);
-    customizer_->addColumn("tipusnev", 60, true)->Title()->SetCaption("Típus"_a);
-    customizer_->addColumn("size", 80, true)->Title()->SetCaption("DB méret"_a);
+    customizer_->addColumn("tipusnev", 80, true)->Title()->SetCaption("Típus"_a);
+    customizer_->addColumn("size", 70, true)->Title()->SetCaption("DB méret"_a);
     customizer_->addColumn("check", 70, true)->Title()->SetCaption("Ellenőrzés"_a);
     customizer_->addColumn("checked", 30, true)->Title()->SetCaption("OK"_a);
-    customizer_->addColumn("save", 60, true)->Title()->SetCaption("Mentés"_a);
+    customizer_->addColumn("save", 55, true)->Title()->SetCaption("Mentés"_a);
     customizer_->addColumn("saved", 30, true)->Title()->SetCaption("OK"_a);
     SetupGridLook(customizer_, 0, alternate, clBlue);
     gridDb->OnResize = [this, before = gridDb->OnResize](TObject* s) {
@@ -132,40 +134,40 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
         if (customizer_) customizer_->fixColumnsWidth();
     };
     labCegCount = Label(this, grpDb, "Cégek száma:"_a, 10, 296, 200);
-    labDbCount = Label(this, grpDb, "Adatbázisok száma:"_a, 220, 296, 200);
-    labCheckCount = Label(this, grpDb, "Ellenőrzésre kijelölt: 0"_a, 430, 296, 220);
-    labSaveCount = Label(this, grpDb, "Mentésre kijelölt: 0"_a, 660, 296, 220);
+    labDbCount = Label(this, grpDb, "Adatbázisok száma:"_a, 190, 296, 180);
+    labCheckCount = Label(this, grpDb, "Ellenőrzésre kijelölt: 0"_a, 380, 296, 200);
+    labSaveCount = Label(this, grpDb, "Mentésre kijelölt: 0"_a, 590, 296, 180);
     for (TLabel* l : {labCegCount, labDbCount, labCheckCount, labSaveCount}) l->Anchors = akLeft | akBottom;
 
-    grpJelentes = PlaceControl<TGroupBox>(this, panMain, "grpJelentes", 4, 338, 560, 298);
+    grpJelentes = PlaceControl<TGroupBox>(this, panMain, "grpJelentes", 4, 338, 466, 298);
     grpJelentes->Anchors = akLeft | akRight | akBottom;
     grpJelentes->SetCaption(" Jelentés "_a);
-    lvJelentes = PlaceControl<TListView>(this, grpJelentes, "lvJelentes", 10, 20, 540, 210);
+    lvJelentes = PlaceControl<TListView>(this, grpJelentes, "lvJelentes", 10, 20, 446, 210);
     lvJelentes->Anchors = akLeft | akTop | akRight | akBottom;
     lvJelentes->AddColumn("", 800);
     lvJelentes->SetShowColumnHeaders(false);
     lvJelentes->SetReadOnly(true);
     lvJelentes->SetRowSelect(true);
-    ProgressBar = PlaceControl<TProgressBar>(this, grpJelentes, "ProgressBar", 10, 236, 540, 16);
+    ProgressBar = PlaceControl<TProgressBar>(this, grpJelentes, "ProgressBar", 10, 236, 446, 16);
     ProgressBar->Anchors = akLeft | akRight | akBottom;
     ProgressBar->SetPosition(0);
     btnCheck = Button(this, grpJelentes, "btnCheck", "1.  Ellenőrzés"_a, 10, 262, 130);
     btnSave = Button(this, grpJelentes, "btnSave", "2.  Mentés"_a, 150, 262, 130);
-    btnCancel = Button(this, grpJelentes, "btnCancel", "Kilép"_a, 420, 262, 130);
+    btnCancel = Button(this, grpJelentes, "btnCancel", "Kilép"_a, 326, 262, 130);
     for (TButton* b : {btnCheck, btnSave, btnCancel}) b->Anchors = akLeft | akBottom;
 
-    auto* settings = PlaceControl<TGroupBox>(this, panMain, "sheetSave", 570, 338, 326, 298);
+    auto* settings = PlaceControl<TGroupBox>(this, panMain, "sheetSave", 476, 338, 310, 298);
     settings->Anchors = akRight | akBottom;
     settings->SetCaption(" Általános beállítások "_a);
     Label(this, settings, "Fájlnév képzése"_a, 10, 22, 120);
-    cbNevMod = PlaceControl<TComboBox>(this, settings, "cbNevMod", 10, 40, 300, 22);
+    cbNevMod = PlaceControl<TComboBox>(this, settings, "cbNevMod", 10, 40, 290, 22);
     cbNevMod->SetStyle(csDropDownList);
     cbNevMod->Items().Add("Licenc-Cég-Modul-Db-Dátum"_a);
     cbNevMod->Items().Add("Licenc-Dátum-Cég-Modul-Db"_a);
     cbNevMod->SetItemIndex(0);
     Label(this, settings, "Mentés helye"_a, 10, 72, 120);
-    edSavePath = PlaceControl<TEdit>(this, settings, "edSavePath", 10, 90, 300, 22);
-    auto* route = PlaceControl<TGroupBox>(this, settings, "GroupBox3", 10, 124, 300, 110);
+    edSavePath = PlaceControl<TEdit>(this, settings, "edSavePath", 10, 90, 290, 22);
+    auto* route = PlaceControl<TGroupBox>(this, settings, "GroupBox3", 10, 124, 290, 110);
     route->SetCaption(" Útvonal ellenőrzés "_a);
     Label(this, route, "Becsült helyigény:"_a, 10, 22, 130);
     txtKbSize = Label(this, route, "", 150, 22, 140);
