@@ -2,6 +2,9 @@
 
 #include <sys/statvfs.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/biltosys/adatbaziscds.h"
@@ -156,18 +159,18 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     btnCancel = Button(this, grpJelentes, "btnCancel", "Kilép"_a, 326, 262, 130);
     for (TButton* b : {btnCheck, btnSave, btnCancel}) b->Anchors = akLeft | akBottom;
 
-    auto* settings = PlaceControl<TGroupBox>(this, panMain, "sheetSave", 476, 338, 310, 298);
-    settings->Anchors = akRight | akBottom;
-    settings->SetCaption(" Általános beállítások "_a);
-    Label(this, settings, "Fájlnév képzése"_a, 10, 22, 120);
-    cbNevMod = PlaceControl<TComboBox>(this, settings, "cbNevMod", 10, 40, 290, 22);
+    auto* sheetSave = PlaceControl<TGroupBox>(this, panMain, "sheetSave", 476, 338, 310, 298);
+    sheetSave->Anchors = akRight | akBottom;
+    sheetSave->SetCaption(" Általános beállítások "_a);
+    Label(this, sheetSave, "Fájlnév képzése"_a, 10, 22, 120);
+    cbNevMod = PlaceControl<TComboBox>(this, sheetSave, "cbNevMod", 10, 40, 290, 22);
     cbNevMod->SetStyle(csDropDownList);
     cbNevMod->Items().Add("Licenc-Cég-Modul-Db-Dátum"_a);
     cbNevMod->Items().Add("Licenc-Dátum-Cég-Modul-Db"_a);
     cbNevMod->SetItemIndex(0);
-    Label(this, settings, "Mentés helye"_a, 10, 72, 120);
-    edSavePath = PlaceControl<TEdit>(this, settings, "edSavePath", 10, 90, 290, 22);
-    auto* route = PlaceControl<TGroupBox>(this, settings, "GroupBox3", 10, 124, 290, 110);
+    Label(this, sheetSave, "Mentés helye"_a, 10, 72, 120);
+    edSavePath = PlaceControl<TEdit>(this, sheetSave, "edSavePath", 10, 90, 290, 22);
+    auto* route = PlaceControl<TGroupBox>(this, sheetSave, "GroupBox3", 10, 124, 290, 110);
     route->SetCaption(" Útvonal ellenőrzés "_a);
     Label(this, route, "Becsült helyigény:"_a, 10, 22, 130);
     txtKbSize = Label(this, route, "", 150, 22, 140);
@@ -208,7 +211,12 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
         ctbPath_ = session->ctbPath;
         taskFilePath_ = session->taskFilePath;
     }
-    if (module_) installation = module_->RegisteredNumber();
+    if (module_) {
+        installation = module_->RegisteredNumber();
+        settings.fileName = sys::JoinPath(module_->Context().cfgDir, "felugyelet.cfg");
+        settings.keyFolder = module_->Context().userCfgDir;
+        homePath = module_->Context().userCfgDir;
+    }
     checkProgram = DbCheckProgram();
 }
 
@@ -248,6 +256,9 @@ void TAdatmentesForm::initForm() {
     } else {
         labCegCount->SetCaption(AnsiString::Format("Cégek száma: %d"_a.c_str(), cegek->RecordCount()));
     }
+    SyncSettings(1);
+    RestoreSelections();
+    opened_ = true;
     RefreshCounters();
     RefreshEstimate();
     RefreshFreeSpace();
@@ -264,6 +275,11 @@ void TAdatmentesForm::initForm() {
 }
 
 void TAdatmentesForm::closing() {
+    if (opened_) {
+        opened_ = false;
+        SyncSettings(2);
+        StoreSelections();
+    }
     if (!released_) return;
     released_ = false;
     if (module_) {
@@ -518,4 +534,92 @@ void TAdatmentesForm::SaveSelected() {
         if (!ok) break;
     }
     if (marked == 0) AddLogLine(true, "Nincs kijelölve egyetlen adatbázis sem!"_a);
+}
+
+void TAdatmentesForm::SyncSettings(int kind) {
+    if (settings.fileName.IsEmpty()) return;
+    if (kind == 1) {
+        settings.Load();
+        edSavePath->SetText(settings.backupPath.IsEmpty() ? homePath : settings.backupPath);
+    } else if (kind == 2) {
+        settings.Load();
+        AnsiString path = edSavePath->Text();
+        settings.backupPath = path == homePath ? AnsiString() : path;
+        settings.Save();
+    }
+}
+
+namespace {
+
+bool DecimalPart(const std::string& s, int& out) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    out = std::stoi(s);
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = s.find(sep, start)) != std::string::npos; start = at + 1) parts.push_back(s.substr(start, at - start));
+    parts.push_back(s.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+void TAdatmentesForm::RestoreSelections() {
+    if (settings.fileName.IsEmpty()) return;
+    settings.Load();
+    KeepRow keep(dbList);
+    for (dbList->First(); !dbList->Eof(); dbList->Next()) {
+        dbList->Edit();
+        dbList->FieldByName("check")->SetAsBoolean(false);
+        dbList->FieldByName("save")->SetAsBoolean(false);
+        dbList->Post();
+    }
+    auto restore = [this](const AnsiString& text, std::set<int>& ids) {
+        ids.clear();
+        std::vector<std::string> entries = Split(text.c_str(), ',');
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            std::vector<std::string> parts = Split(*it, ':');
+            int ceg = 0, tipus = 0, kod = 0;
+            // an entry of other than three decimal parts is skipped
+            if (parts.size() != 3 || !DecimalPart(parts[0], ceg) || !DecimalPart(parts[1], tipus) ||
+                !DecimalPart(parts[2], kod))
+                continue;
+            for (dbList->First(); !dbList->Eof(); dbList->Next()) {
+                if (dbList->FieldByName("ceg")->AsInteger() == ceg && dbList->FieldByName("tipus")->AsInteger() == tipus &&
+                    dbList->FieldByName("kod")->AsInteger() == kod) {
+                    ids.insert(dbList->FieldByName("id")->AsInteger());
+                    break;
+                }
+            }
+        }
+    };
+    restore(settings.checkSelection, checkList);
+    restore(settings.saveSelection, saveList);
+}
+
+void TAdatmentesForm::StoreSelections() {
+    if (settings.fileName.IsEmpty()) return;
+    std::string checks, saves;
+    {
+        KeepRow keep(dbList);
+        for (dbList->First(); !dbList->Eof(); dbList->Next()) {
+            AnsiString entry;
+            entry.sprintf("%03d:%02d:%03d,", dbList->FieldByName("ceg")->AsInteger(), dbList->FieldByName("tipus")->AsInteger(),
+                          dbList->FieldByName("kod")->AsInteger());
+            if (dbList->FieldByName("check")->AsBoolean()) checks += entry.c_str();
+            if (dbList->FieldByName("save")->AsBoolean()) saves += entry.c_str();
+        }
+    }
+    if (!checks.empty()) checks.pop_back();
+    if (!saves.empty()) saves.pop_back();
+    settings.Load();
+    settings.checkSelection = checks.c_str();
+    settings.saveSelection = saves.c_str();
+    settings.Save();
 }

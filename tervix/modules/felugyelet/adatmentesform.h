@@ -10,6 +10,7 @@
 #include "platform/vcl/dbgrids.h"
 #include "platform/vcl/stdctrls.h"
 #include "tervix/forms/qzbaseform.h"
+#include "tervix/modules/felugyelet/adatmentesparam.h"
 
 class FelugyeletGuiModule;
 class GridCustomizer;
@@ -41,6 +42,10 @@ public:
     void RefreshCounters();
     void RefreshEstimate();
     void RefreshFreeSpace();
+    // kind 1: the settings file into the controls; kind 2: the controls into the file.
+    void SyncSettings(int kind);
+    void RestoreSelections();
+    void StoreSelections();
 
     TGroupBox* grpDb;
     TDBLookupComboBox* cbCeg;
@@ -73,6 +78,8 @@ public:
     int installation = 0;
     // Where the check tool lies; the program's folder unless a caller sets it.
     AnsiString checkProgram;
+    AdatmentesParam settings;
+    AnsiString homePath;   // shown when no backup folder is set
 
 private:
     void loadDatabaseList();
@@ -85,6 +92,7 @@ private:
     GridCustomizer* customizer_ = nullptr;
     AnsiString ctbPath_, taskFilePath_;
     bool released_ = false;
+    bool opened_ = false;
 };
 
 extern TAdatmentesForm* AdatmentesForm;

@@ -53,6 +53,17 @@ protected:
         for (list->First(); !list->Eof() && n < count; list->Next(), ++n) form->ToggleMark(field);
         list->First();
     }
+    void markRow(int ceg, int tipus, int kod, const char* field) {
+        for (list->First(); !list->Eof(); list->Next()) {
+            if (list->FieldByName("ceg")->AsInteger() == ceg && list->FieldByName("tipus")->AsInteger() == tipus &&
+                list->FieldByName("kod")->AsInteger() == kod) {
+                form->ToggleMark(field);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << ceg << ":" << tipus << ":" << kod;
+    }
+    std::string cfg() const { return dir / "cfg/felugyelet.cfg"; }
     TAdatmentesForm* form = nullptr;
     TDbMaintainCDS* list = nullptr;
 };
@@ -155,6 +166,66 @@ TEST_F(BackupWindow, CheckWithFindingsAndSavesStoppingAtTheFirstFailure) {
     EXPECT_EQ(zips, 1);
     list->First();
     SaveScreenshot(form->WindowWidget(), "backup_window");
+}
+
+// Closing writes the settings and the marks; the home folder is written as an empty path; reopening
+// shows the remembered selections only in the counters.
+TEST_F(BackupWindow, RemembersTheSelectionsAndWritesTheSettingsFile) {
+    EXPECT_EQ(form->edSavePath->Text().str(), std::string(dir / "user"));
+    markRow(1, 6, 1, "check");
+    markRow(1, 7, 1, "check");
+    delete AdatmentesForm;
+    std::ifstream in(cfg());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "[parameter]\r\nbackuppath=\r\nftpurl=\r\nftpusr=\r\nftppwd=\r\nftppassive=0\r\nsajatftp=0\r\n"
+              "autosave=0\r\nlogsave=0\r\ncheckdb=001:06:001,001:07:001\r\nsavedb=\r\n");
+
+    // an entry of two parts and one that is not decimal are skipped
+    {
+        AdatmentesParam p;
+        p.fileName = cfg().c_str();
+        p.keyFolder = (dir / "user").c_str();
+        ASSERT_TRUE(p.Load());
+        p.checkSelection = p.checkSelection + ",001:06,001:0x:001";
+        ASSERT_TRUE(p.Save());
+    }
+    ASSERT_TRUE(Front().CallFunc(8, nullptr));
+    form = AdatmentesForm;
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->labCheckCount->Caption().str(), ("Ellenőrzésre kijelölt: 0 (2)"_a).str());
+    EXPECT_EQ(form->checkList.size(), 2u);
+}
+
+TEST(BackupSettings, PasswordIsStoredEncryptedAndAPlainValueIsAccepted) {
+    TempDir dir;
+    AdatmentesParam p;
+    p.fileName = (dir / "felugyelet.cfg").c_str();
+    p.keyFolder = (dir / "user").c_str();
+    p.ftpPassword = "Titok-123";
+    ASSERT_TRUE(p.Save());
+    std::ifstream in(dir / "felugyelet.cfg");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("Titok-123"), std::string::npos) << text;
+    EXPECT_NE(text.find("ftppwd=sodium1:"), std::string::npos) << text;
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "user/felugyelet.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    AdatmentesParam q = p;
+    q.ftpPassword = "";
+    ASSERT_TRUE(q.Load());
+    EXPECT_EQ(q.ftpPassword.str(), "Titok-123");
+
+    // a value written by hand in the clear is taken as it stands and protected at the next save
+    std::ofstream(dir / "felugyelet.cfg") << "[parameter]\nftppwd=kezzel\n";
+    ASSERT_TRUE(q.Load());
+    EXPECT_EQ(q.ftpPassword.str(), "kezzel");
+    ASSERT_TRUE(q.Save());
+    std::ifstream again(dir / "felugyelet.cfg");
+    std::string saved((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved.find("kezzel"), std::string::npos) << saved;
+    ASSERT_TRUE(q.Load());
+    EXPECT_EQ(q.ftpPassword.str(), "kezzel");
 }
 
 }  // namespace
