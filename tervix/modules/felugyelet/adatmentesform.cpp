@@ -2,8 +2,13 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
+
+#include <functional>
+#include <utility>
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
@@ -177,6 +182,34 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     Label(this, route, "Rendelkezésre áll:"_a, 10, 46, 130);
     txtSize = Label(this, route, "", 150, 46, 140);
     btnCheckSize = Button(this, route, "btnCheckSize", "Ellenőrzés"_a, 10, 72, 120);
+
+    auto* sheetFTP = PlaceControl<TGroupBox>(this, panMain, "sheetFTP", 476, 338, 310, 298);
+    sheetFTP->SetCaption(" FTP beállítások "_a);
+    sheetFTP->SetVisible(false);   // its settings are kept, the page is not shown
+    chkDavekserver = Check(this, sheetFTP, "chkDavekserver", "Feltöltés a Davek Computer szerverére"_a, 10, 20, 290);
+    Label(this, sheetFTP, "Feltöltési mappa"_a, 10, 48, 120);
+    edFTPPath = PlaceControl<TEdit>(this, sheetFTP, "edFTPPath", 130, 44, 170, 22);
+    Label(this, sheetFTP, "Felhasználó"_a, 10, 76, 120);
+    edFTPUser = PlaceControl<TEdit>(this, sheetFTP, "edFTPUser", 130, 72, 170, 22);
+    Label(this, sheetFTP, "Jelszó"_a, 10, 104, 120);
+    edFTPPwd = PlaceControl<TEdit>(this, sheetFTP, "edFTPPwd", 130, 100, 170, 22);
+    edFTPPwd->SetPasswordChar('#');
+    chkPassiveFTP = Check(this, sheetFTP, "chkPassiveFTP", "Passzív FTP"_a, 130, 128, 170);
+    btnCheckFTP = Button(this, sheetFTP, "btnCheckFTP", "Ellenőrzés"_a, 130, 156, 120);
+    btnCheckFTP->OnClick = [this](TObject*) { CheckFtpConnection(); };
+    popupGrid = new TPopupMenu(this);
+    const std::pair<AnsiString, std::function<void()>> entries[] = {
+        {"Ellenőrzés"_a, [this] { CheckDatabase(); }},
+        {"Mentés"_a, [this] { SaveDatabase(); }},
+        {"Feltöltés"_a, [this] { UploadBackup(); }},
+    };
+    for (const auto& [caption, run] : entries) {
+        auto* item = new TMenuItem(popupGrid);
+        item->Caption = caption;
+        item->OnClick = [run](TObject*) { run(); };
+        popupGrid->Items()->Add(item);
+    }
+    gridDb->PopupMenu = popupGrid;
 
     chkCsakCeg->OnClick = [this](TObject*) { ApplyFilter(chkCsakCeg->Checked() ? currentCompany() : 0, true); };
     cbCeg->OnClick = chkCsakCeg->OnClick;
@@ -541,10 +574,22 @@ void TAdatmentesForm::SyncSettings(int kind) {
     if (kind == 1) {
         settings.Load();
         edSavePath->SetText(settings.backupPath.IsEmpty() ? homePath : settings.backupPath);
+        edFTPPath->SetText(settings.ftpUrl);
+        edFTPUser->SetText(settings.ftpUser);
+        edFTPPwd->SetText(settings.ftpPassword);
+        chkPassiveFTP->SetChecked(settings.passive);
+        chkDavekserver->SetChecked(!settings.ownServer);
+        for (TControl* c : std::initializer_list<TControl*>{edFTPPath, edFTPUser, edFTPPwd, chkPassiveFTP})
+            c->SetEnabled(settings.ownServer);
     } else if (kind == 2) {
         settings.Load();
         AnsiString path = edSavePath->Text();
         settings.backupPath = path == homePath ? AnsiString() : path;
+        settings.ftpUrl = edFTPPath->Text();
+        settings.ftpUser = edFTPUser->Text();
+        settings.ftpPassword = edFTPPwd->Text();
+        settings.passive = chkPassiveFTP->Checked();
+        settings.ownServer = !chkDavekserver->Checked();
         settings.Save();
     }
 }
@@ -622,4 +667,66 @@ void TAdatmentesForm::StoreSelections() {
     settings.checkSelection = checks.c_str();
     settings.saveSelection = saves.c_str();
     settings.Save();
+}
+
+bool TAdatmentesForm::ApplyFtpSettings(net::FtpTarget& target, AnsiString& error) {
+    target = net::FtpTarget();
+    if (chkDavekserver->Checked()) {
+        // the maker's server is an installation setting; none is set on this installation
+        error = "A gyártó FTP szervere nincs beállítva (ftphost)"_a;
+        return false;
+    }
+    std::string why;
+    if (!net::ParseFtpAddress(edFTPPath->Text().c_str(), target, why)) {
+        error = AnsiString(why.c_str());
+        return false;
+    }
+    target.user = edFTPUser->Text().c_str();
+    target.password = edFTPPwd->Text().c_str();
+    target.passive = chkPassiveFTP->Checked();
+    target.allowPlain = settings.allowPlain;
+    target.caFile = settings.caFile.c_str();
+    return true;
+}
+
+void TAdatmentesForm::CheckFtpConnection() {
+    net::FtpTarget target;
+    AnsiString why;
+    std::string error;
+    if (ApplyFtpSettings(target, why) && net::FtpCheck(target, error)) {
+        AddLogLine(false, "Sikeres!"_a);
+        return;
+    }
+    if (why.IsEmpty()) why = AnsiString(error.c_str());
+    AddLogLine(true, AnsiString::Format("Nem sikerült kapcsolatot teremteni az FTP szerverrel! (%s)"_a.c_str(), why.c_str()));
+}
+
+void TAdatmentesForm::UploadBackup() {
+    if (dbList->IsEmpty()) {
+        AddLogLine(true, "Nincs kiválasztott adatbázis! A feltöltéshez egy adatbázist ki kell választani!"_a);
+        return;
+    }
+    AnsiString local = dbList->FieldByName("fajlnev")->AsString();
+    net::FtpTarget target;
+    AnsiString why;
+    std::string error;
+    ProgressBar->SetMax(std::max(1, dbList->FieldByName("savesize")->AsInteger()));
+    ProgressBar->SetPosition(0);
+    bool ok = ApplyFtpSettings(target, why);
+    if (ok && local.IsEmpty()) {
+        ok = false;
+        why = "Nincs mentett archívum"_a;
+    }
+    if (ok) {
+        ok = net::FtpUpload(target, sys::ToOsPath(local), sys::ToOsPath(sys::ExtractFileName(local)),
+                            [this](long long sent, long long) {
+                                ProgressBar->SetPosition(static_cast<int>(sent));
+                                Application->ProcessMessages();
+                            },
+                            error);
+        if (!ok) why = AnsiString(error.c_str());
+    }
+    if (ok) AddLogLine(false, AnsiString::Format("Sikeres fájl feltöltés! (%s)"_a.c_str(), local.c_str()));
+    else AddLogLine(true, AnsiString::Format("Nem sikerült kapcsolódni az FTP szerverhez! (%s)"_a.c_str(), why.c_str()));
+    ProgressBar->SetMax(100);
 }

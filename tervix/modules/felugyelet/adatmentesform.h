@@ -7,7 +7,9 @@
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/dbclient.h"
 #include "platform/vcl/dbctrls.h"
+#include "platform/net/ftp.h"
 #include "platform/vcl/dbgrids.h"
+#include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
 #include "tervix/forms/qzbaseform.h"
 #include "tervix/modules/felugyelet/adatmentesparam.h"
@@ -46,6 +48,10 @@ public:
     void SyncSettings(int kind);
     void RestoreSelections();
     void StoreSelections();
+    // The FTP settings of the controls; false (the reason in error) for a bad address.
+    bool ApplyFtpSettings(net::FtpTarget& target, AnsiString& error);
+    void CheckFtpConnection();
+    void UploadBackup();   // the current row's archive
 
     TGroupBox* grpDb;
     TDBLookupComboBox* cbCeg;
@@ -68,6 +74,13 @@ public:
     TLabel* txtKbSize;
     TLabel* txtSize;
     TButton* btnCheckSize;
+    TCheckBox* chkDavekserver;
+    TEdit* edFTPPath;
+    TEdit* edFTPUser;
+    TEdit* edFTPPwd;
+    TCheckBox* chkPassiveFTP;
+    TButton* btnCheckFTP;
+    TPopupMenu* popupGrid;
 
     TDBWCegCDS* cegek = nullptr;
     TDataSource* cegSource = nullptr;

@@ -92,6 +92,8 @@ bool AdatmentesParam::Load() {
         logSave = ini.ReadInteger(kSection, "logsave", 0) != 0;
         checkSelection = ini.ReadString(kSection, "checkdb", "");
         saveSelection = ini.ReadString(kSection, "savedb", "");
+        allowPlain = ini.ReadInteger(kSection, "ftpplain", 0) != 0;
+        caFile = ini.ReadString(kSection, "ftpcafile", "");
     } catch (const std::exception&) {
         return false;
     }

@@ -18,6 +18,8 @@ public:
     bool logSave = false;
     AnsiString checkSelection;
     AnsiString saveSelection;
+    bool allowPlain = false;   // "ftpplain": an FTP server without TLS is used in the clear
+    AnsiString caFile;         // "ftpcafile": certificates to trust besides the system's
 
     bool Load();
     bool Save();

@@ -197,6 +197,28 @@ TEST_F(BackupWindow, RemembersTheSelectionsAndWritesTheSettingsFile) {
     EXPECT_EQ(form->checkList.size(), 2u);
 }
 
+// Upload failures that send nothing: the maker's server without its host setting, a port that is
+// not a number, a row without an archive of this window.
+TEST_F(BackupWindow, UploadFailuresLogTheUploadErrorLine) {
+    const std::string failed = ("Nem sikerült kapcsolódni az FTP szerverhez! ("_a).str();
+    form->chkDavekserver->SetChecked(true);
+    form->UploadBackup();
+    EXPECT_EQ(log().back(), failed + ("A gyártó FTP szervere nincs beállítva (ftphost)"_a).str() + ")");
+    form->chkDavekserver->SetChecked(false);
+    form->edFTPPath->SetText("h:x");
+    form->UploadBackup();
+    EXPECT_EQ(log().back().rfind(failed, 0), 0u) << log().back();
+    EXPECT_NE(log().back().find("'x'"), std::string::npos) << log().back();
+    form->edFTPPath->SetText("127.0.0.1:1/mentes");
+    form->edFTPPwd->SetText("Titkos-99");
+    form->UploadBackup();
+    EXPECT_EQ(log().back(), failed + ("Nincs mentett archívum"_a).str() + ")");
+    form->CheckFtpConnection();
+    EXPECT_EQ(log().back().rfind(("Nem sikerült kapcsolatot teremteni az FTP szerverrel! ("_a).str(), 0), 0u);
+    EXPECT_EQ(log().back().find("Titkos-99"), std::string::npos);
+    EXPECT_EQ(form->ProgressBar->Max(), 100);
+}
+
 TEST(BackupSettings, PasswordIsStoredEncryptedAndAPlainValueIsAccepted) {
     TempDir dir;
     AdatmentesParam p;
