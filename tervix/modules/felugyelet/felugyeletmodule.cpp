@@ -99,10 +99,10 @@ bool FelugyeletGuiFront::Jelszo(int, void*) {
 
 int FelugyeletGuiFront::RunJelszoForm(bool initial) { return ::RunJelszoForm(*this, initial); }
 
-bool FelugyeletGuiFront::Backup(int index, void* request) {
+bool FelugyeletGuiFront::Backup(int, void* request) {
     if (!module_ || !module_->CheckFunctionRight(8, 0, 0)) return true;
     if (SelectRequest(request)) return true;
-    return notImplemented(index, request);
+    return OpenAdatmentesForm(*this);
 }
 
 bool FelugyeletGuiFront::LightConv(int index, void* request) {

@@ -4,6 +4,7 @@
 #include "platform/vcl/forms.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/framework/services/uimodel.h"
+#include "tervix/modules/felugyelet/adatmentesform.h"
 #include "tervix/modules/felugyelet/cegform.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
 #include "tervix/modules/felugyelet/felugyeletmenuform.h"
@@ -92,6 +93,12 @@ bool OpenRendszerKarbantartForm(FelugyeletGuiFront& front) {
         RendszerKarbantartForm, [&] { return new TRendszerKarbantartForm(front.Owner(), front.Module()); }, created);
     // The frames run once, when the window is made.
     if (form && created) form->runFrames();
+    return true;
+}
+
+bool OpenAdatmentesForm(FelugyeletGuiFront& front) {
+    bool created = false;
+    ShowSingleForm(AdatmentesForm, [&] { return new TAdatmentesForm(front.Owner(), front.Module()); }, created);
     return true;
 }
 

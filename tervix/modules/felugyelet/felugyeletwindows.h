@@ -16,6 +16,8 @@ bool OpenFelhasznaloForm(FelugyeletGuiFront& front, DKYOperationParam* request);
 int RunJelszoForm(FelugyeletGuiFront& front, bool initial);
 // The system maintenance window; its frames run when it is newly made.
 bool OpenRendszerKarbantartForm(FelugyeletGuiFront& front);
+// The data backup window.
+bool OpenAdatmentesForm(FelugyeletGuiFront& front);
 // Closes the open supervision windows (before the data module they use goes).
 void CloseFelugyeletWindows();
 // The navigator node of the module (product variant 7): it opens the menu page.

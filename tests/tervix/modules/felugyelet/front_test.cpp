@@ -11,6 +11,7 @@
 #include "tervix/db/records/param.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/framework/services/dynamodule.h"
+#include "tervix/modules/felugyelet/adatmentesform.h"
 #include "tervix/modules/felugyelet/cegform.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
 #include "tervix/modules/felugyelet/felugyeletmenuform.h"
@@ -50,7 +51,7 @@ FrontOutcome Expected(const FrontCase& c) {
         case 7: return right8 ? FrontOutcome{"", "password", true} : FrontOutcome{"accessDenied", "", true};
         case 8:
             if (!right8) return {"accessDenied", "", true};
-            return {c.select ? "" : "notImplemented", "", true};
+            return {"", c.select ? "" : "backup", true};
         case 15: case 16: return {admin ? "notImplemented" : "accessDenied", "", true};
         case 17:
             if (!right8) return {"accessDenied", "", true};
@@ -109,6 +110,8 @@ TEST_P(FrontTable, OpensShowsOrRefuses) {
                 if (FelhasznaloForm) window = "users";
                 if (CegForm) window = "company";
                 if (RendszerKarbantartForm) window = "maintenance";
+                if (AdatmentesForm) window = "backup";
+                delete AdatmentesForm;
                 delete FelhasznaloForm;
                 delete CegForm;
                 delete RendszerKarbantartForm;

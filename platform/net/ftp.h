@@ -1,0 +1,35 @@
+// An FTP client over libcurl: connect-login-quit and the upload of one file, explicit TLS with
+// the server's certificate checked, a server without TLS only when allowed. The password goes
+// to the library on its own (never in a URL) and is kept out of every error text.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace net {
+
+struct FtpTarget {
+    std::string host;
+    int port = 21;
+    std::string folder;      // remote folder, "" for the login folder
+    std::string user;
+    std::string password;
+    bool passive = true;
+    bool allowPlain = false;  // a server that offers no TLS is used in the clear
+    std::string caFile;       // certificates to trust besides the system's ("" none)
+    int timeoutSeconds = 30;
+};
+
+// host[:port][/folder]; a ":" part of the folder belongs to the host ("h/mentes:2121").
+// False with the reason when the port is not a decimal number from 1 to 65535 or the host is empty.
+bool ParseFtpAddress(const std::string& text, FtpTarget& target, std::string& error);
+
+// Bytes sent so far and the file's size; called while the transfer runs.
+using FtpProgress = std::function<void(long long sent, long long total)>;
+
+// Connects, logs in and quits.
+bool FtpCheck(const FtpTarget& target, std::string& error);
+// Stores the local file under the remote name in the target's folder, replacing a file of that name.
+bool FtpUpload(const FtpTarget& target, const std::string& localPath, const std::string& remoteName,
+               const FtpProgress& progress, std::string& error);
+
+}  // namespace net

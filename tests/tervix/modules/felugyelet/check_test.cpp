@@ -1,0 +1,98 @@
+// The database check runner of the backup window against small stand-in tools (shell scripts),
+// and the report lines taken from a check's output.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/sys/literal.h"
+#include "tervix/modules/felugyelet/adatmentescheck.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolCase {
+    const char* name;
+    const char* script;   // the tool's body; $2 is the database path
+    bool ok;
+    const char* expected; // the whole output
+};
+
+class DbCheckRun : public ::testing::TestWithParam<ToolCase> {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tervix-check-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        tool = dir / "qzdbchk";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void writeTool(const std::string& body) {
+        std::ofstream(tool) << "#!/bin/sh\n" << body << "\n";
+        chmod(tool.c_str(), 0755);
+    }
+    fs::path dir, tool;
+};
+
+TEST_P(DbCheckRun, ResultAndOutput) {
+    const ToolCase& c = GetParam();
+    writeTool(c.script);
+    AnsiString out;
+    EXPECT_EQ(RunDbCheck(tool.string().c_str(), "/data/001/06/000/szamla", "/data", out), c.ok);
+    EXPECT_EQ(std::string(out.c_str()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, DbCheckRun,
+    ::testing::Values(ToolCase{"CleanExitsZero", "echo \"clean $1 $2\"", true, "clean -a /data/001/06/000/szamla\n"},
+                      ToolCase{"ExitThreeFails", "echo findings; exit 3", false, "findings\n"},
+                      ToolCase{"OutputAndErrorBothKept", "echo out; echo err >&2; echo out2", true, "out\nerr\nout2\n"},
+                      ToolCase{"OnlyCtbpathInEnvironment", "env | grep -v '^PWD=' | grep -v '^SHLVL=' | grep -v '^_='", true,
+                               "CTBPATH=/data\n"}),
+    [](const ::testing::TestParamInfo<ToolCase>& i) { return std::string(i.param.name); });
+
+// 5 000 bytes, each line different, arrive whole and in order.
+TEST_F(DbCheckRun, LongOutputArrivesWhole) {
+    std::string expected;
+    for (int i = 0; i < 500; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "line %04d\n", i);
+        expected += line;
+    }
+    ASSERT_EQ(expected.size(), 5000u);
+    writeTool("i=0; while [ $i -lt 500 ]; do printf 'line %04d\\n' $i; i=$((i+1)); done");
+    AnsiString out;
+    EXPECT_TRUE(RunDbCheck(tool.string().c_str(), "/x", "/data", out));
+    EXPECT_EQ(std::string(out.c_str()), expected);
+}
+
+TEST_F(DbCheckRun, MissingProgramGivesTheReason) {
+    AnsiString out;
+    EXPECT_FALSE(RunDbCheck((dir / "nothing").string().c_str(), "/x", "/data", out));
+    EXPECT_FALSE(out.IsEmpty());
+}
+
+std::string Joined(const std::vector<AnsiString>& v) {
+    std::string s;
+    for (const AnsiString& a : v) s += std::string(a.c_str()) + "|";
+    return s;
+}
+
+TEST(DbCheckFindings, OnlyStarLinesAndAtMostEleven) {
+    std::string out = "qzdbchk 1.0\r\n**\r\nab*\n  * key 1 missing\r\n";
+    EXPECT_EQ(Joined(DbCheckFindings(out.c_str())), "  * key 1 missing|");
+    std::string many;
+    for (int i = 1; i <= 15; ++i) many += "  * fault " + std::to_string(i) + "\n";
+    std::vector<AnsiString> lines = DbCheckFindings(many.c_str());
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(std::string(lines[10].c_str()), "  * fault 11");
+    EXPECT_TRUE(lines[11] == "és még további hibák is..."_a);
+    std::string eleven;
+    for (int i = 1; i <= 11; ++i) eleven += "  * fault " + std::to_string(i) + "\n";
+    EXPECT_EQ(DbCheckFindings(eleven.c_str()).size(), 11u);
+}
+
+}  // namespace
