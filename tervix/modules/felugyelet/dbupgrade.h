@@ -61,3 +61,48 @@ void ConvertSzlacim(const void* oldRec, void* newRec, UpgradeLogger& log);    //
 void ConvertSzamlafej(const void* oldRec, void* newRec, UpgradeLogger& log);  // 294 -> 360
 void ConvertSzlaceg(const void* oldRec, void* newRec, UpgradeLogger& log);    // 183 -> 254
 void ConvertSzamlacim(const void* oldRec, void* newRec, UpgradeLogger& log);  // 218 -> 223
+
+class RDMDb;
+
+// Every record of `type` deleted. 0, or the engine status (logged under `what`, the record's
+// name, or under its number when `what` is null).
+int DeleteRecs(RDMDb* db, int type, UpgradeLogger& log, const char* what);
+// Every record of `oldType` stored again as a new record of `newType` (`size` bytes), through
+// `convert` or as the same bytes. 0, or the engine status (logged).
+int CopyRecs(RDMDb* db, int oldType, int newType, int size, RecordConverter convert, UpgradeLogger& log,
+             const char* what);
+
+// The delete and copy work of the conversion over company 1's invoice, partner and system
+// databases (not owned). It takes no locks: the caller holds them inside its transaction.
+class DbUpgrade {
+public:
+    DbUpgrade(RDMDb* szamla, RDMDb* partner, RDMDb* system, UpgradeLogger& log)
+        : szamla_(szamla), partner_(partner), system_(system), log_(log) {}
+    virtual ~DbUpgrade() = default;
+
+    int DeletePartner();
+    int CopyPartner();
+    int DeleteSzamlaall();
+    int DeleteSzamla();
+    int CopySzamlaall();
+    int CopySzamla();
+
+    // The three steps. A step whose old main records are all absent changes nothing (so a
+    // current database is never emptied) and counts in `skipped()`.
+    int UpgradePartner();
+    int UpgradeSzamla();
+    int UpgradeCeg();
+    int skipped() const { return skipped_; }
+
+private:
+    int fail(int status, const char* entry);
+    int deleteMembers(RDMDb* db, int set);
+    int copyMembers(RDMDb* db, int oldSet, int newType, int size, RecordConverter convert, int newSet);
+    bool hasRecords(RDMDb* db, int type);
+
+    RDMDb* szamla_;
+    RDMDb* partner_;
+    RDMDb* system_;
+    UpgradeLogger& log_;
+    int skipped_ = 0;
+};
