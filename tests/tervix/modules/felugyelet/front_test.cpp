@@ -12,6 +12,7 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/framework/services/dynamodule.h"
 #include "tervix/modules/felugyelet/cegform.h"
+#include "tervix/modules/felugyelet/convtvv6form.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
 #include "tervix/modules/felugyelet/felugyeletmenuform.h"
 #include "tervix/modules/felugyelet/rendszerkarbantartform.h"
@@ -51,7 +52,8 @@ FrontOutcome Expected(const FrontCase& c) {
         case 8:
             if (!right8) return {"accessDenied", "", true};
             return {c.select ? "" : "notImplemented", "", true};
-        case 15: case 16: return {admin ? "notImplemented" : "accessDenied", "", true};
+        case 15: return {admin ? "notImplemented" : "accessDenied", "", true};
+        case 16: return admin ? FrontOutcome{"", "upgrade", true} : FrontOutcome{"accessDenied", "", true};
         case 17:
             if (!right8) return {"accessDenied", "", true};
             return {"", c.select ? "" : "maintenance", true};
@@ -109,6 +111,8 @@ TEST_P(FrontTable, OpensShowsOrRefuses) {
                 if (FelhasznaloForm) window = "users";
                 if (CegForm) window = "company";
                 if (RendszerKarbantartForm) window = "maintenance";
+                if (ConvTVv6Form) window = "upgrade";
+                delete ConvTVv6Form;
                 delete FelhasznaloForm;
                 delete CegForm;
                 delete RendszerKarbantartForm;

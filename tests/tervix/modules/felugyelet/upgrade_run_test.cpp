@@ -17,6 +17,11 @@ using namespace std::string_literals;
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/db/records/szamla.h"
+#include "platform/sys/inifiles.h"
+#include "platform/vcl/comctrls.h"
+#include "platform/vcl/stdctrls.h"
+#include "tervix/db/datasets/work/nevcds.h"
+#include "tervix/modules/felugyelet/convtvv6form.h"
 #include "tervix/modules/felugyelet/tvv6converter.h"
 
 namespace {
@@ -302,6 +307,126 @@ TEST_F(UpgradeRun, AMissingDatabaseIsReportedAndNothingRuns) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].str(), std::string("Nem sikerült megnyitni a Tervix adatbázist!"_cp));
     EXPECT_FALSE(converter.Run(*session));
+}
+
+// ---- The wizard.
+
+class UpgradeWizard : public UpgradeRun {
+protected:
+    void SetUp() override {
+        UpgradeRun::SetUp();
+        context.mainWindow = &mainWindow;
+        context.logDir = (dir / "log").c_str();
+        std::filesystem::create_directories(dir / "log");
+        std::filesystem::create_directories(dir / "cfg");
+        std::ofstream(dir / "cfg/setup.cfg") << "[setup]\nrun=tvv6upgrade\nnyelv=hu\n";
+    }
+    void TearDown() override {
+        delete ConvTVv6Form;
+        UpgradeRun::TearDown();
+    }
+    TConvTVv6Form* Open() {
+        Start();
+        EXPECT_TRUE(Front().CallFunc(16, nullptr));
+        QApplication::processEvents();
+        return ConvTVv6Form;
+    }
+    std::vector<std::string> Counts(TConvTVv6Form* form) {
+        std::vector<std::string> out;
+        for (form->summaryList->First(); !form->summaryList->Eof(); form->summaryList->Next())
+            out.push_back(form->summaryList->nev->AsString().str() + "=" + form->summaryList->rovidnev->AsString().str());
+        return out;
+    }
+    std::vector<std::string> Report(TConvTVv6Form* form) {
+        std::vector<std::string> out;
+        for (int i = 0; i < form->lvJelentes->ItemCount(); ++i) out.push_back(form->lvJelentes->Items(i)->Caption.str());
+        return out;
+    }
+    RecordingMainWindow mainWindow;
+};
+
+TEST_F(UpgradeWizard, ShowsTheSummaryConvertsAndClosesWithItsNotices) {
+    WriteOldData();
+    TConvTVv6Form* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(mainWindow.events, std::vector<std::string>{"34069:1:0"}) << "the navigator is hidden";
+    ASSERT_EQ(form->PageControl1->PageCount(), 3);
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->sheetWelcome);
+    EXPECT_FALSE(form->btnNext2->Enabled());
+    const std::string welcome = form->edWelcome->Text().str();
+    EXPECT_NE(welcome.find("Hiányzik a doc\\ConvV6Start.rtf fájl"_cp), std::string::npos) << welcome;
+    EXPECT_NE(welcome.find("Hiányzik a doc\\ConvV6Finish.rtf fájl"_cp), std::string::npos) << welcome;
+    EXPECT_TRUE(form->edHappyEnd->Text().IsEmpty());
+    SaveScreenshot(form->WindowWidget(), "upgrade_v6_welcome");
+
+    EXPECT_EQ(form->labSummary[0]->Caption().str(), "Minta Kft.");
+    const std::vector<std::string> before = {"Számlatömbök száma=0"_cp, "Számlák száma=0"_cp, "Vevők száma=0"_cp};
+    EXPECT_EQ(Counts(form), before);
+    ASSERT_TRUE(form->btnConvert->Enabled());
+
+    form->btnNext->Click();
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->sheetConvert);
+    form->btnConvert->Click();
+    EXPECT_FALSE(form->btnConvert->Enabled());
+    EXPECT_TRUE(form->btnNext2->Enabled());
+    EXPECT_EQ(form->labSummary[0]->Caption().str(), std::string("Régi Kft."_cp));
+    EXPECT_EQ(form->labSummary[5]->Caption().str(), std::string("Fő"_cp));
+    const std::vector<std::string> after = {"Számlatömbök száma=2"_cp, "Számlák száma=3"_cp, "Vevők száma=2"_cp};
+    EXPECT_EQ(Counts(form), after);
+    TMemIniFile setup(AnsiString((dir / "cfg/setup.cfg").c_str()));
+    EXPECT_FALSE(setup.ValueExists("setup", "run"));
+    EXPECT_EQ(setup.ReadString("setup", "nyelv", "").str(), "hu");
+    SaveScreenshot(form->WindowWidget(), "upgrade_v6_convert");
+
+    form->btnNext2->Click();
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->sheetHappyEnd);
+    SaveScreenshot(form->WindowWidget(), "upgrade_v6_finish");
+
+    std::ifstream report(dir / "log/dbupgrade_v6.txt");
+    std::string first;
+    std::getline(report, first);
+    EXPECT_EQ(first.rfind("Tervix DB konvertálás napló: "_cp, 0), 0u) << first;
+
+    mainWindow.events.clear();
+    delete ConvTVv6Form;
+    EXPECT_EQ(mainWindow.events, (std::vector<std::string>{"34070:5:0", "34070:3:0", "34069:1:1"}));
+}
+
+TEST_F(UpgradeWizard, AFailedConversionKeepsItsMessagesAndTheButton) {
+    WriteOldData(/*duplicateInvoiceAddress=*/true);
+    TConvTVv6Form* form = Open();
+    ASSERT_NE(form, nullptr);
+    form->btnConvert->Click();
+    EXPECT_TRUE(form->btnConvert->Enabled()) << "a failed conversion can be started again";
+    EXPECT_FALSE(form->btnNext2->Enabled());
+    const auto report = Report(form);
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(report[0].rfind("Tervix DB konvertálás napló: "_cp, 0), 0u);
+    TMemIniFile setup(AnsiString((dir / "cfg/setup.cfg").c_str()));
+    EXPECT_EQ(setup.ReadString("setup", "run", "").str(), "tvv6upgrade");
+    std::ifstream file(dir / "log/dbupgrade_v6.txt");
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find(report.back()), std::string::npos) << "the failed run's messages reach the report";
+}
+
+TEST_F(UpgradeWizard, ARefusedSummaryDisablesTheConversion) {
+    DKYSession other;
+    other.setup(root.c_str(), "", "INTERNAL");
+    ASSERT_TRUE(other.open());
+    ASSERT_NE(other.openModuleDb(0, 0), nullptr);
+    ASSERT_TRUE(other.loadCatalogue());
+    RDMDb* otherPartner = other.openModuleDb(11, 1);
+    ASSERT_NE(otherPartner, nullptr);
+    ASSERT_TRUE(other.beginTrans("other"));
+    RDMLocks held(otherPartner, 'w', 10012, 0);
+    ASSERT_TRUE(otherPartner->lock(held));
+    TConvTVv6Form* form = Open();
+    other.abortTrans();
+    other.closeAll();
+    other.close();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->btnConvert->Enabled());
+    EXPECT_EQ(Report(form), std::vector<std::string>{"Nem sikerült megnyitni a Tervix adatbázist!"_cp});
 }
 
 }  // namespace
