@@ -211,6 +211,15 @@ constexpr int kMaxRecord = 1024;
 // The end of a walk over records (no further record) or over set members (end of set) is success.
 int endOfWalk(int status, int end) { return status == end ? S_OKAY : status; }
 
+// The new record from the old one: through the converter, else the same `size` bytes.
+void BuildRecord(const unsigned char* oldRec, unsigned char* newRec, int size, RecordConverter convert,
+                 UpgradeLogger& log) {
+    if (convert)
+        convert(oldRec, newRec, log);
+    else
+        std::memcpy(newRec, oldRec, static_cast<size_t>(size));
+}
+
 void logFailure(UpgradeLogger& log, const char* entry, int status) {
     log.write("[ERROR] ");
     log.write(entry);
@@ -251,10 +260,7 @@ int CopyRecs(RDMDb* db, int oldType, int newType, int size, RecordConverter conv
         st = db->recRead(oldRec);
         if (st == S_OKAY) st = db->crGet(&at);
         if (st != S_OKAY) break;
-        if (convert)
-            convert(oldRec, newRec, log);
-        else
-            std::memcpy(newRec, oldRec, static_cast<size_t>(size));
+        BuildRecord(oldRec, newRec, size, convert, log);
         st = db->fillNew(newType, newRec);
         if (st == S_OKAY) st = db->crSet(&at);
         if (st == S_OKAY) st = db->recSet(oldType);
@@ -301,10 +307,7 @@ int DbUpgrade::copyMembers(RDMDb* db, int oldSet, int newType, int size, RecordC
     while (st == S_OKAY) {
         st = db->recRead(oldRec);
         if (st != S_OKAY) break;
-        if (convert)
-            convert(oldRec, newRec, log_);
-        else
-            std::memcpy(newRec, oldRec, static_cast<size_t>(size));
+        BuildRecord(oldRec, newRec, size, convert, log_);
         st = db->fillNew(newType, newRec);
         if (st == S_OKAY) st = db->connect(newSet);
         if (st == S_OKAY) st = db->findNextMember(oldSet);

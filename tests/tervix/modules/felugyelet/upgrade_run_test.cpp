@@ -197,6 +197,34 @@ protected:
     int serial = 0;
 };
 
+// A second user of the same data root holding the write lock of the partners.
+class OtherTask {
+public:
+    explicit OtherTask(const std::string& root) { session_.setup(root.c_str(), "", "INTERNAL"); }
+    ~OtherTask() { Release(); }
+    bool HoldPartnerWriteLock() {
+        if (!session_.open() || !session_.openModuleDb(0, 0) || !session_.loadCatalogue()) return false;
+        RDMDb* partner = session_.openModuleDb(11, 1);
+        if (!partner || !session_.beginTrans("other")) return false;
+        open_ = true;
+        locks_.reset(partner);
+        locks_.add('w', 10012);
+        return partner->lock(locks_);
+    }
+    void Release() {
+        if (!open_) return;
+        open_ = false;
+        session_.abortTrans();
+        session_.closeAll();
+        session_.close();
+    }
+
+private:
+    DKYSession session_;
+    RDMLocks locks_;
+    bool open_ = false;
+};
+
 size_t Count(const Dump& d, int type) { return d.at(type).size(); }
 
 TEST_F(UpgradeRun, ConvertsEveryOldRecordAndARepeatedRunGivesTheSameBytes) {
@@ -276,24 +304,14 @@ TEST_F(UpgradeRun, AStoreRefusedInTheMiddleOfTheInvoicesLeavesEveryRecord) {
 TEST_F(UpgradeRun, LocksHeldByAnotherTaskRefuseTheRunWithoutAChange) {
     WriteOldData();
     const All before = DumpAll();
-    DKYSession other;
-    other.setup(root.c_str(), "", "INTERNAL");
-    ASSERT_TRUE(other.open());
-    ASSERT_NE(other.openModuleDb(0, 0), nullptr);
-    ASSERT_TRUE(other.loadCatalogue());
-    RDMDb* otherPartner = other.openModuleDb(11, 1);
-    ASSERT_NE(otherPartner, nullptr);
-    ASSERT_TRUE(other.beginTrans("other"));
-    RDMLocks held(otherPartner, 'w', 10012, 0);
-    ASSERT_TRUE(otherPartner->lock(held));
+    OtherTask other(root);
+    ASSERT_TRUE(other.HoldPartnerWriteLock());
 
     ASSERT_TRUE(converter.Attach(*session));
     EXPECT_FALSE(converter.Run(*session));
     EXPECT_EQ(converter.lastStatus(), 5);
     EXPECT_FALSE(messages.empty());
-    other.abortTrans();
-    other.closeAll();
-    other.close();
+    other.Release();
     EXPECT_TRUE(DumpAll() == before);
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -410,20 +428,10 @@ TEST_F(UpgradeWizard, AFailedConversionKeepsItsMessagesAndTheButton) {
 }
 
 TEST_F(UpgradeWizard, ARefusedSummaryDisablesTheConversion) {
-    DKYSession other;
-    other.setup(root.c_str(), "", "INTERNAL");
-    ASSERT_TRUE(other.open());
-    ASSERT_NE(other.openModuleDb(0, 0), nullptr);
-    ASSERT_TRUE(other.loadCatalogue());
-    RDMDb* otherPartner = other.openModuleDb(11, 1);
-    ASSERT_NE(otherPartner, nullptr);
-    ASSERT_TRUE(other.beginTrans("other"));
-    RDMLocks held(otherPartner, 'w', 10012, 0);
-    ASSERT_TRUE(otherPartner->lock(held));
+    OtherTask other(root);
+    ASSERT_TRUE(other.HoldPartnerWriteLock());
     TConvTVv6Form* form = Open();
-    other.abortTrans();
-    other.closeAll();
-    other.close();
+    other.Release();
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->btnConvert->Enabled());
     EXPECT_EQ(Report(form), std::vector<std::string>{"Nem sikerült megnyitni a Tervix adatbázist!"_cp});
