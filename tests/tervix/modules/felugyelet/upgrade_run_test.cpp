@@ -23,6 +23,9 @@ using namespace std::string_literals;
 #include "tervix/db/datasets/work/nevcds.h"
 #include "tervix/modules/felugyelet/convtvv6form.h"
 #include "tervix/modules/felugyelet/tvv6converter.h"
+#include "tervix/services/DBWPartner.h"
+#include "tervix/services/DBWSzamla.h"
+#include "tests/tervix/db/engine/dbtest.h"
 
 namespace {
 
@@ -264,6 +267,32 @@ TEST_F(UpgradeRun, ConvertsEveryOldRecordAndARepeatedRunGivesTheSameBytes) {
     int sites = 0;
     for (int st = partner->findFirstMember(20007); st == S_OKAY; st = partner->findNextMember(20007)) ++sites;
     EXPECT_EQ(sites, 2);
+
+    // The partners and invoices read back through the data services.
+    DBWPartner partners(session.get());
+    ASSERT_TRUE(partners.AttachSession());
+    VecStore pr(10012, sizeof(partner_rec)), pa(10016, sizeof(szlacim_rec)), pb(10015, sizeof(partnerbesorolas_rec)),
+        ps(10014, sizeof(telephely_rec));
+    ASSERT_EQ(partners.ReadPartner(&pr, &pa, &pb, &ps, nullptr, "P00001", false), 0);
+    EXPECT_EQ(pr.rows.size(), 1u);
+    ASSERT_EQ(pa.rows.size(), 1u);
+    EXPECT_STREQ(pa.row<szlacim_rec>(0).varos, "Pécs"_cp);
+    EXPECT_STREQ(pa.row<szlacim_rec>(0).utca, "Zsolnay");
+    EXPECT_EQ(pb.rows.size(), 1u);
+    EXPECT_EQ(ps.rows.size(), 2u);
+    DBWSzamla invoices(session.get());
+    ASSERT_TRUE(invoices.AttachSession());
+    VecStore fej(10016, sizeof(szamlafej_rec)), cim(10029, sizeof(szamlacim_rec));
+    SzamlaKulcs kulcs;
+    kulcs.allomanyjelleg = 1;
+    kulcs.allomanykod = 1;
+    kulcs.tetelszam = 2;
+    ASSERT_EQ(invoices.ReadSzamla(&fej, nullptr, &cim, nullptr, nullptr, nullptr, nullptr, kulcs, 1), 0);
+    ASSERT_EQ(fej.rows.size(), 1u);
+    EXPECT_STREQ(fej.row<szamlafej_rec>(0).szamlaszam, "SZ-2");
+    EXPECT_STREQ(fej.row<szamlafej_rec>(0).kozttipus, "út"_cp);
+    ASSERT_EQ(cim.rows.size(), 1u);
+    EXPECT_STREQ(cim.row<szamlacim_rec>(0).epulet, "C");
 
     ASSERT_TRUE(converter.Run(*session));
     EXPECT_TRUE(DumpAll() == first) << "a second run gives the same records";
