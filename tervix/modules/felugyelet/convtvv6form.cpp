@@ -41,7 +41,7 @@ TButton* MakeButton(TComponent* owner, TWinControl* parent, const char* name, co
 }  // namespace
 
 TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
-    : TDialogForm(owner, &ConvTVv6Form), module_(module), dmod_(module ? module->Front()->GetDMod() : nullptr) {
+    : TDialogForm(owner, &ConvTVv6Form), module_(module) {
     ConvTVv6Form = this;
     Name = "ConvTVv6Form";
     SetCaption("Adatbázis frissítés"_a);
@@ -158,6 +158,13 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
     }
 }
 
+// The data module is asked for each time: the module makes it again after the other modules were
+// detached from their databases (notifications 4 and 5) while the wizard stays open.
+DKYSession* TConvTVv6Form::session() const {
+    TFelugyeletDMod* dmod = module_ ? module_->Front()->GetDMod() : nullptr;
+    return dmod ? dmod->GetSession() : nullptr;
+}
+
 TConvTVv6Form::~TConvTVv6Form() {
     delete customizer_;
     if (ConvTVv6Form == this) ConvTVv6Form = nullptr;
@@ -191,7 +198,7 @@ void TConvTVv6Form::initForm() {
     AnsiString program = ExtractFilePath(Application->ExeName);
     if (!program.IsEmpty()) program.SetLength(program.Length() - 1);
     labTervixPath->SetCaption(program);
-    DKYSession* session = dmod_ ? dmod_->GetSession() : nullptr;
+    DKYSession* session = this->session();
     if (session) labTervixDbPath->SetCaption(session->dataPath());
     TVv6Converter::Messages messages;
     converter_.setMessages(&messages);
@@ -211,7 +218,7 @@ void TConvTVv6Form::ReadSummary() {
     DBv6Summary summary;
     TVv6Converter::Messages messages;
     converter_.setMessages(&messages);
-    DKYSession* session = dmod_ ? dmod_->GetSession() : nullptr;
+    DKYSession* session = this->session();
     const bool ok = attached_ && session && converter_.ReadSummary(*session, summary, summaryList);
     converter_.setMessages(nullptr);
     if (ok) {
@@ -228,7 +235,7 @@ void TConvTVv6Form::ReadSummary() {
 }
 
 void TConvTVv6Form::writeReport() {
-    if (logFolder.IsEmpty() && cfgFolder.IsEmpty()) return;
+    if (logFolder.IsEmpty()) return;
     std::FILE* f = std::fopen(sys::ToOsPath(sys::JoinPath(logFolder, "dbupgrade_v6.txt")).c_str(), "ab");
     if (!f) return;
     for (int i = 0; i < lvJelentes->ItemCount(); ++i) {
@@ -243,7 +250,7 @@ bool TConvTVv6Form::RunConversion() {
     messages.push_back(AnsiString("Tervix DB konvertálás napló: "_cp) + DateTimeToStr(Now()));
     converter_.setMessages(&messages);
     converter_.setLogPath(sys::JoinPath(logFolder, "dbupgrade.log"));
-    DKYSession* session = dmod_ ? dmod_->GetSession() : nullptr;
+    DKYSession* session = this->session();
     const bool ok = attached_ && session && converter_.Run(*session);
     converter_.setMessages(nullptr);
     // Every run's messages go to the report under the line with its date and time.

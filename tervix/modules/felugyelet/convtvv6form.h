@@ -12,7 +12,7 @@ class TButton;
 class TCheckBox;
 class TDBGrid;
 class TDataSource;
-class TFelugyeletDMod;
+class DKYSession;
 class TGroupBox;
 class TLabel;
 class TListView;
@@ -64,8 +64,8 @@ public:
 private:
     void writeReport();
     void loadDocument(TMemo* target, const char* name);
+    DKYSession* session() const;
     FelugyeletGuiModule* module_;
-    TFelugyeletDMod* dmod_;
     TVv6Converter converter_;
     bool attached_ = false;
     GridCustomizer* customizer_ = nullptr;
