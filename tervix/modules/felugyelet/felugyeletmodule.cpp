@@ -16,6 +16,7 @@
 #include "tervix/framework/core/qzcore.h"
 #include "tervix/framework/services/dynamodule.h"
 #include "tervix/framework/services/msgsink.h"
+#include "tervix/modules/felugyelet/convtvv6form.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletguiform.h"
 #include "tervix/modules/felugyelet/felugyeletmsg.h"
@@ -110,9 +111,9 @@ bool FelugyeletGuiFront::LightConv(int index, void* request) {
     return notImplemented(index, request);
 }
 
-bool FelugyeletGuiFront::UpgradeV6(int index, void* request) {
+bool FelugyeletGuiFront::UpgradeV6(int, void*) {
     if (!module_ || !module_->CheckAccessLevel(63, 0, 0)) return true;
-    return notImplemented(index, request);
+    return OpenConvTVv6Form(*this);
 }
 
 bool FelugyeletGuiFront::RendszerKarbantartas(int, void* request) {

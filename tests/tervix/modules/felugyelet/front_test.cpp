@@ -13,6 +13,7 @@
 #include "tervix/framework/services/dynamodule.h"
 #include "tervix/modules/felugyelet/adatmentesform.h"
 #include "tervix/modules/felugyelet/cegform.h"
+#include "tervix/modules/felugyelet/convtvv6form.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
 #include "tervix/modules/felugyelet/felugyeletmenuform.h"
 #include "tervix/modules/felugyelet/rendszerkarbantartform.h"
@@ -52,7 +53,8 @@ FrontOutcome Expected(const FrontCase& c) {
         case 8:
             if (!right8) return {"accessDenied", "", true};
             return {"", c.select ? "" : "backup", true};
-        case 15: case 16: return {admin ? "notImplemented" : "accessDenied", "", true};
+        case 15: return {admin ? "notImplemented" : "accessDenied", "", true};
+        case 16: return admin ? FrontOutcome{"", "upgrade", true} : FrontOutcome{"accessDenied", "", true};
         case 17:
             if (!right8) return {"accessDenied", "", true};
             return {"", c.select ? "" : "maintenance", true};
@@ -112,6 +114,8 @@ TEST_P(FrontTable, OpensShowsOrRefuses) {
                 if (RendszerKarbantartForm) window = "maintenance";
                 if (AdatmentesForm) window = "backup";
                 delete AdatmentesForm;
+                if (ConvTVv6Form) window = "upgrade";
+                delete ConvTVv6Form;
                 delete FelhasznaloForm;
                 delete CegForm;
                 delete RendszerKarbantartForm;
