@@ -407,7 +407,8 @@ TEST_F(UpgradeWizard, ShowsTheSummaryConvertsAndClosesWithItsNotices) {
     SaveScreenshot(form->WindowWidget(), "upgrade_v6_welcome");
 
     EXPECT_EQ(form->labSummary[0]->Caption().str(), "Minta Kft.");
-    const std::vector<std::string> before = {"Számlatömbök száma=0"_cp, "Számlák száma=0"_cp, "Vevők száma=0"_cp};
+    // A new company has the first start's three pads and neither invoices nor partners.
+    const std::vector<std::string> before = {"Számlatömbök száma=3"_cp, "Számlák száma=0"_cp, "Vevők száma=0"_cp};
     EXPECT_EQ(Counts(form), before);
     ASSERT_TRUE(form->btnConvert->Enabled());
 
