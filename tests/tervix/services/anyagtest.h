@@ -114,7 +114,7 @@ protected:
     }
     raktartorzs_rec stockOf(int32_t wh, const char* code) {
         dbw_key k{wh, {}};
-        std::strncpy(k.text, code, sizeof k.text);
+        std::memcpy(k.text, code, strnlen(code, sizeof k.text));
         raktartorzs_rec r{};
         EXPECT_TRUE(readByKey(dbrec::anyag::K_RAKTARTORZS_AZON, &k, r)) << code;
         return r;

@@ -55,7 +55,7 @@ inline std::vector<std::string> CodeRows(const Collect& c) {
 
 inline void SetText(char* member, size_t size, const char* text) {
     std::memset(member, 0, size);
-    std::strncpy(member, text, size - 1);
+    std::memcpy(member, text, strnlen(text, size - 1));
 }
 #define SVC_TEXT(rec, member, text) ::svctest::SetText((rec).member, sizeof((rec).member), text)
 

@@ -25,7 +25,7 @@ inline szamlaallomany_rec Pad(int jelleg, int kod, const PadSettings& s = {}) {
     p.allomanykod = kod;
     p.rogzitette = s.forma;
     char year[4] = {};
-    std::strncpy(year, s.idoszak, 4);
+    std::memcpy(year, s.idoszak, strnlen(s.idoszak, 4));
     int32_t packed;
     std::memcpy(&packed, year, 4);
     p.modositasdatum = packed;

@@ -202,7 +202,7 @@ protected:
 
 inline void SetText(char* member, size_t size, const char* text) {
     std::memset(member, 0, size);
-    std::strncpy(member, text, size - 1);
+    std::memcpy(member, text, strnlen(text, size - 1));
 }
 #define DS_SET_TEXT(rec, member, text) ::dstest::SetText((rec).member, sizeof((rec).member), text)
 

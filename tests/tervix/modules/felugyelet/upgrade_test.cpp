@@ -88,7 +88,7 @@ class SplitUtcaCase : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitUtcaCase, FillsTheStreetFieldsOfTheNewRecord) {
     const SplitCase& c = GetParam();
     char old[31] = {};
-    std::strncpy(old, c.old, sizeof old);
+    std::memcpy(old, c.old, strnlen(c.old, sizeof old));
     szlacim_rec r;
     std::memset(&r, 0x55, sizeof r);
     SplitUtca(old, sizeof old, UtcaFieldsOf(r));
