@@ -55,6 +55,18 @@ protected:
         }
         ASSERT_TRUE(session.commitTrans());
     }
+    // A new pad "Könyvelt" with the two ledger accounts saved, then the list read again.
+    bool SaveWithAccounts(TSzamlaAllomanyForm* f, const char* customer, const char* revenue) {
+        if (!f->newRec()) return false;
+        {
+            LocalCdsEdit edit(f->detail);
+            f->detail->nev->SetAsString("Könyvelt"_a);
+            f->detail->vevofkvszla->SetAsString(customer);
+            f->detail->tetelfkvszla->SetAsString(revenue);
+        }
+        int reason = 0;
+        return f->commitRec(reason) && f->refreshRec(0);
+    }
     // A new pad with a name (and sign, when given) saved through the save slot.
     bool SaveNew(TSzamlaAllomanyForm* f, const char* name, const char* sign = nullptr, int* reason = nullptr) {
         EXPECT_TRUE(f->newRec());
@@ -398,16 +410,7 @@ TEST_P(LedgerNameTest, TheNameEditsShowTheAccountsNames) {
     Start();
     AddAccounts({{"311", "Belföldi vevők"}, {"911", "Árbevétel"}});
     TSzamlaAllomanyForm* f = Open(0);
-    ASSERT_TRUE(f->newRec());
-    {
-        LocalCdsEdit edit(f->detail);
-        f->detail->nev->SetAsString("Könyvelt"_a);
-        f->detail->vevofkvszla->SetAsString(c.customer);
-        f->detail->tetelfkvszla->SetAsString(c.revenue);
-    }
-    int reason = 0;
-    ASSERT_TRUE(f->commitRec(reason));
-    ASSERT_TRUE(f->refreshRec(0));
+    ASSERT_TRUE(SaveWithAccounts(f, c.customer, c.revenue));
     EXPECT_EQ(S(f->edVevofkvszamNev->Text()), c.customerName);
     EXPECT_EQ(S(f->edTetelfkvszamNev->Text()), c.revenueName);
     EXPECT_EQ(S(f->detail->vevofkvszla->AsString()), c.customer) << "the lookup keeps the number";
@@ -432,16 +435,8 @@ TEST_F(PadsTest, F9AndTheLabelsChooseTheAccountThroughTheMasterDataSelection) {
     Start();
     AddAccounts({{"311", "Belföldi vevők"}, {"911", "Árbevétel"}});
     TSzamlaAllomanyForm* f = Open(0);
-    ASSERT_TRUE(f->newRec());
-    {
-        LocalCdsEdit edit(f->detail);
-        f->detail->nev->SetAsString("Könyvelt"_a);
-        f->detail->vevofkvszla->SetAsString("311");
-        f->detail->tetelfkvszla->SetAsString("911");
-    }
+    ASSERT_TRUE(SaveWithAccounts(f, "311", "911"));
     int reason = 0;
-    ASSERT_TRUE(f->commitRec(reason));
-    ASSERT_TRUE(f->refreshRec(0));
 
     struct Call {
         std::string number, name;
