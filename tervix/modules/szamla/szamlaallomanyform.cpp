@@ -15,6 +15,7 @@
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/datasets/param/afatipuscds.h"
 #include "tervix/db/datasets/param/arformacds.h"
+#include "tervix/db/datasets/param/fkvszamlacds.h"
 #include "tervix/db/datasets/penzugy/bizadatbaziscds.h"
 #include "tervix/db/datasets/szamla/nyomtatasimodcds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
@@ -34,6 +35,7 @@
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/DBWSzamla.h"
+#include "tervix/services/FldSearch.h"
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Gridhelper.h"
 #include "vclkit/Vclhelper.h"
@@ -64,6 +66,23 @@ TDBCheckBox* Check(TWinControl* parent, const AnsiString& caption, int left, int
 // Stores of the pad's note.
 using NoteStore = BlobRecStore<szmegj_rec, dbrec::szamla::SZMEGJ>;
 using RegisterStore = CDSRecStore<bizadatbazis_rec, dbrec::penzugy::BIZADATBAZIS>;
+
+// The pads window's ledger-account search: it asks the window for the parameter database at
+// every lookup, so a window left open while the databases are released reads nothing (and lists
+// the no-database row) instead of a database that is gone.
+class PadLedgerSearch : public FkvszamFldSearch {
+public:
+    using FkvszamFldSearch::FkvszamFldSearch;
+    int exactLookup(TField* field) override {
+        db = currentDb ? currentDb() : nullptr;
+        return FkvszamFldSearch::exactLookup(field);
+    }
+    int fillList(TField* field) override {
+        db = currentDb ? currentDb() : nullptr;
+        return FkvszamFldSearch::fillList(field);
+    }
+    std::function<DbRef*()> currentDb;
+};
 
 }  // namespace
 
@@ -141,6 +160,8 @@ TSzamlaAllomanyForm::~TSzamlaAllomanyForm() {
     detailSource->OnDataChange = nullptr;
     noteSource->OnDataChange = nullptr;
     customizer.reset();
+    vevoSearch.reset();
+    tetelSearch.reset();
     DoDestroy();
 }
 
@@ -217,13 +238,11 @@ void TSzamlaAllomanyForm::buildControls() {
     grpPenzugy = Group(p, " Pénzügyi jellemzők "_a, 620, 250, 330, 170);
     TWinControl* f = grpPenzugy;
     labVevofkvszam = Label(f, "Vevő könyvelése"_a, 10, 24, 100);
-    edVevofkvszam = Place(new TDBEdit(this), f, 112, 24, 80);
-    edVevofkvszamNev = Place(new TEdit(this), f, 196, 24, 124);
+    edVevofkvszam = Place(new TDBEdit(this), f, 112, 24, 64);
+    edVevofkvszamNev = Place(new TDBEdit(this), f, 180, 24, 140);
     labTetelfkvszam = Label(f, "Árbevétel könyv."_a, 10, 52, 100);
-    edTetelfkvszam = Place(new TDBEdit(this), f, 112, 52, 80);
-    edTetelfkvszamNev = Place(new TEdit(this), f, 196, 52, 124);
-    edVevofkvszamNev->SetReadOnly(true);
-    edTetelfkvszamNev->SetReadOnly(true);
+    edTetelfkvszam = Place(new TDBEdit(this), f, 112, 52, 64);
+    edTetelfkvszamNev = Place(new TDBEdit(this), f, 180, 52, 140);
     Label(f, "Vevőszámla"_a, 10, 80, 100);
     cbVevo = Lookup(f, 112, 80, 208);
     Label(f, "Pénztár"_a, 10, 108, 100);
@@ -264,6 +283,7 @@ void TSzamlaAllomanyForm::buildControls() {
                          {chkDevizas, detail->devizas},
                          {}};
     bindFields(detailSource, table);
+    setupLedgerSearch();
     detail->kezdotetelszam->DisplayFormat = "#";
     detail->bankszamla->Size = 30;
     if (withType) setupDBLookupComboBox(cbTombtipus, "tombtipus", detailSource, padTypes, ListSource(this, padTypes), "kod", "nev", nullptr);
@@ -308,6 +328,95 @@ void TSzamlaAllomanyForm::buildControls() {
     cbNyomtmod->SetVisible(false);
     cbNyomtmod2->SetVisible(false);
     chkDevizaAFA->SetVisible(false);
+}
+
+void TSzamlaAllomanyForm::setupLedgerSearch() {
+    struct Account {
+        TDBWFkvszamlaCDS*& nameRow;
+        TDBWFkvszamlaCDS*& accounts;
+        TDataSource*& nameSource;
+        TDBLookupComboBox*& dropDown;
+        std::unique_ptr<FkvszamFldSearch>& search;
+        TField* number;
+        TDBEdit* numberEdit;
+        TDBEdit* nameEdit;
+    };
+    Account accounts[] = {{vevoNameRow, vevoAccounts, vevoNameSource, cbVevofkvszamList, vevoSearch, detail->vevofkvszla,
+                           edVevofkvszam, edVevofkvszamNev},
+                          {tetelNameRow, tetelAccounts, tetelNameSource, cbTetelfkvszamList, tetelSearch,
+                           detail->tetelfkvszla, edTetelfkvszam, edTetelfkvszamNev}};
+    for (Account& a : accounts) {
+        a.nameRow = new TDBWFkvszamlaCDS(this);
+        a.nameRow->CreateDataSet();
+        a.nameRow->Append();
+        a.nameRow->Post();
+        a.accounts = new TDBWFkvszamlaCDS(this);
+        a.accounts->CreateDataSet();
+        a.nameSource = new TDataSource(this);
+        a.nameSource->SetDataSet(a.nameRow);
+        a.nameEdit->SetDataSource(a.nameSource);
+        a.nameEdit->SetDataField("fkvszamlanev");
+        a.nameEdit->SetReadOnly(true);
+        a.dropDown = newDropDownCombo(this, 10);
+        setupDBLookupComboBox(a.dropDown, a.number->FieldName.c_str(), detailSource, a.accounts,
+                              ListSource(this, a.accounts), "fkvszamlaszam", "fkvszamlaszam;fkvszamlanev", nullptr);
+        auto* search = new PadLedgerSearch(this, a.dropDown, a.accounts, a.accounts->fkvszamlaszam,
+                                           a.accounts->fkvszamlanev, a.number, a.nameRow->fkvszamlanev, a.numberEdit,
+                                           a.nameEdit, 0);
+        search->currentDb = [this]() -> DbRef* {
+            TSzamlaDMod* d = dmod();
+            ledgerDb_ = d && d->param ? d->param->GetParamDb() : nullptr;
+            return ledgerDb_ ? &ledgerRef_ : nullptr;
+        };
+        a.search.reset(search);
+    }
+    // F9 in either edit and a click on the label choose the account.
+    const TNotifyEvent choose = [this](TObject* sender) { chooseLedgerAccount(sender); };
+    const BrowseFieldEntry browse[] = {{labVevofkvszam, 0, choose},    {edVevofkvszam, 0, choose},
+                                       {edVevofkvszamNev, 0, choose},  {labTetelfkvszam, 0, choose},
+                                       {edTetelfkvszam, 0, choose},    {edTetelfkvszamNev, 0, choose},
+                                       {}};
+    setBrowseFields(browse);
+    for (TLabel* l : {labVevofkvszam, labTetelfkvszam}) l->OnClick = [this](TObject* sender) { BrowseField(sender); };
+}
+
+void TSzamlaAllomanyForm::clearLedgerNames() {
+    for (TDBWFkvszamlaCDS* row : {vevoNameRow, tetelNameRow}) {
+        if (row->IsEmpty()) {
+            row->Append();
+        } else {
+            row->Edit();
+            row->fkvszamlanev->Clear();
+        }
+        row->Post();
+    }
+}
+
+void TSzamlaAllomanyForm::lookupLedgerNames() {
+    vevoSearch->findFieldData(detail->vevofkvszla, vevoNameRow->fkvszamlanev, true);
+    tetelSearch->findFieldData(detail->tetelfkvszla, tetelNameRow->fkvszamlanev, true);
+}
+
+void TSzamlaAllomanyForm::chooseLedgerAccount(TObject* sender) {
+    const bool customer = sender == labVevofkvszam || sender == edVevofkvszam || sender == edVevofkvszamNev;
+    TField* number = customer ? detail->vevofkvszla : detail->tetelfkvszla;
+    TDBWFkvszamlaCDS* nameRow = customer ? vevoNameRow : tetelNameRow;
+    AnsiString chosenNumber, chosenName;
+    const bool chosen = front_ && front_->selectLedgerAccount && !detail->IsEmpty() &&
+                        front_->selectLedgerAccount(number->AsString(), nameRow->fkvszamlanev->AsString(),
+                                                    chosenNumber, chosenName);
+    if (chosen) {
+        {
+            LocalCdsEdit edit(detail);
+            number->SetAsString(chosenNumber);
+        }
+        {
+            LocalCdsEdit edit(nameRow);
+            nameRow->fkvszamlanev->SetAsString(chosenName);
+        }
+        setState(esChanged);
+    }
+    refreshModebox();
 }
 
 void TSzamlaAllomanyForm::setupGrid() {
@@ -505,6 +614,7 @@ void TSzamlaAllomanyForm::startNew() {
         EnableControlsGuard off(note->DataSet(), true);
         note->clear();
     }
+    clearLedgerNames();
     setMode(fmNew);
     resetState();
     cbDeviza->SetReadOnly(!detail->devizas->AsBoolean());
@@ -539,6 +649,7 @@ void TSzamlaAllomanyForm::reload() {
     if (list->IsEmpty()) {
         note->clear();
         detail->EmptyDataSet();
+        clearLedgerNames();
     }
     setMode(fmModify);
     resetState();
@@ -549,6 +660,7 @@ void TSzamlaAllomanyForm::listRowChanged() {
     TSzamlaDMod* d = dmod();
     {
         EnableControlsGuards off(detail, note->DataSet(), nullptr);
+        clearLedgerNames();
         handling_ = true;
         ReplaceRow(detail, list);
         handling_ = false;
@@ -559,9 +671,15 @@ void TSzamlaAllomanyForm::listRowChanged() {
             NoteStore store(note.get());
             d->szamla->ReadAllomanyMegj(store, rememberedKind, rememberedCode, true);
         }
+        handling_ = true;
+        try {
+            lookupLedgerNames();
+        } catch (...) {
+            handling_ = false;
+            throw;
+        }
+        handling_ = false;
     }
-    edVevofkvszamNev->SetText("");
-    edTetelfkvszamNev->SetText("");
     setMode(fmModify);
     resetState();
     showStatus(1, 0, 0);

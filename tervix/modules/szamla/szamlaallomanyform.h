@@ -8,9 +8,11 @@
 
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/dbgrids.h"
+#include "tervix/db/engine/dbwriters.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/modules/szamla/szamlaformkit.h"
 
+class FkvszamFldSearch;
 class GridCustomizer;
 class TBlobSegmentCDS;
 class TDBWAfatipusCDS;
@@ -18,6 +20,7 @@ class TDBWArformaCDS;
 class TDBWBankCDS;
 class TDBWBizadatbazisCDS;
 class TDBWDevizaCDS;
+class TDBWFkvszamlaCDS;
 class TDBWNyomtatasimodCDS;
 class TDBWRaktarCDS;
 class TDBWSzamlaallomanyCDS;
@@ -47,6 +50,9 @@ public:
     AnsiString defaultSign() const;
     // The validation of the detail row: a code and the two texts of its message.
     int validate(AnsiString& text, AnsiString& detail);
+    // The ledger-account selection for the customer account (sender: its label or edits) or the
+    // revenue account (any other sender); a chosen account goes into the pad and its name row.
+    void chooseLedgerAccount(TObject* sender);
 
     int windowKind;
     int padKind;
@@ -76,6 +82,18 @@ public:
     TDBWDevizaCDS* currencies;
     std::unique_ptr<TBlobSegmentCDS> note;
     TDataSource* noteSource;
+    // The ledger accounts: a one-row name row each (shown in the name edit), the list the search
+    // fields fill, their drop-downs and the search fields over the number edits.
+    TDBWFkvszamlaCDS* vevoNameRow;
+    TDBWFkvszamlaCDS* tetelNameRow;
+    TDBWFkvszamlaCDS* vevoAccounts;
+    TDBWFkvszamlaCDS* tetelAccounts;
+    TDataSource* vevoNameSource;
+    TDataSource* tetelNameSource;
+    TDBLookupComboBox* cbVevofkvszamList;
+    TDBLookupComboBox* cbTetelfkvszamList;
+    std::unique_ptr<FkvszamFldSearch> vevoSearch;
+    std::unique_ptr<FkvszamFldSearch> tetelSearch;
 
     TDBGrid* grid;
     std::unique_ptr<GridCustomizer> customizer;
@@ -115,10 +133,10 @@ public:
     TGroupBox* grpPenzugy;
     TLabel* labVevofkvszam;
     TDBEdit* edVevofkvszam;
-    TEdit* edVevofkvszamNev;
+    TDBEdit* edVevofkvszamNev;
     TLabel* labTetelfkvszam;
     TDBEdit* edTetelfkvszam;
-    TEdit* edTetelfkvszamNev;
+    TDBEdit* edTetelfkvszamNev;
     TDBLookupComboBox* cbVevo;
     TDBLookupComboBox* cbPenztar;
     TDBLookupComboBox* cbAfatipus;
@@ -144,6 +162,13 @@ private:
     void warehouseRule();
     void detailFieldChanged(TField* field);
     bool save(int& reason);
+    void setupLedgerSearch();
+    // Empties both name rows (each keeps its one row).
+    void clearLedgerNames();
+    // The search fields look the names of the pad's two accounts up.
+    void lookupLedgerNames();
+    RDMDb* ledgerDb_ = nullptr;
+    DbRef ledgerRef_{&ledgerDb_};
     bool initDone_ = false;
     bool handling_ = false;
 };

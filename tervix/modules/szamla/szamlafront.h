@@ -2,6 +2,7 @@
 // the dispatch table CallFunc uses, and the parameter records that travel with the calls.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/db/engine/dkysession.h"
@@ -187,6 +188,11 @@ public:
     SzamlaGuiModule* Module() const { return module_; }
     TComponent* Owner() const { return owner_; }
     const UIModuleShared& Shared() const { return context_; }
+
+    // The master-data module's ledger-account selection: (the account's number, the name shown
+    // beside it, out number, out name) -> true when the user chose an account. Set by the
+    // binding to the master-data module; empty while that module offers none (nothing is chosen).
+    std::function<bool(const AnsiString&, const AnsiString&, AnsiString&, AnsiString&)> selectLedgerAccount;
 
     // The front functions in index order (one member per index; a kind argument where noted).
     template <int I>

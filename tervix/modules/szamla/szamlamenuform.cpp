@@ -17,6 +17,7 @@ TSzamlaMenuForm::TSzamlaMenuForm(TComponent* owner)
     SetActiveControl(panMain);
     bindControls();
     assignClickHandler();
+    greyOffLinks();
     if (SzamlaGuiForm) {
         if (SzamlaGuiForm->moduleImageIndex >= 0)
             GetImageListBmp(imgModule, SzamlaGuiForm->imgShared32, SzamlaGuiForm->moduleImageIndex);
@@ -30,6 +31,24 @@ TSzamlaMenuForm::TSzamlaMenuForm(TComponent* owner)
     labVersion->SetAlignment(taRightJustify);
     labVersion->SetAlign(alBottom);
     labVersion->SetCaption("v" + ShownVersionText(GetFileVersionText(4)));
+}
+
+void TSzamlaMenuForm::greyOffLinks() {
+    // Links of switched-off features are grey; they stay bound and clickable.
+    SzamlaGuiModule* module = GetSzamlaGuiModule();
+    if (!module) return;
+    const struct {
+        int sw;
+        const char* names[2];
+    } greyed[] = {
+        {35, {"labSzallitoLevel", "labSzallitotombok"}},
+        {38, {"labEgyebSzamla", "labEgyebtombok"}},
+    };
+    for (const auto& g : greyed) {
+        if (module->Switches().IsOn(g.sw)) continue;
+        for (const char* name : g.names)
+            if (auto* link = dynamic_cast<TPageLink*>(FindComponent(name))) GreyLink(link, Description(link));
+    }
 }
 
 TPageLink* TSzamlaMenuForm::AddSzamlaLink(const char* name, const AnsiString& caption, int left, int top,

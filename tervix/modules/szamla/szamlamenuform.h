@@ -11,6 +11,9 @@ public:
     TSpeedButton* AddSzamlaButton(const char* name, const AnsiString& caption, int left, int top, int width,
                                   SzamlaGuiFuncIndex index);
     void bindControls();
+    // The delivery-note links with switch 35 off and the other-document links with switch 38
+    // off are grey.
+    void greyOffLinks();
     TLabel* labVersion;
     TImage* imgReports;
     TImage* imgTopInfo;

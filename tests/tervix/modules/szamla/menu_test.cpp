@@ -1,6 +1,7 @@
 // The module's own menu, navigator node and menu page, built only for product 7, and the central
 // module's invoice entries forwarded to this front.
 #include <QApplication>
+#include <algorithm>
 
 #include "szamlafixture.h"
 #include "tervix/forms/central/tervixmodule.h"
@@ -82,6 +83,55 @@ TEST_F(SzamlaModuleTest, ProductSevenHasTheMenuTheNodeAndTheMenuPage) {
     page->SetBounds(0, 0, 800, 580);
     SaveScreenshot(page->Widget(), "szamla_menu_page");
 }
+
+// A feature switched off: the links it greys on the menu page.
+struct GreyCase {
+    const char* name;
+    int sw;
+    std::vector<const char*> greyed;
+};
+
+class MenuGreyTest : public SzamlaModuleTest, public ::testing::WithParamInterface<GreyCase> {};
+
+TEST_P(MenuGreyTest, LinksOfASwitchedOffFeatureAreGreyAndStillWork) {
+    const GreyCase& c = GetParam();
+    context.productVariant = 7;
+    if (c.sw) SetSwitch(c.sw, false);
+    Start();
+    UIModuleInfo* info = nullptr;
+    module->GetModuleInfo(info);
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(info->functions.empty());
+    info->functions[0].visitor->activate();
+    QApplication::processEvents();
+    TSzamlaMenuForm* page = SzamlaMenuForm;
+    ASSERT_NE(page, nullptr);
+    const std::vector<const char*> all = {"labNormalSzamla", "labSzallitoLevel", "labSzallitotombok",
+                                          "labEgyebSzamla", "labEgyebtombok", "labFizmod"};
+    for (const char* name : all) {
+        auto* link = dynamic_cast<TPageLink*>(page->FindComponent(name));
+        ASSERT_NE(link, nullptr) << name;
+        const bool grey = std::find_if(c.greyed.begin(), c.greyed.end(), [&](const char* g) {
+                              return std::string(g) == name;
+                          }) != c.greyed.end();
+        EXPECT_EQ(link->Font().Color() == kGreyColor, grey) << name;
+    }
+    if (!c.greyed.empty()) {
+        // A grey link still runs its function.
+        page->controlClick(page->FindComponent(c.greyed.back()));
+        QApplication::processEvents();
+        EXPECT_TRUE(SzallitoAllomanyForm != nullptr || EgyebAllomanyForm != nullptr);
+    }
+    page->SetBounds(0, 0, 800, 580);
+    SaveScreenshot(page->Widget(), (std::string("szamla_menu_page_") + c.name).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, MenuGreyTest,
+    ::testing::Values(GreyCase{"AllOn", 0, {}},
+                      GreyCase{"NoDeliveryNotes", 35, {"labSzallitoLevel", "labSzallitotombok"}},
+                      GreyCase{"NoOtherDocuments", 38, {"labEgyebSzamla", "labEgyebtombok"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // One invoice entry of the central module: where it forwards and what it opens.
 struct CentralCase {

@@ -11,11 +11,13 @@
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/records/param.h"
 #include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/modules/szamla/szamlaallomanyform.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/DBWSzamla.h"
+#include "tervix/services/FldSearch.h"
 
 namespace szamlatest {
 namespace {
@@ -39,6 +41,31 @@ protected:
         EXPECT_NE(f, nullptr);
         if (f) f->SetBounds(0, 0, 1000, 760);
         return f;
+    }
+    // Stores ledger accounts {number, name} of the parameter database.
+    void AddAccounts(std::initializer_list<std::pair<const char*, const char*>> accounts) {
+        RDMDb* db = session.getModuleDb(1, 1);
+        ASSERT_NE(db, nullptr);
+        ASSERT_TRUE(session.beginTrans("accounts"));
+        for (const auto& [number, name] : accounts) {
+            fkvszamla_rec a{};
+            std::snprintf(a.fkvszamlaszam, sizeof a.fkvszamlaszam, "%s", number);
+            std::snprintf(a.fkvszamlanev, sizeof a.fkvszamlanev, "%s", sys::FromUtf8(name).c_str());
+            ASSERT_EQ(db->fillNew(dbrec::param::FKVSZAMLA, &a), 0);
+        }
+        ASSERT_TRUE(session.commitTrans());
+    }
+    // A new pad "Könyvelt" with the two ledger accounts saved, then the list read again.
+    bool SaveWithAccounts(TSzamlaAllomanyForm* f, const char* customer, const char* revenue) {
+        if (!f->newRec()) return false;
+        {
+            LocalCdsEdit edit(f->detail);
+            f->detail->nev->SetAsString("Könyvelt"_a);
+            f->detail->vevofkvszla->SetAsString(customer);
+            f->detail->tetelfkvszla->SetAsString(revenue);
+        }
+        int reason = 0;
+        return f->commitRec(reason) && f->refreshRec(0);
     }
     // A new pad with a name (and sign, when given) saved through the save slot.
     bool SaveNew(TSzamlaAllomanyForm* f, const char* name, const char* sign = nullptr, int* reason = nullptr) {
@@ -365,6 +392,108 @@ TEST_F(PadsTest, TheDeliveryNoteAndOtherWindowsStoreTheirDefaultType) {
     EXPECT_EQ(f->list->RecordCount(), 1) << "the refresh lists the type-6 pads";
     f->list->First();
     SaveScreenshot(f->Widget(), "szamla_pads_Other_detail");
+}
+
+// A stored pad's two ledger accounts, and the names the window shows beside them.
+struct LedgerCase {
+    const char* name;
+    const char* customer;
+    const char* revenue;
+    const char* customerName;
+    const char* revenueName;
+};
+
+class LedgerNameTest : public PadsTest, public ::testing::WithParamInterface<LedgerCase> {};
+
+TEST_P(LedgerNameTest, TheNameEditsShowTheAccountsNames) {
+    const LedgerCase& c = GetParam();
+    Start();
+    AddAccounts({{"311", "Belföldi vevők"}, {"911", "Árbevétel"}});
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(SaveWithAccounts(f, c.customer, c.revenue));
+    EXPECT_EQ(S(f->edVevofkvszamNev->Text()), c.customerName);
+    EXPECT_EQ(S(f->edTetelfkvszamNev->Text()), c.revenueName);
+    EXPECT_EQ(S(f->detail->vevofkvszla->AsString()), c.customer) << "the lookup keeps the number";
+    EXPECT_EQ(f->getState(), esClean) << "showing the names is no change of the pad";
+    EXPECT_EQ(f->getMode(), fmModify);
+
+    // A new pad starts without accounts and names.
+    ASSERT_TRUE(f->newRec());
+    EXPECT_EQ(S(f->edVevofkvszamNev->Text()), "");
+    EXPECT_EQ(S(f->edTetelfkvszamNev->Text()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, LedgerNameTest,
+    ::testing::Values(LedgerCase{"BothExist", "311", "911", "Belföldi vevők", "Árbevétel"},
+                      LedgerCase{"AMissingAccountIsMarked", "311", "999", "Belföldi vevők", "-?-"},
+                      LedgerCase{"NoAccountsNoNames", "", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PadsTest, F9AndTheLabelsChooseTheAccountThroughTheMasterDataSelection) {
+    SetSwitch(44, true);  // the finance group with the accounts is shown
+    Start();
+    AddAccounts({{"311", "Belföldi vevők"}, {"911", "Árbevétel"}});
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(SaveWithAccounts(f, "311", "911"));
+    int reason = 0;
+
+    struct Call {
+        std::string number, name;
+    };
+    std::vector<Call> calls;
+    bool choose = false;
+    module->Front()->selectLedgerAccount = [&](const AnsiString& number, const AnsiString& name, AnsiString& outNumber,
+                                               AnsiString& outName) {
+        calls.push_back({S(number), S(name)});
+        if (!choose) return false;
+        outNumber = "9121";
+        outName = "Export árbevétel"_a;
+        return true;
+    };
+
+    // Nothing chosen: the pad stays as it was.
+    f->SetActiveControl(f->edTetelfkvszam);
+    EXPECT_TRUE(f->browseRec(1));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].number, "911");
+    EXPECT_EQ(calls[0].name, "Árbevétel") << "the selection gets the name shown beside the number";
+    EXPECT_EQ(S(f->detail->tetelfkvszla->AsString()), "911");
+    EXPECT_EQ(f->getState(), esClean);
+
+    // F9 in the revenue account's edit: the chosen account goes into the revenue account.
+    choose = true;
+    EXPECT_TRUE(f->browseRec(1));
+    EXPECT_EQ(S(f->detail->tetelfkvszla->AsString()), "9121");
+    EXPECT_EQ(S(f->edTetelfkvszamNev->Text()), "Export árbevétel");
+    EXPECT_EQ(S(f->detail->vevofkvszla->AsString()), "311") << "the customer account is left alone";
+    EXPECT_EQ(f->getState(), esChanged);
+
+    // A click on the customer account's label chooses the customer account.
+    f->labVevofkvszam->OnClick(f->labVevofkvszam);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].number, "311");
+    EXPECT_EQ(calls[2].name, "Belföldi vevők");
+    EXPECT_EQ(S(f->detail->vevofkvszla->AsString()), "9121");
+    EXPECT_EQ(S(f->edVevofkvszamNev->Text()), "Export árbevétel");
+
+    // The chosen accounts are saved with the pad.
+    ASSERT_TRUE(f->commitRec(reason));
+    const std::vector<szamlaallomany_rec> pads = Pads();
+    ASSERT_EQ(pads.size(), 1u);
+    EXPECT_STREQ(pads[0].vevofkvszla, "9121");
+    EXPECT_STREQ(pads[0].tetelfkvszla, "9121");
+    module->Front()->selectLedgerAccount = nullptr;
+    f->SetBounds(0, 0, 1000, 760);
+    SaveScreenshot(f->Widget(), "szamla_pads_Invoice_accounts");
+}
+
+TEST_F(PadsTest, WithoutTheMasterDataSelectionAClickChoosesNothing) {
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(SaveNew(f, "Tömb"));
+    f->labTetelfkvszam->OnClick(f->labTetelfkvszam);
+    EXPECT_TRUE(f->detail->tetelfkvszla->IsNull() || f->detail->tetelfkvszla->AsString().IsEmpty());
+    EXPECT_EQ(f->getState(), esClean);
 }
 
 }  // namespace
