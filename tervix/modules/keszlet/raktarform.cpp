@@ -6,11 +6,14 @@
 #include "tervix/db/datasets/work/nevcds.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/records/anyag.h"
+#include "tervix/forms/modulebinding.h"
+#include "tervix/forms/placecontrol.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/services/Argeneralas.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
+#include "vclkit/Vclhelper.h"
 
 TCodeScreenForm* RaktarForm = nullptr;
 
@@ -86,6 +89,22 @@ TRaktarForm::TRaktarForm(TComponent* owner, KeszletGuiModule* module)
     grpEdit->SetCaption(" Raktár "_a);
     kerekitesek_ = static_cast<RaktarTable*>(table_.get())->kerekitesek;
     if (!several_) grid->SetVisible(false);
+    // The precisions and the round item value in a second column beside the name.
+    constexpr int kLeft = 402, kLabel = 176;
+    grpEdit->SetHeight(36 + 3 * 30);
+    kerekitesSource_ = new TDataSource(this);
+    addLabel("Mennyiség pontossága"_a, kLeft, 26, kLabel);
+    cbPontossag = PlaceControl<TDBLookupComboBox>(this, grpEdit, "cbPontossag", kLeft + kLabel + 4, 22, 110, 22);
+    setupDBLookupComboBox(cbPontossag, "tizedes", editSource, kerekitesek_, kerekitesSource_, "kod", "nev", nullptr);
+    addLabel("Nyilvántartási ár pontossága"_a, kLeft, 56, kLabel);
+    cbNyilvarPrec = PlaceControl<TDBLookupComboBox>(this, grpEdit, "cbNyilvarPrec", kLeft + kLabel + 4, 52, 110, 22);
+    setupDBLookupComboBox(cbNyilvarPrec, "nyilvartizedes", editSource, kerekitesek_, kerekitesSource_, "kod", "nev",
+                          nullptr);
+    chkKerekertek = PlaceControl<TDBCheckBox>(this, grpEdit, "chkKerekertek", kLeft, 82, 200, 20);
+    chkKerekertek->SetCaption("Kerek tételérték"_a);
+    chkKerekertek->ValueChecked = "True";
+    chkKerekertek->ValueUnchecked = "False";
+    BindToField(chkKerekertek, editSource, edit->FieldByName("kerekvegosszeg"));
 }
 
 void TRaktarForm::initForm() {
@@ -95,6 +114,8 @@ void TRaktarForm::initForm() {
             d->GetBiltosys()->FillKerekitesek(kerekitesek_, true);
             kerekitesek_->SetFilter("kod >= 0 and kod <= 4");
             kerekitesek_->SetFiltered(true);
+            cbPontossag->RebuildList();
+            cbNyilvarPrec->RebuildList();
         }
         int decimals = 2;
         if (d->GetParam() && d->GetParam()->GetParamInt(decimals, 1, 4, false) == 0) defaultDecimals_ = decimals;

@@ -3,6 +3,7 @@
 // with its selling prices, in one transaction. With the switch `TobbRaktar` off the screen shows
 // warehouse 1 alone and neither adds nor deletes.
 #pragma once
+#include "platform/vcl/dbctrls.h"
 #include "tervix/modules/common/codescreen.h"
 
 class KeszletGuiModule;
@@ -14,6 +15,12 @@ public:
     void initForm() override;
     bool newRec() override;
     bool deleteRec(int& reason) override;
+
+    // The precisions of quantities and of the registered price (from the rounding list) and the
+    // round item value.
+    TDBLookupComboBox* cbPontossag;
+    TDBLookupComboBox* cbNyilvarPrec;
+    TDBCheckBox* chkKerekertek;
 
 protected:
     void fillNewRow() override;
@@ -29,6 +36,7 @@ private:
     bool several_;
     int defaultDecimals_ = 2;
     TNevCDS* kerekitesek_ = nullptr;
+    TDataSource* kerekitesSource_ = nullptr;
 };
 
 extern TCodeScreenForm* RaktarForm;

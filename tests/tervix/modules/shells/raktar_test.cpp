@@ -1,6 +1,7 @@
 // The warehouses: new codes below 40960, the one-warehouse switch, the price kind default, the
 // posting count and the delete of a warehouse without postings.
 #include <QApplication>
+#include <QCheckBox>
 
 #include <cstring>
 
@@ -184,5 +185,67 @@ TEST_F(RaktarTest, OneWarehouseShowsWarehouseOneAlone) {
     EXPECT_FALSE(f->deleteRec(reason));
     EXPECT_EQ(Codes(), (std::vector<int>{1, 2}));
 }
+
+// The precision lists and the round item value: a choice made in the controls is saved into the
+// record and shown again after a reload.
+struct PrecisionCase {
+    const char* name;
+    int quantityDecimals;
+    int priceDecimals;
+    bool round;
+};
+
+class RaktarPrecisionTest : public RaktarTest, public ::testing::WithParamInterface<PrecisionCase> {};
+
+int ListRowOf(TDBLookupComboBox* box, int key) {
+    box->RebuildList();
+    for (int i = 0; i < box->ListCount(); ++i) {
+        box->SelectListRow(i);
+        if (box->KeyValue().AsInteger() == key) return i;
+    }
+    return -1;
+}
+
+TEST_P(RaktarPrecisionTest, AChoiceIsSavedAndReadBack) {
+    const PrecisionCase& c = GetParam();
+    auto* f = static_cast<TRaktarForm*>(Open());
+    ASSERT_NE(f, nullptr);
+    ClearWarehouses();
+    f->refreshRec(8);
+    ASSERT_TRUE(f->newRec());
+    // the lists offer "egész" and 1 to 4 decimals
+    f->cbPontossag->RebuildList();
+    ASSERT_EQ(f->cbPontossag->ListCount(), 5);
+    EXPECT_TRUE(f->chkKerekertek->Checked()) << "a new warehouse keeps round item values";
+    f->edit->Edit();
+    f->edit->FieldByName("nev")->SetAsString("Fő raktár"_a);
+    f->edit->Post();
+    ASSERT_GE(ListRowOf(f->cbPontossag, c.quantityDecimals), 0);
+    ASSERT_GE(ListRowOf(f->cbNyilvarPrec, c.priceDecimals), 0);
+    if (f->chkKerekertek->Checked() != c.round) static_cast<QCheckBox*>(f->chkKerekertek->Widget())->click();
+    if (f->edit->State() != dsBrowse) f->edit->Post();
+    int reason = 0;
+    ASSERT_TRUE(f->commitRec(reason)) << reason;
+
+    raktar_rec r{};
+    ASSERT_EQ(StockDb()->recFirst(dbrec::anyag::RAKTAR), 0);
+    ASSERT_EQ(StockDb()->recRead(&r), 0);
+    EXPECT_EQ(r.tizedes, c.quantityDecimals);
+    EXPECT_EQ(r.rogzitesido, c.priceDecimals);
+    EXPECT_EQ(r.szallitosorszam & 1, c.round ? 1 : 0);
+
+    f->refreshRec(8);
+    ASSERT_EQ(f->list->RecordCount(), 1);
+    EXPECT_EQ(f->cbPontossag->KeyValue().AsInteger(), c.quantityDecimals);
+    EXPECT_EQ(f->cbNyilvarPrec->KeyValue().AsInteger(), c.priceDecimals);
+    EXPECT_EQ(f->chkKerekertek->Checked(), c.round);
+    EXPECT_FALSE(f->cbPontossag->Text().IsEmpty());
+    SaveScreenshot(f->WindowWidget(), (std::string("keszlet_raktar_") + c.name).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RaktarPrecisionTest,
+                         ::testing::Values(PrecisionCase{"egesz_negy_kerek", 0, 4, true},
+                                           PrecisionCase{"harom_egy_nem_kerek", 3, 1, false}),
+                         [](const ::testing::TestParamInfo<PrecisionCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
