@@ -3,11 +3,13 @@
 // delete only warning.
 #include <QApplication>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/records/biltosys.h"
+#include "tervix/forms/mainbaseform.h"
 #include "tervix/modules/torzs/afakulcsform.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 
@@ -100,6 +102,35 @@ TEST_F(AfakulcsTest, RecordBytesRatesDatesAndDelete) {
     EXPECT_EQ(Stored().size(), 1u);
     const bool warned = !formSlots.calls.empty() || !boxes.boxes.empty();
     EXPECT_TRUE(warned);
+}
+
+// The delete key reaches the screen's delete through the main window's key table and the form
+// center: it shows the not-implemented warning and removes no row.
+TEST_F(AfakulcsTest, DeleteKeyOnlyWarns) {
+    RDMDb* db = SystemDb();
+    for (int s = db->recFirst(dbrec::biltosys::AFATORZS); s == 0; s = db->recFirst(dbrec::biltosys::AFATORZS))
+        db->deleteRec();
+    afatorzs_rec r{};
+    r.ervenyes = 20240101;
+    r.afa1 = 5;
+    r.afa2 = 18;
+    r.afa3 = 27;
+    ASSERT_EQ(db->fillNew(dbrec::biltosys::AFATORZS, &r), 0);
+    TCodeScreenForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->list->RecordCount(), 1);
+    FunctionKeyTable keys;
+    keys.Build({});
+    const FunctionKeyEntry* f4 = keys.Find(VK_F4, false, false, false);
+    ASSERT_NE(f4, nullptr);
+    ASSERT_EQ(f4->operation, opDelete);
+    formCenter->activate(f->getConnector(), true);
+    formSlots.calls.clear();
+    boxes.boxes.clear();
+    EXPECT_FALSE(formCenter->execute(f4->operation, 1));
+    EXPECT_EQ(std::count(formSlots.calls.begin(), formSlots.calls.end(), "notimpl"), 1);
+    EXPECT_EQ(f->list->RecordCount(), 1);
+    EXPECT_EQ(Stored().size(), 1u);
 }
 
 }  // namespace
