@@ -145,8 +145,8 @@ protected:
     std::vector<TQzDBEdit*> edits_;
 };
 
-// Opens a code screen from a front function: the function right (`level`, the spec's module
-// index), no select mode, the single window shown or made, then the request (`defaultMode`
+// Opens a code screen from a front function: the function right (`level`, the module index of
+// the screen's description), no select mode, the single window shown or made, then the request (`defaultMode`
 // without one).
 template <class Form, class Make>
 bool OpenCodeScreen(ShellGuiModule* module, int rightsModule, Form*& global, Make make, void* request, int level = 8,

@@ -47,10 +47,10 @@ public:
     TShellDMod(TComponent* owner, const ShellDModSpec& spec);
     ~TShellDMod() override;
 
-    // Takes the login's session, opens the databases in the spec's order with each one's company
-    // and makes the service of every database that opened, binds them to the session, reads the
-    // parameter group and writes its defaults when it is empty. True when the parameter and the
-    // system services exist.
+    // Takes the login's session, opens the databases in the order its description lists them,
+    // with each one's company, and makes the service of every database that opened, binds them
+    // to the session, reads the parameter group and writes its defaults when it is empty. True
+    // when the parameter and the system services exist.
     bool Connect(ModuleManager* connection);
     // Releases the databases in the same order, each service deleted before its database.
     void Disconnect();
@@ -209,7 +209,8 @@ private:
     std::vector<std::pair<int, UIModulePublics*>> bound_;
 };
 
-// The menu page of a shell module: its links from the spec, each bound to the module's front.
+// The menu page of a shell module: its links from the module's description, each bound to the
+// module's front.
 class TShellMenuForm : public TTervixPageBase {
 public:
     TShellMenuForm(TComponent* owner, TTervixPageBase** global, ShellGuiModule* module);
