@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/vcl/db.h"
 #include "platform/vcl/dbclient.h"
+#include "platform/vcl/forms.h"
 #include "vclkit/Vclhelper.h"
 
 class TQzDBEdit;
@@ -67,4 +68,32 @@ template <class T>
 void CreateCDS(T*& dataSet, TComponent* owner) {
     dataSet = new T(owner);
     if (!dataSet->Active()) dataSet->CreateDataSet();
+}
+
+// Shows the living window and brings it to the front, or makes one (through `make`), maximised
+// and shown. A window that throws while it is made or shown is deleted: null. `created` tells
+// whether the window is new.
+template <class Form, class Make>
+Form* ShowSingleForm(Form*& global, Make make, bool& created) {
+    created = false;
+    if (global) {
+        global->Show();
+        global->BringToFront();
+        Application->ProcessMessages();
+        return global;
+    }
+    Form* form = nullptr;
+    try {
+        form = make();
+        global = form;
+        form->SetWindowState(wsMaximized);
+        form->Show();
+        Application->ProcessMessages();
+    } catch (...) {
+        delete form;
+        global = nullptr;
+        return nullptr;
+    }
+    created = global != nullptr;
+    return global;
 }

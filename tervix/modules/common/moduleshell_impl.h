@@ -4,31 +4,6 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/framework/services/dynamodule.h"
 
-template <class Form, class Make>
-Form* ShowSingleForm(Form*& global, Make make, bool& created) {
-    created = false;
-    if (global) {
-        global->Show();
-        global->BringToFront();
-        Application->ProcessMessages();
-        return global;
-    }
-    Form* form = nullptr;
-    try {
-        form = make();
-        global = form;
-        form->SetWindowState(wsMaximized);
-        form->Show();
-        Application->ProcessMessages();
-    } catch (...) {
-        delete form;
-        global = nullptr;
-        return nullptr;
-    }
-    created = global != nullptr;
-    return global;
-}
-
 template <class M, int Slot>
 DynaModule* ShellModuleCreator(DynaModule** slot, const char* argument) {
     static M* instance = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/sys/ansistring.h"
 #include "platform/vcl/forms.h"
+#include "tervix/forms/modulebinding.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/framework/services/uimodel.h"
 #include "tervix/modules/felugyelet/adatmentesform.h"
@@ -13,34 +14,6 @@
 #include "tervix/modules/felugyelet/rendszerkarbantartform.h"
 
 namespace {
-
-// Shows the living window and brings it to the front, or makes one (through `make`), maximised
-// and shown. A window that throws while it is made or shown is deleted: null. `created` tells
-// whether the window is new.
-template <class Form, class Make>
-Form* ShowSingleForm(Form*& global, Make make, bool& created) {
-    created = false;
-    if (global) {
-        global->Show();
-        global->BringToFront();
-        Application->ProcessMessages();
-        return global;
-    }
-    Form* form = nullptr;
-    try {
-        form = make();
-        global = form;
-        form->SetWindowState(wsMaximized);
-        form->Show();
-        Application->ProcessMessages();
-    } catch (...) {
-        delete form;
-        global = nullptr;
-        return nullptr;
-    }
-    created = global != nullptr;
-    return global;
-}
 
 // The request a window applies: the caller's, or modify.
 DKYOperationParam* RequestOrModify(DKYOperationParam* request, DKYOperationParam& fresh) {
