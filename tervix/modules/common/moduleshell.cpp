@@ -1,3 +1,4 @@
+#include "tervix/forms/central/stubmodules.h"
 #include "tervix/modules/common/moduleshell.h"
 
 #include <algorithm>
@@ -123,8 +124,18 @@ ShellGuiFront::~ShellGuiFront() { Disconnect(); }
 
 bool ShellGuiFront::Nothing(int, void*) { return true; }
 
-bool ShellGuiFront::NotImplemented(int, void*) {
-    if (MessageboxMachine* boxes = module_ ? module_->MessageBoxes() : nullptr) boxes->notImplementedMsg("");
+bool ShellGuiFront::NotImplemented(int index, void*) {
+    MessageboxMachine* boxes = module_ ? module_->MessageBoxes() : nullptr;
+    if (!boxes) return true;
+    // The box names the function as the user knows it: the entry the central module forwards,
+    // else the module's own menu entry of the index, else the module.
+    AnsiString name = RunningFunctionName::Current();
+    for (const ShellMenuEntry& e : module_->Spec().menu) {
+        if (!name.IsEmpty()) break;
+        if (e.key && e.index == index && (e.kind == ShellMenuEntry::Item || e.kind == ShellMenuEntry::Child))
+            name = module_->GetText(e.key);
+    }
+    boxes->notImplementedMsg(NotImplementedNote(name, module_->Spec().name).c_str());
     return true;
 }
 

@@ -130,8 +130,16 @@ TEST_P(FrontTable, EveryIndexAnswersByItsTable) {
     EXPECT_EQ(called, want != "false");
     EXPECT_EQ(OpenWindows(), want == "window" ? 1 : 0);
     CloseAll();
-    if (want == "warning") EXPECT_EQ(BoxKinds(), std::vector<std::string>{"notImplemented"});
-    else EXPECT_TRUE(BoxKinds().empty());
+    if (want == "warning") {
+        EXPECT_EQ(BoxKinds(), std::vector<std::string>{"notImplemented"});
+        // The box names the function by its menu entry, or the module where none has it.
+        const std::string text = boxes.boxes.empty() ? std::string() : boxes.boxes[0].text;
+        EXPECT_TRUE(text.rfind("A funkció neve: "_a.str(), 0) == 0 ||
+                    text.find(" modul egyik funkciója"_a.str()) != std::string::npos)
+            << text;
+    } else {
+        EXPECT_TRUE(BoxKinds().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, FrontTable, ::testing::ValuesIn(AllFrontCases()),
