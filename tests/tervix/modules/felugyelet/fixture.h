@@ -30,33 +30,19 @@
 #include "tervix/framework/services/featureswitches.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
-
-// Answers every rights question with one level.
-class LevelRights : public DKMSysBase {
-public:
-    LevelRights() : DKMSysBase(nullptr) {}
-    bool open() override { return true; }
-    void close() override {}
-    bool connect(bool) override { return true; }
-    bool disconnect() override { return true; }
-    int checkLogin(const char*, const char*) override { return 0; }
-    int getDefaultLogin(std::vector<DKYDbGroupInfo>&, LoginInfo&) override { return 0; }
-    int getRightsLevel(int, int) override { return level; }
-    int getDefaultRight() override { return level; }
-    int level = 63;
-};
+#include "tests/tervix/modules/fixedrights.h"
 
 // A module host over an outside session and the rights above.
 class TestHost : public ModuleManager {
 public:
-    TestHost(Appserver* server, LevelRights* rights) : ModuleManager(server, 1), rights_(rights) {}
+    TestHost(Appserver* server, FixedRights* rights) : ModuleManager(server, 1), rights_(rights) {}
     void* FindModule(const char* name) override {
         if (name && std::strcmp(name, "dkmsys") == 0) return static_cast<DKMSysBase*>(rights_);
         return ModuleManager::FindModule(name);
     }
 
 private:
-    LevelRights* rights_;
+    FixedRights* rights_;
 };
 
 // Records what the data forms show through FormCenter.
@@ -173,7 +159,7 @@ protected:
     std::string root;
     std::unique_ptr<DKYSession> session;
     Appserver server;
-    LevelRights rights;
+    FixedRights rights;
     std::unique_ptr<TestHost> host;
     RecordingSink boxes;
     FormSlots formSlots;

@@ -29,25 +29,11 @@
 #include "tervix/framework/services/featureswitches.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlamodule.h"
+#include "tests/tervix/modules/fixedrights.h"
 
 namespace szamlatest {
 
 inline std::string S(const AnsiString& a) { return sys::ToUtf8(a.view()); }
-
-// Answers one rights level for every module and company.
-class FixedRights : public DKMSysBase {
-public:
-    FixedRights() : DKMSysBase(nullptr) {}
-    bool open() override { return true; }
-    void close() override {}
-    bool connect(bool) override { return true; }
-    bool disconnect() override { return true; }
-    int checkLogin(const char*, const char*) override { return 0; }
-    int getDefaultLogin(std::vector<DKYDbGroupInfo>&, LoginInfo&) override { return 0; }
-    int getRightsLevel(int, int) override { return level; }
-    int getDefaultRight() override { return level; }
-    int level = 63;
-};
 
 class TestHost : public ModuleManager {
 public:
