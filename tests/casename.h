@@ -1,7 +1,8 @@
 // Names the rows of a table of cases, so that ctest and a failing row say which case it is
 // instead of dumping the case's bytes. A name is the row's index and a few of its values, each
 // reduced to letters and digits ('-' becomes "m", '.' and ',' become "p", any other run of bytes
-// one '_'), at most 60 characters: the index keeps two rows with the same values apart.
+// one '_', a Hungarian accented letter in UTF-8 its base letter), at most 60 characters: the
+// index keeps two rows with the same values apart.
 #pragma once
 #include <cstddef>
 #include <sstream>
@@ -11,9 +12,21 @@
 namespace casename {
 
 inline std::string Clean(const std::string& text) {
+    // Hungarian accented letters written in UTF-8 stand as their base letters.
+    static const char* const kAccents[][2] = {
+        {"á", "a"}, {"é", "e"}, {"í", "i"}, {"ó", "o"}, {"ö", "o"}, {"ő", "o"}, {"ú", "u"}, {"ü", "u"}, {"ű", "u"},
+        {"Á", "A"}, {"É", "E"}, {"Í", "I"}, {"Ó", "O"}, {"Ö", "O"}, {"Ő", "O"}, {"Ú", "U"}, {"Ü", "U"}, {"Ű", "U"},
+    };
     std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const char* base = nullptr;
+        for (const auto& a : kAccents)
+            if (text.compare(i, 2, a[0]) == 0) base = a[1];
+        if (base) {
+            out += base;
+            ++i;
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
             out += static_cast<char>(c);
         } else if (c == '-') {
             out += 'm';

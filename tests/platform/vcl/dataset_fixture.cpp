@@ -1,5 +1,7 @@
 #include "dataset_fixture.h"
 
+#include "tests/casename.h"
+
 #include "platform/sys/codepage.h"
 
 std::unique_ptr<TClientDataSet> MakeWarehouses(const std::vector<WarehouseRow>& rows) {
@@ -44,39 +46,10 @@ std::string Column(TDataSet& ds, const char* field) {
 }
 
 std::string CaseName(size_t index, std::initializer_list<std::string_view> texts) {
-    static const char* const kAccents[][2] = {
-        {"á", "a"}, {"é", "e"}, {"í", "i"}, {"ó", "o"}, {"ö", "o"}, {"ő", "o"}, {"ú", "u"}, {"ü", "u"}, {"ű", "u"},
-        {"Á", "A"}, {"É", "E"}, {"Í", "I"}, {"Ó", "O"}, {"Ö", "O"}, {"Ő", "O"}, {"Ú", "U"}, {"Ü", "U"}, {"Ű", "U"},
-    };
     std::string name = std::to_string(index);
-    bool gap = true;
-    auto letter = [&](std::string_view l) {
-        if (gap) name += '_';
-        name += l;
-        gap = false;
-    };
     for (std::string_view text : texts) {
-        gap = true;
-        for (size_t i = 0; i < text.size();) {
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-                letter(text.substr(i, 1));
-                ++i;
-                continue;
-            }
-            bool accent = false;
-            for (const auto& a : kAccents)
-                if (text.substr(i, 2) == a[0]) {
-                    letter(a[1]);
-                    i += 2;
-                    accent = true;
-                    break;
-                }
-            if (!accent) {
-                gap = true;
-                ++i;
-            }
-        }
+        const std::string piece = casename::Clean(std::string(text));
+        if (!piece.empty()) name += "_" + piece;
     }
     return name;
 }
