@@ -1,0 +1,17 @@
+// The request records other modules' forms hand to the partner front.
+#pragma once
+#include "tervix/db/engine/dkysession.h"
+
+// The partner search (front function 0). Modes: 1 browse (nothing is searched), 2 show, 4 empty
+// list, 8 or 64 search. In select mode the chosen partner's code and name come back in `kod` and
+// `nev` (the code empty when nothing was chosen).
+struct PartnerKeresesFuncParams : DKYOperationParam {
+    PartnerKeresesFuncParams() { PartnerKeresesFuncParams::reset(); }
+    void reset() override;
+    int kulcs;  // 12006 code, 12011 name, 12022 town, 16001 invoice-address name,
+                // 16003 invoice-address town, 2008 collection code
+    char kod[7];
+    char nev[31];
+    char varos[21];
+    bool csakPasszivak;
+};
