@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kTobbRaktar = 28;
 constexpr int kRaktariKonyveles = 27;
+constexpr int kArNyilvantartasimod = 29;
+constexpr int kFokonyviKonyveles = 47;
 constexpr int32_t kCodeLimit = 40960;  // codes from here on are not warehouses of the user
 
 RDMDb* StockDb(TShellDMod* d) { return d->GetAnyag() ? d->GetAnyag()->GetAnyagDb() : nullptr; }
@@ -105,6 +107,33 @@ TRaktarForm::TRaktarForm(TComponent* owner, KeszletGuiModule* module)
     chkKerekertek->ValueChecked = "True";
     chkKerekertek->ValueUnchecked = "False";
     BindToField(chkKerekertek, editSource, edit->FieldByName("kerekvegosszeg"));
+
+    // Controls that carry no data: shown by their switches, stacked below the round item value.
+    const bool ledger = module && module->Switches().IsOn(kFokonyviKonyveles);
+    const bool priceMode = module && module->Switches().IsOn(kArNyilvantartasimod);
+    int top = 108;
+    chkErtekkonyveles = PlaceControl<TCheckBox>(this, grpEdit, "chkErtekkonyveles", kLeft, top, 200, 20);
+    chkErtekkonyveles->SetCaption("Értékek könyvelése"_a);
+    chkErtekkonyveles->SetVisible(ledger);
+    if (ledger) top += 26;
+    labArforma = addLabel("Nyilvántatási ár számítása"_a, kLeft, top + 4, kLabel);
+    cbArforma = PlaceControl<TComboBox>(this, grpEdit, "cbArforma", kLeft + kLabel + 4, top, 110, 22);
+    chkDevizas = PlaceControl<TCheckBox>(this, grpEdit, "chkDevizas", kLeft, top + 30, 200, 20);
+    chkDevizas->SetCaption("Devizás árnyilvántartás"_a);
+    labDeviza = addLabel("Devizanem"_a, kLeft, top + 60, kLabel);
+    cbDevizanem = PlaceControl<TComboBox>(this, grpEdit, "cbDevizanem", kLeft + kLabel + 4, top + 56, 110, 22);
+    for (TControl* c : {static_cast<TControl*>(labArforma), static_cast<TControl*>(cbArforma),
+                        static_cast<TControl*>(chkDevizas), static_cast<TControl*>(labDeviza),
+                        static_cast<TControl*>(cbDevizanem)})
+        c->SetVisible(priceMode);
+    if (priceMode) top += 86;
+    // The panel ends below its last shown control (below the round item value with both switches
+    // off); without several warehouses the list is hidden and the form loses its height too.
+    const int panelHeight = top + 18;
+    // (the panel's caption needs a few pixels above it when nothing stands there).
+    const int listHeight = several_ ? ClientHeight() - grpEdit->Height() : 8;
+    grpEdit->SetHeight(panelHeight);
+    SetClientHeight(listHeight + panelHeight);
 }
 
 void TRaktarForm::initForm() {

@@ -4,6 +4,7 @@
 // warehouse 1 alone and neither adds nor deletes.
 #pragma once
 #include "platform/vcl/dbctrls.h"
+#include "platform/vcl/stdctrls.h"
 #include "tervix/modules/common/codescreen.h"
 
 class KeszletGuiModule;
@@ -21,6 +22,14 @@ public:
     TDBLookupComboBox* cbPontossag;
     TDBLookupComboBox* cbNyilvarPrec;
     TDBCheckBox* chkKerekertek;
+    // Shown with the switch `FokonyviKonyveles`; carries no data.
+    TCheckBox* chkErtekkonyveles;
+    // Shown with the switch `ArNyilvantartasimod`; they carry no data.
+    TLabel* labArforma;
+    TComboBox* cbArforma;
+    TCheckBox* chkDevizas;
+    TLabel* labDeviza;
+    TComboBox* cbDevizanem;
 
 protected:
     void fillNewRow() override;

@@ -248,4 +248,68 @@ INSTANTIATE_TEST_SUITE_P(Values, RaktarPrecisionTest,
                                            PrecisionCase{"harom_egy_nem_kerek", 3, 1, false}),
                          [](const ::testing::TestParamInfo<PrecisionCase>& i) { return std::string(i.param.name); });
 
+// The controls without data follow their switches, and the form is only as high as what it shows:
+// the edit panel ends below its last shown control, and without several warehouses the hidden
+// list takes no height.
+struct LayoutCase {
+    const char* name;
+    bool ledger;     // FokonyviKonyveles
+    bool priceMode;  // ArNyilvantartasimod
+    bool several;    // TobbRaktar
+};
+
+class RaktarLayoutTest : public RaktarTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(RaktarLayoutTest, SwitchesShowTheirControlsAndSetTheHeight) {
+    const LayoutCase& c = GetParam();
+    NimbrelComplexity s;
+    FillFeatureSwitchesForVariant(s, 6);
+    s.GetSwitch(2) = 0;
+    s.GetSwitch(47) = c.ledger;
+    s.GetSwitch(29) = c.priceMode;
+    s.GetSwitch(28) = c.several;
+    s.WriteTo(context.generalParams);
+    Open();  // the module and its screen as the menu opens them, shown maximised
+    ASSERT_NE(RaktarForm, nullptr);
+    delete RaktarForm;
+    // the restored size is the one the form makes for itself
+    auto* f = new TRaktarForm(module_->Front()->Owner(), module_.get());
+    EXPECT_EQ(f->chkErtekkonyveles->Visible(), c.ledger);
+    for (TControl* control : {static_cast<TControl*>(f->cbArforma), static_cast<TControl*>(f->chkDevizas),
+                              static_cast<TControl*>(f->cbDevizanem), static_cast<TControl*>(f->labDeviza),
+                              static_cast<TControl*>(f->labArforma)})
+        EXPECT_EQ(control->Visible(), c.priceMode) << control->Name.c_str();
+    EXPECT_EQ(f->labDeviza->Caption(), "Devizanem"_a);
+    EXPECT_EQ(f->labArforma->Caption(), "Nyilvántatási ár számítása"_a);
+
+    // the panel's last shown control and the panel's end
+    TControl* last = f->chkKerekertek;
+    if (c.ledger) last = f->chkErtekkonyveles;
+    if (c.priceMode) last = f->cbDevizanem;
+    const int bottom = last->Top() + last->Height();
+    EXPECT_GT(f->grpEdit->Height(), bottom);
+    EXPECT_LE(f->grpEdit->Height(), bottom + 30) << "no empty rows below the last control";
+    if (c.ledger && c.priceMode) {
+        EXPECT_GE(f->cbArforma->Top(), f->chkErtekkonyveles->Top() + f->chkErtekkonyveles->Height());
+    }
+    EXPECT_EQ(f->grid->Visible(), c.several);
+    if (c.several) {
+        EXPECT_GT(f->ClientHeight(), f->grpEdit->Height() + 200);
+    } else {
+        EXPECT_LE(f->ClientHeight(), f->grpEdit->Height() + 12);
+    }
+    f->Show();
+    QApplication::processEvents();
+    SaveScreenshot(f->WindowWidget(), (std::string("keszlet_raktar_kapcsolok_") + c.name).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, RaktarLayoutTest,
+                         ::testing::Values(LayoutCase{"mind_ki", false, false, true},
+                                           LayoutCase{"fokonyv", true, false, true},
+                                           LayoutCase{"arnyilvantartas", false, true, true},
+                                           LayoutCase{"mindketto", true, true, true},
+                                           LayoutCase{"egy_raktar", false, false, false},
+                                           LayoutCase{"egy_raktar_mindketto", true, true, false}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
