@@ -17,6 +17,7 @@
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
+#include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 
 namespace {
@@ -54,6 +55,7 @@ int run(int argc, char** argv) {
     RegisterFelugyeletModule();
     RegisterTorzsModule();
     RegisterPartnerModule();
+    RegisterSzamlaModule();
     RegisterPenzugyModule();
     RegisterKeszletModule();
     return RunProgram(commandLine);

@@ -181,10 +181,3 @@ void SzamlaGuiModule::addNavigatorEntries(UIModuleInfo* info) {
 // ---- registration ------------------------------------------------------------------------------
 
 void RegisterSzamlaModule() { RegisterStaticModule("szamla", &SingleModuleCreator<SzamlaGuiModule>); }
-
-
-namespace {
-// The program's list of built-in modules registers the stubs first; the real module is
-// registered when its library is loaded, and the stub list no longer names "szamla".
-const bool kRegistered = (RegisterSzamlaModule(), true);
-}  // namespace

@@ -16,6 +16,8 @@ namespace szamlatest {
 namespace {
 
 TEST_F(SzamlaModuleTest, TheFrameworkCreatesTheModuleInPlaceOfItsStub) {
+    // as the program entry does: the module first, then the built-in list with its stubs
+    RegisterSzamlaModule();
     RegisterBuiltinModules();
     DynaModule* slot = nullptr;
     ASSERT_TRUE(CreateStaticModule(&slot, "szamla", "szamla", 0));
