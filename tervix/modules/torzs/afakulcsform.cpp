@@ -1,5 +1,6 @@
 #include "tervix/modules/torzs/afakulcsform.h"
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/datasets/vcldbutil.h"
@@ -70,10 +71,13 @@ TAfakulcsForm::TAfakulcsForm(TComponent* owner, TorzsGuiModule* module)
     addLabel("<"_a, 232, 71, 12);
     addLabel("<"_a, 232, 101, 12);
     addLabel("legkisebb...................legmagasabb"_a, 146, 136, 260);
+    // the rates in the program's 4-decimal number format
+    const AnsiString format = module ? AnsiString(sys::FromUtf16(module->Formats().NumberFormat(4)))
+                                     : AnsiString(sys::FromUtf16(DisplayFormats().NumberFormat(4)));
     for (const char* name : {"afa1", "afa2", "afa3", "afa4", "afa5"})
-        if (auto* f = dynamic_cast<TFloatField*>(list->FindField(name))) f->DisplayFormat = "0.0000";
+        if (auto* f = dynamic_cast<TFloatField*>(list->FindField(name))) f->DisplayFormat = format;
     for (const char* name : {"afa1", "afa2", "afa3"})
-        if (auto* f = dynamic_cast<TFloatField*>(edit->FindField(name))) f->DisplayFormat = "0.0000";
+        if (auto* f = dynamic_cast<TFloatField*>(edit->FindField(name))) f->DisplayFormat = format;
 }
 
 void TAfakulcsForm::fillNewRow() { edit->FieldByName("ervenyes")->SetAsDateTime(Date()); }

@@ -104,6 +104,17 @@ TEST_F(AfakulcsTest, RecordBytesRatesDatesAndDelete) {
     EXPECT_TRUE(warned);
 }
 
+// The rates show in the program's 4-decimal number format, whatever the user's profile makes it.
+TEST_F(AfakulcsTest, RatesUseTheFourDecimalNumberFormat) {
+    context.formats.formats[4] = "0.000#";
+    TCodeScreenForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    for (const char* name : {"afa1", "afa2", "afa3", "afa4", "afa5"})
+        EXPECT_EQ(static_cast<TFloatField*>(f->list->FieldByName(name))->DisplayFormat, AnsiString("0.000#")) << name;
+    for (const char* name : {"afa1", "afa2", "afa3"})
+        EXPECT_EQ(static_cast<TFloatField*>(f->edit->FieldByName(name))->DisplayFormat, AnsiString("0.000#")) << name;
+}
+
 // The delete key reaches the screen's delete through the main window's key table and the form
 // center: it shows the not-implemented warning and removes no row.
 TEST_F(AfakulcsTest, DeleteKeyOnlyWarns) {
