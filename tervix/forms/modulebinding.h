@@ -70,15 +70,15 @@ void CreateCDS(T*& dataSet, TComponent* owner) {
     if (!dataSet->Active()) dataSet->CreateDataSet();
 }
 
-// Shows the living window and brings it to the front, or makes one (through `make`), maximised
-// and shown. A window that throws while it is made or shown is deleted: null. `created` tells
-// whether the window is new.
+// Shows the living window and brings it to the front (unless `toFront` is false), or makes one
+// (through `make`), maximised and shown. A window that throws while it is made or shown is
+// deleted: null. `created` tells whether the window is new.
 template <class Form, class Make>
-Form* ShowSingleForm(Form*& global, Make make, bool& created) {
+Form* ShowSingleForm(Form*& global, Make make, bool& created, bool toFront = true) {
     created = false;
     if (global) {
         global->Show();
-        global->BringToFront();
+        if (toFront) global->BringToFront();
         Application->ProcessMessages();
         return global;
     }

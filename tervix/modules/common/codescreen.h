@@ -146,10 +146,10 @@ protected:
 };
 
 // Opens a code screen from a front function: the function right (`level`, the module index of
-// the screen's description), no select mode, the single window shown or made, then the request (`defaultMode`
-// without one).
+// the screen's description), no select mode, the single window shown or made (a living one
+// brought to the front unless `toFront` is false), then the request (`defaultMode` without one).
 template <class Form, class Make>
 bool OpenCodeScreen(ShellGuiModule* module, int rightsModule, Form*& global, Make make, void* request, int level = 8,
-                    int defaultMode = 8);
+                    int defaultMode = 8, bool toFront = true);
 
 #include "tervix/modules/common/codescreen_impl.h"

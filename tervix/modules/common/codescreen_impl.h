@@ -8,13 +8,13 @@
 
 template <class Form, class Make>
 bool OpenCodeScreen(ShellGuiModule* module, int rightsModule, Form*& global, Make make, void* request, int level,
-                    int defaultMode) {
+                    int defaultMode, bool toFront) {
     TShellDMod* dmod = module->GetDMod();
     if (!module->CheckFunctionRight(level, rightsModule, dmod ? dmod->GetModCeg()[rightsModule] : 0)) return true;
     auto* param = static_cast<DKYOperationParam*>(request);
     if (param && param->select) return true;
     bool created = false;
-    Form* form = ShowSingleForm(global, make, created);
+    Form* form = ShowSingleForm(global, make, created, toFront);
     if (!form) return true;
     DKYOperationParam fresh;
     fresh.mode = defaultMode;

@@ -224,11 +224,7 @@ TQzKarbantartasFrame* NewKarbIsmFrame(TDbBaseForm* window);
 // The maintenance notice shown by the information frames.
 AnsiString MaintenanceDescriptionText();
 
-// Shows the living window and brings it to the front, or makes one (through `make`), maximised
-// and shown. A window that throws while it is made or shown is deleted: null. `created` tells
-// whether the window is new.
-template <class Form, class Make>
-Form* ShowSingleForm(Form*& global, Make make, bool& created);
+// (`ShowSingleForm`, the single window of a function, comes from tervix/forms/modulebinding.h.)
 
 // The factory of a single module instance of class M stored in its slot of the binding helpers.
 template <class M, int Slot>

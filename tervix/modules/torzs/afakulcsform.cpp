@@ -95,5 +95,6 @@ bool OpenAfakulcsForm(TorzsGuiModule* module, void* request) {
             form->setAccess(16);
             return form;
         },
-        request, 16, 16);
+        // a living VAT table is shown where it stands, not raised over the other windows
+        request, 16, 16, false);
 }
