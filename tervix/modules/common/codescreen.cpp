@@ -84,9 +84,7 @@ TCodeScreenForm::~TCodeScreenForm() {
 }
 
 TLabel* TCodeScreenForm::addLabel(const AnsiString& caption, int left, int top, int width) {
-    auto* l = PlaceControl<TLabel>(this, grpEdit, "", left, top, width, 16);
-    l->SetCaption(caption);
-    return l;
+    return PlaceLabel(this, grpEdit, caption, left, top, width);
 }
 
 TQzDBEdit* TCodeScreenForm::Edit(const char* name) const { return dynamic_cast<TQzDBEdit*>(FindComponent(name)); }

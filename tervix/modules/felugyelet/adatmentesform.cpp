@@ -32,26 +32,6 @@ using namespace dbrec::biltosys;
 
 namespace {
 
-TLabel* Label(TComponent* owner, TWinControl* parent, const AnsiString& text, int left, int top, int width) {
-    auto* l = PlaceControl<TLabel>(owner, parent, "", left, top, width, 16);
-    l->SetCaption(text);
-    return l;
-}
-
-TButton* Button(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& caption, int left, int top,
-                int width) {
-    auto* b = PlaceControl<TButton>(owner, parent, name, left, top, width, 25);
-    b->SetCaption(caption);
-    return b;
-}
-
-TCheckBox* Check(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& caption, int left,
-                 int top, int width) {
-    auto* c = PlaceControl<TCheckBox>(owner, parent, name, left, top, width, 20);
-    c->SetCaption(caption);
-    return c;
-}
-
 // The folder of a database path (its last separator and what follows dropped).
 AnsiString FolderOf(const AnsiString& path) { return sys::ExcludeTrailingPathDelimiter(sys::ExtractFilePath(path)); }
 
@@ -116,11 +96,11 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     grpDb = PlaceControl<TGroupBox>(this, panMain, "grpDb", 4, 4, 782, 330);
     grpDb->Anchors = akLeft | akTop | akRight | akBottom;
     grpDb->SetCaption(" Adatbázisok "_a);
-    chkCsakCeg = Check(this, grpDb, "chkCsakCeg", "Szűrés cégre"_a, 10, 20, 110);
+    chkCsakCeg = PlaceCheckBox(this, grpDb, "chkCsakCeg", "Szűrés cégre"_a, 10, 20, 110);
     cbCeg = PlaceControl<TDBLookupComboBox>(this, grpDb, "cbCeg", 124, 18, 260, 22);
     setupDBLookupComboBox(cbCeg, "", nullptr, cegek, cegSource, "cegkod", "cegnev", nullptr);
-    chkMindCheck = Check(this, grpDb, "chkMindCheck", "Mind ellenőrzése"_a, 400, 20, 140);
-    chkMindSave = Check(this, grpDb, "chkMindSave", "Mind mentése"_a, 550, 20, 140);
+    chkMindCheck = PlaceCheckBox(this, grpDb, "chkMindCheck", "Mind ellenőrzése"_a, 400, 20, 140);
+    chkMindSave = PlaceCheckBox(this, grpDb, "chkMindSave", "Mind mentése"_a, 550, 20, 140);
     gridDb = PlaceControl<TDBGrid>(this, grpDb, "gridDb", 10, 46, 762, 240);
     gridDb->Anchors = akLeft | akTop | akRight | akBottom;
     gridDb->SetDataSource(dbSource);
@@ -141,10 +121,10 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
         if (before) before(s);
         if (customizer_) customizer_->fixColumnsWidth();
     };
-    labCegCount = Label(this, grpDb, "Cégek száma:"_a, 10, 296, 200);
-    labDbCount = Label(this, grpDb, "Adatbázisok száma:"_a, 190, 296, 180);
-    labCheckCount = Label(this, grpDb, "Ellenőrzésre kijelölt: 0"_a, 380, 296, 200);
-    labSaveCount = Label(this, grpDb, "Mentésre kijelölt: 0"_a, 590, 296, 180);
+    labCegCount = PlaceLabel(this, grpDb, "Cégek száma:"_a, 10, 296, 200);
+    labDbCount = PlaceLabel(this, grpDb, "Adatbázisok száma:"_a, 190, 296, 180);
+    labCheckCount = PlaceLabel(this, grpDb, "Ellenőrzésre kijelölt: 0"_a, 380, 296, 200);
+    labSaveCount = PlaceLabel(this, grpDb, "Mentésre kijelölt: 0"_a, 590, 296, 180);
     for (TLabel* l : {labCegCount, labDbCount, labCheckCount, labSaveCount}) l->Anchors = akLeft | akBottom;
 
     grpJelentes = PlaceControl<TGroupBox>(this, panMain, "grpJelentes", 4, 338, 466, 298);
@@ -159,43 +139,43 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     ProgressBar = PlaceControl<TProgressBar>(this, grpJelentes, "ProgressBar", 10, 236, 446, 16);
     ProgressBar->Anchors = akLeft | akRight | akBottom;
     ProgressBar->SetPosition(0);
-    btnCheck = Button(this, grpJelentes, "btnCheck", "1.  Ellenőrzés"_a, 10, 262, 130);
-    btnSave = Button(this, grpJelentes, "btnSave", "2.  Mentés"_a, 150, 262, 130);
-    btnCancel = Button(this, grpJelentes, "btnCancel", "Kilép"_a, 326, 262, 130);
+    btnCheck = PlaceButton(this, grpJelentes, "btnCheck", "1.  Ellenőrzés"_a, 10, 262, 130);
+    btnSave = PlaceButton(this, grpJelentes, "btnSave", "2.  Mentés"_a, 150, 262, 130);
+    btnCancel = PlaceButton(this, grpJelentes, "btnCancel", "Kilép"_a, 326, 262, 130);
     for (TButton* b : {btnCheck, btnSave, btnCancel}) b->Anchors = akLeft | akBottom;
 
     auto* sheetSave = PlaceControl<TGroupBox>(this, panMain, "sheetSave", 476, 338, 310, 298);
     sheetSave->Anchors = akRight | akBottom;
     sheetSave->SetCaption(" Általános beállítások "_a);
-    Label(this, sheetSave, "Fájlnév képzése"_a, 10, 22, 120);
+    PlaceLabel(this, sheetSave, "Fájlnév képzése"_a, 10, 22, 120);
     cbNevMod = PlaceControl<TComboBox>(this, sheetSave, "cbNevMod", 10, 40, 290, 22);
     cbNevMod->SetStyle(csDropDownList);
     cbNevMod->Items().Add("Licenc-Cég-Modul-Db-Dátum"_a);
     cbNevMod->Items().Add("Licenc-Dátum-Cég-Modul-Db"_a);
     cbNevMod->SetItemIndex(0);
-    Label(this, sheetSave, "Mentés helye"_a, 10, 72, 120);
+    PlaceLabel(this, sheetSave, "Mentés helye"_a, 10, 72, 120);
     edSavePath = PlaceControl<TEdit>(this, sheetSave, "edSavePath", 10, 90, 290, 22);
     auto* route = PlaceControl<TGroupBox>(this, sheetSave, "GroupBox3", 10, 124, 290, 110);
     route->SetCaption(" Útvonal ellenőrzés "_a);
-    Label(this, route, "Becsült helyigény:"_a, 10, 22, 130);
-    txtKbSize = Label(this, route, "", 150, 22, 140);
-    Label(this, route, "Rendelkezésre áll:"_a, 10, 46, 130);
-    txtSize = Label(this, route, "", 150, 46, 140);
-    btnCheckSize = Button(this, route, "btnCheckSize", "Ellenőrzés"_a, 10, 72, 120);
+    PlaceLabel(this, route, "Becsült helyigény:"_a, 10, 22, 130);
+    txtKbSize = PlaceLabel(this, route, "", 150, 22, 140);
+    PlaceLabel(this, route, "Rendelkezésre áll:"_a, 10, 46, 130);
+    txtSize = PlaceLabel(this, route, "", 150, 46, 140);
+    btnCheckSize = PlaceButton(this, route, "btnCheckSize", "Ellenőrzés"_a, 10, 72, 120);
 
     auto* sheetFTP = PlaceControl<TGroupBox>(this, panMain, "sheetFTP", 476, 338, 310, 298);
     sheetFTP->SetCaption(" FTP beállítások "_a);
     sheetFTP->SetVisible(false);   // its settings are kept, the page is not shown
-    chkDavekserver = Check(this, sheetFTP, "chkDavekserver", "Feltöltés a Davek Computer szerverére"_a, 10, 20, 290);
-    Label(this, sheetFTP, "Feltöltési mappa"_a, 10, 48, 120);
+    chkDavekserver = PlaceCheckBox(this, sheetFTP, "chkDavekserver", "Feltöltés a Davek Computer szerverére"_a, 10, 20, 290);
+    PlaceLabel(this, sheetFTP, "Feltöltési mappa"_a, 10, 48, 120);
     edFTPPath = PlaceControl<TEdit>(this, sheetFTP, "edFTPPath", 130, 44, 170, 22);
-    Label(this, sheetFTP, "Felhasználó"_a, 10, 76, 120);
+    PlaceLabel(this, sheetFTP, "Felhasználó"_a, 10, 76, 120);
     edFTPUser = PlaceControl<TEdit>(this, sheetFTP, "edFTPUser", 130, 72, 170, 22);
-    Label(this, sheetFTP, "Jelszó"_a, 10, 104, 120);
+    PlaceLabel(this, sheetFTP, "Jelszó"_a, 10, 104, 120);
     edFTPPwd = PlaceControl<TEdit>(this, sheetFTP, "edFTPPwd", 130, 100, 170, 22);
     edFTPPwd->SetPasswordChar('#');
-    chkPassiveFTP = Check(this, sheetFTP, "chkPassiveFTP", "Passzív FTP"_a, 130, 128, 170);
-    btnCheckFTP = Button(this, sheetFTP, "btnCheckFTP", "Ellenőrzés"_a, 130, 156, 120);
+    chkPassiveFTP = PlaceCheckBox(this, sheetFTP, "chkPassiveFTP", "Passzív FTP"_a, 130, 128, 170);
+    btnCheckFTP = PlaceButton(this, sheetFTP, "btnCheckFTP", "Ellenőrzés"_a, 130, 156, 120);
     btnCheckFTP->OnClick = [this](TObject*) { CheckFtpConnection(); };
     popupGrid = new TPopupMenu(this);
     const std::pair<AnsiString, std::function<void()>> entries[] = {

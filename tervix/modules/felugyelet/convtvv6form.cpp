@@ -25,17 +25,10 @@ TConvTVv6Form* ConvTVv6Form = nullptr;
 
 namespace {
 
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& text, int left, int top,
-                  int width) {
-    auto* l = PlaceControl<TLabel>(owner, parent, name, left, top, width, 16);
-    l->SetCaption(text);
-    return l;
-}
-
-TButton* MakeButton(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& text, int left, int top) {
-    auto* b = PlaceControl<TButton>(owner, parent, name, left, top, 100, 28);
-    b->SetCaption(text);
-    return b;
+// The wizard's buttons are 100 by 28.
+TButton* WizardButton(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& text, int left,
+                      int top) {
+    return PlaceButton(owner, parent, name, text, left, top, 100, 28);
 }
 
 }  // namespace
@@ -69,28 +62,28 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
     edWelcome = PlaceControl<TMemo>(this, sheetWelcome, "edWelcome", 8, 8, 736, 470);
     edWelcome->SetReadOnly(true);
     edWelcome->SetWordWrap(true);
-    btnNext = MakeButton(this, sheetWelcome, "btnNext", "Tovább >>"_a, 536, 488);
+    btnNext = WizardButton(this, sheetWelcome, "btnNext", "Tovább >>"_a, 536, 488);
     btnNext->OnClick = [this](TObject*) { PageControl1->SetActivePage(sheetConvert); };
-    bntElvet2 = MakeButton(this, sheetWelcome, "bntElvet2", "Elvet"_a, 644, 488);
+    bntElvet2 = WizardButton(this, sheetWelcome, "bntElvet2", "Elvet"_a, 644, 488);
     bntElvet2->OnClick = [this](TObject*) { Close(); };
 
     // conversion
     grpStart = PlaceControl<TGroupBox>(this, sheetConvert, "grpStart", 8, 4, 736, 52);
     grpStart->SetCaption("");
-    btnConvert = MakeButton(this, grpStart, "btnConvert", "Indítás"_a, 12, 16);
+    btnConvert = WizardButton(this, grpStart, "btnConvert", "Indítás"_a, 12, 16);
     btnConvert->OnClick = [this](TObject* s) { btnConvertClick(s); };
-    btnNext2 = MakeButton(this, grpStart, "btnNext2", "Tovább >>"_a, 516, 16);
+    btnNext2 = WizardButton(this, grpStart, "btnNext2", "Tovább >>"_a, 516, 16);
     btnNext2->OnClick = [this](TObject*) { PageControl1->SetActivePage(sheetHappyEnd); };
     btnNext2->SetEnabled(false);
-    btnCancel = MakeButton(this, grpStart, "btnCancel", "Elvet"_a, 624, 16);
+    btnCancel = WizardButton(this, grpStart, "btnCancel", "Elvet"_a, 624, 16);
     btnCancel->OnClick = [this](TObject*) { Close(); };
 
     auto* grpUt = PlaceControl<TGroupBox>(this, sheetConvert, "grpUtvonalak", 8, 60, 736, 76);
     grpUt->SetCaption(" Útvonalak "_a);
-    MakeLabel(this, grpUt, "", "Program útvonala"_a, 12, 20, 120);
-    labTervixPath = MakeLabel(this, grpUt, "labTervixPath", "", 136, 20, 380);
-    MakeLabel(this, grpUt, "", "Adatbázis helye"_a, 12, 46, 120);
-    labTervixDbPath = MakeLabel(this, grpUt, "labTervixDbPath", "", 136, 46, 380);
+    PlaceLabel(this, grpUt, "Program útvonala"_a, 12, 20, 120, "");
+    labTervixPath = PlaceLabel(this, grpUt, "", 136, 20, 380, "labTervixPath");
+    PlaceLabel(this, grpUt, "Adatbázis helye"_a, 12, 46, 120, "");
+    labTervixDbPath = PlaceLabel(this, grpUt, "", 136, 46, 380, "labTervixDbPath");
     const AnsiString hint = "Ellenőrzés során hibátlannak bizonyult adatbázisokat végül mentse is"_a;
     chkCreateTervixDb = PlaceControl<TCheckBox>(this, grpUt, "chkCreateTervixDb", 530, 18, 196, 20);
     chkCreateTervixDb->SetCaption("Adatbázis felülírása"_a);
@@ -115,17 +108,17 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
         "labTervixBankszla1", "labTervixAdoszam"};
     for (const auto& f : fields) {
         const int left = 12 + f.col * 244, top = 20 + f.row * 24;
-        MakeLabel(this, grpCeg, "", AnsiString(f.caption), left, top, 76);
-        if (kNames[f.index]) labSummary[f.index] = MakeLabel(this, grpCeg, kNames[f.index], "", left + 80, top, 156);
+        PlaceLabel(this, grpCeg, AnsiString(f.caption), left, top, 76, "");
+        if (kNames[f.index]) labSummary[f.index] = PlaceLabel(this, grpCeg, "", left + 80, top, 156, kNames[f.index]);
     }
     // the postal code, country code and bank name beside their neighbours
-    labSummary[2] = MakeLabel(this, grpCeg, kNames[2], "", 92, 68, 40);
+    labSummary[2] = PlaceLabel(this, grpCeg, "", 92, 68, 40, kNames[2]);
     labSummary[3]->SetLeft(136);
     labSummary[3]->SetWidth(100);
-    labSummary[12] = MakeLabel(this, grpCeg, kNames[12], "", 580, 68, 28);
+    labSummary[12] = PlaceLabel(this, grpCeg, "", 580, 68, 28, kNames[12]);
     labSummary[13]->SetLeft(612);
     labSummary[13]->SetWidth(112);
-    labSummary[14] = MakeLabel(this, grpCeg, kNames[14], "", 580, 140, 144);
+    labSummary[14] = PlaceLabel(this, grpCeg, "", 580, 140, 144, kNames[14]);
 
     auto* grpAdatok = PlaceControl<TGroupBox>(this, sheetConvert, "grpAdatok", 8, 314, 360, 210);
     grpAdatok->SetCaption(" Adatok "_a);
@@ -147,7 +140,7 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
     edHappyEnd = PlaceControl<TMemo>(this, sheetHappyEnd, "edHappyEnd", 8, 8, 736, 470);
     edHappyEnd->SetReadOnly(true);
     edHappyEnd->SetWordWrap(true);
-    btnOk = MakeButton(this, sheetHappyEnd, "btnOk", "Befejezés"_a, 644, 488);
+    btnOk = WizardButton(this, sheetHappyEnd, "btnOk", "Befejezés"_a, 644, 488);
     btnOk->OnClick = [this](TObject*) { Close(); };
 
     PageControl1->SetActivePage(sheetWelcome);

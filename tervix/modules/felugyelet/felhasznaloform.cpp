@@ -42,19 +42,6 @@ using CredentialsById = TypedRecSelector<int32_t, JELSZOHASH, K_JELSZOHASH_FELHA
 // The status of a save or delete refused because it would leave no active administrator.
 constexpr int kLastAdministrator = -1001;
 
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const AnsiString& text, int left, int top, int width) {
-    auto* l = PlaceControl<TLabel>(owner, parent, "", left, top, width, 16);
-    l->SetCaption(text);
-    return l;
-}
-
-TButton* Button(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& caption, int left, int top,
-                int width) {
-    auto* b = PlaceControl<TButton>(owner, parent, name, left, top, width, 25);
-    b->SetCaption(caption);
-    return b;
-}
-
 bool IsActiveAdministrator(const felhasznalo_rec& u) { return u.aktiv == 1 && u.defaultjogkod >= 63; }
 
 }  // namespace
@@ -92,19 +79,19 @@ TFelhasznaloForm::TFelhasznaloForm(TComponent* owner, FelugyeletGuiModule* modul
     panEdit->SetAlign(alTop);
     panEdit->SetBevelOuter(bvNone);
     panEdit->SetCaption("");
-    MakeLabel(this, panEdit, "Bejelentkezési név"_a, 8, 12, 150);
+    PlaceLabel(this, panEdit, "Bejelentkezési név"_a, 8, 12, 150);
     edLoginnev = PlaceControl<TQzDBEdit>(this, panEdit, "edLoginnev", 170, 8, 110, 22);
     edLoginnev->SetMaxLength(8);
-    MakeLabel(this, panEdit, "Felhasználó teljes neve"_a, 8, 42, 150);
+    PlaceLabel(this, panEdit, "Felhasználó teljes neve"_a, 8, 42, 150);
     edNev = PlaceControl<TQzDBEdit>(this, panEdit, "edNev", 170, 38, 260, 22);
     edNev->SetMaxLength(50);
-    MakeLabel(this, panEdit, "Jogosultság"_a, 8, 72, 150);
+    PlaceLabel(this, panEdit, "Jogosultság"_a, 8, 72, 150);
     cbAlapjog = PlaceControl<TDBLookupComboBox>(this, panEdit, "cbAlapjog", 170, 68, 160, 22);
-    MakeLabel(this, panEdit, "Státusz"_a, 8, 102, 150);
+    PlaceLabel(this, panEdit, "Státusz"_a, 8, 102, 150);
     cbAktiv = PlaceControl<TDBLookupComboBox>(this, panEdit, "cbAktiv", 170, 98, 160, 22);
     chkAutologin = PlaceControl<TDBCheckBox>(this, panEdit, "chkAutologin", 170, 128, 200, 20);
     chkAutologin->SetCaption("Automatikus belépés"_a);
-    btnJelszo = Button(this, panEdit, "btnJelszo", "Jelszó megadása"_a, 170, 158, 160);
+    btnJelszo = PlaceButton(this, panEdit, "btnJelszo", "Jelszó megadása"_a, 170, 158, 160);
     btnJelszo->OnClick = [this](TObject* s) { btnJelszoClick(s); };
 
     grpPwd = PlaceControl<TGroupBox>(this, panEdit, "grpPwd", 450, 4, 230, 100);
@@ -117,16 +104,16 @@ TFelhasznaloForm::TFelhasznaloForm(TComponent* owner, FelugyeletGuiModule* modul
         e->SetPasswordChar('*');
         e->SetMaxLength(8);
     }
-    btnPwdCancel = Button(this, grpPwd, "btnPwdCancel", "Eredeti jelszó"_a, 12, 66, 130);
+    btnPwdCancel = PlaceButton(this, grpPwd, "btnPwdCancel", "Eredeti jelszó"_a, 12, 66, 130);
     btnPwdCancel->OnClick = [this](TObject* s) { btnPwdCancelClick(s); };
     grpPwd->SetVisible(false);
 
     grpJogok = PlaceControl<TGroupBox>(this, panEdit, "grpJogok", 450, 106, 400, 84);
     grpJogok->SetCaption(" Adatbázis jogok "_a);
-    btnMindehol = Button(this, grpJogok, "btnMindehol", "Ez a jogosultság mindenhol"_a, 8, 20, 188);
-    btnAlapjogok = Button(this, grpJogok, "btnAlapjogok", "Mindenhol az alapjogosultság"_a, 204, 20, 188);
-    btnTorles = Button(this, grpJogok, "btnTorles", "Minden jogosultság törlése"_a, 8, 50, 188);
-    btnEgyedileg = Button(this, grpJogok, "btnEgyedileg", "Jogosultságok egyedileg"_a, 204, 50, 188);
+    btnMindehol = PlaceButton(this, grpJogok, "btnMindehol", "Ez a jogosultság mindenhol"_a, 8, 20, 188);
+    btnAlapjogok = PlaceButton(this, grpJogok, "btnAlapjogok", "Mindenhol az alapjogosultság"_a, 204, 20, 188);
+    btnTorles = PlaceButton(this, grpJogok, "btnTorles", "Minden jogosultság törlése"_a, 8, 50, 188);
+    btnEgyedileg = PlaceButton(this, grpJogok, "btnEgyedileg", "Jogosultságok egyedileg"_a, 204, 50, 188);
 
     grpSzuro = PlaceControl<TGroupBox>(this, panEdit, "grpSzuro", 690, 4, 160, 40);
     grpSzuro->SetCaption("");

@@ -10,14 +10,6 @@
 
 TJelszoForm* JelszoForm = nullptr;
 
-namespace {
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const AnsiString& text, int left, int top, int width) {
-    auto* l = PlaceControl<TLabel>(owner, parent, "", left, top, width, 16);
-    l->SetCaption(text);
-    return l;
-}
-}  // namespace
-
 TJelszoForm::TJelszoForm(TComponent* owner, FelugyeletGuiModule* module, bool initial)
     : TForm(owner), module_(module), dmod_(module ? module->Front()->GetDMod() : nullptr) {
     SetCaption("Jelszó megadása"_a);
@@ -34,9 +26,9 @@ TJelszoForm::TJelszoForm(TComponent* owner, FelugyeletGuiModule* module, bool in
     labInitial->SetVisible(initial);
     grpJelszo = PlaceControl<TGroupBox>(this, this, "grpJelszo", 8, top, 314, 116);
     grpJelszo->SetCaption("");
-    MakeLabel(this, grpJelszo, "Aktuális jelszó"_a, 12, 20, 150);
-    MakeLabel(this, grpJelszo, "Új jelszó"_a, 12, 50, 150);
-    MakeLabel(this, grpJelszo, "Új jelszó ismétlés"_a, 12, 80, 150);
+    PlaceLabel(this, grpJelszo, "Aktuális jelszó"_a, 12, 20, 150);
+    PlaceLabel(this, grpJelszo, "Új jelszó"_a, 12, 50, 150);
+    PlaceLabel(this, grpJelszo, "Új jelszó ismétlés"_a, 12, 80, 150);
     edRegijelszo = PlaceControl<TEdit>(this, grpJelszo, "edRegijelszo", 170, 16, 130, 22);
     edUjjelszo = PlaceControl<TEdit>(this, grpJelszo, "edUjjelszo", 170, 46, 130, 22);
     edUjjelszo2 = PlaceControl<TEdit>(this, grpJelszo, "edUjjelszo2", 170, 76, 130, 22);

@@ -112,14 +112,12 @@ TRaktarForm::TRaktarForm(TComponent* owner, KeszletGuiModule* module)
     const bool ledger = module && module->Switches().IsOn(kFokonyviKonyveles);
     const bool priceMode = module && module->Switches().IsOn(kArNyilvantartasimod);
     int top = 108;
-    chkErtekkonyveles = PlaceControl<TCheckBox>(this, grpEdit, "chkErtekkonyveles", kLeft, top, 200, 20);
-    chkErtekkonyveles->SetCaption("Értékek könyvelése"_a);
+    chkErtekkonyveles = PlaceCheckBox(this, grpEdit, "chkErtekkonyveles", "Értékek könyvelése"_a, kLeft, top, 200);
     chkErtekkonyveles->SetVisible(ledger);
     if (ledger) top += 26;
     labArforma = addLabel("Nyilvántatási ár számítása"_a, kLeft, top + 4, kLabel);
     cbArforma = PlaceControl<TComboBox>(this, grpEdit, "cbArforma", kLeft + kLabel + 4, top, 110, 22);
-    chkDevizas = PlaceControl<TCheckBox>(this, grpEdit, "chkDevizas", kLeft, top + 30, 200, 20);
-    chkDevizas->SetCaption("Devizás árnyilvántartás"_a);
+    chkDevizas = PlaceCheckBox(this, grpEdit, "chkDevizas", "Devizás árnyilvántartás"_a, kLeft, top + 30, 200);
     labDeviza = addLabel("Devizanem"_a, kLeft, top + 60, kLabel);
     cbDevizanem = PlaceControl<TComboBox>(this, grpEdit, "cbDevizanem", kLeft + kLabel + 4, top + 56, 110, 22);
     for (TControl* c : {static_cast<TControl*>(labArforma), static_cast<TControl*>(cbArforma),
