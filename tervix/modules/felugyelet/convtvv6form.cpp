@@ -10,6 +10,7 @@
 #include "platform/sys/literal.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/dbgrids.h"
+#include "platform/vcl/richedit.h"
 #include "platform/vcl/stdctrls.h"
 #include "tervix/db/datasets/work/nevcds.h"
 #include "tervix/db/engine/dkysession.h"
@@ -59,7 +60,7 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
     sheetHappyEnd = page("sheetHappyEnd", "Befejezés"_a);
 
     // welcome
-    edWelcome = PlaceControl<TMemo>(this, sheetWelcome, "edWelcome", 8, 8, 736, 470);
+    edWelcome = PlaceControl<TRichEdit>(this, sheetWelcome, "edWelcome", 8, 8, 736, 470);
     edWelcome->SetReadOnly(true);
     edWelcome->SetWordWrap(true);
     btnNext = WizardButton(this, sheetWelcome, "btnNext", "Tovább >>"_a, 536, 488);
@@ -137,7 +138,7 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
     lvJelentes->SetReadOnly(true);
 
     // closing page
-    edHappyEnd = PlaceControl<TMemo>(this, sheetHappyEnd, "edHappyEnd", 8, 8, 736, 470);
+    edHappyEnd = PlaceControl<TRichEdit>(this, sheetHappyEnd, "edHappyEnd", 8, 8, 736, 470);
     edHappyEnd->SetReadOnly(true);
     edHappyEnd->SetWordWrap(true);
     btnOk = WizardButton(this, sheetHappyEnd, "btnOk", "Befejezés"_a, 644, 488);
@@ -145,7 +146,8 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
 
     PageControl1->SetActivePage(sheetWelcome);
     if (module_) {
-        docFolder = sys::JoinPath(ExtractFilePath(Application->ExeName), "doc");
+        // the documents of the data folder, the program's current folder
+        docFolder = "doc";
         logFolder = module_->Context().logDir;
         cfgFolder = module_->Context().cfgDir;
     }
@@ -169,17 +171,15 @@ TConvTVv6Form::~TConvTVv6Form() {
     }
 }
 
-void TConvTVv6Form::loadDocument(TMemo* target, const char* name) {
-    // The documents are plain text beside their rich-text form; a missing one leaves a line on
-    // the welcome page.
-    std::ifstream in(sys::ToOsPath(sys::JoinPath(docFolder, name)), std::ios::binary);
-    if (!in) {
+void TConvTVv6Form::loadDocument(TRichEdit* target, const char* name) {
+    // A document that cannot be read leaves a line on the welcome page, which then shows plain
+    // text.
+    try {
+        target->LoadFromFile(sys::JoinPath(docFolder, name));
+    } catch (const Exception&) {
+        edWelcome->SetPlainText(true);
         edWelcome->Lines().Add(AnsiString("Hiányzik a doc\\"_cp) + name + " fájl"_cp);
-        return;
     }
-    std::stringstream all;
-    all << in.rdbuf();
-    target->SetText(AnsiString(all.str()));
 }
 
 void TConvTVv6Form::initForm() {

@@ -16,7 +16,7 @@ class DKYSession;
 class TGroupBox;
 class TLabel;
 class TListView;
-class TMemo;
+class TRichEdit;
 class TNevCDS;
 class TPageControl;
 class TTabSheet;
@@ -35,8 +35,8 @@ public:
     TTabSheet* sheetWelcome;
     TTabSheet* sheetConvert;
     TTabSheet* sheetHappyEnd;
-    TMemo* edWelcome;
-    TMemo* edHappyEnd;
+    TRichEdit* edWelcome;
+    TRichEdit* edHappyEnd;
     TButton* btnNext;
     TButton* bntElvet2;
     TGroupBox* grpStart;
@@ -55,15 +55,16 @@ public:
     TNevCDS* summaryList = nullptr;
     TDataSource* summarySource = nullptr;
 
-    // Where the documents, the report and "setup.cfg" lie (the program's doc folder, the data
-    // root's log folder, the configuration folder); set by the opener, read at the first show.
+    // Where the documents, the report and "setup.cfg" lie ("doc" below the current folder, the
+    // data root; the data root's log folder; the configuration folder); set by the opener, read
+    // at the first show.
     AnsiString docFolder;
     AnsiString logFolder;
     AnsiString cfgFolder;
 
 private:
     void writeReport();
-    void loadDocument(TMemo* target, const char* name);
+    void loadDocument(TRichEdit* target, const char* name);
     DKYSession* session() const;
     FelugyeletGuiModule* module_;
     TVv6Converter converter_;

@@ -3,7 +3,10 @@
 // old records, and the failures that must leave every record as it was.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -13,6 +16,7 @@ using namespace std::string_literals;
 
 #include "platform/rdm/rdm.h"
 #include "platform/sys/literal.h"
+#include "platform/vcl/richedit.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/db/records/partner.h"
@@ -391,6 +395,29 @@ protected:
     }
     RecordingMainWindow mainWindow;
 };
+
+// With the data folder's documents in place (the program runs in the data folder) the welcome
+// and the closing pages show them as rich text and no line says a document is missing.
+TEST_F(UpgradeWizard, ShowsTheShippedDocuments) {
+    const std::filesystem::path shipped = std::filesystem::path(TERVIX_SOURCE_DIR) / "data" / "doc";
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::create_directories(std::filesystem::path(dir.path()) / "doc");
+    for (const char* name : {"ConvV6Start.rtf", "ConvV6Finish.rtf"})
+        std::filesystem::copy_file(shipped / name, std::filesystem::path(dir.path()) / "doc" / name);
+    std::filesystem::current_path(dir.path());
+    TConvTVv6Form* form = Open();
+    std::filesystem::current_path(here);
+    ASSERT_NE(form, nullptr);
+    const std::string welcome = form->edWelcome->Text().str();
+    EXPECT_EQ(welcome.find("Hiányzik"_cp), std::string::npos) << welcome;
+    EXPECT_EQ(form->edWelcome->Lines()[0], "Adatbázis frissítés"_a);
+    EXPECT_NE(welcome.find("Készítsen mentést"_cp), std::string::npos) << welcome;
+    EXPECT_EQ(form->edHappyEnd->Lines()[0], "A frissítés befejeződött"_a);
+    SaveScreenshot(form->WindowWidget(), "upgrade_v6_welcome_documents");
+    form->PageControl1->SetActivePage(form->sheetHappyEnd);
+    QApplication::processEvents();
+    SaveScreenshot(form->WindowWidget(), "upgrade_v6_happy_end");
+}
 
 TEST_F(UpgradeWizard, ShowsTheSummaryConvertsAndClosesWithItsNotices) {
     WriteOldData();
