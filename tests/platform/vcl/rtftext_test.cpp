@@ -6,24 +6,14 @@
 #include <string>
 
 #include "platform/vcl/rtftext.h"
+#include "tests/platform/report/rtfreader.h"
 #include "tests/casename.h"
 
 namespace {
 
 std::string Utf8(const std::u16string& s) {
     std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char16_t c : s) out += rtfreader::Utf8(c);
     return out;
 }
 
