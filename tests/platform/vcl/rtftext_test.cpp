@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}{\\info{\\title Cim}}Szoveg}",
                  "Szoveg"},
         TextCase{"csillagos_cel_kimarad", "{\\rtf1{\\*\\generator Word;}{\\*\\ismeretlen x}Marad}", "Marad"},
+        TextCase{"ismeretlen_vezerloszo_kimarad", "{\\rtf1 a\\sajatszo12 b\\masik c}", "abc"},
         TextCase{"jelek", "{\\rtf1 \\{x\\}\\\\y}", "{x}\\y"},
         TextCase{"sorvegek_nem_szoveg", "{\\rtf1 ab\r\ncd}", "abcd"},
         TextCase{"hatarolo_szokoz", "{\\rtf1\\b Fontos\\b0  szoveg}", "Fontos szoveg"}),

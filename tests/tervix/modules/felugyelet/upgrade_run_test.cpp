@@ -416,7 +416,7 @@ TEST_F(UpgradeWizard, ShowsTheShippedDocuments) {
     SaveScreenshot(form->WindowWidget(), "upgrade_v6_welcome_documents");
     form->PageControl1->SetActivePage(form->sheetHappyEnd);
     QApplication::processEvents();
-    SaveScreenshot(form->WindowWidget(), "upgrade_v6_happy_end");
+    SaveScreenshot(form->WindowWidget(), "upgrade_v6_finish_documents");
 }
 
 TEST_F(UpgradeWizard, ShowsTheSummaryConvertsAndClosesWithItsNotices) {
