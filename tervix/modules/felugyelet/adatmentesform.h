@@ -29,6 +29,9 @@ class TAdatmentesForm : public TDialogForm {
 public:
     TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module);
     ~TAdatmentesForm() override;
+    // The module goes away: closing the window then hands the databases back to nobody (the
+    // selections are still stored).
+    void forgetModule() { released_ = false; }
 
     void initForm() override;
 

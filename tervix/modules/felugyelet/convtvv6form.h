@@ -25,6 +25,8 @@ class TConvTVv6Form : public TDialogForm {
 public:
     TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module);
     ~TConvTVv6Form() override;
+    // The module goes away: closing the wizard then sends the main window nothing.
+    void forgetModule() { module_ = nullptr; }
 
     void initForm() override;
     void ReadSummary();

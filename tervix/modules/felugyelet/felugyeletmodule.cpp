@@ -182,6 +182,7 @@ FelugyeletGuiModule::FelugyeletGuiModule(const char* argument) : ProgramGuiModul
 }
 
 FelugyeletGuiModule::~FelugyeletGuiModule() {
+    CloseAllFelugyeletWindows();
     front_.ReleaseDMod();
     TeardownUI();
 }
@@ -247,6 +248,7 @@ void FelugyeletGuiModule::BuildUI() {
 }
 
 void FelugyeletGuiModule::TeardownUI() {
+    CloseAllFelugyeletWindows();
     front_.ReleaseDMod();
     if (moduleInfo_) {
         moduleInfo_->ClearFuncs();

@@ -7,6 +7,7 @@
 #include "tervix/framework/services/uimodel.h"
 #include "tervix/modules/felugyelet/adatmentesform.h"
 #include "tervix/modules/felugyelet/cegform.h"
+#include "tervix/modules/felugyelet/convtvv6form.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
 #include "tervix/modules/felugyelet/felugyeletmenuform.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
@@ -80,6 +81,18 @@ void CloseFelugyeletWindows() {
     delete CegForm;
     delete RendszerKarbantartForm;
     delete FelugyeletMenuForm;
+}
+
+void CloseAllFelugyeletWindows() {
+    if (AdatmentesForm) {
+        AdatmentesForm->forgetModule();
+        delete AdatmentesForm;
+    }
+    if (ConvTVv6Form) {
+        ConvTVv6Form->forgetModule();
+        delete ConvTVv6Form;
+    }
+    CloseFelugyeletWindows();
 }
 
 namespace {

@@ -18,7 +18,12 @@ int RunJelszoForm(FelugyeletGuiFront& front, bool initial);
 bool OpenRendszerKarbantartForm(FelugyeletGuiFront& front);
 // The data backup window.
 bool OpenAdatmentesForm(FelugyeletGuiFront& front);
-// Closes the open supervision windows (before the data module they use goes).
+// Closes the open supervision windows (before the data module they use goes). The backup window
+// and the upgrade wizard stay: they are open while the other modules are detached and taken
+// back (notifications 4 and 5), which release this data module too.
 void CloseFelugyeletWindows();
+// When the module itself goes: closes every window, the backup window and the wizard without
+// the notices their closing sends to the main window.
+void CloseAllFelugyeletWindows();
 // The navigator node of the module (product variant 7): it opens the menu page.
 NavigatorVisitor* NewFelugyeletVisitor(FelugyeletGuiModule* module, const AnsiString& caption);

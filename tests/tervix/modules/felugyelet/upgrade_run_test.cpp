@@ -484,6 +484,16 @@ TEST_F(UpgradeWizard, AFailedConversionKeepsItsMessagesAndTheButton) {
     EXPECT_NE(all.find(report.back()), std::string::npos) << "the failed run's messages reach the report";
 }
 
+// A module that goes while its wizard is open takes the wizard with it, and the closing sends
+// the main window nothing: the program is ending, nobody takes the databases back.
+TEST_F(UpgradeWizard, GoesWithItsModuleWithoutNotices) {
+    ASSERT_NE(Open(), nullptr);
+    mainWindow.events.clear();
+    module.reset();
+    EXPECT_EQ(ConvTVv6Form, nullptr);
+    EXPECT_TRUE(mainWindow.events.empty());
+}
+
 TEST_F(UpgradeWizard, ARefusedSummaryDisablesTheConversion) {
     OtherTask other(root);
     ASSERT_TRUE(other.HoldPartnerWriteLock());
