@@ -2,7 +2,12 @@
 // records built byte by byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,6 +157,34 @@ std::string hexDiff(const std::vector<unsigned char>& a, const std::vector<unsig
     return out;
 }
 
+// The converted record against its hex dump beside the test ("golden/<name>.hex", 16 bytes a
+// line behind the offset), so a change of a new record's layout shows in a diff.
+// TERVIX_UPDATE_GOLDEN=1 writes the dump instead, to be reviewed before it is kept.
+void ExpectHexGolden(const std::string& name, const std::vector<unsigned char>& rec) {
+    std::string dump;
+    for (size_t i = 0; i < rec.size(); i += 16) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%04zx:", i);
+        dump += line;
+        for (size_t j = i; j < rec.size() && j < i + 16; ++j) {
+            char b[4];
+            std::snprintf(b, sizeof b, " %02x", rec[j]);
+            dump += b;
+        }
+        dump += '\n';
+    }
+    const std::string path = std::string(TERVIX_TEST_DATA) + "/golden/" + name + ".hex";
+    if (std::getenv("TERVIX_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << dump;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "missing golden file " << path;
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(dump, expected) << "differs from golden " << path;
+}
+
 // Audit fields 1..6 and two codes, as every record with them carries at its start.
 void putAudit(std::vector<unsigned char>& rec) {
     for (int i = 0; i < 8; ++i) putNum<int32_t>(rec, i * 4, 100 + i);
@@ -217,6 +250,7 @@ TEST(ConvertCeg, MapsEveryFieldAndLogsTheCompany) {
     RecordingLog log;
     ConvertCeg(old.data(), out.data(), log);
     EXPECT_EQ(out, bytes(e)) << hexDiff(out, bytes(e));
+    ExpectHexGolden("ceg", out);
     EXPECT_EQ(log.text, "[INFO ] COPY: CEG: 106, Minta Kft.");
 }
 
@@ -254,6 +288,7 @@ TEST(ConvertPartner, CopiesTheHeadAndMovesTheAddressFields) {
     NullLog log;
     ConvertPartner(old.data(), out.data(), log);
     EXPECT_EQ(out, bytes(e)) << hexDiff(out, bytes(e));
+    ExpectHexGolden("partner", out);
 }
 
 TEST(ConvertSzlacim, TakesTheTownFromTheThirdLineAndSplitsTheFourth) {
@@ -287,6 +322,7 @@ TEST(ConvertSzlacim, TakesTheTownFromTheThirdLineAndSplitsTheFourth) {
     NullLog log;
     ConvertSzlacim(old.data(), out.data(), log);
     EXPECT_EQ(out, bytes(e)) << hexDiff(out, bytes(e));
+    ExpectHexGolden("szlacim", out);
 }
 
 TEST(ConvertSzamlafej, MovesEveryFieldToItsNewOffset) {
@@ -355,6 +391,7 @@ TEST(ConvertSzamlafej, MovesEveryFieldToItsNewOffset) {
     NullLog log;
     ConvertSzamlafej(old.data(), out.data(), log);
     EXPECT_EQ(out, bytes(e)) << hexDiff(out, bytes(e));
+    ExpectHexGolden("szamlafej", out);
 }
 
 TEST(ConvertSzlaceg, MovesTheBankFieldsBehindTheStreetFields) {
@@ -385,6 +422,7 @@ TEST(ConvertSzlaceg, MovesTheBankFieldsBehindTheStreetFields) {
     NullLog log;
     ConvertSzlaceg(old.data(), out.data(), log);
     EXPECT_EQ(out, bytes(e)) << hexDiff(out, bytes(e));
+    ExpectHexGolden("szlaceg", out);
 }
 
 TEST(ConvertSzamlacim, KeepsTheKeyAndSplitsTheStreet) {
@@ -417,6 +455,7 @@ TEST(ConvertSzamlacim, KeepsTheKeyAndSplitsTheStreet) {
     NullLog log;
     ConvertSzamlacim(old.data(), out.data(), log);
     EXPECT_EQ(out, bytes(e)) << hexDiff(out, bytes(e));
+    ExpectHexGolden("szamlacim", out);
 }
 
 }  // namespace
