@@ -8,6 +8,7 @@
 #include "tervix/modules/torzs/afakulcsform.h"
 #include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/devizaform.h"
+#include "tervix/modules/torzs/termekafakulcsframe.h"
 #include "tervix/modules/torzs/termekform.h"
 #include "tervix/modules/torzs/torzsmsg.h"
 
@@ -176,10 +177,12 @@ void TorzsGuiModule::CloseWindows() {
     ShellGuiModule::CloseWindows();
 }
 
-TTorzsKarbantartForm::TTorzsKarbantartForm(TComponent* owner, TorzsGuiModule*)
+TTorzsKarbantartForm::TTorzsKarbantartForm(TComponent* owner, TorzsGuiModule* module)
     : TKarbantartForm(owner, reinterpret_cast<TKarbantartForm**>(&TorzsKarbantartForm)) {
     SetCaption("Törzsadatok karbantartása"_a);
     addFrame(this, NewKarbIsmFrame(this), true);
+    afakulcsFrame = new TTermekAfakulcsFrame(this, module);
+    addFrame(this, afakulcsFrame, true);
     for (int i = pageFunc.PageCount() - 1; i >= 0; --i) pageFunc.Page(i).sheet->SetTabVisible(false);
 }
 

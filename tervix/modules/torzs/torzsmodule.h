@@ -74,11 +74,14 @@ private:
     TorzsGuiFront front_;
 };
 
-// The maintenance window of the master data: the information frame; the product frames are
-// added by the product screens.
+class TTermekAfakulcsFrame;
+
+// The maintenance window of the master data: the information frame and the VAT-key change of
+// the products.
 class TTorzsKarbantartForm : public TKarbantartForm {
 public:
     TTorzsKarbantartForm(TComponent* owner, TorzsGuiModule* module);
+    TTermekAfakulcsFrame* afakulcsFrame = nullptr;
 };
 extern TTorzsKarbantartForm* TorzsKarbantartForm;
 
