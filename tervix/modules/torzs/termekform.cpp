@@ -19,6 +19,7 @@
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/keymanip.h"
+#include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/forms/gridexport.h"
@@ -853,8 +854,8 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
     TShellDMod* d = dmod();
     int status = kNoDatabase;
     {
-        EnableControlsGuard off(list, true);
         DisableDataChange quiet(listSource);
+        EnableControlsGuard off(list, true);
         grid->SetDataSource(nullptr);
         list->EmptyDataSet();
         emptyDetails();
@@ -1124,9 +1125,11 @@ void TTermekForm::groupChanged() {
     if (cikkcsoportok->itj->IsNull() || groupItj.IsEmpty()) return;
     const bool was = loading_;
     loading_ = true;
-    if (product->State() != dsEdit && product->State() != dsInsert) product->Edit();
+    const bool editing = product->State() == dsEdit || product->State() == dsInsert;
+    if (!editing) product->Edit();
     product->itj->SetAsString(groupItj);
-    product->Post();
+    // inside the user's own edit the row is posted by the edit
+    if (!editing) product->Post();
     loading_ = was;
     setState(esChanged);
 }
@@ -1220,7 +1223,7 @@ bool TTermekForm::checkMandatory() {
     struct M {
         TField* field;
         const char* label;
-    } fields[] = {{product->cikkszam, "Cikkszám"}, {product->nev, "Név"}, {product->mennyegyseg, "Mennyiségi egység"}};
+    } fields[] = {{product->cikkszam, "Cikkszám"_cp}, {product->nev, "Név"_cp}, {product->mennyegyseg, "Mennyiségi egység"_cp}};
     for (const M& m : fields) {
         if (m.field == product->mennyegyseg && product->termek->AsInteger() == kServiceKind) continue;
         if (!Missing(m.field)) continue;
@@ -1231,28 +1234,37 @@ bool TTermekForm::checkMandatory() {
     return true;
 }
 
-// Writes the product, its own data and its warehouse values in one transaction, so a failing
-// later step leaves nothing of the save stored.
+// Writes the product, its own data and its warehouse values in one transaction under write
+// locks on every record type the save touches, so a failing later step (or a lock another user
+// holds) leaves nothing of the save stored.
 int TTermekForm::writeProduct(int mode, int32_t w) {
     TShellDMod* d = dmod();
     DBWAnyag* anyag = d ? d->GetAnyag() : nullptr;
-    DKYSession* session = d ? d->GetSession() : nullptr;
     RDMDb* db = anyag ? anyag->GetAnyagDb() : nullptr;
-    if (!anyag || !session || !db) return kNoDatabase;
-    if (!session->beginTrans("TermekMentes")) return kNoTransaction;
-    int status = 0;
+    if (!db) return kNoDatabase;
     const AnsiString oldCode = shownCode_;
+    int status = 0;
     try {
+        OperationGuard guard(db);
+        if (!guard.beginTrans("TermekMentes")) return kNoTransaction;
+        for (int type : {dbrec::anyag::ARUTORZS, dbrec::anyag::ARUJELLEMZO, dbrec::anyag::ARUTORZSMEGJ,
+                         dbrec::anyag::MASODCIKK, dbrec::anyag::RAKTARTORZS, dbrec::anyag::ELADASIAR})
+            guard.request().add('w', type);
+        guard.request().add('r', dbrec::anyag::RAKTAR);
+        if (!guard.lock()) {
+            guard.endTrans(true);
+            return 5;
+        }
         DbRef ref;
         ArutorzsStore store(product);
         product->First();
         if (mode == 4) {
-            status = ref.createRecords(store, true, nullptr, db);
+            status = ref.createRecords(store, false, nullptr, db);
         } else {
             Cikkszam key{};
             std::strncpy(key.text, oldCode.c_str(), sizeof key.text - 1);
             ArutorzsByCode byCode{key};
-            status = ref.updateRecord(store, byCode, true, nullptr, db);
+            status = ref.updateRecord(store, byCode, false, nullptr, db);
         }
         if (status == 0) {
             shownCode_ = product->cikkszam->AsString();
@@ -1273,7 +1285,7 @@ int TTermekForm::writeProduct(int mode, int32_t w) {
             SetAll(arak, "raktarkod", w);
             if (raktartorzs->RecordCount() == 0 && arak->RecordCount() > 0) {
                 RaktartorzsStore fresh(raktartorzs);
-                status = anyag->ReadRaktar(fresh, w, shownCode_.c_str(), true, db);
+                status = anyag->ReadRaktar(fresh, w, shownCode_.c_str(), false, db);
             }
         }
         if (status == 0) {
@@ -1281,19 +1293,19 @@ int TTermekForm::writeProduct(int mode, int32_t w) {
             EladasiarStore prices(arak);
             status = anyag->WriteRaktariErtek(shownCode_.c_str(), w, &stock, &prices, false, db);
         }
+        status = guard.finish(status);
     } catch (...) {
-        session->endTrans(true);
         shownCode_ = oldCode;
         throw;
     }
-    session->endTrans(status != 0);
     if (status != 0) shownCode_ = oldCode;
     return status;
 }
 
 void TTermekForm::updateListRow(int mode, int32_t w) {
-    EnableControlsGuard off(list, true);
+    // the handler is detached until the controls are back, so the row is not loaded again
     DisableDataChange quiet(listSource);
+    EnableControlsGuard off(list, true);
     if (mode == 4 || list->RecordCount() == 0) list->Append();
     else list->Edit();
     if (masodcikk->RecordCount() > 0) list->vonalkod->SetAsString(masodcikk->vonalkod->AsString());
@@ -1329,7 +1341,7 @@ bool TTermekForm::commitRec(int& reason) {
     int status = 0;
     {
         loading_ = true;
-        EnableControlsGuards off(product, list, masodcikk, jellemzok, arak, leiras->DataSet(), nullptr);
+        EnableControlsGuards off(product, masodcikk, jellemzok, arak, leiras->DataSet(), nullptr);
         product->Edit();
         product->Post();
         UpdateAfaFields(product, afaKeys_.get(), 0);
@@ -1483,7 +1495,7 @@ void TTermekForm::attachmentChoose(int i) {
     if (!data.IsEmpty() && name.Length() > data.Length() && name.SubString(1, data.Length()) == data &&
         (name[data.Length() + 1] == '/' || name[data.Length() + 1] == '\\'))
         name = name.SubString(data.Length() + 2, name.Length() - data.Length() - 1);
-    const int size = c.row->jellemzoertek->Size - 1;
+    const int size = c.row->jellemzoertek->Size;
     if (name.Length() > size) {
         char detail[96];
         std::snprintf(detail, sizeof detail, "Maximum %d hosszúságú fájlnevet tud tárol a program."_cp, size);
