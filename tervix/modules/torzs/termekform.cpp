@@ -415,9 +415,9 @@ void TTermekForm::buildSearch() {
 }
 
 void TTermekForm::buildDetails() {
-    grpAlapadatok = Group(this, panDetail, "grpAlapadatok", " &Alapadatok "_a, 4, 2, 372, 334);
+    grpAlapadatok = Group(this, panDetail, "grpAlapadatok", " &Alapadatok "_a, 4, 2, 340, 334);
     TWinControl* g = grpAlapadatok;
-    const int lx = 10, cx = 130;
+    const int lx = 10, cx = 122;
     int y = 20;
     auto row = [&](const AnsiString& caption) {
         TLabel* l = Label(this, g, caption, lx, y, cx - lx - 4);
@@ -427,9 +427,9 @@ void TTermekForm::buildDetails() {
     row("Kód"_a);
     edKod = Edit(this, g, "edKod", cx, y - 27, 140, productSource, product->cikkszam);
     row("Név"_a);
-    edNev = Edit(this, g, "edNev", cx, y - 27, 230, productSource, product->nev);
+    edNev = Edit(this, g, "edNev", cx, y - 27, 208, productSource, product->nev);
     row("Idegen nyelvű név"_a);
-    edIdegennev = Edit(this, g, "edIdegennev", cx, y - 27, 230, productSource, product->idegennev);
+    edIdegennev = Edit(this, g, "edIdegennev", cx, y - 27, 208, productSource, product->idegennev);
     labSzj = row("TESZOR/SZJ");
     edSzj = Edit(this, g, "edSzj", cx, y - 27, 140, productSource, product->itj);
     row("Egység"_a);
@@ -442,7 +442,7 @@ void TTermekForm::buildDetails() {
     setupDBLookupComboBox(cbAfakulcs, "afakod", productSource, afakulcsok, SourceOf(this, afakulcsok), "kod",
                           "afaprint", nullptr);
     labTermekcsop = row("Termékcsoport"_a);
-    cbCikkcsoport = Lookup(this, g, "cbCikkcsoport", cx, y - 27, 230);
+    cbCikkcsoport = Lookup(this, g, "cbCikkcsoport", cx, y - 27, 208);
     setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", productSource, cikkcsoportok, SourceOf(this, cikkcsoportok),
                           "cikkcsoportkod", "nev", nullptr);
     cbCikkcsoport->OnCloseUp = [this](TObject*) { groupChanged(); };
@@ -469,7 +469,7 @@ void TTermekForm::buildDetails() {
         if (f == product->cikkcsoport) groupChanged();
     };
 
-    pageReszlet = PlaceControl<TPageControl>(this, panDetail, "pageReszlet", 382, 2, 654, 334);
+    pageReszlet = PlaceControl<TPageControl>(this, panDetail, "pageReszlet", 350, 2, 686, 334);
     auto sheet = [this](TPageControl* pc, const char* name, const AnsiString& caption) {
         auto* s = new TTabSheet(this);
         s->Name = name;
@@ -552,51 +552,51 @@ void TTermekForm::buildPrices(TWinControl* sheet) {
         const char* label;
         TField* field;
     } values[] = {
-        {"edNyilvar", "N&yilvántartási ár", raktartorzs->nyilvar},
-        {"edBeertek", "Össz. be érték", raktartorzs->beertek},
-        {"edKiertek", "Össz. ki érték", raktartorzs->kiertek},
-        {"edOssz", "Össz. be - ki érték", raktartorzs->ertek},
-        {"edKeszletertek", "Készlet érték", raktartorzs->keszletertek},
-        {"edUtolsoFtAr", "Utolsó bevételezés", raktartorzs->utolsoftar},
-        {"edEladasiertek", "Össz. eladás", raktartorzs->eladasiertek},
-        {"edElabe", "ELÁBÉ", raktartorzs->elabe},
-        {"edArres", "Árrés érték", raktartorzs->arres},
-        {"edArresFelso", "Felülről (%)", raktartorzs->arresfelso},
-        {"edArresAlso", "Alulról (%)", raktartorzs->arresalso},
+        {"edNyilvar", "N&yilvántartási ár"_cp, raktartorzs->nyilvar},
+        {"edBeertek", "Össz. be érték"_cp, raktartorzs->beertek},
+        {"edKiertek", "Össz. ki érték"_cp, raktartorzs->kiertek},
+        {"edOssz", "Össz. be - ki érték"_cp, raktartorzs->ertek},
+        {"edKeszletertek", "Készlet érték"_cp, raktartorzs->keszletertek},
+        {"edUtolsoFtAr", "Utolsó bevételezés"_cp, raktartorzs->utolsoftar},
+        {"edEladasiertek", "Össz. eladás"_cp, raktartorzs->eladasiertek},
+        {"edElabe", "ELÁBÉ"_cp, raktartorzs->elabe},
+        {"edArres", "Árrés érték"_cp, raktartorzs->arres},
+        {"edArresFelso", "Felülről (%)"_cp, raktartorzs->arresfelso},
+        {"edArresAlso", "Alulról (%)"_cp, raktartorzs->arresalso},
     };
     int i = 0;
     for (const V& v : values) {
         const int column = i / 6, r = i % 6;
-        Label(this, grpForgalmi, AnsiString(v.label), 8 + column * 186, 20 + r * 28, 96);
-        TQzDBEdit* e = Edit(this, grpForgalmi, v.name, 104 + column * 186, 20 + r * 28, 76, raktartorzsSource, v.field);
+        Label(this, grpForgalmi, AnsiString(v.label), 8 + column * 184, 20 + r * 28, 112);
+        TQzDBEdit* e = Edit(this, grpForgalmi, v.name, 120 + column * 184, 20 + r * 28, 62, raktartorzsSource, v.field);
         if (i > 0) e->SetReadOnly(true);
         if (i == 0) edNyilvar = e;
         ++i;
     }
 
     TWinControl* p = sheet;
-    const int px = 388;
-    Label(this, p, " Árforma szerinti eladási árak                   Ár"_a, px, 34, 256);
-    gridArak = PlaceControl<TDBGrid>(this, p, "gridArak", px, 54, 252, 150);
+    const int px = 386;
+    Label(this, p, " Árforma szerinti eladási árak                   Ár"_a, px, 34, 292);
+    gridArak = PlaceControl<TDBGrid>(this, p, "gridArak", px, 54, 292, 150);
     gridArak->SetDataSource(arakSource);
     arCustomizer_ = std::make_unique<GridCustomizer>(gridArak, kAltRow, clBlue);
-    arCustomizer_->addColumn("arformanev", 108, true);
-    arCustomizer_->addColumn("arformaprec", 25, true);
-    arCustomizer_->addColumn("ar", 80, false);
-    arCustomizer_->addColumn("devizanem", 30, true);
+    arCustomizer_->addColumn("arformanev", 118, true);
+    arCustomizer_->addColumn("arformaprec", 25, true)->Title()->SetCaption("Pr.");
+    arCustomizer_->addColumn("ar", 90, false);
+    arCustomizer_->addColumn("devizanem", 36, true)->Title()->SetCaption("Dev.");
     SetupGridLook(arCustomizer_.get(), 0, kAltRow, clBlue);
     gridArak->OnCellClick = [this](TColumn*) { priceRowToEdit(); };
     gridArak->OnDblClick = [this](TObject*) { priceRowToEdit(); };
-    cbArforma = Lookup(this, p, "cbArforma", px, 210, 130);
+    cbArforma = Lookup(this, p, "cbArforma", px, 210, 150);
     setupDBLookupComboBox(cbArforma, "arforma", arEditSource, arformak, SourceOf(this, arformak), "arformakod",
                           "arformanev;pontossag", nullptr);
-    edEladasiar = Edit(this, p, "edEladasiar", px + 134, 210, 80, arEditSource, arEdit->ar);
-    edArformaDeviza = Edit(this, p, "edArformaDeviza", px + 218, 210, 34, arEditSource, arEdit->devizanem);
+    edEladasiar = Edit(this, p, "edEladasiar", px + 154, 210, 94, arEditSource, arEdit->ar);
+    edArformaDeviza = Edit(this, p, "edArformaDeviza", px + 252, 210, 40, arEditSource, arEdit->devizanem);
     edArformaDeviza->SetReadOnly(true);
-    btnArAdd = Button(this, p, "btnArAdd", "Új sor"_a, "F11", px, 240, 62, [this] { priceButton(roAdd); });
-    btnArUpdate = Button(this, p, "btnArUpdate", "Módosít"_a, "Enter", px + 63, 240, 62, [this] { priceButton(roModify); });
-    btnArDel = Button(this, p, "btnArDel", "Töröl"_a, "Del", px + 126, 240, 62, [this] { priceButton(roDelete); });
-    btnArCancel = Button(this, p, "btnArCancel", "Elvet", "Escape", px + 189, 240, 62, [this] { priceButton(roCancel); });
+    btnArAdd = Button(this, p, "btnArAdd", "Új sor"_a, "F11", px, 240, 72, [this] { priceButton(roAdd); });
+    btnArUpdate = Button(this, p, "btnArUpdate", "Módosít"_a, "Enter", px + 73, 240, 72, [this] { priceButton(roModify); });
+    btnArDel = Button(this, p, "btnArDel", "Töröl"_a, "Del", px + 146, 240, 72, [this] { priceButton(roDelete); });
+    btnArCancel = Button(this, p, "btnArCancel", "Elvet", "Escape", px + 219, 240, 73, [this] { priceButton(roCancel); });
     auto keys = [this](TObject*, WORD& key, TShiftState) {
         if (key == VK_F11) priceButton(roAdd);
         else if (key == VK_RETURN) priceButton(roModify);
@@ -656,7 +656,7 @@ void TTermekForm::buildCharacteristics(TWinControl* sheet) {
 
     grpKiemelt = Group(this, p, "grpKiemelt", " Kiemelt jellemzők "_a, 314, 6, 326, 220);
     const char* edits[3] = {"edKep", "edBelyegkep", "edDok"};
-    const char* captions[3] = {"Áru képe", "Bélyegkép", "Dokumentáció"};
+    const char* captions[3] = {"Áru képe"_cp, "Bélyegkép"_cp, "Dokumentáció"_cp};
     const char* names[3] = {"labKep", "labBelyegkep", "labDok"};
     for (int i = 0; i < 3; ++i) {
         TermekCsatolas& c = csatolasok[i];

@@ -389,7 +389,7 @@ TEST_F(TermekEditorTest, DescriptionAloneLeavesTheCharacteristics) {
 }
 
 TEST_F(TermekEditorTest, AttachmentLinks) {
-    Start();
+    Start({}, {21, 13});
     Company();
     Product(Item("ABC", "abc"));
     TTermekForm* f = OpenWith("ABC");
