@@ -1,5 +1,7 @@
 #include "tervix/modules/torzs/termekafakulcsframe.h"
 
+#include <algorithm>
+
 #include "platform/sys/datetime.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/cdsrecstore.h"
@@ -47,27 +49,26 @@ TTermekAfakulcsFrame::TTermekAfakulcsFrame(TDbBaseForm* window, TorzsGuiModule* 
     auto* heading = Text(window, this, " Termék ÁFA kulcs karbantartása"_a, 12, 12, 460, 20);
     heading->Font().SetStyle(fsBold);
     heading->Font().SetSize(10);
-    auto* note = Text(window, this,
-                      "A termékek lehetséges nagy száma miatt a műveletet nem egyes termékekre, hanem tartományokat "
-                      "kijelölve lehet elvégezni. Az eredmény ellenőrzése a normál termék ablakban lehetséges."_a,
-                      12, 38, 520, 36);
+    auto* note = PlaceControl<TLabel>(window, this, "labMegjegyzes", 12, 38, 470, 50);
     note->SetWordWrap(true);
+    note->SetCaption("A termékek lehetséges nagy száma miatt a műveletet nem egyes termékekre, hanem tartományokat "
+                     "kijelölve lehet elvégezni. Az eredmény ellenőrzése a normál termék ablakban lehetséges."_a);
 
-    auto* grpAfa = PlaceControl<TGroupBox>(window, this, "grpAfa", 12, 82, 520, 64);
+    auto* grpAfa = PlaceControl<TGroupBox>(window, this, "grpAfa", 12, 94, 470, 64);
     grpAfa->SetCaption(" ÁFA kulcs módosítás "_a);
-    Text(window, grpAfa, "Régi ÁFA kulcs"_a, 10, 28, 96);
-    cbRegiAfakulcs = PlaceControl<TDBLookupComboBox>(window, grpAfa, "cbRegiAfakulcs", 108, 24, 80, 22);
+    Text(window, grpAfa, "Régi ÁFA kulcs"_a, 10, 28, 90);
+    cbRegiAfakulcs = PlaceControl<TDBLookupComboBox>(window, grpAfa, "cbRegiAfakulcs", 100, 24, 70, 22);
     setupDBLookupComboBox(cbRegiAfakulcs, "afakulcsrol", paramSource, regiKulcsok, SourceOf(window, regiKulcsok), "kod",
                           "afaprint", nullptr);
-    Text(window, grpAfa, "Új ÁFA kulcs"_a, 204, 28, 86);
-    cbUjAfakulcs = PlaceControl<TDBLookupComboBox>(window, grpAfa, "cbUjAfakulcs", 292, 24, 80, 22);
+    Text(window, grpAfa, "Új ÁFA kulcs"_a, 184, 28, 80);
+    cbUjAfakulcs = PlaceControl<TDBLookupComboBox>(window, grpAfa, "cbUjAfakulcs", 266, 24, 70, 22);
     setupDBLookupComboBox(cbUjAfakulcs, "afakulcsra", paramSource, ujKulcsok, SourceOf(window, ujKulcsok), "kod",
                           "afaprint", nullptr);
-    btnAfaModositas = PlaceControl<TButton>(window, grpAfa, "btnAfaModositas", 396, 22, 112, 26);
+    btnAfaModositas = PlaceControl<TButton>(window, grpAfa, "btnAfaModositas", 352, 22, 106, 26);
     btnAfaModositas->SetCaption("Módosítás"_a);
     btnAfaModositas->OnClick = [this](TObject*) { btnAfaModositasClick(); };
 
-    auto* grpKivalasztas = PlaceControl<TGroupBox>(window, this, "grpKivalasztas", 12, 154, 520, 150);
+    auto* grpKivalasztas = PlaceControl<TGroupBox>(window, this, "grpKivalasztas", 12, 166, 470, 150);
     grpKivalasztas->SetCaption(" Termék kiválasztás "_a);
     grpMod = PlaceControl<TDBRadioGroup>(window, grpKivalasztas, "grpMod", 10, 20, 170, 120);
     grpMod->SetCaption(" Tartomány "_a);
@@ -76,15 +77,15 @@ TTermekAfakulcsFrame::TTermekAfakulcsFrame(TDbBaseForm* window, TorzsGuiModule* 
     addRadioValue(grpMod, 2, "Egyedi kiválasztás"_a.c_str());
     grpMod->SetDataSource(paramSource);
     grpMod->SetDataField("tartomany");
-    Text(window, grpKivalasztas, "Termékcsoport"_a, 196, 28, 100);
-    cbCikkcsoport = PlaceControl<TDBLookupComboBox>(window, grpKivalasztas, "cbCikkcsoport", 300, 24, 200, 22);
+    Text(window, grpKivalasztas, "Termékcsoport"_a, 190, 28, 94);
+    cbCikkcsoport = PlaceControl<TDBLookupComboBox>(window, grpKivalasztas, "cbCikkcsoport", 286, 24, 174, 22);
     setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", paramSource, cikkcsoportok, SourceOf(window, cikkcsoportok),
                           "cikkcsoportkod", "nev", nullptr);
-    Text(window, grpKivalasztas, "Termék kódtól"_a, 196, 62, 100);
-    edKodtol = PlaceControl<TQzDBEdit>(window, grpKivalasztas, "edKodtol", 300, 58, 140, 22);
+    Text(window, grpKivalasztas, "Termék kódtól"_a, 190, 62, 94);
+    edKodtol = PlaceControl<TQzDBEdit>(window, grpKivalasztas, "edKodtol", 286, 58, 140, 22);
     BindToField(edKodtol, paramSource, params->cikkszamtol);
-    Text(window, grpKivalasztas, "Termék kódig"_a, 196, 96, 100);
-    edKodig = PlaceControl<TQzDBEdit>(window, grpKivalasztas, "edKodig", 300, 92, 140, 22);
+    Text(window, grpKivalasztas, "Termék kódig"_a, 190, 96, 94);
+    edKodig = PlaceControl<TQzDBEdit>(window, grpKivalasztas, "edKodig", 286, 92, 140, 22);
     BindToField(edKodig, paramSource, params->cikkszamig);
     edKodig->SetEnabled(false);
 }
@@ -101,9 +102,13 @@ void TTermekAfakulcsFrame::refreshFrame() {
             torzs->FillAfakulcsok(store, today, false);
         }
     }
-    // the old keys end with the empty key, which selects the products without one
+    // the old keys end with the empty key, which selects the products without one; the list is
+    // ordered by id, so it takes the id after the last
+    int lastId = 0;
+    for (regiKulcsok->First(); !regiKulcsok->Eof(); regiKulcsok->Next())
+        lastId = std::max(lastId, regiKulcsok->id->AsInteger());
     regiKulcsok->Append();
-    regiKulcsok->id->SetAsInteger(0);
+    regiKulcsok->id->SetAsInteger(lastId + 1);
     regiKulcsok->kod->SetAsString("");
     regiKulcsok->Post();
     for (TAfakulcsCDS* keys : {regiKulcsok, ujKulcsok}) {
