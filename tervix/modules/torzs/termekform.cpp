@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
@@ -128,20 +129,20 @@ void EditRow(TDataSet* ds) {
     else ds->Edit();
 }
 
-void SetAll(TDataSet* ds, const char* field, const AnsiString& value) {
+// The value into the field of every row, walked in record order, so that a key field changed
+// on the way does not move a row past the walk.
+template <class V>
+void SetAll(TClientDataSet* ds, const char* field, const V& value) {
+    AnsiString index;
+    int kind = 0;
+    SaveIndex(ds, index, kind);
     for (ds->First(); !ds->Eof(); ds->Next()) {
         ds->Edit();
-        ds->FieldByName(field)->SetAsString(value);
+        if constexpr (std::is_same_v<V, int>) ds->FieldByName(field)->SetAsInteger(value);
+        else ds->FieldByName(field)->SetAsString(value);
         ds->Post();
     }
-}
-
-void SetAll(TDataSet* ds, const char* field, int value) {
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        ds->Edit();
-        ds->FieldByName(field)->SetAsInteger(value);
-        ds->Post();
-    }
+    RestoreIndex(ds, index, kind);
 }
 
 bool Missing(TField* f) {

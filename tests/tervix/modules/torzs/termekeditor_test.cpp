@@ -144,8 +144,12 @@ TEST_F(TermekEditorTest, NewProductRecordMatchesAHandMadeOne) {
     f->product->szamlalo->SetAsFloat(2);
     f->product->nevezo->SetAsFloat(3);
     f->product->Post();
+    // the prices of a new product get its code in every row
+    EXPECT_TRUE(PriceRow(f, 2, 10.5, roAdd));
+    EXPECT_TRUE(PriceRow(f, 1, 12, roAdd));
     int reason = 0;
     ASSERT_TRUE(f->commitRec(reason)) << reason;
+    EXPECT_EQ(Prices(1, "K1"), (std::map<int, double>{{1, 12}, {2, 10.5}}));
     arutorzs_rec want = Item("K1", "körte"_cp, "kg", 2, 18);
     std::strcpy(want.idegennev, "pear");
     std::strcpy(want.itj, "0808");
