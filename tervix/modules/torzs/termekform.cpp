@@ -32,6 +32,7 @@
 #include "tervix/services/QzTorzsadatok.h"
 #include "tervix/framework/services/msgsink.h"
 #include "vclkit/Datasetguards.h"
+#include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
 #include "vclkit/Qzdbedit.h"
 #include "vclkit/Vclhelper.h"
@@ -374,8 +375,12 @@ void TTermekForm::buildSearch() {
         item("Vágólapra másol"_a, [this] { copyToClipboard(); });
         item("XLS export", [this] { exportXls(); });
     }
-    btnFunc = Button(this, top, "btnFunc", "&Mind", nullptr, 946, 26, 86, [this] { listAll(false); });
-    btnFunc->PopupMenu = popupList;
+    // the main button lists everything, its arrow drops the list functions
+    auto* drop = PlaceControl<TDropdownButton>(this, top, "btnFunc", 946, 26, 86, 24);
+    drop->PopupMenu = popupList;
+    btnFunc = drop->btnDropdownButton;
+    btnFunc->SetCaption("&Mind");
+    btnFunc->OnClick = [this](TObject*) { listAll(false); };
     btnReszletek = Button(this, top, "btnReszletek", "&Részletek"_a, nullptr, 946, 50, 86,
                           [this] { panDetail->SetVisible(!panDetail->Visible()); });
 
