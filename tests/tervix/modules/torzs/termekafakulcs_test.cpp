@@ -119,25 +119,13 @@ TEST_F(AfakulcsFrameTest, ListsAnEmptyNewKeyAndARefusedLock) {
     EXPECT_EQ(Rates(), before);
     EXPECT_EQ(ErrorBoxes().size(), 1u);
     // another user reads the products: the change is refused and changes none
-    DKYSession other;
-    other.setup(root.c_str(), "", "INTERNAL");
-    other.busyRetryPauseMs = 1;
-    ASSERT_TRUE(other.open());
-    ASSERT_NE(other.openModuleDb(0, 0), nullptr);
-    ASSERT_TRUE(other.loadCatalogue());
-    RDMDb* theirs = other.openModuleDb(7, torzs->GetDMod()->GetModCeg()[7]);
-    ASSERT_NE(theirs, nullptr);
-    RDMLocks locks;
-    locks.add('r', dbrec::anyag::ARUTORZS);
-    ASSERT_TRUE(theirs->lock(locks));
+    auto lock = LockByOtherUser('r', dbrec::anyag::ARUTORZS);
     Choose(f, 0, 0, "", KeyOf(f->regiKulcsok, 27), KeyOf(f->ujKulcsok, 18));
     statusSlots.calls.clear();
     EXPECT_EQ(f->btnAfaModositasClick(), 5);
     EXPECT_EQ(Rates(), before);
     EXPECT_EQ(ErrorBoxes().size(), 1u);
-    theirs->unlock(locks);
-    other.closeAll();
-    other.close();
+    lock.reset();
 }
 
 }  // namespace

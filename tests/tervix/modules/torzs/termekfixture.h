@@ -35,6 +35,34 @@ public:
     }
 };
 
+// Another user's session on the same data root holding a lock on one record type of the
+// company's stock database for its lifetime.
+class OtherUserLock {
+public:
+    OtherUserLock(const std::string& root, int company, char kind, int type) {
+        session_.setup(root.c_str(), "", "INTERNAL");
+        session_.busyRetryPauseMs = 1;
+        if (!session_.open() || !session_.openModuleDb(0, 0) || !session_.loadCatalogue()) return;
+        db_ = session_.openModuleDb(7, company);
+        if (!db_) return;
+        locks_.add(kind, type);
+        held = db_->lock(locks_);
+    }
+    ~OtherUserLock() {
+        if (held) db_->unlock(locks_);
+        session_.closeAll();
+        session_.close();
+    }
+    OtherUserLock(const OtherUserLock&) = delete;
+    OtherUserLock& operator=(const OtherUserLock&) = delete;
+    bool held = false;
+
+private:
+    DKYSession session_;
+    RDMDb* db_ = nullptr;
+    RDMLocks locks_;
+};
+
 class TermekFixture : public FelugyeletFixture {
 protected:
     void SetUp() override {
@@ -61,6 +89,11 @@ protected:
         ASSERT_TRUE(torzs->Init(context));
         for (int type : {dbrec::anyag::RAKTAR, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::ANYAGJELLEMZO}) Clear(Stock(), type);
         Clear(Param(), dbrec::param::ARFORMA);
+    }
+    std::unique_ptr<OtherUserLock> LockByOtherUser(char kind, int type) {
+        auto lock = std::make_unique<OtherUserLock>(root, torzs->GetDMod()->GetModCeg()[7], kind, type);
+        EXPECT_TRUE(lock->held);
+        return lock;
     }
     RDMDb* Stock() { return session->getModuleDb(7, torzs->GetDMod()->GetModCeg()[7]); }
     RDMDb* Param() { return session->getModuleDb(1, torzs->GetDMod()->GetModCeg()[1]); }

@@ -135,17 +135,7 @@ TEST_F(TermekSearchTest, RefusedLockIsShownInsteadOfAShortList) {
     Company();
     TTermekForm* f = Open();
     ASSERT_NE(f, nullptr);
-    DKYSession other;
-    other.setup(root.c_str(), "", "INTERNAL");
-    other.busyRetryPauseMs = 1;
-    ASSERT_TRUE(other.open());
-    ASSERT_NE(other.openModuleDb(0, 0), nullptr);
-    ASSERT_TRUE(other.loadCatalogue());
-    RDMDb* theirs = other.openModuleDb(7, torzs->GetDMod()->GetModCeg()[7]);
-    ASSERT_NE(theirs, nullptr);
-    RDMLocks locks;
-    locks.add('w', dbrec::anyag::ARUTORZS);
-    ASSERT_TRUE(theirs->lock(locks));
+    auto lock = LockByOtherUser('w', dbrec::anyag::ARUTORZS);
     statusSlots.calls.clear();
     f->listAll(false);
     EXPECT_EQ(ErrorBoxes().size(), 1u);
@@ -153,9 +143,7 @@ TEST_F(TermekSearchTest, RefusedLockIsShownInsteadOfAShortList) {
     bool shownFailed = false;
     for (const auto& s : statusSlots.statuses) shownFailed = shownFailed || (s[0] == 3 && s[1] == 2);
     EXPECT_TRUE(shownFailed);
-    theirs->unlock(locks);
-    other.closeAll();
-    other.close();
+    lock.reset();
 }
 
 struct FormatCase {
