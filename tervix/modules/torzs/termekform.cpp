@@ -224,8 +224,11 @@ TTermekForm::TTermekForm(TComponent* owner, TTermekForm** global, TorzsGuiModule
         c.row = new TDBWArujellemzoCDS(this);
         c.row->CreateDataSet();
         c.source = SourceOf(this, c.row);
+        // a file name typed into the edit is a characteristic change too, so the save keeps it
         c.source->OnDataChange = [this](TObject* s, TField* f) {
-            if (f && !loading_) markEditing(s, true);
+            if (!f || loading_) return;
+            jellemzoChanged_ = true;
+            markEditing(s, true);
         };
     }
     leiras = std::make_unique<TBlobSegmentCDS>();
@@ -1381,7 +1384,7 @@ bool TTermekForm::deleteRec(int& reason) {
         reason = 2;
         return false;
     }
-    if (!module_ || !module_->CheckAccess(16, 1, rightsCompany())) return true;
+    if (!module_ || !module_->CheckAccess(16, 1, rightsCompany())) return false;
     if (module_->ConfirmDelete(Caption().c_str()) == kAnswerYes) showNotImplemented("");
     return true;
 }

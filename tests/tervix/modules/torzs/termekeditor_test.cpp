@@ -447,6 +447,14 @@ TEST_F(TermekEditorTest, AttachmentLinks) {
     EXPECT_EQ(Characteristics("ABC"), (std::map<int, std::string>{{20100, "%ABC_img1.jpg"},
                                                                   {20101, "/tmp/x/b.jpg"},
                                                                   {20102, "kepek/abc.pdf"}}));
+    // a name typed into the edit after a reload is saved as well
+    Go(f, "A1");
+    Go(f, "ABC");
+    EXPECT_FALSE(f->characteristicsChanged());
+    Set(f->csatolasok[1].row, "jellemzoertek", "kepek/kicsi.jpg");
+    EXPECT_TRUE(f->characteristicsChanged());
+    ASSERT_TRUE(f->commitRec(reason)) << reason;
+    EXPECT_EQ(Characteristics("ABC")[20101], "kepek/kicsi.jpg");
     f->pageReszlet->SetActivePage(f->sheetReszletes);
     Shot(f, "torzs_termek_jellemzok");
     f->pageEgyeb->SetActivePage(f->sheetArukonyveles);
