@@ -398,8 +398,9 @@ void TTermekForm::buildSearch() {
     customizer_ = std::make_unique<GridCustomizer>(grid, kAltRow, clBlue);
     customizer_->sortKeyVar = &sortKey;
     GridCustomizer& c = *customizer_;
-    c.addColumn("cikkszam", 134, false, kKeyCode, "cikkszam", edKodFilter);
-    c.addColumn("nev", 254, false, kKeyName, "nev", edNevFilter);
+    // code and name keep the widths of their filter edits; the foreign name takes what is left
+    c.addColumn("cikkszam", 134, true, kKeyCode, "cikkszam", edKodFilter);
+    c.addColumn("nev", 254, true, kKeyName, "nev", edNevFilter);
     if (switchOn(kRaktariKonyveles)) c.addColumn("szabadkeszlet", 70, true);
     c.addColumn("mennyegyseg", 40, true);
     for (int i = 1; i <= 5; ++i) c.addColumn(AnsiString("ar") + AnsiString(std::to_string(i).c_str()), 70, true);
@@ -411,7 +412,7 @@ void TTermekForm::buildSearch() {
         c.addColumn("specialisaru", 35, true);
         c.addColAttr(grid->Columns()->Count() - 1, GridCustomizer::boolCheck);
     }
-    c.addColumn("idegennev", 120, true);
+    c.addColumn("idegennev", 120, false);
     SetupGridLook(customizer_.get(), kKeyCode, kAltRow, clBlue);
     grid->OnTitleClick = [this](TColumn* column) { customizer_->TitleClick(column); };
     grid->OnDblClick = [this](TObject* s) {

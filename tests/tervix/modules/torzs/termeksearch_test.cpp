@@ -228,13 +228,9 @@ TEST_F(TermekSearchTest, SelectModeReturnsTheChosenCodeOrNothing) {
         r.kulcs = 2008;
         std::strcpy(r.nev, name);
         std::strcpy(r.cikkszam, "XX");
-        bool shot = false;
         WhenSelecting([&](TTermekForm* f) {
             if (moveTo) Go(f, moveTo);
-            if (!shot && ok) {
-                Shot(f, "torzs_termek_select");
-                shot = true;
-            }
+            if (ok && moveTo) Shot(f, "torzs_termek_select");
             f->SetModalResult(ok ? mrOk : mrCancel);
         });
         // the function itself tells OK (the table's dispatch answers true for any run)
