@@ -8,6 +8,8 @@
 #include "tervix/modules/torzs/afakulcsform.h"
 #include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/devizaform.h"
+#include "tervix/modules/torzs/termekafakulcsframe.h"
+#include "tervix/modules/torzs/termekform.h"
 #include "tervix/modules/torzs/torzsmsg.h"
 
 TTorzsKarbantartForm* TorzsKarbantartForm = nullptr;
@@ -23,8 +25,8 @@ const std::array<FrontFunc<Front>, kTorzsFuncCount + 1> kFrontTable = {{
     {3, &Front::Nothing},         {4, &Front::AfaKulcsok},  {5, &Front::Bankok},
     {6, &Front::Mennyegysegek},  {7, &Front::Nothing},         {8, &Front::Nothing},
     {9, &Front::NotImplemented},  {10, &Front::Nothing},        {11, &Front::NotImplemented},
-    {12, &Front::NotImplemented}, {13, &Front::Nothing},        {14, &Front::NotImplemented},
-    {15, &Front::NotImplemented}, {16, &Front::Cikkcsoportok}, {17, &Front::Nothing},
+    {12, &Front::NotImplemented}, {13, &Front::Nothing},        {14, &Front::TermekKereses},
+    {15, &Front::TermekKeszites}, {16, &Front::Cikkcsoportok}, {17, &Front::Nothing},
     {18, &Front::NotImplemented}, {19, &Front::TermekJellemzok}, {20, &Front::NotImplemented},
     {21, &Front::Nothing},        {22, &Front::Nothing},        {23, &Front::Nothing},
     {24, &Front::Nothing},        {25, &Front::Nothing},        {26, &Front::Nothing},
@@ -152,6 +154,12 @@ bool TorzsGuiFront::Mennyegysegek(int, void* request) {
 bool TorzsGuiFront::Cikkcsoportok(int, void* request) {
     return OpenCikkcsoportForm(static_cast<TorzsGuiModule*>(Module()), request);
 }
+bool TorzsGuiFront::TermekKereses(int, void* request) {
+    return OpenTermekKereses(static_cast<TorzsGuiModule*>(Module()), request);
+}
+bool TorzsGuiFront::TermekKeszites(int, void* request) {
+    return OpenTermekKeszites(static_cast<TorzsGuiModule*>(Module()), request);
+}
 bool TorzsGuiFront::TermekJellemzok(int, void* request) {
     return OpenAnyagjellemzoForm(static_cast<TorzsGuiModule*>(Module()), request);
 }
@@ -162,16 +170,19 @@ TorzsGuiModule::~TorzsGuiModule() { TeardownUI(); }
 
 void TorzsGuiModule::CloseWindows() {
     delete TorzsKarbantartForm;
+    delete TermekForm;
     CloseTorzsCodeScreens();
     delete AfakulcsForm;
     delete DevizaForm;
     ShellGuiModule::CloseWindows();
 }
 
-TTorzsKarbantartForm::TTorzsKarbantartForm(TComponent* owner, TorzsGuiModule*)
+TTorzsKarbantartForm::TTorzsKarbantartForm(TComponent* owner, TorzsGuiModule* module)
     : TKarbantartForm(owner, reinterpret_cast<TKarbantartForm**>(&TorzsKarbantartForm)) {
     SetCaption("Törzsadatok karbantartása"_a);
     addFrame(this, NewKarbIsmFrame(this), true);
+    afakulcsFrame = new TTermekAfakulcsFrame(this, module);
+    addFrame(this, afakulcsFrame, true);
     for (int i = pageFunc.PageCount() - 1; i >= 0; --i) pageFunc.Page(i).sheet->SetTabVisible(false);
 }
 

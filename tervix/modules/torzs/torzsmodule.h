@@ -58,6 +58,9 @@ public:
     bool Mennyegysegek(int index, void* request);
     bool Cikkcsoportok(int index, void* request);
     bool TermekJellemzok(int index, void* request);
+    // The products: the search (14, select mode with a selecting request) and a new product (15).
+    bool TermekKereses(int index, void* request);
+    bool TermekKeszites(int index, void* request);
 };
 
 class TorzsGuiModule : public ShellGuiModule {
@@ -71,11 +74,14 @@ private:
     TorzsGuiFront front_;
 };
 
-// The maintenance window of the master data: the information frame; the product frames are
-// added by the product screens.
+class TTermekAfakulcsFrame;
+
+// The maintenance window of the master data: the information frame and the VAT-key change of
+// the products.
 class TTorzsKarbantartForm : public TKarbantartForm {
 public:
     TTorzsKarbantartForm(TComponent* owner, TorzsGuiModule* module);
+    TTermekAfakulcsFrame* afakulcsFrame = nullptr;
 };
 extern TTorzsKarbantartForm* TorzsKarbantartForm;
 

@@ -20,6 +20,7 @@
 #include "tervix/modules/torzs/afakulcsform.h"
 #include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/devizaform.h"
+#include "tervix/modules/torzs/termekform.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWParam.h"
 
@@ -50,14 +51,14 @@ int FuncCount(Mod m) {
 std::string Expected(Mod m, int index) {
     if (index >= FuncCount(m)) return "false";
     static const std::map<Mod, std::set<int>> warn = {
-        {Mod::Torzs, {0, 2, 9, 11, 12, 14, 15, 18, 20, 31}},
+        {Mod::Torzs, {0, 2, 9, 11, 12, 18, 20, 31}},
         {Mod::Partner, {0, 1, 6, 7}},
         {Mod::Penzugy, {27, 28}},
         {Mod::Keszlet, {0, 1, 13, 14, 15}},
     };
     if (warn.at(m).count(index)) return "warning";
     if ((m == Mod::Torzs && index == 29) || (m == Mod::Keszlet && index == 10)) return "window";
-    if ((m == Mod::Keszlet && (index == 2 || index == 4)) || (m == Mod::Torzs && (index == 1 || index == 4 || index == 5 || index == 6 || index == 16 || index == 19)) || (m == Mod::Partner && index == 2))
+    if ((m == Mod::Keszlet && (index == 2 || index == 4)) || (m == Mod::Torzs && (index == 1 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19)) || (m == Mod::Partner && index == 2))
         return "window";
     return "";
 }
@@ -67,7 +68,7 @@ std::string U(const AnsiString& s) { return sys::ToUtf8(s.c_str()); }
 TForm** const kWindows[] = {reinterpret_cast<TForm**>(&TorzsKarbantartForm), reinterpret_cast<TForm**>(&KeszletKarbantartForm),
                             reinterpret_cast<TForm**>(&BankForm),           reinterpret_cast<TForm**>(&MennyegysegForm),
                             reinterpret_cast<TForm**>(&CikkcsoportForm),    reinterpret_cast<TForm**>(&AnyagjellemzoForm),
-                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm)};
+                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm), reinterpret_cast<TForm**>(&TermekForm)};
 int OpenWindows() {
     int n = 0;
     for (TForm** w : kWindows) n += *w ? 1 : 0;
@@ -323,8 +324,9 @@ TEST_F(ShellFixture, ReleaseAndReconnect) {
 TEST_F(ShellFixture, MaintenanceWindows) {
     StartModule(Mod::Torzs).ShellFront()->CallFunc(tzTorzsKarbantartas, nullptr);
     ASSERT_NE(TorzsKarbantartForm, nullptr);
-    EXPECT_EQ(TorzsKarbantartForm->frames.size(), 1u);
+    ASSERT_EQ(TorzsKarbantartForm->frames.size(), 2u);
     EXPECT_EQ(U(TorzsKarbantartForm->frames[0]->title), "Ismertetés");
+    EXPECT_EQ(U(TorzsKarbantartForm->frames[1]->title), "Áfakulcsok módosítása");
     EXPECT_EQ(U(TorzsKarbantartForm->Caption()), "Törzsadatok karbantartása");
     SaveScreenshot(TorzsKarbantartForm->WindowWidget(), "torzs_karbantartas");
     TTorzsKarbantartForm* first = TorzsKarbantartForm;

@@ -1,0 +1,225 @@
+// The program on a freshly prepared data root: after the first login "Új termék" of the central
+// main menu creates a product with two prices and a characteristic, "Termékek" finds it by name,
+// a price of it is changed in another warehouse and the list is exported to a spreadsheet.
+#include <QApplication>
+#include <QTimer>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "platform/sys/codepage.h"
+#include "platform/sys/literal.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/shell.h"
+#include "tests/tervix/modules/felugyelet/fixture.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/param.h"
+#include "tervix/forms/framekitimp.h"
+#include "tervix/forms/loginform.h"
+#include "tervix/forms/modulebinding.h"
+#include "tervix/forms/programstart.h"
+#include "tervix/forms/qzform.h"
+#include "tervix/modules/felugyelet/jelszoform.h"
+#include "tervix/modules/keszlet/keszletmodule.h"
+#include "tervix/modules/partner/partnermodule.h"
+#include "tervix/modules/penzugy/penzugymodule.h"
+#include "tervix/modules/torzs/termekform.h"
+#include "tervix/modules/torzs/torzsmodule.h"
+#include "tervix/services/DBWAnyag.h"
+#include "tervix/services/DBWParam.h"
+#include "vclkit/Qzdbedit.h"
+
+namespace {
+
+TActionClientItem* FindMenuItem(TActionClientItem* parent, const AnsiString& caption) {
+    for (int i = 0; i < parent->Count(); ++i) {
+        TActionClientItem* item = parent->Items(i);
+        if (item->Caption == caption && item->Action) return item;
+        if (TActionClientItem* found = FindMenuItem(item, caption)) return found;
+    }
+    return nullptr;
+}
+
+bool RunMenu(TQZForm* main, const AnsiString& caption) {
+    TActionClientItem* item = FindMenuItem(&main->MainMenuBar->Items(), caption);
+    EXPECT_NE(item, nullptr) << caption.str();
+    if (!item) return false;
+    item->Action->Execute();
+    QApplication::processEvents();
+    return true;
+}
+
+class ProductRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitWindows();
+        RegisterFelugyeletModule();
+        RegisterTorzsModule();
+        RegisterPartnerModule();
+        RegisterPenzugyModule();
+        RegisterKeszletModule();
+        root = base / "tervix";
+        const DataRootPreparation prepared =
+            PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor");
+        ASSERT_TRUE(prepared.ok) << prepared.error.c_str();
+        SetMessageboxSink([](TFormMessagebox&) { return kAnswerYes; });
+    }
+    void TearDown() override {
+        SetMessageboxSink(nullptr);
+        vcl::SetDialogHook(nullptr);
+        vcl::SetShellOpenHook(nullptr);
+        Application->ResetTerminated();
+    }
+    TempDir base;
+    std::string root;
+};
+
+// The company's warehouses 1 and 2, two price forms and a characteristic type.
+void PrepareCompany(TShellDMod* d) {
+    RDMDb* stock = d->GetAnyag()->GetAnyagDb();
+    RDMDb* param = d->GetParam()->GetParamDb();
+    for (int32_t code : {1, 2}) {
+        raktar_rec r{};
+        r.raktarkod = code;
+        std::strcpy(r.nev, code == 1 ? "Központi"_cp : "Bolt");
+        r.artipus = 5;
+        r.tizedes = 2;
+        r.rogzitesido = 2;
+        raktar_rec existing{};
+        if (stock->findRead(dbrec::anyag::K_RAKTAR_RAKTARKOD, &code, &existing) != 0) {
+            EXPECT_EQ(stock->fillNew(dbrec::anyag::RAKTAR, &r), 0);
+        }
+    }
+    for (int32_t code : {1, 2}) {
+        arforma_rec f{};
+        f.arformakod = code;
+        std::strcpy(f.arformanev, code == 1 ? "Kisker" : "Nagyker");
+        std::memcpy(&f.rogzitesdatum, "HUF", 4);
+        f.rogzitesido = code == 2 ? 2 : 0;
+        arforma_rec existing{};
+        if (param->findRead(dbrec::param::K_ARFORMA_ARFORMAKOD, &code, &existing) != 0) {
+            EXPECT_EQ(param->fillNew(dbrec::param::ARFORMA, &f), 0);
+        }
+    }
+    anyagjellemzo_rec j{};
+    j.jellemzokod = 1;
+    std::strcpy(j.jellemzonev, "Szín"_cp);
+    stock->fillNew(dbrec::anyag::ANYAGJELLEMZO, &j);
+}
+
+std::map<int, double> PricesOf(RDMDb* stock, int32_t warehouse, const char* code) {
+    std::map<int, double> out;
+    eladasiar_rec p{};
+    for (int s = stock->recFirst(dbrec::anyag::ELADASIAR); s == 0; s = stock->recNext())
+        if (stock->recRead(&p) == 0 && p.raktarkod == warehouse && std::strcmp(p.cikkszam, code) == 0)
+            out[p.arforma] = p.ar;
+    return out;
+}
+
+void PriceRow(TTermekForm& f, int form, double price, int operation) {
+    f.arEdit->Edit();
+    f.arEdit->arforma->SetAsInteger(form);
+    f.arEdit->ar->SetAsFloat(price);
+    f.arEdit->Post();
+    EXPECT_TRUE(f.priceButton(operation)) << form;
+}
+
+TEST_F(ProductRun, CreateFindRepriceAndExportFromTheMainMenu) {
+    int phase = 0, waited = 0;
+    bool typed = false;
+    const std::string exported = base / "aru.xlsx";
+    std::vector<std::string> openedFiles;
+    vcl::SetDialogHook([&](DialogKind, const AnsiString&, AnsiString& path) {
+        path = exported.c_str();
+        return true;
+    });
+    vcl::SetShellOpenHook([&](const AnsiString& target, bool) {
+        openedFiles.push_back(target.c_str());
+        return true;
+    });
+    CurrentDirGuard inRoot(root);
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto stop = [&] {
+            timer->stop();
+            timer->deleteLater();
+            if (QZForm) QZForm->Close();
+        };
+        if (++waited > 800) {
+            ADD_FAILURE() << "stuck in phase " << phase;
+            return stop();
+        }
+        if (!typed) {
+            if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return;
+            FrameworkLoginForm->edUsr->SetText("tervix");
+            FrameworkLoginForm->edPwd->SetText("kalmor");
+            FrameworkLoginForm->btnOk->Click();
+            typed = true;
+            return;
+        }
+        if (phase == 0) {
+            if (!JelszoForm || !JelszoForm->IsShownModal()) return;
+            JelszoForm->edRegijelszo->SetText("kalmor");
+            JelszoForm->edUjjelszo->SetText("fonok12");
+            JelszoForm->edUjjelszo2->SetText("fonok12");
+            JelszoForm->btnOk->Click();
+            phase = 1;
+            return;
+        }
+        if (JelszoForm || !GetTorzsGuiModule() || !GetTorzsGuiModule()->GetDMod()) return;
+        TShellDMod* d = GetTorzsGuiModule()->GetDMod();
+        PrepareCompany(d);
+        RDMDb* stock = d->GetAnyag()->GetAnyagDb();
+        // a new product with two prices and a characteristic
+        RunMenu(QZForm, "Új termék"_a);
+        EXPECT_NE(TermekForm, nullptr);
+        if (!TermekForm) return stop();
+        TTermekForm& f = *TermekForm;
+        EXPECT_EQ(f.getMode(), 4);
+        f.product->Edit();
+        f.product->cikkszam->SetAsString("E2E1");
+        f.product->nev->SetAsString("vegyes gyümölcs"_a);
+        f.product->mennyegyseg->SetAsString("kg");
+        f.product->Post();
+        PriceRow(f, 1, 450, roAdd);
+        PriceRow(f, 2, 399.99, roAdd);
+        f.jellemzoEdit->Edit();
+        f.jellemzoEdit->jellemzokod->SetAsInteger(1);
+        f.jellemzoEdit->jellemzoertek->SetAsString("piros");
+        f.jellemzoEdit->Post();
+        EXPECT_TRUE(f.characteristicButton(roAdd));
+        int reason = 0;
+        EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
+        EXPECT_EQ(PricesOf(stock, 1, "E2E1"), (std::map<int, double>{{1, 450}, {2, 399.99}}));
+        // found by name from the main menu's product search
+        RunMenu(QZForm, "Termékek"_a);
+        EXPECT_EQ(TermekForm, &f);
+        f.filterRow->Edit();
+        f.filterRow->nev->SetAsString("vegyes");
+        f.filterRow->Post();
+        f.filterEnter(f.edNevFilter);
+        EXPECT_EQ(f.list->RecordCount(), 1);
+        EXPECT_EQ(f.list->cikkszam->AsString(), "E2E1");
+        EXPECT_EQ(f.jellemzok->RecordCount(), 1);
+        // a price in the other warehouse
+        f.cbRaktar->SetKeyValue(2);
+        f.warehouseChanged();
+        EXPECT_EQ(f.arak->RecordCount(), 0);
+        PriceRow(f, 1, 470, roAdd);
+        EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
+        EXPECT_EQ(PricesOf(stock, 2, "E2E1"), (std::map<int, double>{{1, 470}}));
+        EXPECT_EQ(PricesOf(stock, 1, "E2E1"), (std::map<int, double>{{1, 450}, {2, 399.99}}));
+        // the list into a spreadsheet
+        f.exportXls();
+        EXPECT_TRUE(std::filesystem::exists(exported));
+        phase = 2;
+        stop();
+    });
+    timer->start(20);
+    const int status = RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\""));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(phase, 2);
+}
+
+}  // namespace
