@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,8 @@ public:
         const std::string script = std::string(TERVIX_SOURCE_DIR) + "/tests/platform/net/loopback_server.py";
         pid_ = ::fork();
         if (pid_ == 0) {
+            // The server ends with the test, even when the test dies.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::dup2(fds[1], 1);
             ::close(fds[0]);
             ::close(fds[1]);
