@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/vcl/dbctrls.h"
 #include "tests/platform/net/loopback.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/db/datasets/param/arfolyamcds.h"
@@ -152,6 +153,20 @@ TEST_F(ArfolyamTest, FourPeriods) {
     EXPECT_EQ(ListedDates(f).size(), 8u);
     f->choose("USD", 0);
     EXPECT_EQ(ListedDates(f), (V{Today(1)}));
+
+    // choosing in the boxes reads the list again
+    f->choose("EUR", 1);
+    auto pick = [](TDBLookupComboBox* box, const AnsiString& text) {
+        for (int i = 0; i < box->ListCount(); ++i)
+            if (box->ListText(i) == text) box->SelectListRow(i);
+    };
+    pick(f->cbDevizaFilter, "USD");
+    EXPECT_EQ(f->chosenCurrency(), "USD");
+    EXPECT_EQ(ListedDates(f), (V{Today(1)}));
+    pick(f->cbDevizaFilter, "EUR");
+    EXPECT_EQ(ListedDates(f), (V{Today(10), Today(5), Today(0)}));
+    pick(f->cbDatumFilter, "Összes"_a);
+    EXPECT_EQ(ListedDates(f).size(), 8u);
 }
 
 TEST_F(ArfolyamTest, CaretCurrencyListsNothing) {
