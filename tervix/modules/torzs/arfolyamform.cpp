@@ -120,16 +120,16 @@ TArfolyamForm::TArfolyamForm(TComponent* owner, TorzsGuiModule* module)
 
     devizak = new TDBWDevizaCDS(this);
     createCDSWithDS(devizak, devizakSource, nullptr, this);
-    filter = new TDBWArfolyamCDS(this);
-    createCDSWithDS(filter, filterSource, [this](TObject*, TField* f) {
+    // A currency or period chosen in the filter boxes reads the list again.
+    const auto reload = [this](TObject*, TField* f) {
         if (f && !loading_ && initialized) refreshRec(8);
-    }, this);
+    };
+    filter = new TDBWArfolyamCDS(this);
+    createCDSWithDS(filter, filterSource, reload, this);
     periods = new TNevCDS(this);
     createCDSWithDS(periods, periodsSource, nullptr, this);
     period = new TNevCDS(this);
-    createCDSWithDS(period, periodSource, [this](TObject*, TField* f) {
-        if (f && !loading_ && initialized) refreshRec(8);
-    }, this);
+    createCDSWithDS(period, periodSource, reload, this);
 
     grpFilter = PlaceControl<TGroupBox>(this, panMain, "grpFilter", 0, 0, 708, 56);
     grpFilter->SetAlign(alTop);

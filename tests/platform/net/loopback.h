@@ -87,6 +87,28 @@ private:
     std::filesystem::path record_;
 };
 
+// The answer files beside the tests.
+inline std::string Answers() { return std::string(TERVIX_TEST_DATA) + "/answers"; }
+
+// A test suite with one server over the answers beside its tests, started before the suite's
+// first test and stopped after its last; `server_` is null when python3 could not start it.
+template <class Base>
+class ServerSuite : public Base {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new Server;
+        if (!server_->Start(Answers())) {
+            delete server_;
+            server_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    inline static Server* server_ = nullptr;
+};
+
 // A port of 127.0.0.1 on which nothing listens.
 inline int RefusingPort() {
     int s = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -9,21 +9,10 @@
 
 namespace {
 
-const std::string kAnswers = std::string(TERVIX_TEST_DATA) + "/answers";
+const std::string kAnswers = loopback::Answers();
 
-class SoapTest : public ::testing::Test {
+class SoapTest : public loopback::ServerSuite<::testing::Test> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new loopback::Server;
-        if (!server_->Start(kAnswers)) {
-            delete server_;
-            server_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
         if (!server_) GTEST_SKIP() << "python3 is missing (scripts/install-deps)";
     }
@@ -36,9 +25,7 @@ protected:
         r.timeoutSeconds = 5;
         return r;
     }
-    static loopback::Server* server_;
 };
-loopback::Server* SoapTest::server_ = nullptr;
 
 struct AnswerCase {
     const char* name;

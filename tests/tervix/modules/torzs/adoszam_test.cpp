@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kAnswers = std::string(TERVIX_TEST_DATA) + "/answers";
+const std::string kAnswers = loopback::Answers();
 
 struct TaxCase {
     const char* name;
@@ -110,19 +110,8 @@ TEST(TaxNumbersOracle, AgreeWithStdnum) {
     EXPECT_GT(valid, 100);
 }
 
-class CheckVat : public ::testing::Test {
+class CheckVat : public loopback::ServerSuite<::testing::Test> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new loopback::Server;
-        if (!server_->Start(kAnswers)) {
-            delete server_;
-            server_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
         if (!server_) GTEST_SKIP() << "python3 is missing (scripts/install-deps)";
     }
@@ -134,9 +123,7 @@ protected:
         p.timeoutSeconds = 5;
         return p;
     }
-    static loopback::Server* server_;
 };
-loopback::Server* CheckVat::server_ = nullptr;
 
 TEST_F(CheckVat, AnswerFilesFollowTheSchema) {
     const std::string schema = kAnswers + "/checkvat.xsd";

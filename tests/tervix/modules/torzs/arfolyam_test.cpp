@@ -21,25 +21,14 @@
 
 namespace {
 
-const std::string kAnswers = std::string(TERVIX_TEST_DATA) + "/answers";
+const std::string kAnswers = loopback::Answers();
 
 struct Stored {
     double vetel, kozep, eladas;
 };
 
-class ArfolyamTest : public FelugyeletFixture {
+class ArfolyamTest : public loopback::ServerSuite<FelugyeletFixture> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new loopback::Server;
-        if (!server_->Start(kAnswers)) {
-            delete server_;
-            server_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
         FelugyeletFixture::SetUp();
         std::filesystem::create_directories(dir / "cfg");
@@ -62,12 +51,26 @@ protected:
         r.rogzitesido = importance;
         ASSERT_EQ(SystemDb()->fillNew(dbrec::biltosys::DEVIZA, &r), 0);
     }
-    TArfolyamForm* Open() {
+    // The module, started once per test.
+    void Start() {
+        if (module_) return;
         module_ = std::make_unique<TorzsGuiModule>("");
         EXPECT_TRUE(module_->Init(context));
+    }
+    TArfolyamForm* Open() {
+        Start();
         module_->Front()->CallFunc(tzDevizaArfolyamok, nullptr);
         QApplication::processEvents();
         return static_cast<TArfolyamForm*>(ArfolyamForm);
+    }
+    // The screen over two rates of EUR, 1 and 10 December, every rate listed.
+    TArfolyamForm* TwoDecemberRates() {
+        Start();
+        AddRate("EUR", 20261201, 380, 385, 390);
+        AddRate("EUR", 20261210, 381, 386, 391);
+        TArfolyamForm* f = Open();
+        f->choose("EUR", 0);
+        return f;
     }
     RDMDb* ParamDb() { return session->getModuleDb(1, module_->GetDMod()->GetModCeg()[1]); }
     void AddRate(const char* code, int32_t date, double vetel, double kozep, double eladas) {
@@ -111,11 +114,9 @@ protected:
         return y;
     }
 
-    static loopback::Server* server_;
     int jpyUnit_ = 100;
     std::unique_ptr<TorzsGuiModule> module_;
 };
-loopback::Server* ArfolyamTest::server_ = nullptr;
 
 const AnsiString kLoaded = "MNB árfolyamok betöltése sikeresen befejeződött!"_a;
 const AnsiString kFailed = "MNB árfolyamok betöltése nem sikerült!"_a;
@@ -131,8 +132,7 @@ TEST_F(ArfolyamTest, FrontFunctionOpensTheScreenWithTheFirstCurrencyAndTenDays) 
 
 TEST_F(ArfolyamTest, FourPeriods) {
     const int32_t lastYear = (Year() - 1) * 10000 + 1231, nextYear = (Year() + 1) * 10000 + 101;
-    module_ = std::make_unique<TorzsGuiModule>("");
-    ASSERT_TRUE(module_->Init(context));
+    Start();
     const int32_t days[] = {Today(0), Today(5), Today(10), Today(11), Today(30), Today(31)};
     for (int32_t d : days) AddRate("EUR", d, 1, 2, 3);
     AddRate("EUR", lastYear, 1, 2, 3);
@@ -170,8 +170,7 @@ TEST_F(ArfolyamTest, FourPeriods) {
 }
 
 TEST_F(ArfolyamTest, CaretCurrencyListsNothing) {
-    module_ = std::make_unique<TorzsGuiModule>("");
-    ASSERT_TRUE(module_->Init(context));
+    Start();
     AddRate("^EU", Today(1), 1, 2, 3);
     TArfolyamForm* f = Open();
     f->choose("^EU", 0);
@@ -207,12 +206,7 @@ TEST_F(ArfolyamTest, NewProposesTodayAndTheChosenCurrencyAndZeroBuyingRateIsRefu
 }
 
 TEST_F(ArfolyamTest, DateChangeInModifyReKeysTheShownRowAndAnotherRatesDateIsRefused) {
-    module_ = std::make_unique<TorzsGuiModule>("");
-    ASSERT_TRUE(module_->Init(context));
-    AddRate("EUR", 20261201, 380, 385, 390);
-    AddRate("EUR", 20261210, 381, 386, 391);
-    TArfolyamForm* f = Open();
-    f->choose("EUR", 0);
+    TArfolyamForm* f = TwoDecemberRates();
     ASSERT_EQ(f->list->RecordCount(), 2);
     f->list->First();
     EXPECT_EQ(f->CurrentKey().number, 20261201);
@@ -241,12 +235,7 @@ TEST_F(ArfolyamTest, DateChangeInModifyReKeysTheShownRowAndAnotherRatesDateIsRef
 }
 
 TEST_F(ArfolyamTest, DeleteErasesTheShownRate) {
-    module_ = std::make_unique<TorzsGuiModule>("");
-    ASSERT_TRUE(module_->Init(context));
-    AddRate("EUR", 20261201, 380, 385, 390);
-    AddRate("EUR", 20261210, 381, 386, 391);
-    TArfolyamForm* f = Open();
-    f->choose("EUR", 0);
+    TArfolyamForm* f = TwoDecemberRates();
     f->list->Last();
     formSlots.answer = kAnswerYes;
     boxes.answer = kAnswerYes;
@@ -258,8 +247,7 @@ TEST_F(ArfolyamTest, DeleteErasesTheShownRate) {
 }
 
 TEST_F(ArfolyamTest, ScreenshotOfAMonthOfRates) {
-    module_ = std::make_unique<TorzsGuiModule>("");
-    ASSERT_TRUE(module_->Init(context));
+    Start();
     for (int i = 0; i < 30; ++i) AddRate("EUR", Today(i), 380 + i * 0.25, 385.125 + i * 0.25, 390.5 + i * 0.25);
     TArfolyamForm* f = Open();
     f->choose("EUR", 2);
@@ -310,8 +298,7 @@ TEST_F(ArfolyamTest, AnswerFilesFollowTheSchema) {
 TEST_F(ArfolyamTest, DayStoredBeforeKeepsItsRates) {
     if (!server_) GTEST_SKIP() << "python3 is missing (scripts/install-deps)";
     PointServiceAt(server_->Url(200, 0, "mnb_three.xml"));
-    module_ = std::make_unique<TorzsGuiModule>("");
-    ASSERT_TRUE(module_->Init(context));
+    Start();
     AddRate("EUR", 20260106, 380, 384.5, 390);
     TArfolyamForm* f = Open();
     EXPECT_TRUE(f->downloadRates());
