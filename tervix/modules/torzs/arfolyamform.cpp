@@ -1,5 +1,6 @@
 #include "tervix/modules/torzs/arfolyamform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -8,6 +9,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "platform/vcl/dbctrls.h"
+#include "platform/vcl/forms.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/param/arfolyamcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
@@ -33,7 +35,8 @@ struct RateKey {
 };
 RateKey KeyOf(const AnsiString& code, int32_t date) {
     RateKey k{};
-    std::strncpy(k.bytes, code.c_str(), 4);
+    // at most 4 bytes of the code: the fifth stays its terminating zero
+    std::memcpy(k.bytes, code.c_str(), std::min<size_t>(static_cast<size_t>(code.Length()), 4));
     std::memcpy(k.bytes + 5, &date, sizeof date);
     return k;
 }
@@ -248,6 +251,9 @@ bool TArfolyamForm::downloadRates() {
     uint16_t y, m, day;
     DecodeDate(Date(), y, m, day);
     bool ok = false;
+    // The service may take up to its time-out to answer.
+    const TCursor saved = Screen->Cursor();
+    Screen->SetCursor(crHourGlass);
     if (d && d->GetParam()) {
         auto* rows = new TDBWArfolyamCDS(nullptr);
         rows->CreateDataSet();
@@ -262,6 +268,7 @@ bool TArfolyamForm::downloadRates() {
         }
         delete rows;
     }
+    Screen->SetCursor(saved);
     if (ok) {
         refreshRec(8);
         showSuccess(module_->GetText("torzsmsg_mnbarf_loaded").c_str());
