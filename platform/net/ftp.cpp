@@ -1,26 +1,13 @@
 #include "platform/net/ftp.h"
 
-#include <curl/curl.h>
+#include "platform/net/curlbase.h"
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 namespace net {
 
 namespace {
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// The password never shows in an error text, whatever the library or the server said.
-std::string Scrubbed(std::string text, const std::string& password) {
-    if (password.empty()) return text;
-    for (size_t at; (at = text.find(password)) != std::string::npos;) text.replace(at, password.size(), "***");
-    return text;
-}
 
 std::string Url(const FtpTarget& t, const std::string& remoteName) {
     std::string url = "ftp://" + t.host + ":" + std::to_string(t.port) + "/";
@@ -33,33 +20,21 @@ std::string Url(const FtpTarget& t, const std::string& remoteName) {
     return url;
 }
 
-struct Easy {
-    Easy() : h(curl_easy_init()) {}
-    ~Easy() {
-        if (h) curl_easy_cleanup(h);
-    }
-    CURL* h;
-    char errbuf[CURL_ERROR_SIZE] = {};
-};
-
-void Setup(Easy& e, const FtpTarget& t) {
-    curl_easy_setopt(e.h, CURLOPT_ERRORBUFFER, e.errbuf);
-    curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e.h, CURLOPT_USERNAME, t.user.c_str());
-    curl_easy_setopt(e.h, CURLOPT_PASSWORD, t.password.c_str());
-    curl_easy_setopt(e.h, CURLOPT_USE_SSL, t.allowPlain ? static_cast<long>(CURLUSESSL_TRY) : static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(e.h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e.h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!t.caFile.empty()) curl_easy_setopt(e.h, CURLOPT_CAINFO, t.caFile.c_str());
-    if (!t.passive) curl_easy_setopt(e.h, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(t.timeoutSeconds));
-    curl_easy_setopt(e.h, CURLOPT_FTP_RESPONSE_TIMEOUT, static_cast<long>(t.timeoutSeconds));
+void Setup(CurlTransfer& e, const FtpTarget& t) {
+    CURL* h = e.handle();
+    curl_easy_setopt(h, CURLOPT_USERNAME, t.user.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, t.password.c_str());
+    e.addSecret(t.password);
+    curl_easy_setopt(h, CURLOPT_USE_SSL, t.allowPlain ? static_cast<long>(CURLUSESSL_TRY) : static_cast<long>(CURLUSESSL_ALL));
+    e.setCaFile(t.caFile);
+    if (!t.passive) curl_easy_setopt(h, CURLOPT_FTPPORT, "-");
+    e.setTimeout(t.timeoutSeconds, false);
+    curl_easy_setopt(h, CURLOPT_FTP_RESPONSE_TIMEOUT, static_cast<long>(t.timeoutSeconds));
 }
 
-bool Finish(Easy& e, CURLcode rc, const FtpTarget& t, std::string& error) {
+bool Finish(CurlTransfer& e, CURLcode rc, const FtpTarget& t, std::string& error) {
     if (rc == CURLE_OK) return true;
-    std::string text = e.errbuf[0] ? std::string(e.errbuf) : std::string(curl_easy_strerror(rc));
-    error = Scrubbed(t.host + ": " + text, t.password);
+    error = e.scrub(t.host + ": " + e.errorText(rc));
     return false;
 }
 
@@ -102,14 +77,13 @@ bool ParseFtpAddress(const std::string& text, FtpTarget& target, std::string& er
 }
 
 bool FtpCheck(const FtpTarget& target, std::string& error) {
-    GlobalInit();
-    Easy e;
-    if (!e.h) return (error = "no FTP client"), false;
+    CurlTransfer e;
+    if (!e.valid()) return (error = "no FTP client"), false;
     Setup(e, target);
     std::string url = "ftp://" + target.host + ":" + std::to_string(target.port) + "/";
-    curl_easy_setopt(e.h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e.h, CURLOPT_NOBODY, 1L);
-    return Finish(e, curl_easy_perform(e.h), target, error);
+    curl_easy_setopt(e.handle(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e.handle(), CURLOPT_NOBODY, 1L);
+    return Finish(e, e.perform(), target, error);
 }
 
 namespace {
@@ -134,26 +108,25 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
 
 bool FtpUpload(const FtpTarget& target, const std::string& localPath, const std::string& remoteName,
                const FtpProgress& progress, std::string& error) {
-    GlobalInit();
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(localPath.c_str(), "rb"), &std::fclose);
     if (!in) return (error = "cannot read " + localPath), false;
     std::fseek(in.get(), 0, SEEK_END);
     long long size = std::ftell(in.get());
     std::fseek(in.get(), 0, SEEK_SET);
-    Easy e;
-    if (!e.h) return (error = "no FTP client"), false;
+    CurlTransfer e;
+    if (!e.valid()) return (error = "no FTP client"), false;
     Setup(e, target);
     Upload u{in.get(), size, &progress};
     std::string url = Url(target, remoteName);
-    curl_easy_setopt(e.h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e.h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(e.h, CURLOPT_READFUNCTION, &ReadPiece);
-    curl_easy_setopt(e.h, CURLOPT_READDATA, &u);
-    curl_easy_setopt(e.h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    curl_easy_setopt(e.h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e.h, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(e.h, CURLOPT_XFERINFODATA, &u);
-    return Finish(e, curl_easy_perform(e.h), target, error);
+    curl_easy_setopt(e.handle(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e.handle(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(e.handle(), CURLOPT_READFUNCTION, &ReadPiece);
+    curl_easy_setopt(e.handle(), CURLOPT_READDATA, &u);
+    curl_easy_setopt(e.handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(e.handle(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e.handle(), CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(e.handle(), CURLOPT_XFERINFODATA, &u);
+    return Finish(e, e.perform(), target, error);
 }
 
 }  // namespace net

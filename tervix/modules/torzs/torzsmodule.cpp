@@ -6,6 +6,7 @@
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/forms/karbantartform.h"
 #include "tervix/modules/torzs/afakulcsform.h"
+#include "tervix/modules/torzs/arfolyamform.h"
 #include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/devizaform.h"
 #include "tervix/modules/torzs/termekafakulcsframe.h"
@@ -21,7 +22,7 @@ using M = ShellMenuEntry;
 
 // Entry i holds index i and its function; the table ends with an entry without a function.
 const std::array<FrontFunc<Front>, kTorzsFuncCount + 1> kFrontTable = {{
-    {0, &Front::NotImplemented},  {1, &Front::Devizanemek},  {2, &Front::NotImplemented},
+    {0, &Front::NotImplemented},  {1, &Front::Devizanemek},  {2, &Front::DevizaArfolyamok},
     {3, &Front::Nothing},         {4, &Front::AfaKulcsok},  {5, &Front::Bankok},
     {6, &Front::Mennyegysegek},  {7, &Front::Nothing},         {8, &Front::Nothing},
     {9, &Front::NotImplemented},  {10, &Front::Nothing},        {11, &Front::NotImplemented},
@@ -146,6 +147,9 @@ bool TorzsGuiFront::TorzsKarbantartas(int, void* request) {
 }
 
 bool TorzsGuiFront::Devizanemek(int, void* request) { return OpenDevizaForm(static_cast<TorzsGuiModule*>(Module()), request); }
+bool TorzsGuiFront::DevizaArfolyamok(int, void* request) {
+    return OpenArfolyamForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
 bool TorzsGuiFront::AfaKulcsok(int, void* request) { return OpenAfakulcsForm(static_cast<TorzsGuiModule*>(Module()), request); }
 bool TorzsGuiFront::Bankok(int, void* request) { return OpenBankForm(static_cast<TorzsGuiModule*>(Module()), request); }
 bool TorzsGuiFront::Mennyegysegek(int, void* request) {
@@ -174,6 +178,7 @@ void TorzsGuiModule::CloseWindows() {
     CloseTorzsCodeScreens();
     delete AfakulcsForm;
     delete DevizaForm;
+    delete ArfolyamForm;
     ShellGuiModule::CloseWindows();
 }
 

@@ -53,6 +53,7 @@ public:
     bool TorzsKarbantartas(int index, void* request);
     // The code screens.
     bool Devizanemek(int index, void* request);
+    bool DevizaArfolyamok(int index, void* request);
     bool AfaKulcsok(int index, void* request);
     bool Bankok(int index, void* request);
     bool Mennyegysegek(int index, void* request);
