@@ -46,7 +46,10 @@ std::string KeyOf(const KeyBytes& k, const std::string& rec) {
     for (const Field* f : k.parts) {
         std::string part(static_cast<size_t>(f->size), '\0');
         size_t o = static_cast<size_t>(f->offset);
-        if (o < rec.size()) part.replace(0, std::min(part.size(), rec.size() - o), rec, o, std::min(part.size(), rec.size() - o));
+        if (o < rec.size()) {
+            size_t n = std::min(part.size(), rec.size() - o);
+            part.replace(0, n, rec, o, n);
+        }
         if (f->type == FieldType::Char) {
             size_t z = part.find('\0');
             if (z != std::string::npos) std::fill(part.begin() + static_cast<long>(z), part.end(), '\0');
@@ -118,15 +121,16 @@ public:
         });
     }
 
-    // Every record's length against its layout; the records are kept for the other checks.
-    void records() {
+    // Every record's length against its layout, and its keys' entries against the records. The
+    // records of one type are held while their keys are checked; then only their slots.
+    void recordsAndKeys() {
         for (const Record& r : schema_.records) {
             std::string table = impl::RecordTableName(r.index);
-            auto& slots = records_[r.index];
             if (!tables_.count(table)) {
                 add("record " + r.name + ": its table " + table + " is missing");
                 continue;
             }
+            std::map<long long, std::string> slots;
             query("SELECT slot, data FROM " + impl::QuotedName(table) + " ORDER BY slot", "record " + r.name,
                   [&](sqlite3_stmt* s) {
                       long long slot = sqlite3_column_int64(s, 0);
@@ -138,12 +142,6 @@ public:
                               std::to_string(data.size()) + ", its layout " + std::to_string(r.size));
                       slots[slot] = std::move(data);
                   });
-        }
-    }
-
-    // Every key entry against its record, and every record's entry of each required key.
-    void keys() {
-        for (const Record& r : schema_.records)
             for (const Field& f : r.fields) {
                 if (!f.isKey()) continue;
                 KeyBytes k;
@@ -154,8 +152,11 @@ public:
                     for (const KeyPart& p : f.parts) k.parts.push_back(r.field(p.findex));
                 else
                     k.parts.push_back(&f);
-                key(k);
+                key(k, slots);
             }
+            auto& kept = slots_[r.index];
+            for (const auto& [slot, data] : slots) kept.insert(slot);
+        }
     }
 
     // Every set row: its member and owner exist and are of the set's types, and each owner's
@@ -197,17 +198,16 @@ private:
         return (static_cast<DB_ADDR>(ri) << 24) | static_cast<DB_ADDR>(slot);
     }
     bool exists(DB_ADDR a) const {
-        auto it = records_.find(static_cast<int>(a >> 24));
-        return it != records_.end() && it->second.count(static_cast<long long>(a & 0xFFFFFFu));
+        auto it = slots_.find(static_cast<int>(a >> 24));
+        return it != slots_.end() && it->second.count(static_cast<long long>(a & 0xFFFFFFu));
     }
 
-    void key(const KeyBytes& k) {
+    void key(const KeyBytes& k, const std::map<long long, std::string>& slots) {
         const std::string what = "key " + k.rec->name + "." + k.field->name;
         if (!tables_.count(k.table)) {
             add(what + ": its table " + k.table + " is missing");
             return;
         }
-        const auto& slots = records_[k.rec->index];
         std::set<long long> indexed;
         query("SELECT dba, key FROM " + impl::QuotedName(k.table) + " ORDER BY sk, dba", what, [&](sqlite3_stmt* s) {
             DB_ADDR a = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
@@ -230,7 +230,7 @@ private:
     const Schema& schema_;
     std::vector<std::string>& out_;
     std::set<std::string> tables_;
-    std::map<int, std::map<long long, std::string>> records_;   // record index -> slot -> bytes
+    std::map<int, std::set<long long>> slots_;   // record index -> the slots of its records
 };
 
 }  // namespace
@@ -256,11 +256,13 @@ int CheckDatabase(const std::string& base, const std::string& ctbFolder, std::ve
     sqlite3_busy_timeout(db, 10000);
     Checker c(db, schema, findings);
     c.integrity();
+    // One read transaction: every table is read as of one committed state, however others write.
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     c.readTables();
     c.meta(ctbFolder);
-    c.records();
-    c.keys();
+    c.recordsAndKeys();
     c.sets();
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return S_OKAY;
 }
