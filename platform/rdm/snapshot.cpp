@@ -53,6 +53,10 @@ int SnapshotDatabase(const std::string& base, const std::string& target, int wai
     if (sqlite3_open_v2(dest.c_str(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
         return fail(S_WRITE, dest + ": " + (to.db ? sqlite3_errmsg(to.db) : "out of memory"));
+    // The source's pages are read from a mapping of the file rather than one read call each.
+    sqlite3_exec(from.db, "PRAGMA mmap_size=1073741824;", nullptr, nullptr, nullptr);
+    // The copy is new and whole or removed: it needs neither a journal nor waits for the disk.
+    sqlite3_exec(to.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(to.db, "main", from.db, "main");
     if (!b) return fail(S_WRITE, dest + ": " + sqlite3_errmsg(to.db));
     // Every page in one step: the source stays read-locked for the whole copy, so the copy is one

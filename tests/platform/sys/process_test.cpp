@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/sys/numbered_lines.h"
 #include "platform/sys/process.h"
 
 namespace {
@@ -41,17 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // 5 000 bytes, every line different, arrive whole and in order: no piece lost or repeated.
 TEST(RunCapturedOutput, LongOutputArrivesWhole) {
-    std::string expected;
-    for (int i = 0; i < 500; ++i) {
-        char line[16];
-        std::snprintf(line, sizeof line, "line %04d\n", i);
-        expected += line;
-    }
+    const std::string expected = systest::NumberedLines();
     ASSERT_EQ(expected.size(), 5000u);
     std::string out;
-    EXPECT_EQ(sys::RunCaptured({"/bin/sh", "-c", "i=0; while [ $i -lt 500 ]; do printf 'line %04d\\n' $i; i=$((i+1)); done"},
-                               {}, &out),
-              0);
+    EXPECT_EQ(sys::RunCaptured({"/bin/sh", "-c", systest::kNumberedLinesCommand}, {}, &out), 0);
     EXPECT_EQ(out, expected);
 }
 

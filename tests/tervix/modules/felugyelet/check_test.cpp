@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/sys/literal.h"
+#include "tests/platform/sys/numbered_lines.h"
 #include "tervix/modules/felugyelet/adatmentescheck.h"
 
 namespace fs = std::filesystem;
@@ -56,14 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // 5 000 bytes, each line different, arrive whole and in order.
 TEST_F(DbCheckRun, LongOutputArrivesWhole) {
-    std::string expected;
-    for (int i = 0; i < 500; ++i) {
-        char line[16];
-        std::snprintf(line, sizeof line, "line %04d\n", i);
-        expected += line;
-    }
+    const std::string expected = systest::NumberedLines();
     ASSERT_EQ(expected.size(), 5000u);
-    writeTool("i=0; while [ $i -lt 500 ]; do printf 'line %04d\\n' $i; i=$((i+1)); done");
+    writeTool(systest::kNumberedLinesCommand);
     AnsiString out;
     EXPECT_TRUE(RunDbCheck(tool.string().c_str(), "/x", "/data", out));
     EXPECT_EQ(std::string(out.c_str()), expected);
