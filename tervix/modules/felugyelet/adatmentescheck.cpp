@@ -16,11 +16,11 @@ AnsiString DbCheckProgram() {
     return sys::JoinPath(sys::FromOsPath(QCoreApplication::applicationDirPath().toStdString()), "qzdbchk");
 }
 
-bool RunDbCheck(const AnsiString& program, const AnsiString& databasePath, const AnsiString& dataRoot,
+bool RunDbCheck(const AnsiString& program, const AnsiString& databasePath, const AnsiString& ctbFolder,
                 AnsiString& output) {
     std::string bytes;
     int code = sys::RunCaptured({sys::ToOsPath(program), "-a", sys::ToOsPath(databasePath)},
-                                {"CTBPATH=" + sys::ToOsPath(dataRoot)}, &bytes);
+                                {"CTBPATH=" + sys::ToOsPath(ctbFolder)}, &bytes);
     output = AnsiString(bytes.c_str());
     return code == 0;
 }
