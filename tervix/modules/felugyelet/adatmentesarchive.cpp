@@ -12,6 +12,7 @@
 
 #include "platform/rdm/rdm.h"
 #include "platform/rdm/schema.h"
+#include "platform/rdm/snapshot.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/engine/dkysession.h"
@@ -41,12 +42,13 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Copies one file into a newly opened entry; false with the reason in error.
-bool AddFile(zipFile z, const AnsiString& path, const AnsiString& name, std::vector<char>& buf,
-             AnsiString& error) {
+// Copies one file (its bytes read from `read`) into a newly opened entry with the name and time
+// of `path`; false with the reason in error.
+bool AddFile(zipFile z, const AnsiString& path, const AnsiString& read, const AnsiString& name,
+             std::vector<char>& buf, AnsiString& error) {
     zip_fileinfo info;
     EntryTime(path, info);
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(sys::ToOsPath(path).c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(sys::ToOsPath(read).c_str(), "rb"));
     if (!in) {
         error = "A fájl nem olvasható: "_a + path + " ("_a + AnsiString(std::strerror(errno)) + ")";
         return false;
@@ -108,8 +110,10 @@ bool ZLib::zip() {
     }
     std::vector<char> buf(kPiece);
     bool ok = true;
-    for (const AnsiString& path : files) {
-        if (!AddFile(z, path, entryName(path), buf, error)) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        const AnsiString& path = files[i];
+        const AnsiString& read = i < sources.size() && !sources[i].IsEmpty() ? sources[i] : path;
+        if (!AddFile(z, path, read, entryName(path), buf, error)) {
             ok = false;
             break;
         }
@@ -197,6 +201,12 @@ private:
     bool inTrans_ = false;
 };
 
+// Removes the snapshot file when the archive is done with it.
+struct SnapshotRemover {
+    AnsiString path;
+    ~SnapshotRemover() { sys::DeleteFile(path); }
+};
+
 }  // namespace
 
 bool ZipDatabase(const ZipDatabaseRequest& r, ZipDatabaseResult& result) {
@@ -210,15 +220,29 @@ bool ZipDatabase(const ZipDatabaseRequest& r, ZipDatabaseResult& result) {
     // catalogue paths are written with "\" and in any letter case
     AnsiString folder = sys::IncludeTrailingPathDelimiter(sys::ResolvePath(r.databaseFolder));
     AnsiString engineBase;
+    z.baseFolder = sys::ResolvePath(r.dataRoot);
+    AnsiString destination = sys::IncludeTrailingPathDelimiter(r.destination);
+    AnsiString name = MakeBackupFileName(r.mode, r.module, r.database, r.company, r.installation);
+    z.archive = destination + name + ".zip";
+    AnsiString snapshot = destination + "." + name + AnsiString::Format(".%d.db3", static_cast<int>(getpid()));
     for (const AnsiString& n : names) {
         z.files.push_back(folder + n);
-        if (sys::ExtractFileExt(n) == ".db3") engineBase = folder + sys::ChangeFileExt(n, AnsiString());
+        bool store = sys::ExtractFileExt(n) == ".db3";
+        if (store) engineBase = folder + sys::ChangeFileExt(n, AnsiString());
+        z.sources.push_back(store ? snapshot : AnsiString());
     }
-    z.baseFolder = sys::ResolvePath(r.dataRoot);
-    z.archive = sys::IncludeTrailingPathDelimiter(r.destination) +
-                MakeBackupFileName(r.mode, r.module, r.database, r.company, r.installation) + ".zip";
-    DatabaseHold hold;
-    if (!engineBase.IsEmpty() && !hold.take(r, engineBase, result.error)) return false;
+    SnapshotRemover remover{snapshot};
+    if (!engineBase.IsEmpty()) {
+        DatabaseHold hold;
+        if (!hold.take(r, engineBase, result.error)) return false;
+        std::string why;
+        int st = rdm::SnapshotDatabase(engineBase.str(), snapshot.str(), r.waitSeconds * 1000, why);
+        if (st != S_OKAY) {
+            result.error = "Az adatbázis pillanatképe nem készíthető el ("_a + AnsiString::Format("%d): ", st) +
+                           engineBase + " (" + sys::FromOsPath(why) + ")";
+            return false;
+        }
+    }
     if (!z.zip()) {
         result.error = z.error;
         return false;

@@ -14,6 +14,9 @@
 class ZLib {
 public:
     std::vector<AnsiString> files;   // full paths, packed in this order
+    // When not empty, the file actually read for files[i] (a copy of it); the entry keeps the
+    // name and time of files[i].
+    std::vector<AnsiString> sources;
     AnsiString archive;              // the zip file to make
     AnsiString baseFolder;           // entry names relative to it; empty: the whole path
     AnsiString error;                // after a failure: what failed (a file or the archive)
@@ -53,8 +56,10 @@ struct ZipDatabaseResult {
     AnsiString error;
 };
 
-// Archives one module database. Its files are packed while this process holds the database's
-// write byte through the engine, so no other task commits into it meanwhile and the archive holds
-// one committed state. When the database cannot be held (a writer keeps it past the wait, or
-// it cannot be opened) nothing is written and the result is false with the reason.
+// Archives one module database. A snapshot of its store file is taken while this process holds
+// the database's write byte through the engine (rdm::SnapshotDatabase, beside the archive), so
+// the archive holds one committed state; the byte is given back before the packing, which reads
+// the snapshot and not the live file. When the database cannot be held (a writer keeps it past
+// the wait, or it cannot be opened) or no snapshot can be had, nothing is written and the result
+// is false with the reason. The snapshot is removed in every case.
 bool ZipDatabase(const ZipDatabaseRequest& request, ZipDatabaseResult& result);

@@ -1,17 +1,14 @@
 #include "tervix/modules/felugyelet/adatmentescheck.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/sys/process.h"
 
 namespace {
 
 constexpr int kMaxFindings = 11;
-
-QString OsString(const AnsiString& s) { return QString::fromStdString(sys::ToOsPath(s)); }
 
 }  // namespace
 
@@ -19,30 +16,13 @@ AnsiString DbCheckProgram() {
     return sys::JoinPath(sys::FromOsPath(QCoreApplication::applicationDirPath().toStdString()), "qzdbchk");
 }
 
-bool RunDbCheck(const AnsiString& program, const AnsiString& databasePath, const AnsiString& dataRoot,
+bool RunDbCheck(const AnsiString& program, const AnsiString& databasePath, const AnsiString& ctbFolder,
                 AnsiString& output) {
-    QProcess p;
-    QProcessEnvironment env;
-    env.insert("CTBPATH", OsString(dataRoot));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(OsString(program), {"-a", OsString(databasePath)});
-    if (!p.waitForStarted(-1)) {
-        output = AnsiString(p.errorString().toLocal8Bit().constData());
-        return false;
-    }
     std::string bytes;
-    while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
-        if (p.bytesAvailable() == 0 && !p.waitForReadyRead(100) && p.state() == QProcess::NotRunning) break;
-        QByteArray piece = p.readAll();
-        bytes.append(piece.constData(), static_cast<size_t>(piece.size()));
-    }
-    p.waitForFinished(-1);
-    QByteArray rest = p.readAll();
-    bytes.append(rest.constData(), static_cast<size_t>(rest.size()));
+    int code = sys::RunCaptured({sys::ToOsPath(program), "-a", sys::ToOsPath(databasePath)},
+                                {"CTBPATH=" + sys::ToOsPath(ctbFolder)}, &bytes);
     output = AnsiString(bytes.c_str());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return code == 0;
 }
 
 std::vector<AnsiString> DbCheckFindings(const AnsiString& output) {

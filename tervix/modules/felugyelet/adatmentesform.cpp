@@ -456,7 +456,8 @@ bool TAdatmentesForm::CheckDatabase() {
     AnsiString cegnev = dbList->FieldByName("cegnev")->AsString();
     AnsiString nev = dbList->FieldByName("nev")->AsString();
     AnsiString output;
-    bool ok = RunDbCheck(checkProgram, sys::NativePath(path), dataRoot, output);
+    // the tool checks the keys' text order against the country table the session orders by
+    bool ok = RunDbCheck(checkProgram, sys::NativePath(path), ctbPath_.IsEmpty() ? dataRoot : ctbPath_, output);
     if (ok) {
         dbList->Edit();
         dbList->FieldByName("checked")->SetAsBoolean(true);
