@@ -318,9 +318,9 @@ TBeallitasokForm::TBeallitasokForm(TComponent* owner, FelugyeletGuiModule* modul
     request_.mode = fmModify;
     SetCaption("Működési paraméterek"_a);
     SetFormStyle(fsMDIChild);
-    SetClientWidth(960);
-    SetClientHeight(640);
-    designPanel(960, 640, akLeft | akTop | akRight | akBottom);
+    SetClientWidth(880);
+    SetClientHeight(620);
+    designPanel(880, 620, akLeft | akTop | akRight | akBottom);
 
     // the page datasets with their lookup and calculated fields, and the catalogues
     auto onChange = [this](TObject* s, TField* f) { markEditing(s, f != nullptr); };
@@ -440,7 +440,7 @@ void TBeallitasokForm::buildLists() {
 }
 
 void TBeallitasokForm::buildPages() {
-    pageCfg = PlaceControl<TPageControl>(this, panMain, "pageCfg", 0, 0, 960, 640);
+    pageCfg = PlaceControl<TPageControl>(this, panMain, "pageCfg", 0, 0, 880, 620);
     pageCfg->SetAlign(alClient);
     auto sheet = [&](const char* name, const char* caption) {
         auto* s = new TTabSheet(this);
@@ -487,15 +487,15 @@ void TBeallitasokForm::buildPages() {
     btnSync->SetCaption("Új beállítások betöltése"_cp);
 
     // Általános, Törzsadatok, Partnerek
-    gridSystem = gridWithMemo(sheetGeneral, "gridSystem", pgGeneral, 10, 26, 930, 560);
-    gridTorzs = gridWithMemo(sheetTorzs, "gridTorzs", pgTorzs, 10, 26, 930, 560);
-    gridPartner = gridWithMemo(sheetPartner, "gridPartner", pgPartner, 10, 26, 930, 560);
+    gridSystem = gridWithMemo(sheetGeneral, "gridSystem", pgGeneral, 10, 26, 860, 540);
+    gridTorzs = gridWithMemo(sheetTorzs, "gridTorzs", pgTorzs, 10, 26, 860, 540);
+    gridPartner = gridWithMemo(sheetPartner, "gridPartner", pgPartner, 10, 26, 860, 540);
 
     // Számlázás
-    constexpr int kL = 12, kLW = 210, kC = 226;
-    grpSzamlaMukodes = Group(this, sheetSzamla, " Működés "_cp, 10, 10, 460, 218);
+    constexpr int kL = 12, kLW = 198, kC = 214, kR = 458, kRW = 410, kRL = 170, kRC = 186;
+    grpSzamlaMukodes = Group(this, sheetSzamla, " Működés "_cp, 10, 10, 440, 218);
     Label(this, grpSzamlaMukodes, "Árfolyam az adó megállapításához"_cp, kL, 22, kLW);
-    cbAdoAlapja = combo(grpSzamlaMukodes, "cbAdoAlapja", kC, 22, 220);
+    cbAdoAlapja = combo(grpSzamlaMukodes, "cbAdoAlapja", kC, 22, 210);
     Label(this, grpSzamlaMukodes, "Forintos számla pontosság"_cp, kL, 52, kLW);
     cbSzamlaPrec = combo(grpSzamlaMukodes, "cbSzamlaPrec", kC, 52, 140);
     Label(this, grpSzamlaMukodes, "Devizás számla pontosság"_cp, kL, 82, kLW);
@@ -503,44 +503,44 @@ void TBeallitasokForm::buildPages() {
     Label(this, grpSzamlaMukodes, "Számlázás dátuma"_cp, kL, 112, kLW);
     edSzamlaKelte = edit(grpSzamlaMukodes, "edSzamlaKelte", kC, 112, 100);
     chkStornoKiegy = Check(this, grpSzamlaMukodes, "chkStornoKiegy",
-                           "Érvénytelenített és érvénytelenítő számla kiegyenlített"_cp, kL, 148, 436);
+                           "Érvénytelenített és érvénytelenítő számla kiegyenlített"_cp, kL, 148, 416);
     chkKeszpenzesKiegy =
-        Check(this, grpSzamlaMukodes, "chkKeszpenzesKiegy", "Készpénzes számla kiegyenlített"_cp, kL, 178, 436);
+        Check(this, grpSzamlaMukodes, "chkKeszpenzesKiegy", "Készpénzes számla kiegyenlített"_cp, kL, 178, 416);
 
-    grpSzamlaNyomtatas = Group(this, sheetSzamla, " Számla nyomtatás "_cp, 480, 10, 460, 218);
-    Label(this, grpSzamlaNyomtatas, "Számlazás nyomtató"_cp, kL, 22, 180);
-    cbSzamlanyomtato = combo(grpSzamlaNyomtatas, "cbSzamlanyomtato", 196, 22, 250);
-    Label(this, grpSzamlaNyomtatas, "Számla másolat PDF nyomtató"_cp, kL, 52, 180);
-    cbSzlamasolat = combo(grpSzamlaNyomtatas, "cbSzlamasolat", 196, 52, 250);
+    grpSzamlaNyomtatas = Group(this, sheetSzamla, " Számla nyomtatás "_cp, kR, 10, kRW, 218);
+    Label(this, grpSzamlaNyomtatas, "Számlazás nyomtató"_cp, kL, 22, kRL);
+    cbSzamlanyomtato = combo(grpSzamlaNyomtatas, "cbSzamlanyomtato", kRC, 22, 210);
+    Label(this, grpSzamlaNyomtatas, "Számla másolat PDF nyomtató"_cp, kL, 52, kRL);
+    cbSzlamasolat = combo(grpSzamlaNyomtatas, "cbSzlamasolat", kRC, 52, 210);
     chkSzlamasolat =
-        Check(this, grpSzamlaNyomtatas, "chkSzlamasolat", "Számla PDF másolat készítése aktív"_cp, kL, 84, 430);
-    Label(this, grpSzamlaNyomtatas, "Számla másolatok javasolt archívuma (adatbázis mellett)"_cp, kL, 114, 430);
-    edArchivumPath = PlaceControl<TEdit>(this, grpSzamlaNyomtatas, "edArchivumPath", kL, 140, 434, 22);
+        Check(this, grpSzamlaNyomtatas, "chkSzlamasolat", "Számla PDF másolat készítése aktív"_cp, kL, 84, 386);
+    Label(this, grpSzamlaNyomtatas, "Számla másolatok javasolt archívuma (adatbázis mellett)"_cp, kL, 114, 386);
+    edArchivumPath = PlaceControl<TEdit>(this, grpSzamlaNyomtatas, "edArchivumPath", kL, 140, 384, 22);
 
-    grpBlokk = Group(this, sheetSzamla, " Blokk nyomtatás "_cp, 10, 236, 460, 150);
+    grpBlokk = Group(this, sheetSzamla, " Blokk nyomtatás "_cp, 10, 236, 440, 150);
     Label(this, grpBlokk, "Blokknyomtató"_cp, kL, 22, kLW);
-    cbBlokkport = combo(grpBlokk, "cbBlokkport", kC, 22, 220);
+    cbBlokkport = combo(grpBlokk, "cbBlokkport", kC, 22, 210);
     labNyugtaVevo = PlaceControl<TLabelLink>(this, grpBlokk, "labNyugtaVevo", kL, 56, kLW - 20, 16);
     labNyugtaVevo->SetCaption("Készpénzes vásárló"_cp);
     labNyugtaVevo->Loaded();
     edNyugtaVevo = edit(grpBlokk, "edNyugtaVevo", kC, 52, 90);
     Label(this, grpBlokk, "Blokk fejléce"_cp, kL, 82, kLW);
-    edNyugtaFejlec = edit(grpBlokk, "edNyugtaFejlec", kC, 82, 220);
+    edNyugtaFejlec = edit(grpBlokk, "edNyugtaFejlec", kC, 82, 210);
     Label(this, grpBlokk, "Blokk számozás címke"_cp, kL, 112, kLW);
-    edNyugtaSorszam = edit(grpBlokk, "edNyugtaSorszam", kC, 112, 220);
+    edNyugtaSorszam = edit(grpBlokk, "edNyugtaSorszam", kC, 112, 210);
 
-    grpESzamla = Group(this, sheetSzamla, " E-számla "_cp, 480, 236, 460, 150);
-    Label(this, grpESzamla, "E-számla nyomtató"_cp, kL, 22, 180);
-    cbEszlanyomtato = combo(grpESzamla, "cbEszlanyomtato", 196, 22, 250);
+    grpESzamla = Group(this, sheetSzamla, " E-számla "_cp, kR, 236, kRW, 150);
+    Label(this, grpESzamla, "E-számla nyomtató"_cp, kL, 22, kRL);
+    cbEszlanyomtato = combo(grpESzamla, "cbEszlanyomtato", kRC, 22, 210);
     chkEszlaAktiv = Check(this, grpESzamla, "chkEszlaAktiv", "Aktív "_cp, kL, 54, 200);
     auto* info = Label(this, grpESzamla,
-                       "Az elektronikus számla a kiválasztott nyomtatón, aláírt PDF fájlként készül."_cp, kL, 84, 434);
+                       "Az elektronikus számla a kiválasztott nyomtatón, aláírt PDF fájlként készül."_cp, kL, 84, 386);
     info->SetWordWrap(true);
     info->SetHeight(40);
 
-    panSzamlaReszletek = PlaceControl<TPanel>(this, sheetSzamla, "panSzamlaReszletek", 10, 394, 930, 200);
+    panSzamlaReszletek = PlaceControl<TPanel>(this, sheetSzamla, "panSzamlaReszletek", 10, 394, 860, 200);
     panSzamlaReszletek->SetBevelOuter(bvNone);
-    gridSzamla = gridWithMemo(panSzamlaReszletek, "gridSzamla", pgSzamla, 0, 20, 930, 180);
+    gridSzamla = gridWithMemo(panSzamlaReszletek, "gridSzamla", pgSzamla, 0, 20, 860, 180);
 
     // Készletkezelés
     grpKeszletMukodes = Group(this, sheetKeszlet, " Működés "_cp, 10, 10, 560, 250);
@@ -556,9 +556,9 @@ void TBeallitasokForm::buildPages() {
                               "Szolgáltatások raktári könyvelés nélkül"_cp, kL, 176, 530);
     chkBevbeszerzesiar = Check(this, grpKeszletMukodes, "chkBevbeszerzesiar",
                                "Bevételezés utolsó beszerzési áron"_cp, kL, 206, 530);
-    panKeszletReszletek = PlaceControl<TPanel>(this, sheetKeszlet, "panKeszletReszletek", 10, 270, 930, 320);
+    panKeszletReszletek = PlaceControl<TPanel>(this, sheetKeszlet, "panKeszletReszletek", 10, 270, 860, 320);
     panKeszletReszletek->SetBevelOuter(bvNone);
-    gridKeszlet = gridWithMemo(panKeszletReszletek, "gridKeszlet", pgKeszlet, 0, 20, 930, 300);
+    gridKeszlet = gridWithMemo(panKeszletReszletek, "gridKeszlet", pgKeszlet, 0, 20, 860, 300);
 
     // Nyomtatók
     grpKarakteres = Group(this, sheetNyomtatas, " Karakteres nyomtatás "_cp, 10, 10, 460, 120);
@@ -568,7 +568,7 @@ void TBeallitasokForm::buildPages() {
     cbKarakterKodlap = combo(grpKarakteres, "cbKarakterKodlap", 196, 52, 160);
     Label(this, grpKarakteres, "Vezérlés"_cp, kL, 82, 180);
     cbKarakterVezerles = combo(grpKarakteres, "cbKarakterVezerles", 196, 82, 160);
-    grpCimke = Group(this, sheetNyomtatas, " Cimke nyomtatás "_cp, 480, 10, 460, 180);
+    grpCimke = Group(this, sheetNyomtatas, " Cimke nyomtatás "_cp, kR, 10, kRW, 180);
     Label(this, grpCimke, "Zebra nyomtató portja"_cp, kL, 22, 180);
     cbZebraPort = combo(grpCimke, "cbZebraPort", 196, 22, 160);
     Label(this, grpCimke, "Karakterkészlet"_cp, kL, 52, 180);
@@ -639,7 +639,15 @@ void TBeallitasokForm::initForm() {
     fillGyujtotipusok();
     // "Könyvelés módosítható" only with the stock module's database editor switch
     KeszletGuiModule* keszlet = GetKeszletGuiModule();
-    setVisibleEnable(chkKonyvModositas, keszlet && keszlet->Switches().IsOn(kDbEditor));
+    if (!(keszlet && keszlet->Switches().IsOn(kDbEditor)) && chkKonyvModositas->Visible()) {
+        setVisibleEnable(chkKonyvModositas, false);
+        // the check boxes below close up
+        constexpr int kRow = 30;
+        for (TControl* c : std::initializer_list<TControl*>{chkEladasCsakPart, chkSzolgkonyveles, chkBevbeszerzesiar})
+            c->SetTop(c->Top() - kRow);
+        grpKeszletMukodes->SetHeight(grpKeszletMukodes->Height() - kRow);
+        panKeszletReszletek->SetTop(panKeszletReszletek->Top() - kRow);
+    }
     if (isModal()) runRequest(&request_);
 }
 

@@ -712,22 +712,6 @@ TEST_F(ParametersTest, TheCashCustomerIsChosenInThePartnerSearchAndOpeningAgainD
     EXPECT_EQ(StoredStr(6, 17), "000007");
 }
 
-TEST_F(ParametersTest, Screenshots) {
-    SetSwitches(true, -1, 37);
-    StartAll();
-    StoreParam(6, 18, kParamText, "Minta Kft. - Köszönjük a vásárlást!");
-    TBeallitasokForm* form = Open();
-    ASSERT_NE(form, nullptr);
-    QWidget* w = form->WindowWidget();
-    w->resize(1000, 720);
-    form->pageCfg->SetActivePage(form->sheetMukodes);
-    SaveScreenshot(w, "parameters_mukodes");
-    form->pageCfg->SetActivePage(form->sheetSzamla);
-    SaveScreenshot(w, "parameters_szamlazas");
-    form->pageCfg->SetActivePage(form->sheetKeszlet);
-    SaveScreenshot(w, "parameters_keszlet");
-}
-
 TEST_F(ParametersTest, ScreenshotWithTheGrids) {
     SetSwitches(true, -1, 4);
     StartAll();
@@ -737,6 +721,8 @@ TEST_F(ParametersTest, ScreenshotWithTheGrids) {
     w->resize(1000, 720);
     form->pageCfg->SetActivePage(form->sheetGeneral);
     SaveScreenshot(w, "parameters_general_grid");
+    form->pageCfg->SetActivePage(form->sheetSzamla);
+    SaveScreenshot(w, "parameters_szamlazas_grid");
     form->pageCfg->SetActivePage(form->sheetKeszlet);
     SaveScreenshot(w, "parameters_keszlet_grid");
 }
