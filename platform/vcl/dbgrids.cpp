@@ -74,7 +74,7 @@ public:
             return parent.isValid() ? 0 : impl->grid->columns_.Count();
         }
         QVariant data(const QModelIndex& index, int role) const override {
-            if (role == Qt::EditRole) return vcl::ToQ(impl->CellEditText(index.row(), index.column()));
+            if (role == Qt::EditRole) return vcl::ToQ(impl->CellText(index.row(), index.column(), false));
             if (role != Qt::DisplayRole) return {};
             return vcl::ToQ(impl->CellText(index.row(), index.column()));
         }
@@ -127,24 +127,15 @@ public:
         if (!ds || ds->IsEmpty()) return -1;
         return ds->RecNo() - 1;
     }
-    AnsiString CellText(int row, int col) const {
+    // The field's display text of a cell, or its edit text (what the in-place editor starts with).
+    AnsiString CellText(int row, int col, bool display = true) const {
         TDataSet* ds = DataSet();
         if (!ds || col < 0 || col >= grid->columns_.Count()) return AnsiString();
         TField* f = grid->columns_[col]->Field();
         if (!f) return AnsiString();
         const int recNo = RecNoOf(row);
         DisplayRow shown(recNo > 0 ? ds : nullptr, recNo);
-        return f->DisplayText();
-    }
-    // The field's edit text of a cell (what the in-place editor starts with).
-    AnsiString CellEditText(int row, int col) const {
-        TDataSet* ds = DataSet();
-        if (!ds || col < 0 || col >= grid->columns_.Count()) return AnsiString();
-        TField* f = grid->columns_[col]->Field();
-        if (!f) return AnsiString();
-        const int recNo = RecNoOf(row);
-        DisplayRow shown(recNo > 0 ? ds : nullptr, recNo);
-        return f->Text();
+        return display ? f->DisplayText() : f->Text();
     }
     // The text of a closed in-place editor into the cell's field through the dataset: the row
     // becomes current, is edited, takes the text and is posted; a refusal cancels the row.

@@ -257,35 +257,38 @@ std::string RowValues(TDBWParamCDS* ds) {
     return out;
 }
 
-// The catalogue rows of a group as rows of a catalogue dataset, ended by a row with kod 0.
-std::vector<cfg_rec> CatalogueCfgRows(const CatalogueRow* table) {
-    std::vector<cfg_rec> out;
-    for (const CatalogueRow* r = table; r && r->index != 0; ++r) {
-        cfg_rec c{};
-        c.kod = r->index;
-        c.modul = r->group;
-        c.tipus = r->kind;
-        std::strncpy(c.ertek, r->value, sizeof c.ertek - 1);
-        std::strncpy(c.nev, r->name, sizeof c.nev - 1);
-        out.push_back(c);
-    }
-    out.push_back(cfg_rec{});
+// The catalogue rows of a group made into rows of another kind, ended by an empty one.
+template <class Row, class Make>
+std::vector<Row> CatalogueAs(const CatalogueRow* table, Make make) {
+    std::vector<Row> out;
+    for (const CatalogueRow* r = table; r && r->index != 0; ++r) out.push_back(make(*r));
+    out.push_back(Row{});
     return out;
 }
 
-// The catalogue rows of a group as parameter defaults, ended by an entry with number 0.
+// The catalogue rows of a group as rows of a catalogue dataset.
+std::vector<cfg_rec> CatalogueCfgRows(const CatalogueRow* table) {
+    return CatalogueAs<cfg_rec>(table, [](const CatalogueRow& r) {
+        cfg_rec c{};
+        c.kod = r.index;
+        c.modul = r.group;
+        c.tipus = r.kind;
+        std::strncpy(c.ertek, r.value, sizeof c.ertek - 1);
+        std::strncpy(c.nev, r.name, sizeof c.nev - 1);
+        return c;
+    });
+}
+
+// The catalogue rows of a group as parameter defaults.
 std::vector<ParamDefault> CatalogueDefaults(const CatalogueRow* table) {
-    std::vector<ParamDefault> out;
-    for (const CatalogueRow* r = table; r && r->index != 0; ++r) {
+    return CatalogueAs<ParamDefault>(table, [](const CatalogueRow& r) {
         ParamDefault d{};
-        d.number = r->index;
-        d.module = r->group;
-        d.type = r->kind;
-        std::strncpy(d.defaultValue, r->value, sizeof d.defaultValue - 1);
-        out.push_back(d);
-    }
-    out.push_back(ParamDefault{});
-    return out;
+        d.number = r.index;
+        d.module = r.group;
+        d.type = r.kind;
+        std::strncpy(d.defaultValue, r.value, sizeof d.defaultValue - 1);
+        return d;
+    });
 }
 
 TGroupBox* Group(TComponent* owner, TWinControl* parent, const AnsiString& caption, int left, int top, int width,

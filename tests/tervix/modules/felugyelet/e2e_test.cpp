@@ -87,6 +87,15 @@ protected:
         timer->start(20);
         return RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\""));
     }
+    // The initial password window, once it shows, gets the initial and a new password: true then.
+    static bool ChangeInitialPassword() {
+        if (!JelszoForm || !JelszoForm->IsShownModal()) return false;
+        JelszoForm->edRegijelszo->SetText("kalmor");
+        JelszoForm->edUjjelszo->SetText("fonok12");
+        JelszoForm->edUjjelszo2->SetText("fonok12");
+        JelszoForm->btnOk->Click();
+        return true;
+    }
     std::string CompanyName(int32_t id) {
         DKYSession s;
         s.setup(root.c_str(), "", "INTERNAL");
@@ -130,11 +139,7 @@ TEST_F(ProgramRun, TheAdministratorChangesTheInitialPasswordKeepsTheCompanyAndMa
                 if (!JelszoForm || !JelszoForm->IsShownModal()) return true;
                 mainShownFirst = QZForm && QZForm->WindowWidget()->isVisible();
                 EXPECT_TRUE(JelszoForm->labInitial->Visible());
-                JelszoForm->edRegijelszo->SetText("kalmor");
-                JelszoForm->edUjjelszo->SetText("fonok12");
-                JelszoForm->edUjjelszo2->SetText("fonok12");
-                JelszoForm->btnOk->Click();
-                phase = 1;
+                if (ChangeInitialPassword()) phase = 1;
                 return true;
             case 1:
                 if (JelszoForm || !TervixMenuForm) return true;
@@ -235,12 +240,7 @@ TEST_F(ProgramRun, TheAdministratorChangesAnOperatingParameterThroughTheCentralM
         }
         switch (phase) {
             case 0:
-                if (!JelszoForm || !JelszoForm->IsShownModal()) return true;
-                JelszoForm->edRegijelszo->SetText("kalmor");
-                JelszoForm->edUjjelszo->SetText("fonok12");
-                JelszoForm->edUjjelszo2->SetText("fonok12");
-                JelszoForm->btnOk->Click();
-                phase = 1;
+                if (ChangeInitialPassword()) phase = 1;
                 return true;
             case 1: {
                 if (JelszoForm || !TervixMenuForm) return true;
@@ -271,13 +271,7 @@ TEST_F(ProgramRun, TheAdministratorChangesAnOperatingParameterThroughTheCentralM
     EXPECT_EQ(status, 0);
     EXPECT_EQ(phase, 1);
     DKYSession s;
-    s.setup(root.c_str(), "", "INTERNAL");
-    ASSERT_TRUE(s.open());
-    ASSERT_NE(s.openModuleDb(0, 0), nullptr);
-    ASSERT_TRUE(s.loadCatalogue());
-    int companies[kModuleCount] = {};
-    s.moduleCompanies(companies, 1);
-    ASSERT_NE(s.openModuleDb(1, companies[1]), nullptr);
+    ASSERT_NE(OpenCompanyParamDb(s, root), nullptr);
     DBWParam param(&s);
     int decimals = 0;
     EXPECT_EQ(param.GetParamInt(decimals, 1, 4, true), 0);

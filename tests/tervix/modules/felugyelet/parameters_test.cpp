@@ -339,13 +339,7 @@ TEST_F(ParametersTest, ARowAnotherTaskChangedAndThisWindowDidNotTouchKeepsThatVa
     // another task changes a named setting and a grid-only row after the load
     {
         DKYSession other;
-        other.setup(root.c_str(), "", "INTERNAL");
-        ASSERT_TRUE(other.open());
-        ASSERT_NE(other.openModuleDb(0, 0), nullptr);
-        ASSERT_TRUE(other.loadCatalogue());
-        int companies[kModuleCount] = {};
-        other.moduleCompanies(companies, 1);
-        ASSERT_NE(other.openModuleDb(1, companies[1]), nullptr);
+        ASSERT_NE(OpenCompanyParamDb(other, root), nullptr);
         DBWParam theirs(&other);
         ASSERT_EQ(theirs.SetParamInt(4, 6, 12, true), 0);
         ASSERT_EQ(theirs.SetParamInt(3, 6, 10, true), 0);
@@ -370,14 +364,7 @@ TEST_F(ParametersTest, APageRefusedByAnotherTasksLockStopsTheSaveAfterTheGeneral
     SetSetting(form, "szamlaprec", Variant(szamlaprec == 3 ? 4 : 3));
     SetSetting(form, "negativkeszlet", Variant(negativ == 3 ? 1 : 3));
     DKYSession other;
-    other.setup(root.c_str(), "", "INTERNAL");
-    other.busyRetryPauseMs = 1;
-    ASSERT_TRUE(other.open());
-    ASSERT_NE(other.openModuleDb(0, 0), nullptr);
-    ASSERT_TRUE(other.loadCatalogue());
-    int companies[kModuleCount] = {};
-    other.moduleCompanies(companies, 1);
-    RDMDb* theirs = other.openModuleDb(1, companies[1]);
+    RDMDb* theirs = OpenCompanyParamDb(other, root);
     ASSERT_NE(theirs, nullptr);
     RDMLocks held;
     held.reset(theirs);
