@@ -711,7 +711,7 @@ void TBeallitasokForm::fillLists() {
 void TBeallitasokForm::fillNegativKeszlet() {
     EnableControlsGuard guard(negativKeszlet, true);
     negativKeszlet->EmptyDataSet();
-    const std::pair<int, const char*> rows[] = {{1, "Tiltott"}, {2, "Figyelmeztetés"_cp}, {3, "Engedélyezve"}};
+    const std::pair<int, const char*> rows[] = {{1, "Tiltott"}, {2, "Figyelmeztetés"_cp}, {3, "Engedélyezve"_cp}};
     for (const auto& [code, name] : rows) {
         negativKeszlet->Append();
         negativKeszlet->kod->SetAsInteger(code);
