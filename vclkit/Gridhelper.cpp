@@ -216,9 +216,6 @@ void GridCustomizer::DrawColumnCell(TObject* sender, const TRect& rect, int data
     TField* f = column ? column->Field() : nullptr;
     if (f && (attr & (boolCheck | intCheck | digitCheck)) &&
         !((attr & digitCheck) && !f->IsNull() && !BeginsWithDigit(f->AsString()))) {
-        canvas->FillRect(rect);
-        TRect box(rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1);
-        if (attr & digitCheck) box.Right = box.Left + 20;
         bool checked = false;
         try {
             if (!f->IsNull()) {
@@ -229,11 +226,21 @@ void GridCustomizer::DrawColumnCell(TObject* sender, const TRect& rect, int data
         } catch (const Exception&) {
             checked = false;
         }
-        DrawFrameControl(canvas, box, DFC_BUTTON, DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0));
-        cellDrawn = true;
+        TRect box = rect;
+        if (attr & digitCheck) box.Right = box.Left + 22;
+        if (box.Right != rect.Right) canvas->FillRect(rect);
+        drawCheckCell(box, checked);
     }
     if (OnDrawCell) OnDrawCell(sender, rect, dataCol, column, state);
     if (!cellDrawn && !customDrawOnly) grid->DefaultDrawColumnCell(rect, dataCol, column, state);
+}
+
+void GridCustomizer::drawCheckCell(const TRect& rect, bool checked) {
+    TCanvas* canvas = grid->Canvas();
+    canvas->FillRect(rect);
+    const TRect box(rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1);
+    DrawFrameControl(canvas, box, DFC_BUTTON, DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0));
+    cellDrawn = true;
 }
 
 void GridCustomizer::MouseMove(TObject*, TShiftState, int x, int y) {

@@ -4,7 +4,8 @@
 // sortable titles, bolds the title of the current sort and takes over the grid's drawing,
 // mouse-move, column-move and key-press events. A title click (TitleClick, installed by the form)
 // switches the dataset's index and writes the column's sort key into the form's sort variable.
-// Boolean and numeric columns can be drawn as check boxes.
+// Boolean and numeric columns can be drawn as check boxes; a form's cell-draw hook (OnDrawCell,
+// called before the default text) may draw single cells as check boxes through drawCheckCell.
 #pragma once
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
     void ColumnMoved(TObject* sender, int fromIndex, int toIndex);
     void KeyPressDblClick(TObject* sender, char& key);
     void TitleClick(TColumn* column);
+    // For a cell-draw hook (OnDrawCell): draws the cell as a check box, ticked or not, in the
+    // brush the cell is drawn with, and marks the cell as drawn.
+    void drawCheckCell(const TRect& rect, bool checked);
     void DblClickDataChange(TObject* sender);
     void DblClickDataScroll(TObject* sender);
 

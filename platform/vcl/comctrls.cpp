@@ -97,6 +97,15 @@ void TPageControl::SetActivePage(TTabSheet* page) {
         if (Pages(i) == page) SetActivePageIndex(i);
 }
 
+int TPageControl::TabIndex() const {
+    TTabSheet* active = ActivePage();
+    if (!active || !active->TabVisible()) return -1;
+    int tab = 0;
+    for (int i = 0; i < active_; ++i)
+        if (Pages(i)->TabVisible()) ++tab;
+    return tab;
+}
+
 void TPageControl::SetActivePageIndex(int i) {
     if (i < -1 || i >= PageCount()) return;
     active_ = i;

@@ -45,6 +45,9 @@ public:
     void SetActivePage(TTabSheet* page);
     int ActivePageIndex() const { return active_; }
     void SetActivePageIndex(int i);
+    // The position of the active page among the shown tabs (hidden pages are not counted); -1
+    // when no page is active or the active page has no tab.
+    int TabIndex() const;
     TNotifyEvent OnChange;
     void AlignControls() override;
 

@@ -74,8 +74,18 @@ public:
             return parent.isValid() ? 0 : impl->grid->columns_.Count();
         }
         QVariant data(const QModelIndex& index, int role) const override {
+            if (role == Qt::EditRole) return vcl::ToQ(impl->CellText(index.row(), index.column(), false));
             if (role != Qt::DisplayRole) return {};
             return vcl::ToQ(impl->CellText(index.row(), index.column()));
+        }
+        Qt::ItemFlags flags(const QModelIndex& index) const override {
+            Qt::ItemFlags f = QAbstractTableModel::flags(index);
+            if (index.isValid() && impl->grid->CellEditable(index.column())) f |= Qt::ItemIsEditable;
+            return f;
+        }
+        bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+            if (role != Qt::EditRole || !index.isValid()) return false;
+            return impl->WriteCell(index.row(), index.column(), vcl::FromQ(value.toString()));
         }
         QVariant headerData(int section, Qt::Orientation o, int role) const override {
             return impl->Header(section, o, role);
@@ -117,14 +127,41 @@ public:
         if (!ds || ds->IsEmpty()) return -1;
         return ds->RecNo() - 1;
     }
-    AnsiString CellText(int row, int col) const {
+    // The field's display text of a cell, or its edit text (what the in-place editor starts with).
+    AnsiString CellText(int row, int col, bool display = true) const {
         TDataSet* ds = DataSet();
         if (!ds || col < 0 || col >= grid->columns_.Count()) return AnsiString();
         TField* f = grid->columns_[col]->Field();
         if (!f) return AnsiString();
         const int recNo = RecNoOf(row);
         DisplayRow shown(recNo > 0 ? ds : nullptr, recNo);
-        return f->DisplayText();
+        return display ? f->DisplayText() : f->Text();
+    }
+    // The text of a closed in-place editor into the cell's field through the dataset: the row
+    // becomes current, is edited, takes the text and is posted; a refusal cancels the row.
+    bool WriteCell(int row, int col, const AnsiString& text) {
+        TDataSet* ds = DataSet();
+        if (!ds || !grid->CellEditable(col)) return false;
+        bool written = false;
+        GuardedCall([&] {
+            const int recNo = RecNoOf(row);
+            if (recNo > 0 && recNo != ds->RecNo()) ds->MoveBy(recNo - ds->RecNo());
+            TField* f = grid->columns_[col]->Field();
+            if (!f) return;
+            if (f->Text() == text && ds->State() == dsBrowse) return;  // nothing changed
+            const bool wasEditing = ds->State() == dsEdit || ds->State() == dsInsert;
+            if (!wasEditing) ds->Edit();
+            try {
+                f->SetText(text);
+                ds->Post();
+            } catch (...) {
+                if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
+                throw;
+            }
+            written = true;
+        });
+        RepaintRows();
+        return written;
     }
     QVariant Header(int section, Qt::Orientation o, int role) const {
         if (o == Qt::Vertical) {
@@ -435,6 +472,22 @@ void TDBGrid::SetOptions(TDBGridOptions o) {
     v->horizontalHeader()->setSectionsMovable(o & dgColumnResize);
     v->setTabKeyNavigation(o & dgTabs);
     impl_->SyncCurrent();
+}
+
+void TDBGrid::SetInPlaceEditing(bool on) {
+    inPlaceEditing_ = on;
+    if (QTableView* v = View())
+        v->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                                    QAbstractItemView::EditKeyPressed
+                              : QAbstractItemView::NoEditTriggers);
+}
+
+bool TDBGrid::CellEditable(int col) const {
+    if (!inPlaceEditing_ || ReadOnly || col < 0 || col >= columns_.Count()) return false;
+    TColumn* c = columns_[col];
+    TField* f = c->Field();
+    TDataSet* ds = impl_->DataSet();
+    return !c->ReadOnly && f && ds && !ds->IsEmpty() && f->FieldKind == fkData && !f->ReadOnly;
 }
 
 void TDBGrid::SetDefaultRowHeight(int h) {

@@ -8,6 +8,12 @@
 // the call the dataset's fields (and RecNo) show the row being drawn. Every cell text is drawn
 // as plain text. A title click raises OnTitleClick (with dgTitleClick), a double click
 // OnDblClick; with dgMultiSelect, Ctrl+click marks rows into SelectedRows.
+//
+// Cells are read-only unless SetInPlaceEditing(true): then a typed key or a double click opens an
+// editor on a cell of a column that is not ReadOnly and shows a data field (not calculated, not a
+// lookup, not ReadOnly) of a dataset that is not ReadOnly; Enter or leaving the cell writes the
+// text to the field through the dataset (Edit, the field's SetText, Post; a refusal cancels the
+// row and reaches the exception barrier), Escape closes the editor and keeps the old value.
 #pragma once
 #include <functional>
 #include <memory>
@@ -142,6 +148,11 @@ public:
     void SetDefaultRowHeight(int h);
     bool DefaultDrawing = true;
     bool ReadOnly = false;
+    // Cells of the editable columns are edited in place (see the file comment); off by default.
+    bool InPlaceEditing() const { return inPlaceEditing_; }
+    void SetInPlaceEditing(bool on);
+    // Whether the cell of grid column `col` (data columns from 0) can be edited in place now.
+    bool CellEditable(int col) const;
     TFont* TitleFont() { return &titleFont_; }
     TCanvas* Canvas() { return &canvas_; }
     TBookmarkList* SelectedRows() { return &selectedRows_; }
@@ -191,4 +202,5 @@ private:
     TFont titleFont_;
     TCanvas canvas_;
     bool vbarAlways_ = false, hbarAlways_ = false;
+    bool inPlaceEditing_ = false;
 };

@@ -187,6 +187,43 @@ TEST_F(GridTest, CheckBoxColumnsAndAlternateRows) {
     EXPECT_EQ(gc.columns[1].columnIndex, 1);
 }
 
+TEST_F(GridTest, ACellDrawHookDrawsSingleCellsAsCheckBoxesInsteadOfTheirText) {
+    GridCustomizer gc(grid, clNone, clNone);
+    gc.addColumn("kod", 60, true);
+    gc.addColumn("nev", 60, true);
+    SetupGridLook(&gc, 0, clNone, clNone);
+    grid->DefaultDrawing = false;
+    int box = -1;  // -1: no box, 0 unticked, 1 ticked
+    gc.OnDrawCell = [&](TObject*, const TRect& r, int, TColumn* c, TGridDrawState) {
+        if (box >= 0 && c->FieldName() == "nev") gc.drawCheckCell(r, box == 1);
+    };
+    auto draw = [&](int asBox) {
+        box = asBox;
+        QImage img(60, 20, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        ds.SetDisplayRecNo(1);
+        grid->Canvas()->Begin(&p);
+        grid->Canvas()->Brush()->Color = clWindow;
+        gc.DrawColumnCell(grid, TRect(0, 0, 60, 20), 1, grid->Columns()->Items(1), 0);
+        grid->Canvas()->End();
+        ds.SetDisplayRecNo(0);
+        p.end();
+        return img;
+    };
+    const QImage text = draw(-1);
+    EXPECT_FALSE(gc.cellDrawn);
+    const QImage unticked = draw(0);
+    EXPECT_TRUE(gc.cellDrawn);
+    const QImage ticked = draw(1);
+    EXPECT_TRUE(gc.cellDrawn);
+    EXPECT_NE(unticked, ticked);
+    EXPECT_NE(text, unticked) << "the box stands instead of the text";
+    EXPECT_NE(text, ticked);
+    const QImage again = draw(0);
+    EXPECT_EQ(again, unticked);
+}
+
 TEST_F(GridTest, NewGridsHaveTheirOwnDefaults) {
     TQzDBGrid g(nullptr);
     EXPECT_EQ(g.Options(), dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection |

@@ -16,6 +16,7 @@
 #include "tervix/framework/core/qzcore.h"
 #include "tervix/framework/services/dynamodule.h"
 #include "tervix/framework/services/msgsink.h"
+#include "tervix/modules/felugyelet/beallitasokform.h"
 #include "tervix/modules/felugyelet/convtvv6form.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletguiform.h"
@@ -89,7 +90,7 @@ bool FelugyeletGuiFront::Felhasznalok(int, void* request) {
 bool FelugyeletGuiFront::Parameterek(int index, void* request) {
     const int database = dmod_ ? dmod_->GetModCeg()[1] : 0;
     if (!module_ || !module_->CheckFunctionRight(8, 1, database)) return true;
-    return notImplemented(index, request);
+    return OpenBeallitasokForm(*this, static_cast<DKYOperationParam*>(request));
 }
 
 bool FelugyeletGuiFront::Jelszo(int, void*) {
@@ -168,6 +169,7 @@ bool FelugyeletGuiFront::CreateDMod(TComponent* owner, const UIModuleShared& con
 void FelugyeletGuiFront::ReleaseDMod() {
     if (!dmod_) return;
     CloseFelugyeletWindows();
+    CloseBeallitasokForm();
     dmod_->Release();
     delete dmod_;
     dmod_ = nullptr;

@@ -50,6 +50,8 @@ public:
 
     DBWParam* GetParam() const { return param; }
     QzSzamlazas* GetSzamlazas() const { return szamlazas; }
+    // The module's copy of the invoice parameters (group 6).
+    TDBWParamCDS* GetParamCDS() const { return params; }
 
     ModuleManager* host = nullptr;
     DKYSession* session = nullptr;

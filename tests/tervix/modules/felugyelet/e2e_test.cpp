@@ -17,10 +17,16 @@
 #include "tervix/forms/programstart.h"
 #include "tervix/forms/qzform.h"
 #include "tervix/framework/core/qzcore.h"
+#include "tervix/modules/felugyelet/beallitasokform.h"
+#include "tervix/modules/keszlet/keszletmodule.h"
+#include "tervix/modules/partner/partnermodule.h"
+#include "tervix/modules/szamla/szamlamodule.h"
+#include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/modules/felugyelet/cegform.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
 #include "tervix/modules/felugyelet/jelszoform.h"
 #include "tervix/services/DBWBiltosys.h"
+#include "tervix/services/DBWParam.h"
 
 namespace {
 
@@ -81,6 +87,15 @@ protected:
         timer->start(20);
         return RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\""));
     }
+    // The initial password window, once it shows, gets the initial and a new password: true then.
+    static bool ChangeInitialPassword() {
+        if (!JelszoForm || !JelszoForm->IsShownModal()) return false;
+        JelszoForm->edRegijelszo->SetText("kalmor");
+        JelszoForm->edUjjelszo->SetText("fonok12");
+        JelszoForm->edUjjelszo2->SetText("fonok12");
+        JelszoForm->btnOk->Click();
+        return true;
+    }
     std::string CompanyName(int32_t id) {
         DKYSession s;
         s.setup(root.c_str(), "", "INTERNAL");
@@ -124,11 +139,7 @@ TEST_F(ProgramRun, TheAdministratorChangesTheInitialPasswordKeepsTheCompanyAndMa
                 if (!JelszoForm || !JelszoForm->IsShownModal()) return true;
                 mainShownFirst = QZForm && QZForm->WindowWidget()->isVisible();
                 EXPECT_TRUE(JelszoForm->labInitial->Visible());
-                JelszoForm->edRegijelszo->SetText("kalmor");
-                JelszoForm->edUjjelszo->SetText("fonok12");
-                JelszoForm->edUjjelszo2->SetText("fonok12");
-                JelszoForm->btnOk->Click();
-                phase = 1;
+                if (ChangeInitialPassword()) phase = 1;
                 return true;
             case 1:
                 if (JelszoForm || !TervixMenuForm) return true;
@@ -212,6 +223,61 @@ TEST_F(ProgramRun, EscapeInTheInitialPasswordWindowLogsOut) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(QZForm, nullptr) << "the program ended";
     EXPECT_TRUE(PasswordChecks("tervix", "kalmor")) << "nothing stored";
+}
+
+TEST_F(ProgramRun, TheAdministratorChangesAnOperatingParameterThroughTheCentralMenu) {
+    // the program with the modules whose parameters the window keeps
+    RegisterTorzsModule();
+    RegisterPartnerModule();
+    RegisterSzamlaModule();
+    RegisterKeszletModule();
+    int phase = 0, waited = 0;
+    const int status = Run("tervix", "kalmor", [&] {
+        if (++waited > 500) {
+            ADD_FAILURE() << "stuck in phase " << phase;
+            if (QZForm) QZForm->Close();
+            return false;
+        }
+        switch (phase) {
+            case 0:
+                if (ChangeInitialPassword()) phase = 1;
+                return true;
+            case 1: {
+                if (JelszoForm || !TervixMenuForm) return true;
+                RunMenu(QZForm, "Működési paraméterek"_a);
+                if (!BeallitasokForm) return ADD_FAILURE() << "no parameters window", QZForm->Close(), false;
+                TBeallitasokForm& f = *BeallitasokForm;
+                EXPECT_TRUE(f.WindowWidget()->isVisible());
+                QWidget* w = f.WindowWidget();
+                f.pageCfg->SetActivePage(f.sheetMukodes);
+                SaveScreenshot(w, "parameters_mukodes");
+                f.pageCfg->SetActivePage(f.sheetSzamla);
+                SaveScreenshot(w, "parameters_szamlazas");
+                f.pageCfg->SetActivePage(f.sheetKeszlet);
+                SaveScreenshot(w, "parameters_keszlet");
+                f.pageCfg->SetActivePage(f.sheetMukodes);
+                TClientDataSet* s = f.Settings();
+                s->Edit();
+                s->FieldByName("mennyisegprec")->SetAsInteger(3);
+                s->Post();
+                int reason = 0;
+                EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
+                QZForm->Close();
+                return false;
+            }
+        }
+        return false;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(phase, 1);
+    DKYSession s;
+    ASSERT_NE(OpenCompanyParamDb(s, root), nullptr);
+    DBWParam param(&s);
+    int decimals = 0;
+    EXPECT_EQ(param.GetParamInt(decimals, 1, 4, true), 0);
+    EXPECT_EQ(decimals, 3);
+    s.closeAll();
+    s.close();
 }
 
 }  // namespace

@@ -83,6 +83,17 @@ public:
     int answer = kAnswerYes;
 };
 
+// Opens a session of its own (another task) on the root and the parameter database of company 1
+// in it; null when either does not open.
+inline RDMDb* OpenCompanyParamDb(DKYSession& s, const std::string& root) {
+    s.setup(root.c_str(), "", "INTERNAL");
+    s.busyRetryPauseMs = 1;
+    if (!s.open() || !s.openModuleDb(0, 0) || !s.loadCatalogue()) return nullptr;
+    int companies[kModuleCount] = {};
+    s.moduleCompanies(companies, 1);
+    return s.openModuleDb(1, companies[1]);
+}
+
 // One prepared root per test program, copied for every test.
 inline const std::string& PreparedRootTemplate() {
     static std::string path;

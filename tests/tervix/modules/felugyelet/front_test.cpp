@@ -17,6 +17,7 @@
 #include "tervix/modules/felugyelet/felhasznaloform.h"
 #include "tervix/modules/felugyelet/felugyeletmenuform.h"
 #include "tervix/modules/felugyelet/rendszerkarbantartform.h"
+#include "tervix/modules/felugyelet/beallitasokform.h"
 #include "tervix/modules/felugyelet/felugyeletmsg.h"
 #include "tervix/modules/felugyelet/jelszoform.h"
 #include "tervix/services/DBWParam.h"
@@ -48,7 +49,7 @@ FrontOutcome Expected(const FrontCase& c) {
             if (!right8 || !admin) return {"accessDenied", "", true};
             return {"", c.select ? "" : "users", true};
         case 3: case 5: case 6: case 10: case 11: return {"notImplemented", "", true};
-        case 4: return {right8 ? "notImplemented" : "accessDenied", "", true};
+        case 4: return right8 ? FrontOutcome{"", "parameters", true} : FrontOutcome{"accessDenied", "", true};
         case 7: return right8 ? FrontOutcome{"", "password", true} : FrontOutcome{"accessDenied", "", true};
         case 8:
             if (!right8) return {"accessDenied", "", true};
@@ -114,6 +115,8 @@ TEST_P(FrontTable, OpensShowsOrRefuses) {
                 if (RendszerKarbantartForm) window = "maintenance";
                 if (AdatmentesForm) window = "backup";
                 delete AdatmentesForm;
+                if (BeallitasokForm) window = "parameters";
+                delete BeallitasokForm;
                 if (ConvTVv6Form) window = "upgrade";
                 delete ConvTVv6Form;
                 delete FelhasznaloForm;
