@@ -1,0 +1,343 @@
+// The invoice issuing form on a prepared company (sample pads, payment methods, VAT table,
+// warehouse 1) with products, prices and partners written for the tests: what each document kind
+// and feature switch shows, the item entry with its keys, and the amounts against the shared
+// invoice calculation.
+#include <QApplication>
+#include <QTest>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "platform/sys/datetime.h"
+#include "szamlafixture.h"
+#include "tests/casename.h"
+#include "tervix/db/datasets/anyag/kodtablacds.h"
+#include "tervix/db/datasets/anyag/raktarcds.h"
+#include "tervix/db/datasets/param/afatipuscds.h"
+#include "tervix/db/datasets/biltosys/devizacds.h"
+#include "tervix/db/datasets/param/fizetesimodcds.h"
+#include "tervix/db/datasets/szamla/afakulcscds.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/datasets/szamla/szamlafejcds.h"
+#include "tervix/db/datasets/szamla/szamlatetelcds.h"
+#include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/partner.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/torzs/arubrowser.h"
+#include "tervix/services/DBWAnyag.h"
+#include "tervix/services/DBWParam.h"
+#include "tervix/services/DBWPartner.h"
+#include "tervix/services/DBWSzamla.h"
+#include "tervix/services/FldSearch.h"
+#include "tervix/services/QzSzamlazas.h"
+#include "vclkit/Dropdownbutton.h"
+#include "vclkit/Labellink.h"
+#include "vclkit/Qzdbedit.h"
+#include "vclkit/Qzdbgrid.h"
+#include "vclkit/Qzradiobutton.h"
+
+namespace szamlatest {
+namespace {
+
+constexpr int kSwitches[] = {27, 28, 35, 36, 38, 42, 45, 46};
+
+template <size_t N>
+void Text(char (&to)[N], const char* utf8) {
+    std::memset(to, 0, N);
+    const std::string cp = sys::FromUtf8(utf8);
+    std::memcpy(to, cp.data(), std::min(N - 1, cp.size()));
+}
+
+class KeszitesTest : public SzamlaModuleTest {
+protected:
+    void SetUp() override {
+        SzamlaModuleTest::SetUp();
+        if (HasFatalFailure()) return;
+        Switches({});
+    }
+    void TearDown() override {
+        delete form;
+        form = nullptr;
+        SzamlaModuleTest::TearDown();
+    }
+    // Exactly the given switches of the form's eight on.
+    void Switches(std::initializer_list<int> on) {
+        for (int s : kSwitches) SetSwitch(s, std::find(on.begin(), on.end(), s) != on.end());
+    }
+    template <class R>
+    void Put(RDMDb* db, int type, const std::vector<R>& rows) {
+        ASSERT_TRUE(session.beginTrans("fill"));
+        for (const R& r : rows) ASSERT_EQ(db->fillNew(type, &r), 0);
+        ASSERT_TRUE(session.commitTrans());
+    }
+    // Products: A1 (27 %, 1000 Ft), B2 (5 %, 250 Ft), T9 a text item, S5 a service.
+    void Products() {
+        RDMDb* anyag = DMod()->anyag->GetAnyagDb();
+        RDMDb* param = DMod()->param->GetParamDb();
+        ASSERT_TRUE(anyag && param);
+        auto item = [](const char* code, const char* name, float rate, unsigned char termek, unsigned char special) {
+            arutorzs_rec r{};
+            Text(r.cikkszam, code);
+            Text(r.nev, name);
+            Text(r.mennyegyseg, "db");
+            Text(r.itj, "1234");
+            r.afakulcs = rate;
+            r.termek = termek;
+            r.specialis = special;
+            return r;
+        };
+        Put(anyag, dbrec::anyag::ARUTORZS,
+            std::vector<arutorzs_rec>{item("A1", "Alma csomag", 27, 0, 0), item("B2", "Barack láda", 5, 0, 0),
+                                      item("T9", "Szállítási megjegyzés", 0, 0, 1),
+                                      item("S5", "Kiszállítás díja", 27, 2, 0)});
+        std::vector<raktartorzs_rec> stock;
+        std::vector<eladasiar_rec> prices;
+        for (auto [code, price] : std::vector<std::pair<const char*, double>>{{"A1", 1000}, {"B2", 250}, {"S5", 5000}}) {
+            raktartorzs_rec s{};
+            s.raktarkod = 1;
+            Text(s.cikkszam, code);
+            stock.push_back(s);
+            eladasiar_rec p{};
+            p.raktarkod = 1;
+            Text(p.cikkszam, code);
+            p.arforma = 1;
+            p.ar = price;
+            prices.push_back(p);
+        }
+        Put(anyag, dbrec::anyag::RAKTARTORZS, stock);
+        Put(anyag, dbrec::anyag::ELADASIAR, prices);
+        arforma_rec f{};
+        f.arformakod = 1;
+        Text(f.arformanev, "Fogyasztói ár");
+        f.rogzitesido = 0;  // whole forints
+        Put(param, dbrec::param::ARFORMA, std::vector<arforma_rec>{f});
+    }
+    TSzamlaKeszitesForm* Open(int kind, int width = 1280, int height = 800) {
+        if (!module) Start();
+        form = new TSzamlaKeszitesForm(nullptr, &cell, module->Front(), kind);
+        form->SetBounds(0, 0, width, height);
+        form->Show();
+        QApplication::processEvents();
+        form->initForm();
+        return form;
+    }
+    // The header on the pad of the form's kind (code 1), the entry row's defaults.
+    void StartDocument(int payment = 2) {
+        TDBWSzamlafejCDS* h = form->fej;
+        h->Edit();
+        h->allomanyjelleg->SetAsInteger(form->padKind);
+        h->allomanykod->SetAsInteger(1);
+        h->tetelszam->SetAsInteger(0);
+        h->fizmodkod->SetAsInteger(payment);
+        h->allomany_id->SetAsInteger(PackAllomanyAzon(form->padKind, 1));
+        h->Post();
+        form->applyDisplayFormats();
+        form->setDisplayFromPad();
+        form->clearEntryRow();
+        form->setEntryDefaults();
+    }
+    // The pad's settings, changed in the form's pad list.
+    void PadSetting(const std::function<void(TDBWSzamlaallomanyCDS*)>& change) {
+        ASSERT_TRUE(form->locatePad());
+        form->tombok->Edit();
+        change(form->tombok);
+        form->tombok->Post();
+    }
+    // Types into the entry row as the user would leave it: code, quantity, price.
+    void Entry(const char* code, double qty, double price = -1) {
+        TDBWSzamlatetelCDS* t = form->tetel;
+        t->Edit();
+        t->arukod->SetAsString(code);
+        t->Post();
+        form->fillEntryFromItem();
+        t->Edit();
+        t->mennyiseg->SetAsFloat(qty);
+        if (price >= 0) t->kialar->SetAsFloat(price);
+        t->Post();
+        form->recalcEntryRow();
+    }
+    void Add(const char* code, double qty, double price = -1) {
+        Entry(code, qty, price);
+        form->lineOperation(TSzamlaKeszitesForm::opUj);
+    }
+    std::string Numbers() {
+        std::string out;
+        TDBWSzamlatetelCDS* l = form->tetelek;
+        for (l->First(); !l->Eof(); l->Next())
+            out += std::to_string(l->tetelsorszam->AsInteger()) + ":" + S(l->arukod->AsString()) + " ";
+        return out;
+    }
+    void Shot(const char* name) { SaveScreenshot(form->Widget(), name); }
+
+    TSzamlaKeszitesForm* form = nullptr;
+    TSzamlaKeszitesForm* cell = nullptr;
+};
+
+// ---- visibility per kind and switch ----
+
+struct VisibilityCase {
+    const char* name;
+    int kind;
+    std::vector<int> switches;
+    std::vector<std::string> shown, hidden;
+    int menuEntries;  // entries of the other-actions menu, separators included
+};
+
+class VisibilityTest : public KeszitesTest, public ::testing::WithParamInterface<VisibilityCase> {};
+
+std::map<std::string, TControl*> Controls(TSzamlaKeszitesForm* f) {
+    return {{"tabPenzugy", f->tabPenzugy}, {"tabSzallitas", f->tabSzallitas}, {"tabRaktar", f->tabRaktar},
+            {"tabEgyeb", f->tabEgyeb}, {"tabSzallito", f->tabSzallito}, {"cbDeviza", f->cbDeviza},
+            {"edArfolyam", f->edArfolyam}, {"grpPenznem", f->grpPenznem}, {"labDeviza", f->labDeviza},
+            {"cbRaktar", f->cbRaktar}, {"labRaktar", f->labRaktar}, {"cbAfatipus", f->cbAfatipus},
+            {"edArbevszla", f->edArbevszla}, {"edSzamvitelitelj", f->edSzamvitelitelj}, {"edArszorzo", f->edArszorzo},
+            {"panDatum", f->panDatum}, {"panDatum2", f->panDatum2}, {"panSzamlaszam1", f->panSzamlaszam1},
+            {"cbFizetesimod", f->cbFizetesimod}, {"edHatarido", f->edHatarido}, {"edTeljesites", f->edTeljesites},
+            {"chkVegszamlazva", f->chkVegszamlazva}, {"chkErvenytelenitve", f->chkErvenytelenitve},
+            {"edHatralek", f->edHatralek}, {"labAfaosszDesc", f->labAfaosszDesc}, {"btnSztorno", f->btnSztorno},
+            {"btnEngedmeny", f->btnEngedmeny}, {"edVonalkod", f->edVonalkod}, {"panKedvezmeny", f->panKedvezmeny},
+            {"edArDev", f->edArDev}, {"edNettoErtekDev", f->edNettoErtekDev}, {"labBrutto", f->labBrutto},
+            {"labNetto", f->labNetto}, {"labCikkszam", f->labCikkszam}, {"labVonalkod", f->labVonalkod}};
+}
+
+bool Shown(TControl* c) {
+    if (auto* t = dynamic_cast<TTabSheet*>(c)) return t->TabVisible();
+    return c->Visible();
+}
+
+TEST_P(VisibilityTest, ShowsWhatTheKindAndTheSwitchesAllow) {
+    const VisibilityCase& c = GetParam();
+    for (int s : kSwitches)
+        SetSwitch(s, std::find(c.switches.begin(), c.switches.end(), s) != c.switches.end());
+    TSzamlaKeszitesForm* f = Open(c.kind);
+    const auto controls = Controls(f);
+    for (const std::string& n : c.shown) EXPECT_TRUE(Shown(controls.at(n))) << n;
+    for (const std::string& n : c.hidden) {
+        EXPECT_FALSE(Shown(controls.at(n))) << n;
+        if (!dynamic_cast<TTabSheet*>(controls.at(n)) && n.rfind("lab", 0) != 0 && n != "panKedvezmeny") {
+            EXPECT_FALSE(controls.at(n)->Enabled()) << n << " is hidden and disabled";
+        }
+    }
+    EXPECT_EQ(f->egyebMenu->Items()->Count(), c.menuEntries);
+    EXPECT_EQ(S(f->btnEgyeb->btnDropdownButton->Caption()), "Korábbi");
+    // Finance searches exist only with posting to ledger accounts.
+    const bool contra = std::find(c.switches.begin(), c.switches.end(), 46) != c.switches.end();
+    EXPECT_EQ(f->arbevFkvSearch != nullptr, contra);
+    EXPECT_EQ(f->vevoFkvSearch != nullptr, contra);
+    EXPECT_EQ(S(f->btnTetelsorDel->Caption()), "Törlés");
+}
+
+const std::vector<int> kAll = {27, 28, 35, 36, 38, 42, 45, 46};
+
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndSwitches, VisibilityTest,
+    ::testing::Values(
+        VisibilityCase{"InvoiceAllOff", 0, {},
+                       {"panDatum", "panSzamlaszam1", "cbFizetesimod", "edHatralek", "labAfaosszDesc", "tabRaktar",
+                        "labNetto", "labCikkszam"},
+                       {"tabPenzugy", "tabSzallitas", "cbDeviza", "edArfolyam", "grpPenznem", "labDeviza", "cbRaktar",
+                        "labRaktar", "cbAfatipus", "edArbevszla", "edSzamvitelitelj", "edArszorzo", "panDatum2",
+                        "chkVegszamlazva", "btnSztorno", "btnEngedmeny", "edVonalkod", "panKedvezmeny", "edArDev",
+                        "edNettoErtekDev", "labBrutto", "labVonalkod"},
+                       5},
+        VisibilityCase{"InvoiceAllOn", 0, kAll,
+                       {"tabPenzugy", "tabSzallitas", "cbDeviza", "edArfolyam", "grpPenznem", "cbRaktar", "cbAfatipus",
+                        "edArbevszla", "edSzamvitelitelj", "edArszorzo", "edHatralek", "chkErvenytelenitve"},
+                       {"panDatum2", "chkVegszamlazva", "edArDev"},
+                       13},
+        VisibilityCase{"InvoiceOnlyCurrency", 0, {36}, {"cbDeviza", "edArfolyam", "grpPenznem"},
+                       {"tabPenzugy", "cbRaktar"}, 5},
+        VisibilityCase{"InvoiceOnlyContra", 0, {46}, {"tabPenzugy", "cbAfatipus", "edArbevszla", "edSzamvitelitelj"},
+                       {"cbDeviza"}, 5},
+        VisibilityCase{"InvoiceStockAndSettlement", 0, {27, 45}, {}, {}, 9},
+        VisibilityCase{"DeliveryNoteAllOn", 1, kAll, {"chkVegszamlazva", "tabPenzugy", "tabSzallitas"},
+                       {"edSzamvitelitelj", "edHatralek", "panDatum2"}, 11},
+        VisibilityCase{"DeliveryNoteAllOff", 1, {}, {"chkVegszamlazva"}, {"edSzamvitelitelj", "edHatralek"}, 5},
+        VisibilityCase{"SimplifiedAllOn", 2, kAll, {"panDatum2", "tabRaktar", "tabPenzugy", "edHatralek"},
+                       {"panDatum", "panSzamlaszam1", "cbFizetesimod", "edHatarido", "edTeljesites", "cbDeviza",
+                        "edArfolyam", "grpPenznem", "edSzamvitelitelj", "chkVegszamlazva", "tabEgyeb", "tabSzallito",
+                        "tabSzallitas", "labAfaosszDesc"},
+                       11},
+        VisibilityCase{"OtherDocumentAllOn", 3, kAll, {"chkVegszamlazva", "cbDeviza"},
+                       {"chkErvenytelenitve", "edSzamvitelitelj", "tabRaktar", "tabPenzugy", "tabSzallitas",
+                        "edHatralek"},
+                       7},
+        VisibilityCase{"OtherDocumentAllOff", 3, {}, {}, {"tabRaktar", "tabPenzugy"}, 3}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(KeszitesTest, SimplifiedHeaderIsShorterByTheNumberPanel) {
+    TSzamlaKeszitesForm* invoice = Open(0);
+    const int full = invoice->panHead->Height(), numberPanel = invoice->panSzamlaszam1->Height();
+    delete form;
+    form = nullptr;
+    TSzamlaKeszitesForm* simplified = Open(2);
+    EXPECT_EQ(simplified->panHead->Height(), full - numberPanel);
+    // The simplified invoice's own pad and type combos carry the header's fields.
+    EXPECT_EQ(S(simplified->cbAllomany2->DataField()), "allomany_id");
+    EXPECT_EQ(S(simplified->cbSzamlatipus2->DataField()), "nyomtatasmodkod");
+}
+
+TEST_F(KeszitesTest, ListsFollowTheKind) {
+    TSzamlaKeszitesForm* f = Open(1);
+    // A delivery note offers "no payment method" too; frequent methods are flagged inverted.
+    EXPECT_EQ(f->fizmodSource->RecordCount(), 4);
+    EXPECT_EQ(f->fizmodok->RecordCount(), 4);
+    // The currency list starts with the empty entry; the type lists end with the code-0 entry.
+    f->devizak->SetIndexFieldNames("");
+    f->devizak->First();
+    EXPECT_TRUE(f->devizak->mnbkod->AsString().IsEmpty());
+    f->afatipusok->Last();
+    EXPECT_EQ(f->afatipusok->FieldByName("afatipuskod")->AsInteger(), 0);
+    EXPECT_GT(f->afakulcsok->RecordCount(), 2);
+    EXPECT_EQ(f->cbEgyseg->Items().Count(), f->megysegek->RecordCount());
+}
+
+// ---- the four kinds with three lines, the other sheets ----
+
+TEST_F(KeszitesTest, ScreenshotsOfTheKindsWithThreeLines) {
+    Switches({27, 28, 35, 36, 38, 42, 45, 46});
+    Start();
+    Products();
+    const char* names[4] = {"szamla_keszites_szamla", "szamla_keszites_szallitolevel", "szamla_keszites_egyszerusitett",
+                            "szamla_keszites_egyeb"};
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        Open(kind);
+        StartDocument();
+        Add("A1", 2);
+        Add("B2", 4);
+        Add("S5", 1);
+        EXPECT_EQ(form->tetelek->RecordCount(), 3);
+        Shot(names[kind]);
+        if (kind == 0) {
+            form->pageTetel->SetActivePage(form->tabAfa);
+            Shot("szamla_keszites_afaosszesites");
+            form->pageTetel->SetActivePage(form->tabPenzugy);
+            Shot("szamla_keszites_penzugy");
+            form->pageTetel->SetActivePage(form->tabRaktar);
+            Shot("szamla_keszites_raktar");
+            form->pageTetel->SetActivePage(form->tabTetelsorok);
+        }
+        delete form;
+        form = nullptr;
+    }
+    Open(0, 1024, 768);
+    StartDocument();
+    Add("A1", 2);
+    Shot("szamla_keszites_1024");
+}
+
+TEST_F(KeszitesTest, GridColumnsFollowTheEntryEdits) {
+    TSzamlaKeszitesForm* f = Open(0);
+    TDBGridColumns* c = f->gridTetelsor->Columns();
+    ASSERT_EQ(c->Count(), 8);
+    EXPECT_EQ(c->Items(0)->Width(), f->edArunev->Width() - 1);
+    EXPECT_EQ(c->Items(3)->Width(), f->cbAfakulcs->BoundsRight() - f->edVtsz->BoundsRight() - 1);
+    EXPECT_EQ(c->Items(7)->Width(), f->edTetelsorErtek->BoundsRight() - f->edAr->BoundsRight() - 1);
+}
+
+}  // namespace
+}  // namespace szamlatest
