@@ -171,8 +171,9 @@ void TSzamlaKeszitesForm::recalcTotals() {
 }
 
 void TSzamlaKeszitesForm::rebuildVatSummary() {
-    EnableControlsGuard controls(tetelek, true);
+    // The scroll handling comes back last: enabling the controls reports the row again.
     DisableOnScroll noScroll(tetelek);
+    EnableControlsGuard controls(tetelek, true);
     AutoBookmark back(tetelek);
     BuildAfaOsszesites(tetelek, tetelek->FieldByName("afaprint"), afaosszesites);
 }
@@ -638,11 +639,12 @@ void TSzamlaKeszitesForm::lineOperation(int code) {
     if (code == opUj || code == opBeszur) {
         if (linePrecision > priceDecimals) priceDecimals = linePrecision;
     } else if (oldPrecision == linePrecision) {
+        DisableOnScroll noScroll(tetelek);
+        AutoBookmark back(tetelek);
         int p = MaxTetelArformaErtek(tetelek, arformak);
         for (tetelek->First(); !tetelek->Eof(); tetelek->Next())
             if (priceFormPrecision(tetelek->arforma->AsInteger()) < 0) p = std::max(p, unitPriceDecimals);
         priceDecimals = p;
-        tetelek->First();
     }
     if (priceDecimals != oldPrecision) tetelek->kialar->DisplayFormat = decimalFormat(priceDecimals);
 }

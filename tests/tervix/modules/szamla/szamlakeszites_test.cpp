@@ -11,6 +11,7 @@
 #include "platform/sys/datetime.h"
 #include "szamlafixture.h"
 #include "tests/casename.h"
+#include "tervix/db/datasets/anyag/cikkarformacds.h"
 #include "tervix/db/datasets/anyag/kodtablacds.h"
 #include "tervix/db/datasets/anyag/raktarcds.h"
 #include "tervix/db/datasets/param/afatipuscds.h"
@@ -337,6 +338,209 @@ TEST_F(KeszitesTest, GridColumnsFollowTheEntryEdits) {
     EXPECT_EQ(c->Items(0)->Width(), f->edArunev->Width() - 1);
     EXPECT_EQ(c->Items(3)->Width(), f->cbAfakulcs->BoundsRight() - f->edVtsz->BoundsRight() - 1);
     EXPECT_EQ(c->Items(7)->Width(), f->edTetelsorErtek->BoundsRight() - f->edAr->BoundsRight() - 1);
+}
+
+// ---- amounts ----
+
+struct AmountCase {
+    const char* name;
+    bool kerekAdoalap, kerekAfa, kerekVegosszeg, devizas;
+    const char* mnbkod;  // "" none; "XJP" has the unit 100
+    double rate;
+    bool gross;  // the price form takes gross prices
+    std::vector<std::tuple<const char*, double, double>> lines;  // code, quantity, typed price
+    double netto, afa, brutto, devnetto, firstNet, firstPrice;
+};
+
+class AmountTest : public KeszitesTest, public ::testing::WithParamInterface<AmountCase> {};
+
+TEST_P(AmountTest, LinesAndTotalsFollowThePad) {
+    const AmountCase& c = GetParam();
+    Start();
+    Products();
+    Open(0);
+    form->amountDecimals = 2;  // parameter 6.11 of a company that keeps fillér
+    form->devizak->Append();
+    form->devizak->mnbkod->SetAsString("XJP");
+    form->devizak->valtasiegysegField->SetAsInteger(100);
+    form->devizak->Post();
+    StartDocument();
+    PadSetting([&](TDBWSzamlaallomanyCDS* p) {
+        p->kerekadoalap->SetAsBoolean(c.kerekAdoalap);
+        p->kerekafa->SetAsBoolean(c.kerekAfa);
+        p->kerekvegosszeg->SetAsBoolean(c.kerekVegosszeg);
+        p->devizas->SetAsBoolean(c.devizas);
+    });
+    form->fej->Edit();
+    form->fej->mnbkod->SetAsString(c.mnbkod);
+    form->fej->arfolyam->SetAsFloat(c.rate);
+    form->fej->Post();
+    form->setDisplayFromPad();
+    if (c.gross) {
+        form->cikkarformak->First();
+        while (!form->cikkarformak->Eof() && form->cikkarformak->arforma->AsInteger() != 1) form->cikkarformak->Next();
+        ASSERT_FALSE(form->cikkarformak->Eof()) << "price form 1 is offered";
+        form->cikkarformak->Edit();
+        form->cikkarformak->brutto->SetAsBoolean(true);
+        form->cikkarformak->Post();
+        form->selectPriceForm(1, false);
+        EXPECT_EQ(form->unitPriceMode, 1);
+        EXPECT_TRUE(form->labBrutto->Visible());
+    }
+    for (const auto& [code, qty, price] : c.lines) Add(code, qty, price);
+    ASSERT_EQ(form->tetelek->RecordCount(), static_cast<int>(c.lines.size())) << Numbers() << shown.last();
+    EXPECT_NEAR(form->fej->nettoertek->AsFloat(), c.netto, 1e-9);
+    EXPECT_NEAR(form->fej->afaertek->AsFloat(), c.afa, 1e-9);
+    EXPECT_NEAR(form->fej->ertek->AsFloat(), c.brutto, 1e-9);
+    EXPECT_NEAR(form->fej->devnettoertek->AsFloat(), c.devnetto, 1e-9);
+    form->tetelek->First();
+    EXPECT_NEAR(form->tetelek->nettoertek->AsFloat(), c.firstNet, 1e-9);
+    EXPECT_NEAR(form->tetelek->kialar->AsFloat(), c.firstPrice, 1e-9);
+    // The VAT summary adds up to the header.
+    form->afaosszesites->Last();
+    EXPECT_EQ(S(form->afaosszesites->nev->AsString()), "Összesen");
+    EXPECT_NEAR(form->afaosszesites->afa->AsFloat(), c.afa, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pads, AmountTest,
+    ::testing::Values(
+        AmountCase{"NoRounding", false, false, false, false, "", 0, false, {{"A1", 3, 333.33}},
+                   999.99, 270.0, 1269.99, 0, 999.99, 333.33},
+        AmountCase{"KerekAfaRoundsEachLine", false, true, false, false, "", 0, false,
+                   {{"A1", 1, 100.5}, {"A1", 1, 100.5}}, 201.0, 54.0, 255.0, 0, 100.5, 100.5},
+        AmountCase{"KerekAdoalap", true, false, false, false, "", 0, false, {{"A1", 3, 333.33}},
+                   1000.0, 270.0, 1270.0, 0, 1000.0, 333.33},
+        AmountCase{"UnitHundred", true, true, true, false, "XJP", 250, false, {{"A1", 1, 1000}},
+                   1000.0, 270.0, 1270.0, 400.0, 1000.0, 1000},
+        AmountCase{"ZeroRateForintPad", true, true, true, false, "XJP", 0, false, {{"A1", 1, 1000}},
+                   1000.0, 270.0, 1270.0, 0.0, 1000.0, 1000},
+        AmountCase{"ForeignPad", false, false, false, true, "XEU", 400, false, {{"A1", 2, 12.5}},
+                   25.0, 6.75, 31.75, 10000.0, 25.0, 12.5},
+        AmountCase{"ZeroRateForeignPad", false, false, false, true, "XEU", 0, false, {{"A1", 2, 12.5}},
+                   25.0, 6.75, 31.75, 0.0, 25.0, 12.5},
+        AmountCase{"GrossEntry", true, true, true, false, "", 0, true, {{"A1", 1, 1270}},
+                   1000.0, 270.0, 1270.0, 0, 1000.0, 1000}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(KeszitesTest, ScreenTotalsAreTheStoredTotals) {
+    Start();
+    Products();
+    Open(0);
+    StartDocument();
+    Add("A1", 3, 333.33);
+    Add("B2", 7, 12.345);
+    Add("A1", 0.5, 99.99);
+    // The document stored with its lines; the stored recomputation of its gross total.
+    auto penz = std::make_unique<CDSRecStore<szlapenzkontir_rec, dbrec::szamla::SZLAPENZKONTIR>>(form->penzkontir);
+    int32_t serial = 0;
+    ASSERT_EQ(DMod()->szamla->InsertSzamla(*form->fejStore, *form->tetelStore, form->cimStore.get(), *form->cegStore,
+                                           nullptr, *penz, *form->anyagkontirStore, serial, true),
+              0);
+    SzamlaKulcs key;
+    key.allomanyjelleg = 1;
+    key.allomanykod = 1;
+    key.tetelszam = serial;
+    ASSERT_EQ(DMod()->GetSzamlazas()->CalcSzamlaVegosszeg(key, serial, true), 0);
+    RDMDb* db = DMod()->szamla->GetSzamlaDb();
+    dbw::Long3 k{1, 1, serial};
+    szamlafej_rec h{};
+    ASSERT_EQ(db->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &k, &h), 0);
+    EXPECT_DOUBLE_EQ(h.ertek, form->fej->ertek->AsFloat());
+}
+
+TEST_F(KeszitesTest, CashPaymentAddsAndRemovesTheRoundingLine) {
+    Start();
+    Products();
+    Open(0);
+    StartDocument(1);  // cash
+    Add("B2", 1);      // 250 + 12.5 -> 263 with whole-forint VAT
+    EXPECT_EQ(form->tetelek->RecordCount(), 2) << Numbers();
+    EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 265);
+    form->tetelek->Last();
+    EXPECT_EQ(S(form->tetelek->megnevezes->AsString()), "5 Ft-ra kerekítés");
+    // Selecting the line brought it into the entry row; Escape gives the defaults back.
+    EXPECT_EQ(S(form->tetel->megnevezes->AsString()), "5 Ft-ra kerekítés");
+    form->lineOperation(TSzamlaKeszitesForm::opElvet);
+    // Another line: the rounding line follows.
+    Add("B2", 1);  // 526 -> 525
+    EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 525) << Numbers() << shown.last();
+    // A transfer: the line goes.
+    form->fej->Edit();
+    form->fej->fizmodkod->SetAsInteger(2);
+    form->fej->Post();
+    form->cbFizetesimod->OnCloseUp(form->cbFizetesimod);
+    EXPECT_EQ(form->tetelek->RecordCount(), 2) << Numbers();
+    EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 526);
+    // A foreign-currency pad never gets one.
+    PadSetting([](TDBWSzamlaallomanyCDS* p) { p->devizas->SetAsBoolean(true); });
+    form->fej->Edit();
+    form->fej->fizmodkod->SetAsInteger(1);
+    form->fej->Post();
+    form->cbFizetesimod->OnCloseUp(form->cbFizetesimod);
+    EXPECT_EQ(form->tetelek->RecordCount(), 2) << Numbers();
+}
+
+TEST_F(KeszitesTest, AmountStillToBePaidAndItsColour) {
+    Start();
+    Products();
+    Open(0);
+    StartDocument(2);
+    PadSetting([](TDBWSzamlaallomanyCDS* p) { p->kiegyenlites->SetAsBoolean(true); });
+    Add("A1", 1);
+    form->fej->Edit();
+    form->fej->teljesites->SetAsDateTime(Date() - 3);
+    form->fej->Post();
+    form->calcOutstanding();
+    EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), 1270);
+    EXPECT_TRUE(form->overdue);
+    EXPECT_EQ(form->edHatralek->Font().Color(), static_cast<TColor>(255));
+    // Not yet due.
+    form->fej->Edit();
+    form->fej->teljesites->SetAsDateTime(Date() + 3);
+    form->fej->Post();
+    form->calcOutstanding();
+    EXPECT_FALSE(form->overdue);
+    EXPECT_EQ(form->edHatralek->Font().Color(), form->edBruttoErtek->Font().Color());
+    // Cash (payment method 1) is never outstanding.
+    form->fej->Edit();
+    form->fej->fizmodkod->SetAsInteger(1);
+    form->fej->Post();
+    form->calcOutstanding();
+    EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), 0);
+}
+
+TEST_F(KeszitesTest, ForeignCurrencyDisplayAndBack) {
+    Switches({36});
+    Start();
+    Products();
+    Open(0);
+    StartDocument();
+    form->fej->Edit();
+    form->fej->mnbkod->SetAsString("EUR");
+    form->fej->arfolyam->SetAsFloat(400);
+    form->fej->Post();
+    Add("A1", 2);
+    Add("B2", 4);
+    Add("A1", 1, 4000);
+    form->recalcAll();
+    form->radDeviza->SetChecked(true);
+    form->radDeviza->OnClick(form->radDeviza);
+    TDBGridColumns* c = form->gridTetelsor->Columns();
+    ASSERT_EQ(c->Count(), 8);
+    EXPECT_EQ(S(c->Items(6)->FieldName()), "devkialar");
+    EXPECT_EQ(S(c->Items(7)->FieldName()), "devnettoertek");
+    EXPECT_TRUE(form->edNettoErtekDev->Visible());
+    EXPECT_FALSE(form->edNettoErtek->Visible());
+    EXPECT_EQ(S(form->labErtekDev->Caption()), "EUR");
+    EXPECT_DOUBLE_EQ(form->fej->devnettoertek->AsFloat(), 17.5);  // 7000 Ft at 400
+    Shot("szamla_keszites_deviza");
+    // Loading a document (its pad) starts in its own currency again.
+    form->setDisplayFromPad();
+    EXPECT_TRUE(form->radForint->Checked());
+    EXPECT_EQ(S(c->Items(6)->FieldName()), "kialar");
+    EXPECT_TRUE(form->edNettoErtek->Visible());
+    EXPECT_FALSE(form->edArDev->Visible());
 }
 
 }  // namespace
