@@ -235,6 +235,8 @@ void TSzamlaKeszitesForm::createDataSets() {
              arformak, cikkarformak, raktarak, vevoIrszamok, szamlaIrszamok, arbevFkvszamlak, szamlatipusok,
              megysegek, partnerek, raktariaruk, szamlafajtak, afaosszesites, szamlacim, ceg, penzkontir, anyagkontir})
         if (!ds->Active()) ds->CreateDataSet();
+    // Lines in their order.
+    tetelek->SetIndexFieldNames("tetelsorszam");
     for (auto* g : gyujtokodok) g->CreateDataSet();
     for (auto* f : fkvszamlak) f->CreateDataSet();
     if (!megj->DataSet()->Active()) megj->DataSet()->CreateDataSet();

@@ -459,8 +459,7 @@ void TSzamlaKeszitesForm::openProductSheet() {
     r.mode = 8;
     r.kulcs = 2006;
     std::snprintf(r.cikkszam, sizeof r.cikkszam, "%s", code.c_str());
-    if (SzamlaGuiModule* m = module())
-        if (UIModulePublics* f = m->TorzsFront()) f->CallFunc(tzTermekKereses, &r);
+    if (aruBrowser->front) aruBrowser->front->CallFunc(tzTermekKereses, &r);
 }
 
 void TSzamlaKeszitesForm::itemKeyDown(TObject* sender, WORD& key, TShiftState shift) {

@@ -2,7 +2,10 @@
 // warehouse 1) with products, prices and partners written for the tests: what each document kind
 // and feature switch shows, the item entry with its keys, and the amounts against the shared
 // invoice calculation.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QPainter>
 #include <QTest>
 #include <cstring>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "tervix/db/datasets/anyag/cikkarformacds.h"
 #include "tervix/db/datasets/anyag/kodtablacds.h"
 #include "tervix/db/datasets/anyag/raktarcds.h"
+#include "tervix/db/datasets/anyag/raktariarucds.h"
 #include "tervix/db/datasets/param/afatipuscds.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/param/fizetesimodcds.h"
@@ -541,6 +545,285 @@ TEST_F(KeszitesTest, ForeignCurrencyDisplayAndBack) {
     EXPECT_EQ(S(c->Items(6)->FieldName()), "kialar");
     EXPECT_TRUE(form->edNettoErtek->Visible());
     EXPECT_FALSE(form->edArDev->Visible());
+}
+
+// ---- the entry row and its keys ----
+
+class EntryFixture : public KeszitesTest {
+protected:
+    void SetUp() override {
+        KeszitesTest::SetUp();
+        if (HasFatalFailure()) return;
+        Start();
+        Products();
+        Open(0);
+        form->Widget()->activateWindow();
+        QApplication::setActiveWindow(form->Widget());
+        StartDocument();
+    }
+    // Lines with their quantities: "1:A1x2 2:B2x4 ".
+    std::string Lines() {
+        std::string out;
+        TDBWSzamlatetelCDS* l = form->tetelek;
+        AutoBookmark back(l);
+        auto held = std::move(l->AfterScroll);
+        l->AfterScroll = nullptr;
+        for (l->First(); !l->Eof(); l->Next()) {
+            char q[32];
+            std::snprintf(q, sizeof q, "%g", l->mennyiseg->AsFloat());
+            out += std::to_string(l->tetelsorszam->AsInteger()) + ":" + S(l->arukod->AsString()) + "x" + q + " ";
+        }
+        back.restore();
+        l->AfterScroll = std::move(held);
+        return out;
+    }
+    void ThreeLines() {
+        Add("A1", 2);
+        Add("B2", 4);
+        Add("A1", 1);
+        ASSERT_EQ(Lines(), "1:A1x2 2:B2x4 3:A1x1 ") << shown.last();
+    }
+    // Selects line n of the grid as the user would (the line comes into the entry row).
+    void Select(int n) {
+        TDBWSzamlatetelCDS* l = form->tetelek;
+        for (l->First(); !l->Eof() && l->tetelsorszam->AsInteger() != n; l->Next()) {
+        }
+    }
+    void Key(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        c->SetFocus();
+        QApplication::processEvents();
+        QTest::keyClick(c->Widget(), key, mods);
+        QApplication::processEvents();
+    }
+};
+
+struct KeyCase {
+    const char* name;
+    const char* control;
+    Qt::Key key;
+    bool ctrl;
+    int selected;         // line selected before the entry row is typed
+    const char* expect;   // the lines afterwards
+};
+
+class EntryKeyTest : public EntryFixture, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EntryKeyTest, KeyRunsItsLineOperation) {
+    const KeyCase& c = GetParam();
+    ThreeLines();
+    Select(c.selected);
+    Entry("B2", 5);
+    const std::map<std::string, TWinControl*> controls = {
+        {"grid", form->gridTetelsor}, {"edArukod", form->edArukod}, {"edArunev", form->edArunev},
+        {"edVtsz", form->edVtsz}, {"edMennyiseg", form->edMennyiseg}, {"edAr", form->edAr},
+        {"edTetelsorErtek", form->edTetelsorErtek}, {"cbAfakulcs", form->cbAfakulcs}, {"cbEgyseg", form->cbEgyseg}};
+    Key(controls.at(c.control), c.key, c.ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    EXPECT_EQ(Lines(), c.expect) << shown.last();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EntryKeyTest,
+    ::testing::Values(
+        KeyCase{"EnterGrid", "grid", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterCode", "edArukod", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterName", "edArunev", Qt::Key_Return, false, 1, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterVtsz", "edVtsz", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterQuantity", "edMennyiseg", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterPrice", "edAr", Qt::Key_Enter, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterVatKey", "cbAfakulcs", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterUnit", "cbEgyseg", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"CtrlEnterBeforeLine2", "grid", Qt::Key_Return, true, 2, "1:A1x2 2:B2x5 3:B2x4 4:A1x1 "},
+        KeyCase{"CtrlEnterInQuantity", "edMennyiseg", Qt::Key_Return, true, 1, "1:B2x5 2:A1x2 3:B2x4 4:A1x1 "},
+        KeyCase{"F11KeepsTheNumber", "edMennyiseg", Qt::Key_F11, false, 2, "1:A1x2 2:B2x5 3:A1x1 "},
+        KeyCase{"F11OnTheGrid", "grid", Qt::Key_F11, false, 3, "1:A1x2 2:B2x4 3:B2x5 "},
+        KeyCase{"DelOnTheGridLastLine", "grid", Qt::Key_Delete, false, 3, "1:A1x2 2:B2x4 "},
+        KeyCase{"DelInAnEditIsText", "edArunev", Qt::Key_Delete, false, 3, "1:A1x2 2:B2x4 3:A1x1 "},
+        KeyCase{"EscapeDiscards", "edMennyiseg", Qt::Key_Escape, false, 3, "1:A1x2 2:B2x4 3:A1x1 "}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(EntryFixture, EscapeRestoresThePadsWarehouseAndPriceForm) {
+    Entry("B2", 5);
+    form->tetel->Edit();
+    form->tetel->raktarkod->SetAsInteger(7);
+    form->tetel->arforma->SetAsInteger(0);
+    form->tetel->Post();
+    Key(form->edArunev, Qt::Key_Escape);
+    EXPECT_TRUE(form->tetel->arukod->IsNull());
+    EXPECT_TRUE(form->tetel->mennyiseg->IsNull());
+    EXPECT_EQ(form->tetel->raktarkod->AsInteger(), 1) << "the pad's warehouse, else the first one";
+    EXPECT_EQ(form->tetel->arforma->AsInteger(), 1) << "the pad's price form";
+    EXPECT_EQ(form->tetelek->RecordCount(), 0);
+}
+
+TEST_F(EntryFixture, AHalfFilledRowIsRefusedAndStaysAsTyped) {
+    form->tetel->Edit();
+    form->tetel->megnevezes->SetAsString("Javítás"_a);
+    form->tetel->mennyiseg->SetAsFloat(2);
+    form->tetel->Post();
+    Key(form->edMennyiseg, Qt::Key_Return);
+    EXPECT_EQ(shown.last(), "error Hibás vagy hiányos a számlasor kitöltése!|");
+    EXPECT_EQ(form->tetelek->RecordCount(), 0);
+    EXPECT_EQ(S(form->tetel->megnevezes->AsString()), "Javítás");
+    EXPECT_DOUBLE_EQ(form->tetel->mennyiseg->AsFloat(), 2);
+}
+
+TEST_F(EntryFixture, LineShapes) {
+    // A name alone is a text line.
+    form->tetel->Edit();
+    form->tetel->megnevezes->SetAsString("Megjegyzés sor"_a);
+    form->tetel->Post();
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(Lines(), "1:x0 ") << shown.last();
+    // A price without a quantity goes in with quantity 1.
+    Entry("A1", 0);
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(Lines(), "1:x0 2:A1x1 ") << shown.last();
+    // Insert on a line number: nothing on an empty list.
+    form->lineOperation(TSzamlaKeszitesForm::opTorol);
+    form->lineOperation(TSzamlaKeszitesForm::opTorol);
+    EXPECT_EQ(Lines(), "");
+    Entry("A1", 1);
+    form->lineOperation(TSzamlaKeszitesForm::opBeszur);
+    EXPECT_EQ(Lines(), "");
+}
+
+TEST_F(EntryFixture, DeletingLeavesAGapInTheNumbers) {
+    ThreeLines();
+    Select(2);
+    form->lineOperation(TSzamlaKeszitesForm::opTorol);
+    EXPECT_EQ(Lines(), "1:A1x2 3:A1x1 ");
+    Entry("B2", 1);
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(Lines(), "1:A1x2 3:A1x1 4:B2x1 ");
+}
+
+TEST_F(EntryFixture, RefusalsNameTheirReason) {
+    Add("A1", 1);
+    // A line of another warehouse.
+    Entry("B2", 1);
+    form->tetel->Edit();
+    form->tetel->raktarkod->SetAsInteger(2);
+    form->tetel->Post();
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(shown.last(), "error Egyetlen raktár termékei szerepelhetnek a számlában!|");
+    EXPECT_EQ(form->tetelek->RecordCount(), 1);
+    EXPECT_EQ(form->tetel->raktarkod->AsInteger(), 2) << "the entry row stays as typed";
+    // An item the goods master does not know: the refusal names its code.
+    form->lineOperation(TSzamlaKeszitesForm::opElvet);
+    form->tetel->Edit();
+    form->tetel->arukod->SetAsString("ZZ9");
+    form->tetel->megnevezes->SetAsString("Ismeretlen"_a);
+    form->tetel->afakod->SetAsString("27");  // the VAT key chosen in its combo
+    form->tetel->kialar->SetAsFloat(100);
+    form->tetel->mennyiseg->SetAsFloat(1);
+    form->tetel->Post();
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(shown.last(), "error Hibás vagy hiányos a számlasor kitöltése!|ZZ9");
+    EXPECT_EQ(form->tetelek->RecordCount(), 1);
+    EXPECT_EQ(S(form->tetel->arukod->AsString()), "ZZ9");
+}
+
+TEST_F(EntryFixture, ItemFillByKind) {
+    // A text item fills only the name.
+    form->tetel->Edit();
+    form->tetel->arukod->SetAsString("T9");
+    form->tetel->Post();
+    form->fillEntryFromItem();
+    EXPECT_TRUE(form->tetel->arukod->IsNull());
+    EXPECT_EQ(S(form->tetel->megnevezes->AsString()), "Szállítási megjegyzés");
+    EXPECT_TRUE(form->tetel->kialar->IsNull());
+    // A service leaves the line without a warehouse.
+    form->lineOperation(TSzamlaKeszitesForm::opElvet);
+    Entry("S5", 1);
+    EXPECT_TRUE(form->tetel->raktarkod->IsNull());
+    EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 5000);
+    EXPECT_EQ(S(form->tetel->egysegnev->AsString()), "db");
+    EXPECT_EQ(S(form->tetel->afakod->AsString()), "27");
+    EXPECT_DOUBLE_EQ(form->tetel->nettoertek->AsFloat(), 5000);
+}
+
+// The product search answered by a fake master-data front.
+class FakeTorzs : public UIModulePublics {
+public:
+    bool CallFunc(int index, void* argument) override {
+        lastIndex = index;
+        auto* r = static_cast<AruKeresesFuncParams*>(argument);
+        kulcs = r->kulcs;
+        mode = r->mode;
+        if (r->mode == 64) std::strcpy(r->cikkszam, "A1");
+        return true;
+    }
+    int lastIndex = -1, kulcs = 0, mode = 0;
+};
+
+TEST_F(EntryFixture, F9BrowsesByTheKeyMode) {
+    FakeTorzs fake;
+    form->aruBrowser->front = &fake;
+    // The form's product browser has no identifier field: the identifier mode asks without a key.
+    for (auto [mode, kulcs] : std::vector<std::pair<int, int>>{{1, 2006}, {2, 29001}, {3, 0}}) {
+        SCOPED_TRACE(mode);
+        form->lineOperation(TSzamlaKeszitesForm::opElvet);
+        form->keresesMenu->Items()->Items(mode - 1)->OnClick(nullptr);
+        EXPECT_EQ(form->itemKeyMode, mode);
+        EXPECT_EQ(form->labCikkszam->Visible(), mode == 1);
+        EXPECT_EQ(form->labVonalkod->Visible(), mode == 2);
+        EXPECT_EQ(form->labAzonosito->Visible(), mode == 3);
+        if (mode != 3) {
+            EXPECT_EQ(form->aruSearch->codeKey, kulcs);
+        }
+        Key(form->edArukod, Qt::Key_F9);
+        EXPECT_EQ(fake.lastIndex, 14);
+        EXPECT_EQ(fake.kulcs, kulcs);
+        EXPECT_EQ(S(form->tetel->arukod->AsString()), "A1");
+        EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 1000);
+    }
+    // F9 in the name edit searches by name.
+    Key(form->edArunev, Qt::Key_F9);
+    EXPECT_EQ(fake.kulcs, 2008);
+    // The product data sheet of the line's item, in modify mode.
+    form->tetelMenu->Items()->Items(2)->OnClick(nullptr);
+    EXPECT_EQ(fake.mode, 8);
+    EXPECT_EQ(fake.kulcs, 2006);
+    form->lineOperation(TSzamlaKeszitesForm::opElvet);
+    form->tetel->Edit();
+    form->tetel->arukod->Clear();
+    form->tetel->Post();
+    form->tetelMenu->Items()->Items(2)->OnClick(nullptr);
+    EXPECT_EQ(shown.last(), "warning Ez a számlasor nem tartalmaz árut!|");
+}
+
+TEST_F(EntryFixture, TypedCodeWithTheDropDown) {
+    Add("B2", 1);
+    form->edArukod->SetFocus();
+    QApplication::processEvents();
+    form->tetel->Edit();
+    form->tetel->arukod->SetAsString("A");
+    form->tetel->Post();
+    QTest::keyClick(form->edArukod->Widget(), Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_GE(form->raktariaruk->RecordCount(), 1);
+    EXPECT_TRUE(form->cbAruList->Visible());
+    {
+        // The open list is a window of its own: painted over the form where it stands.
+        QApplication::processEvents();
+        QWidget* window = form->WindowWidget();
+        QPixmap shot = window->grab();
+        auto* box = static_cast<QComboBox*>(form->cbAruList->Widget());
+        QWidget* popup = box->view() ? box->view()->window() : nullptr;
+        ASSERT_TRUE(popup && popup->isVisible());
+        QPainter painter(&shot);
+        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
+        painter.end();
+        QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
+        shot.save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/szamla_keszites_aru_lenyilo.png"));
+    }
+    ASSERT_GT(form->cbAruList->ListCount(), 0);
+    form->cbAruList->SelectListRow(0);
+    form->cbAruList->CloseUp(true);
+    QApplication::processEvents();
+    EXPECT_EQ(S(form->tetel->arukod->AsString()), "A1");
+    EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 1000);
+    EXPECT_EQ(form->ActiveControl(), form->edMennyiseg) << "the quantity comes next";
 }
 
 }  // namespace
