@@ -165,6 +165,7 @@ void TSzamlaKeszitesForm::recalcTotals() {
     const Decimals d = decimals();
     HoldDataChange hold(fejSource);
     DisableOnScroll noScroll(tetelek);
+    EnableControlsGuard controls(tetelek, true);
     AutoBookmark back(tetelek);
     SzamlaOsszesito(foreignPad() ? 1 : 0, fej->arfolyam->AsFloat(), currencyUnit(), d.net, d.vat, d.other)
         .calc(tetelek, fej);
@@ -174,6 +175,7 @@ void TSzamlaKeszitesForm::rebuildVatSummary() {
     // The scroll handling comes back last: enabling the controls reports the row again.
     DisableOnScroll noScroll(tetelek);
     EnableControlsGuard controls(tetelek, true);
+    EnableControlsGuard summaryControls(afaosszesites, true);
     AutoBookmark back(tetelek);
     BuildAfaOsszesites(tetelek, tetelek->FieldByName("afaprint"), afaosszesites);
 }
@@ -190,8 +192,16 @@ void TSzamlaKeszitesForm::recalcRounding() {
             }
     }
     DisableOnScroll noScroll(tetelek);
+    EnableControlsGuard controls(tetelek, true);
     QzSzamlazas::KerekitesSor(fej, tetelek, nullptr, cash);
-    if (cash) UpdateTetelErtekek(tetelek, 0, afakulcsok, tetelek->FieldByName("afaprint"));
+    if (!cash) return;
+    // The new rounding line (the last by number) gets its VAT print text like the others.
+    AutoBookmark back(tetelek);
+    tetelek->Last();
+    if (tetelek->megnevezes->AsString() != AnsiString(QzSzamlazas::kKerekitesSzoveg)) return;
+    tetelek->Edit();
+    UpdateTetelErtekek(tetelek, 1, afakulcsok, tetelek->FieldByName("afaprint"));
+    tetelek->Post();
 }
 
 void TSzamlaKeszitesForm::switchDisplay() {
