@@ -3,25 +3,15 @@
 // form's fields.
 #pragma once
 #include "tervix/modules/partner/partnerparams.h"
+#include "tervix/modules/torzs/lookupbrowser.h"
 
-class TField;
-class TObject;
-class UIModulePublics;
-
-class PartnerBrowser {
+class PartnerBrowser : public CodeNameBrowser {
 public:
-    PartnerBrowser(UIModulePublics* front, TField* codeField, TField* nameField, TObject* codeEdit, TObject* nameEdit,
-                   TObject* codeLink, TObject* nameControl);
+    // The name control is the name edit's link (or any second control asking by name).
+    using CodeNameBrowser::CodeNameBrowser;
     // The search by code (code edit or link) or by name (name edit or control) in the mode
     // (select unless 2); true when a partner was written into the fields.
     bool Browse(TObject* control, int mode = 64);
 
-    UIModulePublics* front;
-    TField* codeField;
-    TField* nameField;
-    TObject* codeEdit;
-    TObject* nameEdit;
-    TObject* codeLink;
-    TObject* nameControl;
     PartnerKeresesFuncParams request;
 };

@@ -368,19 +368,24 @@ void TSzamlaKeszitesForm::buildHead() {
         edCegSzamlaszam = Edit(this, p, 96, 6 + 6 * kRow, 364);
     }
 
+    // The first two rows of both number panels: type and pad, number and serial.
+    auto numberRows = [this](TWinControl* p, TDBLookupComboBox** type, TDBLookupComboBox** pad, TLabelLink** numberLink,
+                             TQzDBEdit** number, TLabelLink** serialLink, TQzDBEdit** serial) {
+        Label(p, "Típus"_a, 0, 0, 70);
+        *type = Lookup(this, p, 72, 0, 120);
+        Label(p, "Tömb"_a, 198, 0, 40);
+        *pad = Lookup(this, p, 240, 0, 128);
+        *numberLink = Link(this, p, "Számlaszám"_a, 0, kRow, 70);
+        *number = Edit(this, p, 72, kRow, 120);
+        *serialLink = Link(this, p, "Sorszám"_a, 198, kRow, 54);
+        *serial = Edit(this, p, 254, kRow, 114);
+    };
     // The number panel: type, pad, number, serial, printed and cancelled marks.
     const int px = 486;
     panSzamlaszam1 = Panel(this, g, px, 16, 370, 72);
     {
         TWinControl* p = panSzamlaszam1;
-        Label(p, "Típus"_a, 0, 0, 70);
-        cbSzamlatipus = Lookup(this, p, 72, 0, 120);
-        Label(p, "Tömb"_a, 198, 0, 40);
-        cbAllomany = Lookup(this, p, 240, 0, 128);
-        labSzamlaszam = Link(this, p, "Számlaszám"_a, 0, kRow, 70);
-        edSzamlaszam = Edit(this, p, 72, kRow, 120);
-        labTetelszam = Link(this, p, "Sorszám"_a, 198, kRow, 54);
-        edTetelszam = Edit(this, p, 254, kRow, 114);
+        numberRows(p, &cbSzamlatipus, &cbAllomany, &labSzamlaszam, &edSzamlaszam, &labTetelszam, &edTetelszam);
         chkNyomtatva = Check(this, p, "Nyomtatva"_a, 0, 2 * kRow + 2, 90);
         chkErvenytelenitve = Check(this, p, "Érvénytelenítve"_a, 96, 2 * kRow + 2, 120);
         edStornoszam = Edit(this, p, 254, 2 * kRow + 2, 114);
@@ -414,14 +419,7 @@ void TSzamlaKeszitesForm::buildHead() {
     panDatum2 = Panel(this, g, px, 16, 370, 132);
     {
         TWinControl* p = panDatum2;
-        Label(p, "Típus"_a, 0, 0, 70);
-        cbSzamlatipus2 = Lookup(this, p, 72, 0, 120);
-        Label(p, "Tömb"_a, 198, 0, 40);
-        cbAllomany2 = Lookup(this, p, 240, 0, 128);
-        labSzamlaszam2 = Link(this, p, "Számlaszám"_a, 0, kRow, 70);
-        edSzamlaszam2 = Edit(this, p, 72, kRow, 120);
-        labTetelszam2 = Link(this, p, "Sorszám"_a, 198, kRow, 54);
-        edTetelszam2 = Edit(this, p, 254, kRow, 114);
+        numberRows(p, &cbSzamlatipus2, &cbAllomany2, &labSzamlaszam2, &edSzamlaszam2, &labTetelszam2, &edTetelszam2);
         Label(p, "Számla kelte"_a, 0, 2 * kRow, 70);
         edKelt2 = Edit(this, p, 72, 2 * kRow, 120);
         Label(p, "Teljesítés"_a, 198, 2 * kRow, 54);

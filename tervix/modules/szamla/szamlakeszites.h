@@ -99,6 +99,8 @@ public:
     void recalcTotals();
     void rebuildVatSummary();
     void recalcRounding();
+    // The type of the header's payment method (1 cash ...), -1 when it is not in the list.
+    int paymentType() const;
     // Whether the display shows the pad's own currency.
     bool ownDisplay() const;
     void switchDisplay();

@@ -180,17 +180,16 @@ void TSzamlaKeszitesForm::rebuildVatSummary() {
     BuildAfaOsszesites(tetelek, tetelek->FieldByName("afaprint"), afaosszesites);
 }
 
+int TSzamlaKeszitesForm::paymentType() const {
+    const int code = fej->fizmodkod->AsInteger();
+    for (fizmodok->First(); !fizmodok->Eof(); fizmodok->Next())
+        if (fizmodok->fizetesimodkod->AsInteger() == code) return fizmodok->tipus->AsInteger();
+    return -1;
+}
+
 void TSzamlaKeszitesForm::recalcRounding() {
-    bool cash = false;
-    if (!foreignPad()) {
-        const int code = fej->fizmodkod->AsInteger();
-        for (fizmodok->First(); !fizmodok->Eof(); fizmodok->Next())
-            if (fizmodok->fizetesimodkod->AsInteger() == code) {
-                const int t = fizmodok->tipus->AsInteger();
-                cash = t == 1 || t == 3;
-                break;
-            }
-    }
+    const int t = paymentType();
+    const bool cash = !foreignPad() && (t == 1 || t == 3);
     DisableOnScroll noScroll(tetelek);
     EnableControlsGuard controls(tetelek, true);
     QzSzamlazas::KerekitesSor(fej, tetelek, nullptr, cash);
@@ -279,12 +278,7 @@ void TSzamlaKeszitesForm::calcOutstanding() {
         }
     }
     if (remainder > 0 && !fej->teljesites->IsNull() && fej->teljesites->AsDateTime() < Now()) {
-        overdue = true;
-        for (fizmodok->First(); !fizmodok->Eof(); fizmodok->Next())
-            if (fizmodok->fizetesimodkod->AsInteger() == fizmod) {
-                overdue = fizmodok->tipus->AsInteger() != 1;
-                break;
-            }
+        overdue = paymentType() != 1;
     }
     {
         HoldDataChange hold(fejSource);

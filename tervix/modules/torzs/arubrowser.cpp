@@ -2,7 +2,7 @@
 
 #include "platform/vcl/db.h"
 #include "tervix/framework/services/uimodel.h"
-#include "tervix/modules/torzs/browsertext.h"
+#include "tervix/modules/torzs/lookupbrowser.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "vclkit/Datasetguards.h"
 

@@ -3,25 +3,14 @@
 // the chosen code and name into the form's fields.
 #pragma once
 #include "tervix/modules/torzs/gyujtokodparams.h"
+#include "tervix/modules/torzs/lookupbrowser.h"
 
-class TField;
-class TObject;
-class UIModulePublics;
-
-class GyujtokodBrowser {
+class GyujtokodBrowser : public CodeNameBrowser {
 public:
-    GyujtokodBrowser(UIModulePublics* front, TField* codeField, TField* nameField, TObject* codeEdit,
-                     TObject* nameEdit, TObject* codeLink, TObject* nameLink);
+    using CodeNameBrowser::CodeNameBrowser;
     // The search by code (key 2009) or by name (2010) within the type (0: type 5, partners);
     // true when a code was chosen.
     bool Browse(TObject* sender, int tipus);
 
-    UIModulePublics* front;
-    TField* codeField;
-    TField* nameField;
-    TObject* codeEdit;
-    TObject* nameEdit;
-    TObject* codeLink;
-    TObject* nameLink;
     GyujtokodokFuncParams request;
 };
