@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include "platform/sys/datetime.h"
@@ -252,7 +253,8 @@ void TSzamlaKeszitesForm::createDataSets() {
     tetelSource = Source(this, tetel);
     tombokSource = Source(this, tombok);
     afakulcsSource = Source(this, afakulcsok);
-    fizmodSourceSource = Source(this, fizmodSource);
+    // The payment-method list takes over the source: the combo shows the list (frequent first).
+    fizmodSourceSource = Source(this, fizmodok);
     devizakSource = Source(this, devizak);
     afatipusSource = Source(this, afatipusok);
     cikkarformaSource = Source(this, cikkarformak);
@@ -1038,6 +1040,9 @@ void TSzamlaKeszitesForm::setupEvents() {
     cbArforma->OnCloseUp = [this](TObject*) { selectPriceForm(cbArforma->KeyValue().IsNull() ? 0 : static_cast<int>(cbArforma->KeyValue()), true); };
     for (TQzDBEdit* e : {edAr, edArDev, edMennyiseg}) e->OnExit = [this](TObject*) { recalcEntryRow(); };
     tetelek->AfterScroll = [this](TDataSet*) { itemListScrolled(); };
+    edMegjegyzes->OnEnter = [this](TObject*) {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(edMegjegyzes->Widget())) memo->moveCursor(QTextCursor::End);
+    };
     btnTetelsorAdd->OnClick = [this](TObject*) { lineOperation(opUj); };
     btnTetelsorUpdate->OnClick = [this](TObject*) { lineOperation(opModosit); };
     btnTetelsorCancel->OnClick = [this](TObject*) { lineOperation(opElvet); };

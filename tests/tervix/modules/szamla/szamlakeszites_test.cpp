@@ -298,6 +298,13 @@ TEST_F(KeszitesTest, ListsFollowTheKind) {
     EXPECT_EQ(f->afatipusok->FieldByName("afatipuskod")->AsInteger(), 0);
     EXPECT_GT(f->afakulcsok->RecordCount(), 2);
     EXPECT_EQ(f->cbEgyseg->Items().Count(), f->megysegek->RecordCount());
+    EXPECT_EQ(f->cbFizetesimod->ListSource()->DataSet(), f->fizmodok) << "the combo shows the list";
+    delete form;
+    form = nullptr;
+    // A simplified invoice looks methods up among those without a deadline; the list holds all.
+    f = Open(2);
+    EXPECT_EQ(f->fizmodSource->RecordCount(), 2);
+    EXPECT_EQ(f->fizmodok->RecordCount(), 3);
 }
 
 // ---- the four kinds with three lines, the other sheets ----
