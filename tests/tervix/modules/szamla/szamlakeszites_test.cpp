@@ -233,6 +233,11 @@ TEST_P(VisibilityTest, ShowsWhatTheKindAndTheSwitchesAllow) {
     EXPECT_EQ(f->arbevFkvSearch != nullptr, contra);
     EXPECT_EQ(f->vevoFkvSearch != nullptr, contra);
     EXPECT_EQ(S(f->btnTetelsorDel->Caption()), "Törlés");
+    // The stored hints stay as they are, though Enter adds and F11 modifies.
+    EXPECT_EQ(S(f->btnTetelsorAdd->Hint()), "F11");
+    EXPECT_EQ(S(f->btnTetelsorUpdate->Hint()), "Enter");
+    EXPECT_EQ(S(f->btnTetelsorCancel->Hint()), "Escape");
+    EXPECT_EQ(S(f->btnTetelsorDel->Hint()), "Del");
 }
 
 const std::vector<int> kAll = {27, 28, 35, 36, 38, 42, 45, 46};
@@ -557,10 +562,15 @@ TEST_F(KeszitesTest, ForeignCurrencyDisplayAndBack) {
 // ---- the entry row and its keys ----
 
 class EntryFixture : public KeszitesTest {
+public:
+    // A switch turned on for the next SetUp (all others stay off).
+    void SetSwitchForTest(int index) { extraSwitch_ = index; }
+
 protected:
     void SetUp() override {
         KeszitesTest::SetUp();
         if (HasFatalFailure()) return;
+        if (extraSwitch_) SetSwitch(extraSwitch_, true);
         Start();
         Products();
         Open(0);
@@ -596,6 +606,7 @@ protected:
         for (l->First(); !l->Eof() && l->tetelsorszam->AsInteger() != n; l->Next()) {
         }
     }
+    int extraSwitch_ = 0;
     void Key(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         c->SetFocus();
         QApplication::processEvents();
@@ -832,6 +843,40 @@ TEST_F(EntryFixture, TypedCodeWithTheDropDown) {
     EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 1000);
     EXPECT_EQ(form->ActiveControl(), form->edMennyiseg) << "the quantity comes next";
 }
+
+struct ShortageCase {
+    const char* name;
+    int mode;
+    bool accepted;
+    const char* box;  // the start of the box shown, "" for none
+};
+
+class StockShortageTest : public EntryFixture, public ::testing::WithParamInterface<ShortageCase> {
+public:
+    StockShortageTest() { SetSwitchForTest(27); }
+};
+
+TEST_P(StockShortageTest, ModeDecidesOverTheLine) {
+    const ShortageCase& c = GetParam();
+    form->stockShortageMode = c.mode;
+    PadSetting([](TDBWSzamlaallomanyCDS* p) { p->raktarikonyveles->SetAsBoolean(true); });
+    shown.shown.clear();
+    Add("A1", 3);  // nothing was ever received
+    EXPECT_EQ(form->tetelek->RecordCount(), c.accepted ? 1 : 0);
+    if (*c.box) {
+        EXPECT_EQ(shown.last().rfind(c.box, 0), 0u) << shown.last();
+    } else {
+        EXPECT_TRUE(shown.shown.empty()) << shown.last();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StockShortageTest,
+    ::testing::Values(
+        ShortageCase{"Refuse", 1, false, "error Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg "},
+        ShortageCase{"Warn", 2, true, "warning Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg "},
+        ShortageCase{"Accept", 3, true, ""}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 }  // namespace
 }  // namespace szamlatest
