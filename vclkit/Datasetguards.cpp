@@ -178,3 +178,29 @@ void ReconcileError::set(const EReconcileError& e, TUpdateKind k) {
     error = CopyOf(e);
     kind = static_cast<uint8_t>(k);
 }
+
+namespace {
+void EditIfBrowsing(TDataSet* ds) {
+    if (ds->State() == dsBrowse) ds->Edit();
+}
+void PostIfEditing(TDataSet* ds) {
+    if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
+}
+}  // namespace
+
+bool WriteChosenPair(TField* codeField, const AnsiString& code, TField* nameField, const AnsiString& name) {
+    if (!codeField || !codeField->DataSet()) return false;
+    TDataSet* last = codeField->DataSet();
+    EditIfBrowsing(last);
+    codeField->SetAsString(code);
+    if (nameField && nameField->DataSet()) {
+        if (nameField->DataSet() != last) {
+            PostIfEditing(last);
+            last = nameField->DataSet();
+            EditIfBrowsing(last);
+        }
+        nameField->SetAsString(name);
+    }
+    PostIfEditing(last);
+    return true;
+}

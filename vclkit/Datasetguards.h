@@ -35,6 +35,33 @@ private:
     TDataSetNotifyEvent before_;
 };
 
+// Suspends a control's click handler for the guard's scope (setting a radio button or a check
+// box from the data must not run what a user's click runs); the handler is put back at the end.
+template <class T>
+class PauseOnClick {
+public:
+    explicit PauseOnClick(T* control) : control_(control) {
+        if (!control_) return;
+        held_ = std::move(control_->OnClick);
+        control_->OnClick = nullptr;
+    }
+    ~PauseOnClick() {
+        if (control_ && held_) control_->OnClick = std::move(held_);
+    }
+    PauseOnClick(const PauseOnClick&) = delete;
+    PauseOnClick& operator=(const PauseOnClick&) = delete;
+
+private:
+    T* control_;
+    TNotifyEvent held_;
+};
+
+// Writes a chosen code and name into their fields, as the lookup helpers do: the code field's
+// dataset is put into edit when browsing; when the name field belongs to another dataset the
+// first one is posted and the second put into edit; the dataset edited last is posted. Without
+// a code field nothing is written (false).
+bool WriteChosenPair(TField* codeField, const AnsiString& code, TField* nameField, const AnsiString& name);
+
 class EnableControlsGuard {
 public:
     EnableControlsGuard(TDataSet* dataSet, bool disableFirst);

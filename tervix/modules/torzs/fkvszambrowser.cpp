@@ -1,0 +1,13 @@
+#include "tervix/modules/torzs/fkvszambrowser.h"
+
+#include "platform/vcl/db.h"
+#include "vclkit/Datasetguards.h"
+
+bool FkvszamBrowser::Browse(TField* numberField, TField* nameField) {
+    if (!select || !numberField) return false;
+    AnsiString number, name;
+    const AnsiString shownName = nameField ? nameField->AsString() : AnsiString();
+    if (!select(numberField->AsString(), shownName, number, name) || number.IsEmpty()) return false;
+    // The account number holds at most 7 characters and the name 31.
+    return WriteChosenPair(numberField, number.SubString(1, 7), nameField, name.SubString(1, 31));
+}

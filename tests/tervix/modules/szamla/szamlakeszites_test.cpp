@@ -1,0 +1,882 @@
+// The invoice issuing form on a prepared company (sample pads, payment methods, VAT table,
+// warehouse 1) with products, prices and partners written for the tests: what each document kind
+// and feature switch shows, the item entry with its keys, and the amounts against the shared
+// invoice calculation.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QPainter>
+#include <QTest>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "platform/sys/datetime.h"
+#include "szamlafixture.h"
+#include "tests/casename.h"
+#include "tervix/db/datasets/anyag/cikkarformacds.h"
+#include "tervix/db/datasets/anyag/kodtablacds.h"
+#include "tervix/db/datasets/anyag/raktarcds.h"
+#include "tervix/db/datasets/anyag/raktariarucds.h"
+#include "tervix/db/datasets/param/afatipuscds.h"
+#include "tervix/db/datasets/biltosys/devizacds.h"
+#include "tervix/db/datasets/param/fizetesimodcds.h"
+#include "tervix/db/datasets/szamla/afakulcscds.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/datasets/szamla/szamlafejcds.h"
+#include "tervix/db/datasets/szamla/szamlatetelcds.h"
+#include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/partner.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/torzs/arubrowser.h"
+#include "tervix/services/DBWAnyag.h"
+#include "tervix/services/DBWParam.h"
+#include "tervix/services/DBWPartner.h"
+#include "tervix/services/DBWSzamla.h"
+#include "tervix/services/FldSearch.h"
+#include "tervix/services/QzSzamlazas.h"
+#include "vclkit/Dropdownbutton.h"
+#include "vclkit/Labellink.h"
+#include "vclkit/Qzdbedit.h"
+#include "vclkit/Qzdbgrid.h"
+#include "vclkit/Qzradiobutton.h"
+
+namespace szamlatest {
+namespace {
+
+constexpr int kSwitches[] = {27, 28, 35, 36, 38, 42, 45, 46};
+
+template <size_t N>
+void Text(char (&to)[N], const char* utf8) {
+    std::memset(to, 0, N);
+    const std::string cp = sys::FromUtf8(utf8);
+    std::memcpy(to, cp.data(), std::min(N - 1, cp.size()));
+}
+
+class KeszitesTest : public SzamlaModuleTest {
+protected:
+    void SetUp() override {
+        SzamlaModuleTest::SetUp();
+        if (HasFatalFailure()) return;
+        Switches({});
+    }
+    void TearDown() override {
+        delete form;
+        form = nullptr;
+        SzamlaModuleTest::TearDown();
+    }
+    // Exactly the given switches of the form's eight on.
+    void Switches(std::initializer_list<int> on) {
+        for (int s : kSwitches) SetSwitch(s, std::find(on.begin(), on.end(), s) != on.end());
+    }
+    template <class R>
+    void Put(RDMDb* db, int type, const std::vector<R>& rows) {
+        ASSERT_TRUE(session.beginTrans("fill"));
+        for (const R& r : rows) ASSERT_EQ(db->fillNew(type, &r), 0);
+        ASSERT_TRUE(session.commitTrans());
+    }
+    // Products: A1 (27 %, 1000 Ft), B2 (5 %, 250 Ft), T9 a text item, S5 a service.
+    void Products() {
+        RDMDb* anyag = DMod()->anyag->GetAnyagDb();
+        RDMDb* param = DMod()->param->GetParamDb();
+        ASSERT_TRUE(anyag && param);
+        auto item = [](const char* code, const char* name, float rate, unsigned char termek, unsigned char special) {
+            arutorzs_rec r{};
+            Text(r.cikkszam, code);
+            Text(r.nev, name);
+            Text(r.mennyegyseg, "db");
+            Text(r.itj, "1234");
+            r.afakulcs = rate;
+            r.termek = termek;
+            r.specialis = special;
+            return r;
+        };
+        Put(anyag, dbrec::anyag::ARUTORZS,
+            std::vector<arutorzs_rec>{item("A1", "Alma csomag", 27, 0, 0), item("B2", "Barack láda", 5, 0, 0),
+                                      item("T9", "Szállítási megjegyzés", 0, 0, 1),
+                                      item("S5", "Kiszállítás díja", 27, 2, 0)});
+        std::vector<raktartorzs_rec> stock;
+        std::vector<eladasiar_rec> prices;
+        for (auto [code, price] : std::vector<std::pair<const char*, double>>{{"A1", 1000}, {"B2", 250}, {"S5", 5000}}) {
+            raktartorzs_rec s{};
+            s.raktarkod = 1;
+            Text(s.cikkszam, code);
+            stock.push_back(s);
+            eladasiar_rec p{};
+            p.raktarkod = 1;
+            Text(p.cikkszam, code);
+            p.arforma = 1;
+            p.ar = price;
+            prices.push_back(p);
+        }
+        Put(anyag, dbrec::anyag::RAKTARTORZS, stock);
+        Put(anyag, dbrec::anyag::ELADASIAR, prices);
+        arforma_rec f{};
+        f.arformakod = 1;
+        Text(f.arformanev, "Fogyasztói ár");
+        f.rogzitesido = 0;  // whole forints
+        Put(param, dbrec::param::ARFORMA, std::vector<arforma_rec>{f});
+    }
+    TSzamlaKeszitesForm* Open(int kind, int width = 1280, int height = 800) {
+        if (!module) Start();
+        form = new TSzamlaKeszitesForm(nullptr, &cell, module->Front(), kind);
+        form->SetBounds(0, 0, width, height);
+        form->Show();
+        QApplication::processEvents();
+        form->initForm();
+        return form;
+    }
+    // The header on the pad of the form's kind (code 1), the entry row's defaults.
+    void StartDocument(int payment = 2) {
+        TDBWSzamlafejCDS* h = form->fej;
+        h->Edit();
+        h->allomanyjelleg->SetAsInteger(form->padKind);
+        h->allomanykod->SetAsInteger(1);
+        h->tetelszam->SetAsInteger(0);
+        h->fizmodkod->SetAsInteger(payment);
+        h->allomany_id->SetAsInteger(PackAllomanyAzon(form->padKind, 1));
+        h->Post();
+        form->applyDisplayFormats();
+        form->setDisplayFromPad();
+        form->clearEntryRow();
+        form->setEntryDefaults();
+    }
+    // The pad's settings, changed in the form's pad list.
+    void PadSetting(const std::function<void(TDBWSzamlaallomanyCDS*)>& change) {
+        ASSERT_TRUE(form->locatePad());
+        form->tombok->Edit();
+        change(form->tombok);
+        form->tombok->Post();
+    }
+    // Types into the entry row as the user would leave it: code, quantity, price.
+    void Entry(const char* code, double qty, double price = -1) {
+        TDBWSzamlatetelCDS* t = form->tetel;
+        t->Edit();
+        t->arukod->SetAsString(code);
+        t->Post();
+        form->fillEntryFromItem();
+        t->Edit();
+        t->mennyiseg->SetAsFloat(qty);
+        if (price >= 0) t->kialar->SetAsFloat(price);
+        t->Post();
+        form->recalcEntryRow();
+    }
+    void Add(const char* code, double qty, double price = -1) {
+        Entry(code, qty, price);
+        form->lineOperation(TSzamlaKeszitesForm::opUj);
+    }
+    std::string Numbers() {
+        std::string out;
+        TDBWSzamlatetelCDS* l = form->tetelek;
+        for (l->First(); !l->Eof(); l->Next())
+            out += std::to_string(l->tetelsorszam->AsInteger()) + ":" + S(l->arukod->AsString()) + " ";
+        return out;
+    }
+    void Shot(const char* name) { SaveScreenshot(form->Widget(), name); }
+
+    TSzamlaKeszitesForm* form = nullptr;
+    TSzamlaKeszitesForm* cell = nullptr;
+};
+
+// ---- visibility per kind and switch ----
+
+struct VisibilityCase {
+    const char* name;
+    int kind;
+    std::vector<int> switches;
+    std::vector<std::string> shown, hidden;
+    int menuEntries;  // entries of the other-actions menu, separators included
+};
+
+class VisibilityTest : public KeszitesTest, public ::testing::WithParamInterface<VisibilityCase> {};
+
+std::map<std::string, TControl*> Controls(TSzamlaKeszitesForm* f) {
+    return {{"tabPenzugy", f->tabPenzugy}, {"tabSzallitas", f->tabSzallitas}, {"tabRaktar", f->tabRaktar},
+            {"tabEgyeb", f->tabEgyeb}, {"tabSzallito", f->tabSzallito}, {"cbDeviza", f->cbDeviza},
+            {"edArfolyam", f->edArfolyam}, {"grpPenznem", f->grpPenznem}, {"labDeviza", f->labDeviza},
+            {"cbRaktar", f->cbRaktar}, {"labRaktar", f->labRaktar}, {"cbAfatipus", f->cbAfatipus},
+            {"edArbevszla", f->edArbevszla}, {"edSzamvitelitelj", f->edSzamvitelitelj}, {"edArszorzo", f->edArszorzo},
+            {"panDatum", f->panDatum}, {"panDatum2", f->panDatum2}, {"panSzamlaszam1", f->panSzamlaszam1},
+            {"cbFizetesimod", f->cbFizetesimod}, {"edHatarido", f->edHatarido}, {"edTeljesites", f->edTeljesites},
+            {"chkVegszamlazva", f->chkVegszamlazva}, {"chkErvenytelenitve", f->chkErvenytelenitve},
+            {"edHatralek", f->edHatralek}, {"labAfaosszDesc", f->labAfaosszDesc}, {"btnSztorno", f->btnSztorno},
+            {"btnEngedmeny", f->btnEngedmeny}, {"edVonalkod", f->edVonalkod}, {"panKedvezmeny", f->panKedvezmeny},
+            {"edArDev", f->edArDev}, {"edNettoErtekDev", f->edNettoErtekDev}, {"labBrutto", f->labBrutto},
+            {"labNetto", f->labNetto}, {"labCikkszam", f->labCikkszam}, {"labVonalkod", f->labVonalkod}};
+}
+
+bool Shown(TControl* c) {
+    if (auto* t = dynamic_cast<TTabSheet*>(c)) return t->TabVisible();
+    return c->Visible();
+}
+
+TEST_P(VisibilityTest, ShowsWhatTheKindAndTheSwitchesAllow) {
+    const VisibilityCase& c = GetParam();
+    for (int s : kSwitches)
+        SetSwitch(s, std::find(c.switches.begin(), c.switches.end(), s) != c.switches.end());
+    TSzamlaKeszitesForm* f = Open(c.kind);
+    const auto controls = Controls(f);
+    for (const std::string& n : c.shown) EXPECT_TRUE(Shown(controls.at(n))) << n;
+    for (const std::string& n : c.hidden) {
+        EXPECT_FALSE(Shown(controls.at(n))) << n;
+        if (!dynamic_cast<TTabSheet*>(controls.at(n)) && n.rfind("lab", 0) != 0 && n != "panKedvezmeny") {
+            EXPECT_FALSE(controls.at(n)->Enabled()) << n << " is hidden and disabled";
+        }
+    }
+    EXPECT_EQ(f->egyebMenu->Items()->Count(), c.menuEntries);
+    EXPECT_EQ(S(f->btnEgyeb->btnDropdownButton->Caption()), "Korábbi");
+    // Finance searches exist only with posting to ledger accounts.
+    const bool contra = std::find(c.switches.begin(), c.switches.end(), 46) != c.switches.end();
+    EXPECT_EQ(f->arbevFkvSearch != nullptr, contra);
+    EXPECT_EQ(f->vevoFkvSearch != nullptr, contra);
+    EXPECT_EQ(S(f->btnTetelsorDel->Caption()), "Törlés");
+    // The stored hints stay as they are, though Enter adds and F11 modifies.
+    EXPECT_EQ(S(f->btnTetelsorAdd->Hint()), "F11");
+    EXPECT_EQ(S(f->btnTetelsorUpdate->Hint()), "Enter");
+    EXPECT_EQ(S(f->btnTetelsorCancel->Hint()), "Escape");
+    EXPECT_EQ(S(f->btnTetelsorDel->Hint()), "Del");
+}
+
+const std::vector<int> kAll = {27, 28, 35, 36, 38, 42, 45, 46};
+
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndSwitches, VisibilityTest,
+    ::testing::Values(
+        VisibilityCase{"InvoiceAllOff", 0, {},
+                       {"panDatum", "panSzamlaszam1", "cbFizetesimod", "edHatralek", "labAfaosszDesc", "tabRaktar",
+                        "labNetto", "labCikkszam"},
+                       {"tabPenzugy", "tabSzallitas", "cbDeviza", "edArfolyam", "grpPenznem", "labDeviza", "cbRaktar",
+                        "labRaktar", "cbAfatipus", "edArbevszla", "edSzamvitelitelj", "edArszorzo", "panDatum2",
+                        "chkVegszamlazva", "btnSztorno", "btnEngedmeny", "edVonalkod", "panKedvezmeny", "edArDev",
+                        "edNettoErtekDev", "labBrutto", "labVonalkod"},
+                       5},
+        VisibilityCase{"InvoiceAllOn", 0, kAll,
+                       {"tabPenzugy", "tabSzallitas", "cbDeviza", "edArfolyam", "grpPenznem", "cbRaktar", "cbAfatipus",
+                        "edArbevszla", "edSzamvitelitelj", "edArszorzo", "edHatralek", "chkErvenytelenitve"},
+                       {"panDatum2", "chkVegszamlazva", "edArDev"},
+                       13},
+        VisibilityCase{"InvoiceOnlyCurrency", 0, {36}, {"cbDeviza", "edArfolyam", "grpPenznem"},
+                       {"tabPenzugy", "cbRaktar"}, 5},
+        VisibilityCase{"InvoiceOnlyContra", 0, {46}, {"tabPenzugy", "cbAfatipus", "edArbevszla", "edSzamvitelitelj"},
+                       {"cbDeviza"}, 5},
+        VisibilityCase{"InvoiceStockAndSettlement", 0, {27, 45}, {}, {}, 9},
+        VisibilityCase{"DeliveryNoteAllOn", 1, kAll, {"chkVegszamlazva", "tabPenzugy", "tabSzallitas"},
+                       {"edSzamvitelitelj", "edHatralek", "panDatum2"}, 11},
+        VisibilityCase{"DeliveryNoteAllOff", 1, {}, {"chkVegszamlazva"}, {"edSzamvitelitelj", "edHatralek"}, 5},
+        VisibilityCase{"SimplifiedAllOn", 2, kAll, {"panDatum2", "tabRaktar", "tabPenzugy", "edHatralek"},
+                       {"panDatum", "panSzamlaszam1", "cbFizetesimod", "edHatarido", "edTeljesites", "cbDeviza",
+                        "edArfolyam", "grpPenznem", "edSzamvitelitelj", "chkVegszamlazva", "tabEgyeb", "tabSzallito",
+                        "tabSzallitas", "labAfaosszDesc"},
+                       11},
+        VisibilityCase{"OtherDocumentAllOn", 3, kAll, {"chkVegszamlazva", "cbDeviza"},
+                       {"chkErvenytelenitve", "edSzamvitelitelj", "tabRaktar", "tabPenzugy", "tabSzallitas",
+                        "edHatralek"},
+                       7},
+        VisibilityCase{"OtherDocumentAllOff", 3, {}, {}, {"tabRaktar", "tabPenzugy"}, 3}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(KeszitesTest, SimplifiedHeaderIsShorterByTheNumberPanel) {
+    TSzamlaKeszitesForm* invoice = Open(0);
+    const int full = invoice->panHead->Height(), numberPanel = invoice->panSzamlaszam1->Height();
+    delete form;
+    form = nullptr;
+    TSzamlaKeszitesForm* simplified = Open(2);
+    EXPECT_EQ(simplified->panHead->Height(), full - numberPanel);
+    // The simplified invoice's own pad and type combos carry the header's fields.
+    EXPECT_EQ(S(simplified->cbAllomany2->DataField()), "allomany_id");
+    EXPECT_EQ(S(simplified->cbSzamlatipus2->DataField()), "nyomtatasmodkod");
+}
+
+TEST_F(KeszitesTest, ListsFollowTheKind) {
+    TSzamlaKeszitesForm* f = Open(1);
+    // A delivery note offers "no payment method" too; frequent methods are flagged inverted.
+    EXPECT_EQ(f->fizmodSource->RecordCount(), 4);
+    EXPECT_EQ(f->fizmodok->RecordCount(), 4);
+    // The currency list starts with the empty entry; the type lists end with the code-0 entry.
+    f->devizak->SetIndexFieldNames("");
+    f->devizak->First();
+    EXPECT_TRUE(f->devizak->mnbkod->AsString().IsEmpty());
+    f->afatipusok->Last();
+    EXPECT_EQ(f->afatipusok->FieldByName("afatipuskod")->AsInteger(), 0);
+    EXPECT_GT(f->afakulcsok->RecordCount(), 2);
+    EXPECT_EQ(f->cbEgyseg->Items().Count(), f->megysegek->RecordCount());
+    EXPECT_EQ(f->cbFizetesimod->ListSource()->DataSet(), f->fizmodok) << "the combo shows the list";
+    delete form;
+    form = nullptr;
+    // A simplified invoice looks methods up among those without a deadline; the list holds all.
+    f = Open(2);
+    EXPECT_EQ(f->fizmodSource->RecordCount(), 2);
+    EXPECT_EQ(f->fizmodok->RecordCount(), 3);
+}
+
+// ---- the four kinds with three lines, the other sheets ----
+
+TEST_F(KeszitesTest, ScreenshotsOfTheKindsWithThreeLines) {
+    Switches({27, 28, 35, 36, 38, 42, 45, 46});
+    Start();
+    Products();
+    const char* names[4] = {"szamla_keszites_szamla", "szamla_keszites_szallitolevel", "szamla_keszites_egyszerusitett",
+                            "szamla_keszites_egyeb"};
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        Open(kind);
+        StartDocument();
+        Add("A1", 2);
+        Add("B2", 4);
+        Add("S5", 1);
+        EXPECT_EQ(form->tetelek->RecordCount(), 3);
+        Shot(names[kind]);
+        if (kind == 0) {
+            form->pageTetel->SetActivePage(form->tabAfa);
+            Shot("szamla_keszites_afaosszesites");
+            form->pageTetel->SetActivePage(form->tabPenzugy);
+            Shot("szamla_keszites_penzugy");
+            form->pageTetel->SetActivePage(form->tabRaktar);
+            Shot("szamla_keszites_raktar");
+            form->pageTetel->SetActivePage(form->tabTetelsorok);
+        }
+        delete form;
+        form = nullptr;
+    }
+    Open(0, 1024, 768);
+    StartDocument();
+    Add("A1", 2);
+    Shot("szamla_keszites_1024");
+}
+
+TEST_F(KeszitesTest, GridColumnsFollowTheEntryEdits) {
+    TSzamlaKeszitesForm* f = Open(0);
+    TDBGridColumns* c = f->gridTetelsor->Columns();
+    ASSERT_EQ(c->Count(), 8);
+    EXPECT_EQ(c->Items(0)->Width(), f->edArunev->Width() - 1);
+    EXPECT_EQ(c->Items(3)->Width(), f->cbAfakulcs->BoundsRight() - f->edVtsz->BoundsRight() - 1);
+    EXPECT_EQ(c->Items(7)->Width(), f->edTetelsorErtek->BoundsRight() - f->edAr->BoundsRight() - 1);
+}
+
+// ---- amounts ----
+
+struct AmountCase {
+    const char* name;
+    bool kerekAdoalap, kerekAfa, kerekVegosszeg, devizas;
+    const char* mnbkod;  // "" none; "XJP" has the unit 100
+    double rate;
+    bool gross;  // the price form takes gross prices
+    std::vector<std::tuple<const char*, double, double>> lines;  // code, quantity, typed price
+    double netto, afa, brutto, devnetto, firstNet, firstPrice;
+};
+
+class AmountTest : public KeszitesTest, public ::testing::WithParamInterface<AmountCase> {};
+
+TEST_P(AmountTest, LinesAndTotalsFollowThePad) {
+    const AmountCase& c = GetParam();
+    Start();
+    Products();
+    Open(0);
+    form->amountDecimals = 2;  // parameter 6.11 of a company that keeps fillér
+    form->devizak->Append();
+    form->devizak->mnbkod->SetAsString("XJP");
+    form->devizak->valtasiegysegField->SetAsInteger(100);
+    form->devizak->Post();
+    StartDocument();
+    PadSetting([&](TDBWSzamlaallomanyCDS* p) {
+        p->kerekadoalap->SetAsBoolean(c.kerekAdoalap);
+        p->kerekafa->SetAsBoolean(c.kerekAfa);
+        p->kerekvegosszeg->SetAsBoolean(c.kerekVegosszeg);
+        p->devizas->SetAsBoolean(c.devizas);
+    });
+    form->fej->Edit();
+    form->fej->mnbkod->SetAsString(c.mnbkod);
+    form->fej->arfolyam->SetAsFloat(c.rate);
+    form->fej->Post();
+    form->setDisplayFromPad();
+    if (c.gross) {
+        form->cikkarformak->First();
+        while (!form->cikkarformak->Eof() && form->cikkarformak->arforma->AsInteger() != 1) form->cikkarformak->Next();
+        ASSERT_FALSE(form->cikkarformak->Eof()) << "price form 1 is offered";
+        form->cikkarformak->Edit();
+        form->cikkarformak->brutto->SetAsBoolean(true);
+        form->cikkarformak->Post();
+        form->selectPriceForm(1, false);
+        EXPECT_EQ(form->unitPriceMode, 1);
+        EXPECT_TRUE(form->labBrutto->Visible());
+    }
+    for (const auto& [code, qty, price] : c.lines) Add(code, qty, price);
+    ASSERT_EQ(form->tetelek->RecordCount(), static_cast<int>(c.lines.size())) << Numbers() << shown.last();
+    EXPECT_NEAR(form->fej->nettoertek->AsFloat(), c.netto, 1e-9);
+    EXPECT_NEAR(form->fej->afaertek->AsFloat(), c.afa, 1e-9);
+    EXPECT_NEAR(form->fej->ertek->AsFloat(), c.brutto, 1e-9);
+    EXPECT_NEAR(form->fej->devnettoertek->AsFloat(), c.devnetto, 1e-9);
+    form->tetelek->First();
+    EXPECT_NEAR(form->tetelek->nettoertek->AsFloat(), c.firstNet, 1e-9);
+    EXPECT_NEAR(form->tetelek->kialar->AsFloat(), c.firstPrice, 1e-9);
+    // The VAT summary adds up to the header.
+    form->afaosszesites->Last();
+    EXPECT_EQ(S(form->afaosszesites->nev->AsString()), "Összesen");
+    EXPECT_NEAR(form->afaosszesites->afa->AsFloat(), c.afa, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pads, AmountTest,
+    ::testing::Values(
+        AmountCase{"NoRounding", false, false, false, false, "", 0, false, {{"A1", 3, 333.33}},
+                   999.99, 270.0, 1269.99, 0, 999.99, 333.33},
+        AmountCase{"KerekAfaRoundsEachLine", false, true, false, false, "", 0, false,
+                   {{"A1", 1, 100.5}, {"A1", 1, 100.5}}, 201.0, 54.0, 255.0, 0, 100.5, 100.5},
+        AmountCase{"KerekAdoalap", true, false, false, false, "", 0, false, {{"A1", 3, 333.33}},
+                   1000.0, 270.0, 1270.0, 0, 1000.0, 333.33},
+        AmountCase{"UnitHundred", true, true, true, false, "XJP", 250, false, {{"A1", 1, 1000}},
+                   1000.0, 270.0, 1270.0, 400.0, 1000.0, 1000},
+        AmountCase{"ZeroRateForintPad", true, true, true, false, "XJP", 0, false, {{"A1", 1, 1000}},
+                   1000.0, 270.0, 1270.0, 0.0, 1000.0, 1000},
+        AmountCase{"ForeignPad", false, false, false, true, "XEU", 400, false, {{"A1", 2, 12.5}},
+                   25.0, 6.75, 31.75, 10000.0, 25.0, 12.5},
+        AmountCase{"ZeroRateForeignPad", false, false, false, true, "XEU", 0, false, {{"A1", 2, 12.5}},
+                   25.0, 6.75, 31.75, 0.0, 25.0, 12.5},
+        AmountCase{"GrossEntry", true, true, true, false, "", 0, true, {{"A1", 1, 1270}},
+                   1000.0, 270.0, 1270.0, 0, 1000.0, 1000}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(KeszitesTest, ScreenTotalsAreTheStoredTotals) {
+    Start();
+    Products();
+    Open(0);
+    StartDocument();
+    Add("A1", 3, 333.33);
+    Add("B2", 7, 12.345);
+    Add("A1", 0.5, 99.99);
+    // The document stored with its lines; the stored recomputation of its gross total.
+    auto penz = std::make_unique<CDSRecStore<szlapenzkontir_rec, dbrec::szamla::SZLAPENZKONTIR>>(form->penzkontir);
+    int32_t serial = 0;
+    ASSERT_EQ(DMod()->szamla->InsertSzamla(*form->fejStore, *form->tetelStore, form->cimStore.get(), *form->cegStore,
+                                           nullptr, *penz, *form->anyagkontirStore, serial, true),
+              0);
+    SzamlaKulcs key;
+    key.allomanyjelleg = 1;
+    key.allomanykod = 1;
+    key.tetelszam = serial;
+    ASSERT_EQ(DMod()->GetSzamlazas()->CalcSzamlaVegosszeg(key, serial, true), 0);
+    RDMDb* db = DMod()->szamla->GetSzamlaDb();
+    dbw::Long3 k{1, 1, serial};
+    szamlafej_rec h{};
+    ASSERT_EQ(db->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &k, &h), 0);
+    EXPECT_DOUBLE_EQ(h.ertek, form->fej->ertek->AsFloat());
+}
+
+TEST_F(KeszitesTest, CashPaymentAddsAndRemovesTheRoundingLine) {
+    Start();
+    Products();
+    Open(0);
+    StartDocument(1);  // cash
+    Add("B2", 1);      // 250 + 12.5 -> 263 with whole-forint VAT
+    EXPECT_EQ(form->tetelek->RecordCount(), 2) << Numbers();
+    EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 265);
+    form->tetelek->Last();
+    EXPECT_EQ(S(form->tetelek->megnevezes->AsString()), "5 Ft-ra kerekítés");
+    // Selecting the line brought it into the entry row; Escape gives the defaults back.
+    EXPECT_EQ(S(form->tetel->megnevezes->AsString()), "5 Ft-ra kerekítés");
+    form->lineOperation(TSzamlaKeszitesForm::opElvet);
+    // Another line: the rounding line follows.
+    Add("B2", 1);  // 526 -> 525
+    EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 525) << Numbers() << shown.last();
+    // A transfer: the line goes.
+    form->fej->Edit();
+    form->fej->fizmodkod->SetAsInteger(2);
+    form->fej->Post();
+    form->cbFizetesimod->OnCloseUp(form->cbFizetesimod);
+    EXPECT_EQ(form->tetelek->RecordCount(), 2) << Numbers();
+    EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 526);
+    // A foreign-currency pad never gets one.
+    PadSetting([](TDBWSzamlaallomanyCDS* p) { p->devizas->SetAsBoolean(true); });
+    form->fej->Edit();
+    form->fej->fizmodkod->SetAsInteger(1);
+    form->fej->Post();
+    form->cbFizetesimod->OnCloseUp(form->cbFizetesimod);
+    EXPECT_EQ(form->tetelek->RecordCount(), 2) << Numbers();
+}
+
+TEST_F(KeszitesTest, AmountStillToBePaidAndItsColour) {
+    Start();
+    Products();
+    Open(0);
+    StartDocument(2);
+    PadSetting([](TDBWSzamlaallomanyCDS* p) { p->kiegyenlites->SetAsBoolean(true); });
+    Add("A1", 1);
+    form->fej->Edit();
+    form->fej->teljesites->SetAsDateTime(Date() - 3);
+    form->fej->Post();
+    form->calcOutstanding();
+    EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), 1270);
+    EXPECT_TRUE(form->overdue);
+    EXPECT_EQ(form->edHatralek->Font().Color(), static_cast<TColor>(255));
+    // Not yet due.
+    form->fej->Edit();
+    form->fej->teljesites->SetAsDateTime(Date() + 3);
+    form->fej->Post();
+    form->calcOutstanding();
+    EXPECT_FALSE(form->overdue);
+    EXPECT_EQ(form->edHatralek->Font().Color(), form->edBruttoErtek->Font().Color());
+    // Cash (payment method 1) is never outstanding.
+    form->fej->Edit();
+    form->fej->fizmodkod->SetAsInteger(1);
+    form->fej->Post();
+    form->calcOutstanding();
+    EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), 0);
+}
+
+TEST_F(KeszitesTest, ForeignCurrencyDisplayAndBack) {
+    Switches({36});
+    Start();
+    Products();
+    Open(0);
+    StartDocument();
+    form->fej->Edit();
+    form->fej->mnbkod->SetAsString("EUR");
+    form->fej->arfolyam->SetAsFloat(400);
+    form->fej->Post();
+    Add("A1", 2);
+    Add("B2", 4);
+    Add("A1", 1, 4000);
+    form->recalcAll();
+    form->radDeviza->SetChecked(true);
+    form->radDeviza->OnClick(form->radDeviza);
+    TDBGridColumns* c = form->gridTetelsor->Columns();
+    ASSERT_EQ(c->Count(), 8);
+    EXPECT_EQ(S(c->Items(6)->FieldName()), "devkialar");
+    EXPECT_EQ(S(c->Items(7)->FieldName()), "devnettoertek");
+    EXPECT_TRUE(form->edNettoErtekDev->Visible());
+    EXPECT_FALSE(form->edNettoErtek->Visible());
+    EXPECT_EQ(S(form->labErtekDev->Caption()), "EUR");
+    EXPECT_DOUBLE_EQ(form->fej->devnettoertek->AsFloat(), 17.5);  // 7000 Ft at 400
+    Shot("szamla_keszites_deviza");
+    // Loading a document (its pad) starts in its own currency again.
+    form->setDisplayFromPad();
+    EXPECT_TRUE(form->radForint->Checked());
+    EXPECT_EQ(S(c->Items(6)->FieldName()), "kialar");
+    EXPECT_TRUE(form->edNettoErtek->Visible());
+    EXPECT_FALSE(form->edArDev->Visible());
+}
+
+// ---- the entry row and its keys ----
+
+class EntryFixture : public KeszitesTest {
+public:
+    // A switch turned on for the next SetUp (all others stay off).
+    void SetSwitchForTest(int index) { extraSwitch_ = index; }
+
+protected:
+    void SetUp() override {
+        KeszitesTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (extraSwitch_) SetSwitch(extraSwitch_, true);
+        Start();
+        Products();
+        Open(0);
+        form->Widget()->activateWindow();
+        QApplication::setActiveWindow(form->Widget());
+        StartDocument();
+    }
+    // Lines with their quantities: "1:A1x2 2:B2x4 ".
+    std::string Lines() {
+        std::string out;
+        TDBWSzamlatetelCDS* l = form->tetelek;
+        AutoBookmark back(l);
+        auto held = std::move(l->AfterScroll);
+        l->AfterScroll = nullptr;
+        for (l->First(); !l->Eof(); l->Next()) {
+            char q[32];
+            std::snprintf(q, sizeof q, "%g", l->mennyiseg->AsFloat());
+            out += std::to_string(l->tetelsorszam->AsInteger()) + ":" + S(l->arukod->AsString()) + "x" + q + " ";
+        }
+        back.restore();
+        l->AfterScroll = std::move(held);
+        return out;
+    }
+    void ThreeLines() {
+        Add("A1", 2);
+        Add("B2", 4);
+        Add("A1", 1);
+        ASSERT_EQ(Lines(), "1:A1x2 2:B2x4 3:A1x1 ") << shown.last();
+    }
+    // Selects line n of the grid as the user would (the line comes into the entry row).
+    void Select(int n) {
+        TDBWSzamlatetelCDS* l = form->tetelek;
+        for (l->First(); !l->Eof() && l->tetelsorszam->AsInteger() != n; l->Next()) {
+        }
+    }
+    int extraSwitch_ = 0;
+    void Key(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        c->SetFocus();
+        QApplication::processEvents();
+        QTest::keyClick(c->Widget(), key, mods);
+        QApplication::processEvents();
+    }
+};
+
+struct KeyCase {
+    const char* name;
+    const char* control;
+    Qt::Key key;
+    bool ctrl;
+    int selected;         // line selected before the entry row is typed
+    const char* expect;   // the lines afterwards
+};
+
+class EntryKeyTest : public EntryFixture, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EntryKeyTest, KeyRunsItsLineOperation) {
+    const KeyCase& c = GetParam();
+    ThreeLines();
+    Select(c.selected);
+    Entry("B2", 5);
+    const std::map<std::string, TWinControl*> controls = {
+        {"grid", form->gridTetelsor}, {"edArukod", form->edArukod}, {"edArunev", form->edArunev},
+        {"edVtsz", form->edVtsz}, {"edMennyiseg", form->edMennyiseg}, {"edAr", form->edAr},
+        {"edTetelsorErtek", form->edTetelsorErtek}, {"cbAfakulcs", form->cbAfakulcs}, {"cbEgyseg", form->cbEgyseg}};
+    Key(controls.at(c.control), c.key, c.ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    EXPECT_EQ(Lines(), c.expect) << shown.last();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EntryKeyTest,
+    ::testing::Values(
+        KeyCase{"EnterGrid", "grid", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterCode", "edArukod", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterName", "edArunev", Qt::Key_Return, false, 1, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterVtsz", "edVtsz", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterQuantity", "edMennyiseg", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterPrice", "edAr", Qt::Key_Enter, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterVatKey", "cbAfakulcs", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"EnterUnit", "cbEgyseg", Qt::Key_Return, false, 3, "1:A1x2 2:B2x4 3:A1x1 4:B2x5 "},
+        KeyCase{"CtrlEnterBeforeLine2", "grid", Qt::Key_Return, true, 2, "1:A1x2 2:B2x5 3:B2x4 4:A1x1 "},
+        KeyCase{"CtrlEnterInQuantity", "edMennyiseg", Qt::Key_Return, true, 1, "1:B2x5 2:A1x2 3:B2x4 4:A1x1 "},
+        KeyCase{"F11KeepsTheNumber", "edMennyiseg", Qt::Key_F11, false, 2, "1:A1x2 2:B2x5 3:A1x1 "},
+        KeyCase{"F11OnTheGrid", "grid", Qt::Key_F11, false, 3, "1:A1x2 2:B2x4 3:B2x5 "},
+        KeyCase{"DelOnTheGridLastLine", "grid", Qt::Key_Delete, false, 3, "1:A1x2 2:B2x4 "},
+        KeyCase{"DelInAnEditIsText", "edArunev", Qt::Key_Delete, false, 3, "1:A1x2 2:B2x4 3:A1x1 "},
+        KeyCase{"EscapeDiscards", "edMennyiseg", Qt::Key_Escape, false, 3, "1:A1x2 2:B2x4 3:A1x1 "}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(EntryFixture, EscapeRestoresThePadsWarehouseAndPriceForm) {
+    Entry("B2", 5);
+    form->tetel->Edit();
+    form->tetel->raktarkod->SetAsInteger(7);
+    form->tetel->arforma->SetAsInteger(0);
+    form->tetel->Post();
+    Key(form->edArunev, Qt::Key_Escape);
+    EXPECT_TRUE(form->tetel->arukod->IsNull());
+    EXPECT_TRUE(form->tetel->mennyiseg->IsNull());
+    EXPECT_EQ(form->tetel->raktarkod->AsInteger(), 1) << "the pad's warehouse, else the first one";
+    EXPECT_EQ(form->tetel->arforma->AsInteger(), 1) << "the pad's price form";
+    EXPECT_EQ(form->tetelek->RecordCount(), 0);
+}
+
+TEST_F(EntryFixture, AHalfFilledRowIsRefusedAndStaysAsTyped) {
+    form->tetel->Edit();
+    form->tetel->megnevezes->SetAsString("Javítás"_a);
+    form->tetel->mennyiseg->SetAsFloat(2);
+    form->tetel->Post();
+    Key(form->edMennyiseg, Qt::Key_Return);
+    EXPECT_EQ(shown.last(), "error Hibás vagy hiányos a számlasor kitöltése!|");
+    EXPECT_EQ(form->tetelek->RecordCount(), 0);
+    EXPECT_EQ(S(form->tetel->megnevezes->AsString()), "Javítás");
+    EXPECT_DOUBLE_EQ(form->tetel->mennyiseg->AsFloat(), 2);
+}
+
+TEST_F(EntryFixture, LineShapes) {
+    // A name alone is a text line.
+    form->tetel->Edit();
+    form->tetel->megnevezes->SetAsString("Megjegyzés sor"_a);
+    form->tetel->Post();
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(Lines(), "1:x0 ") << shown.last();
+    // A price without a quantity goes in with quantity 1.
+    Entry("A1", 0);
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(Lines(), "1:x0 2:A1x1 ") << shown.last();
+    // Insert on a line number: nothing on an empty list.
+    form->lineOperation(TSzamlaKeszitesForm::opTorol);
+    form->lineOperation(TSzamlaKeszitesForm::opTorol);
+    EXPECT_EQ(Lines(), "");
+    Entry("A1", 1);
+    form->lineOperation(TSzamlaKeszitesForm::opBeszur);
+    EXPECT_EQ(Lines(), "");
+}
+
+TEST_F(EntryFixture, DeletingLeavesAGapInTheNumbers) {
+    ThreeLines();
+    Select(2);
+    form->lineOperation(TSzamlaKeszitesForm::opTorol);
+    EXPECT_EQ(Lines(), "1:A1x2 3:A1x1 ");
+    Entry("B2", 1);
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(Lines(), "1:A1x2 3:A1x1 4:B2x1 ");
+}
+
+TEST_F(EntryFixture, RefusalsNameTheirReason) {
+    Add("A1", 1);
+    // A line of another warehouse.
+    Entry("B2", 1);
+    form->tetel->Edit();
+    form->tetel->raktarkod->SetAsInteger(2);
+    form->tetel->Post();
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(shown.last(), "error Egyetlen raktár termékei szerepelhetnek a számlában!|");
+    EXPECT_EQ(form->tetelek->RecordCount(), 1);
+    EXPECT_EQ(form->tetel->raktarkod->AsInteger(), 2) << "the entry row stays as typed";
+    // An item the goods master does not know: the refusal names its code.
+    form->lineOperation(TSzamlaKeszitesForm::opElvet);
+    form->tetel->Edit();
+    form->tetel->arukod->SetAsString("ZZ9");
+    form->tetel->megnevezes->SetAsString("Ismeretlen"_a);
+    form->tetel->afakod->SetAsString("27");  // the VAT key chosen in its combo
+    form->tetel->kialar->SetAsFloat(100);
+    form->tetel->mennyiseg->SetAsFloat(1);
+    form->tetel->Post();
+    form->lineOperation(TSzamlaKeszitesForm::opUj);
+    EXPECT_EQ(shown.last(), "error Hibás vagy hiányos a számlasor kitöltése!|ZZ9");
+    EXPECT_EQ(form->tetelek->RecordCount(), 1);
+    EXPECT_EQ(S(form->tetel->arukod->AsString()), "ZZ9");
+}
+
+TEST_F(EntryFixture, ItemFillByKind) {
+    // A text item fills only the name.
+    form->tetel->Edit();
+    form->tetel->arukod->SetAsString("T9");
+    form->tetel->Post();
+    form->fillEntryFromItem();
+    EXPECT_TRUE(form->tetel->arukod->IsNull());
+    EXPECT_EQ(S(form->tetel->megnevezes->AsString()), "Szállítási megjegyzés");
+    EXPECT_TRUE(form->tetel->kialar->IsNull());
+    // A service leaves the line without a warehouse.
+    form->lineOperation(TSzamlaKeszitesForm::opElvet);
+    Entry("S5", 1);
+    EXPECT_TRUE(form->tetel->raktarkod->IsNull());
+    EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 5000);
+    EXPECT_EQ(S(form->tetel->egysegnev->AsString()), "db");
+    EXPECT_EQ(S(form->tetel->afakod->AsString()), "27");
+    EXPECT_DOUBLE_EQ(form->tetel->nettoertek->AsFloat(), 5000);
+}
+
+// The product search answered by a fake master-data front.
+class FakeTorzs : public UIModulePublics {
+public:
+    bool CallFunc(int index, void* argument) override {
+        lastIndex = index;
+        auto* r = static_cast<AruKeresesFuncParams*>(argument);
+        kulcs = r->kulcs;
+        mode = r->mode;
+        if (r->mode == 64) std::strcpy(r->cikkszam, "A1");
+        return true;
+    }
+    int lastIndex = -1, kulcs = 0, mode = 0;
+};
+
+TEST_F(EntryFixture, F9BrowsesByTheKeyMode) {
+    FakeTorzs fake;
+    form->aruBrowser->front = &fake;
+    // The form's product browser has no identifier field: the identifier mode asks without a key.
+    for (auto [mode, kulcs] : std::vector<std::pair<int, int>>{{1, 2006}, {2, 29001}, {3, 0}}) {
+        SCOPED_TRACE(mode);
+        form->lineOperation(TSzamlaKeszitesForm::opElvet);
+        form->keresesMenu->Items()->Items(mode - 1)->OnClick(nullptr);
+        EXPECT_EQ(form->itemKeyMode, mode);
+        EXPECT_EQ(form->labCikkszam->Visible(), mode == 1);
+        EXPECT_EQ(form->labVonalkod->Visible(), mode == 2);
+        EXPECT_EQ(form->labAzonosito->Visible(), mode == 3);
+        if (mode != 3) {
+            EXPECT_EQ(form->aruSearch->codeKey, kulcs);
+        }
+        Key(form->edArukod, Qt::Key_F9);
+        EXPECT_EQ(fake.lastIndex, 14);
+        EXPECT_EQ(fake.kulcs, kulcs);
+        EXPECT_EQ(S(form->tetel->arukod->AsString()), "A1");
+        EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 1000);
+    }
+    // F9 in the name edit searches by name.
+    Key(form->edArunev, Qt::Key_F9);
+    EXPECT_EQ(fake.kulcs, 2008);
+    // The product data sheet of the line's item, in modify mode.
+    form->tetelMenu->Items()->Items(2)->OnClick(nullptr);
+    EXPECT_EQ(fake.mode, 8);
+    EXPECT_EQ(fake.kulcs, 2006);
+    form->lineOperation(TSzamlaKeszitesForm::opElvet);
+    form->tetel->Edit();
+    form->tetel->arukod->Clear();
+    form->tetel->Post();
+    form->tetelMenu->Items()->Items(2)->OnClick(nullptr);
+    EXPECT_EQ(shown.last(), "warning Ez a számlasor nem tartalmaz árut!|");
+}
+
+TEST_F(EntryFixture, TypedCodeWithTheDropDown) {
+    Add("B2", 1);
+    form->edArukod->SetFocus();
+    QApplication::processEvents();
+    form->tetel->Edit();
+    form->tetel->arukod->SetAsString("A");
+    form->tetel->Post();
+    QTest::keyClick(form->edArukod->Widget(), Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_GE(form->raktariaruk->RecordCount(), 1);
+    EXPECT_TRUE(form->cbAruList->Visible());
+    {
+        // The open list is a window of its own: painted over the form where it stands.
+        QApplication::processEvents();
+        QWidget* window = form->WindowWidget();
+        QPixmap shot = window->grab();
+        auto* box = static_cast<QComboBox*>(form->cbAruList->Widget());
+        QWidget* popup = box->view() ? box->view()->window() : nullptr;
+        ASSERT_TRUE(popup && popup->isVisible());
+        QPainter painter(&shot);
+        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
+        painter.end();
+        QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
+        shot.save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/szamla_keszites_aru_lenyilo.png"));
+    }
+    ASSERT_GT(form->cbAruList->ListCount(), 0);
+    form->cbAruList->SelectListRow(0);
+    form->cbAruList->CloseUp(true);
+    QApplication::processEvents();
+    EXPECT_EQ(S(form->tetel->arukod->AsString()), "A1");
+    EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 1000);
+    EXPECT_EQ(form->ActiveControl(), form->edMennyiseg) << "the quantity comes next";
+}
+
+struct ShortageCase {
+    const char* name;
+    int mode;
+    bool accepted;
+    const char* box;  // the start of the box shown, "" for none
+};
+
+class StockShortageTest : public EntryFixture, public ::testing::WithParamInterface<ShortageCase> {
+public:
+    StockShortageTest() { SetSwitchForTest(27); }
+};
+
+TEST_P(StockShortageTest, ModeDecidesOverTheLine) {
+    const ShortageCase& c = GetParam();
+    form->stockShortageMode = c.mode;
+    PadSetting([](TDBWSzamlaallomanyCDS* p) { p->raktarikonyveles->SetAsBoolean(true); });
+    shown.shown.clear();
+    Add("A1", 3);  // nothing was ever received
+    EXPECT_EQ(form->tetelek->RecordCount(), c.accepted ? 1 : 0);
+    if (*c.box) {
+        EXPECT_EQ(shown.last().rfind(c.box, 0), 0u) << shown.last();
+    } else {
+        EXPECT_TRUE(shown.shown.empty()) << shown.last();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StockShortageTest,
+    ::testing::Values(
+        ShortageCase{"Refuse", 1, false, "error Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg "},
+        ShortageCase{"Warn", 2, true, "warning Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg "},
+        ShortageCase{"Accept", 3, true, ""}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+}  // namespace
+}  // namespace szamlatest
