@@ -895,7 +895,7 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
         // a refused lock or an engine error: the list is short or empty, so say so
         showStatus(3, 2, list->RecordCount());
         showError("A termékek keresése nem sikerült!"_a.c_str(),
-                  (AnsiString("Hibakód: ") + AnsiString(std::to_string(status).c_str())).c_str());
+                  ("Hibakód: "_a + AnsiString(std::to_string(status).c_str())).c_str());
     }
 }
 
