@@ -114,25 +114,9 @@ StockCompany::StockCompany() {
     for (const char* f : {"anyaglst.ini", "listform.ini", "devszla.ini"})
         EXPECT_TRUE(sys::CopyFile(AnsiString(listtest::ShippedData()) + "/form/" + f, root + "FORM/" + f, true)) << f;
     LongParam(1, 20090315);
-
-    session_ = std::make_unique<DKYSession>();
-    session_->setup(root, "", "INTERNAL");
-    session_->busyRetryPauseMs = 1;
-    EXPECT_TRUE(session_->open());
-    EXPECT_NE(session_->openModuleDb(0, 0), nullptr);
-    EXPECT_TRUE(session_->loadCatalogue());
-    EXPECT_NE(session_->openModuleDb(7, 0), nullptr);
-    service_ = std::make_unique<DBWAnyag>(session_.get());
 }
 
-StockCompany::~StockCompany() {
-    service_.reset();
-    if (session_) {
-        session_->closeAll();
-        session_->close();
-    }
-    RDMErrorLogPath() = AnsiString();
-}
+StockCompany::~StockCompany() { RDMErrorLogPath() = AnsiString(); }
 
 AnsiString StockCompany::StockDb() const { return root + "001/07/000/anyag"; }
 AnsiString StockCompany::ParamDb() const { return root + "001/01/000/param"; }
@@ -192,7 +176,19 @@ int StockCompany::Post(const Document& d) {
         lines.rows.emplace_back(reinterpret_cast<const char*>(&l), sizeof l);
     }
     AnyagfejKulcs numbering{d.head.raktarkod, d.head.tetelszam};
-    return service_->InsertRaktariKonyveles(heads, lines, numbering, nullptr, false, DBWAnyag::kKeszletNelkul, true);
+    // The program's own session on the data root, open only while it posts.
+    DKYSession session;
+    session.setup(root, "", "INTERNAL");
+    session.busyRetryPauseMs = 1;
+    if (!session.open()) return -1;
+    int st = -1;
+    if (session.openModuleDb(0, 0) && session.loadCatalogue() && session.openModuleDb(7, 0)) {
+        DBWAnyag service(&session);
+        st = service.InsertRaktariKonyveles(heads, lines, numbering, nullptr, false, DBWAnyag::kKeszletNelkul, true);
+    }
+    session.closeAll();
+    session.close();
+    return st;
 }
 
 void StockCompany::Settings(const std::string& lines) const {

@@ -13,9 +13,6 @@
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
 
-class DKYSession;
-class DBWAnyag;
-
 namespace listfix {
 
 // A stock document to post: its head and lines (the lines take the head's warehouse and number).
@@ -67,8 +64,6 @@ public:
 
 private:
     void put(const AnsiString& db, int kind, int type, const void* records, size_t size, size_t count);
-    std::unique_ptr<DKYSession> session_;
-    std::unique_ptr<DBWAnyag> service_;
 };
 
 // What a list run through the print window left.

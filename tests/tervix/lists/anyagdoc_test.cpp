@@ -1,0 +1,197 @@
+// The printouts of one stock document run through the stock print window on a company whose
+// documents were posted through the stock service: the queue of each case against its golden
+// copy (tests/tervix/lists/golden/doc_<case>.que), and the statuses of the runs that print nothing.
+#include <functional>
+
+#include "listfixture.h"
+#include "platform/sys/literal.h"
+#include "tervix/lists/anyagdoc.h"
+
+using namespace listfix;
+
+namespace {
+
+template <size_t N>
+void text(char (&field)[N], const char* value) {
+    std::snprintf(field, N, "%s", value);
+}
+
+// Warehouses 2 (FIFO, 2 decimals), 7 (3 decimals) and 40960; items of two groups, a two-unit
+// item; movement types; collector codes, a ledger account and a partner.
+void MasterData(StockCompany& c) {
+    c.Stock(dbrec::anyag::RAKTAR, std::vector<raktar_rec>{Warehouse(2, "Központi raktár"_cp, 1),
+                                                          Warehouse(7, "Alkatrész raktár"_cp, 5, 3),
+                                                          Warehouse(40960, "Saját sorozat"_cp)});
+    cikkcsoport_rec g1{}, g2{};
+    g1.cikkcsoportkod = 1, g2.cikkcsoportkod = 2;
+    text(g1.nev, "Kötőelemek"_cp);
+    text(g2.nev, "Szerszámok"_cp);
+    c.Stock(dbrec::anyag::CIKKCSOPORT, std::vector<cikkcsoport_rec>{g1, g2});
+    arutorzs_rec two = Item("DOB", "Doboz csavar"_cp, 1, "karton");
+    two.ketegyseges = 1;
+    text(two.mennyegyseg2, "db");
+    two.szamlalo = 1;
+    two.nevezo = 4;
+    arutorzs_rec exempt = Item("KONYV", "Szakkönyv"_cp, 2, "db", -2);
+    arutorzs_rec first = Item("CS-M6", "Csavar M6 horganyzott"_cp, 1);
+    text(first.itj, "7318");
+    text(first.idegennev, "Screw M6 zinc");
+    c.Stock(dbrec::anyag::ARUTORZS, std::vector<arutorzs_rec>{first, Item("AL-6", "Alátét 6 mm"_cp, 1),
+                                                              Item("FUR-6", "Fúrószár 6 mm"_cp, 2, "db", 5),
+                                                              two, exempt});
+    std::vector<mozgasnem_rec> kinds;
+    for (auto [code, name] : std::vector<std::pair<int, const char*>>{
+             {1, "Felhasználás"_cp}, {2, "Beszerzés"_cp}, {3, "Eladás"_cp}, {5, "Átértékelés"_cp}, {6, "Értékhelyesbítés"_cp}}) {
+        mozgasnem_rec m{};
+        m.mozgasnemkod = code;
+        text(m.nev, name);
+        kinds.push_back(m);
+    }
+    c.Stock(dbrec::anyag::MOZGASNEM, kinds);
+    std::vector<gyujtokod_rec> codes;
+    for (auto [code, name] : std::vector<std::pair<const char*, const char*>>{
+             {"P001", "Vevő Bt."_cp}, {"K01", "Karbantartás"_cp}, {"K02", "Üzemeltetés"_cp}}) {
+        gyujtokod_rec g{};
+        text(g.gyujtokod, code);
+        text(g.gyujtonev, name);
+        codes.push_back(g);
+    }
+    c.Param(dbrec::param::GYUJTOKOD, codes);
+    fkvszamla_rec account{};
+    text(account.fkvszamlaszam, "K02");
+    text(account.fkvszamlanev, "Anyagköltség"_cp);
+    c.Param(dbrec::param::FKVSZAMLA, std::vector<fkvszamla_rec>{account});
+    partner_rec p{};
+    text(p.partnerkod, "P001");
+    text(p.partnernev, "Vevő és Társa Bt."_cp);
+    text(p.iranyitoszam, "6720");
+    text(p.varos, "Szeged");
+    text(p.utca, "Kárász utca 5."_cp);
+    c.Partner(dbrec::partner::PARTNER, std::vector<partner_rec>{p});
+}
+
+anyagfej_rec Described(anyagfej_rec h) {
+    text(h.bizonylatszam, "B-2009/17");
+    text(h.szallitoszam, "SZ-0042");
+    text(h.szoveg, "Tavaszi beszerzés"_cp);
+    text(h.partner1, "P001");
+    return h;
+}
+
+anyaglab_rec Coded(anyaglab_rec l, const char* code1, const char* code2) {
+    text(l.gyujtokod1, code1);
+    text(l.gyujtokod2, code2);
+    return l;
+}
+
+// An issue line of 10 taken from two receipt lots of 6 and 4.
+void FifoLots(StockCompany& c, int32_t warehouse, int32_t number, int32_t line) {
+    listtest::WithDb<ListDb::Stock>(c.StockDb(), [&](StoreDb&) {
+        for (auto [lot, quantity] : std::vector<std::pair<const char*, double>>{{"LOT-2009-01", 6}, {"LOT-2009-02", 4}}) {
+            FIFOBE in;
+            text(in.rec.cikkszam, "CS-M6");
+            text(in.rec.azonosito, lot);
+            ASSERT_EQ(in.NewObj(), 0);
+            FIFOKI out;
+            text(out.rec.cikkszam, "CS-M6");
+            out.rec.raktarkod = warehouse;
+            out.rec.tetelszam = number;
+            out.rec.tetelsorszam = line;
+            out.rec.mennyiseg = quantity;
+            ASSERT_EQ(out.NewObj(), 0);
+            ASSERT_EQ(out.Connect(in, dbrec::anyag::S_FIFOBEFIFOKI), 0);
+        }
+    });
+}
+
+struct DocCase {
+    const char* name;
+    const char* job;       // after LISTAKOD=710
+    const char* settings;  // "ANYAGLST"
+    std::function<void(StockCompany&)> data;
+    int status;
+};
+void PrintTo(const DocCase& c, std::ostream* os) { *os << c.name; }
+
+class DocumentPrintTest : public ::testing::TestWithParam<DocCase> {};
+
+TEST_P(DocumentPrintTest, QueueAsGolden) {
+    const DocCase& c = GetParam();
+    StockCompany company;
+    MasterData(company);
+    c.data(company);
+    company.Settings(c.settings);
+    RegisterAnyagDokumentumQueries();
+    ListRun run = RunStockList(company, std::string("LISTAKOD=710\n") + c.job);
+    ASSERT_EQ(run.status, c.status);
+    if (c.status == 0) ExpectGolden(run.queue, std::string("doc_") + c.name + ".que");
+}
+
+void receipt17(StockCompany& c) {
+    Document d{Described(Head(2, 17, 2, true)),
+               {Coded(Line("CS-M6", 100, 12.5), "K01", "K02"), Line("AL-6", 250, 3.2, 0, "SN-001"),
+                Line("NINCS", 1, 99)}};
+    ASSERT_EQ(c.Post(d), 0);
+}
+std::function<void(StockCompany&)> issue(int32_t warehouse, int mozgasnem) {
+    return [=](StockCompany& c) {
+        Document d{Described(Head(warehouse, 17, mozgasnem, false)),
+                   {Line("CS-M6", 10, 12.5, 19.9), Line("FUR-6", 2, 850, 1290)}};
+        ASSERT_EQ(c.Post(d), 0);
+    };
+}
+void revaluation(StockCompany& c) {
+    Document d{Head(2, 17, 5, true), {Line("CS-M6", 0, 1200), Line("AL-6", 2, 1200)}};
+    ASSERT_EQ(c.Post(d), 0);
+}
+void fifoIssue(StockCompany& c) {
+    Document d{Described(Head(2, 17, 1, false)), {Line("CS-M6", 10, 12.5), Line("AL-6", 3, 3.2, 0, "SN-7")}};
+    ASSERT_EQ(c.Post(d), 0);
+    FifoLots(c, 2, 17, 1);
+}
+void lineless(StockCompany& c) { ASSERT_EQ(c.Post(Document{Described(Head(2, 17, 2, true)), {}}), 0); }
+void ledger(StockCompany& c) {
+    receipt17(c);
+    c.LongParam(ListParamId(7, 0, 9), 1);
+}
+std::function<void(StockCompany&)> product(unsigned char konyvmod) {
+    return [=](StockCompany& c) {
+        anyagfej_rec h = Described(Head(2, 17, 2, true));
+        h.konyvmod = konyvmod;
+        text(h.utobizszam, "CS-M6");
+        Document d{h, {Line("DOB", 10, 40), Line("CS-M6", 4, 12.5), Line("NINCS", 1, 5)}};
+        ASSERT_EQ(c.Post(d), 0);
+        c.Stock(dbrec::anyag::MASODCIKK, std::vector<masodcikk_rec>{[] {
+                    masodcikk_rec m{};
+                    text(m.cikkszam, "CS-M6");
+                    text(m.vonalkod, "RAJZ-6-2009");
+                    return m;
+                }()});
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vouchers, DocumentPrintTest,
+    ::testing::Values(
+        DocCase{"ReceiptCopies0", "PARAM1=2\nPARAM2=1\nPARAM3=0\nSORSZAM1=17\n", "", receipt17, 0},
+        DocCase{"IssueCopies40SellingPrices", "PARAM1=2\nPARAM2=1\nPARAM3=40\nSORSZAM1=17\n", "", issue(2, 3), 0},
+        DocCase{"IssueMovementPrices", "PARAM1=7\nPARAM2=1\nSORSZAM1=17\n", "", issue(7, 1), 0},
+        DocCase{"StorageList1283", "PARAM1=2\nPARAM2=1\nPARAM4=1283\nSORSZAM1=17\n", "", receipt17, 0},
+        DocCase{"IssueWith1283ShowsPrices", "PARAM1=7\nPARAM2=1\nPARAM4=1283\nSORSZAM1=17\n", "", issue(7, 1), 0},
+        DocCase{"Movement5ValueInPrice", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "", revaluation, 0},
+        DocCase{"PostingVoucherR2", "PARAM1=2\nPARAM2=3\nSORSZAM1=17\n", "", receipt17, 0},
+        DocCase{"PostingVoucherOwnSeriesN", "PARAM1=40960\nPARAM2=3\nSORSZAM1=17\n", "", issue(40960, 3), 0},
+        DocCase{"FifoLots", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "", fifoIssue, 0},
+        DocCase{"FifoLotsSwitchedOff", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "BIZONYLATFIFOKIAZONOSITO=0\n", fifoIssue,
+                0},
+        DocCase{"HalfPage", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "BIZONYLATFELOLDALON=1\n", lineless, 0},
+        DocCase{"LedgerLabels", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "", ledger, 0},
+        DocCase{"SupplierItemNumbers", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "AZON2SZALLCIKK=1\n", receipt17, 0},
+        DocCase{"VoucherWithoutLines", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "", lineless, 0},
+        DocCase{"NoSuchDocument", "PARAM1=2\nPARAM2=1\nSORSZAM1=18\n", "", receipt17, 103},
+        DocCase{"ProductFirstUnit", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "BIZONYLATSPEC=1\n", product(1), 0},
+        DocCase{"ProductSecondUnit", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "BIZONYLATSPEC=1\n", product(2), 0},
+        DocCase{"ProductWithoutLines", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "BIZONYLATSPEC=1\n", lineless, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
