@@ -44,7 +44,10 @@ std::string format(const char* f, long a, long b, long c, const char* d) {
 
 TAnyagDokumentumQuery::TAnyagDokumentumQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
                                              const char* jobSection, TPrnOut* stream)
-    : TAnyagListQuery(window, abort, handOverFolder, jobSection, stream, false) {}
+    : TAnyagListQuery(window, abort, handOverFolder, jobSection, stream, false) {
+    // Collector codes, ledger accounts, the list date and the ledger switch.
+    needsParamDb = true;
+}
 
 int TAnyagDokumentumQuery::FilterFunc() {
     int r = QueryFilterData();

@@ -19,7 +19,7 @@ int ArformaPrec::Load(const char* paramDbName) {
     path_ = (cut == std::string::npos ? std::string() : name.substr(0, cut + 1)) + "param_db.ini";
     entries_.clear();
     AnsiString file(path_.c_str());
-    if (!sys::FileExists(file) || !std::ifstream(sys::ToOsPath(file)).good()) return 0;
+    if (!sys::FileExists(file) || !std::ifstream(sys::ToOsPath(sys::ResolvePath(file))).good()) return 0;
     TListProfile precision("arforma_pontossag", path_.c_str());
     TListProfile currency("arforma_deviza", path_.c_str());
     for (int form = kFirstForm; form <= kLastForm; ++form) {

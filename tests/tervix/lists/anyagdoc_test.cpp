@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "listfixture.h"
+#include "printwindow_test.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/anyagdoc.h"
 
@@ -192,6 +193,93 @@ INSTANTIATE_TEST_SUITE_P(
         DocCase{"ProductFirstUnit", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "BIZONYLATSPEC=1\n", product(1), 0},
         DocCase{"ProductSecondUnit", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "BIZONYLATSPEC=1\n", product(2), 0},
         DocCase{"ProductWithoutLines", "PARAM1=2\nPARAM2=1\nSORSZAM1=17\n", "BIZONYLATSPEC=1\n", lineless, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- delivery notes ----
+
+std::function<void(StockCompany&)> note(int mozgasnem, const char* currency = "") {
+    return [=](StockCompany& c) {
+        anyagfej_rec h = Described(Head(2, 17, mozgasnem, false));
+        text(h.mnbkod, currency);
+        Document d{h,
+                   {Line("CS-M6", 10, 12.5, 19.99, "GY-1"), Line("KONYV", 1, 4200, 5990, "GY-2"),
+                    Line("FUR-6", 3, 850.5, 1290.45), Line("NINCS", 2, 100, 150)}};
+        ASSERT_EQ(c.Post(d), 0);
+    };
+}
+void sameItemThrice(StockCompany& c) {
+    Document d{Described(Head(2, 17, 1, false)),
+               {Line("CS-M6", 10, 12.5, 0, "GY-1"), Line("AL-6", 5, 3, 0, "GY-2"), Line("CS-M6", 2.5, 12.5),
+                Line("CS-M6", 0.125, 12.5)}};
+    ASSERT_EQ(c.Post(d), 0);
+}
+void longNote(StockCompany& c) {
+    Document d{Described(Head(2, 17, 1, false)), {}};
+    for (int i = 0; i < 46; ++i) d.lines.push_back(Line(i % 2 ? "AL-6" : "CS-M6", i + 1, 10));
+    ASSERT_EQ(c.Post(d), 0);
+}
+// Selling prices of price forms 3 (a currency, no decimals given) and 4 (a currency and 3
+// decimals) with the precision file beside the parameter database.
+void priceForms(StockCompany& c) {
+    note(3, "EUR")(c);
+    std::vector<eladasiar_rec> prices;
+    for (const char* code : {"CS-M6", "KONYV", "FUR-6"})
+        for (int32_t form : {3, 4}) {
+            eladasiar_rec p{};
+            p.raktarkod = 2;
+            text(p.cikkszam, code);
+            p.arforma = form;
+            p.ar = 1.23456 * form;
+            prices.push_back(p);
+        }
+    c.Stock(dbrec::anyag::ELADASIAR, prices);
+    listtest::WriteFile(c.root + "001/01/000/param_db.ini",
+                        "[arforma_pontossag]\n4=3\n7=4\n[arforma_deviza]\n3=EUR\n4=EURO\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeliveryNotes, DocumentPrintTest,
+    ::testing::Values(
+        DocCase{"NoteMovementPrices", "PARAM1=2\nPARAM2=2\nPARAM3=40\nSORSZAM1=17\n", "SZALLITOMOZGASNEM=1\n", note(1), 0},
+        DocCase{"NoteSellingPricesForint", "PARAM1=2\nPARAM2=2\nSORSZAM1=17\n", "", note(3), 0},
+        DocCase{"NoteSellingPricesCurrency", "PARAM1=2\nPARAM2=2\nSORSZAM1=17\n", "", note(3, "EUR"), 0},
+        DocCase{"NoteWithoutPrices1283", "PARAM1=2\nPARAM2=2\nPARAM4=1283\nPARAM3=0\nSORSZAM1=17\n", "", note(1), 0},
+        DocCase{"NoteOldForm", "PARAM1=2\nPARAM2=2\nSORSZAM1=17\n", "SZALLITOFORMA=0\nSZALLITOAZONOSITO=Gyári szám:\n"_cp,
+                note(1), 0},
+        DocCase{"NoteOldFormWithoutPrices", "PARAM1=2\nPARAM2=2\nPARAM4=1283\nSORSZAM1=17\n", "SZALLITOFORMA=0\n", note(1),
+                0},
+        DocCase{"NoteGrossUnitPrice", "PARAM1=2\nPARAM2=2\nSORSZAM1=17\n", "SZALLITOEGYSEGAR=1\n", note(3), 0},
+        DocCase{"NoteSummaryAndIdentifiers", "PARAM1=2\nPARAM2=2\nSORSZAM1=17\n",
+                "SZALLITOOSSZESITO=1\nSZALLITOAZONOSITO=Gyári szám:\n"_cp, sameItemThrice, 0},
+        DocCase{"NoteNoPaddingAfterLine45", "PARAM1=2\nPARAM2=2\nSORSZAM1=17\n", "", longNote, 0},
+        DocCase{"NotePriceFormPrecision", "PARAM1=2\nPARAM2=2\nPARAM4=4\nSORSZAM1=17\n", "", priceForms, 0},
+        DocCase{"NoteCurrencyWithoutPrecisionKeeps2", "PARAM1=2\nPARAM2=2\nPARAM4=3\nSORSZAM1=17\n", "", priceForms, 0},
+        DocCase{"NoteWithoutLines", "PARAM1=2\nPARAM2=2\nSORSZAM1=17\n", "", lineless, 0},
+        DocCase{"NoteNoSuchDocument", "PARAM1=7\nPARAM2=2\nSORSZAM1=17\n", "", lineless, 103}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- labels ----
+
+std::function<void(StockCompany&)> labels(std::vector<std::pair<const char*, double>> lines) {
+    return [=](StockCompany& c) {
+        Document d{Described(Head(2, 17, 2, true)), {}};
+        for (auto [code, q] : lines) d.lines.push_back(Line(code, q, 1));
+        ASSERT_EQ(c.Post(d), 0);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, DocumentPrintTest,
+    ::testing::Values(
+        DocCase{"Labels7", "PARAM1=2\nPARAM2=2\nPARAM5=2\nSORSZAM1=17\n", "", labels({{"CS-M6", 7}}), 0},
+        DocCase{"Labels2And1FillARow", "PARAM1=2\nPARAM2=2\nPARAM5=5\nSORSZAM1=17\n", "",
+                labels({{"CS-M6", 2}, {"FUR-6", 1}}), 0},
+        DocCase{"Labels2Point4ZeroAndNegative", "PARAM1=2\nPARAM2=2\nPARAM5=6\nSORSZAM1=17\n", "",
+                labels({{"CS-M6", 2.4}, {"AL-6", 0}, {"FUR-6", -3}}), 0},
+        DocCase{"Labels28NextSheet", "PARAM1=2\nPARAM2=2\nPARAM5=2\nSORSZAM1=17\n", "", labels({{"AL-6", 28}}), 0},
+        DocCase{"LabelsMissingArticle", "PARAM1=2\nPARAM2=2\nPARAM5=2\nSORSZAM1=17\n", "",
+                labels({{"NINCS", 2}, {"CS-M6", 1}}), 0},
+        DocCase{"LabelsWithoutLines", "PARAM1=2\nPARAM2=2\nPARAM5=2\nSORSZAM1=17\n", "", lineless, 103}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
