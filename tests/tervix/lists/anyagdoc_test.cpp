@@ -1,6 +1,7 @@
 // The printouts of one stock document run through the stock print window on a company whose
 // documents were posted through the stock service: the queue of each case against its golden
 // copy (tests/tervix/lists/golden/doc_<case>.que), and the statuses of the runs that print nothing.
+#include <algorithm>
 #include <functional>
 
 #include "listfixture.h"
@@ -281,5 +282,101 @@ INSTANTIATE_TEST_SUITE_P(
                 labels({{"NINCS", 2}, {"CS-M6", 1}}), 0},
         DocCase{"LabelsWithoutLines", "PARAM1=2\nPARAM2=2\nPARAM5=2\nSORSZAM1=17\n", "", lineless, 103}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ---- the text export ----
+
+// Document 123 of warehouse 7 dated 2009-03-05: an identifier to shorten, a quantity of 12.5, a
+// zero quantity, an article without a secondary code and a missing article.
+void ExportData(StockCompany& c) {
+    c.Stock(dbrec::anyag::RAKTAR, std::vector<raktar_rec>{Warehouse(7, "Alkatrész raktár"_cp)});
+    c.Stock(dbrec::anyag::ARUTORZS,
+            std::vector<arutorzs_rec>{Item("CS-M6", "Csavar M6 horganyzott"_cp, 1), Item("AL-6", "Alátét 6 mm"_cp, 1)});
+    masodcikk_rec m{};
+    text(m.cikkszam, "CS-M6");
+    text(m.vonalkod, "5991234567890");
+    c.Stock(dbrec::anyag::MASODCIKK, std::vector<masodcikk_rec>{m});
+    raktartorzs_rec s{};
+    s.raktarkod = 7;
+    text(s.cikkszam, "CS-M6");
+    s.nyilvar = 12.34;
+    c.Stock(dbrec::anyag::RAKTARTORZS, std::vector<raktartorzs_rec>{s});
+    Document d{Head(7, 123, 2, true, 20090305),
+               {Line("CS-M6", 12.5, 10, 0, "AB-CD-RUV12345678"), Line("AL-6", 0, 3, 0, "X1"), Line("NINCS", 2, 1, 0, "")}};
+    ASSERT_EQ(c.Post(d), 0);
+}
+
+struct ExportCase {
+    const char* name;
+    const char* param4;
+};
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
+
+class DocumentExportTest : public ::testing::TestWithParam<ExportCase> {};
+
+TEST_P(DocumentExportTest, FileAsGolden) {
+    StockCompany company;
+    ExportData(company);
+    sys::ForceDirectories(company.root + "TEXT");
+    RegisterAnyagDokumentumQueries();
+    ListRun run = RunStockList(company, std::string("LISTAKOD=710\nPARAM1=7\nPARAM2=4\nSORSZAM1=123\nPARAM4=") +
+                                            GetParam().param4 + "\n", 2);
+    ASSERT_EQ(run.status, 0);
+    const std::string file = ReadFileText(company.root + "TEXT/BIZEXP.TXT");
+    ExpectGolden(file, std::string("bizexp_") + GetParam().name + ".txt");
+    // 14 tabs in the header row, 15 in every data row, CR LF line ends.
+    size_t start = 0, rows = 0;
+    for (size_t end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2, ++rows) {
+        const std::string row = file.substr(start, end - start);
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), rows == 0 ? 14 : 15) << row;
+        EXPECT_EQ(row.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(rows, 4u);
+    EXPECT_EQ(start, file.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DocumentExportTest,
+                         ::testing::Values(ExportCase{"NoPriceForm", "0"}, ExportCase{"NoPrices1283", "1283"},
+                                           ExportCase{"BookPrice1280", "1280"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocumentExportFailureTest, AFileThatCannotBeWrittenGives110AndKeepsTheEarlierOne) {
+    StockCompany company;
+    ExportData(company);
+    listtest::WriteFile(company.root + "TEXT/BIZEXP.TXT", "earlier export\r\n");
+    // The export is written beside its target first: that place is taken by a folder.
+    ASSERT_TRUE(sys::ForceDirectories(company.root + "TEXT/.BIZEXP.TXT.part"));
+    RegisterAnyagDokumentumQueries();
+    ListRun run = RunStockList(company, "LISTAKOD=710\nPARAM1=7\nPARAM2=4\nSORSZAM1=123\n", 2);
+    EXPECT_EQ(run.status, 110);
+    EXPECT_EQ(ReadFileText(company.root + "TEXT/BIZEXP.TXT"), "earlier export\r\n");
+}
+
+TEST(DocumentExportFailureTest, NoSuchDocumentGives103AndKeepsTheEarlierFile) {
+    StockCompany company;
+    ExportData(company);
+    listtest::WriteFile(company.root + "TEXT/BIZEXP.TXT", "earlier export\r\n");
+    RegisterAnyagDokumentumQueries();
+    ListRun run = RunStockList(company, "LISTAKOD=710\nPARAM1=7\nPARAM2=4\nSORSZAM1=124\n", 2);
+    EXPECT_EQ(run.status, 103);
+    EXPECT_EQ(ReadFileText(company.root + "TEXT/BIZEXP.TXT"), "earlier export\r\n");
+}
+
+TEST(DocumentExportFieldTest, IdentifierAndSecondaryCodeTexts) {
+    const char id[21] = "AB-CD-RUV12345678";
+    EXPECT_EQ(ExportIdentifier(id, sizeof id), "ABCD12345678");
+    const char shortId[21] = "AB-C";
+    EXPECT_EQ(ExportIdentifier(shortId, sizeof shortId), "ABC");
+    const char empty[21] = "";
+    EXPECT_EQ(ExportIdentifier(empty, sizeof empty), "");
+    const char code[20] = "5991234567890";
+    EXPECT_EQ(ExportSecondaryCode(code, sizeof code), "1234567890");
+    const char longCode[20] = "ABC1234567890123456";
+    EXPECT_EQ(ExportSecondaryCode(longCode, sizeof longCode), "1234567890123");
+    EXPECT_EQ(ExportSecondaryCode(empty, sizeof code), "");
+}
 
 }  // namespace
