@@ -86,11 +86,28 @@ CollectTransaction::CollectTransaction(const char* name) : trans_(&TEMP_TASK::In
     begun_ = trans_.Begin(name) == 0;
 }
 
-CollectTransaction::~CollectTransaction() { trans_.Abort(); }
+CollectTransaction::~CollectTransaction() {
+    if (trans_.Active()) Abort(nullptr);
+}
 
 int CollectTransaction::End(GroupLock* lock) { return trans_.End(lock); }
 
-int CollectTransaction::Abort(GroupLock* lock) { return trans_.Abort(lock); }
+int CollectTransaction::Abort(GroupLock* lock) {
+    const bool active = trans_.Active();
+    int st = trans_.Abort(lock);
+    // The temporary task keeps one transaction open for the whole run, and the collect
+    // transaction is nested in it, so its abort undoes nothing by itself. The database holds
+    // only this run's rows: they go, so an aborted collection leaves none.
+    TEMP_TASK& temp = TEMP_TASK::Instance();
+    if (active && temp.Db() && temp.Db()->IsOpen()) {
+        temp.MakeCurrent();
+        TEMPLIST row;
+        row.BindDb(temp.Db());
+        for (int found = row.Goto(NavFirst); found == 0; found = row.Goto(NavFirst))
+            if (row.Delete() != 0) break;
+    }
+    return st;
+}
 
 // ---- TAnyagListQuery ----
 
@@ -161,6 +178,7 @@ int TAnyagListQuery::Run() {
         lock.Lock();
         if (lock.GetLockStatus() != 2) {
             trans.Abort(&lock);
+            MakeCurrent();
             return kListLockRefused;
         }
         if (!trans.Begun()) {
@@ -171,6 +189,7 @@ int TAnyagListQuery::Run() {
         int st = QueryList();
         if (st != 0) {
             trans.Abort(&lock);
+            MakeCurrent();
             return st;
         }
         trans.End(&lock);
