@@ -380,3 +380,44 @@ TEST(DocumentExportFieldTest, IdentifierAndSecondaryCodeTexts) {
 }
 
 }  // namespace
+
+#include <QTimer>
+
+#include "pageout/abortwin.h"
+#include "pageout/printinfo.h"
+#include "pageout/prnout.h"
+
+namespace {
+
+// A cancel pressed while a line of a million labels is being placed stops the placing.
+TEST(LabelCancelTest, ACancelWhilePlacingStopsWith102) {
+    listtest::EnsureApplication();
+    StockCompany company;
+    MasterData(company);
+    ASSERT_EQ(company.Post(Document{Described(Head(2, 17, 2, true)), {Line("CS-M6", 1000000, 1)}}), 0);
+    listtest::WriteFile(company.root + "DBWPRINT.INI",
+                        "[JOB]\nMODUL=7\nCEG=1\nADATBAZIS=0\nLISTAKOD=710\nPARAM1=2\nPARAM2=2\nPARAM5=2\nSORSZAM1=17\n");
+    TPrintInfo info;
+    info.SetTarget(ptQueueOnly);
+    info.SetQueueFile(sys::ToOsPath(company.root + "labels.que").c_str());
+    info.SetQueueIndex(sys::ToOsPath(company.root + "labels.idx").c_str());
+    TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
+    long status = -1;
+    {
+        TPrnOut out(&info);
+        TAnyagCimkeQuery q(nullptr, &abort, company.root.c_str(), "JOB", &out);
+        listtest::Aim(q, company.root, 1, 7, 0);
+        QTimer::singleShot(300, [&abort] { abort.HandleButtonStop(); });
+        status = q.MakeQuery();
+        out.End();
+    }
+    EXPECT_EQ(status, 102);
+    // Far fewer than the 333 334 rows of the whole line were printed.
+    const std::string queue = ReadFileText(company.root + "labels.que");
+    size_t rows = 0;
+    for (size_t at = 0; (at = queue.find("\r\n4,", at)) != std::string::npos; ++at) ++rows;
+    EXPECT_GT(rows, 0u);
+    EXPECT_LT(rows, 300000u);
+}
+
+}  // namespace
