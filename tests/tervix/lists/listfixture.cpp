@@ -202,7 +202,8 @@ std::string ReadFileText(const AnsiString& path) {
     return s.str();
 }
 
-ListRun RunStockList(StockCompany& company, const std::string& job, int target) {
+ListRun RunStockList(StockCompany& company, const std::string& job, int target,
+                     const std::function<void(TPrintInfo&)>& prepare) {
     listtest::EnsureApplication();
     listtest::DialogLog dialogs;
     listtest::WriteFile(company.root + "DBWPRINT.INI", "[JOB]\nMODUL=7\nCEG=1\nADATBAZIS=0\n" + job);
@@ -213,6 +214,7 @@ ListRun RunStockList(StockCompany& company, const std::string& job, int target) 
     sys::DeleteFile(queue);
     info.SetQueueFile(sys::ToOsPath(queue).c_str());
     info.SetQueueIndex(sys::ToOsPath(company.root + "list.idx").c_str());
+    if (prepare) prepare(info);
     TAnyPrintWindow w(nullptr, company.root.c_str(), "JOB", &info, GetPrinterDLLModul());
     if (!w.SetupPrint()) return run;
     TList list(nullptr, &info, &w);

@@ -4,6 +4,7 @@
 // window into a queue file, and the comparison of that queue with a golden copy
 // (TERVIX_UPDATE_GOLDEN=1 rewrites the golden copy; review the diff before keeping it).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
+
+class TPrintInfo;
 
 namespace listfix {
 
@@ -74,7 +77,9 @@ struct ListRun {
 
 // Writes the hand-over section "JOB" (MODUL=7, the company and database, then `job`'s lines)
 // and runs the list through the stock print window and its list job into a queue file.
-ListRun RunStockList(StockCompany& company, const std::string& job, int target = 8);
+// The job's printer, target and the like can be set up by `prepare` before the window is made.
+ListRun RunStockList(StockCompany& company, const std::string& job, int target = 8,
+                     const std::function<void(TPrintInfo&)>& prepare = {});
 
 // The data part of a queue: its page lines (what the list wrote), without the header lines.
 std::string QueueBody(const std::string& queue);
