@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -24,7 +25,8 @@ constexpr int32_t kWarehouse = 2;
 
 template <size_t N>
 void text(char (&field)[N], const char* value) {
-    std::snprintf(field, N, "%s", value);
+    std::memset(field, 0, N);
+    std::memcpy(field, value, strnlen(value, N - 1));
 }
 
 AnsiString shipped(const char* relative) { return AnsiString(TERVIX_SOURCE_DIR "/data/") + relative; }

@@ -157,6 +157,8 @@ int TAnyagListQuery::Run() {
     if (int st = FetchList()) return FetchFailed(st);
     if (!collecting_) {
         GroupLock& lock = QueryLock();
+        // The lock names this run's record objects only, which go when Execute returns.
+        lock.Clear();
         MakeCurrent();
         AddDirectLocks(lock);
         lock.Lock();
@@ -167,12 +169,14 @@ int TAnyagListQuery::Run() {
         MakeCurrent();
         int st = PrintList();
         lock.Unlock();
+        lock.Clear();
         return st;
     }
     // Collecting: the rows are written under the named transaction, which is aborted on every
     // way out but the good one.
     {
         GroupLock& lock = QueryLock();
+        lock.Clear();
         AddCollectLocks(lock);
         CollectTransaction trans(TransactionName());
         lock.Lock();
@@ -193,6 +197,7 @@ int TAnyagListQuery::Run() {
             return st;
         }
         trans.End(&lock);
+        lock.Clear();
     }
     GroupLock print;
     print.SetTries(PrintLockTries());

@@ -151,8 +151,3 @@ std::string FieldText(const char (&field)[N]) {
     while (n < N && field[n]) ++n;
     return std::string(field, n);
 }
-// Copies a text into a fixed-width field, cut to fit and terminated.
-template <size_t N>
-void SetFieldText(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text ? text : "");
-}

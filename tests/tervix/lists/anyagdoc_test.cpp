@@ -1,6 +1,7 @@
 // The printouts of one stock document run through the stock print window on a company whose
 // documents were posted through the stock service: the queue of each case against its golden
 // copy (tests/tervix/lists/golden/doc_<case>.que), and the statuses of the runs that print nothing.
+#include <cstring>
 #include <algorithm>
 #include <functional>
 
@@ -15,7 +16,8 @@ namespace {
 
 template <size_t N>
 void text(char (&field)[N], const char* value) {
-    std::snprintf(field, N, "%s", value);
+    std::memset(field, 0, N);
+    std::memcpy(field, value, strnlen(value, N - 1));
 }
 
 // Warehouses 2 (FIFO, 2 decimals), 7 (3 decimals) and 40960; items of two groups, a two-unit

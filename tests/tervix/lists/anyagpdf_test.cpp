@@ -2,6 +2,7 @@
 // window runs the voucher, the delivery note and the labels to the PDF printer; pdftotext shows
 // the number and the totals, and pdftoppm makes the pictures stock_voucher, stock_delivery_note
 // and stock_labels (build/<type>/screenshots) to look at.
+#include <cstring>
 #include <cstdlib>
 
 #include "listfixture.h"
@@ -17,7 +18,8 @@ namespace {
 
 template <size_t N>
 void text(char (&field)[N], const char* value) {
-    std::snprintf(field, N, "%s", value);
+    std::memset(field, 0, N);
+    std::memcpy(field, value, strnlen(value, N - 1));
 }
 
 void Company(StockCompany& c) {

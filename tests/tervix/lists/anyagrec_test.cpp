@@ -1,6 +1,7 @@
 // The stock list record classes and the temporary list row: finds on missing keys, set members
 // before and after their owner's first member, rows of equal keys, number order of "%.12ld" keys
 // and the open upper bound of a walk over accented codes.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace {
 
 template <size_t N>
 void text(char (&field)[N], const char* value) {
-    std::snprintf(field, N, "%s", value);
+    std::memset(field, 0, N);
+    std::memcpy(field, value, strnlen(value, N - 1));
 }
 
 class StockRecordTest : public ::testing::Test {
