@@ -47,18 +47,15 @@ void TAnyagBizonylatTxtQuery::ReadParams() {
 int TAnyagBizonylatTxtQuery::Execute() {
     if (int st = BeginRun()) return st;
     MakeCurrent();
-    RAKTAR raktarObj;
-    ARUTORZS aruObj;
-    ANYAGFEJ fejObj;
-    ANYAGLAB labObj;
+    Records common(*this);
     MASODCIKK masodcikkObj{KeyObj(dbrec::anyag::K_MASODCIKK_CIKKSZAM, nullptr)};
     // The file is written under a temporary name and takes its own only when it is whole: a run
     // that fails leaves an earlier export as it was.
     TTextOut out(fileName.c_str(), "");
     if (!out.good()) return kCannotOpen;
-    raktar = &raktarObj, aru = &aruObj, fej = &fejObj, lab = &labObj, masodcikk_ = &masodcikkObj, out_ = &out;
+    masodcikk_ = &masodcikkObj, out_ = &out;
     int st = Run();
-    raktar = nullptr, aru = nullptr, fej = nullptr, lab = nullptr, masodcikk_ = nullptr, out_ = nullptr;
+    masodcikk_ = nullptr, out_ = nullptr;
     if (st != 0) out.setstate(std::ios::failbit);
     if (out.CloseTextOutput() != 0 && st == 0) st = kCannotOpen;
     return st;

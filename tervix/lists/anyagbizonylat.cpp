@@ -60,6 +60,23 @@ int TAnyagDokumentumQuery::QueryNonFilterData() {
     return 0;
 }
 
+TAnyagDokumentumQuery::Records::Records(TAnyagDokumentumQuery& q) : query(q) {
+    q.raktar = &raktar, q.aru = &aru, q.fej = &fej, q.lab = &lab, q.ceg = &ceg, q.gyujto = &gyujto, q.fkv = &fkv;
+    q.csoport = &csoport;
+}
+
+TAnyagDokumentumQuery::Records::~Records() {
+    query.raktar = nullptr, query.aru = nullptr, query.fej = nullptr, query.lab = nullptr, query.ceg = nullptr;
+    query.gyujto = nullptr, query.fkv = nullptr, query.csoport = nullptr;
+}
+
+void TAnyagDokumentumQuery::Cell(const std::string& text) {
+    if (text.empty())
+        *prnOut << blank;
+    else
+        *prnOut << text;
+}
+
 void TAnyagDokumentumQuery::ReadDocumentParams() {
     warehouse = ParamLong("PARAM1", 1);
     number = ParamLong("SORSZAM1", 1);
@@ -138,6 +155,13 @@ bool TAnyagDokumentumQuery::FindArticle(const char* code) {
     return articleFound_;
 }
 
+double TAnyagDokumentumQuery::LineHead(const anyaglab_rec& l) {
+    const std::string code = FieldText(l.cikkszam);
+    *prnOut << code;
+    Cell(FindArticle(code.c_str()) ? FieldText(aru->rec.nev) : std::string());
+    return LinePrice(fej->rec.mozgasnem, l);
+}
+
 bool TAnyagDokumentumQuery::FindItemGroup(long code) {
     int32_t c = static_cast<int32_t>(code);
     bool found = csoport && csoport->Find(&c).IsOk() && csoport->rec.cikkcsoportkod == c;
@@ -156,37 +180,31 @@ bool TAnyagDokumentumQuery::Receipt() const { return fej->rec.beki == 1; }
 
 void TAnyagDokumentumQuery::WriteCompanyBlock() {
     TPrnOut& out = *prnOut;
-    auto cell = [&](const std::string& t) {
-        if (t.empty())
-            out << blank;
-        else
-            out << t;
-    };
     const std::string partner1 = FieldText(fej->rec.partner1);
     const std::string code1 = FieldText(lab->rec.gyujtokod1);
     const std::string code2 = FieldText(lab->rec.gyujtokod2);
     const std::string postcode = FieldText(ceg->rec.iranyitoszam), city = FieldText(ceg->rec.varos);
     out << "Cég neve, címe:"_cp << "Partner:" << linefeed;
-    cell(FieldText(ceg->rec.cegnev));
-    cell(partner1.empty() ? std::string() : GyujtoKodNev(gyujto, partner1.c_str()));
+    Cell(FieldText(ceg->rec.cegnev));
+    Cell(partner1.empty() ? std::string() : GyujtoKodNev(gyujto, partner1.c_str()));
     out << linefeed;
-    cell(postcode.empty() ? city : postcode + " " + city);
+    Cell(postcode.empty() ? city : postcode + " " + city);
     out << (ledger ? "Gyűjtő:"_cp : "Gyűjtő 1.:"_cp) << linefeed;
-    cell(FieldText(ceg->rec.utca));
-    cell(code1.empty() ? std::string() : GyujtoKodNev(gyujto, code1.c_str()));
+    Cell(FieldText(ceg->rec.utca));
+    Cell(code1.empty() ? std::string() : GyujtoKodNev(gyujto, code1.c_str()));
     out << linefeed;
     out << "Kiállítva:"_cp << (ledger ? "Másodlagos számla:"_cp : "Gyűjtő 2.:"_cp) << linefeed;
     out << date(fej->rec.datum);
-    cell(code2.empty() ? std::string()
+    Cell(code2.empty() ? std::string()
                        : (ledger ? FkvSzamlaKodNev(fkv, code2.c_str()) : GyujtoKodNev(gyujto, code2.c_str())));
     out << linefeed;
     out << "Bizonylat:" << "Raktár neve:"_cp << linefeed;
-    cell(FieldText(fej->rec.bizonylatszam));
-    cell(FieldText(raktar->rec.nev));
+    Cell(FieldText(fej->rec.bizonylatszam));
+    Cell(FieldText(raktar->rec.nev));
     out << linefeed;
     out << "Szállítólevél száma:"_cp << "Megjegyzés:"_cp << linefeed;
-    cell(FieldText(fej->rec.szallitoszam));
-    cell(FieldText(fej->rec.szoveg));
+    Cell(FieldText(fej->rec.szallitoszam));
+    Cell(FieldText(fej->rec.szoveg));
     out << linefeed;
 }
 
@@ -203,25 +221,13 @@ void TAnyagBizonylatQuery::ReadParams() {
 int TAnyagBizonylatQuery::Execute() {
     if (int st = BeginRun()) return st;
     MakeCurrent();
-    RAKTAR raktarObj;
-    ARUTORZS aruObj;
+    Records common(*this);
     RAKTARTORZS raktartorzsObj;
-    ANYAGFEJ fejObj;
-    ANYAGLAB labObj;
-    CEG cegObj;
-    GYUJTOKOD gyujtoObj;
-    FKVSZAMLA fkvObj;
     FIFOKI fifokiObj;
     FIFOBE fifobeObj;
     MOZGASNEM mozgasnemObj;
-    CIKKCSOPORT csoportObj;
-    raktar = &raktarObj, aru = &aruObj, raktartorzs_ = &raktartorzsObj, fej = &fejObj, lab = &labObj;
-    ceg = &cegObj, gyujto = &gyujtoObj, fkv = &fkvObj, fifoki_ = &fifokiObj, fifobe_ = &fifobeObj;
-    mozgasnem_ = &mozgasnemObj, csoport = &csoportObj;
-    int st = Run();
-    raktar = nullptr, aru = nullptr, raktartorzs_ = nullptr, fej = nullptr, lab = nullptr, ceg = nullptr;
-    gyujto = nullptr, fkv = nullptr, fifoki_ = nullptr, fifobe_ = nullptr, mozgasnem_ = nullptr, csoport = nullptr;
-    return st;
+    raktartorzs_ = &raktartorzsObj, fifoki_ = &fifokiObj, fifobe_ = &fifobeObj, mozgasnem_ = &mozgasnemObj;
+    return Run();
 }
 
 int TAnyagBizonylatQuery::FetchList() { return FetchWarehouse(true, true, true); }
@@ -300,13 +306,8 @@ void TAnyagBizonylatQuery::bodyIdentifier(double& total) {
     const bool fifoWarehouse = warehouseFound && (raktar->rec.artipus == 1 || raktar->rec.artipus == 2);
     out << form(1);
     ForEachLine([&](const anyaglab_rec& l) {
-        const double p = LinePrice(kind, l);
+        const double p = LineHead(l);
         const std::string code = FieldText(l.cikkszam);
-        out << code;
-        if (FindArticle(code.c_str()))
-            out << FieldText(aru->rec.nev);
-        else
-            out << blank;
         const std::string unit = Unit();
         std::string group;
         if (Receipt() && priceForm == kArformaNincs && articleFound_ && FindItemGroup(aru->rec.cikkcsoport))
@@ -347,13 +348,7 @@ void TAnyagBizonylatQuery::bodySupplier(double& total) {
     const int kind = fej->rec.mozgasnem;
     out << form(1);
     ForEachLine([&](const anyaglab_rec& l) {
-        const double p = LinePrice(kind, l);
-        const std::string code = FieldText(l.cikkszam);
-        out << code;
-        if (FindArticle(code.c_str()))
-            out << FieldText(aru->rec.nev);
-        else
-            out << blank;
+        const double p = LineHead(l);
         const std::string unit = Unit();
         StockKey key{static_cast<int32_t>(warehouse), {}};
         std::memcpy(key.cikkszam, l.cikkszam, sizeof key.cikkszam);
@@ -387,24 +382,14 @@ void TAnyagBizonylatSpecQuery::ReadParams() { ReadDocumentParams(); }
 int TAnyagBizonylatSpecQuery::Execute() {
     if (int st = BeginRun()) return st;
     MakeCurrent();
-    RAKTAR raktarObj;
-    ARUTORZS aruObj;
-    ANYAGFEJ fejObj;
-    ANYAGLAB labObj;
-    CEG cegObj;
-    GYUJTOKOD gyujtoObj;
-    FKVSZAMLA fkvObj;
+    Records common(*this);
     FIFOKI fifokiObj;
     FIFOBE fifobeObj;
     // The secondary codes of the articles are there from entry version 31 of the stock database.
     const bool secondary = Version(task.stock).recordCount >= 31;
     MASODCIKK masodcikkObj{KeyObj(dbrec::anyag::K_MASODCIKK_CIKKSZAM, nullptr)};
-    raktar = &raktarObj, aru = &aruObj, fej = &fejObj, lab = &labObj, ceg = &cegObj, gyujto = &gyujtoObj;
-    fkv = &fkvObj, fifoki_ = &fifokiObj, fifobe_ = &fifobeObj, masodcikk_ = secondary ? &masodcikkObj : nullptr;
-    int st = Run();
-    raktar = nullptr, aru = nullptr, fej = nullptr, lab = nullptr, ceg = nullptr, gyujto = nullptr, fkv = nullptr;
-    fifoki_ = nullptr, fifobe_ = nullptr, masodcikk_ = nullptr;
-    return st;
+    fifoki_ = &fifokiObj, fifobe_ = &fifobeObj, masodcikk_ = secondary ? &masodcikkObj : nullptr;
+    return Run();
 }
 
 int TAnyagBizonylatSpecQuery::FetchList() { return FetchWarehouse(true, true, true); }
@@ -424,13 +409,7 @@ int TAnyagBizonylatSpecQuery::PrintList() {
         double total = 0;
         out << form(1);
         ForEachLine([&](const anyaglab_rec& l) {
-            const double p = LinePrice(kind, l);
-            const std::string code = FieldText(l.cikkszam);
-            out << code;
-            if (FindArticle(code.c_str()))
-                out << FieldText(aru->rec.nev);
-            else
-                out << blank;
+            const double p = LineHead(l);
             out << real(l.mozgas, quantityDecimals, "") << Unit();
             const double num = aru->rec.szamlalo, den = aru->rec.nevezo;
             if (articleFound_ && aru->rec.ketegyseges) {
@@ -466,17 +445,11 @@ void TAnyagBizonylatSpecQuery::headline() {
     WriteCompanyBlock();
     const std::string product = FieldText(fej->rec.utobizszam);
     out << "Termék cikkszáma:"_cp << "Mennyiség:"_cp << linefeed;
-    auto cell = [&](const std::string& t) {
-        if (t.empty())
-            out << blank;
-        else
-            out << t;
-    };
-    cell(product);
-    cell(FieldText(fej->rec.szallitoszam));
+    Cell(product);
+    Cell(FieldText(fej->rec.szallitoszam));
     out << linefeed << "Termék neve:"_cp << "Rajzszám:"_cp << linefeed;
     const bool found = !product.empty() && FindArticle(product.c_str());
-    cell(found ? FieldText(aru->rec.nev) : std::string());
+    Cell(found ? FieldText(aru->rec.nev) : std::string());
     std::string drawing;
     if (masodcikk_ && !product.empty()) {
         char key[sizeof masodcikk_->rec.cikkszam] = {};
@@ -485,9 +458,9 @@ void TAnyagBizonylatSpecQuery::headline() {
             std::strncmp(masodcikk_->rec.cikkszam, key, sizeof key) == 0)
             drawing = FieldText(masodcikk_->rec.vonalkod);
     }
-    cell(drawing);
+    Cell(drawing);
     out << linefeed << "Termék idegen neve:"_cp << linefeed;
-    cell(found ? FieldText(aru->rec.idegennev) : std::string());
+    Cell(found ? FieldText(aru->rec.idegennev) : std::string());
     out << linefeed;
     prnOut->AddTotalPageNumber();
     out << linefeed << lineseparator;

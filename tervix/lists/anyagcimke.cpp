@@ -29,15 +29,8 @@ int TAnyagCimkeQuery::QueryFilterData() { return fej && lab ? fej->FirstANYAGLAB
 int TAnyagCimkeQuery::Execute() {
     if (int st = BeginRun()) return st;
     MakeCurrent();
-    ARUTORZS aruObj;
-    CIKKCSOPORT csoportObj;
-    ANYAGFEJ fejObj;
-    ANYAGLAB labObj;
-    RAKTAR raktarObj;
-    aru = &aruObj, csoport = &csoportObj, fej = &fejObj, lab = &labObj, raktar = &raktarObj;
-    int st = Run();
-    aru = nullptr, csoport = nullptr, fej = nullptr, lab = nullptr, raktar = nullptr;
-    return st;
+    Records common(*this);
+    return Run();
 }
 
 void TAnyagCimkeQuery::AddDirectLocks(GroupLock& lock) { lock.AddRead(aru, csoport, fej, lab, nullptr); }

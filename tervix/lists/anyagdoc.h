@@ -48,6 +48,8 @@ protected:
     // The article of a code; false, with an empty record, when there is none.
     bool FindArticle(const char* code);
     bool FindItemGroup(long code);
+    // The item code and article name cells of a document line; its unit price.
+    double LineHead(const anyaglab_rec& line);
     // The booked unit (second: the other one) of the article found last; empty without one.
     std::string Unit(bool other = false) const;
     bool SecondUnitBooked() const;
@@ -60,6 +62,26 @@ protected:
     }
     // The company, partner and collector-code lines shared by the voucher layouts.
     void WriteCompanyBlock();
+    // A text cell, or an empty cell for an empty text.
+    void Cell(const std::string& text);
+
+    // The record objects every document printout reads, made for one run in Execute's scope:
+    // the query points at them while they live.
+    struct Records {
+        explicit Records(TAnyagDokumentumQuery& query);
+        ~Records();
+        Records(const Records&) = delete;
+        Records& operator=(const Records&) = delete;
+        RAKTAR raktar;
+        ARUTORZS aru;
+        ANYAGFEJ fej;
+        ANYAGLAB lab;
+        CEG ceg;
+        GYUJTOKOD gyujto;
+        FKVSZAMLA fkv;
+        CIKKCSOPORT csoport;
+        TAnyagDokumentumQuery& query;
+    };
 
     RAKTAR* raktar = nullptr;
     ARUTORZS* aru = nullptr;

@@ -57,20 +57,13 @@ int TAnyagSzallitoQuery::Execute() {
     std::vector<ware_rec> wares;
     wares_ = summary ? &wares : nullptr;
     MakeCurrent();
-    RAKTAR raktarObj;
-    ARUTORZS aruObj;
-    ANYAGFEJ fejObj;
-    ANYAGLAB labObj;
+    Records common(*this);
     PARTNER partnerObj;
-    GYUJTOKOD gyujtoObj;
-    CEG cegObj;
     MOZGASNEM mozgasnemObj;
-    raktar = &raktarObj, aru = &aruObj, fej = &fejObj, lab = &labObj, partner_ = &partnerObj;
-    gyujto = &gyujtoObj, ceg = &cegObj, mozgasnem_ = &mozgasnemObj;
+    partner_ = &partnerObj, mozgasnem_ = &mozgasnemObj;
     total_ = 0;
     int st = Run();
-    raktar = nullptr, aru = nullptr, fej = nullptr, lab = nullptr, partner_ = nullptr, gyujto = nullptr;
-    ceg = nullptr, mozgasnem_ = nullptr, wares_ = nullptr;
+    wares_ = nullptr;
     return st;
 }
 
@@ -121,12 +114,6 @@ int TAnyagSzallitoQuery::PrintList() {
 
 void TAnyagSzallitoQuery::headline() {
     TPrnOut& out = *prnOut;
-    auto cell = [&](const std::string& t) {
-        if (t.empty())
-            out << blank;
-        else
-            out << t;
-    };
     auto place = [](const std::string& postcode, const std::string& city) {
         return postcode.empty() ? city : postcode + " " + city;
     };
@@ -134,22 +121,22 @@ void TAnyagSzallitoQuery::headline() {
     out << pageout::headline << "Szállítólevél"_cp << ("No.: " + FieldText(fej->rec.szallitoszam)) << linefeed
         << lineseparator;
     out << "Szállító:"_cp << "Vevő:"_cp << linefeed;
-    cell(FieldText(ceg->rec.cegnev));
+    Cell(FieldText(ceg->rec.cegnev));
     const std::string partner1 = FieldText(fej->rec.partner1);
-    cell(partnerFound_ ? FieldText(partner_->rec.partnernev)
+    Cell(partnerFound_ ? FieldText(partner_->rec.partnernev)
                        : (partner1.empty() ? std::string() : std::string(GyujtoNev(gyujto, partner1.c_str()))));
     out << linefeed;
-    cell(place(FieldText(ceg->rec.iranyitoszam), FieldText(ceg->rec.varos)));
-    cell(partnerFound_ ? place(FieldText(partner_->rec.iranyitoszam), FieldText(partner_->rec.varos)) : std::string());
+    Cell(place(FieldText(ceg->rec.iranyitoszam), FieldText(ceg->rec.varos)));
+    Cell(partnerFound_ ? place(FieldText(partner_->rec.iranyitoszam), FieldText(partner_->rec.varos)) : std::string());
     out << linefeed;
-    cell(FieldText(ceg->rec.utca));
-    cell(partnerFound_ ? FieldText(partner_->rec.utca) : std::string());
+    Cell(FieldText(ceg->rec.utca));
+    Cell(partnerFound_ ? FieldText(partner_->rec.utca) : std::string());
     out << linefeed;
     if (newForm) {
         out << linefeed << lineseparator << form(2) << "Tétel:"_cp << static_cast<long>(fej->rec.tetelszam);
         if (showMovement) {
             out << "Mozgásnem:"_cp;
-            cell(movementFound_ ? FieldText(mozgasnem_->rec.nev) : std::string());
+            Cell(movementFound_ ? FieldText(mozgasnem_->rec.nev) : std::string());
         } else {
             out << blank << blank;
         }

@@ -14,11 +14,6 @@ using namespace listfix;
 
 namespace {
 
-template <size_t N>
-void text(char (&field)[N], const char* value) {
-    std::memset(field, 0, N);
-    std::memcpy(field, value, strnlen(value, N - 1));
-}
 
 // Warehouses 2 (FIFO, 2 decimals), 7 (3 decimals) and 40960; items of two groups, a two-unit
 // item; movement types; collector codes, a ledger account and a partner.
@@ -28,18 +23,18 @@ void MasterData(StockCompany& c) {
                                                           Warehouse(40960, "Saját sorozat"_cp)});
     cikkcsoport_rec g1{}, g2{};
     g1.cikkcsoportkod = 1, g2.cikkcsoportkod = 2;
-    text(g1.nev, "Kötőelemek"_cp);
-    text(g2.nev, "Szerszámok"_cp);
+    Text(g1.nev, "Kötőelemek"_cp);
+    Text(g2.nev, "Szerszámok"_cp);
     c.Stock(dbrec::anyag::CIKKCSOPORT, std::vector<cikkcsoport_rec>{g1, g2});
     arutorzs_rec two = Item("DOB", "Doboz csavar"_cp, 1, "karton");
     two.ketegyseges = 1;
-    text(two.mennyegyseg2, "db");
+    Text(two.mennyegyseg2, "db");
     two.szamlalo = 1;
     two.nevezo = 4;
     arutorzs_rec exempt = Item("KONYV", "Szakkönyv"_cp, 2, "db", -2);
     arutorzs_rec first = Item("CS-M6", "Csavar M6 horganyzott"_cp, 1);
-    text(first.itj, "7318");
-    text(first.idegennev, "Screw M6 zinc");
+    Text(first.itj, "7318");
+    Text(first.idegennev, "Screw M6 zinc");
     c.Stock(dbrec::anyag::ARUTORZS, std::vector<arutorzs_rec>{first, Item("AL-6", "Alátét 6 mm"_cp, 1),
                                                               Item("FUR-6", "Fúrószár 6 mm"_cp, 2, "db", 5),
                                                               two, exempt});
@@ -48,7 +43,7 @@ void MasterData(StockCompany& c) {
              {1, "Felhasználás"_cp}, {2, "Beszerzés"_cp}, {3, "Eladás"_cp}, {5, "Átértékelés"_cp}, {6, "Értékhelyesbítés"_cp}}) {
         mozgasnem_rec m{};
         m.mozgasnemkod = code;
-        text(m.nev, name);
+        Text(m.nev, name);
         kinds.push_back(m);
     }
     c.Stock(dbrec::anyag::MOZGASNEM, kinds);
@@ -56,35 +51,35 @@ void MasterData(StockCompany& c) {
     for (auto [code, name] : std::vector<std::pair<const char*, const char*>>{
              {"P001", "Vevő Bt."_cp}, {"K01", "Karbantartás"_cp}, {"K02", "Üzemeltetés"_cp}}) {
         gyujtokod_rec g{};
-        text(g.gyujtokod, code);
-        text(g.gyujtonev, name);
+        Text(g.gyujtokod, code);
+        Text(g.gyujtonev, name);
         codes.push_back(g);
     }
     c.Param(dbrec::param::GYUJTOKOD, codes);
     fkvszamla_rec account{};
-    text(account.fkvszamlaszam, "K02");
-    text(account.fkvszamlanev, "Anyagköltség"_cp);
+    Text(account.fkvszamlaszam, "K02");
+    Text(account.fkvszamlanev, "Anyagköltség"_cp);
     c.Param(dbrec::param::FKVSZAMLA, std::vector<fkvszamla_rec>{account});
     partner_rec p{};
-    text(p.partnerkod, "P001");
-    text(p.partnernev, "Vevő és Társa Bt."_cp);
-    text(p.iranyitoszam, "6720");
-    text(p.varos, "Szeged");
-    text(p.utca, "Kárász utca 5."_cp);
+    Text(p.partnerkod, "P001");
+    Text(p.partnernev, "Vevő és Társa Bt."_cp);
+    Text(p.iranyitoszam, "6720");
+    Text(p.varos, "Szeged");
+    Text(p.utca, "Kárász utca 5."_cp);
     c.Partner(dbrec::partner::PARTNER, std::vector<partner_rec>{p});
 }
 
 anyagfej_rec Described(anyagfej_rec h) {
-    text(h.bizonylatszam, "B-2009/17");
-    text(h.szallitoszam, "SZ-0042");
-    text(h.szoveg, "Tavaszi beszerzés"_cp);
-    text(h.partner1, "P001");
+    Text(h.bizonylatszam, "B-2009/17");
+    Text(h.szallitoszam, "SZ-0042");
+    Text(h.szoveg, "Tavaszi beszerzés"_cp);
+    Text(h.partner1, "P001");
     return h;
 }
 
 anyaglab_rec Coded(anyaglab_rec l, const char* code1, const char* code2) {
-    text(l.gyujtokod1, code1);
-    text(l.gyujtokod2, code2);
+    Text(l.gyujtokod1, code1);
+    Text(l.gyujtokod2, code2);
     return l;
 }
 
@@ -93,11 +88,11 @@ void FifoLots(StockCompany& c, int32_t warehouse, int32_t number, int32_t line) 
     listtest::WithDb<ListDb::Stock>(c.StockDb(), [&](StoreDb&) {
         for (auto [lot, quantity] : std::vector<std::pair<const char*, double>>{{"LOT-2009-01", 6}, {"LOT-2009-02", 4}}) {
             FIFOBE in;
-            text(in.rec.cikkszam, "CS-M6");
-            text(in.rec.azonosito, lot);
+            Text(in.rec.cikkszam, "CS-M6");
+            Text(in.rec.azonosito, lot);
             ASSERT_EQ(in.NewObj(), 0);
             FIFOKI out;
-            text(out.rec.cikkszam, "CS-M6");
+            Text(out.rec.cikkszam, "CS-M6");
             out.rec.raktarkod = warehouse;
             out.rec.tetelszam = number;
             out.rec.tetelsorszam = line;
@@ -162,13 +157,13 @@ std::function<void(StockCompany&)> product(unsigned char konyvmod) {
     return [=](StockCompany& c) {
         anyagfej_rec h = Described(Head(2, 17, 2, true));
         h.konyvmod = konyvmod;
-        text(h.utobizszam, "CS-M6");
+        Text(h.utobizszam, "CS-M6");
         Document d{h, {Line("DOB", 10, 40), Line("CS-M6", 4, 12.5), Line("NINCS", 1, 5)}};
         ASSERT_EQ(c.Post(d), 0);
         c.Stock(dbrec::anyag::MASODCIKK, std::vector<masodcikk_rec>{[] {
                     masodcikk_rec m{};
-                    text(m.cikkszam, "CS-M6");
-                    text(m.vonalkod, "RAJZ-6-2009");
+                    Text(m.cikkszam, "CS-M6");
+                    Text(m.vonalkod, "RAJZ-6-2009");
                     return m;
                 }()});
     };
@@ -203,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::function<void(StockCompany&)> note(int mozgasnem, const char* currency = "") {
     return [=](StockCompany& c) {
         anyagfej_rec h = Described(Head(2, 17, mozgasnem, false));
-        text(h.mnbkod, currency);
+        Text(h.mnbkod, currency);
         Document d{h,
                    {Line("CS-M6", 10, 12.5, 19.99, "GY-1"), Line("KONYV", 1, 4200, 5990, "GY-2"),
                     Line("FUR-6", 3, 850.5, 1290.45), Line("NINCS", 2, 100, 150)}};
@@ -230,7 +225,7 @@ void priceForms(StockCompany& c) {
         for (int32_t form : {3, 4}) {
             eladasiar_rec p{};
             p.raktarkod = 2;
-            text(p.cikkszam, code);
+            Text(p.cikkszam, code);
             p.arforma = form;
             p.ar = 1.23456 * form;
             prices.push_back(p);
@@ -298,12 +293,12 @@ void ExportData(StockCompany& c) {
     c.Stock(dbrec::anyag::ARUTORZS,
             std::vector<arutorzs_rec>{Item("CS-M6", "Csavar M6 horganyzott"_cp, 1), Item("AL-6", "Alátét 6 mm"_cp, 1)});
     masodcikk_rec m{};
-    text(m.cikkszam, "CS-M6");
-    text(m.vonalkod, "5991234567890");
+    Text(m.cikkszam, "CS-M6");
+    Text(m.vonalkod, "5991234567890");
     c.Stock(dbrec::anyag::MASODCIKK, std::vector<masodcikk_rec>{m});
     raktartorzs_rec s{};
     s.raktarkod = 7;
-    text(s.cikkszam, "CS-M6");
+    Text(s.cikkszam, "CS-M6");
     s.nyilvar = 12.34;
     c.Stock(dbrec::anyag::RAKTARTORZS, std::vector<raktartorzs_rec>{s});
     Document d{Head(7, 123, 2, true, 20090305),
@@ -397,16 +392,11 @@ TEST(LabelCancelTest, ACancelWhilePlacingStopsWith102) {
     StockCompany company;
     MasterData(company);
     ASSERT_EQ(company.Post(Document{Described(Head(2, 17, 2, true)), {Line("CS-M6", 1000000, 1)}}), 0);
-    listtest::WriteFile(company.root + "DBWPRINT.INI",
-                        "[JOB]\nMODUL=7\nCEG=1\nADATBAZIS=0\nLISTAKOD=710\nPARAM1=2\nPARAM2=2\nPARAM5=2\nSORSZAM1=17\n");
-    TPrintInfo info;
-    info.SetTarget(ptQueueOnly);
-    info.SetQueueFile(sys::ToOsPath(company.root + "labels.que").c_str());
-    info.SetQueueIndex(sys::ToOsPath(company.root + "labels.idx").c_str());
+    QueueJob job(company.root, "LISTAKOD=710\nPARAM1=2\nPARAM2=2\nPARAM5=2\nSORSZAM1=17\n");
     TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
     long status = -1;
     {
-        TPrnOut out(&info);
+        TPrnOut out(job.info.get());
         TAnyagCimkeQuery q(nullptr, &abort, company.root.c_str(), "JOB", &out);
         listtest::Aim(q, company.root, 1, 7, 0);
         QTimer::singleShot(300, [&abort] { abort.HandleButtonStop(); });
@@ -415,7 +405,7 @@ TEST(LabelCancelTest, ACancelWhilePlacingStopsWith102) {
     }
     EXPECT_EQ(status, 102);
     // Far fewer than the 333 334 rows of the whole line were printed.
-    const std::string queue = ReadFileText(company.root + "labels.que");
+    const std::string queue = ReadFileText(job.queue);
     size_t rows = 0;
     for (size_t at = 0; (at = queue.find("\r\n4,", at)) != std::string::npos; ++at) ++rows;
     EXPECT_GT(rows, 0u);

@@ -159,17 +159,13 @@ TEST_P(StockListRunTest, StatusRowsAndPrint) {
     }
     // A document of a warehouse that has no record (the service posts none there).
     company.Stock(dbrec::anyag::ANYAGFEJ, std::vector<anyagfej_rec>{Head(99, 1, 2, true, 20090303)});
-    listtest::WriteFile(company.root + "DBWPRINT.INI", std::string("[JOB]\nMODUL=7\nCEG=1\nADATBAZIS=0\n") + c.job);
-    TPrintInfo info;
-    info.SetTarget(ptQueueOnly);
-    info.SetQueueFile(sys::ToOsPath(company.root + "pattern.que").c_str());
-    info.SetQueueIndex(sys::ToOsPath(company.root + "pattern.idx").c_str());
+    QueueJob job(company.root, c.job);
     TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
     long status = -1;
     std::vector<std::string> printed;
     int rowsLeft = -1, transactions = -1;
     {
-        TPrnOut out(&info);
+        TPrnOut out(job.info.get());
         TPatternQuery q(&abort, company.root.c_str(), &out);
         listtest::Aim(q, company.root, 1, 7, 0);
         std::shared_ptr<void> hold = c.arrange ? c.arrange(company, q, abort) : nullptr;

@@ -16,36 +16,31 @@ using namespace listfix;
 
 namespace {
 
-template <size_t N>
-void text(char (&field)[N], const char* value) {
-    std::memset(field, 0, N);
-    std::memcpy(field, value, strnlen(value, N - 1));
-}
 
 void Company(StockCompany& c) {
     c.Stock(dbrec::anyag::RAKTAR, std::vector<raktar_rec>{Warehouse(2, "Központi raktár"_cp, 5)});
     cikkcsoport_rec g{};
     g.cikkcsoportkod = 1;
-    text(g.nev, "Kötőelemek"_cp);
+    Text(g.nev, "Kötőelemek"_cp);
     c.Stock(dbrec::anyag::CIKKCSOPORT, std::vector<cikkcsoport_rec>{g});
     arutorzs_rec a = Item("CS-M6", "Csavar M6 horganyzott"_cp, 1), b = Item("AL-6", "Alátét 6 mm széles"_cp, 1),
                  f = Item("FÚR-6"_cp, "Fúrószár 6 mm, kobaltos"_cp, 1);
-    text(a.itj, "7318");
-    text(f.itj, "8207");
+    Text(a.itj, "7318");
+    Text(f.itj, "8207");
     c.Stock(dbrec::anyag::ARUTORZS, std::vector<arutorzs_rec>{a, b, f});
     partner_rec p{};
-    text(p.partnerkod, "P001");
-    text(p.partnernev, "Vevő és Társa Bt."_cp);
-    text(p.iranyitoszam, "6720");
-    text(p.varos, "Szeged");
-    text(p.utca, "Kárász utca 5."_cp);
+    Text(p.partnerkod, "P001");
+    Text(p.partnernev, "Vevő és Társa Bt."_cp);
+    Text(p.iranyitoszam, "6720");
+    Text(p.varos, "Szeged");
+    Text(p.utca, "Kárász utca 5."_cp);
     c.Partner(dbrec::partner::PARTNER, std::vector<partner_rec>{p});
     anyagfej_rec in = Head(2, 17, 2, true), out = Head(2, 18, 3, false);
     for (anyagfej_rec* h : {&in, &out}) {
-        text(h->bizonylatszam, "B-2009/17");
-        text(h->szallitoszam, "SZ-0042");
-        text(h->szoveg, "Tavaszi beszerzés, Őszi árú"_cp);
-        text(h->partner1, "P001");
+        Text(h->bizonylatszam, "B-2009/17");
+        Text(h->szallitoszam, "SZ-0042");
+        Text(h->szoveg, "Tavaszi beszerzés, Őszi árú"_cp);
+        Text(h->partner1, "P001");
     }
     ASSERT_EQ(c.Post(Document{in, {Line("CS-M6", 100, 12.5), Line("AL-6", 250, 3.2), Line("FÚR-6"_cp, 4, 1850)}}), 0);
     ASSERT_EQ(c.Post(Document{out, {Line("CS-M6", 10, 12.5, 19.9), Line("FÚR-6"_cp, 1, 1850, 2490)}}), 0);

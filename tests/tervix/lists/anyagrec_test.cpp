@@ -5,18 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "listtest.h"
+#include "listfixture.h"
 #include "tervix/lists/anyaglist.h"
 
 using namespace listtest;
+using listfix::Text;
 
 namespace {
 
-template <size_t N>
-void text(char (&field)[N], const char* value) {
-    std::memset(field, 0, N);
-    std::memcpy(field, value, strnlen(value, N - 1));
-}
 
 class StockRecordTest : public ::testing::Test {
 protected:
@@ -30,7 +26,7 @@ TEST_F(StockRecordTest, FindOfAMissingKeyLeaves2AndAWalkGoesOnFromTheNextKey) {
         for (int32_t code : {10, 30}) {
             CIKKCSOPORT g;
             g.rec.cikkcsoportkod = code;
-            text(g.rec.nev, code == 10 ? "Csavarok" : "Szegek");
+            Text(g.rec.nev, code == 10 ? "Csavarok" : "Szegek");
             ASSERT_EQ(g.NewObj(), 0);
         }
         CIKKCSOPORT g;

@@ -13,39 +13,11 @@
 #include "tervix/lists/anyagrec.h"
 #include "tervix/lists/anyprintwin.h"
 #include "tervix/services/DBWAnyag.h"
+#include "tests/tervix/db/engine/dbtest.h"
 
 namespace listfix {
 
 namespace {
-
-template <size_t N>
-void text(char (&field)[N], const char* value) {
-    std::memset(field, 0, N);
-    std::memcpy(field, value, strnlen(value, N - 1));
-}
-
-// Hands the records of a vector of byte images to the stock service.
-class Rows : public RecStore {
-public:
-    Rows(int type, int size) : RecStore(type, size) {}
-    bool receive(const void* record, int) override {
-        rows.emplace_back(static_cast<const char*>(record), static_cast<size_t>(recordSize_));
-        return true;
-    }
-    bool first() override {
-        pos = 0;
-        return !rows.empty();
-    }
-    bool next() override { return ++pos < rows.size(); }
-    bool hasRow() override { return pos < rows.size(); }
-    bool fillRecord(void* record, int) override {
-        if (pos >= rows.size()) return false;
-        std::memcpy(record, rows[pos].data(), rows[pos].size());
-        return true;
-    }
-    std::vector<std::string> rows;
-    size_t pos = 0;
-};
 
 }  // namespace
 
@@ -63,19 +35,19 @@ anyagfej_rec Head(int32_t warehouse, int32_t number, int32_t mozgasnem, bool rec
 
 anyaglab_rec Line(const char* code, double quantity, double price, double sellingPrice, const char* id) {
     anyaglab_rec l{};
-    text(l.cikkszam, code);
+    Text(l.cikkszam, code);
     l.mozgas = quantity;
     l.mozgasiar = price;
     l.eladasiar = sellingPrice;
-    text(l.azonosito, id);
+    Text(l.azonosito, id);
     return l;
 }
 
 arutorzs_rec Item(const char* code, const char* name, int32_t group, const char* unit, float vat) {
     arutorzs_rec r{};
-    text(r.cikkszam, code);
-    text(r.nev, name);
-    text(r.mennyegyseg, unit);
+    Text(r.cikkszam, code);
+    Text(r.nev, name);
+    Text(r.mennyegyseg, unit);
     r.cikkcsoport = group;
     r.afakulcs = vat;
     return r;
@@ -84,7 +56,7 @@ arutorzs_rec Item(const char* code, const char* name, int32_t group, const char*
 raktar_rec Warehouse(int32_t code, const char* name, int32_t artipus, int decimals) {
     raktar_rec w{};
     w.raktarkod = code;
-    text(w.nev, name);
+    Text(w.nev, name);
     w.artipus = artipus;
     w.tizedes = static_cast<unsigned char>(decimals);
     return w;
@@ -98,10 +70,10 @@ StockCompany::StockCompany() {
     listtest::WithDb<ListDb::System>(root + "biltosys/biltosys", [&](StoreDb&) {
         CEG c;
         c.rec.cegkod = 1;
-        text(c.rec.cegnev, "Pr\xF3" "ba Kft.");
-        text(c.rec.iranyitoszam, "1051");
-        text(c.rec.varos, "Budapest");
-        text(c.rec.utca, "F\xF5 utca 1.");
+        Text(c.rec.cegnev, "Pr\xF3" "ba Kft.");
+        Text(c.rec.iranyitoszam, "1051");
+        Text(c.rec.varos, "Budapest");
+        Text(c.rec.utca, "F\xF5 utca 1.");
         ASSERT_EQ(c.NewObj(), 0);
     });
     // The system data folder holds the country table and the shipped dictionaries.
@@ -164,17 +136,16 @@ void StockCompany::LongParam(int32_t id, int32_t value) {
 }
 
 int StockCompany::Post(const Document& d) {
-    Rows heads(dbrec::anyag::ANYAGFEJ, sizeof(anyagfej_rec));
-    heads.rows.emplace_back(reinterpret_cast<const char*>(&d.head), sizeof d.head);
-    Rows lines(dbrec::anyag::ANYAGLAB, sizeof(anyaglab_rec));
-    int n = 0;
+    auto heads = VecStore::of(dbrec::anyag::ANYAGFEJ, std::vector<anyagfej_rec>{d.head});
+    std::vector<anyaglab_rec> numbered;
     for (anyaglab_rec l : d.lines) {
         l.raktarkod = d.head.raktarkod;
         l.tetelszam = d.head.tetelszam;
-        l.tetelsorszam = ++n;
+        l.tetelsorszam = static_cast<int32_t>(numbered.size()) + 1;
         l.datum = d.head.datum;
-        lines.rows.emplace_back(reinterpret_cast<const char*>(&l), sizeof l);
+        numbered.push_back(l);
     }
+    auto lines = VecStore::of(dbrec::anyag::ANYAGLAB, numbered);
     AnyagfejKulcs numbering{d.head.raktarkod, d.head.tetelszam};
     // The program's own session on the data root, open only while it posts.
     DKYSession session;
@@ -184,7 +155,7 @@ int StockCompany::Post(const Document& d) {
     int st = -1;
     if (session.openModuleDb(0, 0) && session.loadCatalogue() && session.openModuleDb(7, 0)) {
         DBWAnyag service(&session);
-        st = service.InsertRaktariKonyveles(heads, lines, numbering, nullptr, false, DBWAnyag::kKeszletNelkul, true);
+        st = service.InsertRaktariKonyveles(*heads, *lines, numbering, nullptr, false, DBWAnyag::kKeszletNelkul, true);
     }
     session.closeAll();
     session.close();
@@ -201,6 +172,16 @@ std::string ReadFileText(const AnsiString& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+QueueJob::QueueJob(const AnsiString& root, const std::string& job) : info(std::make_unique<TPrintInfo>()) {
+    listtest::WriteFile(root + "DBWPRINT.INI", "[JOB]\nMODUL=7\nCEG=1\nADATBAZIS=0\n" + job);
+    info->SetTarget(ptQueueOnly);
+    queue = root + "direct.que";
+    info->SetQueueFile(sys::ToOsPath(queue).c_str());
+    info->SetQueueIndex(sys::ToOsPath(root + "direct.idx").c_str());
+}
+
+QueueJob::~QueueJob() = default;
 
 ListRun RunStockList(StockCompany& company, const std::string& job, int target,
                      const std::function<void(TPrintInfo&)>& prepare) {

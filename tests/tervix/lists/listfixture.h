@@ -4,6 +4,7 @@
 // window into a queue file, and the comparison of that queue with a golden copy
 // (TERVIX_UPDATE_GOLDEN=1 rewrites the golden copy; review the diff before keeping it).
 #pragma once
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@
 class TPrintInfo;
 
 namespace listfix {
+
+// Fills a fixed text field, cut to fit and zero-filled.
+template <size_t N>
+void Text(char (&field)[N], const char* value) {
+    std::memset(field, 0, N);
+    std::memcpy(field, value, strnlen(value, N - 1));
+}
 
 // A stock document to post: its head and lines (the lines take the head's warehouse and number).
 struct Document {
@@ -80,6 +88,15 @@ struct ListRun {
 // The job's printer, target and the like can be set up by `prepare` before the window is made.
 ListRun RunStockList(StockCompany& company, const std::string& job, int target = 8,
                      const std::function<void(TPrintInfo&)>& prepare = {});
+
+// A job of the hand-over section "JOB" (MODUL=7, the company, then `job`'s lines) queued into
+// a file of the root, for a query run directly on a print stream over `info`.
+struct QueueJob {
+    QueueJob(const AnsiString& root, const std::string& job);
+    ~QueueJob();
+    std::unique_ptr<TPrintInfo> info;
+    AnsiString queue;
+};
 
 // The data part of a queue: its page lines (what the list wrote), without the header lines.
 std::string QueueBody(const std::string& queue);
