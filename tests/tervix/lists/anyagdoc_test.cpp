@@ -362,6 +362,19 @@ TEST(DocumentExportFailureTest, NoSuchDocumentGives103AndKeepsTheEarlierFile) {
     EXPECT_EQ(ReadFileText(company.root + "TEXT/BIZEXP.TXT"), "earlier export\r\n");
 }
 
+TEST(DocumentExportLinelessTest, ADocumentWithoutLinesWritesTheHeaderRowAlone) {
+    StockCompany company;
+    ExportData(company);
+    ASSERT_EQ(company.Post(Document{Head(7, 124, 2, true, 20090306), {}}), 0);
+    sys::ForceDirectories(company.root + "TEXT");
+    RegisterAnyagDokumentumQueries();
+    ListRun run = RunStockList(company, "LISTAKOD=710\nPARAM1=7\nPARAM2=4\nSORSZAM1=124\n", 2);
+    ASSERT_EQ(run.status, 0);
+    const std::string file = ReadFileText(company.root + "TEXT/BIZEXP.TXT");
+    ASSERT_EQ(file.find("\r\n"), file.size() - 2) << file;
+    EXPECT_EQ(file.rfind("bizazon\t", 0), 0u);
+}
+
 TEST(DocumentExportFieldTest, IdentifierAndSecondaryCodeTexts) {
     const char id[21] = "AB-CD-RUV12345678";
     EXPECT_EQ(ExportIdentifier(id, sizeof id), "ABCD12345678");
