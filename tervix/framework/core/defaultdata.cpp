@@ -94,7 +94,7 @@ bool InstallFormFiles(const fs::path& root, const fs::path& shipped) {
     const fs::path folder = sys::ToOsPath(sys::ResolvePath(sys::FromOsPath((root / "FORM").string())));
     fs::create_directories(folder, ec);
     bool ok = !ec;
-    for (const char* name : {"szlalst.ini", "devszla.ini", "listform.ini"}) {
+    for (const char* name : {"szlalst.ini", "devszla.ini", "listform.ini", "anyaglst.ini"}) {
         const fs::path to = sys::ToOsPath(sys::ResolvePath(sys::FromOsPath((folder / name).string())));
         if (!fs::exists(to, ec)) ok = fs::copy_file(shipped / "form" / name, to, ec) && ok;
     }
