@@ -154,7 +154,6 @@ public:
     int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) override;
     int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) override;
     int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
-    int keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) override;
     int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                 bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
     bool changeCounter(Db& d, uint32_t& counter) override;
@@ -182,16 +181,6 @@ private:
     std::unordered_map<long long, std::string> taskStmts;
     bool userHeld = false;
     long long userKey = 0;
-    // The record of the last key found, read with its entry: the read of the found record that
-    // follows (d_keyfind, then d_recread) needs no statement of its own. Any other statement
-    // forgets it, so it is never older than the task's previous call.
-    struct Found {
-        const Db* d = nullptr;
-        int ri = -1;
-        long long slot = 0;
-        std::string data;
-        bool valid = false;
-    } found;
 
     int status(const PGresult* r);
     int command(const char* sql);
@@ -332,7 +321,6 @@ void PgStorage::close() {
 }
 
 int PgStorage::command(const char* sql) {
-    found.valid = false;
     if (!c) return S_DBOPEN;
     Result r(PQexec(c, sql));
     ExecStatusType k = PQresultStatus(r.r);
@@ -341,7 +329,6 @@ int PgStorage::command(const char* sql) {
 }
 
 int PgStorage::commit() {
-    found.valid = false;
     if (!c) return S_DBOPEN;
     Result r(PQexec(c, "COMMIT"));
     if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return status(r.r);
@@ -355,7 +342,6 @@ int PgStorage::commit() {
 
 Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, int& st) {
     st = S_OKAY;
-    found.valid = false;
     if (!c) {
         st = S_DBOPEN;
         return Result();
@@ -510,7 +496,6 @@ int PgStorage::attach(Db& d, const std::string& file) {
 }
 
 void PgStorage::detach(Db& d) {
-    found.valid = false;
     if (!d.store) return;
     if (c)
         for (const auto& [k, name] : P(d).stmts) PQclear(PQexec(c, ("DEALLOCATE " + name).c_str()));
@@ -628,11 +613,6 @@ int PgStorage::clear(Db& d) {
 // ---- records ---------------------------------------------------------------------------------
 
 int PgStorage::recordGet(Db& d, int ri, long long slot, std::string& data) {
-    if (found.valid && found.d == &d && found.ri == ri && found.slot == slot) {
-        found.valid = false;
-        data.swap(found.data);
-        return S_OKAY;
-    }
     int st;
     Result r = run(d, Key(R_GET, ri), [&] { return "SELECT data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
                    Params().int8(slot), st);
@@ -733,27 +713,6 @@ int PgStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR
     return st;
 }
 
-int PgStorage::keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) {
-    int st;
-    Result r = run(d, Key(K_FIND, k.field->number), [&] {
-        return "SELECT k.dba, k.key, r.data FROM " + P(d).q(k.table) + " AS k LEFT JOIN " +
-               P(d).q(RecordTableName(k.rec->index)) +
-               " AS r ON r.slot = (k.dba & 16777215) WHERE k.sk = $1::bytea ORDER BY k.sk, k.dba LIMIT 1";
-    }, Params().bytes(sk), st);
-    if (st != S_OKAY) return st;
-    if (r.rows() == 0) return S_NOTFOUND;
-    dba = static_cast<DB_ADDR>(GetInt(r.r, 0, 0));
-    key = GetBytes(r.r, 0, 1);
-    if (!PQgetisnull(r.r, 0, 2)) {
-        found.d = &d;
-        found.ri = k.rec->index;
-        found.slot = static_cast<long long>(dba & 0xFFFFFFu);
-        found.data = GetBytes(r.r, 0, 2);
-        found.valid = true;
-    }
-    return S_OKAY;
-}
-
 // The server's batches are checked against the task's lock and transaction calls, not against
 // other tasks' commits (a round trip per step would undo the read-ahead): a batch serves the
 // walk until the task's next lock or transaction call or its own write (ValidBatch, calls.cpp).
@@ -793,10 +752,13 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
     if (st != S_OKAY) return st;
     // One statement: the rows are of one moment.
     counted = changeCounter(d, value);
-    for (int i = 0; i < r.rows(); ++i)
-        rows.push_back(KeyRow{static_cast<DB_ADDR>(GetInt(r.r, i, 0)), GetBytes(r.r, i, 1),
-                              withData && !PQgetisnull(r.r, i, 2) ? GetBytes(r.r, i, 2) : std::string(),
-                              withData && !PQgetisnull(r.r, i, 2)});
+    for (int i = 0; i < r.rows(); ++i) {
+        KeyRow& row = rows.emplace_back();
+        row.dba = static_cast<DB_ADDR>(GetInt(r.r, i, 0));
+        row.key = GetBytes(r.r, i, 1);
+        row.hasData = withData && !PQgetisnull(r.r, i, 2);
+        if (row.hasData) row.data = GetBytes(r.r, i, 2);
+    }
     return S_OKAY;
 }
 
