@@ -34,7 +34,8 @@ struct LastTask {
     Task* task = nullptr;
     unsigned long long closed = 0;
 };
-thread_local LastTask tLastTask;
+// Initial-exec: the library is loaded with the program, and the look-up is on every call.
+__attribute__((tls_model("initial-exec"))) thread_local LastTask tLastTask;
 // What tasks opened from now on use (rdm_dbserver); made at its first use, so that a caller's
 // own static initialisation may already set it.
 ServerSettings& Server() {
