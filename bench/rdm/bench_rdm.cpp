@@ -175,6 +175,14 @@ void BM_FindRead(benchmark::State& state) {
 BENCHMARK(BM_FindRead)->Arg(0)->Arg(1)->UseRealTime();
 
 // ---- the baseline: plain SQLite, a table with the record's fields and an index per key ----
+//
+// The plain program keeps the engine's durability (rollback journal, synchronous FULL) and its
+// page cache of 8 MiB per database. It does what a careful SQLite program does: one prepared
+// statement per kind of work, bound and reset per row; a walk is one statement; lookups made one
+// after another run in one read transaction. In rollback-journal mode each read transaction of
+// its own costs SQLite its lock calls on the file, the hot-journal check and the read of the
+// header (most of a lookup's time); BM_SqliteFindReadEach gives that lookup beside it, the
+// engine's form for a call outside a transaction.
 
 void Exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
@@ -190,7 +198,7 @@ sqlite3* OpenPlain(const std::string& dir) {
     sqlite3* db = nullptr;
     if (sqlite3_open((dir + "/plain.db3").c_str(), &db) != SQLITE_OK) std::abort();
     Exec(db,
-         "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+         "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192;"
          "CREATE TABLE IF NOT EXISTS rec (code TEXT NOT NULL UNIQUE, qty INTEGER NOT NULL, name TEXT NOT NULL);"
          "CREATE INDEX IF NOT EXISTS rec_qty ON rec (qty);");
     return db;
@@ -261,8 +269,6 @@ BENCHMARK(BM_SqliteKeyScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SqliteScanRead(benchmark::State& state) {
     sqlite3* db = PlainShared().db;
-    // The engine's page cache size (8 MiB): the rows are read in the order of another index.
-    Exec(db, "PRAGMA cache_size=-8192");
     sqlite3_stmt* s = Prepare(db, "SELECT code, qty, name FROM rec ORDER BY qty");
     for (auto _ : state) {
         int n = 0;
@@ -275,16 +281,18 @@ void BM_SqliteScanRead(benchmark::State& state) {
         if (n != kCount) state.SkipWithError("scan incomplete");
     }
     sqlite3_finalize(s);
-    Exec(db, "PRAGMA cache_size=-2000");
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_SqliteScanRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SqliteFindRead(benchmark::State& state) {
+// Lookups by the unique key, each reading the row; inTransaction: one after another in one read
+// transaction, otherwise each in its own (autocommit).
+void SqliteFinds(benchmark::State& state, bool inTransaction) {
     sqlite3* db = PlainShared().db;
     sqlite3_stmt* s = Prepare(db, "SELECT code, qty, name FROM rec WHERE code=?1");
     std::mt19937 rng(1);
     char code[12];
+    if (inTransaction) Exec(db, "BEGIN");
     for (auto _ : state) {
         Code(code, static_cast<int>(rng() % kCount));
         sqlite3_bind_text(s, 1, code, -1, SQLITE_STATIC);
@@ -292,10 +300,14 @@ void BM_SqliteFindRead(benchmark::State& state) {
         benchmark::DoNotOptimize(sqlite3_column_text(s, 2));
         sqlite3_reset(s);
     }
+    if (inTransaction) Exec(db, "COMMIT");
     sqlite3_finalize(s);
     state.SetItemsProcessed(state.iterations());
 }
+void BM_SqliteFindRead(benchmark::State& state) { SqliteFinds(state, true); }
 BENCHMARK(BM_SqliteFindRead)->UseRealTime();
+void BM_SqliteFindReadEach(benchmark::State& state) { SqliteFinds(state, false); }
+BENCHMARK(BM_SqliteFindReadEach)->UseRealTime();
 
 // ---- writers of two databases at once ------------------------------------------------------
 
@@ -430,30 +442,34 @@ int main(int argc, char** argv) {
     // then its other settings.
     auto run = [](const char* fn, int store, const char* rest) { return std::string(fn) + "/" + std::to_string(store) + rest; };
     const struct {
+        const char* label;
         const char* fn;
         const char* rest;
         const char* baseline;
     } work[] = {
-        {"BM_Insert100k", "/iterations:2/real_time", "BM_SqliteInsert100k/iterations:2/real_time"},
-        {"BM_KeyScan", "/real_time", "BM_SqliteKeyScan/real_time"},
-        {"BM_KeyScanInTransaction", "/real_time", "BM_SqliteKeyScan/real_time"},
-        {"BM_KeyScanRead", "/real_time", "BM_SqliteScanRead/real_time"},
-        {"BM_FindRead", "/real_time", "BM_SqliteFindRead/real_time"},
-        {"BM_OneWriter", "/iterations:2/real_time", nullptr},
-        {"BM_TwoWritersTwoDatabases", "/iterations:2/real_time", nullptr},
+        {"100k inserts in one transaction", "BM_Insert100k", "/iterations:2/real_time", "BM_SqliteInsert100k/iterations:2/real_time"},
+        {"key walk", "BM_KeyScan", "/real_time", "BM_SqliteKeyScan/real_time"},
+        {"key walk inside a transaction", "BM_KeyScanInTransaction", "/real_time", "BM_SqliteKeyScan/real_time"},
+        {"key walk reading each record", "BM_KeyScanRead", "/real_time", "BM_SqliteScanRead/real_time"},
+        {"find and read", "BM_FindRead", "/real_time", "BM_SqliteFindRead/real_time"},
+        {"  (lookups one read each)", "BM_FindRead", "/real_time", "BM_SqliteFindReadEach/real_time"},
+        {"one writer, 200 per trans.", "BM_OneWriter", "/iterations:2/real_time", nullptr},
+        {"two writers, two databases", "BM_TwoWritersTwoDatabases", "/iterations:2/real_time", nullptr},
     };
     std::printf("\nTime of the engine over plain SQLite on its files and on the server, and of the server over the files:\n");
-    std::printf("  %-28s %10s %10s %13s\n", "", "files", "server", "server/files");
+    std::printf("  %-34s %12s %10s %10s %12s %13s\n", "", "files /s", "files", "server", "server /s", "server/files");
     for (const auto& w : work) {
         double files = rate(run(w.fn, 0, w.rest)), onServer = rate(run(w.fn, 1, w.rest));
         double plain = w.baseline ? rate(w.baseline) : 0;
         auto over = [&](double r) { return plain > 0 && r > 0 ? plain / r : 0.0; };
-        std::printf("  %-28s", w.fn);
+        std::printf("  %-34s %12.0f", w.label, files);
         if (plain > 0) std::printf(" %9.2fx %9.2fx", over(files), over(onServer));
         else std::printf(" %10s %10s", "", "");
+        std::printf(" %12.0f", onServer);
         if (files > 0 && onServer > 0) std::printf(" %12.2fx", files / onServer);
         std::printf("\n");
     }
+    std::printf("  (per second: records inserted, key entries walked, finds)\n");
     for (int store = 0; store < 2; ++store) {
         double one = rate(run("BM_OneWriter", store, "/iterations:2/real_time"));
         double two = rate(run("BM_TwoWritersTwoDatabases", store, "/iterations:2/real_time"));

@@ -3,10 +3,12 @@
 // whole view filled row by row from the database, and a search by name prefix that walks the
 // name key and fills the rows of the items found. The baseline is the walk over the items
 // alone, without the other records or the rows; the counters give each figure's ratio to it.
-// A last figure fills the whole view inside one transaction level.
+// A last figure fills the whole view inside one transaction level. The program ends with the
+// figures in one table: each one's time per run and its ratio to the walk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -150,6 +152,8 @@ int FillView(TDBWRaktariaruCDS& view, const std::vector<arutorzs_rec>& items) {
 }
 
 double gWalkSeconds = 0;
+// Each view figure's mean time of a run, by benchmark.
+std::vector<std::pair<std::string, double>> gFigures;
 
 void BM_ItemWalk(benchmark::State& state) {
     StockDb& db = Db();
@@ -167,10 +171,10 @@ BENCHMARK(BM_ItemWalk)->Unit(benchmark::kMillisecond);
 // The view filled with the items along a key (all of them, or those of a name prefix); with
 // inTransaction the reads run inside one transaction level (aborted afterwards), where the
 // engine need not look for other processes' commits at every call.
-void ViewOfItems(benchmark::State& state, int key, const char* prefix, bool inTransaction = false) {
+void ViewOfItems(benchmark::State& state, const char* name, int key, const char* prefix, bool inTransaction = false) {
     StockDb& db = Db();
     int rows = 0;
-    double seconds = 0;
+    double seconds = 0, total = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         if (inTransaction && !db.session.beginTrans("read")) std::abort();
@@ -179,21 +183,42 @@ void ViewOfItems(benchmark::State& state, int key, const char* prefix, bool inTr
         rows = FillView(view, db.items(key, prefix));
         if (inTransaction) db.session.abortTrans();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        total += seconds;
     }
     if (rows == 0) std::abort();
+    if (state.iterations() > 0) {
+        // A benchmark may run more than once (the first runs find its number of iterations).
+        auto it = std::find_if(gFigures.begin(), gFigures.end(), [&](const auto& f) { return f.first == name; });
+        if (it == gFigures.end()) it = gFigures.emplace(gFigures.end(), name, 0.0);
+        it->second = total / static_cast<double>(state.iterations());
+    }
     state.counters["rows"] = rows;
     if (gWalkSeconds > 0) state.counters["x_walk"] = seconds / gWalkSeconds;
 }
 
-void BM_FillWarehouseView(benchmark::State& state) { ViewOfItems(state, K_ARUTORZS_CIKKSZAM, ""); }
+void BM_FillWarehouseView(benchmark::State& state) { ViewOfItems(state, "BM_FillWarehouseView", K_ARUTORZS_CIKKSZAM, ""); }
 BENCHMARK(BM_FillWarehouseView)->Unit(benchmark::kMillisecond);
 
-void BM_SearchByNamePrefix(benchmark::State& state) { ViewOfItems(state, K_ARUTORZS_NEV, "K"); }
+void BM_SearchByNamePrefix(benchmark::State& state) { ViewOfItems(state, "BM_SearchByNamePrefix", K_ARUTORZS_NEV, "K"); }
 BENCHMARK(BM_SearchByNamePrefix)->Unit(benchmark::kMillisecond);
 
 void BM_FillWarehouseViewInTransaction(benchmark::State& state) {
-    ViewOfItems(state, K_ARUTORZS_CIKKSZAM, "", true);
+    ViewOfItems(state, "BM_FillWarehouseViewInTransaction", K_ARUTORZS_CIKKSZAM, "", true);
 }
 BENCHMARK(BM_FillWarehouseViewInTransaction)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nThe warehouse item view of %d items (mean time of a run, and its ratio to the item walk):\n", kItems);
+    if (gWalkSeconds > 0) std::printf("  %-36s %10.1f ms\n", "BM_ItemWalk", gWalkSeconds * 1000);
+    for (const auto& [name, seconds] : gFigures) {
+        std::printf("  %-36s %10.1f ms", name.c_str(), seconds * 1000);
+        if (gWalkSeconds > 0) std::printf(" %9.1fx", seconds / gWalkSeconds);
+        std::printf("\n");
+    }
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "platform/rdm/engine_util.h"
@@ -188,6 +189,19 @@ int FindKey(Db& d, int field, KeyInfo*& k) {
     return S_OKAY;
 }
 
+// A key with its position and read-ahead batch.
+int KeyState(Db& d, int field, KeyInfo*& k, KeyPos*& p, KeyBatch*& b) {
+    if (!d.hot.valid || d.hot.field != field) {
+        KeyInfo* found = nullptr;
+        if (int st = FindKey(d, field, found); st != S_OKAY) return st;
+        d.hot = Db::HotKey{true, field, found, &d.keyPos[field], &d.keyBatch[field]};
+    }
+    k = d.hot.key;
+    p = d.hot.pos;
+    b = d.hot.batch;
+    return S_OKAY;
+}
+
 // Whether the key entry (value, record) exists; S_OKAY or S_NOTFOUND.
 int HasKey(Task& t, Db& d, const KeyInfo& k, const std::string& key, DB_ADDR a) {
     return t.store->keyHas(d, k, KeySort(d, k, key), a);
@@ -287,12 +301,83 @@ bool ValidBatch(Task& t, Db& d, const KeyBatch& b) {
     return t.store->changeCounter(d, c) && c == b.counter;
 }
 
+// Reads a batch of entries from a place into b (rows, end, validity, bound). The batch is to
+// carry the records' bytes when the walk or the finds read their records. S_OKAY also for an
+// empty batch; on a failure the rows read stay (and the batch is not valid).
+int ReadKeyBatch(Task& t, Db& d, const KeyInfo& k, KeyBatch& b, KeyFrom from, const std::string& sk, DB_ADDR dba,
+                 size_t limit) {
+    if (b.hasData) b.withData = b.dataUsed;   // a walk that stopped reading records stops carrying them
+    b.dataUsed = false;
+    const bool withData = b.withData;
+    b.valid = false;
+    b.rows.clear();
+    b.forward = from == KeyFrom::First || from == KeyFrom::After || from == KeyFrom::AtOrAfter;
+    b.hasData = withData;
+    b.viaWriter = d.writer;
+    b.writerSerial = d.writerSerial;
+    b.bounded = from != KeyFrom::First;
+    b.boundIncl = from == KeyFrom::AtOrAfter;
+    if (b.bounded) b.boundSk = sk;
+    b.served = 0;
+    b.next = 0;
+    bool counted = false;
+    int st = t.store->keyRead(d, k, from, sk, dba, limit, withData, b.rows, counted, b.counter);
+    counted = counted || d.writer;
+    b.end = st == S_OKAY && b.rows.size() < limit;
+    b.valid = counted && st == S_OKAY;
+    b.gen = d.gen;
+    return st;
+}
+
+// The sort bytes of a batch row, computed once: equal to the stored ones, which the same
+// computation made from the same value.
+const std::string& RowSk(const Db& d, const KeyInfo& k, KeyRow& r) {
+    if (!r.skDone) {
+        r.sk = KeySort(d, k, r.key);
+        r.skDone = true;
+    }
+    return r.sk;
+}
+
+// Where the first entry of at least the sort bytes lies in a forward batch that holds every
+// entry around it: its row (rows.size() when the key ends before it); -1 when the batch cannot
+// tell (not valid, another range).
+long CoveredAt(Task& t, Db& d, const KeyInfo& k, KeyBatch& b, const std::string& sk) {
+    if (!b.valid || !b.forward || b.rows.empty()) return -1;
+    if (b.bounded) {
+        int c = sk.compare(b.boundSk);
+        if (c < 0 || (c == 0 && !b.boundIncl)) return -1;
+    }
+    size_t lo = 0, hi = b.rows.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (RowSk(d, k, b.rows[mid]).compare(sk) < 0) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo == b.rows.size() && !b.end) return -1;
+    if (!ValidBatch(t, d, b)) return -1;
+    return static_cast<long>(lo);
+}
+
+// The key position on a batch's row, which the batch's next step follows.
+void StandOn(Db& d, KeyPos& p, KeyBatch& b, size_t row) {
+    const KeyRow& r = b.rows[row];
+    b.next = row + 1;
+    p.state = KeyPos::On;
+    p.key = r.key;
+    p.dba = r.dba;
+    p.skValid = false;
+    d.cur = p.dba;
+}
+
 int KeyMove(Task& t, Db& d, int field, Move m) {
     KeyInfo* k = nullptr;
-    int st = FindKey(d, field, k);
+    KeyPos* pp = nullptr;
+    KeyBatch* bp = nullptr;
+    int st = KeyState(d, field, k, pp, bp);
     if (st != S_OKAY) return st;
-    KeyPos& p = d.keyPos[field];
-    KeyBatch& b = d.keyBatch[field];
+    KeyPos& p = *pp;
+    KeyBatch& b = *bp;
     t.keyDb = &d;
     t.keyField = field;
     bool forward = m == Move::First || m == Move::Next;
@@ -314,12 +399,19 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
             return S_NOTFOUND;
         }
     }
+    // The step after a failed find, from the batch that answered it (or holds its place).
+    if (m == Move::Next && p.state == KeyPos::Between && p.skValid) {
+        long at = CoveredAt(t, d, *k, b, p.sk);
+        if (at >= 0 && static_cast<size_t>(at) < b.rows.size()) {
+            StandOn(d, p, b, static_cast<size_t>(at));
+            return S_OKAY;
+        }
+        if (at >= 0) {
+            p = KeyPos();
+            return S_NOTFOUND;
+        }
+    }
     size_t limit = walking && b.next == b.rows.size() ? std::min(kBatchMax, b.rows.size() * 4) : kBatchFirst;
-    // A walk whose records are read (d_recread of each step's record) reads them with the
-    // entries: the rows then carry the record bytes.
-    if (b.hasData) b.withData = b.dataUsed;   // a walk that stopped reading records stops carrying them
-    b.dataUsed = false;
-    const bool withData = b.withData;
     KeyFrom from;
     if ((m == Move::Next || m == Move::Prev) && p.state == KeyPos::On)
         from = m == Move::Next ? KeyFrom::After : KeyFrom::Before;
@@ -329,20 +421,11 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
         from = KeyFrom::Last;
     else
         from = m == Move::Next ? KeyFrom::AtOrAfter : KeyFrom::Below;
-    b.valid = false;
-    b.rows.clear();
-    b.forward = forward;
-    b.hasData = withData;
-    b.viaWriter = d.writer;
-    b.writerSerial = d.writerSerial;
     if (p.state != KeyPos::None && !p.skValid) {
         p.sk = KeySort(d, *k, p.key);
         p.skValid = true;
     }
-    bool counted = false;
-    st = t.store->keyRead(d, *k, from, p.state != KeyPos::None ? p.sk : std::string(), p.dba, limit, withData, b.rows,
-                          counted, b.counter);
-    counted = counted || d.writer;
+    st = ReadKeyBatch(t, d, *k, b, from, p.state != KeyPos::None ? p.sk : std::string(), p.dba, limit);
     if (st != S_OKAY && b.rows.empty()) return st;
     if (b.rows.empty()) {
         // Past either end: the next step in the other direction starts at that end.
@@ -350,16 +433,49 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
         return S_NOTFOUND;
     }
     // A read that failed after some rows answers with what it has; the next read reports it.
-    b.end = st == S_OKAY && b.rows.size() < limit;
-    b.valid = counted && st == S_OKAY;
-    b.gen = d.gen;
-    b.next = 1;
-    p.state = KeyPos::On;
-    p.key = b.rows[0].key;
-    p.dba = b.rows[0].dba;
-    p.skValid = false;
-    d.cur = p.dba;
+    StandOn(d, p, b, 0);
     return S_OKAY;
+}
+
+// Finds read ahead too: a find reads the entries from its value on, and a later find of a value
+// that batch holds (or the step after it) is answered from the rows while they still hold. Finds
+// one after another along the key let the batches grow, as a walk's do; scattered finds read
+// two rows (the second answers the step after a failed find).
+constexpr size_t kFindBatches[] = {2, 8, 32, 128, 512, 1024};
+
+int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const std::string& key) {
+    t.keyDb = &d;
+    t.keyField = field;
+    std::string sk = KeySort(d, k, key);
+    long at = CoveredAt(t, d, k, b, sk);
+    if (at >= 0) ++b.served;
+    else {
+        // Along the key: past the last batch, which answered finds for at least a quarter of
+        // its rows (scattered finds seldom land in a batch; a run of finds lands in it often).
+        bool along = b.forward && b.served > 0 && b.served * 4 >= b.rows.size() &&
+                     sk.compare(RowSk(d, k, b.rows.back())) > 0;
+        b.findRun = along ? std::min(b.findRun + 1, static_cast<int>(std::size(kFindBatches)) - 1) : 0;
+        int st = ReadKeyBatch(t, d, k, b, KeyFrom::AtOrAfter, sk, 0, kFindBatches[b.findRun]);
+        if (st != S_OKAY) {
+            b.valid = false;
+            return st;
+        }
+        at = 0;
+    }
+    size_t row = static_cast<size_t>(at);
+    if (row < b.rows.size() && RowSk(d, k, b.rows[row]) == sk) {
+        StandOn(d, p, b, row);
+        p.sk = std::move(sk);
+        p.skValid = true;
+        return S_OKAY;
+    }
+    // Not found: the position lies where the value would be.
+    p.state = KeyPos::Between;
+    p.sk = std::move(sk);
+    p.skValid = true;
+    p.key = key;
+    p.dba = 0;
+    return S_NOTFOUND;
 }
 
 // ---- sets ------------------------------------------------------------------------------------
@@ -436,6 +552,7 @@ int Renumber(Task& t, Db& d, const SetInfo& si, DB_ADDR owner, DB_ADDR after, lo
 void BuildDbInfo(Task& t, Db& d) {
     const Schema& sc = d.schema;
     d.recKeys.assign(sc.records.size(), {});
+    d.hot = Db::HotKey();
     d.keys.clear();
     for (const auto& r : sc.records) {
         for (const auto& f : r.fields) {
@@ -535,34 +652,12 @@ using namespace rdm::impl;
 int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         KeyInfo* k = nullptr;
-        int st = FindKey(d, field, k);
+        KeyPos* p = nullptr;
+        KeyBatch* b = nullptr;
+        int st = KeyState(d, field, k, p, b);
         if (st != S_OKAY) return st;
         if (!value) return S_KEYREQD;
-        std::string key = KeyFromValue(*k, value);
-        KeyPos& p = d.keyPos[field];
-        t.keyDb = &d;
-        t.keyField = field;
-        std::string sk = KeySort(d, *k, key);
-        DB_ADDR dba = 0;
-        std::string found;
-        st = t.store->keyFind(d, *k, sk, dba, found);
-        if (st == S_OKAY) {
-            p.state = KeyPos::On;
-            p.sk = sk;
-            p.skValid = true;
-            p.dba = dba;
-            p.key = std::move(found);
-            d.cur = p.dba;
-            return S_OKAY;
-        }
-        if (st != S_NOTFOUND) return st;
-        // Not found: the position lies where the value would be.
-        p.state = KeyPos::Between;
-        p.sk = sk;
-        p.skValid = true;
-        p.key = key;
-        p.dba = 0;
-        return S_NOTFOUND;
+        return KeyFind(t, d, field, *k, *p, *b, KeyFromValue(*k, value));
     });
 }
 
@@ -583,9 +678,12 @@ int d_keyread(void* value, RDM_TASK task) {
     return Run(task, [&](Task& t) {
         if (!value) return static_cast<int>(S_INVPTR);
         if (!t.keyDb) return static_cast<int>(S_NOTFOUND);
-        auto it = t.keyDb->keyPos.find(t.keyField);
-        if (it == t.keyDb->keyPos.end() || it->second.state != KeyPos::On) return static_cast<int>(S_NOTFOUND);
-        std::memcpy(value, it->second.key.data(), it->second.key.size());
+        Db& d = *t.keyDb;
+        const KeyPos* p = nullptr;
+        if (d.hot.valid && d.hot.field == t.keyField) p = d.hot.pos;
+        else if (auto it = d.keyPos.find(t.keyField); it != d.keyPos.end()) p = &it->second;
+        if (!p || p->state != KeyPos::On) return static_cast<int>(S_NOTFOUND);
+        std::memcpy(value, p->key.data(), p->key.size());
         return static_cast<int>(S_OKAY);
     });
 }
@@ -728,9 +826,11 @@ namespace {
 // holds. A read of the record a walk stands on asks the walk's next batches to carry them.
 bool FromBatch(Task& t, Db& d, std::string& data) {
     if (t.keyDb != &d) return false;
-    auto it = d.keyBatch.find(t.keyField);
-    if (it == d.keyBatch.end()) return false;
-    KeyBatch& b = it->second;
+    KeyBatch* bp = nullptr;
+    if (d.hot.valid && d.hot.field == t.keyField) bp = d.hot.batch;
+    else if (auto it = d.keyBatch.find(t.keyField); it != d.keyBatch.end()) bp = &it->second;
+    if (!bp) return false;
+    KeyBatch& b = *bp;
     if (!b.valid || b.next == 0 || b.rows[b.next - 1].dba != d.cur) return false;
     if (!b.hasData) {
         b.withData = true;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +28,14 @@ namespace {
 
 std::mutex gTasksMutex;
 std::set<Task*> gTasks;
+// Counts the closings of tasks: a thread's last looked-up task stays valid while it is unchanged.
+std::atomic<unsigned long long> gTasksClosed{0};
+struct LastTask {
+    Task* task = nullptr;
+    unsigned long long closed = 0;
+};
+// Initial-exec: the library is loaded with the program, and the look-up is on every call.
+__attribute__((tls_model("initial-exec"))) thread_local LastTask tLastTask;
 // What tasks opened from now on use (rdm_dbserver); made at its first use, so that a caller's
 // own static initialisation may already set it.
 ServerSettings& Server() {
@@ -625,13 +634,19 @@ const char* StatusText(int status) {
     return "engine error";
 }
 
+// Every call looks its task up: the thread's last task is known without the lock while no task
+// has been closed since (a closed task's memory may hold a new task, which is looked up again).
 Task* LookupTask(RDM_TASK task) {
-    std::lock_guard<std::mutex> g(gTasksMutex);
     Task* t = reinterpret_cast<Task*>(task);
-    return gTasks.count(t) ? t : nullptr;
+    unsigned long long closed = gTasksClosed.load(std::memory_order_acquire);
+    if (t && tLastTask.task == t && tLastTask.closed == closed) return t;
+    std::lock_guard<std::mutex> g(gTasksMutex);
+    if (!gTasks.count(t)) return nullptr;
+    tLastTask = LastTask{t, gTasksClosed.load(std::memory_order_relaxed)};
+    return t;
 }
 
-int Done(Task* t, int status) {
+int Failed(Task* t, int status) {
     if (status < 0 && t && t->errfn) {
         std::string msg = StatusText(status);
         if (!t->detail.empty()) msg += " (" + t->detail + ")";
@@ -744,6 +759,7 @@ int d_closetask(RDM_TASK task) {
     {
         std::lock_guard<std::mutex> g(gTasksMutex);
         gTasks.erase(t);
+        gTasksClosed.fetch_add(1, std::memory_order_acq_rel);
     }
     delete t;
     return S_OKAY;
@@ -856,6 +872,7 @@ int d_initialize(RDM_TASK task, int db) {
         if (st != S_OKAY) return st;
         d.cur = 0;
         d.keyPos.clear();
+        d.hot = Db::HotKey();
         for (auto& c : d.setCur) c = SetCur();
         d.scanType = 0;
         d.scanDba = 0;

@@ -81,6 +81,13 @@ struct KeyBatch {
     bool viaWriter = false;       // read while the task held the database
     unsigned long long writerSerial = 0;   // which holding of the database (viaWriter)
     uint32_t counter = 0;         // the database file's change counter when read (otherwise)
+    // A forward batch holds every entry of the key from its bound up to its last row (and past it
+    // when end): a find of a value in that range is answered from the rows. First: no bound.
+    std::string boundSk;
+    bool bounded = false;         // a batch from the first entry has none
+    bool boundIncl = false;       // the entries of boundSk itself are in the batch
+    unsigned served = 0;          // finds answered from this batch
+    int findRun = 0;              // how many batches read by finds in a row each lay past the last
 };
 
 struct SetCur {
@@ -117,6 +124,15 @@ struct Db {
     DB_ADDR cur = 0;
     std::map<int, KeyPos> keyPos;
     std::map<int, KeyBatch> keyBatch;   // by key field
+    // The key of the last key call with its position and batch (the maps' entries stay where
+    // they are): a walk's steps find them without a look-up. Emptied with the maps.
+    struct HotKey {
+        bool valid = false;
+        int field = 0;
+        KeyInfo* key = nullptr;
+        KeyPos* pos = nullptr;
+        KeyBatch* batch = nullptr;
+    } hot;
     std::vector<SetCur> setCur;
     int scanType = 0;
     DB_ADDR scanDba = 0;

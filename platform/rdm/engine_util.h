@@ -16,8 +16,13 @@ constexpr int kOpenWaitMillis = 120000;
 
 const char* StatusText(int status);
 Task* LookupTask(RDM_TASK task);
-// Hands a negative status to the error callback; returns the status.
-int Done(Task* t, int status);
+// Hands a negative status to the error callback (Failed); returns the status.
+int Failed(Task* t, int status);
+inline int Done(Task* t, int status) {
+    if (status < 0) return Failed(t, status);
+    if (t) t->detail.clear();
+    return status;
+}
 // Takes the database's write byte (waiting up to waitMillis); S_UNAVAIL when another task holds it.
 int TakeWriter(Task& t, Db& d, int waitMillis);
 // Ends the store's writing transaction (commit or rollback) and gives back every write

@@ -74,6 +74,8 @@ struct KeyRow {
     std::string key;
     std::string data;      // the record's bytes, when the batch carries them
     bool hasData = false;
+    std::string sk;        // the key's sort bytes, computed from key when a find needs them
+    bool skDone = false;
 };
 
 // Where a read of key entries starts, and its direction.
@@ -183,8 +185,6 @@ public:
     virtual int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) = 0;
     virtual int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) = 0;
     virtual int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) = 0;
-    // The first entry of the sort bytes; S_NOTFOUND.
-    virtual int keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) = 0;
     // Up to `limit` entries from a place, appended to rows (with the records' bytes when
     // withData). Read as of one moment; unless the task holds the database, `counted` tells that
     // the change counter of that moment is in `counter`. On a failure the rows read stay.

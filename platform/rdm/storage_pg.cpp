@@ -40,6 +40,21 @@ struct Params {
     }
 };
 
+// Parameters as libpq takes them: every one in binary.
+struct Binary {
+    std::vector<const char*> vals;
+    std::vector<int> lens, fmts;
+    int n = 0;
+    explicit Binary(const Params& p) {
+        for (const auto& b : p.bufs) {
+            vals.push_back(b.data());
+            lens.push_back(static_cast<int>(b.size()));
+            fmts.push_back(1);
+        }
+        n = static_cast<int>(vals.size());
+    }
+};
+
 long long GetInt(const PGresult* r, int row, int col) {
     const auto* p = reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col));
     int n = PQgetlength(r, row, col);
@@ -137,10 +152,16 @@ public:
     // committed before, not a snapshot of the transaction's start.
     int begin() override { return command("BEGIN ISOLATION LEVEL READ COMMITTED"); }
     int commit() override;
-    int rollback() override { return command("ROLLBACK"); }
-    int savepoint() override { return command("SAVEPOINT rdmcall"); }
-    int release() override { return command("RELEASE SAVEPOINT rdmcall"); }
-    int rollbackTo() override { return command("ROLLBACK TO SAVEPOINT rdmcall"); }
+    int rollback() override {
+        queued.clear();   // undone with the rest
+        return command("ROLLBACK");
+    }
+    int savepoint() override { return queue(nullptr, "SAVEPOINT rdmcall", Params()); }
+    int release() override;
+    int rollbackTo() override {
+        flush();   // the savepoint may wait among them; a failure among the writes is undone here
+        return command("ROLLBACK TO SAVEPOINT rdmcall");
+    }
 
     int recordGet(Db& d, int ri, long long slot, std::string& data) override;
     int recordInsert(Db& d, int ri, const std::string& data, long long& slot) override;
@@ -154,7 +175,6 @@ public:
     int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) override;
     int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) override;
     int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
-    int keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) override;
     int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                 bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
     bool changeCounter(Db& d, uint32_t& counter) override;
@@ -182,19 +202,33 @@ private:
     std::unordered_map<long long, std::string> taskStmts;
     bool userHeld = false;
     long long userKey = 0;
-    // The record of the last key found, read with its entry: the read of the found record that
-    // follows (d_keyfind, then d_recread) needs no statement of its own. Any other statement
-    // forgets it, so it is never older than the task's previous call.
-    struct Found {
-        const Db* d = nullptr;
-        int ri = -1;
-        long long slot = 0;
-        std::string data;
-        bool valid = false;
-    } found;
+
+    // Statements whose result the call does not read (its savepoint, the key entries it writes)
+    // wait to be sent with the next statement that is read, or with the end of the call (its
+    // release, a commit): all of them go in one round trip (libpq's pipeline mode), and the
+    // first of them that fails gives its status there, within the same call.
+    struct Queued {
+        std::string prepared;   // a prepared statement's name, or empty for sql
+        std::string sql;
+        Params p;
+    };
+    std::vector<Queued> queued;
+    static constexpr size_t kMaxQueued = 64;
+    int queue(const char* prepared, const char* sql, const Params& p);
+    // Sends the queued statements and then the given one (prepared, or sql; none when both
+    // are null) in one round trip; the given one's result, st the first failure's status.
+    Result pipeline(const char* prepared, const char* sql, const Params& p, int& st);
+    int flush() {
+        int st = S_OKAY;
+        if (!queued.empty()) pipeline(nullptr, nullptr, Params(), st);
+        return st;
+    }
 
     int status(const PGresult* r);
     int command(const char* sql);
+    // The name of a statement prepared once under key in the cache; null on a failure.
+    const char* prepare(std::unordered_map<long long, std::string>& cache, long long key,
+                        const std::function<std::string()>& sql, int& st);
     // Runs a statement with parameters, prepared once under key in the cache.
     Result run(std::unordered_map<long long, std::string>& cache, long long key, const std::function<std::string()>& sql,
                const Params& p, int& st);
@@ -325,6 +359,7 @@ int PgStorage::open(const std::string&) {
 void PgStorage::close() {
     if (c) PQfinish(c);   // the server ends the transaction and frees every lock of the task
     c = nullptr;
+    queued.clear();
     held.clear();
     taskStmts.clear();
     userHeld = false;
@@ -332,17 +367,88 @@ void PgStorage::close() {
 }
 
 int PgStorage::command(const char* sql) {
-    found.valid = false;
     if (!c) return S_DBOPEN;
+    // A text of several statements goes alone (the pipeline takes one statement at a time).
+    if (int st = flush(); st != S_OKAY) return st;
     Result r(PQexec(c, sql));
     ExecStatusType k = PQresultStatus(r.r);
     if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK) return status(r.r);
     return S_OKAY;
 }
 
-int PgStorage::commit() {
-    found.valid = false;
+int PgStorage::release() {
+    if (queued.empty()) return command("RELEASE SAVEPOINT rdmcall");
+    int st;
+    pipeline(nullptr, "RELEASE SAVEPOINT rdmcall", Params(), st);
+    if (st != S_OKAY) {
+        // A write of the call failed: nothing of the call stays, as when it fails at once.
+        std::string keep = t.detail;
+        command("ROLLBACK TO SAVEPOINT rdmcall");
+        command("RELEASE SAVEPOINT rdmcall");
+        t.detail = keep;
+    }
+    return st;
+}
+
+int PgStorage::queue(const char* prepared, const char* sql, const Params& p) {
     if (!c) return S_DBOPEN;
+    queued.push_back(Queued{prepared ? prepared : "", sql ? sql : "", p});
+    // A few at a time: the results of a long pipeline would fill the connection while its
+    // statements are still being sent (libpq sends and then reads).
+    return queued.size() >= kMaxQueued ? flush() : S_OKAY;
+}
+
+Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& p, int& st) {
+    std::vector<Queued> q;
+    q.swap(queued);
+    st = S_OKAY;
+    if (!c) {
+        st = S_DBOPEN;
+        return Result();
+    }
+    auto send = [&](const std::string& name, const std::string& text, const Params& params) {
+        Binary b(params);
+        return (name.empty() ? PQsendQueryParams(c, text.c_str(), b.n, nullptr, b.vals.data(), b.lens.data(), b.fmts.data(), 1)
+                             : PQsendQueryPrepared(c, name.c_str(), b.n, b.vals.data(), b.lens.data(), b.fmts.data(), 1)) == 1;
+    };
+    if (PQenterPipelineMode(c) != 1) {
+        st = status(nullptr);
+        return Result();
+    }
+    bool given = prepared || sql;
+    if (given) q.push_back(Queued{prepared ? prepared : "", sql ? sql : "", p});
+    size_t sent = 0;
+    while (sent < q.size() && send(q[sent].prepared, q[sent].sql, q[sent].p)) ++sent;
+    bool synced = PQpipelineSync(c) == 1;
+    Result last;
+    for (size_t i = 0; i < sent; ++i) {
+        Result r(PQgetResult(c));
+        while (PGresult* more = PQgetResult(c)) PQclear(more);   // each statement's results end with a null
+        ExecStatusType k = PQresultStatus(r.r);
+        // After a failure the server skips the rest (PGRES_PIPELINE_ABORTED): the first one counts.
+        if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK && st == S_OKAY) st = status(r.r);
+        if (given && i + 1 == q.size()) last = std::move(r);
+    }
+    if (st == S_OKAY && sent < q.size()) st = status(nullptr);
+    // The synchronisation point's own result.
+    for (int nulls = 0; synced && nulls < 2;) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            ++nulls;
+            continue;
+        }
+        bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync) break;
+    }
+    PQexitPipelineMode(c);
+    if (st == S_OKAY && !synced) st = status(nullptr);
+    return last;
+}
+
+int PgStorage::commit() {
+    if (!c) return S_DBOPEN;
+    if (int st = flush(); st != S_OKAY) return st;
     Result r(PQexec(c, "COMMIT"));
     if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return status(r.r);
     // A transaction that failed is rolled back by its COMMIT.
@@ -355,32 +461,29 @@ int PgStorage::commit() {
 
 Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, int& st) {
     st = S_OKAY;
-    found.valid = false;
     if (!c) {
         st = S_DBOPEN;
         return Result();
     }
-    std::vector<const char*> vals;
-    std::vector<int> lens, fmts;
-    for (const auto& b : p.bufs) {
-        vals.push_back(b.data());
-        lens.push_back(static_cast<int>(b.size()));
-        fmts.push_back(1);
+    if (!queued.empty()) {
+        if (prepared) return pipeline(prepared, nullptr, p, st);
+        // A text (opening work) may hold several statements: it goes alone.
+        if ((st = flush()) != S_OKAY) return Result();
     }
-    const int n = static_cast<int>(vals.size());
-    Result r(prepared ? PQexecPrepared(c, prepared, n, vals.data(), lens.data(), fmts.data(), 1)
-                      : PQexecParams(c, sql, n, nullptr, vals.data(), lens.data(), fmts.data(), 1));
+    Binary b(p);
+    Result r(prepared ? PQexecPrepared(c, prepared, b.n, b.vals.data(), b.lens.data(), b.fmts.data(), 1)
+                      : PQexecParams(c, sql, b.n, nullptr, b.vals.data(), b.lens.data(), b.fmts.data(), 1));
     ExecStatusType k = PQresultStatus(r.r);
     if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK) st = status(r.r);
     return r;
 }
 
-Result PgStorage::run(std::unordered_map<long long, std::string>& cache, long long key,
-                      const std::function<std::string()>& sql, const Params& p, int& st) {
+const char* PgStorage::prepare(std::unordered_map<long long, std::string>& cache, long long key,
+                               const std::function<std::string()>& sql, int& st) {
     st = S_OKAY;
     if (!c) {
         st = S_DBOPEN;
-        return Result();
+        return nullptr;
     }
     auto it = cache.find(key);
     if (it == cache.end()) {
@@ -388,11 +491,18 @@ Result PgStorage::run(std::unordered_map<long long, std::string>& cache, long lo
         Result pr(PQprepare(c, name.c_str(), sql().c_str(), 0, nullptr));
         if (PQresultStatus(pr.r) != PGRES_COMMAND_OK) {
             st = status(pr.r);
-            return Result();
+            return nullptr;
         }
         it = cache.emplace(key, name).first;
     }
-    return exec(it->second.c_str(), nullptr, p, st);
+    return it->second.c_str();
+}
+
+Result PgStorage::run(std::unordered_map<long long, std::string>& cache, long long key,
+                      const std::function<std::string()>& sql, const Params& p, int& st) {
+    const char* name = prepare(cache, key, sql, st);
+    if (!name) return Result();
+    return exec(name, nullptr, p, st);
 }
 
 Result PgStorage::once(const std::string& sql, const Params& p, int& st) {
@@ -510,8 +620,8 @@ int PgStorage::attach(Db& d, const std::string& file) {
 }
 
 void PgStorage::detach(Db& d) {
-    found.valid = false;
     if (!d.store) return;
+    flush();
     if (c)
         for (const auto& [k, name] : P(d).stmts) PQclear(PQexec(c, ("DEALLOCATE " + name).c_str()));
     d.store.reset();
@@ -628,11 +738,6 @@ int PgStorage::clear(Db& d) {
 // ---- records ---------------------------------------------------------------------------------
 
 int PgStorage::recordGet(Db& d, int ri, long long slot, std::string& data) {
-    if (found.valid && found.d == &d && found.ri == ri && found.slot == slot) {
-        found.valid = false;
-        data.swap(found.data);
-        return S_OKAY;
-    }
     int st;
     Result r = run(d, Key(R_GET, ri), [&] { return "SELECT data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
                    Params().int8(slot), st);
@@ -719,10 +824,10 @@ int PgStorage::keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR 
 
 int PgStorage::keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) {
     int st;
-    run(d, Key(K_INS, k.field->number),
-        [&] { return "INSERT INTO " + P(d).q(k.table) + " (sk, dba, key) VALUES ($1::bytea, $2::int8, $3::bytea)"; },
-        Params().bytes(sk).int8(dba).bytes(key), st);
-    return st;
+    const char* name = prepare(P(d).stmts, Key(K_INS, k.field->number), [&] {
+        return "INSERT INTO " + P(d).q(k.table) + " (sk, dba, key) VALUES ($1::bytea, $2::int8, $3::bytea)";
+    }, st);
+    return name ? queue(name, nullptr, Params().bytes(sk).int8(dba).bytes(key)) : st;
 }
 
 int PgStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) {
@@ -731,27 +836,6 @@ int PgStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR
         [&] { return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
         Params().bytes(sk).int8(dba), st);
     return st;
-}
-
-int PgStorage::keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) {
-    int st;
-    Result r = run(d, Key(K_FIND, k.field->number), [&] {
-        return "SELECT k.dba, k.key, r.data FROM " + P(d).q(k.table) + " AS k LEFT JOIN " +
-               P(d).q(RecordTableName(k.rec->index)) +
-               " AS r ON r.slot = (k.dba & 16777215) WHERE k.sk = $1::bytea ORDER BY k.sk, k.dba LIMIT 1";
-    }, Params().bytes(sk), st);
-    if (st != S_OKAY) return st;
-    if (r.rows() == 0) return S_NOTFOUND;
-    dba = static_cast<DB_ADDR>(GetInt(r.r, 0, 0));
-    key = GetBytes(r.r, 0, 1);
-    if (!PQgetisnull(r.r, 0, 2)) {
-        found.d = &d;
-        found.ri = k.rec->index;
-        found.slot = static_cast<long long>(dba & 0xFFFFFFu);
-        found.data = GetBytes(r.r, 0, 2);
-        found.valid = true;
-    }
-    return S_OKAY;
 }
 
 // The server's batches are checked against the task's lock and transaction calls, not against
@@ -771,32 +855,37 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
     switch (from) {
         case KeyFrom::First: op = K_FIRST; break;
         case KeyFrom::Last: op = K_LAST; desc = true; break;
-        case KeyFrom::After: op = K_AFTER; where = " WHERE (k.sk, k.dba) > ($2::bytea, $3::int8)"; break;
-        case KeyFrom::Before: op = K_BEFORE; where = " WHERE (k.sk, k.dba) < ($2::bytea, $3::int8)"; desc = true; break;
-        case KeyFrom::AtOrAfter: op = K_ATORAFTER; where = " WHERE k.sk >= $2::bytea"; break;
-        case KeyFrom::Below: op = K_BELOW; where = " WHERE k.sk < $2::bytea"; desc = true; break;
+        case KeyFrom::After: op = K_AFTER; where = " WHERE (k.sk, k.dba) > ($1::bytea, $2::int8)"; break;
+        case KeyFrom::Before: op = K_BEFORE; where = " WHERE (k.sk, k.dba) < ($1::bytea, $2::int8)"; desc = true; break;
+        case KeyFrom::AtOrAfter: op = K_ATORAFTER; where = " WHERE k.sk >= $1::bytea"; break;
+        case KeyFrom::Below: op = K_BELOW; where = " WHERE k.sk < $1::bytea"; desc = true; break;
     }
-    p.int8(static_cast<long long>(limit));
     if (from != KeyFrom::First && from != KeyFrom::Last) p.bytes(sk);
     if (from == KeyFrom::After || from == KeyFrom::Before) p.int8(dba);
     const PgDb& x = P(d);
     int st;
-    Result r = run(d, Key(op, k.field->number + (withData ? 500000 : 0)), [&] {
+    // The batch size is written into the statement (one statement per size; the sizes are few):
+    // a limit the server's plan does not know lets it choose a plan for many rows.
+    long long item = k.field->number + (withData ? 500000 : 0) + static_cast<long long>(limit) * 1000000000LL;
+    Result r = run(d, Key(op, 0) + item, [&] {
         std::string sql = "SELECT k.dba, k.key";
         if (withData) sql += ", r.data";
         sql += " FROM " + x.q(k.table) + " AS k";
         if (withData) sql += " LEFT JOIN " + x.q(RecordTableName(k.rec->index)) + " AS r ON r.slot = (k.dba & 16777215)";
         sql += where;
-        return sql + (desc ? " ORDER BY k.sk DESC, k.dba DESC LIMIT $1::int8" : " ORDER BY k.sk, k.dba LIMIT $1::int8");
+        return sql + (desc ? " ORDER BY k.sk DESC, k.dba DESC" : " ORDER BY k.sk, k.dba") + " LIMIT " + std::to_string(limit);
     }, p, st);
     counted = false;
     if (st != S_OKAY) return st;
     // One statement: the rows are of one moment.
     counted = changeCounter(d, value);
-    for (int i = 0; i < r.rows(); ++i)
-        rows.push_back(KeyRow{static_cast<DB_ADDR>(GetInt(r.r, i, 0)), GetBytes(r.r, i, 1),
-                              withData && !PQgetisnull(r.r, i, 2) ? GetBytes(r.r, i, 2) : std::string(),
-                              withData && !PQgetisnull(r.r, i, 2)});
+    for (int i = 0; i < r.rows(); ++i) {
+        KeyRow& row = rows.emplace_back();
+        row.dba = static_cast<DB_ADDR>(GetInt(r.r, i, 0));
+        row.key = GetBytes(r.r, i, 1);
+        row.hasData = withData && !PQgetisnull(r.r, i, 2);
+        if (row.hasData) row.data = GetBytes(r.r, i, 2);
+    }
     return S_OKAY;
 }
 

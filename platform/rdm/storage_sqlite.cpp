@@ -131,6 +131,12 @@ std::string ColumnBlob(sqlite3_stmt* s, int col) {
     return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
+void AssignBlob(std::string& to, sqlite3_stmt* s, int col) {
+    const void* p = sqlite3_column_blob(s, col);
+    if (p) to.assign(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, col)));
+    else to.clear();
+}
+
 void BindBlob(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
@@ -215,7 +221,6 @@ public:
     int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) override;
     int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) override;
     int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
-    int keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) override;
     int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                 bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
     bool changeCounter(Db& d, uint32_t& counter) override;
@@ -362,6 +367,9 @@ sqlite3* SqliteStorage::openConn(const std::string& main) {
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
+    // Plans that never depend on bound values: SQLite would otherwise recompile a statement
+    // whose LIMIT is bound at every new value (the read-ahead binds its batch size each time).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyMillis);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 125);
     return db;
@@ -694,18 +702,6 @@ int SqliteStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_
     return stepDone(s);
 }
 
-int SqliteStorage::keyFind(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR& dba, std::string& key) {
-    PREPARE(s, d, K_FIND, k.field->number, "SELECT dba, key FROM " + S(d).q(k.table) + " WHERE sk=?1 ORDER BY sk, dba LIMIT 1");
-    BindBlob(s, 1, sk);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
-        key = ColumnBlob(s, 1);
-        return S_OKAY;
-    }
-    return rc == SQLITE_DONE ? S_NOTFOUND : status(rc);
-}
-
 // The change counter of a database's file (bytes 24..27 of the file header, counted up by
 // every commit that changes the file), read through SQLite's own handle of the file: no lock
 // is taken and no descriptor of the file is opened or closed here (closing any descriptor of
@@ -794,9 +790,11 @@ int SqliteStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::str
             // On the reading connection there is one statement; the counter is read while it
             // holds the file's shared lock: no commit can come between the counter and the rows.
             if (rows.size() == first && !d.writer) counted = changeCounter(d, counter);
-            rows.push_back(KeyRow{static_cast<DB_ADDR>(sqlite3_column_int64(s, 0)), ColumnBlob(s, 1),
-                                  withData ? ColumnBlob(s, 2) : std::string(),
-                                  withData && sqlite3_column_type(s, 2) != SQLITE_NULL});
+            KeyRow& row = rows.emplace_back();
+            row.dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
+            AssignBlob(row.key, s, 1);
+            row.hasData = withData && sqlite3_column_type(s, 2) != SQLITE_NULL;
+            if (row.hasData) AssignBlob(row.data, s, 2);
         }
     }
     if (end) {

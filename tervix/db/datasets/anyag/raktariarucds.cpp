@@ -1,6 +1,8 @@
 #include "tervix/db/datasets/anyag/raktariarucds.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/rdm/rdm.h"
@@ -364,14 +366,27 @@ int ReadRaktariaruRow(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t wa
         }
         if (s != S_OKAY && s != S_NOTFOUND && status == S_OKAY) status = s;
     }
-    for (int p = 0; ok && status == S_OKAY && p < raktariaru::kArak; ++p) {
-        eladasiar_rec price{};
+    // The prices are looked up in the order of their forms, which is the price key's order: the
+    // lookups of an item and of the items after it then go along the key, and the engine answers
+    // them from the entries it read ahead. They reach the store in the order of their columns.
+    eladasiar_rec prices[raktariaru::kArak];
+    bool found[raktariaru::kArak] = {};
+    int byForm[raktariaru::kArak];
+    for (int p = 0; p < raktariaru::kArak; ++p) byForm[p] = p;
+    std::stable_sort(std::begin(byForm), std::end(byForm), [&](int a, int b) { return priceForms[a] < priceForms[b]; });
+    for (int i = 0; ok && status == S_OKAY && i < raktariaru::kArak; ++i) {
+        const int p = byForm[i];
+        if (priceForms[p] == 0) continue;
         WarehouseItemLongKey priceKey{};
         priceKey.raktarkod = warehouse;
         std::memcpy(priceKey.cikkszam, item.cikkszam, sizeof priceKey.cikkszam);
         priceKey.number = priceForms[p];
-        if (priceForms[p] == 0 || !FindRecord(stock, dbrec::anyag::K_ELADASIAR_AZON, &priceKey, &price, status)) {
-            std::memset(&price, 0, sizeof price);
+        found[p] = FindRecord(stock, dbrec::anyag::K_ELADASIAR_AZON, &priceKey, &prices[p], status);
+    }
+    for (int p = 0; ok && status == S_OKAY && p < raktariaru::kArak; ++p) {
+        eladasiar_rec price{};
+        if (found[p]) price = prices[p];
+        else {
             price.raktarkod = warehouse;
             std::memcpy(price.cikkszam, item.cikkszam, sizeof price.cikkszam);
         }
