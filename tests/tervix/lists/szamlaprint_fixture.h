@@ -1,0 +1,38 @@
+// What the invoice printout's tests share: a data root with the shipped form files, a job
+// section of "DBWPRINT.INI", the "szlalst" list settings and "SZAMLA.INI" written by the test,
+// and the printout's base query made over them.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "listtest.h"
+#include "platform/sys/ansistring.h"
+#include "tervix/lists/szlalst/szamlarootquery.h"
+
+namespace szamlaprint {
+
+using listtest::Companies;
+using listtest::ShippedData;
+
+// CP1250 text of a UTF-8 literal written in a test (ini files are CP1250).
+std::string Cp(const std::string& utf8);
+// UTF-8 of a CP1250 text, for messages and comparisons written in UTF-8.
+std::string Utf8(const char* cp1250);
+
+class PrintSetup {
+public:
+    PrintSetup();
+    // Lines of the job section, the "szlalst" settings and "SZAMLA.INI" ("KEY=value\n" ...).
+    void Job(const std::string& lines);
+    void Settings(const std::string& lines);
+    void InvoiceIni(const std::string& lines);
+    // Replaces the caption file by one of the test's own (UTF-8 text, written as CP1250).
+    void Captions(const std::string& text);
+    // The query over what was written, for a print target (1 preview, 2 printer, 8 PDF ...).
+    std::unique_ptr<TSzamlaRootQuery> Query(int target = 1) const;
+    std::string JobValue(const char* key) const;
+
+    Companies data;
+};
+
+}  // namespace szamlaprint
