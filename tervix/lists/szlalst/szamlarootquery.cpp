@@ -201,6 +201,7 @@ TSzamlaRootQuery::TSzamlaRootQuery(TWindow* window, TAbortWindow* abort, const c
     delete modulProfile;
     modulProfile = new TListProfile("szlalst", settingsFile.c_str());
     needsPartnerDb = true;
+    needsParamDb = true;  // the payment methods
     ReadSettings();
     if (discountOn) discountLines = std::make_unique<std::string>();
     if (notes) invoiceNotes = std::make_unique<TNoteLines>();

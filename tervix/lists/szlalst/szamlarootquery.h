@@ -14,6 +14,22 @@
 
 class TSzamlaList;
 
+// Statuses of the invoice printout besides the list statuses: 301 an invoice not marked printed
+// on a device, 306 an item whose VAT key fits none of the invoice's buckets.
+inline constexpr int kInvoiceNotMarkedPrinted = 301;
+inline constexpr int kInvoiceItemWithoutBucket = 306;
+
+// The per-invoice sums: net by bucket (the invoice's three rates, the zero rate, the exemption
+// kinds -1 to -6) and VAT by rate.
+struct TVatBuckets {
+    enum { Rate1, Rate2, Rate3, Zero, Tam, Akk, Aam, Fad, Maa, Csm, Count };
+    double net[Count] = {};
+    double vat[3] = {};
+    double NetTotal() const;
+    double VatTotal() const { return vat[0] + vat[1] + vat[2]; }
+    double Total() const { return NetTotal() + VatTotal(); }
+};
+
 // A code of the dual-currency list: at most 20 characters and a flag (1 when not empty).
 struct TCodeItem {
     char code[21] = {};
@@ -22,11 +38,10 @@ struct TCodeItem {
     explicit TCodeItem(const char* text);
 };
 
-// A warranty retention item listed after the totals.
+// A warranty retention item listed after the totals: its name and net amount.
 struct TRetentionItem {
     char text[32] = {};
-    int32_t a = 0;
-    int32_t b = 0;
+    double net = 0;
 };
 
 // The captions of one language (empty when the section lacks them and they have no default).
@@ -68,6 +83,27 @@ public:
     ~TSzamlaRootQuery() override;
 
     int OpenModulDatabase() override;
+    int FilterFunc() override;
+    int QueryFilterData() override { return 0; }
+    int QueryNonFilterData() override;
+    int Execute() override;
+    int FetchList() override;
+    int TerminateList() override { return 0; }
+
+    virtual void PrintJobHeader();
+    virtual void PrintPageFooter();
+    virtual void PrintPostalCheque();
+
+    // The items of the current invoice in item-number order: whether one is current.
+    bool FirstItem();
+    bool NextItem();
+    // The bucket of a VAT key (TVatBuckets index), -1 when it fits none.
+    int BucketOf(double key) const;
+    // 0, or 306 with the message naming the invoice and the item when an item of the current
+    // invoice fits no bucket (nothing of the invoice is printed then).
+    int CheckItemBuckets();
+    // The one-character compare of the subtotal logic (0 equal).
+    int SameChar(char a, char b) const;
 
     // Reads every setting and the captions; called once by the constructor.
     void ReadSettings();
@@ -200,10 +236,50 @@ public:
     int discountLineCount = 0;
     std::vector<TRetentionItem> retentions;
 
+    // ---- records of the run (while Execute runs) ----
+    std::unique_ptr<SZAMLAALLOMANY> pad;
+    std::unique_ptr<SZAMLAFEJ> fej;
+    std::unique_ptr<SZAMLATETEL> tetel;
+    std::unique_ptr<NYOMTATASIMOD> listPrintMode;
+    std::unique_ptr<NYOMTATASIMOD> invoicePrintMode;
+    std::unique_ptr<SZLACEG> seller;
+    std::unique_ptr<SZAMLACIM> extra;
+    std::unique_ptr<PARTNER> partner;
+    std::unique_ptr<FIZETESIMOD> payment;
+    std::unique_ptr<CEGADAT> companyData;
+    std::unique_ptr<AFATORZS> vatTable;
+    std::unique_ptr<SZMEGJ> noteSegment;
+    std::unique_ptr<FELHASZNALO> issuer;
+    std::unique_ptr<FELHASZNALO> modifier;
+    bool padFound = false;
+    bool partnerFound = false;
+    bool extraFound = false;
+    bool paymentFound = false;
+    bool printModeFound = false;
+    bool sellerFound = false;
+
     // ---- per invoice ----
     char jobName[64] = {};
-    // The pad's whole-unit rounding (kerekertek & 4).
-    int wholeUnits = 0;
+    int wholeUnits = 0;          // the pad's whole-unit rounding (kerekertek & 4)
+    int quantityDecimals = 2;    // the pad's mennytizedes
+    int reprint = 0;
+    double rates[3] = {};
+    TVatBuckets sums;
+    double quantitySum = 0;
+    double subtotalNet = 0, subtotalVat = 0;
+    long warehouse = 0;
+    char transaction[16] = {};
+    int hufEquivalent = 0;
+    int dualItemPrinted = 0;
+    int unbucketedItem = 0;      // the item number of the last CheckItemBuckets refusal
+    double unbucketedKey = 0;
+
+    // ---- page ----
+    int pageNumber = 1;
+    int lineBudget = 0;
+    int linesUsed = 0;
+    int totalsPhase = 0;
+    long companyParam31 = 0;     // the excise version of the footer (long parameter 31)
 
     // The files the settings come from.
     std::string settingsFile;   // the form settings file ("szlalst")

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "listtest.h"
 #include "platform/sys/ansistring.h"
@@ -33,6 +34,48 @@ public:
     std::string JobValue(const char* key) const;
 
     Companies data;
+};
+
+}  // namespace szamlaprint
+
+namespace szamlaprint {
+
+struct ItemSpec {
+    const char* code;
+    const char* name;  // UTF-8
+    double quantity;
+    const char* unit;
+    double price;
+    double vatKey;
+};
+
+struct InvoiceSpec {
+    long serial = 1;
+    const char* number = "SZ-1/26";
+    int printed = 1;
+    float rates[3] = {0, 0, 0};
+    std::vector<ItemSpec> items;
+    const char* note = "";  // UTF-8
+    long performed = 20261201, issued = 20261201, due = 20261211;
+    const char* currency = "";
+    double rate = 0;
+};
+
+// A company with an invoice pad (kind 1, code 1, mark "SZ"), a VAT table period from 2012 of
+// 27, 18 and 5 per cent, a buyer, and the invoices the test adds.
+class InvoiceCompany : public PrintSetup {
+public:
+    InvoiceCompany();
+    // The pad's quantity decimals and rounding flags.
+    void Pad(int quantityDecimals, int rounding);
+    void Add(const InvoiceSpec& invoice);
+    // Removes the VAT table's periods.
+    void NoVatTable();
+    // Runs the printout over a queue of its own: the list status; the pages as text
+    // ("formline:text|" cells, "\n" lines).
+    int Run(int target = 1);
+    std::vector<std::string> pages;
+    std::unique_ptr<TSzamlaRootQuery> last;
 };
 
 }  // namespace szamlaprint

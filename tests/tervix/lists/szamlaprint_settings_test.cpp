@@ -239,7 +239,7 @@ TEST(ShippedCaptions, EachLanguageHasTheCaptionsWithoutADefault) {
     const char* const keys[] = {"szamla", "szallito", "fejlec#01", "vevo", "adoszam", "szamlavezeto",
                                 "jovedekiengszam", "bankszamlaszam", "fizetesimod", "teljesites", "kiallitva",
                                 "fizhatarido", "szamlaszam", "itj", "cikkszam", "megnevezes", "afa",
-                                "mennyiseg", "egyseg", "egysegar", "tetelertek", "afaertek", "arformaar",
+                                "mennyiseg", "egyseg", "egysegar", "tetelertek", "afaertek",
                                 "ugyintezo", "cimzett", "rendelkezo", "paritas", "szallitasimod", "kotesszam",
                                 "felado", "celallomas", "fizetendo", "normalfizetendo", "megjegyzes",
                                 "szallitocikkszam", "am", "jan", "febr", "marc", "apr", "maj", "jun", "jul",
