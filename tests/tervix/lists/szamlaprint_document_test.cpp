@@ -60,4 +60,240 @@ TEST(InvoiceDocument, AnInvoiceOfThreeItemsComposesItsDocument) {
     EXPECT_NE(c.pages[0].find("azaz harmincnégyezer-háromszázhatvan 00/100 forint"), std::string::npos) << c.pages[0];
 }
 
+// ---- VAT buckets ----
+
+struct BucketCase {
+    const char* name;
+    double key;
+    const char* job;
+    int bucket;
+    const char* itemCell;  // the VAT cell of the item line
+    const char* summary;   // the rate cell of the VAT summary
+};
+
+const BucketCase kBuckets[] = {
+    {"27", 27, "", TVatBuckets::Rate1, "27", "27"},
+    {"18", 18, "", TVatBuckets::Rate2, "18", "18"},
+    {"5", 5, "", TVatBuckets::Rate3, "5", "5"},
+    {"0", 0, "", TVatBuckets::Zero, "0", "0"},
+    {"0 subject exempt", 0, "PARAM15=1\n", TVatBuckets::Tam, "tam", "Tárgyi adómentes (tam)"},
+    {"0 foreign", 0, "DEVIZAS=1\nPARAM7=1\nPARAM8=magyar\n", TVatBuckets::Zero, "am", "Mentes az adó alól"},
+    {"-1", -1, "", TVatBuckets::Tam, "tam", "Tárgyi adómentes (tam)"},
+    {"-2", -2, "", TVatBuckets::Akk, "akk", "ÁFA körön kívül (akk)"},
+    {"-3", -3, "", TVatBuckets::Aam, "aam", "Alanyi adómentes (aam)"},
+    {"-4", -4, "", TVatBuckets::Fad, "fa", "ÁFA trv. 142.§-a alapján az áfa-t a vevő fizeti"},
+    {"-5", -5, "", TVatBuckets::Maa, "maa", "Mentes az adó alól (maa)"},
+    {"-6", -6, "", TVatBuckets::Csm, "csm", "Mentes az adó alól (csm)"},
+};
+
+class BucketTest : public ::testing::TestWithParam<BucketCase> {};
+
+TEST_P(BucketTest, KeyGoesToItsBucketAndSummaryRow) {
+    const BucketCase& b = GetParam();
+    InvoiceCompany c;
+    c.Job(b.job);
+    InvoiceSpec inv;
+    inv.items = {{"X-1", "Tétel", 2, "db", 500, b.key}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    ASSERT_FALSE(c.pages.empty());
+    const TSzamlaRootQuery& q = *c.last;
+    for (int i = 0; i < TVatBuckets::Count; ++i) EXPECT_DOUBLE_EQ(q.sums.net[i], i == b.bucket ? 1000 : 0) << i;
+    const double vat = b.bucket <= TVatBuckets::Rate3 ? b.key * 10 : 0;
+    EXPECT_DOUBLE_EQ(q.sums.VatTotal(), vat);
+    const std::string& page = c.pages[0];
+    EXPECT_NE(page.find(std::string("10:Tétel|10:|10:") + b.itemCell + "|"), std::string::npos) << page;
+    EXPECT_NE(page.find(std::string("|10:") + b.summary + "|10:|10:|10:|10:1.000,00|"), std::string::npos) << page;
+    // An exempt summary has its caption on a line of its own.
+    const bool ownLine = b.bucket > TVatBuckets::Rate3;
+    EXPECT_EQ(page.find("10:ÁFA összesítés:|\n") != std::string::npos, ownLine) << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BucketTest, ::testing::ValuesIn(kBuckets),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST(InvoiceBuckets, WithoutAVatPeriodTheInvoiceOwnRatesAreTaken) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.NoVatTable();
+    InvoiceSpec inv;
+    inv.items = {{"X-1", "Tétel", 1, "db", 1000, 27}, {"X-2", "Könyv", 1, "db", 1000, 5}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    const TSzamlaRootQuery& q = *c.last;
+    EXPECT_DOUBLE_EQ(q.rates[0], 27);
+    EXPECT_DOUBLE_EQ(q.rates[1], 5);
+    EXPECT_DOUBLE_EQ(q.sums.Total(), 2320);
+    EXPECT_NE(c.pages[0].find("12:2.320,00|"), std::string::npos) << c.pages[0];
+}
+
+TEST(InvoiceBuckets, AnItemThatFitsNoBucketStopsThePrintWithAMessage) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    c.NoVatTable();
+    InvoiceSpec inv;
+    inv.rates[0] = 27, inv.rates[1] = 5;
+    inv.items = {{"X-1", "Tétel", 1, "db", 1000, 27}, {"X-2", "Régi kulcs", 1, "db", 1000, 20}};
+    c.Add(inv);
+    EXPECT_EQ(c.Run(2), kListStopped);
+    EXPECT_EQ(c.last->unbucketedItem, 2);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0], "ERROR_DLG");
+    // Nothing of the invoice went into the queue.
+    for (const std::string& p : c.pages) EXPECT_EQ(p.find("Tétel"), std::string::npos) << p;
+}
+
+TEST(InvoiceBuckets, WholeUnitRoundingOfThePadRoundsLinesAndBuckets) {
+    listtest::EnsureApplication();
+    for (int rounding : {0, 4}) {
+        InvoiceCompany c;
+        c.Pad(2, rounding);
+        InvoiceSpec inv;
+        inv.items = {{"X-1", "Tétel", 3, "db", 333.4, 27}, {"X-2", "Másik", 1, "db", 0.4, 27}};
+        c.Add(inv);
+        ASSERT_EQ(c.Run(), 0);
+        const TSzamlaRootQuery& q = *c.last;
+        const std::string& page = c.pages[0];
+        if (rounding) {
+            EXPECT_DOUBLE_EQ(q.sums.net[0], 1000);
+            EXPECT_DOUBLE_EQ(q.sums.vat[0], 270);
+            EXPECT_NE(page.find("10:1.000,00|10:270,00|10:1.270,00|"), std::string::npos) << page;
+            EXPECT_NE(page.find("10:0,40|10:-|10:-|10:-|"), std::string::npos) << page;
+            EXPECT_NE(page.find("12:1.270,00|"), std::string::npos) << page;
+        } else {
+            EXPECT_DOUBLE_EQ(q.sums.net[0], 1000.6);
+            EXPECT_NEAR(q.sums.vat[0], 270.16, 1e-9);
+            EXPECT_NE(page.find("12:1.270,76|"), std::string::npos) << page;
+        }
+    }
+}
+
+// ---- payable and words ----
+
+struct PayableCase {
+    const char* name;
+    double quantity, price;
+    const char* job;
+    const char* payable;
+    const char* words;  // "" when no words are printed
+};
+
+const PayableCase kPayables[] = {
+    {"0", 1, 0, "", "12:0,00|", "azaz nulla 00/100 forint"},
+    {"1", 1, 1, "", "12:1,00|", "azaz egy 00/100 forint"},
+    {"1234.5", 1, 1234.5, "", "12:1.234,50|", "azaz egyezer-kettőszázharmincnégy 50/100 forint"},
+    {"-1234.5", -1, 1234.5, "", "12:-1.234,50|", "azaz mínusz egyezer-kettőszázharmincnégy 50/100 forint"},
+    {"1000000", 1, 1000000, "", "12:1.000.000,00|", "azaz egymillió 00/100 forint"},
+    {"2000001", 1, 2000001, "", "12:2.000.001,00|", "azaz kettőmillió-egy 00/100 forint"},
+    {"prec -1", 1, 1234.5, "OSSZEGPREC=-1\n", "12:1.230|", "azaz egyezer-kettőszázharminc forint"},
+    {"prec 0", 1, 1234.5, "OSSZEGPREC=0\n", "12:1.235|", "azaz egyezer-kettőszázharmincöt forint"},
+    {"prec 2", 1, 1234.56, "OSSZEGPREC=2\n", "12:1.234,56|", "azaz egyezer-kettőszázharmincnégy 56/100 forint"},
+    {"foreign", 1, 1234.5, "DEVIZAS=1\nPARAM7=1\nPARAM8=magyar\n", "12:1.234,50|",
+     "azaz egyezer-kettőszázharmincnégy 50/100 EUR"},
+    {"english", 1, 1234.5, "DEVIZAS=1\nPARAM7=1\n", "12:Amount payable: EUR:|12:|12:1.234,50|", ""},
+};
+
+class PayableTest : public ::testing::TestWithParam<PayableCase> {};
+
+TEST_P(PayableTest, PayableAndItsWords) {
+    const PayableCase& p = GetParam();
+    InvoiceCompany c;
+    c.Job(p.job);
+    InvoiceSpec inv;
+    if (std::string(p.job).find("DEVIZAS") != std::string::npos) inv.currency = "EUR", inv.rate = 390;
+    inv.items = {{"X-1", "Tétel", p.quantity, "db", p.price, 0}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    const std::string& page = c.pages[0];
+    EXPECT_NE(page.find(p.payable), std::string::npos) << page;
+    if (*p.words)
+        EXPECT_NE(page.find(std::string("12:|12:") + p.words + "|12:|"), std::string::npos) << page;
+    else
+        EXPECT_EQ(page.find("azaz"), std::string::npos) << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, PayableTest, ::testing::ValuesIn(kPayables),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST(InvoiceClosing, AnAdvanceOutsideTheScopeOfVatHasItsOwnRows) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    InvoiceSpec inv;
+    inv.items = {{"X-1", "Tétel", 1, "db", 10000, 27}, {"E-1", "Előleg beszámítása", -1, "db", 5000, -2}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    const std::string& page = c.pages[0];
+    EXPECT_NE(page.find("10:Számlaérték:|10:|10:|10:|10:|10:|10:|10:|10:12.700,00|"), std::string::npos) << page;
+    EXPECT_NE(page.find("10:Előleg:|10:|10:|10:|10:|10:|10:|10:|10:-5.000,00|"), std::string::npos) << page;
+    EXPECT_NE(page.find("12:7.700,00|"), std::string::npos) << page;
+}
+
+TEST(InvoiceClosing, ADeliveryNoteWithoutPricesHasNoTotals) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Job("PARAM1=8\nSZALLITOAR=0\n");
+    InvoiceSpec inv;
+    inv.kind = 8;
+    inv.number = "SZL-1/26";
+    inv.items = {{"X-1", "Tétel", 3, "db", 10000, 27}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    const std::string& page = c.pages[0];
+    EXPECT_NE(page.find("1:Szállítólevél|"), std::string::npos) << page;
+    EXPECT_NE(page.find("10:Tétel|"), std::string::npos) << page;
+    for (const char* absent : {"Összesen:", "ÁFA összesítés", "Fizetendő", "azaz", "30.000"})
+        EXPECT_EQ(page.find(absent), std::string::npos) << absent << "\n" << page;
+}
+
+TEST(InvoicePages, SixtyItemsBreakPagesAndTheClosingBlockStaysWhole) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    InvoiceSpec inv;
+    for (int i = 1; i <= 60; ++i) inv.items.push_back({"X", "Tétel", 1, "db", 100.0 * i, 27});
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    ASSERT_GE(c.pages.size(), 2u);
+    int items = 0, closing = 0;
+    for (const std::string& p : c.pages) {
+        for (size_t at = p.find("10:Tétel|"); at != std::string::npos; at = p.find("10:Tétel|", at + 1)) ++items;
+        // Every page has the column captions and its footer.
+        EXPECT_NE(p.find("9:Megnevezés|"), std::string::npos) << p;
+        EXPECT_NE(p.find("!/*totalpage*/"), std::string::npos) << p;
+        if (p.find("10:Összesen:|") != std::string::npos) {
+            ++closing;
+            for (const char* part : {"ÁFA összesítés:", "12:Fizetendő összesen:", "azaz"})
+                EXPECT_NE(p.find(part), std::string::npos) << part << "\n" << p;
+        }
+    }
+    EXPECT_EQ(items, 60);
+    EXPECT_EQ(closing, 1);
+    EXPECT_DOUBLE_EQ(c.last->sums.net[0], 183000);
+    ExpectGolden(Joined(c.pages), "szamlaprint_sixty_items.txt");
+}
+
+TEST(InvoicePrinted, AnUnprintedInvoiceOnAPrinterIsRefusedWithItsMessage) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    InvoiceSpec inv = ThreeItems();
+    inv.printed = 0;
+    c.Add(inv);
+    EXPECT_EQ(c.Run(2), kListStopped);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0], "ERROR_DLG");
+    inv.serial = 2, inv.printed = 1;
+    InvoiceCompany d;
+    d.Add(inv);
+    d.Job("SORSZAM1=2\nSORSZAM2=2\n");
+    EXPECT_EQ(d.Run(2), 0);
+    // A reprint says so in the footer.
+    InvoiceCompany e;
+    inv.printed = 2;
+    e.Add(inv);
+    e.Job("SORSZAM1=2\nSORSZAM2=2\n");
+    EXPECT_EQ(e.Run(2), 0);
+    EXPECT_NE(e.pages[0].find("!/*totalpage*/Másolat - @/I. példány - #. oldal"), std::string::npos) << e.pages[0];
+}
+
 }  // namespace

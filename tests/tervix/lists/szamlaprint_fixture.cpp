@@ -101,13 +101,15 @@ InvoiceCompany::InvoiceCompany() {
         ASSERT_EQ(f.NewObj(), 0);
     });
     WithDb<ListDb::Invoice>(data.Db("001/06/000", "szamla"), [](StoreDb&) {
-        SZAMLAALLOMANY a;
-        a.rec.allomanyjelleg = 1;
-        a.rec.allomanykod = 1;
-        Put(a.rec.nev, Cp("Számlák"));
-        Put(a.rec.szamlajel, "SZ");
-        a.rec.mennytizedes = 2;
-        ASSERT_EQ(a.NewObj(), 0);
+        for (int kind : {1, 8}) {
+            SZAMLAALLOMANY a;
+            a.rec.allomanyjelleg = kind;
+            a.rec.allomanykod = 1;
+            Put(a.rec.nev, Cp(kind == 1 ? "Számlák" : "Szállítólevelek"));
+            Put(a.rec.szamlajel, "SZ");
+            a.rec.mennytizedes = 2;
+            ASSERT_EQ(a.NewObj(), 0);
+        }
     });
 }
 
@@ -132,7 +134,7 @@ void InvoiceCompany::NoVatTable() {
 void InvoiceCompany::Add(const InvoiceSpec& inv) {
     WithDb<ListDb::Invoice>(data.Db("001/06/000", "szamla"), [&](StoreDb& db) {
         SZAMLAFEJ h;
-        h.rec.allomanyjelleg = 1;
+        h.rec.allomanyjelleg = static_cast<int32_t>(inv.kind);
         h.rec.allomanykod = 1;
         h.rec.tetelszam = static_cast<int32_t>(inv.serial);
         Put(h.rec.szamlaszam, inv.number);
@@ -172,7 +174,7 @@ void InvoiceCompany::Add(const InvoiceSpec& inv) {
         int n = 0;
         for (const ItemSpec& i : inv.items) {
             SZAMLATETEL t;
-            t.rec.allomanyjelleg = 1;
+            t.rec.allomanyjelleg = h.rec.allomanyjelleg;
             t.rec.allomanykod = 1;
             t.rec.tetelszam = h.rec.tetelszam;
             t.rec.tetelsorszam = ++n;

@@ -50,6 +50,7 @@ struct ItemSpec {
 };
 
 struct InvoiceSpec {
+    long kind = 1;
     long serial = 1;
     const char* number = "SZ-1/26";
     int printed = 1;
@@ -61,7 +62,7 @@ struct InvoiceSpec {
     double rate = 0;
 };
 
-// A company with an invoice pad (kind 1, code 1, mark "SZ"), a VAT table period from 2012 of
+// A company with invoice pads (kinds 1 and 8, code 1, mark "SZ"), a VAT table period from 2012 of
 // 27, 18 and 5 per cent, a buyer, and the invoices the test adds.
 class InvoiceCompany : public PrintSetup {
 public:
