@@ -802,8 +802,9 @@ void TSzamlaQuery::ClosingBlock() {
             }
         }
     }
+    // The closing block is on the page now; what follows it (the notes) must still fit.
     linesUsed += size;
-    NeedLines(need);
+    NeedLines(need - size);
     int filler = lineBudget - linesUsed - noteCount - (noteCount ? 1 : 0) - 4 + (hufEquivalent ? 0 : 1) + (hufVat ? 0 : 3);
     if (filler > 0) {
         out.AddLineFeed(filler);
