@@ -131,68 +131,75 @@ void InvoiceCompany::NoVatTable() {
     });
 }
 
-void InvoiceCompany::Add(const InvoiceSpec& inv) {
+void InvoiceCompany::Add(const InvoiceSpec& inv) { Add(std::vector<InvoiceSpec>{inv}); }
+
+void InvoiceCompany::Add(const std::vector<InvoiceSpec>& invoices) {
     WithDb<ListDb::Invoice>(data.Db("001/06/000", "szamla"), [&](StoreDb& db) {
-        SZAMLAFEJ h;
-        h.rec.allomanyjelleg = static_cast<int32_t>(inv.kind);
-        h.rec.allomanykod = 1;
-        h.rec.tetelszam = static_cast<int32_t>(inv.serial);
-        Put(h.rec.szamlaszam, inv.number);
-        Put(h.rec.vevokod, "V0001");
-        Put(h.rec.vevonev, Cp("Vevő Bt."));
-        Put(h.rec.iranyitoszam, "6720");
-        Put(h.rec.varos, "Szeged");
-        Put(h.rec.utca, Cp("Kárász"));
-        Put(h.rec.kozttipus, "utca");
-        Put(h.rec.hazszam, "5");
-        Put(h.rec.emelet, "2");
-        Put(h.rec.ajto, "4");
-        h.rec.fizmodkod = 1;
-        h.rec.teljesites = static_cast<int32_t>(inv.performed);
-        h.rec.kelt = static_cast<int32_t>(inv.issued);
-        h.rec.hatarido = static_cast<int32_t>(inv.due);
-        Put(h.rec.mnbkod, inv.currency);
-        h.rec.arfolyam = inv.rate;
-        h.rec.nyomtatva = static_cast<int16_t>(inv.printed);
-        h.rec.nyomtatasmodkod = 1;
-        h.rec.afakulcs1 = inv.rates[0], h.rec.afakulcs2 = inv.rates[1], h.rec.afakulcs3 = inv.rates[2];
-        ASSERT_EQ(h.NewObj(), 0);
-        SZLACEG s;
-        Put(s.rec.cegnev, Cp("Próba Kft."));
-        Put(s.rec.iranyitoszam, "1051");
-        Put(s.rec.varos, "Budapest");
-        Put(s.rec.kerulet, "V.");
-        Put(s.rec.utca, Cp("Fő"));
-        Put(s.rec.kozttipus, "utca");
-        Put(s.rec.hazszam, "1");
-        Put(s.rec.epulet, "B");
-        Put(s.rec.banknev, Cp("Első Bank Zrt."));
-        Put(s.rec.adoszam, "11111111-2-41");
-        Put(s.rec.bankszamla, "11773016-11111018");
-        ASSERT_EQ(s.NewObj(), 0);
-        ASSERT_EQ(s.Connect(h, dbrec::szamla::S_SZAMLAFEJSZLACEG), 0);
-        int n = 0;
-        for (const ItemSpec& i : inv.items) {
-            SZAMLATETEL t;
-            t.rec.allomanyjelleg = h.rec.allomanyjelleg;
-            t.rec.allomanykod = 1;
-            t.rec.tetelszam = h.rec.tetelszam;
-            t.rec.tetelsorszam = ++n;
-            Put(t.rec.arukod, i.code);
-            Put(t.rec.megnevezes, Cp(i.name));
-            t.rec.mennyiseg = i.quantity;
-            Put(t.rec.egysegnev, i.unit);
-            t.rec.kialar = i.price;
-            t.rec.afakulcs = i.vatKey;
-            ASSERT_EQ(t.NewObj(), 0);
+        TransAction trans(db.Task());
+        ASSERT_EQ(trans.Begin("invoices"), 0);
+        for (const InvoiceSpec& inv : invoices) {
+            SZAMLAFEJ h;
+            h.rec.allomanyjelleg = static_cast<int32_t>(inv.kind);
+            h.rec.allomanykod = 1;
+            h.rec.tetelszam = static_cast<int32_t>(inv.serial);
+            Put(h.rec.szamlaszam, inv.number);
+            Put(h.rec.vevokod, "V0001");
+            Put(h.rec.vevonev, Cp("Vevő Bt."));
+            Put(h.rec.iranyitoszam, "6720");
+            Put(h.rec.varos, "Szeged");
+            Put(h.rec.utca, Cp("Kárász"));
+            Put(h.rec.kozttipus, "utca");
+            Put(h.rec.hazszam, "5");
+            Put(h.rec.emelet, "2");
+            Put(h.rec.ajto, "4");
+            h.rec.fizmodkod = 1;
+            h.rec.teljesites = static_cast<int32_t>(inv.performed);
+            h.rec.kelt = static_cast<int32_t>(inv.issued);
+            h.rec.hatarido = static_cast<int32_t>(inv.due);
+            Put(h.rec.mnbkod, inv.currency);
+            h.rec.arfolyam = inv.rate;
+            h.rec.nyomtatva = static_cast<int16_t>(inv.printed);
+            h.rec.nyomtatasmodkod = 1;
+            h.rec.afakulcs1 = inv.rates[0], h.rec.afakulcs2 = inv.rates[1], h.rec.afakulcs3 = inv.rates[2];
+            ASSERT_EQ(h.NewObj(), 0);
+            SZLACEG s;
+            Put(s.rec.cegnev, Cp("Próba Kft."));
+            Put(s.rec.iranyitoszam, "1051");
+            Put(s.rec.varos, "Budapest");
+            Put(s.rec.kerulet, "V.");
+            Put(s.rec.utca, Cp("Fő"));
+            Put(s.rec.kozttipus, "utca");
+            Put(s.rec.hazszam, "1");
+            Put(s.rec.epulet, "B");
+            Put(s.rec.banknev, Cp("Első Bank Zrt."));
+            Put(s.rec.adoszam, "11111111-2-41");
+            Put(s.rec.bankszamla, "11773016-11111018");
+            ASSERT_EQ(s.NewObj(), 0);
+            ASSERT_EQ(s.Connect(h, dbrec::szamla::S_SZAMLAFEJSZLACEG), 0);
+            int n = 0;
+            for (const ItemSpec& i : inv.items) {
+                SZAMLATETEL t;
+                t.rec.allomanyjelleg = h.rec.allomanyjelleg;
+                t.rec.allomanykod = 1;
+                t.rec.tetelszam = h.rec.tetelszam;
+                t.rec.tetelsorszam = ++n;
+                Put(t.rec.arukod, i.code);
+                Put(t.rec.megnevezes, Cp(i.name));
+                t.rec.mennyiseg = i.quantity;
+                Put(t.rec.egysegnev, i.unit);
+                t.rec.kialar = i.price;
+                t.rec.afakulcs = i.vatKey;
+                ASSERT_EQ(t.NewObj(), 0);
+            }
+            if (*inv.note) {
+                const std::string text = Cp(inv.note);
+                VariLenText note(dbrec::szamla::S_SZAMLAFEJMEGJ, &db);
+                note.SetOwner(&h, 0);
+                note.SetText(text.data(), static_cast<long>(text.size()));
+                ASSERT_EQ(note.Store(), 0);
+            }
         }
-        if (*inv.note) {
-            const std::string text = Cp(inv.note);
-            VariLenText note(dbrec::szamla::S_SZAMLAFEJMEGJ, &db);
-            note.SetOwner(&h, 0);
-            note.SetText(text.data(), static_cast<long>(text.size()));
-            ASSERT_EQ(note.Store(), 0);
-        }
+        ASSERT_EQ(trans.End(), 0);
     });
 }
 

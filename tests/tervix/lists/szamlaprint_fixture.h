@@ -70,6 +70,8 @@ public:
     // The pad's quantity decimals and rounding flags.
     void Pad(int quantityDecimals, int rounding);
     void Add(const InvoiceSpec& invoice);
+    // Many invoices in one transaction of one open of the invoice database.
+    void Add(const std::vector<InvoiceSpec>& invoices);
     // Removes the VAT table's periods.
     void NoVatTable();
     // Runs the printout over a queue of its own: the list status; the pages as text
