@@ -8,6 +8,10 @@
 #include "../../casename.h"
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
+#include "pageout/printinfo.h"
+#include "pageout/prnout.h"
+#include "pageout/prnqueue.h"
+#include "tervix/lists/szlalst/printwindow.h"
 #include "tervix/lists/szlalst/szamlaquery.h"
 
 using namespace szamlaprint;
@@ -207,10 +211,11 @@ TEST_P(PayableTest, PayableAndItsWords) {
     ASSERT_EQ(c.Run(), 0);
     const std::string& page = c.pages[0];
     EXPECT_NE(page.find(p.payable), std::string::npos) << page;
-    if (*p.words)
+    if (*p.words) {
         EXPECT_NE(page.find(std::string("12:|12:") + p.words + "|12:|"), std::string::npos) << page;
-    else
+    } else {
         EXPECT_EQ(page.find("azaz"), std::string::npos) << page;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, PayableTest, ::testing::ValuesIn(kPayables),
@@ -294,6 +299,66 @@ TEST(InvoicePrinted, AnUnprintedInvoiceOnAPrinterIsRefusedWithItsMessage) {
     e.Job("SORSZAM1=2\nSORSZAM2=2\n");
     EXPECT_EQ(e.Run(2), 0);
     EXPECT_NE(e.pages[0].find("!/*totalpage*/Másolat - @/I. példány - #. oldal"), std::string::npos) << e.pages[0];
+}
+
+// A list job of several invoices that keeps each job's queue text.
+class RangeList : public TSzamlaList {
+public:
+    explicit RangeList(TPrintInfo* info) : TSzamlaList(nullptr, info, nullptr) {}
+    TPrnOut* InitList() override {
+        ++inits;
+        return TSzamlaList::InitList();
+    }
+    int PrintList() override {
+        const int status = TSzamlaList::PrintList();
+        TPrintInfo job;
+        job.SetQueueFile(Info->GetQueueFile());
+        job.SetQueueIndex(Info->GetQueueIndex());
+        TInputQueue in(&job);
+        std::string text;
+        for (int n = 1; in.isOK() && n <= in.GetPageCount(); ++n) {
+            in.GotoPage(n);
+            for (const TLine& line : in.GetPage())
+                for (const TFormatString& c : line) text += std::string(c.GetText()) + "|";
+        }
+        jobs.push_back(Utf8(text.c_str()));
+        sys::DeleteFile(Info->GetQueueFile());
+        sys::DeleteFile(Info->GetQueueIndex());
+        return status;
+    }
+    int inits = 0;
+    std::vector<std::string> jobs;
+};
+
+TEST(InvoiceRange, ARangeOfThreeInvoicesGivesThreeJobs) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Job("SORSZAM1=1\nSORSZAM2=3\n");
+    std::vector<InvoiceSpec> all(3);
+    const char* numbers[] = {"SZ-1/26", "SZ-2/26", "SZ-3/26"};
+    for (int n = 0; n < 3; ++n) {
+        all[n].serial = n + 1;
+        all[n].number = numbers[n];
+        all[n].items = {{"X-1", "Tétel", 1, "db", 1000.0 * (n + 1), 27}};
+    }
+    c.Add(all);
+    TPrintInfo info;
+    info.SetTarget(64);
+    RangeList list(&info);
+    TSzamlaQuery q(nullptr, nullptr, c.data.root.c_str(), "JOB", nullptr, &list, 64);
+    listtest::Aim(q, c.data.root, 1, 6, 0);
+    EXPECT_EQ(q.MakeQuery(), 0);
+    EXPECT_EQ(list.inits, 3);
+    ASSERT_EQ(list.jobs.size(), 3u);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_NE(list.jobs[n].find(numbers[n]), std::string::npos) << list.jobs[n];
+        for (int other = 0; other < 3; ++other) {
+            if (other != n) {
+                EXPECT_EQ(list.jobs[n].find(numbers[other]), std::string::npos) << list.jobs[n];
+            }
+        }
+    }
+    EXPECT_NE(list.jobs[2].find("3.810,00"), std::string::npos) << list.jobs[2];
 }
 
 }  // namespace
