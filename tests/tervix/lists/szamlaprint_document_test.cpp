@@ -301,6 +301,125 @@ TEST(InvoicePrinted, AnUnprintedInvoiceOnAPrinterIsRefusedWithItsMessage) {
     EXPECT_NE(e.pages[0].find("!/*totalpage*/Másolat - @/I. példány - #. oldal"), std::string::npos) << e.pages[0];
 }
 
+// ---- document head by settings ----
+
+struct HeadCase {
+    const char* name;
+    const char* job;
+    const char* settings;
+    int target;
+};
+
+const HeadCase kHeads[] = {
+    {"plain", "", "", 1},
+    {"numbered", "SORSZAMOZAS=1\n", "", 1},
+    {"net columns", "PARAM3=1\n", "BRUTTO=0\n", 1},
+    {"gross with item numbers", "PARAM3=1\n", "BRUTTO=1\nMEGNEVEZESCIKKSZAM=1\n", 1},
+    {"pre-printed form", "PARAM7=5\n", "", 1},
+    {"header off", "", "FEJLEC=0\n", 1},
+    {"seller data off", "", "SZALLITOIADATOK=0\n", 1},
+    {"iban and grouping off", "", "IBAN=1\nBANKSZLAFORMAZAS=0\n", 1},
+    {"continuous performance", "", "FOLYAMATOS_TELJESITES=1\n", 1},
+    {"english", "DEVIZAS=1\nPARAM7=1\n", "", 1},
+    {"character printer", "", "", 16},
+};
+
+class HeadTest : public ::testing::TestWithParam<HeadCase> {};
+
+// The head of the first page: up to the end of the column captions.
+std::string Head(const std::string& page) {
+    const size_t at = page.find("\n\n", page.find("\n9:"));
+    return page.substr(0, at == std::string::npos ? page.size() : at + 1);
+}
+
+TEST_P(HeadTest, HeadOfTheDocumentBySettings) {
+    const HeadCase& h = GetParam();
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Job(h.job);
+    c.Settings(h.settings);
+    InvoiceSpec inv = ThreeItems();
+    if (std::string(h.name) == "continuous performance") inv.issued = 20261130, inv.performed = inv.due = 20261210;
+    c.Add(inv);
+    ASSERT_EQ(c.Run(h.target), 0);
+    ASSERT_FALSE(c.pages.empty());
+    ExpectGolden(Head(c.pages[0]), ("szamlaprint_head_" + casename::Clean(h.name) + ".txt").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HeadTest, ::testing::ValuesIn(kHeads),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST(InvoiceDocument, AnExtraAddressAndAReprintInEnglish) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Job("DEVIZAS=1\nPARAM7=1\n");
+    InvoiceSpec inv = ThreeItems();
+    inv.printed = 2;
+    c.Add(inv);
+    listtest::WithDb<ListDb::Invoice>(c.data.Db("001/06/000", "szamla"), [](StoreDb&) {
+        SZAMLACIM a;
+        a.rec.allomanyjelleg = 1, a.rec.allomanykod = 1, a.rec.tetelszam = 1;
+        std::snprintf(a.rec.nev1, sizeof a.rec.nev1, "%s", Cp("Vevő Bt. telephelye").c_str());
+        std::snprintf(a.rec.nev2, sizeof a.rec.nev2, "%s", Cp("Raktár").c_str());
+        std::snprintf(a.rec.iranyitoszam, sizeof a.rec.iranyitoszam, "%s", "6800");
+        std::snprintf(a.rec.varos, sizeof a.rec.varos, "%s", Cp("Hódmezővásárhely").c_str());
+        std::snprintf(a.rec.utca, sizeof a.rec.utca, "%s", "Ipari");
+        std::snprintf(a.rec.kozttipus, sizeof a.rec.kozttipus, "%s", Cp("út").c_str());
+        std::snprintf(a.rec.hazszam, sizeof a.rec.hazszam, "%s", "12");
+        std::snprintf(a.rec.orszag, sizeof a.rec.orszag, "%s", Cp("Magyarország").c_str());
+        ASSERT_EQ(a.NewObj(), 0);
+    });
+    ASSERT_EQ(c.Run(), 0);
+    ExpectGolden(Head(c.pages[0]), "szamlaprint_head_extra_address_reprint.txt");
+    EXPECT_NE(c.pages[0].find("2:Buyer:|2:Copy|"), std::string::npos) << c.pages[0];
+}
+
+TEST(InvoiceDocument, LineBreaksInStoredTextsBecomeBlanks) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    InvoiceSpec inv;
+    inv.items = {{"X-1", "Első\r\nsor", 1, "db", 100, 27}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    EXPECT_NE(c.pages[0].find("10:Első sor|"), std::string::npos) << c.pages[0];
+}
+
+TEST(InvoiceClosing, WarrantyRetentionIsListedAfterTheTotals) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Settings("GARANCIALISVISSZATARTAS=1\n");
+    InvoiceSpec inv;
+    inv.items = {{"X-1", "Munkadíj", 1, "db", 100000, 27}, {"G-1", "Visszatartás", -1, "db", 5000, -2}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    const std::string& page = c.pages[0];
+    // The retention is not an item line; it follows the invoice value and lowers the payable.
+    EXPECT_EQ(page.find("10:Visszatartás|"), std::string::npos) << page;
+    EXPECT_NE(page.find("10:Számlaérték:|10:|10:|10:|10:|10:|10:|10:|10:127.000,00|"), std::string::npos) << page;
+    EXPECT_NE(page.find("10:Visszatartás (ÁFA körön kívül)|10:|10:|10:|10:|10:|10:|10:|10:-5.000,00|"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("12:122.000,00|"), std::string::npos) << page;
+}
+
+TEST(InvoiceClosing, ThePostalChequeIsPrintedWithTheLastFooter) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Settings("POSTAICSEKK=1\nPOSTAICSEKKBEFIZETO=1\n");
+    InvoiceSpec inv;
+    inv.number = "SZ-17/2024";
+    inv.items = {{"X-1", "Tétel", 1, "db", 12345.4, 0}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    const std::string& page = c.pages.back();
+    EXPECT_NE(page.find("17:***12345***|17:|17:***12345***|"), std::string::npos) << page;
+    EXPECT_NE(page.find("*Tizenkettőezer-háromszáznegyvenöt*"), std::string::npos) << page;
+    char code[64];
+    MakePayerCode(code, "V0001", "SZ-17/2024", 1);
+    EXPECT_NE(page.find(std::string("17:") + code + "|"), std::string::npos) << code << "\n" << page;
+    EXPECT_NE(page.find("16:Vevő Bt.|16:|16:|17:Vevő Bt.|"), std::string::npos) << page;
+}
+
 // A list job of several invoices that keeps each job's queue text.
 class RangeList : public TSzamlaList {
 public:
