@@ -1,5 +1,8 @@
 #include "szamlaprint_fixture.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
 #include "tervix/lists/listcore/listcore.h"
@@ -57,9 +60,12 @@ using listtest::WithDb;
 
 namespace {
 
+// The text cut to the field, always terminated.
 template <size_t N>
 void Put(char (&field)[N], const std::string& text) {
-    std::snprintf(field, N, "%s", text.c_str());
+    const size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = 0;
 }
 
 std::string Dump(const TPage& page) {

@@ -1,13 +1,14 @@
 // The pieces of the invoice job every layout shares: the postal cheque's payer codes (their check
 // digits against python3-stdnum's Luhn), the job names of invoices (always a file name of their
 // own), the VAT rates of an invoice when the VAT table has no period for it, the early-payment
-// discount lines and the refusal to print an invoice not marked printed.
+// discount lines, the refusal to print an invoice not marked printed and the one-line street address.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../../casename.h"
 #include "szamlaprint_fixture.h"
+#include "tervix/modules/felugyelet/cim.h"
 
 using namespace szamlaprint;
 
@@ -227,5 +228,42 @@ TEST(UpperFirst, AccentedSmallLettersBecomeCapitals) {
         EXPECT_EQ(Utf8(t.c_str()), out);
     }
 }
+
+}  // namespace
+
+// ---- street address of the parties ----
+
+namespace {
+
+struct AddressCase {
+    const char* name;
+    const char* parts[8];  // district, street, type, number, building, staircase, floor, door
+    const char* expect;
+};
+
+const AddressCase kAddresses[] = {
+    {"street only", {"", "Fő", "utca", "", "", "", "", ""}, "Fő utca "},
+    {"number", {"", "Fő", "utca", "1", "", "", "", ""}, "Fő utca 1."},
+    {"building", {"", "Fő", "utca", "1", "B", "", "", ""}, "Fő utca 1/B"},
+    {"district", {"V.", "Fő", "utca", "1", "", "", "", ""}, "V., Fő utca 1."},
+    {"staircase floor door", {"", "Fő", "utca", "1", "", "C", "2", "4"}, "Fő utca 1. C. 2/4"},
+    {"door without floor", {"", "Fő", "utca", "1", "", "", "", "4"}, "Fő utca 1.4"},
+    {"floor without door", {"", "Fő", "utca", "1", "", "", "fszt", ""}, "Fő utca 1. fszt"},
+    {"building without number", {"", "Fő", "tér", "", "B", "", "", ""}, "Fő tér "},
+};
+
+class AddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(AddressTest, PartsMakeOneLine) {
+    const AddressCase& a = GetParam();
+    const int index[8] = {Cim::Kerulet, Cim::Utca, Cim::Kozttipus, Cim::Hazszam,
+                          Cim::Epulet,  Cim::Lepcsohaz, Cim::Emelet, Cim::Ajto};
+    Cim c;
+    for (int i = 0; i < 8; ++i) c.SetPart(index[i], AnsiString(Cp(a.parts[i])));
+    EXPECT_EQ(Utf8(c.Format().c_str()), a.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, AddressTest, ::testing::ValuesIn(kAddresses),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 }  // namespace
