@@ -467,6 +467,18 @@ void TSzamlaQuery::PrintItem() {
         out << buf;
     }
     const bool priceForm = captions.arformaar[0] != 0;
+    // A further row of the item: its No. cell; the customs number and code, or the name.
+    const auto nextRow = [&]() {
+        out << linefeed;
+        ++linesUsed;
+        if (numbering) out << blank;
+    };
+    const auto nameOrCode = [&](bool codes) {
+        if (codes)
+            out << t.itj << code;
+        else
+            out << t.megnevezes << blank;
+    };
     const auto priceFormCells = [&]() {
         out << blank << blank << blank;
         if (deliveryPrices)
@@ -482,28 +494,19 @@ void TSzamlaQuery::PrintItem() {
             out << blank;
         out << t.megnevezes;
     } else if (gross) {
-        if (arr >= 2)
-            out << t.megnevezes << blank;
-        else
-            out << t.itj << code;
+        nameOrCode(arr < 2);
         if (arr == 1 || arr == 3) {
             if (priceForm) priceFormCells();
-            out << linefeed;
-            ++linesUsed;
-            if (numbering) out << blank;
-            if (arr == 3)
-                out << t.itj << code;
-            else
-                out << t.megnevezes << blank;
+            nextRow();
+            nameOrCode(arr == 3);
         }
     } else {
         out << t.itj;
         if (withItemNumber) {
             out << ((arr >= 2) ? code.c_str() : t.megnevezes);
             if (arr == 1 || arr == 3) {
-                out << blank << blank << blank << blank << blank << blank << linefeed;
-                ++linesUsed;
-                if (numbering) out << blank;
+                out << blank << blank << blank << blank << blank << blank;
+                nextRow();
                 out << blank << ((arr == 1) ? code.c_str() : t.megnevezes);
             }
         } else {
@@ -535,13 +538,8 @@ void TSzamlaQuery::PrintItem() {
         if (gross) out << blank;
     }
     if (!format10 && gross && (arr == 0 || (arr == 2 && (withItemNumber || t.itj[0] || priceForm)))) {
-        out << linefeed;
-        ++linesUsed;
-        if (numbering) out << blank;
-        if (arr == 2)
-            out << t.itj << code;
-        else
-            out << t.megnevezes << blank;
+        nextRow();
+        nameOrCode(arr == 2);
         out << blank << blank << blank;
         if (priceForm) {
             if (deliveryPrices)
@@ -550,9 +548,7 @@ void TSzamlaQuery::PrintItem() {
                 out << blank;
         }
     } else if (!format10 && !gross && withItemNumber && (arr == 0 || arr == 2)) {
-        out << linefeed;
-        ++linesUsed;
-        if (numbering) out << blank;
+        nextRow();
         out << blank << (arr == 0 ? code.c_str() : t.megnevezes);
     }
 
