@@ -9,7 +9,9 @@
 #include "pageout/msgdlg.h"
 #include "pageout/prnout.h"
 #include "pageout/prnutil.h"
+#include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "tervix/lists/szlalst/printwindow.h"
 #include "tervix/lists/szlalst/szamlarootquery.h"
 
 namespace {
@@ -55,9 +57,10 @@ int TSzamlaRootQuery::Execute() {
     vatTable = std::make_unique<AFATORZS>();
     issuer = std::make_unique<FELHASZNALO>();
     modifier = std::make_unique<FELHASZNALO>();
+    posting = std::make_unique<SZLAPENZKONTIR>();
     lock.Clear();
     lock.AddRead(pad.get(), fej.get(), tetel.get(), listPrintMode.get(), seller.get(), noteSegment.get(),
-                 issuer.get(), companyData.get(), vatTable.get(), nullptr);
+                 posting.get(), issuer.get(), companyData.get(), vatTable.get(), nullptr);
     if (task.param && task.param->IsOpen()) lock.AddRead(payment.get(), nullptr);
     if (extraAddress) {
         extra = std::make_unique<SZAMLACIM>();
@@ -82,11 +85,13 @@ int TSzamlaRootQuery::Execute() {
     if (result >= 301 && result <= 306) {
         if (result != kInvoiceItemWithoutBucket) ShowPrintError(result);
         result = kListStopped;
+    } else if (result == 0 && cashDocument && invoiceCash) {
+        RequestCashDocumentPrint();
     }
     lock.Clear();
     pad.reset(), fej.reset(), tetel.reset(), listPrintMode.reset(), invoicePrintMode.reset(), seller.reset();
     noteSegment.reset(), payment.reset(), companyData.reset(), vatTable.reset(), issuer.reset(), modifier.reset();
-    extra.reset(), partner.reset();
+    extra.reset(), partner.reset(), posting.reset();
     return result;
 }
 
@@ -181,6 +186,14 @@ int TSzamlaRootQuery::QueryNonFilterData() {
     if (!paymentFound) payment->rec.fizetesimodnev[0] = 0;
     sellerFound = seller->FromOwner(*fej, dbrec::szamla::S_SZAMLAFEJSZLACEG) == 0;
     if (!sellerFound) seller->clear();
+
+    // The cash document of an invoice paid at once (first print only).
+    invoiceCash = 0;
+    if (cashDocument && !reprint && h.hatarido <= h.kelt &&
+        posting->FromOwner(*fej, dbrec::szamla::S_SZAMLAFEJSZLAPENZKONTIR) == 0) {
+        const szlapenzkontir_rec& k = posting->rec;
+        invoiceCash = k.bizjelleg != 0 && k.bizadatbaziskod != 0 && k.biztetelszam != 0;
+    }
 
     // The invoice note.
     {
@@ -357,4 +370,40 @@ void TSzamlaRootQuery::PrintPostalCheque() {
         out << blank << linefeed;
     }
     out << form(16);
+}
+
+void TSzamlaRootQuery::RequestCashDocumentPrint() {
+    if (!financeDbOpen || !task.finance) return;
+    MakeCurrent();
+    BIZONYLATFEJ document;
+    KIVEZETES writeOff;
+    GroupLock cashLock('r', &document, &writeOff, nullptr);
+    if (cashLock.Lock() != 0 || cashLock.GetLockStatus() != 2) return;
+    const szlapenzkontir_rec& k = posting->rec;
+    const long cashDesk = pad->rec.penztarkod;
+    if (document.Find(k.bizjelleg, k.bizadatbaziskod, k.biztetelszam) == 0 && document.rec.bizjellegkod == k.bizjelleg &&
+        document.rec.bizadatbaziskod == k.bizadatbaziskod && document.rec.tetelszam == k.biztetelszam &&
+        writeOff.FromOwner(document) == 0 && writeOff.rec.bizjellegkod == 4 && writeOff.rec.bizadatbaziskod == cashDesk) {
+        const long serial = writeOff.rec.tetelszam;
+        BIZONYLATFEJ cash;
+        const TLinkedDb* finance = IsLinked(2);
+        if (cash.Find(4, cashDesk, serial) == 0 && cash.rec.bizjellegkod == 4 && cash.rec.bizadatbaziskod == cashDesk &&
+            cash.rec.tetelszam == serial && finance) {
+            TPendingCashPrint& p = PendingCashPrint();
+            p.pending = 1;
+            p.financeDb = static_cast<int32_t>(finance->number);
+            p.cashDesk = static_cast<int32_t>(cashDesk);
+            p.serial = static_cast<int32_t>(serial);
+            char folder[300];
+            GetUserIniPath(window, folder);
+            const std::string ini =
+                std::string(folder[0] ? folder : sys::IncludeTrailingPathDelimiter(handOverFolder).c_str()) + "PENZUGY.INI";
+            const TListProfile bizprint("BIZPRINT", ini.c_str());
+            p.division = bizprint.GetInt("OSZTAS", 1);
+            p.copies = bizprint.GetInt("PELDANY", 2);
+            p.character = bizprint.GetInt("KARAKTERES", 0);
+            p.posted = bizprint.GetInt("KONTIROZOTT", 0);
+        }
+    }
+    cashLock.Unlock();
 }

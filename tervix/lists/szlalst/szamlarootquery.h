@@ -104,6 +104,10 @@ public:
     int CheckItemBuckets();
     // The one-character compare of the subtotal logic (0 equal).
     int SameChar(char a, char b) const;
+    // The cash document of the printed invoice, when there is one, handed to the finance
+    // module's print program (PendingCashPrint of the print window) with "BIZPRINT" of
+    // "PENZUGY.INI".
+    void RequestCashDocumentPrint();
 
     // Reads every setting and the captions; called once by the constructor.
     void ReadSettings();
@@ -251,6 +255,7 @@ public:
     std::unique_ptr<SZMEGJ> noteSegment;
     std::unique_ptr<FELHASZNALO> issuer;
     std::unique_ptr<FELHASZNALO> modifier;
+    std::unique_ptr<SZLAPENZKONTIR> posting;
     bool padFound = false;
     bool partnerFound = false;
     bool extraFound = false;
@@ -270,6 +275,7 @@ public:
     long warehouse = 0;
     char transaction[16] = {};
     int hufEquivalent = 0;
+    int invoiceCash = 0;         // the invoice has a cash document (with the request on)
     int dualItemPrinted = 0;
     int unbucketedItem = 0;      // the item number of the last CheckItemBuckets refusal
     double unbucketedKey = 0;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "../../casename.h"
+#include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
+#include "tervix/lists/szlalst/printwindow.h"
 #include "tervix/modules/felugyelet/cim.h"
 
 using namespace szamlaprint;
@@ -265,5 +267,83 @@ TEST_P(AddressTest, PartsMakeOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, AddressTest, ::testing::ValuesIn(kAddresses),
                          [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+}  // namespace
+
+// ---- the cash document of a printed invoice ----
+
+namespace {
+
+// An invoice paid in cash at once, posted to the finance document (1, 5, 77) whose write-off is
+// the cash document (4, cash desk 3, 12) of the linked finance database 1.
+void CashInvoice(InvoiceCompany& c, int printed) {
+    c.data.Add({{1, 2, 1, 0, "001\\02\\001\\", "Pénzügy", "penzugy"}});
+    c.data.Link(6, 0, 2, 1);
+    listtest::WithDb<ListDb::Invoice>(c.data.Db("001/06/000", "szamla"), [](StoreDb&) {
+        SZAMLAALLOMANY a;
+        const int32_t key[2] = {1, 1};
+        ASSERT_EQ(a.Find(KeyObj(dbrec::szamla::K_SZAMLAALLOMANY_AZON, key, sizeof key)), 0);
+        a.rec.vevokod = 1;
+        a.rec.penztarkod = 3;
+        ASSERT_EQ(a.Write(), 0);
+    });
+    InvoiceSpec inv;
+    inv.printed = printed;
+    inv.due = inv.issued;
+    inv.items = {{"X-1", "Tétel", 1, "db", 1000, 27}};
+    c.Add(inv);
+    listtest::WithDb<ListDb::Invoice>(c.data.Db("001/06/000", "szamla"), [](StoreDb&) {
+        SZAMLAFEJ h;
+        const int32_t key[3] = {1, 1, 1};
+        ASSERT_EQ(h.Find(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, key, sizeof key)), 0);
+        SZLAPENZKONTIR k;
+        k.rec.bizjelleg = 1, k.rec.bizadatbaziskod = 5, k.rec.biztetelszam = 77;
+        ASSERT_EQ(k.NewObj(), 0);
+        ASSERT_EQ(k.Connect(h, dbrec::szamla::S_SZAMLAFEJSZLAPENZKONTIR), 0);
+    });
+    listtest::WithDb<ListDb::Finance>(c.data.Db("001/02/001", "penzugy"), [](StoreDb&) {
+        BIZONYLATFEJ posted;
+        posted.rec.bizjellegkod = 1, posted.rec.bizadatbaziskod = 5, posted.rec.tetelszam = 77;
+        ASSERT_EQ(posted.NewObj(), 0);
+        KIVEZETES w;
+        w.rec.bizjellegkod = 4, w.rec.bizadatbaziskod = 3, w.rec.tetelszam = 12;
+        ASSERT_EQ(w.NewObj(), 0);
+        ASSERT_EQ(w.Connect(posted, dbrec::penzugy::S_BIZONYLATFEJKIVEZETES), 0);
+        BIZONYLATFEJ cash;
+        cash.rec.bizjellegkod = 4, cash.rec.bizadatbaziskod = 3, cash.rec.tetelszam = 12;
+        ASSERT_EQ(cash.NewObj(), 0);
+    });
+    listtest::WriteFile(c.data.root + "PENZUGY.INI", "[BIZPRINT]\nPELDANY=3\nKARAKTERES=1\n");
+    c.Job("PARAM11=1\n");
+}
+
+TEST(CashDocument, APrintedCashInvoiceHandsItsCashDocumentToFinance) {
+    listtest::EnsureApplication();
+    PendingCashPrint() = TPendingCashPrint();
+    InvoiceCompany c;
+    CashInvoice(c, 1);
+    ASSERT_EQ(c.Run(2), 0);
+    const TPendingCashPrint& p = PendingCashPrint();
+    EXPECT_EQ(p.pending, 1);
+    EXPECT_EQ(p.financeDb, 1);
+    EXPECT_EQ(p.cashDesk, 3);
+    EXPECT_EQ(p.serial, 12);
+    EXPECT_EQ(p.division, 1);
+    EXPECT_EQ(p.copies, 3);
+    EXPECT_EQ(p.character, 1);
+    EXPECT_EQ(p.posted, 0);
+    PendingCashPrint() = TPendingCashPrint();
+}
+
+TEST(CashDocument, AReprintOrThePreviewAsksForNoCashDocument) {
+    listtest::EnsureApplication();
+    for (auto [printed, target] : {std::pair{2, 2}, std::pair{1, 1}}) {
+        PendingCashPrint() = TPendingCashPrint();
+        InvoiceCompany c;
+        CashInvoice(c, printed);
+        ASSERT_EQ(c.Run(target), 0);
+        EXPECT_EQ(PendingCashPrint().pending, 0) << printed << " " << target;
+    }
+}
 
 }  // namespace
