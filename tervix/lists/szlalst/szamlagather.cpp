@@ -44,6 +44,7 @@ int TSzamlaRootQuery::Execute() {
         long value = 0;
         if (task.param && task.param->IsOpen() && LongParam(&p, 10, value)) unitPrec = static_cast<int>(value);
     }
+    rateKind = ReadArfolyamParam(this);
     MakeCurrent();
     pad = std::make_unique<SZAMLAALLOMANY>();
     fej = std::make_unique<SZAMLAFEJ>(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, nullptr));
@@ -119,6 +120,7 @@ int TSzamlaRootQuery::QueryNonFilterData() {
     reprint = h.nyomtatva > 1;
     warehouse = 0;
     sums = TVatBuckets();
+    hufSums = TVatBuckets();
     quantitySum = subtotalNet = subtotalVat = 0;
 
     // The VAT rates of the performance date; without a period for it, the invoice's own.

@@ -562,6 +562,11 @@ void TSzamlaQuery::PrintItem() {
         subtotalNet += net;
         subtotalVat += vat;
     }
+    if (hufVat && bucket >= 0) {
+        const double factor = ForintFactor();
+        hufSums.net[bucket] += factor * net;
+        if (bucket <= TVatBuckets::Rate3) hufSums.vat[bucket] += Round(factor * vat, 0);
+    }
     ++itemOrdinal;
     out << linefeed;
     ++linesUsed;
@@ -585,6 +590,38 @@ void TSzamlaQuery::PrintItemRemark(const char* lines, int count) {
             out << blank;
         out << lines + i * 41;
     }
+}
+
+double TSzamlaQuery::ForintFactor() {
+    const szamlafej_rec& h = fej->rec;
+    const long unit = GetDevizaEgyseg(this, h.mnbkod);
+    return GetArfolyam(this, h.mnbkod, h.teljesites, static_cast<int>(rateKind), h.arfolyam) / (unit > 0 ? unit : 1);
+}
+
+void TSzamlaQuery::ForintVatLines() {
+    TPrnOut& out = *prnOut;
+    char rate[64], base[64], vat[64];
+    RuleLine();
+    out << form(13);
+    std::string line;
+    for (int b = TVatBuckets::Rate1; b <= TVatBuckets::Rate3; ++b) {
+        if (hufSums.net[b] == 0 && hufSums.vat[b] == 0) continue;
+        if (!line.empty()) line += " ";
+        line += std::string(out.FormatDouble(rates[b], rate, 0, "0")) + "% alap: " +
+                out.FormatDouble(hufSums.net[b], base, 2, "0.00") + "Ft, " + rate + "% ÁFA: "_cp +
+                out.FormatDouble(hufSums.vat[b], vat, 2, "0.00") + "Ft;";
+    }
+    if (!line.empty()) out << line << linefeed;
+    out << form(13);
+    double exempt = 0;
+    for (int b = TVatBuckets::Zero; b < TVatBuckets::Count; ++b) exempt += hufSums.net[b];
+    line.clear();
+    if (exempt != 0) line = std::string(" 0% alap: ") + out.FormatDouble(exempt, base, 2, "0.00") + "Ft;";
+    const szamlafej_rec& h = fej->rec;
+    line += std::string(" árfolyam: "_cp) +
+            out.FormatDouble(GetArfolyam(this, h.mnbkod, h.teljesites, static_cast<int>(rateKind), h.arfolyam), rate, 4, "") +
+            " HUF/" + h.mnbkod;
+    out << line << linefeed;
 }
 
 void TSzamlaQuery::LeadCells(bool noList) {
@@ -811,6 +848,7 @@ void TSzamlaQuery::ClosingBlock() {
         for (int i = 0; i < noteBuffer.count; ++i) out << noteBuffer.line(i) << linefeed;
         for (int i = 0; i < discountLineCount; ++i) out << discountLines->c_str() + i * TNoteLines::kWidth << linefeed;
     }
+    if (hufVat) ForintVatLines();
     if (hufEquivalent && h.arfolyam != 0) {
         char rate[64], a[64], b[64], c[64];
         std::string line = std::string(captions.arfolyam) + ": " + out.FormatDouble(h.arfolyam, rate, 3, "0.000") +

@@ -34,6 +34,9 @@ public:
 
 private:
     void SubtotalRow(const char* caption);
+    // Forint per unit of the invoice's currency on its performance date.
+    double ForintFactor();
+    void ForintVatLines();
     void ClosingBlock();
     int NetDecimals() const { return wholeUnits ? 0 : itemPrec; }
     int VatDecimals() const { return wholeUnits ? 0 : itemVatPrec; }

@@ -270,6 +270,8 @@ public:
     int reprint = 0;
     double rates[3] = {};
     TVatBuckets sums;
+    TVatBuckets hufSums;         // the forint amounts of a foreign-currency invoice (DEVIZASAFAFT)
+    long rateKind = 0;           // the company's exchange-rate kind
     double quantitySum = 0;
     double subtotalNet = 0, subtotalVat = 0;
     long warehouse = 0;

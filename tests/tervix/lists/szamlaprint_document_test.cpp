@@ -420,6 +420,22 @@ TEST(InvoiceClosing, ThePostalChequeIsPrintedWithTheLastFooter) {
     EXPECT_NE(page.find("16:Vevő Bt.|16:|16:|17:Vevő Bt.|"), std::string::npos) << page;
 }
 
+TEST(InvoiceClosing, AForeignCurrencyInvoiceShowsItsVatInForint) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Job("DEVIZAS=1\nPARAM7=1\nPARAM8=magyar\n");
+    InvoiceSpec inv;
+    inv.currency = "EUR";
+    inv.rate = 390;
+    inv.items = {{"X-1", "Tétel", 10, "db", 100, 27}, {"X-2", "Könyv", 1, "db", 50, 0}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    const std::string& page = c.pages[0];
+    EXPECT_NE(page.find("13:27% alap: 390.000,00Ft, 27% ÁFA: 105.300,00Ft;|"), std::string::npos) << page;
+    EXPECT_NE(page.find("13: 0% alap: 19.500,00Ft; árfolyam: 390,0000 HUF/EUR|"), std::string::npos) << page;
+    EXPECT_NE(page.find("12:azaz egyezer-háromszázhúsz 00/100 EUR|"), std::string::npos) << page;
+}
+
 // A list job of several invoices that keeps each job's queue text.
 class RangeList : public TSzamlaList {
 public:
