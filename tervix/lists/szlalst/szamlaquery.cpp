@@ -261,6 +261,12 @@ void TSzamlaQuery::PrintParties() {
             out << form(6) << caption << value << linefeed;
             ++extraHeaderLines;
         }
+        // The buyer's e-mail address of an e-invoice (kept at the start of the partner's reserve).
+        const std::string email = partnerFound ? Cut(reinterpret_cast<const char*>(partner->rec.toltelek), 51) : "";
+        if (eInvoice && !email.empty()) {
+            out << form(6) << blank << blank << captions.email << email << linefeed;
+            ++extraHeaderLines;
+        }
     }
 }
 
@@ -345,14 +351,17 @@ void TSzamlaQuery::PrintColumnHeader() {
             }
         };
         const bool priceForm = first && captions.arformaar[0];
+        // The price-form caption under the price columns (an empty cell without prices).
+        const auto priceFormCaption = [&]() {
+            if (!priceForm) return;
+            out << blank << blank << blank;
+            if (deliveryPrices)
+                out << captions.arformaar;
+            else
+                out << blank;
+        };
         if (!format10 && gross && (arr == 1 || arr == 3)) {
-            if (priceForm) {
-                out << blank << blank << blank;
-                if (deliveryPrices)
-                    out << captions.arformaar;
-                else
-                    out << blank;
-            }
+            priceFormCaption();
             secondName();
         }
         out << (first ? k.afa : k.afa2) << (first ? k.mennyiseg : k.mennyiseg2) << (first ? k.egyseg : k.egyseg2);
@@ -372,13 +381,7 @@ void TSzamlaQuery::PrintColumnHeader() {
         }
         if (!format10 && gross && (arr == 0 || arr == 2)) {
             secondName();
-            if (priceForm) {
-                out << blank << blank << blank;
-                if (deliveryPrices)
-                    out << captions.arformaar;
-                else
-                    out << blank;
-            }
+            priceFormCaption();
         }
     };
     row(true);

@@ -436,6 +436,25 @@ TEST(InvoiceClosing, AForeignCurrencyInvoiceShowsItsVatInForint) {
     EXPECT_NE(page.find("12:azaz egyezer-háromszázhúsz 00/100 EUR|"), std::string::npos) << page;
 }
 
+TEST(InvoiceDocument, AnEInvoiceShowsTheBuyersEmailAndItsFooter) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Job("ESZAMLA=1\n");
+    c.Add(ThreeItems());
+    listtest::WithDb<ListDb::Partner>(c.data.Db("001/11/000", "partner"), [](StoreDb&) {
+        PARTNER p;
+        char key[7] = "V0001";
+        ASSERT_EQ(p.Find(KeyObj(dbrec::partner::K_PARTNER_PARTNERKOD, key, sizeof key)), 0);
+        std::snprintf(p.rec.toltelek, 51, "%s", "szamla@vevo.example");
+        ASSERT_EQ(p.Write(), 0);
+    });
+    ASSERT_EQ(c.Run(), 0);
+    const std::string& page = c.pages[0];
+    EXPECT_NE(page.find("6:|6:|6:E-mail:|6:szamla@vevo.example|"), std::string::npos) << page;
+    EXPECT_NE(page.find("!/*totalpage*/Elektronikus formában kiállított számla [eSzla] - #. oldal|"), std::string::npos)
+        << page;
+}
+
 // A list job of several invoices that keeps each job's queue text.
 class RangeList : public TSzamlaList {
 public:
