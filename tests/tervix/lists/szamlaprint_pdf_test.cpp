@@ -13,30 +13,14 @@
 #include "optbase/optset.h"
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
-#include "tervix/forms/listconnector.h"
+#include "invoiceconnector_test.h"
 #include "tervix/lists/szlalst/printwindow.h"
 #include "tervix/lists/szlalst/szamlaquery.h"
 
 using namespace szamlaprint;
+using listtest::InvoiceConnector;
 
 namespace {
-
-class InvoiceConnector : public DBWListConnector {
-public:
-    ~InvoiceConnector() override { releaseListAndWindow(); }
-
-protected:
-    TWindow* createPrintWindow(TWindow* window, const char* path, const char* name, TPrintInfo* info,
-                               TModule* module) override {
-        auto w = std::make_unique<TPrintWindow>(window, path, name, info, module);
-        return w->SetupPrint() ? w.release() : nullptr;
-    }
-    void deletePrintWindow(TWindow* w) override { delete w; }
-    TPrnList* createList(TWindow* parent, TPrintInfo* info, TWindow* w) override {
-        return new TSzamlaList(parent, info, static_cast<TPrintWindow*>(w));
-    }
-    void deleteList(TPrnList* l) override { delete l; }
-};
 
 struct PdfRun {
     std::string pdf;
