@@ -68,3 +68,18 @@ int Cim::Parse(const AnsiString& text) {
     while (i < s.size() && s[i] == ' ') ++i;
     return i == s.size() ? 1 : fail();
 }
+
+AnsiString Cim::Format() const {
+    std::string s;
+    const auto has = [this](int i) { return !parts_[i].IsEmpty(); };
+    if (has(Kerulet)) s += parts_[Kerulet].str() + ", ";
+    s += parts_[Utca].str() + " " + parts_[Kozttipus].str() + " ";
+    if (has(Hazszam)) {
+        s += parts_[Hazszam].str();
+        s += has(Epulet) ? "/" + parts_[Epulet].str() : std::string(".");
+    }
+    if (has(Lepcsohaz)) s += " " + parts_[Lepcsohaz].str() + ".";
+    if (has(Emelet)) s += " " + parts_[Emelet].str();
+    if (has(Ajto)) s += (has(Emelet) ? "/" : "") + parts_[Ajto].str();
+    return AnsiString(s);
+}

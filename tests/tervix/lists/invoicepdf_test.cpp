@@ -12,7 +12,7 @@
 #include "pageout/xyprinter.h"
 #include "platform/sys/literal.h"
 #include "printwindow_test.h"
-#include "tervix/forms/listconnector.h"
+#include "invoiceconnector_test.h"
 #include "tervix/lists/szlalst/printwindow.h"
 
 using namespace listtest;
@@ -44,24 +44,6 @@ public:
 
 private:
     int target_;
-};
-
-// The invoice module's connector: the window is set up when it is made, as the module does.
-class InvoiceConnector : public DBWListConnector {
-public:
-    ~InvoiceConnector() override { releaseListAndWindow(); }
-
-protected:
-    TWindow* createPrintWindow(TWindow* window, const char* path, const char* name, TPrintInfo* info,
-                               TModule* module) override {
-        auto w = std::make_unique<TPrintWindow>(window, path, name, info, module);
-        return w->SetupPrint() ? w.release() : nullptr;
-    }
-    void deletePrintWindow(TWindow* w) override { delete w; }
-    TPrnList* createList(TWindow* parent, TPrintInfo* info, TWindow* w) override {
-        return new TSzamlaList(parent, info, static_cast<TPrintWindow*>(w));
-    }
-    void deleteList(TPrnList* l) override { delete l; }
 };
 
 TEST(InvoicePdfTest, AnInvoiceRunThroughTheConnectorPrintsAPdf) {

@@ -18,6 +18,7 @@
 #include "platform/sys/profile.h"
 #include "tervix/lists/modulquery.h"
 #include "tervix/lists/szlalst/printwindow.h"
+#include "tervix/lists/szlalst/szamlaquery.h"
 
 using namespace listtest;
 
@@ -157,9 +158,12 @@ TEST(InvoiceWindowStatusTest, UnregisteredPrintoutGives198AndRefusalsRunNothing)
     TPrintInfo info;
     info.SetTarget(ptPrinter);
     {
+        // The invoice printout registers itself when the list engine is loaded.
+        RegisterListQuery("TSzamlaQuery", nullptr);
         TPrintWindow w(nullptr, data.root.c_str(), "JOB", &info, GetPrinterDLLModul());
         ASSERT_EQ(w.SetupPrint(), 1);
         EXPECT_EQ(w.RunList(nullptr, nullptr, nullptr), kListNoQuery);
+        RegisterInvoicePrintQueries();
     }
     struct Case {
         const char* job;

@@ -1,0 +1,880 @@
+#include "tervix/lists/szlalst/szamlaquery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "pageout/abortwin.h"
+#include "pageout/prnlist.h"
+#include "pageout/prnout.h"
+#include "pageout/prnutil.h"
+#include "platform/sys/literal.h"
+#include "tervix/lists/queryregistry.h"
+#include "tervix/lists/szlalst/printwindow.h"
+#include "tervix/modules/felugyelet/cim.h"
+
+using pageout::blank;
+using pageout::form;
+using pageout::linefeed;
+
+namespace {
+
+template <class Rec>
+AnsiString StreetOf(const Rec& r) {
+    Cim c;
+    c.SetPart(Cim::Kerulet, r.kerulet);
+    c.SetPart(Cim::Utca, r.utca);
+    c.SetPart(Cim::Kozttipus, r.kozttipus);
+    c.SetPart(Cim::Hazszam, r.hazszam);
+    c.SetPart(Cim::Epulet, r.epulet);
+    c.SetPart(Cim::Lepcsohaz, r.lepcsohaz);
+    c.SetPart(Cim::Emelet, r.emelet);
+    c.SetPart(Cim::Ajto, r.ajto);
+    return c.Format();
+}
+
+std::string PostTown(const char* postcode, const char* town) {
+    return *postcode ? std::string(postcode) + " " + town : std::string(town);
+}
+
+std::string Cut(const char* text, size_t n) { return std::string(text, strnlen(text, n)); }
+
+}  // namespace
+
+void TSzamlaQuery::RuleLine() { *prnOut << form(0) << pageout::cellseparator << linefeed; }
+
+void TSzamlaQuery::NeedLines(int n) {
+    if (lineBudget >= linesUsed + n) return;
+    PrintPageFooter();
+    MakePageHeader();
+    PrintColumnHeader();
+}
+
+void TSzamlaQuery::Amount(double value, int decimals, const char* zeroText) {
+    prnOut->AddDouble(Round(value, decimals), 2, zeroText);
+}
+
+int TSzamlaQuery::PrintList() {
+    const int32_t from[3] = {static_cast<int32_t>(documentKind), static_cast<int32_t>(padCode),
+                             static_cast<int32_t>(firstSerial)};
+    const int32_t to[3] = {from[0], from[1], static_cast<int32_t>(lastSerial)};
+    int status = InitQuery(fej.get(), 12, dbrec::szamla::K_SZAMLAFEJ_AZON, from, to, 0);
+    if (status == 2) return kListNothing;
+    if (status != 0) return status;
+    const bool range = !SingleInvoice();
+    while (status == 0) {
+        if (Stopped()) return kListStopped;
+        if (range && list) prnOut = list->InitList();
+        if (!prnOut) return kListStopped;
+        int check = CheckItemBuckets();
+        if (check == 0) {
+            PrintJobHeader();
+            PrintBody();
+            check = CheckPrinted(fej->rec.nyomtatva);
+        }
+        if (!range) return check ? check : 0;
+        lock.Unlock();
+        if (check >= 301 && check <= 306) {
+            if (check != kInvoiceItemWithoutBucket) ShowPrintError(check);
+            if (list) list->AbortList();
+            return kListStopped;
+        }
+        if (list) {
+            if (classStatus_)
+                list->AbortList();
+            else
+                list->PrintList();
+        }
+        MakeCurrent();
+        int tries = 0;
+        while (lock.Lock() != 0 && !Stopped() && ++tries < 50) {
+        }
+        if (lock.GetLockStatus() != 2) return kListLockRefused;
+        status = GetNextObj();
+    }
+    if (Stopped()) return kListStopped;
+    return status == 2 ? 0 : status;
+}
+
+void TSzamlaQuery::MakePageHeader() {
+    extraHeaderLines = 0;
+    if (pageNumber > 1) topLines = emptyLines;
+    if (layoutKind == 4 && format10)
+        lineBudget = 19;
+    else if (layoutKind == 4)
+        lineBudget = 35 + (hufVat ? 0 : 3) + (hufEquivalent ? 0 : 1);
+    else if (format10)
+        lineBudget = 28;
+    else if (a5)
+        lineBudget = 15;
+    else if (postalCheque)
+        lineBudget = 24;
+    else
+        lineBudget = 44;
+    lineBudget -= topLines;
+    if (extraMode) lineBudget -= 2;
+    if (topLines) prnOut->AddLineFeed(topLines);
+    PrintTitle();
+    PrintParties();
+    PrintDocumentData();
+    lineBudget -= extraHeaderLines;
+    const TNoteLines* subject = notes ? invoiceNotes.get() : nullptr;
+    if (pageNumber == 1 && subject && subject->count) {
+        *prnOut << form(2) << captions.targy << linefeed << form(13);
+        for (int i = 0; i < subject->count; ++i) *prnOut << subject->line(i) << linefeed;
+        *prnOut << linefeed;
+        RuleLine();
+        lineBudget -= 3 + subject->count;
+    }
+}
+
+void TSzamlaQuery::PrintTitle() {
+    TPrnOut& out = *prnOut;
+    if (prePrinted || !header) {
+        out << linefeed << linefeed << linefeed;
+        return;
+    }
+    const char* title = "";
+    if (fej->rec.allomanyjelleg == 8)
+        title = captions.szallitolevel;
+    else if (captions.fejlec[0])
+        title = captions.fejlec;
+    else if (hungarian && printModeFound)
+        title = invoicePrintMode->rec.fejlec;
+    else if (captions.szamla[0])
+        title = captions.szamla;
+    else if (printModeFound)
+        title = invoicePrintMode->rec.fejlec;
+    RuleLine();
+    out << form(1) << title << linefeed;
+    RuleLine();
+}
+
+void TSzamlaQuery::PrintParties() {
+    TPrnOut& out = *prnOut;
+    const szamlafej_rec& h = fej->rec;
+    const szlaceg_rec& s = seller->rec;
+    const ceg_rec& c = companyData->rec;
+    const bool sd = sellerData != 0;
+    // A seller part of one or two cells; empty cells without seller data.
+    const auto sellerCells = [&](const char* a, const char* b = nullptr) {
+        if (sd) {
+            out << a;
+            if (b) out << b;
+        } else {
+            out << blank;
+            if (b) out << blank;
+        }
+    };
+    extraMode = extraAddress && extraFound;
+    const bool emphasis = emphasiseName && !extraMode;
+
+    out << form(2);
+    sellerCells(captions.szallito);
+    out << captions.vevo;
+    if (reprint && !hungarian) out << captions.masolat;
+    out << linefeed;
+    if (extraMode && !extra->rec.nev1[0]) extraMode = false;
+
+    const char* sellerName = std::strcmp(s.cegnev, c.cegnev) != 0 && s.cegnev[0] ? s.cegnev
+                             : c.hosszunev[0]                                  ? c.hosszunev
+                                                                               : c.cegnev;
+    out << form(emphasis ? 3 : 5);
+    sellerCells(sellerName);
+    out << (extraMode ? extra->rec.nev1 : h.vevonev) << linefeed;
+
+    out << form(emphasis ? 4 : 5);
+    sellerCells(PostTown(s.iranyitoszam, s.varos).c_str());
+    out << (extraMode ? std::string(extra->rec.nev2) : PostTown(h.iranyitoszam, h.varos)) << linefeed;
+
+    out << form(5);
+    sellerCells(StreetOf(s).c_str());
+    out << (extraMode ? std::string(extra->rec.varos) : std::string(StreetOf(h).c_str())) << linefeed;
+    if (extraMode) {
+        out << form(5) << blank << StreetOf(extra->rec).c_str() << linefeed;
+        std::string last = extra->rec.iranyitoszam;
+        if (!last.empty() && extra->rec.orszag[0]) last += ", ";
+        last += extra->rec.orszag;
+        out << form(5) << blank << last << linefeed;
+    }
+
+    out << form(6);
+    sellerCells(captions.adoszam, Cut(s.adoszam, 15).c_str());
+    if (transactionNumber && currencyKind != 4) {
+        if (pageNumber == 1 && transaction[0])
+            out << "Tranzakciószám:"_cp << (std::string("!/*extra01*/") + transaction);
+        else
+            out << blank << blank;
+    } else if (partnerFound && customerTaxNumber && partner->rec.adoszam[0]) {
+        out << captions.adoszam << partner->rec.adoszam;
+    } else {
+        out << blank << blank;
+    }
+    out << linefeed;
+    if (sd && c.csopadoszam[0]) {
+        out << form(6) << captions.csoportosadoszam << c.csopadoszam << linefeed;
+        ++extraHeaderLines;
+    }
+
+    out << form(6);
+    sellerCells(captions.szamlavezeto, Cut(s.banknev, 30).c_str());
+    if (partnerFound && !transactionNumber && partner->rec.bankszamlaszam[0]) {
+        char grouped[64];
+        out << captions.bankszamlaszam
+            << ((accountGroups & documentKind) ? FormatBankszamla(partner->rec.bankszamlaszam, grouped)
+                                               : partner->rec.bankszamlaszam);
+    } else {
+        out << blank << blank;
+    }
+    out << linefeed;
+    if (sd && currencyKind == 4) {
+        std::string code = s.tbszam[0] ? Cut(s.tbszam, 15) : std::string(swift);
+        if (!code.empty()) {
+            out << form(6) << captions.bankkod << code << linefeed;
+            ++extraHeaderLines;
+        }
+    }
+
+    out << form(6);
+    {
+        std::string account;
+        const IBAN number(s.bankszamla);
+        char buf[64];
+        const bool grouped = (accountGroups & documentKind) != 0;
+        if (number.ok() || iban)
+            account = grouped ? number.getform(buf) : number.get();
+        if (account.empty()) account = grouped ? FormatBankszamla(s.bankszamla, buf) : s.bankszamla;
+        sellerCells(captions.bankszamlaszam, account.c_str());
+    }
+    if (partnerFound && !transactionNumber && customerExcise && partner->rec.jovedekiengedely[0])
+        out << captions.jovedekiengszam << partner->rec.jovedekiengedely;
+    else
+        out << blank << blank;
+    out << linefeed;
+    if (sd) {
+        const std::pair<const char*, const char*> licences[] = {{captions.jovedekiengszam, c.jovedekiszam},
+                                                                {captions.mukodesiengszam, c.mukodesieng},
+                                                                {"Műk.eng.nyilv:"_cp, c.mukodesinyilv}};
+        for (const auto& [caption, value] : licences) {
+            if (!value[0]) continue;
+            out << form(6) << caption << value << linefeed;
+            ++extraHeaderLines;
+        }
+        // The buyer's e-mail address of an e-invoice (kept at the start of the partner's reserve).
+        const std::string email = partnerFound ? Cut(reinterpret_cast<const char*>(partner->rec.toltelek), 51) : "";
+        if (eInvoice && !email.empty()) {
+            out << form(6) << blank << blank << captions.email << email << linefeed;
+            ++extraHeaderLines;
+        }
+    }
+}
+
+void TSzamlaQuery::PrintDocumentData() {
+    TPrnOut& out = *prnOut;
+    const szamlafej_rec& h = fej->rec;
+    if (prePrinted)
+        out << linefeed;
+    else
+        RuleLine();
+    if (h.allomanyjelleg == 8) {
+        out << form(7) << captions.teljesites << blank << captions.kiallitva << blank << captions.szallitolevelszam
+            << linefeed;
+        out << form(8) << DateByTemplate(h.teljesites) << blank << DateByTemplate(h.kelt) << blank << h.szamlaszam;
+    } else {
+        out << form(7) << captions.fizetesimod << captions.teljesites << captions.kiallitva << captions.fizhatarido
+            << captions.szamlaszam << linefeed;
+        out << form(8) << payment->rec.fizetesimodnev;
+        if (continuous && h.teljesites == h.hatarido && h.kelt < h.teljesites)
+            out << captions.folyamatos;
+        else
+            out << DateByTemplate(h.teljesites);
+        out << DateByTemplate(h.kelt) << DateByTemplate(h.hatarido) << h.szamlaszam;
+    }
+    out << linefeed;
+    if (prePrinted)
+        out << linefeed;
+    else
+        RuleLine();
+}
+
+void TSzamlaQuery::PrintColumnHeader() {
+    TPrnOut& out = *prnOut;
+    out << form(9);
+    if (prePrinted) {
+        out << linefeed << linefeed;
+        lastLine = 0;
+        return;
+    }
+    const bool list10 = !dualCurrencyCodes.empty();
+    // One row of captions: first (true) or the second-line captions.
+    const auto row = [&](bool first) {
+        const TSzamlaCaptions& k = captions;
+        const char* itj = first ? k.itj : k.itj2;
+        const char* cikk = first ? k.cikkszam : k.cikkszam2;
+        const char* nev = first ? k.megnevezes : k.megnevezes2;
+        if (numbering) out << (first ? "No." : "");
+        const int arr = nameItemNumber;
+        if (format10) {
+            out << itj;
+            if (!list10) {
+                if (withItemNumber)
+                    out << cikk;
+                else
+                    out << blank;
+            }
+            out << nev;
+        } else if (gross && arr <= 1) {
+            out << itj;
+            if (withItemNumber)
+                out << cikk;
+            else
+                out << blank;
+        } else if (gross) {
+            out << nev << blank;
+        } else if (withItemNumber) {
+            out << itj << (arr <= 1 ? std::string(nev) + "/" + cikk : std::string(cikk) + "/" + nev);
+        } else {
+            out << itj << nev;
+        }
+        const auto secondName = [&]() {
+            out << linefeed;
+            if (numbering) out << blank;
+            if (arr == 3 || arr == 2) {
+                out << itj;
+                if (withItemNumber)
+                    out << cikk;
+                else
+                    out << blank;
+            } else {
+                out << nev << blank;
+            }
+        };
+        const bool priceForm = first && captions.arformaar[0];
+        // The price-form caption under the price columns (an empty cell without prices).
+        const auto priceFormCaption = [&]() {
+            if (!priceForm) return;
+            out << blank << blank << blank;
+            if (deliveryPrices)
+                out << captions.arformaar;
+            else
+                out << blank;
+        };
+        if (!format10 && gross && (arr == 1 || arr == 3)) {
+            priceFormCaption();
+            secondName();
+        }
+        out << (first ? k.afa : k.afa2) << (first ? k.mennyiseg : k.mennyiseg2) << (first ? k.egyseg : k.egyseg2);
+        if (deliveryPrices) {
+            if (list10) out << (first ? k.devizanem : k.devizanem2);
+            const char* unit = first ? k.egysegar : k.egysegar2;
+            if (list10)
+                out << std::string(unit) + "/" + (first ? k.arfolyam : k.arfolyam2);
+            else
+                out << unit;
+            out << (first ? k.tetelertek : k.tetelertek2) << (first ? k.afaertek : k.afaertek2);
+            if (gross) out << (first ? k.brutto : k.brutto2);
+        } else {
+            if (list10) out << blank;
+            out << blank << blank << blank;
+            if (gross) out << blank;
+        }
+        if (!format10 && gross && (arr == 0 || arr == 2)) {
+            secondName();
+            priceFormCaption();
+        }
+    };
+    row(true);
+    if (captions.megnevezes2[0]) {
+        out << linefeed;
+        row(false);
+        lineBudget -= format10 ? 1 : 2;
+    }
+    out << linefeed << linefeed;
+    lastLine = 0;
+}
+
+const char* TSzamlaQuery::VatCell(double key, char* buffer) const {
+    const long k = std::lround(key);
+    if (k == 0 && vatExempt) return captions.tam;
+    switch (k) {
+    case -1: return captions.tam;
+    case -2: return captions.ahk;
+    case -3: return captions.aam;
+    case -4: return captions.fad;
+    case -5: return captions.maa;
+    case -6: return captions.csm;
+    default: break;
+    }
+    if (k == 0 && currencyKind == 4) return captions.am;
+    std::snprintf(buffer, 32, "%.0f", key);
+    return buffer;
+}
+
+const char* TSzamlaQuery::SummaryCaption(int bucket) const {
+    switch (bucket) {
+    case TVatBuckets::Tam: return captions.afatargyiadomentes;
+    case TVatBuckets::Akk: return captions.afahatalyonkivul;
+    case TVatBuckets::Aam: return captions.alanyiadomentes;
+    case TVatBuckets::Fad: return captions.forditottadozasu;
+    case TVatBuckets::Maa: return captions.mentesadoalol;
+    case TVatBuckets::Csm: return captions.csoportosmentes;
+    default: return "";
+    }
+}
+
+void TSzamlaQuery::PrintItem() {
+    TPrnOut& out = *prnOut;
+    const szamlatetel_rec& t = tetel->rec;
+    out << form(10);
+    const double q = Round(t.mennyiseg, quantityDecimals);
+    if (q == 0) {
+        NeedLines(1);
+        out << form(10);
+        if (numbering) out << blank;
+        if (format10)
+            out << blank << blank;
+        else if (!gross)
+            out << blank;
+        out << t.megnevezes << linefeed;
+        ++linesUsed;
+        lastLine = 2;
+        return;
+    }
+    if (Round(t.kialar, unitPrec) == 0 && !zeroUnitPrice) return;
+    const double net = Round(q * t.kialar, NetDecimals());
+    if (retention && std::lround(t.afakulcs) == -2) {
+        TRetentionItem r;
+        std::snprintf(r.text, sizeof r.text, "%s", t.megnevezes);
+        r.net = net;
+        retentions.push_back(r);
+        return;
+    }
+    const double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, VatDecimals());
+    std::string code = withItemNumber ? std::string(t.arukod) : std::string();
+    if (!gross && withItemNumber && captions.cikkszam[0]) code = std::string(captions.cikkszam) + ": " + code;
+
+    const int arr = nameItemNumber;
+    int need = 1;
+    if (!format10 && (gross || withItemNumber)) need = 2;
+    if (itemBlocks && lastLine) ++need;
+    NeedLines(need);
+    out << form(10);
+    if (itemBlocks && lastLine) {
+        out << linefeed;
+        ++linesUsed;
+    }
+    char buf[64];
+    if (numbering) {
+        std::snprintf(buf, sizeof buf, "%d.", itemOrdinal);
+        out << buf;
+    }
+    const bool priceForm = captions.arformaar[0] != 0;
+    // A further row of the item: its No. cell; the customs number and code, or the name.
+    const auto nextRow = [&]() {
+        out << linefeed;
+        ++linesUsed;
+        if (numbering) out << blank;
+    };
+    const auto nameOrCode = [&](bool codes) {
+        if (codes)
+            out << t.itj << code;
+        else
+            out << t.megnevezes << blank;
+    };
+    const auto priceFormCells = [&]() {
+        out << blank << blank << blank;
+        if (deliveryPrices)
+            out.AddDouble(t.arformaar, unitPrec);
+        else
+            out << blank;
+    };
+    if (format10) {
+        out << t.itj;
+        if (withItemNumber)
+            out << code;
+        else
+            out << blank;
+        out << t.megnevezes;
+    } else if (gross) {
+        nameOrCode(arr < 2);
+        if (arr == 1 || arr == 3) {
+            if (priceForm) priceFormCells();
+            nextRow();
+            nameOrCode(arr == 3);
+        }
+    } else {
+        out << t.itj;
+        if (withItemNumber) {
+            out << ((arr >= 2) ? code.c_str() : t.megnevezes);
+            if (arr == 1 || arr == 3) {
+                out << blank << blank << blank << blank << blank << blank;
+                nextRow();
+                out << blank << ((arr == 1) ? code.c_str() : t.megnevezes);
+            }
+        } else {
+            out << t.megnevezes;
+        }
+    }
+    out << VatCell(t.afakulcs, buf);
+    const bool showQuantity = itemQuantity || q != 1 || t.raktarkod || t.egysegnev[0];
+    if (showQuantity) {
+        out.AddDouble(q, quantityDecimals);
+        out << t.egysegnev;
+    } else {
+        out << blank << blank;
+    }
+    if (deliveryPrices) {
+        if (showQuantity || unitPrice)
+            out.AddDouble(Round(t.kialar, unitPrec), unitPrec);
+        else
+            out << blank;
+        Amount(net, NetDecimals(), nullptr);
+        const long k = std::lround(t.afakulcs);
+        if ((k <= -1 && k >= -4) || (k == 0 && (vatExempt || currencyKind == 4)))
+            out << blank;
+        else
+            Amount(vat, VatDecimals(), nullptr);
+        if (gross) Amount(net + vat, std::max(NetDecimals(), VatDecimals()), nullptr);
+    } else {
+        out << blank << blank << blank;
+        if (gross) out << blank;
+    }
+    if (!format10 && gross && (arr == 0 || (arr == 2 && (withItemNumber || t.itj[0] || priceForm)))) {
+        nextRow();
+        nameOrCode(arr == 2);
+        out << blank << blank << blank;
+        if (priceForm) {
+            if (deliveryPrices)
+                out.AddDouble(t.arformaar, unitPrec);
+            else
+                out << blank;
+        }
+    } else if (!format10 && !gross && withItemNumber && (arr == 0 || arr == 2)) {
+        nextRow();
+        out << blank << (arr == 0 ? code.c_str() : t.megnevezes);
+    }
+
+    quantitySum += q;
+    const int bucket = BucketOf(t.afakulcs);
+    if (bucket >= 0) {
+        sums.net[bucket] += net;
+        if (bucket <= TVatBuckets::Rate3) sums.vat[bucket] += vat;
+    }
+    if (subtotalMark) {
+        subtotalNet += net;
+        subtotalVat += vat;
+    }
+    if (hufVat && bucket >= 0) {
+        const double factor = ForintFactor();
+        hufSums.net[bucket] += factor * net;
+        if (bucket <= TVatBuckets::Rate3) hufSums.vat[bucket] += Round(factor * vat, 0);
+    }
+    ++itemOrdinal;
+    out << linefeed;
+    ++linesUsed;
+    lastLine = 1;
+}
+
+void TSzamlaQuery::PrintItemRemark(const char* lines, int count) {
+    if (!count) return;
+    TPrnOut& out = *prnOut;
+    out << linefeed;
+    ++linesUsed;
+    for (int i = 0; i < count; ++i) {
+        if (i) {
+            out << linefeed;
+            ++linesUsed;
+        }
+        if (numbering) out << blank;
+        if (format10)
+            out << blank << blank;
+        else if (!gross)
+            out << blank;
+        out << lines + i * 41;
+    }
+}
+
+double TSzamlaQuery::ForintFactor() {
+    const szamlafej_rec& h = fej->rec;
+    const long unit = GetDevizaEgyseg(this, h.mnbkod);
+    return GetArfolyam(this, h.mnbkod, h.teljesites, static_cast<int>(rateKind), h.arfolyam) / (unit > 0 ? unit : 1);
+}
+
+void TSzamlaQuery::ForintVatLines() {
+    TPrnOut& out = *prnOut;
+    char rate[64], base[64], vat[64];
+    RuleLine();
+    out << form(13);
+    std::string line;
+    for (int b = TVatBuckets::Rate1; b <= TVatBuckets::Rate3; ++b) {
+        if (hufSums.net[b] == 0 && hufSums.vat[b] == 0) continue;
+        if (!line.empty()) line += " ";
+        line += std::string(out.FormatDouble(rates[b], rate, 0, "0")) + "% alap: " +
+                out.FormatDouble(hufSums.net[b], base, 2, "0.00") + "Ft, " + rate + "% ÁFA: "_cp +
+                out.FormatDouble(hufSums.vat[b], vat, 2, "0.00") + "Ft;";
+    }
+    if (!line.empty()) out << line << linefeed;
+    out << form(13);
+    double exempt = 0;
+    for (int b = TVatBuckets::Zero; b < TVatBuckets::Count; ++b) exempt += hufSums.net[b];
+    line.clear();
+    if (exempt != 0) line = std::string(" 0% alap: ") + out.FormatDouble(exempt, base, 2, "0.00") + "Ft;";
+    const szamlafej_rec& h = fej->rec;
+    line += std::string(" árfolyam: "_cp) +
+            out.FormatDouble(GetArfolyam(this, h.mnbkod, h.teljesites, static_cast<int>(rateKind), h.arfolyam), rate, 4, "") +
+            " HUF/" + h.mnbkod;
+    out << line << linefeed;
+}
+
+void TSzamlaQuery::LeadCells(bool noList) {
+    if (numbering) *prnOut << blank;
+    if (format10) *prnOut << blank;
+    if (noList && dualCurrencyCodes.empty()) *prnOut << blank;
+}
+
+void TSzamlaQuery::SubtotalRow(const char* caption) {
+    TPrnOut& out = *prnOut;
+    NeedLines(3);
+    out << form(10);
+    LeadCells(false);
+    out << blank << blank << blank << blank;
+    for (int i = 0; i < (gross ? 5 : 4); ++i) out << pageout::cellseparator;
+    out << linefeed << form(10);
+    LeadCells(false);
+    out << blank << blank << blank << blank << blank << caption;
+    Amount(subtotalNet, itemPrec);
+    Amount(subtotalVat, itemPrec);
+    if (gross) Amount(Round(subtotalNet, itemPrec) + Round(subtotalVat, itemPrec), itemPrec);
+    out << linefeed << linefeed;
+    linesUsed += 3;
+    subtotalNet = subtotalVat = 0;
+}
+
+void TSzamlaQuery::PrintBody() {
+    itemOrdinal = 1;
+    totalsPhase = 0;
+    linesUsed = 0;
+    topLines = emptyLines;
+    bool on = FirstItem();
+    MakePageHeader();
+    PrintColumnHeader();
+    while (on) {
+        const char first = tetel->rec.arukod[0];
+        PrintItem();
+        on = NextItem();
+        if (subtotalMark) {
+            const char next = on ? tetel->rec.arukod[0] : 0;
+            const bool differs = on && SameChar(next, first) != 0;
+            if (differs && SameChar(next, subtotalMark) == 0) SubtotalRow(captions.reszosszeg1);
+            if ((!on && SameChar(first, subtotalMark) == 0) || (differs && SameChar(first, subtotalMark) == 0))
+                SubtotalRow(captions.reszosszeg2);
+        }
+    }
+    ClosingBlock();
+}
+
+void TSzamlaQuery::ClosingBlock() {
+    TPrnOut& out = *prnOut;
+    const szamlafej_rec& h = fej->rec;
+    MakeDiscountLines(h.kelt, h.hatarido, sums.Total(), h.mnbkod);
+    const int larger = std::max(NetDecimals(), VatDecimals());
+    if (deliveryPrices) {
+        if (lineBudget < linesUsed + 3) {
+            out.AddLineFeed(std::max(0, lineBudget - linesUsed));
+            PrintPageFooter();
+            MakePageHeader();
+            PrintColumnHeader();
+        }
+        out << linefeed;
+        RuleLine();
+        out << form(10) << captions.vegosszesites;
+        LeadCells(true);
+        out << blank;
+        if (quantityTotal == 1 || quantityTotal == 3)
+            out.AddDouble(quantitySum, quantityDecimals, "");
+        else
+            out << blank;
+        out << blank;
+        if (!dualCurrencyCodes.empty()) out << "Ft";
+        out << blank;
+        Amount(sums.NetTotal(), NetDecimals());
+        Amount(sums.VatTotal(), VatDecimals());
+        if (gross) Amount(sums.Total(), larger);
+        out << linefeed;
+        linesUsed += 3;
+    }
+    // The size of the closing block, so that it is never split.
+    int size = 0;
+    int advanceBucket = -1;
+    bool ownLine = vatSummaryBreak != 0;
+    if (deliveryPrices) {
+        size = 1;
+        for (int b = TVatBuckets::Zero; b < TVatBuckets::Count; ++b)
+            if (sums.net[b] != 0) ++size, ownLine = true;
+        for (int b = TVatBuckets::Rate1; b <= TVatBuckets::Rate3; ++b)
+            if (sums.net[b] != 0) ++size, ownLine = false;
+        if (vatSummaryBreak) ownLine = true;
+        if (ownLine) ++size;
+        if (captions.eloleg[0])
+            advanceBucket = sums.net[TVatBuckets::Akk] != 0    ? TVatBuckets::Akk
+                            : sums.net[TVatBuckets::Zero] != 0 ? TVatBuckets::Zero
+                                                               : -1;
+        if (advanceBucket >= 0) size += 3;
+        if (retention && !retentions.empty()) size += static_cast<int>(retentions.size()) + 2;
+        size += 3;
+        if (hungarian) size += 2;
+        size += captions.kedvezmeny[0] && h.arszorzo > 0 && h.arszorzo < 1 ? 3 : 1;
+    }
+    const TNoteLines& noteBuffer = notes && invoiceNotes ? *invoiceNotes : noteLines;
+    const int noteCount = noteBuffer.count + discountLineCount;
+    const int need = size + noteCount + (noteCount ? 1 : 0) + (hufEquivalent ? 1 : 0) + (hufVat ? 3 : 0);
+    NeedLines(need);
+    totalsPhase = 1;
+    double payable = 0;
+    if (deliveryPrices) {
+        RuleLine();
+        out << form(10);
+        if (ownLine) out << captions.afaosszesites << linefeed;
+        bool firstRow = true;
+        char buf[64];
+        for (int b = 0; b < TVatBuckets::Count; ++b) {
+            if (sums.net[b] == 0) continue;
+            if (firstRow && !ownLine)
+                out << captions.afaosszesites;
+            else
+                out << blank;
+            firstRow = false;
+            LeadCells(true);
+            if (b <= TVatBuckets::Rate3) {
+                std::snprintf(buf, sizeof buf, "%.0f", rates[b]);
+                out << buf;
+            } else if (b == TVatBuckets::Zero) {
+                if (currencyKind == 4)
+                    out << captions.adomentes;
+                else
+                    out << "0";
+            } else {
+                out << SummaryCaption(b);
+            }
+            out << blank << blank;
+            if (!dualCurrencyCodes.empty()) out << "Ft";
+            out << blank;
+            Amount(sums.net[b], NetDecimals());
+            if (b <= TVatBuckets::Rate3)
+                Amount(sums.vat[b], VatDecimals());
+            else if (b == TVatBuckets::Zero && currencyKind != 4)
+                out << "";
+            else
+                out << blank;
+            if (gross) Amount(sums.net[b] + (b <= TVatBuckets::Rate3 ? sums.vat[b] : 0), larger);
+            out << linefeed << form(10);
+        }
+        const auto valueRow = [&](const char* caption, double value, int decimals) {
+            out << form(10) << caption;
+            LeadCells(false);
+            out << blank << blank << blank << blank << blank << blank;
+            if (gross) out << blank;
+            Amount(value, decimals);
+            out << linefeed;
+        };
+        if (advanceBucket >= 0) {
+            RuleLine();
+            valueRow(captions.szamlaertek, sums.Total() - sums.net[advanceBucket],
+                     advanceBucket == TVatBuckets::Zero ? itemPrec : itemVatPrec);
+            valueRow(captions.eloleg, sums.net[advanceBucket], itemPrec);
+        }
+        if (retention && !retentions.empty()) {
+            RuleLine();
+            valueRow(captions.szamlaertek, sums.Total(), itemPrec);
+            for (const TRetentionItem& r : retentions) {
+                valueRow((std::string(r.text) + " " + captions.garancialisvisszatartasmegj).c_str(), r.net, itemPrec);
+                sums.net[TVatBuckets::Akk] += r.net;
+            }
+        }
+        payable = Round(Round(sums.Total(), amountPrec), 2);
+        RuleLine();
+        char label[96];
+        if (!hungarian || (h.allomanyjelleg == 8 && h.mnbkod[0])) {
+            if (currencyKind == 4)
+                std::snprintf(label, sizeof label, "%s %s:", captions.fizetendo, h.mnbkod);
+            else
+                std::snprintf(label, sizeof label, "%s HUF:", captions.fizetendo);
+        } else {
+            std::snprintf(label, sizeof label, "%s", captions.normalfizetendo);
+        }
+        out << form(12) << label << blank;
+        if (payableColour) {
+            char amount[64];
+            out << (std::string("!/*textcolor07*/") + out.FormatDouble(Round(payable, itemPrec), amount, 2, ""));
+        } else {
+            out.AddDouble(Round(payable, amountPrec), std::max(amountPrec, 0), "");
+        }
+        out << linefeed;
+        RuleLine();
+        out << form(12);
+        if (hungarian) {
+            const std::string money = currencyKind == 4 ? std::string(h.mnbkod) : huf[0] ? std::string(huf) : "forint";
+            const double whole = std::floor(std::fabs(payable));
+            const long cents = std::lround((std::fabs(payable) - whole) * 100);
+            char words[256];
+            NumtoText(static_cast<long>(whole), words);
+            char text[512];
+            const char* minus = payable < 0 ? "mínusz "_cp : "";
+            if (amountPrec > 0)
+                std::snprintf(text, sizeof text, "azaz %s%s %02ld/100 %s", minus, words, cents, money.c_str());
+            else
+                std::snprintf(text, sizeof text, "azaz %s%s %s", minus, words, money.c_str());
+            out << linefeed << blank << text << blank << linefeed;
+        }
+        out << linefeed;
+        if (captions.kedvezmeny[0] && h.arszorzo > 0 && h.arszorzo < 1) {
+            std::string text = captions.kedvezmeny;
+            const size_t at = text.find('#');
+            if (at != std::string::npos) {
+                char pct[64];
+                text.replace(at, 1, out.FormatDouble((1 - h.arszorzo) * 100, pct, 2, ""));
+                out << blank << text << blank << linefeed << linefeed;
+            }
+        }
+    }
+    // The closing block is on the page now; what follows it (the notes) must still fit.
+    linesUsed += size;
+    NeedLines(need - size);
+    int filler = lineBudget - linesUsed - noteCount - (noteCount ? 1 : 0) - 4 + (hufEquivalent ? 0 : 1) + (hufVat ? 0 : 3);
+    if (filler > 0) {
+        out.AddLineFeed(filler);
+        linesUsed += filler;
+    }
+    if (noteCount) {
+        out << form(2) << captions.megjegyzes << linefeed << form(13);
+        for (int i = 0; i < noteBuffer.count; ++i) out << noteBuffer.line(i) << linefeed;
+        for (int i = 0; i < discountLineCount; ++i) out << discountLines->c_str() + i * TNoteLines::kWidth << linefeed;
+    }
+    if (hufVat) ForintVatLines();
+    if (hufEquivalent && h.arfolyam != 0) {
+        char rate[64], a[64], b[64], c[64];
+        std::string line = std::string(captions.arfolyam) + ": " + out.FormatDouble(h.arfolyam, rate, 3, "0.000") +
+                           " HUF/" + h.mnbkod + "; ";
+        line += std::string(captions.tetelertek) + ": " + out.FormatDouble(sums.NetTotal() / h.arfolyam, a, 2, "") + " " +
+                h.mnbkod + "; ";
+        if (sums.VatTotal() != 0)
+            line += std::string(captions.afaertek) + ": " + out.FormatDouble(sums.VatTotal() / h.arfolyam, b, 2, "") +
+                    " " + h.mnbkod + "; ";
+        line += std::string(captions.normalfizetendo) + ": " + out.FormatDouble(payable / h.arfolyam, c, 2, "") + " " +
+                h.mnbkod + "; ";
+        out << line << linefeed;
+    }
+    PrintPageFooter();
+}
+
+void RegisterInvoicePrintQueries() {
+    RegisterListQuery("TSzamlaQuery", [](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
+        return std::make_unique<TSzamlaQuery>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream,
+                                              static_cast<TSzamlaList*>(a.list), a.target);
+    });
+}
+
+namespace {
+const bool kRegistered = (RegisterInvoicePrintQueries(), true);
+}

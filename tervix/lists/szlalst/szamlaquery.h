@@ -1,0 +1,51 @@
+// The printed invoice (list code 601, invoices and proforma documents): for every invoice of the
+// range one document of all its pages and copies: title, seller and buyer, document data, the
+// item table with its VAT buckets and subtotals, the grand total, the VAT summary by rate and
+// exemption kind, advance and retention rows, the payable amount and the amount in words, the
+// notes and the forint VAT lines of a foreign-currency invoice.
+#pragma once
+#include "tervix/lists/szlalst/szamlarootquery.h"
+
+class TSzamlaQuery : public TSzamlaRootQuery {
+public:
+    using TSzamlaRootQuery::TSzamlaRootQuery;
+
+    int PrintList() override;
+    virtual void MakePageHeader();
+    virtual void PrintTitle();
+    virtual void PrintParties();
+    virtual void PrintDocumentData();
+    virtual void PrintColumnHeader();
+    virtual void PrintBody();
+    virtual void PrintItem();
+    virtual void PrintItemRemark(const char* lines, int count);
+
+    // The page-break rule: before a block of n lines that does not fit, the page footer, the
+    // next page's header and the column captions.
+    void NeedLines(int n);
+    // Writes a rule line (form line 0, a cell separator, a line feed).
+    void RuleLine();
+
+    int itemOrdinal = 1;
+    int extraHeaderLines = 0;
+    int lastLine = 0;   // 0 none, 1 item, 2 text line
+    int topLines = 0;
+    bool extraMode = false;
+
+private:
+    void SubtotalRow(const char* caption);
+    // Forint per unit of the invoice's currency on its performance date.
+    double ForintFactor();
+    void ForintVatLines();
+    void ClosingBlock();
+    int NetDecimals() const { return wholeUnits ? 0 : itemPrec; }
+    int VatDecimals() const { return wholeUnits ? 0 : itemVatPrec; }
+    // The leading empty cells of a total row (No. column, format 10, no dual-currency list).
+    void LeadCells(bool noList);
+    void Amount(double value, int decimals, const char* zeroText = "");
+    const char* VatCell(double key, char* buffer) const;
+    const char* SummaryCaption(int bucket) const;
+};
+
+// Registers the invoice printouts of list code 601 with the invoice print window.
+void RegisterInvoicePrintQueries();

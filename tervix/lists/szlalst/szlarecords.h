@@ -1,0 +1,52 @@
+// The record classes that only the invoice printout reads: the finance document header and its
+// write-offs (the cash document of a printed invoice), the print mode (document title), the
+// segments of an invoice note and the payment method.
+#pragma once
+#include <cstdint>
+
+#include "tervix/db/records/penzugy.h"
+#include "tervix/lists/listdb.h"
+
+class BIZONYLATFEJ : public ListRecord<bizonylatfej_rec, dbrec::penzugy::BIZONYLATFEJ, ListDb::Finance> {
+public:
+    using ListRecord::ListRecord;
+    using StoreObj::Find;
+    const char* GetName() override { return "BIZONYLATFEJ"; }
+    const char* RecName() override { return "BIZONYLATFEJ_REC"; }
+    // By document kind, pad (register) and serial: 0 when found.
+    int Find(long kind, long pad, long serial);
+};
+
+class KIVEZETES : public ListRecord<kivezetes_rec, dbrec::penzugy::KIVEZETES, ListDb::Finance> {
+public:
+    using ListRecord::ListRecord;
+    const char* GetName() override { return "KIVEZETES"; }
+    const char* RecName() override { return "KIVEZETES_REC"; }
+    // The first write-off of a document header: 0 when there is one.
+    int FromOwner(BIZONYLATFEJ& header);
+};
+
+class NYOMTATASIMOD : public ListRecord<nyomtatasimod_rec, dbrec::szamla::NYOMTATASIMOD, ListDb::Invoice> {
+public:
+    using ListRecord::ListRecord;
+    using StoreObj::Find;
+    const char* GetName() override { return "NYOMTATASIMOD"; }
+    const char* RecName() override { return "NYOMTATASIMOD_REC"; }
+    int Find(long code);
+};
+
+class SZMEGJ : public ListRecord<szmegj_rec, dbrec::szamla::SZMEGJ, ListDb::Invoice> {
+public:
+    using ListRecord::ListRecord;
+    const char* GetName() override { return "SZMEGJEGYZES"; }
+    const char* RecName() override { return "SZMEGJ_REC"; }
+};
+
+class FIZETESIMOD : public ListRecord<fizetesimod_rec, dbrec::param::FIZETESIMOD, ListDb::Param> {
+public:
+    using ListRecord::ListRecord;
+    using StoreObj::Find;
+    const char* GetName() override { return "FIZET\xC9SIM\xD3" "D"; }
+    const char* RecName() override { return "FIZETESIMOD_REC"; }
+    int Find(long code);
+};

@@ -1,0 +1,84 @@
+// What the invoice printout's tests share: a data root with the shipped form files, a job
+// section of "DBWPRINT.INI", the "szlalst" list settings and "SZAMLA.INI" written by the test,
+// and the printout's base query made over them.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "listtest.h"
+#include "platform/sys/ansistring.h"
+#include "tervix/lists/szlalst/szamlarootquery.h"
+
+namespace szamlaprint {
+
+using listtest::Companies;
+using listtest::ShippedData;
+
+// CP1250 text of a UTF-8 literal written in a test (ini files are CP1250).
+std::string Cp(const std::string& utf8);
+// UTF-8 of a CP1250 text, for messages and comparisons written in UTF-8.
+std::string Utf8(const char* cp1250);
+
+class PrintSetup {
+public:
+    PrintSetup();
+    // Lines of the job section, the "szlalst" settings and "SZAMLA.INI" ("KEY=value\n" ...).
+    void Job(const std::string& lines);
+    void Settings(const std::string& lines);
+    void InvoiceIni(const std::string& lines);
+    // Replaces the caption file by one of the test's own (UTF-8 text, written as CP1250).
+    void Captions(const std::string& text);
+    // The query over what was written, for a print target (1 preview, 2 printer, 8 PDF ...).
+    std::unique_ptr<TSzamlaRootQuery> Query(int target = 1) const;
+    std::string JobValue(const char* key) const;
+
+    Companies data;
+};
+
+}  // namespace szamlaprint
+
+namespace szamlaprint {
+
+struct ItemSpec {
+    const char* code;
+    const char* name;  // UTF-8
+    double quantity;
+    const char* unit;
+    double price;
+    double vatKey;
+};
+
+struct InvoiceSpec {
+    long kind = 1;
+    long serial = 1;
+    const char* number = "SZ-1/26";
+    int printed = 1;
+    float rates[3] = {0, 0, 0};
+    std::vector<ItemSpec> items;
+    const char* note = "";  // UTF-8
+    long performed = 20261201, issued = 20261201, due = 20261211;
+    const char* currency = "";
+    double rate = 0;
+};
+
+// A company with invoice pads (kinds 1 and 8, code 1, mark "SZ"), a VAT table period from 2012 of
+// 27, 18 and 5 per cent, a buyer, and the invoices the test adds.
+class InvoiceCompany : public PrintSetup {
+public:
+    InvoiceCompany();
+    // The pad's quantity decimals and rounding flags.
+    void Pad(int quantityDecimals, int rounding);
+    void Add(const InvoiceSpec& invoice);
+    // Many invoices in one transaction of one open of the invoice database.
+    void Add(const std::vector<InvoiceSpec>& invoices);
+    // Removes the VAT table's periods.
+    void NoVatTable();
+    // Runs the printout over a queue of its own: the list status; the pages as text
+    // ("formline:text|" cells, "\n" lines).
+    int Run(int target = 1);
+    std::vector<std::string> pages;
+    std::unique_ptr<TSzamlaRootQuery> last;
+};
+
+}  // namespace szamlaprint

@@ -1,0 +1,122 @@
+// An invoice printed from end to end: the job handed over in "DBWPRINT.INI" runs through the
+// invoice module's list connector and the invoice print window, which picks the shipped form
+// section and runs the printout registered for list code 601 into a PDF with the company logo
+// of "listform.ini"; pdftotext shows the stored number, the buyer, the totals and the amount in
+// words, and pdftoppm makes pictures of the first page (build/<type>/screenshots).
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "pageout/printinfo.h"
+#include "pageout/xyprinter.h"
+#include "optbase/optset.h"
+#include "printwindow_test.h"
+#include "szamlaprint_fixture.h"
+#include "invoiceconnector_test.h"
+#include "tervix/lists/szlalst/printwindow.h"
+#include "tervix/lists/szlalst/szamlaquery.h"
+
+using namespace szamlaprint;
+using listtest::InvoiceConnector;
+
+namespace {
+
+struct PdfRun {
+    std::string pdf;
+    std::string text;
+    int pages = 0;
+};
+
+// Prints the handed-over invoice into a PDF of the root's "pdf" folder.
+PdfRun PrintToPdf(InvoiceCompany& c, const char* shot) {
+    PdfRun run;
+    listtest::WriteFile(c.data.root + "FORM/listform.ini",
+                        "[SZLALST]\nBRUTTO=1\nCEGLOGO=1\n[LOGO1]\nPATH=" + std::string((c.data.root + "logo.png").c_str()) +
+                            "\nWHERE=0\nMEASURE=MM\nX=1820\nY=0\nDX=55\nDY=55\n");
+    EXPECT_TRUE(sys::CopyFile(AnsiString(ShippedData()) + "/skin/MsgInfo.png", c.data.root + "logo.png", true));
+    // The printout as registered, aimed at the test's company and schemas.
+    RegisterInvoicePrintQueries();
+    EXPECT_TRUE(IsListQueryRegistered("TSzamlaQuery"));
+    const AnsiString root = c.data.root;
+    RegisterListQuery("TSzamlaQuery", [root](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
+        auto q = std::make_unique<TSzamlaQuery>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream,
+                                                static_cast<TSzamlaList*>(a.list), a.target);
+        listtest::Aim(*q, root, 1, 6, 0);
+        return q;
+    });
+    const AnsiString pdfFolder = c.data.root + "pdf";
+    EXPECT_TRUE(sys::ForceDirectories(pdfFolder));
+    {
+        InvoiceConnector conn;
+        conn.attach(nullptr, c.data.root.c_str(), "JOB");
+        conn.JobInfo()->SetTarget(ptPreview);
+        conn.JobInfo()->GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(pdfFolder).c_str());
+        EXPECT_TRUE(conn.print(0, 0, -2, 0, true));
+        EXPECT_STREQ(conn.JobInfo()->GetFormFileSection(), "SZAMLA_GRAFIKUS_BRT");
+        conn.close();
+    }
+    RegisterInvoicePrintQueries();
+    const std::vector<AnsiString> files = sys::ListFiles(pdfFolder, "*.pdf");
+    EXPECT_EQ(files.size(), 1u);
+    if (files.empty()) return run;
+    run.pdf = sys::ToOsPath(sys::JoinPath(pdfFolder, files[0]));
+    const std::string text = run.pdf + ".txt";
+    EXPECT_EQ(std::system(("pdftotext -layout '" + run.pdf + "' '" + text + "'").c_str()), 0);
+    std::ifstream in(text);
+    std::stringstream s;
+    s << in.rdbuf();
+    run.text = s.str();
+    for (size_t at = run.text.find('\f'); at != std::string::npos; at = run.text.find('\f', at + 1)) ++run.pages;
+    const std::string shots = TERVIX_SCREENSHOT_DIR;
+    std::system(("mkdir -p '" + shots + "'").c_str());
+    EXPECT_EQ(std::system(("pdftoppm -png -r 90 -f 1 -l 1 -singlefile '" + run.pdf + "' '" + shots + "/" + shot + "'").c_str()),
+              0);
+    return run;
+}
+
+TEST(InvoicePdf, AHandedOverInvoicePrintsIntoAPdfWithTheLogo) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    SetOPTSETString(7, c.data.root.c_str());
+    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=1\nSORSZAM1=7\nSORSZAM2=7\n");
+    InvoiceSpec inv;
+    inv.serial = 7;
+    inv.number = "SZ-7/2026";
+    inv.items = {{"A-100", "Csavar M6 (100 db)", 2, "doboz", 5000, 27},
+                 {"A-200", "Alátét 6 mm (200 db)", 1, "doboz", 3000, 27},
+                 {"B-300", "Szakkönyv", 4, "db", 4250, 5},
+                 {"C-400", "Szállítási díj", 1, "alkalom", 1500, 27}};
+    inv.note = "Köszönjük a vásárlást!";
+    c.Add(inv);
+    const PdfRun run = PrintToPdf(c, "invoice_print_1page");
+    EXPECT_EQ(run.pages, 1) << run.text;
+    for (const char* expected : {"SZÁMLA", "SZ-7/2026", "Vevő Bt.", "6720 Szeged", "Próba Kereskedelmi Kft.",
+                                 "Csavar M6 (100 db)", "36.265,00", "azaz harminchatezer-kettőszázhatvanöt 00/100 forint",
+                                 "Köszönjük a vásárlást!", "Eredeti - I/I. példány - 1/1. oldal"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+    // The job's name is the invoice number made a file name.
+    EXPECT_NE(run.pdf.find("SZ-7_2026"), std::string::npos) << run.pdf;
+    SetOPTSETString(7, "");
+}
+
+TEST(InvoicePdf, AnInvoiceOfThreePagesKeepsItsClosingBlockOnTheLastPage) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    SetOPTSETString(7, c.data.root.c_str());
+    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=1\nSORSZAM1=1\nSORSZAM2=1\n");
+    InvoiceSpec inv;
+    for (int i = 1; i <= 110; ++i) inv.items.push_back({"X", "Tétel", 1, "db", 10.0 * i, i % 3 ? 27.0 : 5.0});
+    c.Add(inv);
+    const PdfRun run = PrintToPdf(c, "invoice_print_3pages");
+    EXPECT_EQ(run.pages, 3) << run.text;
+    const size_t lastPage = run.text.rfind('\f', run.text.size() - 2);
+    const std::string last = run.text.substr(lastPage == std::string::npos ? 0 : lastPage);
+    for (const char* expected : {"Összesen:", "ÁFA összesítés:", "Fizetendő összesen:", "azaz", "3/3. oldal"})
+        EXPECT_NE(last.find(expected), std::string::npos) << expected << "\n" << last;
+    SetOPTSETString(7, "");
+}
+
+}  // namespace
