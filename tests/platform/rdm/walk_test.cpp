@@ -425,6 +425,64 @@ TEST_F(RdmWalk, StepsSeeWhatOthersCommitted) {
     }
 }
 
+// Finds read ahead as walks do: a run of finds along the key, then another process (or another
+// task of the process) commits an insert, a delete and a move among the values the finds read
+// ahead; the finds and the step after a failed find answer from what the key holds now.
+TEST_F(RdmWalk, FindsSeeWhatOthersCommitted) {
+    struct Case {
+        const char* name;
+        bool otherProcess;
+    } cases[] = {{"another process", true}, {"another task of the process", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Destroy("shop");
+        addr.clear();
+        model.clear();
+        RDM_TASK t = NewTask();
+        Fill(t);
+        // a run of finds along the key: the batches grow over the next values
+        for (int32_t q = 50; q <= 90; q += 10) ASSERT_EQ(d_keyfind(kQty, &q, t, 0), S_OKAY) << q;
+        auto write = [&]() -> int {
+            RDM_TASK o = nullptr;
+            d_opentask(&o);
+            int fail = 0;
+            if (d_open(Path("shop").c_str(), "s", o) != S_OKAY) fail = 10;
+            Item it = MakeItem("other", "", 0, 105);
+            if (!fail && d_fillnew(kItem, &it, o, 0) != S_OKAY) fail = 11;
+            int32_t q = 110;
+            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_delete(o, 0) != S_OKAY)) fail = 12;
+            q = 120;
+            int32_t to = 125;
+            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_crwrite(kQty, &to, o, 0) != S_OKAY)) fail = 13;
+            d_closetask(o);
+            return fail;
+        };
+        if (c.otherProcess) {
+            ASSERT_EQ(InChild(write), 0);
+        } else {
+            ASSERT_EQ(write(), 0);
+        }
+        if (OnServer()) Sync(t);
+        struct Find {
+            int32_t value;
+            int status;
+            int32_t next;  // the value d_keynext reaches after the find
+        } finds[] = {{100, S_OKAY, 105}, {105, S_OKAY, 125}, {110, S_NOTFOUND, 125}, {120, S_NOTFOUND, 125},
+                     {125, S_OKAY, 130}, {130, S_OKAY, 140}};
+        for (const Find& f : finds) {
+            SCOPED_TRACE(f.value);
+            int32_t q = f.value;
+            EXPECT_EQ(d_keyfind(kQty, &q, t, 0), f.status);
+            ASSERT_EQ(d_keynext(kQty, t, 0), S_OKAY);
+            int32_t next = 0;
+            ASSERT_EQ(d_keyread(&next, t), S_OKAY);
+            EXPECT_EQ(next, f.next);
+        }
+        d_closetask(t);
+        tasks.pop_back();
+    }
+}
+
 // A walk that reads its records gets them with its batches; a record another task or process
 // changes between two steps, or the walking task itself changes, is read as it is then.
 TEST_F(RdmWalk, RecordReadsOfAWalkSeeEveryWrite) {
