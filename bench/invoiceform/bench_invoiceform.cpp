@@ -30,7 +30,7 @@ constexpr int kLinesPerDocument = 200;
 template <size_t N>
 void Text(char (&to)[N], const char* text) {
     std::memset(to, 0, N);
-    std::strncpy(to, text, N - 1);
+    std::memcpy(to, text, strnlen(text, N - 1));
 }
 
 // The module fixture of the tests, run once for the whole program.
