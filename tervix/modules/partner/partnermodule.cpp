@@ -7,6 +7,7 @@
 #include "tervix/db/datasets/partner/besorolascds.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/services/DBWPartner.h"
 
 namespace {
@@ -15,7 +16,7 @@ using Front = PartnerGuiFront;
 using M = ShellMenuEntry;
 
 const std::array<FrontFunc<Front>, kPartnerFuncCount + 1> kFrontTable = {{
-    {0, &Front::NotImplemented},
+    {0, &Front::PartnerKereses},
     {1, &Front::NotImplemented},
     {2, &Front::Besorolasok},
     {3, &Front::Nothing},
@@ -136,7 +137,12 @@ bool PartnerGuiFront::Besorolasok(int, void* request) {
         request);
 }
 
+bool PartnerGuiFront::PartnerKereses(int, void* request) {
+    return OpenPartnerKereses(static_cast<PartnerGuiModule*>(Module()), request);
+}
+
 void PartnerGuiModule::CloseWindows() {
+    delete PartnerKeresesForm;
     delete BesorolasForm;
     ShellGuiModule::CloseWindows();
 }
