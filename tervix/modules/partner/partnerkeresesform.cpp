@@ -102,7 +102,7 @@ void SendPartnerEmail(TDbBaseForm* form, const AnsiString& address, const AnsiSt
 }
 
 bool StartPartnerInvoice(PartnerGuiModule* module, PartnerSzamlaKind kind, const AnsiString& code,
-                         const AnsiString& name) {
+                         const AnsiString& name, int32_t pad) {
     UIModulePublics* front = module ? module->BoundFront(106) : nullptr;
     if (!front) return false;
     SzamlaKeszitesFuncParams r;
@@ -124,7 +124,7 @@ bool StartPartnerInvoice(PartnerGuiModule* module, PartnerSzamlaKind kind, const
             r.allomanyjelleg = 64;
             break;
     }
-    r.allomanykod = 0;
+    r.allomanykod = pad;
     r.tetelszam = 0;
     CopyText(r.vevokod, sizeof r.vevokod, code);
     CopyText(r.vevonev, sizeof r.vevonev, name);
@@ -439,7 +439,7 @@ void TPartnerKeresesForm::invoicesOfPartner() {
 
 void TPartnerKeresesForm::newInvoice(PartnerSzamlaKind kind) {
     if (selectMode() || list->RecordCount() == 0) return;
-    StartPartnerInvoice(module_, kind, list->partnerkod->AsString(), list->partnernev->AsString());
+    StartPartnerInvoice(module_, kind, list->partnerkod->AsString(), list->partnernev->AsString(), 0);
 }
 
 void TPartnerKeresesForm::sendEmail() {

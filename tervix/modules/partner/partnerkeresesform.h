@@ -30,10 +30,11 @@ bool PartnerMailtoLink(const AnsiString& stored, AnsiString& link);
 void SendPartnerEmail(TDbBaseForm* form, const AnsiString& address, const AnsiString& partnerName);
 
 // Starts an invoice, simplified invoice, delivery note or proforma (by the menu item's tag and
-// kind) for a partner through the invoice module's front. False when that front is not bound.
+// kind) for a partner through the invoice module's front, with the pad given and serial 0.
+// False when that front is not bound.
 enum class PartnerSzamlaKind { Szamla, EgyszeruSzamla, Szallitolevel, Proforma };
 bool StartPartnerInvoice(PartnerGuiModule* module, PartnerSzamlaKind kind, const AnsiString& code,
-                         const AnsiString& name);
+                         const AnsiString& name, int32_t pad);
 
 class TPartnerKeresesForm : public TDialogForm {
 public:
