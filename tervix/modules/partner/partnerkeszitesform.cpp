@@ -14,6 +14,7 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/services/msgsink.h"
+#include "tervix/modules/partner/adoszamellenorzesview.h"
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/services/DBWPartner.h"
@@ -257,10 +258,27 @@ void TPartnerKeszitesForm::buildPages() {
     sheetFeljegyzesek = Sheet(this, pageReszlet, "sheetFeljegyzesek", "Feljegyzések"_a);
     TWinControl* j = sheetJellemzok;
 
-    auto* azon = PlaceControl<TGroupBox>(this, j, "grpAzonosito", 4, 4, 380, 150);
+    auto* azon = PlaceControl<TGroupBox>(this, j, "grpAzonosito", 4, 4, 380, 158);
     azon->SetCaption(" Azonosító, engedélyek "_a);
     Label(this, azon, "Adószám"_a, 8, 20, 110);
     edAdoszam = Edit(this, azon, "edAdoszam", 120, 20, 150, partnerSource, partner->adoszam);
+    auto check = [this, azon](const char* name, int top, bool group) {
+        auto* l = Label(this, azon, "(ellenőrzés)"_a, 276, top, 90);
+        l->Name = name;
+        l->Font().SetColor(clBlue);
+        l->Font().SetStyle(fsUnderline);
+        l->OnClick = [this, group](TObject*) { checkTaxNumber(group); };
+    };
+    check("labAdoszam2", 20, false);
+    Label(this, azon, "Engedély/azonosító típusa"_a, 8, 104, 110);
+    cbEngedelyTipus = PlaceControl<TDBComboBox>(this, azon, "cbEngedelyTipus", 120, 104, 150, 22);
+    for (const char* t : {"", "Csoportos adószám"_cp, "Jövedéki eng. szám"_cp, "Jöv. működési eng."_cp})
+        cbEngedelyTipus->Items().Add(t);
+    cbEngedelyTipus->SetDataSource(partnerSource);
+    cbEngedelyTipus->SetDataField("csekkszamlaszam");
+    Label(this, azon, "Azonosító száma"_a, 8, 128, 110);
+    edEngedely = Edit(this, azon, "edEngedely", 120, 128, 150, partnerSource, partner->jovedekiszam);
+    check("labEngedelyszam2", 128, true);
     Label(this, azon, "Bankszámla típusa"_a, 8, 48, 110);
     cbSzamlatipus = PlaceControl<TComboBox>(this, azon, "cbSzamlatipus", 120, 48, 150, 22);
     cbSzamlatipus->Items().Add("Bankszámla"_a);
@@ -280,7 +298,7 @@ void TPartnerKeszitesForm::buildPages() {
     edIban = Edit(this, azon, "edIban", 120, 76, 236, partnerSource, partner->iban);
     edIban->SetVisible(false);
 
-    auto* kapcs = PlaceControl<TGroupBox>(this, j, "grpKapcsolodo", 4, 158, 380, 100);
+    auto* kapcs = PlaceControl<TGroupBox>(this, j, "grpKapcsolodo", 4, 164, 380, 100);
     kapcs->SetCaption(" Kapcsolódó partnerkódok "_a);
     Label(this, kapcs, "Ügyintéző"_a, 8, 20, 90);
     Edit(this, kapcs, "edUgyintezo", 100, 20, 270, partnerSource, partner->ugyintezo);
@@ -291,7 +309,7 @@ void TPartnerKeszitesForm::buildPages() {
     edUgynoknev = PlaceControl<TQzDBEdit>(this, kapcs, "edUgynoknev", 174, 72, 196, 22);
     edUgynoknev->SetReadOnly(true);
 
-    panMinosites = PlaceControl<TPanel>(this, j, "panMinosites", 4, 262, 380, 60);
+    panMinosites = PlaceControl<TPanel>(this, j, "panMinosites", 4, 266, 380, 60);
     panMinosites->SetBevelOuter(bvNone);
     Label(this, panMinosites, "Engedmény [%] "_a, 4, 4, 100);
     Edit(this, panMinosites, "edEngedmeny", 106, 4, 60, partnerSource, partner->engedmeny);
@@ -721,6 +739,26 @@ void TPartnerKeszitesForm::newInvoice(int kind) {
     }
     StartPartnerInvoice(module_, static_cast<PartnerSzamlaKind>(kind), partner->partnerkod->AsString(),
                         partner->partnernev->AsString(), 1);
+}
+
+bool TPartnerKeszitesForm::checkTaxNumber(bool group) {
+    PostIfEditing(partner, true);
+    AnsiString text;
+    if (!group) {
+        text = partner->adoszam->AsString();
+        if (text.Trim().IsEmpty()) {
+            showError("Az ellenőrzés csak az adószám megadása után lehetséges!"_cp);
+            return false;
+        }
+    } else {
+        text = partner->jovedekiszam->AsString();
+        if (text.Trim().IsEmpty() || partner->csekkszamlaszam->AsString() != "Csoportos adószám"_a) {
+            showError("Az ellenőrzés csak a csoportos adószám megadása után lehetséges!"_cp);
+            return false;
+        }
+    }
+    AdoszamEllenorzesView view(ReadAdoszamLekerdezesHosts(module_ ? module_->ConfigFolder() : AnsiString()));
+    return view.Check(this, text);
 }
 
 void TPartnerKeszitesForm::sendEmail() {

@@ -52,6 +52,9 @@ public:
     // The "Egyéb" commands that start invoice forms, and the e-mail link of the partner.
     void newInvoice(int kind);
     void sendEmail();
+    // "(ellenőrzés)": the tax number, or with `group` the group tax number (an identifier of type
+    // "Csoportos adószám"), looked up on its query page; false when refused or invalid.
+    bool checkTaxNumber(bool group);
 
     bool selectMode() const { return isModal(); }
     const AnsiString& loadedCode() const { return loadedCode_; }
@@ -74,6 +77,8 @@ public:
     TQzDBEdit* edUgynokkod;
     TQzDBEdit* edUgynoknev;
     TQzDBEdit* edAdoszam;
+    TDBComboBox* cbEngedelyTipus;
+    TQzDBEdit* edEngedely;
     TComboBox* cbSzamlatipus;
     TQzDBEdit* edBankszla1;
     TQzDBEdit* edBankszla2;
