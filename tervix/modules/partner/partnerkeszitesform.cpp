@@ -241,13 +241,12 @@ void TPartnerKeszitesForm::buildMain() {
     place(sheetTorolt, szlacimSource,
           {{"edSzlacim1", szlacim->cim1, "Cím 1"_cp, 8, 4, 400}, {"edSzlacim2", szlacim->cim2, "Cím 2"_cp, 8, 48, 400}});
     for (const char* n : {"edSzlacim1", "edSzlacim2"}) static_cast<TQzDBEdit*>(FindComponent(n))->SetEnabled(false);
-    auto* note = Label(this, sheetTorolt,
-                       "Ez a 2 cím mező már nem érvényes számlázási cím, csak archivált adatok a v6 előtti "
-                       "adatbázisból.  Ennek segítségével lehet és szükséges pontosítani az érvényes számlázási "
-                       "címet."_a,
-                       420, 4, 340);
-    note->SetWordWrap(true);
-    note->SetHeight(110);
+    // the explanation beside the two archived lines, one label a line
+    const char* const note[] = {"Ez a 2 cím mező már nem érvényes számlázási cím,"_cp,
+                                "csak archivált adatok a v6 előtti adatbázisból."_cp,
+                                "Ennek segítségével lehet és szükséges pontosítani"_cp,
+                                "az érvényes számlázási címet."_cp};
+    for (int i = 0; i < 4; ++i) Label(this, sheetTorolt, AnsiString(note[i]), 420, 4 + i * 18, 340);
 }
 
 void TPartnerKeszitesForm::buildPages() {
@@ -258,29 +257,29 @@ void TPartnerKeszitesForm::buildPages() {
     sheetFeljegyzesek = Sheet(this, pageReszlet, "sheetFeljegyzesek", "Feljegyzések"_a);
     TWinControl* j = sheetJellemzok;
 
-    auto* azon = PlaceControl<TGroupBox>(this, j, "grpAzonosito", 4, 4, 380, 158);
+    auto* azon = PlaceControl<TGroupBox>(this, j, "grpAzonosito", 4, 4, 386, 158);
     azon->SetCaption(" Azonosító, engedélyek "_a);
-    Label(this, azon, "Adószám"_a, 8, 20, 110);
-    edAdoszam = Edit(this, azon, "edAdoszam", 120, 20, 150, partnerSource, partner->adoszam);
+    Label(this, azon, "Adószám"_a, 8, 20, 150);
+    edAdoszam = Edit(this, azon, "edAdoszam", 160, 20, 150, partnerSource, partner->adoszam);
     auto check = [this, azon](const char* name, int top, bool group) {
-        auto* l = Label(this, azon, "(ellenőrzés)"_a, 276, top, 90);
+        auto* l = Label(this, azon, "(ellenőrzés)"_a, 314, top, 70);
         l->Name = name;
         l->Font().SetColor(clBlue);
         l->Font().SetStyle(fsUnderline);
         l->OnClick = [this, group](TObject*) { checkTaxNumber(group); };
     };
     check("labAdoszam2", 20, false);
-    Label(this, azon, "Engedély/azonosító típusa"_a, 8, 104, 110);
-    cbEngedelyTipus = PlaceControl<TDBComboBox>(this, azon, "cbEngedelyTipus", 120, 104, 150, 22);
+    Label(this, azon, "Engedély/azonosító típusa"_a, 8, 104, 150);
+    cbEngedelyTipus = PlaceControl<TDBComboBox>(this, azon, "cbEngedelyTipus", 160, 104, 150, 22);
     for (const char* t : {"", "Csoportos adószám"_cp, "Jövedéki eng. szám"_cp, "Jöv. működési eng."_cp})
         cbEngedelyTipus->Items().Add(t);
     cbEngedelyTipus->SetDataSource(partnerSource);
     cbEngedelyTipus->SetDataField("csekkszamlaszam");
-    Label(this, azon, "Azonosító száma"_a, 8, 128, 110);
-    edEngedely = Edit(this, azon, "edEngedely", 120, 128, 150, partnerSource, partner->jovedekiszam);
+    Label(this, azon, "Azonosító száma"_a, 8, 128, 150);
+    edEngedely = Edit(this, azon, "edEngedely", 160, 128, 150, partnerSource, partner->jovedekiszam);
     check("labEngedelyszam2", 128, true);
-    Label(this, azon, "Bankszámla típusa"_a, 8, 48, 110);
-    cbSzamlatipus = PlaceControl<TComboBox>(this, azon, "cbSzamlatipus", 120, 48, 150, 22);
+    Label(this, azon, "Bankszámla típusa"_a, 8, 48, 150);
+    cbSzamlatipus = PlaceControl<TComboBox>(this, azon, "cbSzamlatipus", 160, 48, 150, 22);
     cbSzamlatipus->Items().Add("Bankszámla"_a);
     cbSzamlatipus->Items().Add("IBAN számlaszám"_a);
     cbSzamlatipus->SetItemIndex(0);
@@ -289,13 +288,13 @@ void TPartnerKeszitesForm::buildPages() {
         TWinControl* focus = cbSzamlatipus->ItemIndex() == 1 ? static_cast<TWinControl*>(edIban) : edBankszla1;
         if (focus->CanFocus()) focus->SetFocus();
     };
-    Label(this, azon, "Bankszámla"_a, 8, 76, 110);
-    edBankszla1 = Edit(this, azon, "edBankszla1", 120, 76, 72, partnerSource, partner->bankszla1);
-    labSep1 = Label(this, azon, "-", 194, 76, 6);
-    edBankszla2 = Edit(this, azon, "edBankszla2", 202, 76, 72, partnerSource, partner->bankszla2);
-    labSep2 = Label(this, azon, "-", 276, 76, 6);
-    edBankszla3 = Edit(this, azon, "edBankszla3", 284, 76, 72, partnerSource, partner->bankszla3);
-    edIban = Edit(this, azon, "edIban", 120, 76, 236, partnerSource, partner->iban);
+    Label(this, azon, "Bankszámla"_a, 8, 76, 150);
+    edBankszla1 = Edit(this, azon, "edBankszla1", 160, 76, 62, partnerSource, partner->bankszla1);
+    labSep1 = Label(this, azon, "-", 224, 76, 6);
+    edBankszla2 = Edit(this, azon, "edBankszla2", 232, 76, 62, partnerSource, partner->bankszla2);
+    labSep2 = Label(this, azon, "-", 296, 76, 6);
+    edBankszla3 = Edit(this, azon, "edBankszla3", 304, 76, 62, partnerSource, partner->bankszla3);
+    edIban = Edit(this, azon, "edIban", 160, 76, 206, partnerSource, partner->iban);
     edIban->SetVisible(false);
 
     auto* kapcs = PlaceControl<TGroupBox>(this, j, "grpKapcsolodo", 4, 164, 380, 100);
@@ -318,9 +317,9 @@ void TPartnerKeszitesForm::buildPages() {
     Label(this, panMinosites, "Hitelkeret", 4, 32, 100);
     Edit(this, panMinosites, "edHitelkeret", 106, 32, 100, partnerSource, partner->hitelkepesseg);
 
-    auto* bes = PlaceControl<TGroupBox>(this, j, "grpBesorolas", 390, 4, 370, 318);
+    auto* bes = PlaceControl<TGroupBox>(this, j, "grpBesorolas", 396, 4, 364, 318);
     bes->SetCaption(" Besorolások "_a);
-    gridBesorolas = PlaceControl<TDBGrid>(this, bes, "gridBesorolas", 8, 20, 354, 290);
+    gridBesorolas = PlaceControl<TDBGrid>(this, bes, "gridBesorolas", 8, 20, 348, 290);
     gridBesorolas->SetDataSource(besorolasSource);
     besorolasCustomizer_ = std::make_unique<GridCustomizer>(gridBesorolas, kAltRow, clBlue);
     besorolasCustomizer_->addColumn("selected", 25, true)->Title()->SetCaption("");

@@ -401,5 +401,54 @@ TEST_F(PartnerEditorTest, SelectRunReturnsTheCodeAndTheSavedFlag) {
     EXPECT_EQ(PartnerKeszitesForm, nullptr);
 }
 
+// F9 on the code edit loads the partner the search hands back; typed changes first get the
+// lose-data question, and a No keeps them.
+TEST_F(PartnerEditorTest, F9LoadsTheChosenPartnerAfterTheLoseDataQuestion) {
+    Start();
+    Partners({{"AB001", "Alfa Kft", "Budapest"}, {"BC001", "Beta Bt", "Szeged"}, {"BC002", "Bolt Bt", "Eger"}});
+    TPartnerKeszitesForm* f = Load("AB001");
+    ASSERT_NE(f, nullptr);
+    f->Show();
+    QApplication::processEvents();
+    auto pick = [&](const char* typed, const char* choose) {
+        if (typed) Type(f, f->partner->partnerkod, typed);
+        (typed ? f->edKod : f->edNev)->SetFocus();
+        QApplication::processEvents();
+        WhenSelecting([choose](TPartnerKeresesForm* s) {
+            Go(s, choose);
+            s->select();
+        });
+        return f->browseRec(0);
+    };
+    // a clean form: no question (the name search of the partner's own name)
+    EXPECT_TRUE(pick(nullptr, "AB001"));
+    EXPECT_EQ(f->loadedCode(), "AB001");
+    EXPECT_EQ(statusSlots.loseDataAsked, 0);
+    // unsaved changes kept on a No: the typed name stays
+    Type(f, f->partner->partnernev, "Bolt Zrt");
+    statusSlots.loseData = false;
+    EXPECT_TRUE(pick("BC", "BC001"));
+    EXPECT_EQ(statusSlots.loseDataAsked, 1);
+    EXPECT_EQ(f->loadedCode(), "AB001");
+    EXPECT_EQ(f->partner->partnernev->AsString(), "Bolt Zrt");
+    statusSlots.loseData = true;
+    EXPECT_TRUE(pick("BC", "BC002"));
+    EXPECT_EQ(statusSlots.loseDataAsked, 2);
+    EXPECT_EQ(f->loadedCode(), "BC002");
+}
+
+TEST_F(PartnerEditorTest, EditorPagesScreenshots) {
+    Start({23, 24, 26});
+    Classes();
+    Partners({{"AB001", "Alfa Kft", "Budapest", false, false, "alfa@pelda.hu", "Alfa Számla"_cp, "Győr"_cp}});
+    TPartnerKeszitesForm* f = Load("AB001");
+    ASSERT_NE(f, nullptr);
+    Shot(f, "partner_adatlap", 800, 660);
+    f->pageCim->SetActivePage(f->sheetSzamlazasi);
+    Shot(f, "partner_adatlap_szamlazasi", 800, 660);
+    f->pageCim->SetActivePage(f->sheetTorolt);
+    Shot(f, "partner_adatlap_torolt", 800, 660);
+}
+
 }  // namespace
 }  // namespace partnertest

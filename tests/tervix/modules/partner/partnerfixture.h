@@ -30,6 +30,12 @@ public:
     std::vector<std::array<int, 3>> statuses;
     void showStatus(int op, int state, int count, DbFormConnector*) override { statuses.push_back({op, state, count}); }
     std::array<int, 3> last() const { return statuses.empty() ? std::array<int, 3>{0, 0, 0} : statuses.back(); }
+    bool askLoseData(const AnsiString&, const char*) override {
+        ++loseDataAsked;
+        return loseData;
+    }
+    int loseDataAsked = 0;
+    bool loseData = true;
 };
 
 // One call the invoice front received, with the request's fields as they were at the call.
