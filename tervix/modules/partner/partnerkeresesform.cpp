@@ -14,6 +14,7 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/modules/partner/partnermodule.h"
+#include "tervix/modules/partner/partnerselect.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/services/DBWPartner.h"
 #include "vclkit/Datasetguards.h"
@@ -530,21 +531,8 @@ bool TPartnerKeresesForm::browseRec(int) {
 bool OpenPartnerKereses(PartnerGuiModule* module, void* request) {
     auto* r = static_cast<PartnerKeresesFuncParams*>(request);
     if (r && r->select) {
-        auto* form = new TPartnerKeresesForm(module->Front()->Owner(), nullptr, module);
-        bool ok = false;
-        try {
-            form->applyRequest(r);
-            TWinControl* caller = nullptr;
-            if (TForm* main = Application->MainForm()) caller = main->ActiveMDIChild() ? main->ActiveMDIChild() : main;
-            ok = form->showModalFor(mrOk, caller);
-            if (ok) ok = form->returnSelection(r);
-            else CopyText(r->kod, sizeof r->kod, "");
-        } catch (...) {
-            delete form;
-            throw;
-        }
-        delete form;
-        return ok;
+        return RunPartnerSelect(new TPartnerKeresesForm(module->Front()->Owner(), nullptr, module), r,
+                                &TPartnerKeresesForm::returnSelection);
     }
     const bool existed = PartnerKeresesForm != nullptr;
     bool created = false;

@@ -17,6 +17,7 @@
 #include "tervix/modules/partner/adoszamellenorzesview.h"
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnermodule.h"
+#include "tervix/modules/partner/partnerselect.h"
 #include "tervix/services/DBWPartner.h"
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Gridhelper.h"
@@ -770,21 +771,8 @@ void TPartnerKeszitesForm::sendEmail() {
 bool OpenPartnerKeszites(PartnerGuiModule* module, void* request) {
     auto* r = static_cast<PartnerKeszitesFuncParams*>(request);
     if (r && r->select) {
-        auto* form = new TPartnerKeszitesForm(module->Front()->Owner(), nullptr, module);
-        bool ok = false;
-        try {
-            form->applyRequest(r);
-            TWinControl* caller = nullptr;
-            if (TForm* main = Application->MainForm()) caller = main->ActiveMDIChild() ? main->ActiveMDIChild() : main;
-            ok = form->showModalFor(mrOk, caller);
-            if (ok) ok = form->returnResult(r);
-            else std::memset(r->kod, 0, sizeof r->kod);
-        } catch (...) {
-            delete form;
-            throw;
-        }
-        delete form;
-        return ok;
+        return RunPartnerSelect(new TPartnerKeszitesForm(module->Front()->Owner(), nullptr, module), r,
+                                &TPartnerKeszitesForm::returnResult);
     }
     const int mode = r ? r->mode : 4;
     TShellDMod* d = module->GetDMod();
