@@ -18,8 +18,10 @@
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/partner/partnerselect.h"
+#include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/services/DBWPartner.h"
 #include "vclkit/Datasetguards.h"
+#include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
 #include "vclkit/Qzdbedit.h"
 
@@ -187,7 +189,38 @@ void TPartnerKeszitesForm::buildMain() {
         if (selectMode()) SetModalResult(mrOk);
     });
     btnSelect->ModalResult = mrOk;
-    btnEgyeb = Button(this, p, "btnEgyeb", "Egyéb"_a, 680, 36, [this] {});
+    // "Egyéb": the invoice module's forms for the partner, from a popup under the button
+    popupEgyeb = new TPopupMenu(this);
+    struct Entry {
+        const char* caption;
+        int tag;
+        std::function<void()> run;
+    };
+    const Entry entries[] = {
+        {"Számla készítése"_cp, 2, [this] { newInvoice(static_cast<int>(PartnerSzamlaKind::Szamla)); }},
+        {"Egysz. számla készítése"_cp, 4, [this] { newInvoice(static_cast<int>(PartnerSzamlaKind::EgyszeruSzamla)); }},
+        {"Szállítólevél készítése"_cp, 2, [this] { newInvoice(static_cast<int>(PartnerSzamlaKind::Szallitolevel)); }},
+        {"Proforma számla"_cp, 2, [this] { newInvoice(static_cast<int>(PartnerSzamlaKind::Proforma)); }},
+        {"-", 0, nullptr},
+        {"Vevő számláinak keresése"_cp, 0, [this] { invoicesOfPartner(); }},
+        {"Kintlevőségek ellenőrzése"_cp, 0, [this] { showNotImplemented("Kintlevőségi lista"_a); }},
+        {"Vásárlások összesítése"_cp, 0, [this] { showNotImplemented("Vásárlás összesítés"_a); }},
+    };
+    for (const Entry& e : entries) {
+        auto* m = new TMenuItem(this);
+        m->Caption = e.caption;
+        m->Tag = e.tag;
+        if (e.run) m->OnClick = [run = e.run](TObject*) { run(); };
+        popupEgyeb->Items()->Add(m);
+    }
+    auto* drop = PlaceControl<TDropdownButton>(this, p, "btnEgyebDrop", 680, 36, 86, 24);
+    drop->PopupMenu = popupEgyeb;
+    btnEgyeb = drop->btnDropdownButton;
+    btnEgyeb->SetCaption("Egyéb"_a);
+    btnEgyeb->OnClick = [drop](TObject* s) {
+        if (drop->PopupMenu) drop->btnDropdownClick(s);
+    };
+    egyebDrop_ = drop;
 
     pageCim = PlaceControl<TPageControl>(this, p, "pageCim", 4, 58, 772, 176);
     sheetLevelezesi = Sheet(this, pageCim, "sheetLevelezesi", "Levelezési cím / Központi telephely"_a);
@@ -411,6 +444,8 @@ void TPartnerKeszitesForm::initForm() {
     besorolasNevek->First();
     pageReszlet->SetActivePageIndex(0);
     if (selectMode()) {
+        egyebDrop_->PopupMenu = nullptr;
+        egyebDrop_->SetEnabled(false);
         btnEgyeb->SetEnabled(false);
         applyRequest(&request_);
     } else {
@@ -759,6 +794,18 @@ bool TPartnerKeszitesForm::checkTaxNumber(bool group) {
     }
     AdoszamEllenorzesView view(ReadAdoszamLekerdezesHosts(module_ ? module_->ConfigFolder() : AnsiString()));
     return view.Check(this, text);
+}
+
+void TPartnerKeszitesForm::invoicesOfPartner() {
+    if (selectMode() || loadedCode_.IsEmpty()) return;
+    UIModulePublics* front = module_ ? module_->BoundFront(106) : nullptr;
+    if (!front) return;
+    SzamlaKeresesFuncParams r;
+    r.mode = 64;
+    r.kulcsmezo = 16049;
+    r.allomanyjelleg = 1;
+    std::strncpy(r.vevokod, partner->partnerkod->AsString().c_str(), sizeof r.vevokod - 1);
+    front->CallFunc(sfSzamlaKereses, &r);
 }
 
 void TPartnerKeszitesForm::sendEmail() {

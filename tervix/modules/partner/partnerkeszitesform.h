@@ -9,6 +9,7 @@
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/dbgrids.h"
+#include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
 #include "tervix/db/datasets/partner/besorolascds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
@@ -50,7 +51,9 @@ public:
     // A click on the classification grid's check cell of the current row.
     void toggleClassification();
     // The "Egyéb" commands that start invoice forms, and the e-mail link of the partner.
+    // (kind: a PartnerSzamlaKind; refused for an unsaved partner)
     void newInvoice(int kind);
+    void invoicesOfPartner();
     void sendEmail();
     // "(ellenőrzés)": the tax number, or with `group` the group tax number (an identifier of type
     // "Csoportos adószám"), looked up on its query page; false when refused or invalid.
@@ -95,6 +98,7 @@ public:
     TQzDBEdit* edTelephelyNev;
     TButton* btnSelect;
     TButton* btnEgyeb;
+    TPopupMenu* popupEgyeb;
 
     TDBWPartnerCDS* partner = nullptr;
     TDataSource* partnerSource = nullptr;
@@ -126,6 +130,7 @@ private:
     bool loadCode(const AnsiString& code);
 
     PartnerGuiModule* module_;
+    TPanel* egyebDrop_ = nullptr;
     PartnerKeszitesFuncParams request_;
     AnsiString loadedCode_;
     bool saved_ = false;

@@ -357,10 +357,15 @@ TEST_F(PartnerEditorTest, InvoiceCommandsRefuseAnUnsavedPartner) {
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Csak már rögzített partnerhez lehet számlázást kérni!|"_cp}));
     EXPECT_TRUE(invoices.calls.empty());
     Load("AB001");
-    f->newInvoice(0);
-    ASSERT_EQ(invoices.calls.size(), 1u);
-    EXPECT_EQ(invoices.calls[0].code, "AB001");
-    EXPECT_EQ(invoices.calls[0].pad, 1);
+    // the popup's entries run the commands: the invoice, then the partner's invoices
+    ASSERT_EQ(f->popupEgyeb->Items()->Count(), 8);
+    f->popupEgyeb->Items()->Items(0)->OnClick(nullptr);
+    f->popupEgyeb->Items()->Items(5)->OnClick(nullptr);
+    ASSERT_EQ(invoices.calls.size(), 2u);
+    InvoiceCall invoice{1, 4, 1, 1, 0, 2, 0, "AB001", "Alfa Kft"};
+    EXPECT_EQ(invoices.calls[0], invoice);
+    InvoiceCall search{0, 64, 1, 0, 0, 0, 16049, "AB001", ""};
+    EXPECT_EQ(invoices.calls[1], search);
 }
 
 // A select run: "Kiválasztás" returns the loaded code and the saved flag, a cancel an empty code.
