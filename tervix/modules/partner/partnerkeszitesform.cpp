@@ -10,6 +10,8 @@
 #include "tervix/db/datasets/work/workhelpers.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/recselector.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
@@ -19,11 +21,13 @@
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/partner/partnerselect.h"
 #include "tervix/modules/szamla/szamlafront.h"
+#include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
 #include "vclkit/Qzdbedit.h"
+#include "vclkit/Vclhelper.h"
 
 TPartnerKeszitesForm* PartnerKeszitesForm = nullptr;
 
@@ -90,6 +94,24 @@ void ClearRow(TDataSet* ds, const AnsiString& partnerkod) {
     ds->Post();
 }
 
+// Every record of a lookup list by its key from 0 up, and an empty row of key 0 ("none").
+template <class Rec, int Type, int Key>
+void ReadLookup(TClientDataSet* list, RDMDb* db, const char* keyField, bool withEmpty) {
+    list->EmptyDataSet();
+    if (db) {
+        TypedRecSelector<int32_t, Type, Key, ByteStructManipL> all(0, 2147483647);
+        CDSRecStore<Rec, Type> store(static_cast<TRecCDS*>(list));
+        DbRef ref;
+        ref.select(store, all, false, db);
+    }
+    if (withEmpty && !list->Locate(keyField, 0, {})) {
+        list->Append();
+        list->FieldByName(keyField)->SetAsInteger(0);
+        list->Post();
+    }
+    list->First();
+}
+
 }  // namespace
 
 TPartnerKeszitesForm::TPartnerKeszitesForm(TComponent* owner, TPartnerKeszitesForm** global, PartnerGuiModule* module)
@@ -105,11 +127,16 @@ TPartnerKeszitesForm::TPartnerKeszitesForm(TComponent* owner, TPartnerKeszitesFo
     szlacim = new TDBWSzlacimCDS(this);
     besorolas = new TDBWPartnerbesorolasCDS(this);
     besorolasNevek = new TDBWBesorolasCDS(this);
+    fizetesimodok = new TDBWFizetesimodCDS(this);
+    arformak = new TDBWArformaCDS(this);
+    minositesek = new TDBWMinositesCDS(this);
+    bankok = new TDBWBankCDS(this);
     telephelyek = new TDBWTelephelyCDS(this);
     telephelyEdit = new TDBWTelephelyCDS(this);
     kapcsolatok = new TDBWUgyintezoCDS(this);
     kapcsolatEdit = new TDBWUgyintezoCDS(this);
     for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{partner, szlacim, besorolas, besorolasNevek,
+                                                                      fizetesimodok, arformak, minositesek, bankok,
                                                                       telephelyek, telephelyEdit, kapcsolatok,
                                                                       kapcsolatEdit})
         ds->CreateDataSet();
@@ -351,9 +378,33 @@ void TPartnerKeszitesForm::buildPages() {
     Label(this, panMinosites, "Hitelkeret", 4, 32, 100);
     Edit(this, panMinosites, "edHitelkeret", 106, 32, 100, partnerSource, partner->hitelkepesseg);
 
-    auto* bes = PlaceControl<TGroupBox>(this, j, "grpBesorolas", 396, 4, 364, 318);
+    auto* fiz = PlaceControl<TGroupBox>(this, j, "grpFizetes", 396, 4, 364, 136);
+    fiz->SetCaption(" Fizetési jellemzők "_a);
+    struct L {
+        const char* name;
+        const char* caption;
+        const char* field;
+        TClientDataSet* list;
+        const char* key;
+        const char* shown;
+        TDBLookupComboBox** box;
+    } lookups[] = {
+        {"cbFizetesimod", "Fizetési mód "_cp, "fizetesimodkod", fizetesimodok, "fizetesimodkod",
+         "fizetesimodnev;fizetesihatarido", &cbFizetesimod},
+        {"cbArforma", "Árforma"_cp, "arforma", arformak, "arformakod", "arformanev", &cbArforma},
+        {"cbBank", "Számlavezető"_cp, "bankkod", bankok, "bankkod", "banknev;varos", &cbBank},
+        {"cbMinosites", "Minősítés"_cp, "osztalyzat", minositesek, "osztalyzat", "minositesnev", &cbMinosites},
+    };
+    int ly = 20;
+    for (const L& l : lookups) {
+        Label(this, fiz, AnsiString(l.caption), 8, ly, 100);
+        *l.box = PlaceControl<TDBLookupComboBox>(this, fiz, l.name, 110, ly, 244, 22);
+        setupDBLookupComboBox(*l.box, l.field, partnerSource, l.list, SourceOf(this, l.list), l.key, l.shown, nullptr);
+        ly += 27;
+    }
+    auto* bes = PlaceControl<TGroupBox>(this, j, "grpBesorolas", 396, 144, 364, 182);
     bes->SetCaption(" Besorolások "_a);
-    gridBesorolas = PlaceControl<TDBGrid>(this, bes, "gridBesorolas", 8, 20, 348, 290);
+    gridBesorolas = PlaceControl<TDBGrid>(this, bes, "gridBesorolas", 8, 20, 348, 154);
     gridBesorolas->SetDataSource(besorolasSource);
     besorolasCustomizer_ = std::make_unique<GridCustomizer>(gridBesorolas, kAltRow, clBlue);
     besorolasCustomizer_->addColumn("selected", 25, true)->Title()->SetCaption("");
@@ -426,6 +477,8 @@ void TPartnerKeszitesForm::layoutPages() {
     if (!switchOn(kPartnerMinosites)) {
         panMinosites->SetVisible(false);
         panMinosites->SetEnabled(false);
+        cbMinosites->SetVisible(false);
+        cbMinosites->SetEnabled(false);
     }
 }
 
@@ -442,6 +495,15 @@ void TPartnerKeszitesForm::initForm() {
         ref.select(store, all, false, d->GetPartner()->GetPartnerDb());
     }
     besorolasNevek->First();
+    RDMDb* paramDb = d && d->GetParam() ? d->GetParam()->GetParamDb() : nullptr;
+    RDMDb* systemDb = d && d->GetSession() ? d->GetSession()->getModuleDb(0, 0) : nullptr;
+    ReadLookup<fizetesimod_rec, dbrec::param::FIZETESIMOD, dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD>(
+        fizetesimodok, paramDb, "fizetesimodkod", true);
+    ReadLookup<arforma_rec, dbrec::param::ARFORMA, dbrec::param::K_ARFORMA_ARFORMAKOD>(arformak, paramDb, "arformakod",
+                                                                                     true);
+    ReadLookup<minosites_rec, dbrec::param::MINOSITES, dbrec::param::K_MINOSITES_OSZTALYZAT>(minositesek, paramDb,
+                                                                                           "osztalyzat", true);
+    ReadLookup<bank_rec, dbrec::biltosys::BANK, dbrec::biltosys::K_BANK_BANKKOD>(bankok, systemDb, "bankkod", true);
     pageReszlet->SetActivePageIndex(0);
     if (selectMode()) {
         egyebDrop_->PopupMenu = nullptr;

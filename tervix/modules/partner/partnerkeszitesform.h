@@ -11,6 +11,10 @@
 #include "platform/vcl/dbgrids.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
+#include "tervix/db/datasets/biltosys/bankcds.h"
+#include "tervix/db/datasets/param/arformacds.h"
+#include "tervix/db/datasets/param/fizetesimodcds.h"
+#include "tervix/db/datasets/param/minositescds.h"
 #include "tervix/db/datasets/partner/besorolascds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
@@ -83,6 +87,10 @@ public:
     TDBComboBox* cbEngedelyTipus;
     TQzDBEdit* edEngedely;
     TComboBox* cbSzamlatipus;
+    TDBLookupComboBox* cbFizetesimod;
+    TDBLookupComboBox* cbArforma;
+    TDBLookupComboBox* cbBank;
+    TDBLookupComboBox* cbMinosites;
     TQzDBEdit* edBankszla1;
     TQzDBEdit* edBankszla2;
     TQzDBEdit* edBankszla3;
@@ -107,6 +115,10 @@ public:
     TDBWPartnerbesorolasCDS* besorolas = nullptr;
     TDataSource* besorolasSource = nullptr;
     TDBWBesorolasCDS* besorolasNevek = nullptr;
+    TDBWFizetesimodCDS* fizetesimodok = nullptr;
+    TDBWArformaCDS* arformak = nullptr;
+    TDBWMinositesCDS* minositesek = nullptr;
+    TDBWBankCDS* bankok = nullptr;
     TDBWTelephelyCDS* telephelyek = nullptr;
     TDataSource* telephelySource = nullptr;
     TDBWTelephelyCDS* telephelyEdit = nullptr;

@@ -4,6 +4,8 @@
 #include "tests/casename.h"
 #include "tests/tervix/modules/partner/partnerfixture.h"
 #include "tervix/db/engine/rdmlocks.h"
+#include "tervix/db/records/param.h"
+#include "tervix/services/DBWParam.h"
 #include "tervix/modules/partner/partnerkeszitesform.h"
 #include "vclkit/Qzdbedit.h"
 
@@ -440,6 +442,29 @@ TEST_F(PartnerEditorTest, F9LoadsTheChosenPartnerAfterTheLoseDataQuestion) {
     EXPECT_TRUE(pick("BC", "BC002"));
     EXPECT_EQ(statusSlots.loseDataAsked, 2);
     EXPECT_EQ(f->loadedCode(), "BC002");
+}
+
+// The payment methods (and the other lookups) list an empty "none" row of key 0 besides the
+// stored ones; the chosen key is saved with the partner.
+TEST_F(PartnerEditorTest, LookupListsOfferNoneAndTheChosenKeyIsSaved) {
+    Start();
+    fizetesimod_rec m{};
+    m.fizetesimodkod = 77;
+    std::strcpy(m.fizetesimodnev, "Átutalás"_cp);
+    m.fizetesihatarido = 8;
+    ASSERT_EQ(partner->GetDMod()->GetParam()->GetParamDb()->fillNew(dbrec::param::FIZETESIMOD, &m), 0);
+    Partners({{"AB001", "Alfa Kft", "Budapest"}});
+    TPartnerKeszitesForm* f = Load("AB001");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->fizetesimodok->Locate("fizetesimodkod", 0, {}));
+    EXPECT_TRUE(f->fizetesimodok->Locate("fizetesimodkod", 77, {}));
+    EXPECT_TRUE(f->bankok->Locate("bankkod", 0, {}));
+    f->partner->Edit();
+    f->partner->fizetesimodkod->SetAsInteger(77);
+    f->partner->Post();
+    int reason = 0;
+    ASSERT_TRUE(f->commitRec(reason));
+    EXPECT_EQ(Stored("AB001").fizetesimodkod, 77);
 }
 
 TEST_F(PartnerEditorTest, EditorPagesScreenshots) {
