@@ -7,6 +7,8 @@
 #include "tervix/db/datasets/partner/besorolascds.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/partner/partnerkeresesform.h"
+#include "tervix/modules/partner/partnerkeszitesform.h"
 #include "tervix/services/DBWPartner.h"
 
 namespace {
@@ -15,8 +17,8 @@ using Front = PartnerGuiFront;
 using M = ShellMenuEntry;
 
 const std::array<FrontFunc<Front>, kPartnerFuncCount + 1> kFrontTable = {{
-    {0, &Front::NotImplemented},
-    {1, &Front::NotImplemented},
+    {0, &Front::PartnerKereses},
+    {1, &Front::PartnerKeszites},
     {2, &Front::Besorolasok},
     {3, &Front::Nothing},
     {4, &Front::Nothing},
@@ -136,7 +138,17 @@ bool PartnerGuiFront::Besorolasok(int, void* request) {
         request);
 }
 
+bool PartnerGuiFront::PartnerKereses(int, void* request) {
+    return OpenPartnerKereses(static_cast<PartnerGuiModule*>(Module()), request);
+}
+
+bool PartnerGuiFront::PartnerKeszites(int, void* request) {
+    return OpenPartnerKeszites(static_cast<PartnerGuiModule*>(Module()), request);
+}
+
 void PartnerGuiModule::CloseWindows() {
+    delete PartnerKeszitesForm;
+    delete PartnerKeresesForm;
     delete BesorolasForm;
     ShellGuiModule::CloseWindows();
 }

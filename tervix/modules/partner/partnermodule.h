@@ -28,6 +28,10 @@ class PartnerGuiFront : public ShellGuiFront {
 public:
     explicit PartnerGuiFront(PartnerGuiModule* module);
     bool CallFunc(int index, void* request) override;
+    // The partner search "Partner keresése" (a modal chooser for a select request).
+    bool PartnerKereses(int index, void* request);
+    // The partner editor "Partner" (a modal editor for a select request).
+    bool PartnerKeszites(int index, void* request);
     // The partner classifications code screen "Besorolások".
     bool Besorolasok(int index, void* request);
 };

@@ -10,3 +10,9 @@ void PartnerKeresesFuncParams::reset() {
     std::memset(varos, 0, sizeof varos);
     csakPasszivak = false;
 }
+
+void PartnerKeszitesFuncParams::reset() {
+    DKYOperationParam::reset();
+    std::memset(kod, 0, sizeof kod);
+    mentve = false;
+}

@@ -7,6 +7,7 @@
 // `nev` (the code empty when nothing was chosen).
 struct PartnerKeresesFuncParams : DKYOperationParam {
     PartnerKeresesFuncParams() { PartnerKeresesFuncParams::reset(); }
+    // Select off, mode 1, key 0, texts and flag cleared.
     void reset() override;
     int kulcs;  // 12006 code, 12011 name, 12022 town, 16001 invoice-address name,
                 // 16003 invoice-address town, 2008 collection code
@@ -14,4 +15,15 @@ struct PartnerKeresesFuncParams : DKYOperationParam {
     char nev[31];
     char varos[21];
     bool csakPasszivak;
+};
+
+// The partner editor (front function 1). Modes: 1 browse, 4 new partner, 8 modify, 16 delete.
+// On return `kod` holds the code of the partner the editor holds (empty when none) and `mentve`
+// tells whether it was saved in this run.
+struct PartnerKeszitesFuncParams : DKYOperationParam {
+    PartnerKeszitesFuncParams() { PartnerKeszitesFuncParams::reset(); }
+    // Select off, mode 1, code and saved flag cleared.
+    void reset() override;
+    char kod[7];
+    bool mentve;
 };

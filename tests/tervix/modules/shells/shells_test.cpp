@@ -15,6 +15,8 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/keszlet/raktarform.h"
+#include "tervix/modules/partner/partnerkeresesform.h"
+#include "tervix/modules/partner/partnerkeszitesform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
 #include "tervix/modules/torzs/afakulcsform.h"
@@ -53,13 +55,13 @@ std::string Expected(Mod m, int index) {
     if (index >= FuncCount(m)) return "false";
     static const std::map<Mod, std::set<int>> warn = {
         {Mod::Torzs, {0, 9, 11, 12, 18, 20, 31}},
-        {Mod::Partner, {0, 1, 6, 7}},
+        {Mod::Partner, {6, 7}},
         {Mod::Penzugy, {27, 28}},
         {Mod::Keszlet, {0, 1, 13, 14, 15}},
     };
     if (warn.at(m).count(index)) return "warning";
     if ((m == Mod::Torzs && index == 29) || (m == Mod::Keszlet && index == 10)) return "window";
-    if ((m == Mod::Keszlet && (index == 2 || index == 4)) || (m == Mod::Torzs && (index == 1 || index == 2 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19)) || (m == Mod::Partner && index == 2))
+    if ((m == Mod::Keszlet && (index == 2 || index == 4)) || (m == Mod::Torzs && (index == 1 || index == 2 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19)) || (m == Mod::Partner && index <= 2))
         return "window";
     return "";
 }
@@ -69,7 +71,7 @@ std::string U(const AnsiString& s) { return sys::ToUtf8(s.c_str()); }
 TForm** const kWindows[] = {reinterpret_cast<TForm**>(&TorzsKarbantartForm), reinterpret_cast<TForm**>(&KeszletKarbantartForm),
                             reinterpret_cast<TForm**>(&BankForm),           reinterpret_cast<TForm**>(&MennyegysegForm),
                             reinterpret_cast<TForm**>(&CikkcsoportForm),    reinterpret_cast<TForm**>(&AnyagjellemzoForm),
-                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&ArfolyamForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm), reinterpret_cast<TForm**>(&TermekForm)};
+                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&ArfolyamForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm), reinterpret_cast<TForm**>(&TermekForm), reinterpret_cast<TForm**>(&PartnerKeresesForm), reinterpret_cast<TForm**>(&PartnerKeszitesForm)};
 int OpenWindows() {
     int n = 0;
     for (TForm** w : kWindows) n += *w ? 1 : 0;
