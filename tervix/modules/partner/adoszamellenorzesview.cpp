@@ -63,6 +63,6 @@ bool AdoszamEllenorzesView::Check(TBaseForm* form, const AnsiString& text) {
     vcl::OpenUrl(url);
     if (form)
         form->reportMessage("A szám a vágólapra került, a megnyílt oldalon beillesztheti."_a,
-                            (AnsiString("Szám: ") + value + note).c_str());
+                            ("Szám: "_a + value + note).c_str());
     return true;
 }

@@ -15,7 +15,7 @@
 #include "tervix/forms/placecontrol.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/partner/partnerselect.h"
-#include "tervix/modules/szamla/szamlafront.h"
+#include "tervix/modules/szamla/szamlaparams.h"
 #include "tervix/services/DBWPartner.h"
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Dropdownbutton.h"
@@ -291,7 +291,7 @@ void TPartnerKeresesForm::buildPopup() {
         {"Új számla"_cp, 2, false, [this] { newInvoice(PartnerSzamlaKind::Szamla); }},
         {"Új egysz. számla"_cp, 4, false, [this] { newInvoice(PartnerSzamlaKind::EgyszeruSzamla); }},
         {"Új szállítólevél"_cp, 2, false, [this] { newInvoice(PartnerSzamlaKind::Szallitolevel); }},
-        {"Új proforma", 2, false, [this] { newInvoice(PartnerSzamlaKind::Proforma); }},
+        {"Új proforma"_cp, 2, false, [this] { newInvoice(PartnerSzamlaKind::Proforma); }},
         {"-", 0, false, nullptr},
         {"E-mail küldése"_cp, 0, false, [this] { sendEmail(); }},
     };

@@ -20,7 +20,7 @@
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/partner/partnerselect.h"
-#include "tervix/modules/szamla/szamlafront.h"
+#include "tervix/modules/szamla/szamlaparams.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
 #include "vclkit/Datasetguards.h"

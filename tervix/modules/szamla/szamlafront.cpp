@@ -14,35 +14,6 @@
 
 // ---- parameter records ---------------------------------------------------------------------------
 
-void SzamlaKeresesFuncParams::reset() {
-    DKYOperationParam::reset();
-    kulcsmezo = 0;
-    allomanyjelleg = allomanykod = tetelszam = 0;
-    tombtipus = 0;
-    egyeb = 0;
-    std::memset(sorszamok, 0, sizeof sorszamok);
-    datumtol = datumig = 0;
-    std::memset(vevokod, 0, sizeof vevokod);
-    std::memset(vevonev, 0, sizeof vevonev);
-    std::memset(ugynokkod, 0, sizeof ugynokkod);
-    ertek = 0;
-    szamlatipus = 0;
-}
-
-void SzamlaKeszitesFuncParams::reset() {
-    DKYOperationParam::reset();
-    allomanyjelleg = allomanykod = tetelszam = 0;
-    forrasjelleg = forraskod = forrastetelszam = 0;
-    std::memset(szoveg, 0, sizeof szoveg);
-    raktarkod = bizonylatszam = 0;
-    nyomtatasmodkod = 1;
-    tombtipus = 2;
-    devizas = 0;
-    std::memset(vevokod, 0, sizeof vevokod);
-    std::memset(vevonev, 0, sizeof vevonev);
-    forrasfajta = 0;
-}
-
 void SzamlaallomanyKeresesFuncParams::reset() {
     DKYOperationParam::reset();
     allomanyjelleg = allomanykod = 0;

@@ -7,71 +7,13 @@
 #include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/framework/services/uimodel.h"
+#include "tervix/modules/szamla/szamlaparams.h"
 
 class TComponent;
 class TSzamlaDMod;
 class SzamlaGuiModule;
 class ModuleManager;
 
-// The function indexes of the front (0..54).
-enum SzamlaGuiFuncIndex : int {
-    sfSzamlaKereses = 0,
-    sfSzamlaKeszites = 1,
-    sfSzallitoLevelKereses = 2,
-    sfSzallitoLevelKeszites = 3,
-    sfDevizasSzamlaKereses = 4,
-    sfDevizasSzamlaKeszites = 5,
-    sfEgyszeruSzamlaKereses = 6,
-    sfEgyszeruSzamlaKeszites = 7,
-    sfEgyebbizKereses = 8,
-    sfEgyebbizKeszites = 9,
-    sfIsmetlodoSzamlaKereses = 10,
-    sfIsmetlodoSzamlaKeszites = 11,
-    sfSzamlaAllomanyok = 12,
-    sfSzallitolevelAllomanyok = 13,
-    sfEgyebbizAllomanyok = 14,
-    sfSzamlaNyomtatas = 15,
-    sfSzamlaPreview = 16,
-    sfEgyszeruSzamlaNyomtatas = 17,
-    sfEgyszeruSzamlaPreview = 18,
-    sfSzallitolevelNyomtatas = 19,
-    sfSzallitolevelPreview = 20,
-    sfEgyebbizNyomtatas = 21,
-    sfEgyebbizPreview = 22,
-    sfBizonylatKinyomtatas = 23,
-    sfBizonylatKeszites = 24,
-    sfBizonylatKereses = 25,
-    sfBizonylatNyomtatas = 26,
-    sfBizonylatPreview = 27,
-    sfGyujtoSzamlaKeszites = 28,
-    sfVevoErtekeles = 29,
-    sfKedvezmenyTablazat = 30,
-    sfSzamlatipusok = 31,
-    sfDevizasFkvszla = 32,
-    sfFizetesiModok = 33,
-    sfSzamlazasParameterek = 34,
-    sfSzamlaLogo = 35,
-    sfSzamlaKarbantartas = 36,
-    sfSzamlaExportImport = 37,
-    sfTetelExpImp = 38,
-    sfKedvezmenyExpImp = 39,
-    sfNavExport = 40,
-    sfSzamlaVevoLista = 41,
-    sfSzamlaTetelesLista = 42,
-    sfSzallitolevelTetelesLista = 43,
-    sfEgyebbizTetelesLista = 44,
-    sfSzamlaAfaLista = 45,
-    sfSzamlaKontirLista = 46,
-    sfTetelOsszesitok = 47,
-    sfAruOsszesitok = 48,
-    sfTetelkodLista = 49,
-    sfEladasOsszesitoLista = 50,
-    sfKeszletcsokkentesEllenorzes = 51,
-    sfBankiAtutalasLista = 52,
-    sfTermekdijLista = 53,
-    sfPenzugyiEllenorzes = 54,
-};
-constexpr int kSzamlaFuncCount = 55;
 
 // What a front function does while its screen is not built: 0 does nothing, 1 shows the
 // not-implemented warning, 2 opens a screen of this module.
@@ -82,37 +24,6 @@ SzamlaFuncKind SzamlaFuncKindOf(int index);
 const char* SzamlaCaptionKey(int index);
 
 // ---- parameter records ----
-
-struct SzamlaKeresesFuncParams : DKYOperationParam {
-    SzamlaKeresesFuncParams() { SzamlaKeresesFuncParams::reset(); }
-    void reset() override;
-    int kulcsmezo;
-    int32_t allomanyjelleg, allomanykod, tetelszam;
-    int tombtipus;
-    int egyeb;
-    char sorszamok[256];
-    int32_t datumtol, datumig;
-    char vevokod[8];
-    char vevonev[32];
-    char ugynokkod[8];
-    double ertek;
-    int szamlatipus;
-};
-
-struct SzamlaKeszitesFuncParams : DKYOperationParam {
-    SzamlaKeszitesFuncParams() { SzamlaKeszitesFuncParams::reset(); }
-    void reset() override;
-    int32_t allomanyjelleg, allomanykod, tetelszam;
-    int32_t forrasjelleg, forraskod, forrastetelszam;
-    char szoveg[256];
-    int32_t raktarkod, bizonylatszam;
-    int nyomtatasmodkod;
-    int tombtipus;
-    unsigned char devizas;
-    char vevokod[8];
-    char vevonev[32];
-    int forrasfajta;
-};
 
 struct SzamlaallomanyKeresesFuncParams : DKYOperationParam {
     SzamlaallomanyKeresesFuncParams() { SzamlaallomanyKeresesFuncParams::reset(); }
