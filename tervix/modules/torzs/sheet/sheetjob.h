@@ -1,0 +1,19 @@
+// Opening the sheet file of an export/import job from its settings and layout, with the job's
+// log messages for a file that does not open or does not fit the layout, and the log line of a
+// run that a row of the file stopped.
+#pragma once
+#include <memory>
+
+#include "tervix/forms/expimpframe.h"
+#include "tervix/modules/torzs/sheet/sheetfile.h"
+
+// The reader of the job's file set up with its layout (the whole import layout when defcols is
+// on), header checked; null after logging why it could not be used.
+std::unique_ptr<SheetReader> OpenSheetReader(ExpImpBase& job);
+// The writer of the job's file set up with its layout (the export layout when defcols is on).
+std::unique_ptr<SheetWriter> OpenSheetWriter(ExpImpBase& job);
+// Logs the reader's error: the line, column and text of a cell that did not convert, or a line
+// with too few fields.
+void LogSheetRowError(ExpImpBase& job, const SheetFile& sheet);
+// Logs an error of a row that the job refused, with its line.
+void LogSheetRowRefusal(ExpImpBase& job, int line, const AnsiString& text);
