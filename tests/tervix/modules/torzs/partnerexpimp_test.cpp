@@ -1,0 +1,263 @@
+// The partner export/import job on a temporary company: a file exported, imported into an empty
+// company and exported again is the same; new and existing codes are counted; absent columns keep
+// stored values; blocked partners only when asked; the lookup names; and an import that a bad row
+// stops stores nothing.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sys/files.h"
+#include "platform/sys/literal.h"
+#include "tests/tervix/modules/felugyelet/fixture.h"
+#include "tervix/db/datasets/partner/partnercds.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/partner.h"
+#include "tervix/forms/expimplog.h"
+#include "tervix/modules/partner/partnermodule.h"
+#include "tervix/modules/torzs/sheet/partnerexpimp.h"
+#include "tervix/services/DBWPartner.h"
+
+namespace {
+
+using namespace dbrec::partner;
+
+template <size_t N>
+void Put(char (&field)[N], const char* text) {
+    std::memset(field, 0, N);
+    std::strncpy(field, text, N - 1);
+}
+
+class Log : public ExpImpLog {
+public:
+    std::vector<std::string> lines;
+    void logLine(const AnsiString& t) override { lines.push_back(t.str()); }
+    void logFailure(const AnsiString& t) override { lines.push_back("failure " + t.str()); }
+    void logSuccess(const AnsiString& t) override { lines.push_back("success " + t.str()); }
+    void logSeparator() override {}
+};
+
+class PartnerJobTest : public FelugyeletFixture {
+protected:
+    void SetUp() override {
+        FelugyeletFixture::SetUp();
+        partner = std::make_unique<PartnerGuiModule>("");
+        ASSERT_TRUE(partner->Init(context));
+        service = partner->GetDMod()->GetPartner();
+        ASSERT_TRUE(service && service->GetPartnerDb() && service->GetParamDb());
+        job = std::make_unique<PartnerExpImp>(service);
+        job->log = &log;
+        Clear(Db(), SZLACIM);
+        Clear(Db(), PARTNER);
+        Clear(service->GetParamDb(), dbrec::param::GYUJTOKOD);
+    }
+    void TearDown() override {
+        job.reset();
+        partner.reset();
+        FelugyeletFixture::TearDown();
+    }
+    RDMDb* Db() { return service->GetPartnerDb(); }
+    static void Clear(RDMDb* db, int type) {
+        for (int s = db->recFirst(type); s == 0; s = db->recFirst(type)) ASSERT_EQ(db->deleteRec(), 0);
+    }
+    void Add(const char* code, const char* name, const char* email = "", int16_t blocked = 0, const char* agent = "",
+             int32_t bank = 0, int32_t fizmod = 0, int32_t arforma = 0, bool einvoice = false) {
+        partner_rec p;
+        DBWPartner::NewPartnerRecord(p);
+        Put(p.partnerkod, code);
+        Put(p.partnernev, name);
+        Put(p.varos, "Pécs"_cp);
+        Put(p.kapcsolodo_partnerkod, agent);
+        p.tiltott = blocked;
+        p.bankkod = bank;
+        p.fizetesimodkod = fizmod;
+        p.arforma = arforma;
+        std::strncpy(p.toltelek + partnerext::kEmail, email, 49);
+        p.toltelek[partnerext::kEszamla] = einvoice ? 1 : 0;
+        ASSERT_EQ(Db()->fillNew(PARTNER, &p), 0);
+        ASSERT_EQ(Db()->keyStore(K_PARTNER_PARTNERNEV), 0);
+    }
+    void Address(const char* code, const char* nev1) {
+        szlacim_rec a{};
+        Put(a.partnerkod, code);
+        Put(a.nev1, nev1);
+        Put(a.orszag, "HU");
+        ASSERT_EQ(Db()->fillNew(SZLACIM, &a), 0);
+    }
+    void Lookups() {
+        bank_rec b{};
+        b.bankkod = 117;
+        Put(b.banknev, "OTP Bank");
+        ASSERT_EQ(session->getModuleDb(0, 0)->fillNew(dbrec::biltosys::BANK, &b), 0);
+        fizetesimod_rec f{};
+        f.fizetesimodkod = 2;
+        Put(f.fizetesimodnev, "Átutalás"_cp);
+        RDMDb* param = service->GetParamDb();
+        Clear(param, dbrec::param::FIZETESIMOD);
+        Clear(param, dbrec::param::ARFORMA);
+        ASSERT_EQ(param->fillNew(dbrec::param::FIZETESIMOD, &f), 0);
+        arforma_rec a{};
+        a.arformakod = 3;
+        Put(a.arformanev, "Nagyker");
+        ASSERT_EQ(param->fillNew(dbrec::param::ARFORMA, &a), 0);
+    }
+    partner_rec Stored(const char* code) {
+        partner_rec p{};
+        char key[7] = {};
+        std::strncpy(key, code, 6);
+        EXPECT_EQ(Db()->findRead(K_PARTNER_PARTNERKOD, key, &p), 0) << code;
+        return p;
+    }
+    int Count() {
+        int n = 0;
+        for (int s = Db()->recFirst(PARTNER); s == 0; s = Db()->recNext()) ++n;
+        return n;
+    }
+    // Settings of a semicolon file with header; the named columns, or the default layout.
+    void Set(int cp, const std::vector<std::string>& columns = {}) {
+        TExpImpFileCDS* s = job->Settings();
+        if (s->IsEmpty()) s->Append();
+        else s->Edit();
+        s->FieldByName("file")->SetAsString(AnsiString(file));
+        s->FieldByName("tipus")->SetAsInteger(3);
+        s->FieldByName("kodlap")->SetAsInteger(cp);
+        s->FieldByName("datumforma")->SetAsInteger(2);
+        s->FieldByName("szamforma")->SetAsInteger(2);
+        s->FieldByName("fejlec")->SetAsBoolean(true);
+        s->FieldByName("defcols")->SetAsBoolean(columns.empty());
+        s->Post();
+        TSheetColumnCDS available(nullptr);
+        job->FillAvailableColumns(&available, true);
+        job->Columns()->EmptyDataSet();
+        int k = 0;
+        for (const std::string& name : columns) {
+            for (available.First(); !available.Eof(); available.Next())
+                if (available.FieldByName("nev")->AsString().str() == name) break;
+            ASSERT_FALSE(available.Eof()) << name;
+            job->Columns()->Append();
+            job->Columns()->FieldByName("pozicio")->SetAsInteger(++k);
+            job->Columns()->FieldByName("nev")->SetAsString(AnsiString(name));
+            job->Columns()->FieldByName("tipus")->SetAsInteger(available.FieldByName("tipus")->AsInteger());
+            job->Columns()->Post();
+        }
+    }
+    std::string Read() {
+        std::string bytes;
+        sys::ReadFileBytes(AnsiString(file), bytes);
+        return bytes;
+    }
+    void Write(const std::string& bytes) { ASSERT_TRUE(sys::AtomicWriteFile(AnsiString(file), bytes)); }
+    // The import layout as column names.
+    std::vector<std::string> ImportLayout() {
+        TSheetColumnCDS list(nullptr);
+        job->FillDefaultColumns(&list, true, false);
+        std::vector<std::string> names;
+        for (list.First(); !list.Eof(); list.Next()) names.push_back(list.FieldByName("nev")->AsString().str());
+        return names;
+    }
+
+    std::unique_ptr<PartnerGuiModule> partner;
+    DBWPartner* service = nullptr;
+    std::unique_ptr<PartnerExpImp> job;
+    Log log;
+    std::string file = (dir / "partnerek.txt");
+};
+
+TEST_F(PartnerJobTest, ExportImportIntoAnEmptyCompanyExportsTheSameFile) {
+    Lookups();
+    Add("A1", "Alfa Kft.", "alfa@pelda.hu", 0, "", 117, 2, 3, true);
+    Add("B2", "Béta; \"Bt.\""_cp, "", 0, "A1");
+    Add("C3", "Ceres Zrt.");
+    Address("A1", "Alfa Kereskedelmi Kft.");
+    const std::vector<std::string> layout = ImportLayout();
+    Set(852, layout);
+    ASSERT_TRUE(job->RunExport());
+    EXPECT_EQ(job->exported, 3);
+    const std::string first = Read();
+    Clear(Db(), SZLACIM);
+    Clear(Db(), PARTNER);
+    Clear(service->GetParamDb(), dbrec::param::GYUJTOKOD);
+    ASSERT_TRUE(job->RunImport()) << (log.lines.empty() ? "" : log.lines.back());
+    EXPECT_EQ(job->created, 3);
+    EXPECT_EQ(job->modified, 0);
+    EXPECT_EQ(PartnerEmail(Stored("A1")).str(), "alfa@pelda.hu");
+    EXPECT_EQ(Stored("B2").aktiv, 1);
+    ASSERT_TRUE(job->RunExport());
+    EXPECT_EQ(Read(), first);
+}
+
+TEST_F(PartnerJobTest, ExportWritesTheLookupNamesAndBlockedOnlyWhenAsked) {
+    Lookups();
+    Add("A1", "Alfa", "", 0, "", 117, 2, 3);
+    Add("B2", "Beta", "", 0, "A1");
+    Add("X9", "Tiltott", "", 1);
+    Set(1250, {"partnerkod", "ugynoknev", "banknev", "fizetesimod", "arforma", "szlanev1"});
+    Address("A1", "Alfa Kft.");
+    ASSERT_TRUE(job->RunExport());
+    EXPECT_EQ(Read(), "\"partnerkod\";\"ugynoknev\";\"banknev\";\"fizetesimod\";\"arforma\";\"szlanev1\"\r\n"
+                      "\"A1\";\"\";\"OTP Bank\";\"Átutalás\";\"Nagyker\";\"Alfa Kft.\"\r\n"
+                      "\"B2\";\"Alfa\";\"\";\"\";\"\";\"\"\r\n"_a.str());
+    job->includeBlocked = true;
+    ASSERT_TRUE(job->RunExport());
+    EXPECT_EQ(job->exported, 3);
+    EXPECT_NE(Read().find("\"X9\""), std::string::npos);
+}
+
+TEST_F(PartnerJobTest, NewAndExistingCodesAreCountedAndAbsentColumnsKeepTheirValues) {
+    Add("A1", "Alfa", "alfa@pelda.hu");
+    Add("B2", "Beta", "beta@pelda.hu");
+    Set(1250, {"partnerkod", "partnernev"});
+    Write("partnerkod;partnernev\r\nA1;Alfa Új\r\nN1;Egy\r\nB2;Beta Új\r\nN2;Kettő\r\nN3;Három\r\n"_a.str());
+    ASSERT_TRUE(job->RunImport());
+    EXPECT_EQ(job->created, 3);
+    EXPECT_EQ(job->modified, 2);
+    EXPECT_EQ(Count(), 5);
+    EXPECT_STREQ(Stored("A1").partnernev, "Alfa Új"_cp);
+    EXPECT_EQ(PartnerEmail(Stored("A1")).str(), "alfa@pelda.hu") << "a layout without e-mail keeps it";
+    EXPECT_EQ(Stored("N1").aktiv, 1) << "a new partner starts active";
+
+    Set(1250, {"partnerkod", "email"});
+    Write("partnerkod;email\r\nA1;\r\nB2;uj@pelda.hu\r\n");
+    ASSERT_TRUE(job->RunImport());
+    EXPECT_EQ(job->modified, 2);
+    EXPECT_EQ(PartnerEmail(Stored("A1")).str(), "") << "an empty cell clears it";
+    EXPECT_EQ(PartnerEmail(Stored("B2")).str(), "uj@pelda.hu");
+    EXPECT_STREQ(Stored("B2").partnernev, "Beta Új"_cp);
+}
+
+struct BadRow {
+    const char* name;
+    std::string file;
+    std::string message;
+};
+void PrintTo(const BadRow& c, std::ostream* os) { *os << c.name; }
+
+class PartnerBadRow : public PartnerJobTest, public ::testing::WithParamInterface<BadRow> {};
+
+// A row that does not convert or that the job refuses leaves the company as it was.
+TEST_P(PartnerBadRow, StoresNothing) {
+    Add("A1", "Alfa");
+    Set(1250, {"partnerkod", "partnernev", "bankkod", "eszamla", "email"});
+    Write(GetParam().file);
+    EXPECT_FALSE(job->RunImport());
+    EXPECT_EQ(job->created, 0);
+    EXPECT_EQ(job->modified, 0);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_STREQ(Stored("A1").partnernev, "Alfa");
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), "failure " + GetParam().message);
+}
+
+const std::string kHead = "partnerkod;partnernev;bankkod;eszamla;email\r\n";
+const std::string kRows = "A1;Uj;0;0;\r\nN1;a;1;0;\r\nN2;b;2;0;\r\nN3;c;3;0;\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PartnerBadRow,
+    ::testing::Values(BadRow{"bad_cell_in_row_5", kHead + kRows + "N4;d;xy;0;\r\n", "Hibás adat a(z) 6. sorban: 3. oszlop (xy)"_a.str()},
+                      BadRow{"short_line", kHead + kRows + "N4;d\r\nN5;e;1;0;\r\n", "Hiányzó mezők a(z) 6. sorban: 3. oszloptól"_a.str()},
+                      BadRow{"row_without_code", kHead + kRows + ";d;1;0;\r\n", "Hibás adat a(z) 6. sorban: Hiányzik a partner kód!"_a.str()},
+                      BadRow{"einvoice_without_email", kHead + kRows + "N4;d;1;1;\r\n",
+                             "Hibás adat a(z) 6. sorban: E-számlás partner e-mail cím nélkül: N4"_a.str()}),
+    [](const ::testing::TestParamInfo<BadRow>& i) { return std::string(i.param.name); });
+
+}  // namespace
