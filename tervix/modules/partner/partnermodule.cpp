@@ -7,6 +7,7 @@
 #include "tervix/db/datasets/partner/besorolascds.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/partner/partnerexpimpform.h"
 #include "tervix/services/DBWPartner.h"
 
 namespace {
@@ -22,7 +23,7 @@ const std::array<FrontFunc<Front>, kPartnerFuncCount + 1> kFrontTable = {{
     {4, &Front::Nothing},
     {5, &Front::Nothing},
     {6, &Front::NotImplemented},
-    {7, &Front::NotImplemented},
+    {7, &Front::ExportImport},
     {8, &Front::Nothing},
     {9, &Front::Nothing},
     {10, &Front::Nothing},
@@ -136,7 +137,12 @@ bool PartnerGuiFront::Besorolasok(int, void* request) {
         request);
 }
 
+bool PartnerGuiFront::ExportImport(int, void* request) {
+    return OpenPartnerExpImp(static_cast<PartnerGuiModule*>(Module()), request);
+}
+
 void PartnerGuiModule::CloseWindows() {
+    delete PartnerExpImpForm;
     delete BesorolasForm;
     ShellGuiModule::CloseWindows();
 }

@@ -14,7 +14,9 @@
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/forms/expimplog.h"
+#include "tervix/modules/partner/partnerexpimpform.h"
 #include "tervix/modules/partner/partnermodule.h"
+#include "platform/vcl/dbgrids.h"
 #include "tervix/modules/torzs/sheet/partnerexpimp.h"
 #include "tervix/services/DBWPartner.h"
 
@@ -52,6 +54,7 @@ protected:
         Clear(service->GetParamDb(), dbrec::param::GYUJTOKOD);
     }
     void TearDown() override {
+        delete PartnerExpImpForm;
         job.reset();
         partner.reset();
         FelugyeletFixture::TearDown();
@@ -114,8 +117,9 @@ protected:
         return n;
     }
     // Settings of a semicolon file with header; the named columns, or the default layout.
-    void Set(int cp, const std::vector<std::string>& columns = {}) {
-        TExpImpFileCDS* s = job->Settings();
+    void Set(int cp, const std::vector<std::string>& columns = {}) { Set(job.get(), cp, columns); }
+    void Set(ExpImpBase* j, int cp, const std::vector<std::string>& columns) {
+        TExpImpFileCDS* s = j->Settings();
         if (s->IsEmpty()) s->Append();
         else s->Edit();
         s->FieldByName("file")->SetAsString(AnsiString(file));
@@ -127,18 +131,18 @@ protected:
         s->FieldByName("defcols")->SetAsBoolean(columns.empty());
         s->Post();
         TSheetColumnCDS available(nullptr);
-        job->FillAvailableColumns(&available, true);
-        job->Columns()->EmptyDataSet();
+        j->FillAvailableColumns(&available, true);
+        j->Columns()->EmptyDataSet();
         int k = 0;
         for (const std::string& name : columns) {
             for (available.First(); !available.Eof(); available.Next())
                 if (available.FieldByName("nev")->AsString().str() == name) break;
             ASSERT_FALSE(available.Eof()) << name;
-            job->Columns()->Append();
-            job->Columns()->FieldByName("pozicio")->SetAsInteger(++k);
-            job->Columns()->FieldByName("nev")->SetAsString(AnsiString(name));
-            job->Columns()->FieldByName("tipus")->SetAsInteger(available.FieldByName("tipus")->AsInteger());
-            job->Columns()->Post();
+            j->Columns()->Append();
+            j->Columns()->FieldByName("pozicio")->SetAsInteger(++k);
+            j->Columns()->FieldByName("nev")->SetAsString(AnsiString(name));
+            j->Columns()->FieldByName("tipus")->SetAsInteger(available.FieldByName("tipus")->AsInteger());
+            j->Columns()->Post();
         }
     }
     std::string Read() {
@@ -259,5 +263,71 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRow{"einvoice_without_email", kHead + kRows + "N4;d;1;1;\r\n",
                              "Hibás adat a(z) 6. sorban: E-számlás partner e-mail cím nélkül: N4"_a.str()}),
     [](const ::testing::TestParamInfo<BadRow>& i) { return std::string(i.param.name); });
+
+std::vector<std::string> MemoLines(TMemo* memo) {
+    std::vector<std::string> out;
+    for (int i = 0; i < memo->Lines().Count(); ++i) out.push_back(memo->Lines().Strings(i).str());
+    return out;
+}
+
+// The window opened from the menu: refused settings, the missing key column, No to the question,
+// a run's log lines, and the column list's row kept across a run.
+TEST_F(PartnerJobTest, WindowFromTheMenu) {
+    Add("A1", "Alfa");
+    Add("X9", "Tiltott", "", 1);
+    ASSERT_TRUE(partner->Front()->CallFunc(pfPartnerExpImp, nullptr));
+    QApplication::processEvents();
+    ASSERT_NE(PartnerExpImpForm, nullptr);
+    ASSERT_EQ(PartnerExpImpForm->pageFunc.PageCount(), 2);
+    EXPECT_EQ(PartnerExpImpForm->pageFunc.Page(0).caption, "Partner export");
+    EXPECT_EQ(PartnerExpImpForm->pageFunc.Page(1).caption, "Partner import");
+    TPartnerExpFrame* exp = PartnerExpImpForm->expFrame;
+    TPartnerImpFrame* imp = PartnerExpImpForm->impFrame;
+
+    formSlots.calls.clear();
+    EXPECT_FALSE(exp->startClick());
+    ASSERT_FALSE(formSlots.calls.empty());
+    EXPECT_EQ(formSlots.calls.back(), "error msg_export_hibasparam|");
+
+    Set(exp->job.get(), 1250, {});
+    EXPECT_TRUE(exp->startClick());
+    EXPECT_EQ(formSlots.calls.back(), "message msg_export_success");
+    std::vector<std::string> lines = MemoLines(exp->edMsg);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "Partner export sikeres");
+    EXPECT_EQ(lines[2], "1 partner adatainak kiírása sikeresen megtörtént."_a.str());
+    exp->chkTiltottak->SetChecked(true);
+    EXPECT_TRUE(exp->startClick());
+    EXPECT_EQ(MemoLines(exp->edMsg).back(), "2 partner adatainak kiírása sikeresen megtörtént."_a.str());
+
+    Set(imp->job.get(), 1250, {"partnernev", "email"});
+    EXPECT_FALSE(imp->startClick());
+    EXPECT_EQ(formSlots.calls.back(), "error Kötelező mező a partner kód!|"_a.str());
+    Set(imp->job.get(), 1250, {"partnerkod", "partnernev"});
+    Write("partnerkod;partnernev\r\nA1;Alfa Új\r\nN1;Egy\r\n"_a.str());
+    imp->job->Columns()->SetRecNo(2);
+    formSlots.answer = kAnswerNo;
+    EXPECT_FALSE(imp->startClick());
+    EXPECT_EQ(formSlots.calls.back(), "yesno "_a.str() + PartnerMsg("partnermsg_import_sure"));
+    EXPECT_EQ(Count(), 2);
+    EXPECT_TRUE(MemoLines(imp->edMsg).empty());
+    formSlots.answer = kAnswerYes;
+    EXPECT_TRUE(imp->startClick());
+    EXPECT_EQ(imp->job->Columns()->RecNo(), 2);
+    lines = MemoLines(imp->edMsg);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "2 partner adatának betöltése sikeresen megtörtént."_a.str());
+    EXPECT_EQ(lines[3], "Ebből 1 új, 1 pedig módosítás."_a.str());
+    EXPECT_EQ(formSlots.calls.back(), "message msg_import_success");
+
+    PartnerExpImpForm->SetWindowState(wsNormal);
+    PartnerExpImpForm->SetBounds(0, 0, 920, 560);
+    PartnerExpImpForm->pageFunc.SetActivePageIndex(1);
+    QApplication::processEvents();
+    SaveScreenshot(PartnerExpImpForm->WindowWidget(), "partner_expimp_import");
+    PartnerExpImpForm->pageFunc.SetActivePageIndex(0);
+    QApplication::processEvents();
+    SaveScreenshot(PartnerExpImpForm->WindowWidget(), "partner_expimp_export");
+}
 
 }  // namespace
