@@ -1,0 +1,159 @@
+// The product export/import job on a temporary company: the warehouse's products with registered
+// price, barcode and five prices; services and goods by the kind cell; VAT keys through their
+// texts; a zero price and an empty barcode removing theirs; absent columns keeping kind, flags
+// and VAT; blocked items only when asked; an import that a bad row stops stores nothing.
+#include "platform/sys/files.h"
+#include "tests/tervix/modules/torzs/termekfixture.h"
+#include "tervix/forms/expimplog.h"
+#include "tervix/modules/torzs/sheet/termekexpimp.h"
+
+namespace {
+
+class Log : public ExpImpLog {
+public:
+    std::vector<std::string> lines;
+    void logLine(const AnsiString& t) override { lines.push_back(t.str()); }
+    void logFailure(const AnsiString& t) override { lines.push_back("failure " + t.str()); }
+    void logSuccess(const AnsiString& t) override { lines.push_back("success " + t.str()); }
+    void logSeparator() override {}
+};
+
+class TermekJobTest : public TermekFixture {
+protected:
+    void SetUp() override {
+        TermekFixture::SetUp();
+        Start();
+        Clear(Stock(), dbrec::anyag::ARUTORZS);
+        Clear(Stock(), dbrec::anyag::RAKTARTORZS);
+        Clear(Stock(), dbrec::anyag::ELADASIAR);
+        Clear(Stock(), dbrec::anyag::MASODCIKK);
+        Company();
+        TShellDMod* d = torzs->GetDMod();
+        job = std::make_unique<TermekExpImp>(d->GetAnyag(), d->GetTorzsadatok());
+        job->log = &log;
+    }
+    void TearDown() override {
+        job.reset();
+        TermekFixture::TearDown();
+    }
+    void Set(const std::vector<std::string>& columns, int numbers = 1) {
+        TExpImpFileCDS* s = job->Settings();
+        if (s->IsEmpty()) s->Append();
+        else s->Edit();
+        s->FieldByName("file")->SetAsString(AnsiString(file));
+        s->FieldByName("tipus")->SetAsInteger(3);
+        s->FieldByName("kodlap")->SetAsInteger(1250);
+        s->FieldByName("datumforma")->SetAsInteger(2);
+        s->FieldByName("szamforma")->SetAsInteger(numbers);
+        s->FieldByName("fejlec")->SetAsBoolean(true);
+        s->FieldByName("defcols")->SetAsBoolean(columns.empty());
+        s->Post();
+        TSheetColumnCDS available(nullptr);
+        job->FillAvailableColumns(&available, true);
+        job->Columns()->EmptyDataSet();
+        int k = 0;
+        for (const std::string& name : columns) {
+            for (available.First(); !available.Eof(); available.Next())
+                if (available.FieldByName("nev")->AsString().str() == name) break;
+            ASSERT_FALSE(available.Eof()) << name;
+            job->Columns()->Append();
+            job->Columns()->FieldByName("pozicio")->SetAsInteger(++k);
+            job->Columns()->FieldByName("nev")->SetAsString(AnsiString(name));
+            job->Columns()->FieldByName("tipus")->SetAsInteger(available.FieldByName("tipus")->AsInteger());
+            job->Columns()->Post();
+        }
+    }
+    std::string Read() {
+        std::string bytes;
+        sys::ReadFileBytes(AnsiString(file), bytes);
+        return bytes;
+    }
+    void Write(const std::string& bytes) { ASSERT_TRUE(sys::AtomicWriteFile(AnsiString(file), bytes)); }
+    bool HasBarcode(const char* code) {
+        masodcikk_rec m{};
+        char key[17] = {};
+        std::strncpy(key, code, 16);
+        return Stock()->findRead(dbrec::anyag::K_MASODCIKK_CIKKSZAM, key, &m) == 0;
+    }
+    int Items() {
+        int n = 0;
+        for (int s = Stock()->recFirst(dbrec::anyag::ARUTORZS); s == 0; s = Stock()->recNext()) ++n;
+        return n;
+    }
+
+    std::unique_ptr<TermekExpImp> job;
+    Log log;
+    std::string file = dir / "termekek.txt";
+};
+
+TEST_F(TermekJobTest, ExportOfAWarehouse) {
+    Set({"termekkod", "tipus", "afakod", "nyilvar", "vonalkod", "ar1", "ar2", "ar3", "csoportnev"});
+    job->includeBlocked = false;
+    ASSERT_TRUE(job->RunExport());
+    EXPECT_EQ(job->exported, 3);
+    EXPECT_EQ(Read(), "\"termekkod\";\"tipus\";\"afakod\";nyilvar;\"vonalkod\";ar1;ar2;ar3;\"csoportnev\"\r\n"
+                      "\"A1\";\"A\";\"27\";100.00;\"5990001\";250.00;199.50;0.00;\"\"\r\n"
+                      "\"A2\";\"A\";\"18\";0.00;\"5990002\";0.00;0.00;0.00;\"\"\r\n"
+                      "\"S1\";\"S\";\"27\";0.00;\"\";0.00;0.00;0.00;\"\"\r\n");
+    job->includeBlocked = true;
+    ASSERT_TRUE(job->RunExport());
+    EXPECT_EQ(job->exported, 4);
+    EXPECT_NE(Read().find("\"B1\""), std::string::npos);
+}
+
+TEST_F(TermekJobTest, ImportKindsVatPricesAndBarcodes) {
+    Set({"termekkod", "nev", "tipus", "afakod", "ar1", "ar2", "vonalkod"});
+    Write("termekkod;nev;tipus;afakod;ar1;ar2;vonalkod\r\n"
+          "A1;alma;s;5;0;210.5;\r\n"
+          "N1;uj1;S;18;100;0;777\r\n"
+          "N2;uj2;A;27;0;0;\r\n"
+          "N3;uj3;X;;0;0;\r\n"
+          "N4;uj4;;27;0;0;\r\n");
+    ASSERT_TRUE(job->RunImport()) << (log.lines.empty() ? "" : log.lines.back());
+    EXPECT_EQ(job->created, 4);
+    EXPECT_EQ(job->modified, 1);
+    EXPECT_EQ(Stored("A1").termek, 2);
+    EXPECT_EQ(Stored("N1").termek, 2);
+    for (const char* c : {"N2", "N3", "N4"}) EXPECT_EQ(Stored(c).termek, 0) << c;
+    EXPECT_FLOAT_EQ(Stored("A1").afakulcs, 5);
+    EXPECT_FLOAT_EQ(Stored("N1").afakulcs, 18);
+    EXPECT_FLOAT_EQ(Stored("N3").afakulcs, 0);
+    EXPECT_EQ(Prices(1, "A1"), (std::map<int, double>{{2, 210.5}})) << "a zero price removes that price";
+    EXPECT_EQ(Prices(2, "A1"), (std::map<int, double>{{1, 260}})) << "other warehouses stay";
+    EXPECT_EQ(Prices(1, "N1"), (std::map<int, double>{{1, 100}}));
+    EXPECT_FALSE(HasBarcode("A1")) << "an empty barcode removes the secondary code";
+    EXPECT_TRUE(HasBarcode("N1"));
+}
+
+TEST_F(TermekJobTest, AbsentColumnsKeepKindFlagsAndVat) {
+    arutorzs_rec s = Item("S2", "szerviz", "ora", 0, 18, 2);
+    s.specialis = 3;
+    Product(s);
+    Set({"termekkod", "nev"});
+    Write("termekkod;nev\r\nS2;szerviz uj\r\n");
+    ASSERT_TRUE(job->RunImport());
+    const arutorzs_rec r = Stored("S2");
+    EXPECT_STREQ(r.nev, "szerviz uj");
+    EXPECT_EQ(r.termek, 2);
+    EXPECT_EQ(r.specialis, 3);
+    EXPECT_FLOAT_EQ(r.afakulcs, 18);
+    EXPECT_EQ(Prices(1, "A1").size(), 2u);
+    EXPECT_TRUE(HasBarcode("A1"));
+}
+
+TEST_F(TermekJobTest, BadRowStoresNothing) {
+    Set({"termekkod", "nev", "ar1"});
+    Write("termekkod;nev;ar1\r\nA1;x;1\r\nN1;a;2\r\nN2;b;3\r\nN3;c;4\r\nN4;d;1,5,5\r\n");
+    EXPECT_FALSE(job->RunImport());
+    EXPECT_EQ(job->created + job->modified, 0);
+    EXPECT_EQ(Items(), 4);
+    EXPECT_STREQ(Stored("A1").nev, "alma");
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), "failure Hibás adat a(z) 6. sorban: 3. oszlop (1,5,5)"_a.str());
+    Write("termekkod;nev;ar1\r\nN1;a;2\r\n;b;3\r\n");
+    EXPECT_FALSE(job->RunImport());
+    EXPECT_EQ(Items(), 4);
+    EXPECT_EQ(log.lines.back(), "failure Hibás adat a(z) 3. sorban: Hiányzik a termék kód!"_a.str());
+}
+
+}  // namespace
