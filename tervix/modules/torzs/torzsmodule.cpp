@@ -11,6 +11,7 @@
 #include "tervix/modules/torzs/devizaform.h"
 #include "tervix/modules/torzs/termekafakulcsframe.h"
 #include "tervix/modules/torzs/termekform.h"
+#include "tervix/modules/torzs/termektorlesframe.h"
 #include "tervix/modules/torzs/torzsmsg.h"
 
 TTorzsKarbantartForm* TorzsKarbantartForm = nullptr;
@@ -188,6 +189,7 @@ TTorzsKarbantartForm::TTorzsKarbantartForm(TComponent* owner, TorzsGuiModule* mo
     addFrame(this, NewKarbIsmFrame(this), true);
     afakulcsFrame = new TTermekAfakulcsFrame(this, module);
     addFrame(this, afakulcsFrame, true);
+    addFrame(this, new TTermekTorlesFrame(this, module), true);
     for (int i = pageFunc.PageCount() - 1; i >= 0; --i) pageFunc.Page(i).sheet->SetTabVisible(false);
 }
 
