@@ -8,6 +8,7 @@
 #include "tervix/db/records/partner.h"
 #include "tervix/forms/central/tervixtexts.h"
 #include "tervix/modules/partner/partnerexpimpform.h"
+#include "tervix/modules/partner/partnerkarbantartform.h"
 #include "tervix/services/DBWPartner.h"
 
 namespace {
@@ -22,7 +23,7 @@ const std::array<FrontFunc<Front>, kPartnerFuncCount + 1> kFrontTable = {{
     {3, &Front::Nothing},
     {4, &Front::Nothing},
     {5, &Front::Nothing},
-    {6, &Front::NotImplemented},
+    {6, &Front::Karbantartas},
     {7, &Front::ExportImport},
     {8, &Front::Nothing},
     {9, &Front::Nothing},
@@ -137,12 +138,17 @@ bool PartnerGuiFront::Besorolasok(int, void* request) {
         request);
 }
 
+bool PartnerGuiFront::Karbantartas(int, void* request) {
+    return OpenPartnerKarbantartas(static_cast<PartnerGuiModule*>(Module()), request);
+}
+
 bool PartnerGuiFront::ExportImport(int, void* request) {
     return OpenPartnerExpImp(static_cast<PartnerGuiModule*>(Module()), request);
 }
 
 void PartnerGuiModule::CloseWindows() {
     delete PartnerExpImpForm;
+    delete PartnerKarbantartForm;
     delete BesorolasForm;
     ShellGuiModule::CloseWindows();
 }

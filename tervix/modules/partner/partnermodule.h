@@ -30,6 +30,8 @@ public:
     bool CallFunc(int index, void* request) override;
     // The partner classifications code screen "Besorolások".
     bool Besorolasok(int index, void* request);
+    // "Partnerek karbantartása".
+    bool Karbantartas(int index, void* request);
     // "Partner export/import".
     bool ExportImport(int index, void* request);
 };

@@ -2,6 +2,7 @@
 // company and exported again is the same; new and existing codes are counted; absent columns keep
 // stored values; blocked partners only when asked; the lookup names; and an import that a bad row
 // stops stores nothing.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,11 +11,14 @@
 #include "platform/sys/literal.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/db/datasets/partner/partnercds.h"
+#include "tervix/db/datasets/partner/partnerkeresescds.h"
+#include "tervix/db/engine/recstore.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/forms/expimplog.h"
 #include "tervix/modules/partner/partnerexpimpform.h"
+#include "tervix/modules/partner/partnerkarbantartform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "platform/vcl/dbgrids.h"
 #include "tervix/modules/torzs/sheet/partnerexpimp.h"
@@ -55,6 +59,7 @@ protected:
     }
     void TearDown() override {
         delete PartnerExpImpForm;
+        delete PartnerKarbantartForm;
         job.reset();
         partner.reset();
         FelugyeletFixture::TearDown();
@@ -64,7 +69,7 @@ protected:
         for (int s = db->recFirst(type); s == 0; s = db->recFirst(type)) ASSERT_EQ(db->deleteRec(), 0);
     }
     void Add(const char* code, const char* name, const char* email = "", int16_t blocked = 0, const char* agent = "",
-             int32_t bank = 0, int32_t fizmod = 0, int32_t arforma = 0, bool einvoice = false) {
+             int32_t bank = 0, int32_t fizmod = 0, int32_t arforma = 0, bool einvoice = false, bool nameKey = true) {
         partner_rec p;
         DBWPartner::NewPartnerRecord(p);
         Put(p.partnerkod, code);
@@ -78,7 +83,9 @@ protected:
         std::strncpy(p.toltelek + partnerext::kEmail, email, 49);
         p.toltelek[partnerext::kEszamla] = einvoice ? 1 : 0;
         ASSERT_EQ(Db()->fillNew(PARTNER, &p), 0);
-        ASSERT_EQ(Db()->keyStore(K_PARTNER_PARTNERNEV), 0);
+        if (nameKey) {
+            ASSERT_EQ(Db()->keyStore(K_PARTNER_PARTNERNEV), 0);
+        }
     }
     void Address(const char* code, const char* nev1) {
         szlacim_rec a{};
@@ -263,6 +270,51 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRow{"einvoice_without_email", kHead + kRows + "N4;d;1;1;\r\n",
                              "Hibás adat a(z) 6. sorban: E-számlás partner e-mail cím nélkül: N4"_a.str()}),
     [](const ::testing::TestParamInfo<BadRow>& i) { return std::string(i.param.name); });
+
+// Partner codes found by the name search.
+class NameHits : public RecStore {
+public:
+    NameHits() : RecStore(PARTNER, sizeof(partner_rec)) {}
+    bool receive(const void* record, int partKey) override {
+        if (partKey == partnerkereses::kPartner) codes.push_back(static_cast<const partner_rec*>(record)->partnerkod);
+        return true;
+    }
+    bool finishRow(int) override { return true; }
+    std::vector<std::string> codes;
+};
+
+TEST_F(PartnerJobTest, NameKeyRebuildMakesPartnersFindableByName) {
+    Add("A1", "Zeta Kft.");
+    Add("B2", "Zeta Bt.", "", 0, "", 0, 0, 0, false, false);
+    auto byName = [&] {
+        NameHits hits;
+        EXPECT_EQ(service->KeresPartner(hits, DBWPartner::kKeresNev, "Zeta", 0, true), 0);
+        std::sort(hits.codes.begin(), hits.codes.end());
+        return hits.codes;
+    };
+    EXPECT_EQ(byName(), (std::vector<std::string>{"A1"}));
+    ASSERT_TRUE(partner->Front()->CallFunc(pfPartnerKarbantartas, nullptr));
+    QApplication::processEvents();
+    ASSERT_NE(PartnerKarbantartForm, nullptr);
+    EXPECT_EQ(PartnerKarbantartForm->Caption(), "Partnerek karbantartása"_a);
+    formSlots.calls.clear();
+    EXPECT_EQ(PartnerKarbantartForm->nevFrame->btnRunClick(), 0);
+    EXPECT_EQ(byName(), (std::vector<std::string>{"A1", "B2"}));
+    EXPECT_EQ(formSlots.calls.size(), 1u);
+    EXPECT_EQ(formSlots.calls.back().rfind("success ", 0), 0u);
+    // Nothing missing: it succeeds and changes no record.
+    const partner_rec before = Stored("B2");
+    EXPECT_EQ(PartnerKarbantartForm->nevFrame->btnRunClick(), 0);
+    const partner_rec after = Stored("B2");
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(byName(), (std::vector<std::string>{"A1", "B2"}));
+    EXPECT_EQ(Count(), 2);
+    PartnerKarbantartForm->SetWindowState(wsNormal);
+    PartnerKarbantartForm->SetBounds(0, 0, 900, 460);
+    PartnerKarbantartForm->pageFunc.SetActivePageIndex(1);
+    QApplication::processEvents();
+    SaveScreenshot(PartnerKarbantartForm->WindowWidget(), "partner_karbantartas_nevek");
+}
 
 std::vector<std::string> MemoLines(TMemo* memo) {
     std::vector<std::string> out;
