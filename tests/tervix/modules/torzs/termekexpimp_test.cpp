@@ -6,6 +6,7 @@
 #include "tests/tervix/modules/torzs/termekfixture.h"
 #include "tervix/forms/expimplog.h"
 #include "tervix/modules/torzs/sheet/termekexpimp.h"
+#include "tervix/modules/torzs/termekexpimpform.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ protected:
         job->log = &log;
     }
     void TearDown() override {
+        delete TermekExpImpForm;
         job.reset();
         TermekFixture::TearDown();
     }
@@ -154,6 +156,88 @@ TEST_F(TermekJobTest, BadRowStoresNothing) {
     EXPECT_FALSE(job->RunImport());
     EXPECT_EQ(Items(), 4);
     EXPECT_EQ(log.lines.back(), "failure Hibás adat a(z) 3. sorban: Hiányzik a termék kód!"_a.str());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> MemoLines(TMemo* memo) {
+    std::vector<std::string> out;
+    for (int i = 0; i < memo->Lines().Count(); ++i) out.push_back(memo->Lines().Strings(i).str());
+    return out;
+}
+
+// The window opened from the menu: its warehouses, the refused settings and key column, No to
+// the question, and a run of each frame with its log.
+TEST_F(TermekJobTest, WindowFromTheMenu) {
+    ASSERT_TRUE(torzs->Front()->CallFunc(tzTermekExpImp, nullptr));
+    QApplication::processEvents();
+    ASSERT_NE(TermekExpImpForm, nullptr);
+    TTermekSheetFrame* exp = TermekExpImpForm->expFrame;
+    TTermekSheetFrame* imp = TermekExpImpForm->impFrame;
+    EXPECT_EQ(exp->warehouses, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(exp->cbRaktar->Items().Strings(0).str(), "Központi;1"_a.str());
+    statusSlots.calls.clear();
+    EXPECT_FALSE(exp->startClick());
+    EXPECT_EQ(statusSlots.calls.back(), "error msg_export_hibasparam|");
+
+    TermekExpImp* j = exp->Job();
+    j->Settings()->Edit();
+    j->Settings()->FieldByName("file")->SetAsString(AnsiString(file));
+    j->Settings()->FieldByName("tipus")->SetAsInteger(3);
+    j->Settings()->FieldByName("kodlap")->SetAsInteger(852);
+    j->Settings()->FieldByName("datumforma")->SetAsInteger(2);
+    j->Settings()->FieldByName("szamforma")->SetAsInteger(2);
+    j->Settings()->FieldByName("fejlec")->SetAsBoolean(true);
+    j->Settings()->FieldByName("defcols")->SetAsBoolean(true);
+    j->Settings()->Post();
+    exp->cbRaktar->SetItemIndex(1);
+    EXPECT_TRUE(exp->startClick());
+    EXPECT_EQ(j->warehouse, 2);
+    EXPECT_EQ(MemoLines(exp->edMsg).back(), "4 termék adatainak kiírása sikeresen megtörtént."_a.str());
+
+    TermekExpImp* i = imp->Job();
+    i->Settings()->Edit();
+    i->Settings()->FieldByName("file")->SetAsString(AnsiString(file));
+    i->Settings()->FieldByName("tipus")->SetAsInteger(3);
+    i->Settings()->FieldByName("kodlap")->SetAsInteger(852);
+    i->Settings()->FieldByName("defcols")->SetAsBoolean(false);
+    i->Settings()->Post();
+    i->Columns()->Append();
+    i->Columns()->FieldByName("pozicio")->SetAsInteger(1);
+    i->Columns()->FieldByName("nev")->SetAsString("nev");
+    i->Columns()->FieldByName("tipus")->SetAsInteger(1);
+    i->Columns()->Post();
+    EXPECT_FALSE(imp->startClick());
+    EXPECT_EQ(statusSlots.calls.back(), "error Kötelező oszlop a termék kód!|"_a.str());
+    i->Settings()->Edit();
+    i->Settings()->FieldByName("defcols")->SetAsBoolean(true);
+    i->Settings()->Post();
+    statusSlots.answer = kAnswerNo;
+    EXPECT_FALSE(imp->startClick());
+    EXPECT_TRUE(MemoLines(imp->edMsg).empty());
+    // The export's default layout carries the group name, which the import's does not.
+    Write("termekkod;nev;tipus;idegennev;egyseg;vtsz;afakod;nyilvar;vonalkod;csoportkod;specialis;ar1;ar2;ar3;ar4;ar5\r\n"
+          "A1;alma;A;;kg;;27;100;5990001;2;0;250;199,5;0;0;0\r\n"
+          "N1;k\x94rte;A;;kg;;27;0;;2;0;300;0;0;0;0\r\n");
+    statusSlots.answer = kAnswerYes;
+    EXPECT_TRUE(imp->startClick()) << (MemoLines(imp->edMsg).empty() ? "" : MemoLines(imp->edMsg).back());
+    const std::vector<std::string> lines = MemoLines(imp->edMsg);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "2 termék adatának betöltése sikeresen megtörtént."_a.str());
+    EXPECT_EQ(lines[3], "Ebből 1 új, 1 pedig módosítás."_a.str());
+    EXPECT_STREQ(Stored("N1").nev, "körte"_cp) << "read in code page 852";
+    EXPECT_EQ(Prices(1, "N1"), (std::map<int, double>{{1, 300}})) << "into the first warehouse, chosen";
+
+    TermekExpImpForm->SetWindowState(wsNormal);
+    TermekExpImpForm->SetBounds(0, 0, 920, 560);
+    TermekExpImpForm->pageFunc.SetActivePageIndex(1);
+    QApplication::processEvents();
+    SaveScreenshot(TermekExpImpForm->WindowWidget(), "torzs_termek_expimp_import");
+    TermekExpImpForm->pageFunc.SetActivePageIndex(0);
+    QApplication::processEvents();
+    SaveScreenshot(TermekExpImpForm->WindowWidget(), "torzs_termek_expimp_export");
 }
 
 }  // namespace
