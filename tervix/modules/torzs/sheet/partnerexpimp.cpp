@@ -95,19 +95,9 @@ AnsiString TextAt(const void* record, const PartnerText& t) {
 
 // Rows of the reader for the partner service's import. A row that does not convert or that the
 // job refuses makes the store fail: the service then ends its transaction unwritten.
-class PartnerImportStore : public RecStore {
+class PartnerImportStore : public SheetImportStore {
 public:
-    explicit PartnerImportStore(SheetReader& reader) : RecStore(dbrec::partner::PARTNER, sizeof(partner_rec)), reader_(reader) {}
-    bool first() override { return next(); }
-    bool next() override {
-        if (failed) return false;
-        if (reader_.ReadRow()) return true;
-        // A row the reader could not take is handed on, so that the service asks for it and the
-        // refusal ends its transaction.
-        if (!reader_.IsEnd()) failed = true;
-        return failed;
-    }
-    bool hasRow() override { return !failed && reader_.IsReady(); }
+    explicit PartnerImportStore(SheetReader& reader) : SheetImportStore(dbrec::partner::PARTNER, sizeof(partner_rec), reader) {}
     bool fillRecord(void* record, int partKey) override {
         if (failed) return false;
         if (partKey == partnerkereses::kSzlacim) {
@@ -144,18 +134,6 @@ public:
             return refuse(AnsiString::Format("E-számlás partner e-mail cím nélkül: %s"_cp, Text(p.partnerkod).c_str()));
         return true;
     }
-    bool receive(const void*, int) override { return false; }
-
-    bool failed = false;
-    AnsiString refusal;  // why the job refused a row (empty: the reader's error)
-
-private:
-    bool refuse(const AnsiString& text) {
-        failed = true;
-        refusal = text;
-        return false;
-    }
-    SheetReader& reader_;
 };
 
 // The partner search's rows into the writer: one line per partner, blocked ones only when asked.
@@ -260,16 +238,11 @@ bool PartnerExpImp::RunImport() {
     PartnerImportStore store(*reader);
     int news = 0, changes = 0;
     const int status = partner_->ImportPartner(store, true, &news, &changes, true);
-    const bool ok = status == 0 && !store.failed;
-    if (store.failed) {
-        if (store.refusal.IsEmpty()) LogSheetRowError(*this, *reader);
-        else LogSheetRowRefusal(*this, reader->status.line, store.refusal);
-    }
+    const bool ok = FinishSheetImport(*this, *reader, store, status);
     if (ok) {
         created = news;
         modified = changes;
     }
-    reader->Close();
     return ok;
 }
 

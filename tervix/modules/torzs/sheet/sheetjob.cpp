@@ -85,3 +85,25 @@ void LogSheetRowError(ExpImpBase& job, const SheetFile& sheet) {
 void LogSheetRowRefusal(ExpImpBase& job, int line, const AnsiString& text) {
     LogError(job, AnsiString::Format("Hibás adat a(z) %d. sorban: %s"_cp, line, text.c_str()));
 }
+
+bool SheetImportStore::next() {
+    if (failed) return false;
+    if (reader_.ReadRow()) return true;
+    if (!reader_.IsEnd()) failed = true;
+    return failed;
+}
+
+bool SheetImportStore::refuse(const AnsiString& text) {
+    failed = true;
+    refusal = text;
+    return false;
+}
+
+bool FinishSheetImport(ExpImpBase& job, SheetReader& reader, const SheetImportStore& store, int status) {
+    if (store.failed) {
+        if (store.refusal.IsEmpty()) LogSheetRowError(job, reader);
+        else LogSheetRowRefusal(job, reader.status.line, store.refusal);
+    }
+    reader.Close();
+    return status == 0 && !store.failed;
+}

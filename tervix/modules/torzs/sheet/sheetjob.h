@@ -4,6 +4,8 @@
 #pragma once
 #include <memory>
 
+#include "tervix/db/engine/recstore.h"
+
 #include "tervix/forms/expimpframe.h"
 #include "tervix/modules/torzs/sheet/sheetfile.h"
 
@@ -17,3 +19,26 @@ std::unique_ptr<SheetWriter> OpenSheetWriter(ExpImpBase& job);
 void LogSheetRowError(ExpImpBase& job, const SheetFile& sheet);
 // Logs an error of a row that the job refused, with its line.
 void LogSheetRowRefusal(ExpImpBase& job, int line, const AnsiString& text);
+
+// The rows of a reader for a data service's import. A row that does not convert, or that the
+// job refuses, is handed on and its fill refused, so that the service ends its transaction
+// unwritten: an import stores every row or none.
+class SheetImportStore : public RecStore {
+public:
+    SheetImportStore(int recordType, int recordSize, SheetReader& reader) : RecStore(recordType, recordSize), reader_(reader) {}
+    bool first() override { return next(); }
+    bool next() override;
+    bool hasRow() override { return !failed && reader_.IsReady(); }
+    bool receive(const void*, int) override { return false; }
+
+    bool failed = false;
+    AnsiString refusal;  // why the job refused a row (empty: the reader's error)
+
+protected:
+    bool refuse(const AnsiString& text);
+    SheetReader& reader_;
+};
+
+// The end of an import: true when the service answered 0 and no row failed; a failed row is
+// logged with its line.
+bool FinishSheetImport(ExpImpBase& job, SheetReader& reader, const SheetImportStore& store, int status);

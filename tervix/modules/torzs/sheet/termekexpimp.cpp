@@ -82,19 +82,10 @@ std::vector<int32_t> FirstPriceForms(RDMDb* param) {
     return codes;
 }
 
-class TermekImportStore : public RecStore {
+class TermekImportStore : public SheetImportStore {
 public:
     TermekImportStore(SheetReader& reader, TAfakulcsCDS* keys, std::vector<int32_t> forms)
-        : RecStore(dbrec::anyag::ARUTORZS, sizeof(arutorzs_rec)), reader_(reader), keys_(keys), forms_(std::move(forms)) {}
-    bool first() override { return next(); }
-    bool next() override {
-        if (failed) return false;
-        if (reader_.ReadRow()) return true;
-        if (!reader_.IsEnd()) failed = true;  // handed on, so that the refusal ends the transaction
-        return failed;
-    }
-    bool hasRow() override { return !failed && reader_.IsReady(); }
-    bool receive(const void*, int) override { return false; }
+        : SheetImportStore(dbrec::anyag::ARUTORZS, sizeof(arutorzs_rec), reader), keys_(keys), forms_(std::move(forms)) {}
     bool fillRecord(void* record, int partKey) override {
         if (failed) return false;
         switch (partKey) {
@@ -118,9 +109,6 @@ public:
             default: return false;
         }
     }
-    bool failed = false;
-    AnsiString refusal;
-
 private:
     bool fillItem(arutorzs_rec& it) {
         for (const ItemText& t : kItemTexts)
@@ -142,14 +130,9 @@ private:
         reader_.GetBool(tsSpecialis, special);
         reader_.GetBool(tsJovedeki, excise);
         it.specialis = static_cast<unsigned char>((it.specialis & ~3) | (special ? 1 : 0) | (excise ? 2 : 0));
-        if (!it.cikkszam[0]) {
-            failed = true;
-            refusal = "Hiányzik a termék kód!"_cp;
-            return false;
-        }
+        if (!it.cikkszam[0]) return refuse("Hiányzik a termék kód!"_cp);
         return true;
     }
-    SheetReader& reader_;
     TAfakulcsCDS* keys_;
     std::vector<int32_t> forms_;
 };
@@ -226,16 +209,11 @@ bool TermekExpImp::RunImport() {
     TermekImportStore store(*reader, &keys, FirstPriceForms(anyag_->GetParamDb()));
     long news = 0, changes = 0;
     const int status = anyag_->ImportTermek(store, warehouse, true, kPriceForms, &news, &changes, true);
-    const bool ok = status == 0 && !store.failed;
-    if (store.failed) {
-        if (store.refusal.IsEmpty()) LogSheetRowError(*this, *reader);
-        else LogSheetRowRefusal(*this, reader->status.line, store.refusal);
-    }
+    const bool ok = FinishSheetImport(*this, *reader, store, status);
     if (ok) {
         created = static_cast<int>(news);
         modified = static_cast<int>(changes);
     }
-    reader->Close();
     return ok;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/vcl/dbgrids.h"
 #include "tervix/modules/torzs/sheet/partnerexpimp.h"
 #include "tervix/services/DBWPartner.h"
+#include "tests/tervix/modules/torzs/sheetjobtest.h"
 
 namespace {
 
@@ -33,15 +34,6 @@ void Put(char (&field)[N], const char* text) {
     std::memset(field, 0, N);
     std::strncpy(field, text, N - 1);
 }
-
-class Log : public ExpImpLog {
-public:
-    std::vector<std::string> lines;
-    void logLine(const AnsiString& t) override { lines.push_back(t.str()); }
-    void logFailure(const AnsiString& t) override { lines.push_back("failure " + t.str()); }
-    void logSuccess(const AnsiString& t) override { lines.push_back("success " + t.str()); }
-    void logSeparator() override {}
-};
 
 class PartnerJobTest : public FelugyeletFixture {
 protected:
@@ -126,37 +118,9 @@ protected:
     // Settings of a semicolon file with header; the named columns, or the default layout.
     void Set(int cp, const std::vector<std::string>& columns = {}) { Set(job.get(), cp, columns); }
     void Set(ExpImpBase* j, int cp, const std::vector<std::string>& columns) {
-        TExpImpFileCDS* s = j->Settings();
-        if (s->IsEmpty()) s->Append();
-        else s->Edit();
-        s->FieldByName("file")->SetAsString(AnsiString(file));
-        s->FieldByName("tipus")->SetAsInteger(3);
-        s->FieldByName("kodlap")->SetAsInteger(cp);
-        s->FieldByName("datumforma")->SetAsInteger(2);
-        s->FieldByName("szamforma")->SetAsInteger(2);
-        s->FieldByName("fejlec")->SetAsBoolean(true);
-        s->FieldByName("defcols")->SetAsBoolean(columns.empty());
-        s->Post();
-        TSheetColumnCDS available(nullptr);
-        j->FillAvailableColumns(&available, true);
-        j->Columns()->EmptyDataSet();
-        int k = 0;
-        for (const std::string& name : columns) {
-            for (available.First(); !available.Eof(); available.Next())
-                if (available.FieldByName("nev")->AsString().str() == name) break;
-            ASSERT_FALSE(available.Eof()) << name;
-            j->Columns()->Append();
-            j->Columns()->FieldByName("pozicio")->SetAsInteger(++k);
-            j->Columns()->FieldByName("nev")->SetAsString(AnsiString(name));
-            j->Columns()->FieldByName("tipus")->SetAsInteger(available.FieldByName("tipus")->AsInteger());
-            j->Columns()->Post();
-        }
+        SetSheetJob(*j, file, 3, cp, 2, 2, true, columns);
     }
-    std::string Read() {
-        std::string bytes;
-        sys::ReadFileBytes(AnsiString(file), bytes);
-        return bytes;
-    }
+    std::string Read() { return FileBytes(file); }
     void Write(const std::string& bytes) { ASSERT_TRUE(sys::AtomicWriteFile(AnsiString(file), bytes)); }
     // The import layout as column names.
     std::vector<std::string> ImportLayout() {
@@ -170,7 +134,7 @@ protected:
     std::unique_ptr<PartnerGuiModule> partner;
     DBWPartner* service = nullptr;
     std::unique_ptr<PartnerExpImp> job;
-    Log log;
+    SheetLog log;
     std::string file = (dir / "partnerek.txt");
 };
 

@@ -15,6 +15,7 @@
 #include "tests/tervix/framework/tempdir.h"
 #include "tervix/forms/expimplog.h"
 #include "tervix/modules/torzs/sheet/sheetjob.h"
+#include "tests/tervix/modules/torzs/sheetjobtest.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ const SheetColumnDef kTable[] = {
 };
 const int kAll[] = {1, 2, 3, 4, 5, 6, 7, 8, 0};
 
-class RecordingLog : public ExpImpLog {
-public:
-    std::vector<std::string> lines;
-    void logLine(const AnsiString& t) override { lines.push_back(t.str()); }
-    void logFailure(const AnsiString& t) override { lines.push_back("failure " + t.str()); }
-    void logSuccess(const AnsiString& t) override { lines.push_back("success " + t.str()); }
-    void logSeparator() override {}
-};
-
 class TestJob : public ExpImpBase {
 public:
     void FillAvailableColumns(TSheetColumnCDS* list, bool withEmpty) override { FillColumnsFromTable(kTable, list, withEmpty); }
@@ -43,29 +35,7 @@ public:
     // Settings for a file; the layout is the named columns in order (none: the whole table).
     void Set(const std::string& file, int kind, int cp, int dates, int numbers, bool header,
              const std::vector<std::string>& layout) {
-        TExpImpFileCDS* s = Settings();
-        if (s->IsEmpty()) s->Append();
-        else s->Edit();
-        s->FieldByName("file")->SetAsString(AnsiString(file));
-        s->FieldByName("tipus")->SetAsInteger(kind);
-        s->FieldByName("kodlap")->SetAsInteger(cp);
-        s->FieldByName("datumforma")->SetAsInteger(dates);
-        s->FieldByName("szamforma")->SetAsInteger(numbers);
-        s->FieldByName("fejlec")->SetAsBoolean(header);
-        s->FieldByName("defcols")->SetAsBoolean(layout.empty());
-        s->Post();
-        Columns()->EmptyDataSet();
-        int k = 0;
-        for (const std::string& name : layout) {
-            Columns()->Append();
-            Columns()->FieldByName("pozicio")->SetAsInteger(++k);
-            Columns()->FieldByName("nev")->SetAsString(AnsiString(name));
-            int type = 0;
-            for (const SheetColumnDef* c = kTable; c->nev; ++c)
-                if (name == c->nev) type = c->tipus;
-            Columns()->FieldByName("tipus")->SetAsInteger(name == "ismeretlen" ? ftString : type);
-            Columns()->Post();
-        }
+        SetSheetJob(*this, file, kind, cp, dates, numbers, header, layout);
     }
 };
 
@@ -201,7 +171,7 @@ TEST_P(SheetRead, RowsAndStatus) {
     const std::string file = dir / "be.txt";
     ASSERT_TRUE(sys::AtomicWriteFile(AnsiString(file), c.content));
     TestJob job;
-    RecordingLog log;
+    SheetLog log;
     job.log = &log;
     job.Set(file, c.kind, c.cp, 2, 2, c.header, c.layout);
     ASSERT_TRUE(job.CheckSettings(true));
@@ -331,7 +301,7 @@ TEST(SheetJob, SettingsRefusedAndOpenMessages) {
     job.Columns()->EmptyDataSet();
     EXPECT_FALSE(job.CheckSettings()) << "no selected column";
 
-    RecordingLog log;
+    SheetLog log;
     job.log = &log;
     job.Set(file, 3, 1250, 2, 2, true, {"kod", "nev"});
     EXPECT_FALSE(OpenSheetReader(job));

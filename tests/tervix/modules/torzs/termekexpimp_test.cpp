@@ -7,17 +7,9 @@
 #include "tervix/forms/expimplog.h"
 #include "tervix/modules/torzs/sheet/termekexpimp.h"
 #include "tervix/modules/torzs/termekexpimpform.h"
+#include "tests/tervix/modules/torzs/sheetjobtest.h"
 
 namespace {
-
-class Log : public ExpImpLog {
-public:
-    std::vector<std::string> lines;
-    void logLine(const AnsiString& t) override { lines.push_back(t.str()); }
-    void logFailure(const AnsiString& t) override { lines.push_back("failure " + t.str()); }
-    void logSuccess(const AnsiString& t) override { lines.push_back("success " + t.str()); }
-    void logSeparator() override {}
-};
 
 class TermekJobTest : public TermekFixture {
 protected:
@@ -39,37 +31,9 @@ protected:
         TermekFixture::TearDown();
     }
     void Set(const std::vector<std::string>& columns, int numbers = 1) {
-        TExpImpFileCDS* s = job->Settings();
-        if (s->IsEmpty()) s->Append();
-        else s->Edit();
-        s->FieldByName("file")->SetAsString(AnsiString(file));
-        s->FieldByName("tipus")->SetAsInteger(3);
-        s->FieldByName("kodlap")->SetAsInteger(1250);
-        s->FieldByName("datumforma")->SetAsInteger(2);
-        s->FieldByName("szamforma")->SetAsInteger(numbers);
-        s->FieldByName("fejlec")->SetAsBoolean(true);
-        s->FieldByName("defcols")->SetAsBoolean(columns.empty());
-        s->Post();
-        TSheetColumnCDS available(nullptr);
-        job->FillAvailableColumns(&available, true);
-        job->Columns()->EmptyDataSet();
-        int k = 0;
-        for (const std::string& name : columns) {
-            for (available.First(); !available.Eof(); available.Next())
-                if (available.FieldByName("nev")->AsString().str() == name) break;
-            ASSERT_FALSE(available.Eof()) << name;
-            job->Columns()->Append();
-            job->Columns()->FieldByName("pozicio")->SetAsInteger(++k);
-            job->Columns()->FieldByName("nev")->SetAsString(AnsiString(name));
-            job->Columns()->FieldByName("tipus")->SetAsInteger(available.FieldByName("tipus")->AsInteger());
-            job->Columns()->Post();
-        }
+        SetSheetJob(*job, file, 3, 1250, 2, numbers, true, columns);
     }
-    std::string Read() {
-        std::string bytes;
-        sys::ReadFileBytes(AnsiString(file), bytes);
-        return bytes;
-    }
+    std::string Read() { return FileBytes(file); }
     void Write(const std::string& bytes) { ASSERT_TRUE(sys::AtomicWriteFile(AnsiString(file), bytes)); }
     bool HasBarcode(const char* code) {
         masodcikk_rec m{};
@@ -84,7 +48,7 @@ protected:
     }
 
     std::unique_ptr<TermekExpImp> job;
-    Log log;
+    SheetLog log;
     std::string file = dir / "termekek.txt";
 };
 
