@@ -336,6 +336,13 @@ TEST_F(PartnerJobTest, WindowFromTheMenu) {
     EXPECT_EQ(lines[3], "Ebből 1 új, 1 pedig módosítás."_a.str());
     EXPECT_EQ(formSlots.calls.back(), "message msg_import_success");
 
+    // A second call shows the same window with the settings entered.
+    TPartnerExpImpForm* first = PartnerExpImpForm;
+    ASSERT_TRUE(partner->Front()->CallFunc(pfPartnerExpImp, nullptr));
+    EXPECT_EQ(PartnerExpImpForm, first);
+    EXPECT_EQ(imp->job->Settings()->FieldByName("file")->AsString().str(), file);
+    EXPECT_EQ(imp->job->Columns()->RecordCount(), 2);
+
     PartnerExpImpForm->SetWindowState(wsNormal);
     PartnerExpImpForm->SetBounds(0, 0, 920, 560);
     PartnerExpImpForm->pageFunc.SetActivePageIndex(1);
