@@ -221,15 +221,7 @@ private:
 
 }  // namespace
 
-PartnerExpImp::PartnerExpImp(DBWPartner* partner) : partner_(partner) {}
-
-void PartnerExpImp::FillAvailableColumns(TSheetColumnCDS* list, bool withEmpty) {
-    FillColumnsFromTable(kTable, list, withEmpty);
-}
-
-void PartnerExpImp::FillDefaultColumns(TSheetColumnCDS* list, bool forImport, bool withEmpty) {
-    FillColumnsFromList(list, kTable, forImport ? kImportRows : kExportRows, withEmpty);
-}
+PartnerExpImp::PartnerExpImp(DBWPartner* partner) : TableSheetJob(kTable, kImportRows, kExportRows), partner_(partner) {}
 
 bool PartnerExpImp::RunImport() {
     created = modified = 0;

@@ -2,7 +2,7 @@
 // agent, bank, payment method and price form into a sheet; a sheet back into the partners,
 // creating new codes and updating existing ones, all or nothing.
 #pragma once
-#include "tervix/forms/expimpframe.h"
+#include "tervix/modules/torzs/sheet/sheetjob.h"
 
 class DBWPartner;
 
@@ -15,19 +15,14 @@ enum PartnerSheetField : int {
     psKeskamat, psHitelkeret
 };
 
-class PartnerExpImp : public ExpImpBase {
+class PartnerExpImp : public TableSheetJob {
 public:
     explicit PartnerExpImp(DBWPartner* partner);
-    void FillAvailableColumns(TSheetColumnCDS* list, bool withEmpty) override;
-    void FillDefaultColumns(TSheetColumnCDS* list, bool forImport, bool withEmpty) override;
     // Afterwards the counts of new and modified partners (both 0 when the import failed).
     bool RunImport() override;
     // Afterwards the count of exported partners.
     bool RunExport() override;
 
-    int created = 0;
-    int modified = 0;
-    int exported = 0;
     bool includeBlocked = false;
 
 private:

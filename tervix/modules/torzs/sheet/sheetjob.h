@@ -9,6 +9,29 @@
 #include "tervix/forms/expimpframe.h"
 #include "tervix/modules/torzs/sheet/sheetfile.h"
 
+// A job over a constant column table with its import and export layouts (zero-ended 1-based
+// table row numbers), and the counts of its last runs.
+class TableSheetJob : public ExpImpBase {
+public:
+    TableSheetJob(const SheetColumnDef* table, const int* importRows, const int* exportRows)
+        : table_(table), importRows_(importRows), exportRows_(exportRows) {}
+    void FillAvailableColumns(TSheetColumnCDS* list, bool withEmpty) override {
+        FillColumnsFromTable(table_, list, withEmpty);
+    }
+    void FillDefaultColumns(TSheetColumnCDS* list, bool forImport, bool withEmpty) override {
+        FillColumnsFromList(list, table_, forImport ? importRows_ : exportRows_, withEmpty);
+    }
+
+    int created = 0;   // new records of the last import (0 when it failed)
+    int modified = 0;  // records updated by the last import
+    int exported = 0;  // rows written by the last export
+
+private:
+    const SheetColumnDef* table_;
+    const int* importRows_;
+    const int* exportRows_;
+};
+
 // The reader of the job's file set up with its layout (the whole import layout when defcols is
 // on), header checked; null after logging why it could not be used.
 std::unique_ptr<SheetReader> OpenSheetReader(ExpImpBase& job);

@@ -189,15 +189,8 @@ private:
 
 }  // namespace
 
-TermekExpImp::TermekExpImp(DBWAnyag* anyag, QzTorzsadatok* torzsadatok) : anyag_(anyag), torzsadatok_(torzsadatok) {}
-
-void TermekExpImp::FillAvailableColumns(TSheetColumnCDS* list, bool withEmpty) {
-    FillColumnsFromTable(kTable, list, withEmpty);
-}
-
-void TermekExpImp::FillDefaultColumns(TSheetColumnCDS* list, bool forImport, bool withEmpty) {
-    FillColumnsFromList(list, kTable, forImport ? kImportRows : kExportRows, withEmpty);
-}
+TermekExpImp::TermekExpImp(DBWAnyag* anyag, QzTorzsadatok* torzsadatok)
+    : TableSheetJob(kTable, kImportRows, kExportRows), anyag_(anyag), torzsadatok_(torzsadatok) {}
 
 bool TermekExpImp::RunImport() {
     created = modified = 0;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tervix/forms/expimpframe.h"
+#include "tervix/modules/torzs/sheet/sheetjob.h"
 
 class DBWAnyag;
 class QzTorzsadatok;
@@ -14,17 +14,12 @@ enum TermekSheetField : int {
     tsCsoportnev, tsSpecialis, tsJovedeki, tsAr1, tsAr2, tsAr3, tsAr4, tsAr5
 };
 
-class TermekExpImp : public ExpImpBase {
+class TermekExpImp : public TableSheetJob {
 public:
     TermekExpImp(DBWAnyag* anyag, QzTorzsadatok* torzsadatok);
-    void FillAvailableColumns(TSheetColumnCDS* list, bool withEmpty) override;
-    void FillDefaultColumns(TSheetColumnCDS* list, bool forImport, bool withEmpty) override;
     bool RunImport() override;
     bool RunExport() override;
 
-    int created = 0;
-    int modified = 0;
-    int exported = 0;
     bool includeBlocked = true;
     int32_t warehouse = 1;
 
