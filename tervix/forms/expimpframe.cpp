@@ -69,6 +69,54 @@ ExpImpBase::~ExpImpBase() = default;
 bool ExpImpBase::CheckColumnPosition(TDataSet* buffer) {
     const AnsiString name = buffer->FieldByName("nev")->AsString();
     if (name.IsEmpty() || buffer->FieldByName("pozicio")->AsInteger() < 1) return false;
+    return !FindColumn(name);
+}
+
+namespace {
+void AppendColumn(TDataSet* list, const SheetColumnDef& c, int position) {
+    list->Append();
+    list->FieldByName("pozicio")->SetAsInteger(position);
+    list->FieldByName("nev")->SetAsString(c.nev);
+    list->FieldByName("tipus")->SetAsInteger(c.tipus);
+    list->FieldByName("meret")->SetAsInteger(c.meret > 1 ? c.meret - 1 : 1);
+    list->FieldByName("tartalom")->SetAsString(c.tartalom);
+    list->Post();
+}
+
+const SheetColumnDef kEmptyColumn{0, "ures", 0, 2, "Üres"_cp};
+}  // namespace
+
+void ExpImpBase::FillColumnsFromTable(const SheetColumnDef* table, TDataSet* list, bool withEmpty) {
+    list->DisableControls();
+    for (const SheetColumnDef* c = table; c->nev && c->nev[0]; ++c) AppendColumn(list, *c, c->pozicio);
+    if (withEmpty) AppendColumn(list, kEmptyColumn, 0);
+    list->EnableControls();
+}
+
+bool ExpImpBase::FillColumnsFromList(TDataSet* list, const SheetColumnDef* table, const int* rows, bool withEmpty) {
+    list->DisableControls();
+    if (auto* cds = dynamic_cast<TClientDataSet*>(list)) cds->EmptyDataSet();
+    int k = 0;
+    for (const int* r = rows; *r; ++r) AppendColumn(list, table[*r - 1], ++k);
+    if (withEmpty) AppendColumn(list, kEmptyColumn, 0);
+    list->First();
+    list->EnableControls();
+    return true;
+}
+
+bool ExpImpBase::CheckSettings(bool forImport) {
+    TExpImpFileCDS* s = settings_.get();
+    if (s->State() == dsEdit || s->State() == dsInsert) s->Post();
+    if (s->IsEmpty()) return false;
+    sys::CodePage cp;
+    const int kind = s->FieldByName("tipus")->AsInteger();
+    if (s->FieldByName("file")->AsString().Trim().IsEmpty()) return false;
+    if (!sys::CodePageFromNumber(s->FieldByName("kodlap")->AsInteger(), cp)) return false;
+    if (kind < 1 || kind > 4 || (forImport && kind == 4)) return false;
+    return s->FieldByName("defcols")->AsBoolean() || !columns_->IsEmpty();
+}
+
+bool ExpImpBase::FindColumn(const AnsiString& name) {
     TSheetColumnCDS* list = columns_.get();
     const TBookmark mark = list->GetBookmark();
     list->DisableControls();
@@ -76,7 +124,7 @@ bool ExpImpBase::CheckColumnPosition(TDataSet* buffer) {
     for (list->First(); !list->Eof() && !found; list->Next()) found = list->FieldByName("nev")->AsString() == name;
     if (!mark.empty()) list->GotoBookmark(mark);
     list->EnableControls();
-    return !found;
+    return found;
 }
 
 namespace {

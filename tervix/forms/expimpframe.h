@@ -38,14 +38,41 @@ public:
     void AddChoice(int code, const AnsiString& name);
 };
 
-// A sheet export or import job as far as the frame needs it.
+// One row of a job's constant column table: the field identifier, the name a header carries,
+// the data type (field type numbers; 0 the empty column), the width + 1 and the caption.
+struct SheetColumnDef {
+    int pozicio;
+    const char* nev;
+    int tipus;
+    int meret;
+    const char* tartalom;
+};
+
+// A sheet export or import job: its settings row, its selected columns, the column lists its
+// table gives and the settings check. The jobs add their table, the runs and the record stores.
 class ExpImpBase {
 public:
     ExpImpBase();
     virtual ~ExpImpBase();
+    // Every column the job can carry, with the empty column when asked; the base fills nothing.
+    virtual void FillAvailableColumns(TSheetColumnCDS* list, bool withEmpty) {}
     // The job's default columns for export or import (forImport), with the empty column when
     // asked; the base fills nothing.
     virtual void FillDefaultColumns(TSheetColumnCDS* list, bool forImport, bool withEmpty) {}
+    // Posts the settings row; true when a file is named, the code page is one the codecs serve,
+    // an import does not name a fixed-width file (kind 4 cannot be read), and the whole default
+    // layout or at least one selected column is used.
+    virtual bool CheckSettings(bool forImport = false);
+    virtual bool RunImport() { return false; }
+    virtual bool RunExport() { return false; }
+    // True when the selected columns hold one named `name` (exact).
+    bool FindColumn(const AnsiString& name);
+    // Appends a row for every table row (meret less one, at least 1), then the empty column when
+    // asked; the list is not emptied.
+    static void FillColumnsFromTable(const SheetColumnDef* table, TDataSet* list, bool withEmpty);
+    // Empties the list and appends the table rows of the 1-based, zero-ended row numbers,
+    // numbered 1, 2, ..., then the empty column when asked.
+    static bool FillColumnsFromList(TDataSet* list, const SheetColumnDef* table, const int* rows, bool withEmpty);
     // False for an empty name, a position below 1 or a name the column list holds already.
     bool CheckColumnPosition(TDataSet* buffer);
     TExpImpFileCDS* Settings() const { return settings_.get(); }

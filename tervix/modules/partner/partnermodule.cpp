@@ -9,6 +9,8 @@
 #include "tervix/forms/central/tervixtexts.h"
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnerkeszitesform.h"
+#include "tervix/modules/partner/partnerexpimpform.h"
+#include "tervix/modules/partner/partnerkarbantartform.h"
 #include "tervix/services/DBWPartner.h"
 
 namespace {
@@ -23,8 +25,8 @@ const std::array<FrontFunc<Front>, kPartnerFuncCount + 1> kFrontTable = {{
     {3, &Front::Nothing},
     {4, &Front::Nothing},
     {5, &Front::Nothing},
-    {6, &Front::NotImplemented},
-    {7, &Front::NotImplemented},
+    {6, &Front::Karbantartas},
+    {7, &Front::ExportImport},
     {8, &Front::Nothing},
     {9, &Front::Nothing},
     {10, &Front::Nothing},
@@ -146,9 +148,19 @@ bool PartnerGuiFront::PartnerKeszites(int, void* request) {
     return OpenPartnerKeszites(static_cast<PartnerGuiModule*>(Module()), request);
 }
 
+bool PartnerGuiFront::Karbantartas(int, void* request) {
+    return OpenPartnerKarbantartas(static_cast<PartnerGuiModule*>(Module()), request);
+}
+
+bool PartnerGuiFront::ExportImport(int, void* request) {
+    return OpenPartnerExpImp(static_cast<PartnerGuiModule*>(Module()), request);
+}
+
 void PartnerGuiModule::CloseWindows() {
     delete PartnerKeszitesForm;
     delete PartnerKeresesForm;
+    delete PartnerExpImpForm;
+    delete PartnerKarbantartForm;
     delete BesorolasForm;
     ShellGuiModule::CloseWindows();
 }

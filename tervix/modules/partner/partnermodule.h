@@ -34,6 +34,10 @@ public:
     bool PartnerKeszites(int index, void* request);
     // The partner classifications code screen "Besorolások".
     bool Besorolasok(int index, void* request);
+    // "Partnerek karbantartása".
+    bool Karbantartas(int index, void* request);
+    // "Partner export/import".
+    bool ExportImport(int index, void* request);
 };
 
 class PartnerGuiModule : public ShellGuiModule {

@@ -10,7 +10,9 @@
 #include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/devizaform.h"
 #include "tervix/modules/torzs/termekafakulcsframe.h"
+#include "tervix/modules/torzs/termekexpimpform.h"
 #include "tervix/modules/torzs/termekform.h"
+#include "tervix/modules/torzs/termektorlesframe.h"
 #include "tervix/modules/torzs/torzsmsg.h"
 
 TTorzsKarbantartForm* TorzsKarbantartForm = nullptr;
@@ -32,7 +34,7 @@ const std::array<FrontFunc<Front>, kTorzsFuncCount + 1> kFrontTable = {{
     {21, &Front::Nothing},        {22, &Front::Nothing},        {23, &Front::Nothing},
     {24, &Front::Nothing},        {25, &Front::Nothing},        {26, &Front::Nothing},
     {27, &Front::Nothing},        {28, &Front::Nothing},        {29, &Front::TorzsKarbantartas},
-    {30, &Front::Nothing},        {31, &Front::NotImplemented}, {0, nullptr},
+    {30, &Front::Nothing},        {31, &Front::TermekExportImport}, {0, nullptr},
 }};
 
 // Parameter group 1: the home currency and the decimals of prices and quantities.
@@ -164,6 +166,9 @@ bool TorzsGuiFront::TermekKereses(int, void* request) {
 bool TorzsGuiFront::TermekKeszites(int, void* request) {
     return OpenTermekKeszites(static_cast<TorzsGuiModule*>(Module()), request);
 }
+bool TorzsGuiFront::TermekExportImport(int, void* request) {
+    return OpenTermekExpImp(static_cast<TorzsGuiModule*>(Module()), request);
+}
 bool TorzsGuiFront::TermekJellemzok(int, void* request) {
     return OpenAnyagjellemzoForm(static_cast<TorzsGuiModule*>(Module()), request);
 }
@@ -173,6 +178,7 @@ TorzsGuiModule::TorzsGuiModule(const char* argument) : ShellGuiModule(argument, 
 TorzsGuiModule::~TorzsGuiModule() { TeardownUI(); }
 
 void TorzsGuiModule::CloseWindows() {
+    delete TermekExpImpForm;
     delete TorzsKarbantartForm;
     delete TermekForm;
     CloseTorzsCodeScreens();
@@ -188,6 +194,7 @@ TTorzsKarbantartForm::TTorzsKarbantartForm(TComponent* owner, TorzsGuiModule* mo
     addFrame(this, NewKarbIsmFrame(this), true);
     afakulcsFrame = new TTermekAfakulcsFrame(this, module);
     addFrame(this, afakulcsFrame, true);
+    addFrame(this, new TTermekTorlesFrame(this, module), true);
     for (int i = pageFunc.PageCount() - 1; i >= 0; --i) pageFunc.Page(i).sheet->SetTabVisible(false);
 }
 

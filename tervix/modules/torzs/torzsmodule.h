@@ -59,6 +59,8 @@ public:
     bool Mennyegysegek(int index, void* request);
     bool Cikkcsoportok(int index, void* request);
     bool TermekJellemzok(int index, void* request);
+    // "Termék export/import".
+    bool TermekExportImport(int index, void* request);
     // The products: the search (14, select mode with a selecting request) and a new product (15).
     bool TermekKereses(int index, void* request);
     bool TermekKeszites(int index, void* request);

@@ -17,7 +17,10 @@
 #include "tervix/modules/keszlet/raktarform.h"
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnerkeszitesform.h"
+#include "tervix/modules/partner/partnerexpimpform.h"
+#include "tervix/modules/partner/partnerkarbantartform.h"
 #include "tervix/modules/partner/partnermodule.h"
+#include "tervix/modules/torzs/termekexpimpform.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
 #include "tervix/modules/torzs/afakulcsform.h"
 #include "tervix/modules/torzs/codescreens.h"
@@ -54,14 +57,14 @@ int FuncCount(Mod m) {
 std::string Expected(Mod m, int index) {
     if (index >= FuncCount(m)) return "false";
     static const std::map<Mod, std::set<int>> warn = {
-        {Mod::Torzs, {0, 9, 11, 12, 18, 20, 31}},
-        {Mod::Partner, {6, 7}},
+        {Mod::Torzs, {0, 9, 11, 12, 18, 20}},
+        {Mod::Partner, {}},
         {Mod::Penzugy, {27, 28}},
         {Mod::Keszlet, {0, 1, 13, 14, 15}},
     };
     if (warn.at(m).count(index)) return "warning";
     if ((m == Mod::Torzs && index == 29) || (m == Mod::Keszlet && index == 10)) return "window";
-    if ((m == Mod::Keszlet && (index == 2 || index == 4)) || (m == Mod::Torzs && (index == 1 || index == 2 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19)) || (m == Mod::Partner && index <= 2))
+    if ((m == Mod::Keszlet && (index == 2 || index == 4)) || (m == Mod::Torzs && (index == 1 || index == 2 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19 || index == 31)) || (m == Mod::Partner && (index <= 2 || index == 6 || index == 7)))
         return "window";
     return "";
 }
@@ -71,7 +74,7 @@ std::string U(const AnsiString& s) { return sys::ToUtf8(s.c_str()); }
 TForm** const kWindows[] = {reinterpret_cast<TForm**>(&TorzsKarbantartForm), reinterpret_cast<TForm**>(&KeszletKarbantartForm),
                             reinterpret_cast<TForm**>(&BankForm),           reinterpret_cast<TForm**>(&MennyegysegForm),
                             reinterpret_cast<TForm**>(&CikkcsoportForm),    reinterpret_cast<TForm**>(&AnyagjellemzoForm),
-                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&ArfolyamForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm), reinterpret_cast<TForm**>(&TermekForm), reinterpret_cast<TForm**>(&PartnerKeresesForm), reinterpret_cast<TForm**>(&PartnerKeszitesForm)};
+                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&ArfolyamForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm), reinterpret_cast<TForm**>(&TermekForm), reinterpret_cast<TForm**>(&PartnerKeresesForm), reinterpret_cast<TForm**>(&PartnerKeszitesForm), reinterpret_cast<TForm**>(&PartnerExpImpForm), reinterpret_cast<TForm**>(&PartnerKarbantartForm), reinterpret_cast<TForm**>(&TermekExpImpForm)};
 int OpenWindows() {
     int n = 0;
     for (TForm** w : kWindows) n += *w ? 1 : 0;
@@ -327,9 +330,10 @@ TEST_F(ShellFixture, ReleaseAndReconnect) {
 TEST_F(ShellFixture, MaintenanceWindows) {
     StartModule(Mod::Torzs).ShellFront()->CallFunc(tzTorzsKarbantartas, nullptr);
     ASSERT_NE(TorzsKarbantartForm, nullptr);
-    ASSERT_EQ(TorzsKarbantartForm->frames.size(), 2u);
+    ASSERT_EQ(TorzsKarbantartForm->frames.size(), 3u);
     EXPECT_EQ(U(TorzsKarbantartForm->frames[0]->title), "Ismertetés");
     EXPECT_EQ(U(TorzsKarbantartForm->frames[1]->title), "Áfakulcsok módosítása");
+    EXPECT_EQ(U(TorzsKarbantartForm->frames[2]->title), "Termékek törlése");
     EXPECT_EQ(U(TorzsKarbantartForm->Caption()), "Törzsadatok karbantartása");
     SaveScreenshot(TorzsKarbantartForm->WindowWidget(), "torzs_karbantartas");
     TTorzsKarbantartForm* first = TorzsKarbantartForm;
