@@ -53,7 +53,7 @@ const SheetColumnDef kTable[] = {
     {33, "szlaorszag", ftString, 26, "Számlázási ország"_cp},
     {34, "minkod", ftInteger, 14, "Minősítés kód"_cp},
     {35, "minosites", ftString, 31, "Minősítés"_cp},
-    {36, "engedmeny", ftFloat, 21, "Engedmény"},
+    {36, "engedmeny", ftFloat, 21, "Engedmény"_cp},
     {37, "keskamat", ftFloat, 21, "Késedelmi kamat"_cp},
     {38, "hitelkeret", ftFloat, 21, "Hitelkeret"},
     {0, nullptr, 0, 0, nullptr},
