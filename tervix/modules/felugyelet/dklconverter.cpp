@@ -398,11 +398,26 @@ bool DKLConverter::SummarizeTarget(DKYSession& session, DKLDbSummary& summary, T
     RDMDb* sys = session.getModuleDb(0, 0);
     int companies[kModuleCount] = {};
     session.moduleCompanies(companies, 1);
-    RDMDb* prm = session.getModuleDb(1, companies[1]);
-    RDMDb* any = session.getModuleDb(7, companies[7]);
-    RDMDb* pen = session.getModuleDb(2, companies[2]);
-    RDMDb* par = session.getModuleDb(11, companies[11]);
-    RDMDb* szl = session.getModuleDb(6, companies[6]);
+    // A module database not open yet (the wizard may run before the other modules opened theirs)
+    // is opened for the summary and released afterwards.
+    std::vector<RDMDb*> opened;
+    auto take = [&](int module) {
+        RDMDb* db = session.getModuleDb(module, companies[module]);
+        if (!db && (db = session.openModuleDb(module, companies[module]))) opened.push_back(db);
+        return db && db->statusOk() ? db : nullptr;
+    };
+    RDMDb* prm = take(1);
+    RDMDb* any = take(7);
+    RDMDb* pen = take(2);
+    RDMDb* par = take(11);
+    RDMDb* szl = take(6);
+    struct Release {
+        DKYSession& s;
+        std::vector<RDMDb*>& dbs;
+        ~Release() {
+            for (auto it = dbs.rbegin(); it != dbs.rend(); ++it) s.releaseModuleDb(*it);
+        }
+    } release{session, opened};
     if (!sys || !prm || !any || !pen || !par || !szl) {
         Log(kTargetCannotOpen);
         return false;
