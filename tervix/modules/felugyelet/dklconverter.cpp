@@ -4,7 +4,9 @@
 
 #include "platform/rdm/rdm.h"
 #include "platform/rdm/schema.h"
+#include "platform/sys/classes.h"
 #include "platform/sys/files.h"
+#include "platform/sys/inifiles.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/biltosys/passwordhash.h"
 #include "tervix/db/datasets/work/nevcds.h"
@@ -15,6 +17,7 @@
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/framework/core/defaultdata.h"
+#include "tervix/framework/services/utilities.h"
 #include "tervix/modules/felugyelet/dbupgrade.h"
 
 namespace {
@@ -29,6 +32,7 @@ constexpr int kCompanySize = 416;
 constexpr int kCustomerSize = 385;
 constexpr int kAddressSize = 263;
 constexpr int kUserSize = 103;
+constexpr int kPaymentMethodSize = 53;
 }  // namespace light
 
 AnsiString textAt(const unsigned char* rec, int offset, int width) {
@@ -97,6 +101,10 @@ const DKLConverter::StepRow DKLConverter::kSteps[] = {
     {"Ceg", &DKLConverter::ConvertCompany},
     {"Felhasznalo", &DKLConverter::ConvertUsers},
     {"Partner", &DKLConverter::ConvertPartners},
+    {"Fizetesimod", &DKLConverter::ConvertPaymentMethods},
+    {"Devizanem", &DKLConverter::ConvertCurrencies},
+    {"Arfolyam", &DKLConverter::ConvertRates},
+    {"Bank", &DKLConverter::ConvertBanks},
 };
 
 int DKLConverter::stepCount() { return static_cast<int>(sizeof kSteps / sizeof kSteps[0]); }
@@ -293,6 +301,25 @@ int DKLConverter::DeletePass(RDMDb* db, int key, const char* message) {
     EndWrite(st == S_OKAY);
     if (st != S_OKAY) Log(message);
     return st;
+}
+
+// One step that replaces a kind of data: its delete passes and its copy pass, each a nested
+// transaction inside the step's own, so a failing copy aborts the deletions too and the target
+// keeps that kind of data as it was.
+bool DKLConverter::Replace(std::initializer_list<int (DKLConverter::*)()> deletes, bool (DKLConverter::*copy)()) {
+    if (!BeginWrite()) return false;
+    bool ok = true;
+    for (auto del : deletes)
+        if (ok) ok = (this->*del)() == S_OKAY;
+    if (ok) ok = BeginWrite();
+    if (!ok) {
+        EndWrite(false);
+        return false;
+    }
+    ok = (this->*copy)();
+    EndWrite(ok);
+    EndWrite(ok);
+    return ok;
 }
 
 // ---- Convert.
@@ -551,14 +578,10 @@ int DKLConverter::DeleteUsers() {
 // The users: the delete and copy passes in one transaction, so a failing copy keeps the users
 // that were there. A light password is decoded from its legacy form and stored hashed; the user
 // record's password bytes stay zeros.
-bool DKLConverter::ConvertUsers() {
-    if (!BeginWrite()) return false;
-    bool ok = DeleteUsers() == S_OKAY;
-    if (ok) ok = BeginWrite();
-    if (!ok) {
-        EndWrite(false);
-        return false;
-    }
+bool DKLConverter::ConvertUsers() { return Replace({&DKLConverter::DeleteUsers}, &DKLConverter::CopyUsers); }
+
+bool DKLConverter::CopyUsers() {
+    bool ok = true;
     int32_t highest = 0;
     auto store = [&](felhasznalo_rec& u, const AnsiString& password, bool dupOk) {
         std::memset(u.jelszo, 0, sizeof u.jelszo);
@@ -594,8 +617,6 @@ bool DKLConverter::ConvertUsers() {
         a.aktiv = 1;
         ok = store(a, adminPassword_, true);
     }
-    EndWrite(ok);
-    EndWrite(ok);
     return ok;
 }
 
@@ -673,13 +694,12 @@ int DKLConverter::bankCodeOf(const AnsiString& name) {
 // The customers become partners (with an invoice address at the later levels) and collector
 // codes of kind 5; the delete and copy passes in one transaction.
 bool DKLConverter::ConvertPartners() {
-    if (!BeginWrite()) return false;
-    bool ok = DeletePartners() == S_OKAY && DeleteBanks() == S_OKAY && DeleteCollectorCodes() == S_OKAY;
-    if (ok) ok = BeginWrite();
-    if (!ok) {
-        EndWrite(false);
-        return false;
-    }
+    return Replace({&DKLConverter::DeletePartners, &DKLConverter::DeleteBanks, &DKLConverter::DeleteCollectorCodes},
+                   &DKLConverter::CopyPartners);
+}
+
+bool DKLConverter::CopyPartners() {
+    bool ok = true;
     int st = lightSzamla_->keyFirst(8006);
     while (ok && st == S_OKAY) {
         unsigned char v[light::kCustomerSize] = {};
@@ -754,7 +774,117 @@ bool DKLConverter::ConvertPartners() {
         if (ok) st = lightSzamla_->keyNext(8006);
     }
     if (ok && st != S_NOTFOUND) ok = false;
-    EndWrite(ok);
-    EndWrite(ok);
     return ok;
+}
+
+// ---- Code tables.
+
+int DKLConverter::DeletePaymentMethods() {
+    return DeletePass(param_, 4006, "Nem sikerült törölni a Tervix fizetési módokat!"_cp);
+}
+int DKLConverter::DeleteCurrencies() {
+    return DeletePass(system_, 1006, "Nem sikerült törölni a Tervix devizanemeket!"_cp);
+}
+int DKLConverter::DeleteRates() { return DeletePass(param_, 10, "Nem sikerült törölni a Tervix árfolyamokat!"_cp); }
+
+bool DKLConverter::ConvertPaymentMethods() {
+    const bool ok = Replace({&DKLConverter::DeletePaymentMethods}, &DKLConverter::CopyPaymentMethods);
+    ReadCashPaymentMethods();
+    return ok;
+}
+
+// The light payment methods in record order; a code stored already is skipped.
+bool DKLConverter::CopyPaymentMethods() {
+    int st = lightSzamla_->recFirst(10009);
+    while (st == S_OKAY) {
+        unsigned char m[light::kPaymentMethodSize] = {};
+        if (lightSzamla_->recRead(m) != S_OKAY) return false;
+        fizetesimod_rec f{};
+        std::memcpy(&f.fizetesimodkod, m + 24, 4);
+        std::memcpy(&f.fizetesihatarido, m + 49, 4);
+        std::memcpy(f.fizetesimodnev, m + 28, sizeof f.fizetesimodnev);
+        f.rogzitesido = f.fizetesihatarido == 0 ? 1 : 0;
+        const int w = param_->fillNew(10004, &f);
+        if (w != S_OKAY && w != S_DUPLICATE) return false;
+        st = lightSzamla_->recNext();
+    }
+    return st == S_NOTFOUND;
+}
+
+// The cash payment methods named by the light parameter file, for the invoices.
+void DKLConverter::ReadCashPaymentMethods() {
+    TMemIniFile ini(lightPath_ + "\\param\\param_db.ini");
+    const AnsiString value = ini.ReadString("PARAMETEREK", "KESZPENZES_FIZMODOK", "");
+    TStringList pieces;
+    SplitToList(pieces, value, ',');
+    for (int i = 0; i < pieces.Count(); ++i) {
+        const std::string piece = pieces[i].Trim().str();
+        int32_t code = 0;
+        size_t at = 0;
+        while (at < piece.size() && piece[at] >= '0' && piece[at] <= '9') code = code * 10 + (piece[at++] - '0');
+        cashPaymentMethods_.insert(code);
+    }
+}
+
+bool DKLConverter::ConvertCurrencies() {
+    return Replace({&DKLConverter::DeleteCurrencies}, &DKLConverter::CopyCurrencies);
+}
+
+// The light currencies as they are, then EUR, USD and GBP where the light ones lack them.
+bool DKLConverter::CopyCurrencies() {
+    static const struct { const char* code; const char* name; } kDefaults[] = {
+        {"EUR", "Euro"}, {"USD", "USA dollár"_cp}, {"GBP", "Angol font"}};
+    bool present[3] = {};
+    int st = lightSys_->keyFirst(1006);
+    while (st == S_OKAY) {
+        deviza_rec d{};
+        if (lightSys_->recRead(&d) != S_OKAY || system_->fillNew(10001, &d) != S_OKAY) return false;
+        const std::string code(d.mnbkod, strnlen(d.mnbkod, sizeof d.mnbkod));
+        for (int i = 0; i < 3; ++i)
+            if (code == kDefaults[i].code) present[i] = true;
+        st = lightSys_->keyNext(1006);
+    }
+    if (st != S_NOTFOUND) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (present[i]) continue;
+        deviza_rec d{};
+        put(d.mnbkod, kDefaults[i].code);
+        put(d.devizanev, kDefaults[i].name);
+        d.valtasiegyseg = 1;
+        if (system_->fillNew(10001, &d) != S_OKAY) return false;
+    }
+    return true;
+}
+
+// Without a light parameter database the target's rates stay as they are.
+bool DKLConverter::ConvertRates() {
+    if (!lightParam_) return true;
+    return Replace({&DKLConverter::DeleteRates}, &DKLConverter::CopyRates);
+}
+
+bool DKLConverter::CopyRates() {
+    int st = lightParam_->keyFirst(10);
+    while (st == S_OKAY) {
+        arfolyam_rec a{};
+        if (lightParam_->recRead(&a) != S_OKAY) return false;
+        a.rogzitesido = 0;
+        if (param_->fillNew(10000, &a) != S_OKAY) return false;
+        st = lightParam_->keyNext(10);
+    }
+    return st == S_NOTFOUND;
+}
+
+bool DKLConverter::ConvertBanks() { return Replace({&DKLConverter::DeleteBanks}, &DKLConverter::CopyBanks); }
+
+// One bank per entry of the bank-name map, in the order of their codes.
+bool DKLConverter::CopyBanks() {
+    std::map<int, std::string> byCode;
+    for (const auto& [name, code] : bankNameMap_) byCode[code] = name;
+    for (const auto& [code, name] : byCode) {
+        bank_rec b{};
+        b.bankkod = code;
+        put(b.banknev, AnsiString(name.c_str()));
+        if (system_->fillNew(10016, &b) != S_OKAY) return false;
+    }
+    return true;
 }

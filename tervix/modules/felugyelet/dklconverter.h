@@ -4,6 +4,7 @@
 // "DKLConverter".
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -54,6 +55,8 @@ public:
     bool schema2() const { return schema2_; }
     bool schema3() const { return schema3_; }
     bool hasLightParam() const { return lightParam_ != nullptr; }
+    // The cash payment methods read by the last conversion.
+    const std::set<int32_t>& cashPaymentMethods() const { return cashPaymentMethods_; }
 
     void Log(const AnsiString& text);
 
@@ -78,6 +81,21 @@ private:
     bool ConvertCompany();
     bool ConvertUsers();
     bool ConvertPartners();
+    bool ConvertPaymentMethods();
+    bool ConvertCurrencies();
+    bool ConvertRates();
+    bool ConvertBanks();
+    bool Replace(std::initializer_list<int (DKLConverter::*)()> deletes, bool (DKLConverter::*copy)());
+    bool CopyUsers();
+    bool CopyPartners();
+    bool CopyPaymentMethods();
+    bool CopyCurrencies();
+    bool CopyRates();
+    bool CopyBanks();
+    int DeletePaymentMethods();
+    int DeleteCurrencies();
+    int DeleteRates();
+    void ReadCashPaymentMethods();
     int DeleteUsers();
     int DeletePartners();
     int DeleteBanks();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/sys/literal.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
@@ -98,10 +99,30 @@ protected:
         RDMDb* db = session->getModuleDb(module, companies[module]);
         return db ? db : session->openModuleDb(module, companies[module]);
     }
-    bool Run(DKLConverter::Lines& log) {
+    bool Run(DKLConverter::Lines& log, std::set<int32_t>* cash = nullptr) {
         DKLConverter conv;
         conv.setLog(&log);
-        return conv.Convert(*session, light().c_str());
+        const bool ok = conv.Convert(*session, light().c_str());
+        if (cash) *cash = conv.cashPaymentMethods();
+        return ok;
+    }
+    // The texts of a key's records, each read by `text`.
+    template <class R, class F>
+    std::vector<std::string> Walk(RDMDb* db, int key, F text) {
+        std::vector<std::string> out;
+        for (int st = db->keyFirst(key); st == S_OKAY; st = db->keyNext(key)) {
+            R r{};
+            EXPECT_EQ(db->recRead(&r), S_OKAY);
+            out.push_back(text(r));
+        }
+        return out;
+    }
+    void PutTargetRate() {
+        arfolyam_rec a{};
+        std::strcpy(a.mnbkod, "CHF");
+        a.ervenyes = 20080101;
+        a.vetel = 2;
+        ASSERT_EQ(Db(1)->fillNew(10000, &a), S_OKAY);
     }
     void PutTargetPartner(const char* code) {
         partner_rec p{};
@@ -257,6 +278,51 @@ TEST_F(LightConvert, LockedTargetParameterDatabase) {
     other.endTrans(true);
     other.closeAll();
     other.close();
+}
+
+// Payment methods, the cash set, currencies, rates and banks.
+TEST_F(LightConvert, CodeTables) {
+    {
+        LightDbWriter w(light(), 2);
+        w.paymentMethod(1, "Készpénz"_cp, 0);
+        w.paymentMethod(2, "Átutalás"_cp, 8);
+        w.paymentMethod(2, "Másik"_cp, 15);
+        w.paramIni("[PARAMETEREK]\nKESZPENZES_FIZMODOK=1, 4,7x\n");
+        w.currency("USD", "Dollár"_cp);
+        w.currency("CHF", "Frank");
+        w.rate("USD", 20080301, 1.5);
+        w.company({{113, "OTP"}});
+        w.customer({{24, "A"}, {144, "K&H"}});
+        w.customer({{24, "B"}, {144, "OTP"}});
+    }
+    PutTargetRate();
+    DKLConverter::Lines log;
+    std::set<int32_t> cash;
+    ASSERT_TRUE(Run(log, &cash)) << (log.empty() ? "" : log.back().str());
+    EXPECT_EQ(cash, (std::set<int32_t>{1, 4, 7}));
+    EXPECT_EQ((Walk<fizetesimod_rec>(Db(1), 4006, [](const fizetesimod_rec& f) {
+                  return std::to_string(f.fizetesimodkod) + " " + txt(f.fizetesimodnev) + " " +
+                         std::to_string(f.fizetesihatarido) + " " + std::to_string(f.rogzitesido);
+              })),
+              (std::vector<std::string>{"1 Készpénz 0 1"_cp, "2 Átutalás 8 0"_cp}));
+    EXPECT_EQ((Walk<deviza_rec>(SystemDb(), 1006, [](const deviza_rec& d) { return txt(d.mnbkod) + " " + txt(d.devizanev); })),
+              (std::vector<std::string>{"CHF Frank", "EUR Euro", "GBP Angol font", "USD Dollár"_cp}));
+    EXPECT_EQ((Walk<arfolyam_rec>(Db(1), 10, [](const arfolyam_rec& a) {
+                  return txt(a.mnbkod) + " " + std::to_string(a.ervenyes) + " " + std::to_string(a.rogzitesido);
+              })),
+              (std::vector<std::string>{"USD 20080301 0"}));
+    EXPECT_EQ((Walk<bank_rec>(SystemDb(), 16006, [](const bank_rec& b) { return std::to_string(b.bankkod) + " " + txt(b.banknev); })),
+              (std::vector<std::string>{"1 OTP", "2 K&H"}));
+}
+
+// Without a light parameter database the target's rates stay.
+TEST_F(LightConvert, NoLightParameterDatabaseKeepsTheRates) {
+    { LightDbWriter w(light(), 1, false); }
+    PutTargetRate();
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    EXPECT_EQ((Walk<arfolyam_rec>(Db(1), 10, [](const arfolyam_rec& a) { return txt(a.mnbkod); })),
+              (std::vector<std::string>{"CHF"}));
 }
 
 }  // namespace

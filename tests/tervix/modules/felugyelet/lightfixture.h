@@ -17,6 +17,7 @@
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
 
 class LightDbWriter {
 public:
@@ -78,6 +79,32 @@ public:
     void company(std::initializer_list<Text> texts) { record(10010, 416, texts); }
     void customer(std::initializer_list<Text> texts) { record(10008, 385, texts); }
     void address(std::initializer_list<Text> texts) { record(10012, 263, texts); }
+    void paymentMethod(int32_t code, const char* name, int32_t days) {
+        char buf[53] = {};
+        std::memcpy(buf + 24, &code, 4);
+        std::strncpy(buf + 28, name, 20);
+        std::memcpy(buf + 49, &days, 4);
+        EXPECT_EQ(szamla->fillNew(10009, buf), S_OKAY);
+    }
+    void currency(const char* code, const char* name) {
+        deviza_rec d{};
+        std::strncpy(d.mnbkod, code, sizeof d.mnbkod - 1);
+        std::strncpy(d.devizanev, name, sizeof d.devizanev - 1);
+        d.valtasiegyseg = 1;
+        EXPECT_EQ(sys->fillNew(10001, &d), S_OKAY);
+    }
+    void rate(const char* code, int32_t date, double buying) {
+        arfolyam_rec a{};
+        std::strncpy(a.mnbkod, code, sizeof a.mnbkod - 1);
+        a.ervenyes = date;
+        a.vetel = a.eladas = buying;
+        a.rogzitesido = 1234;
+        EXPECT_EQ(param->fillNew(10000, &a), S_OKAY);
+    }
+    void paramIni(const char* text) {
+        std::filesystem::create_directories(folder_ + "/param");
+        std::ofstream(folder_ + "/param/param_db.ini") << text;
+    }
     void formFile(const char* name, const char* text) {
         std::filesystem::create_directories(folder_ + "/FORM");
         std::ofstream(folder_ + "/FORM/" + name) << text;
