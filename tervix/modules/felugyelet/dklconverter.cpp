@@ -13,9 +13,11 @@
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/rdmlocks.h"
+#include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
+#include "tervix/db/records/szamla.h"
 #include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/services/utilities.h"
 #include "tervix/modules/felugyelet/dbupgrade.h"
@@ -94,6 +96,12 @@ void DKLCopyText(char* dst, int dstSize, const AnsiString& text) {
 
 struct DKLConverter::Locks {
     RDMLocks sys, szamla, param;
+    // The write sets of the targets: system, parameters, partners, invoices, stock, finance.
+    RDMLocks held[6];
+    DKLConverter* owner = nullptr;
+    std::vector<RDMDb*> dbs() const {
+        return {owner->system_, owner->param_, owner->partner_, owner->szamla_, owner->anyag_, owner->penzugy_};
+    }
 };
 
 const DKLConverter::StepRow DKLConverter::kSteps[] = {
@@ -104,7 +112,10 @@ const DKLConverter::StepRow DKLConverter::kSteps[] = {
     {"Fizetesimod", &DKLConverter::ConvertPaymentMethods},
     {"Devizanem", &DKLConverter::ConvertCurrencies},
     {"Arfolyam", &DKLConverter::ConvertRates},
+    {"Arforma", &DKLConverter::ConvertPriceForms},
     {"Bank", &DKLConverter::ConvertBanks},
+    {"Szamlatipus", &DKLConverter::ConvertInvoiceTypes},
+    {"Mozgasnem", &DKLConverter::ConvertMovementTypes},
 };
 
 int DKLConverter::stepCount() { return static_cast<int>(sizeof kSteps / sizeof kSteps[0]); }
@@ -245,22 +256,27 @@ bool DKLConverter::OpenTargetDbs(DKYSession& session) {
 bool DKLConverter::BeginWrite() {
     if (!session_->beginTrans(kTransaction)) return false;
     auto* l = new Locks;
-    l->sys.reset(system_);
-    l->sys.add('w', 10017, 10016, 10006, 10001, 10018, 0);
-    l->param.reset(param_);
-    l->param.add('w', 10004, 10000, 10005, 10014, 10011, 10002, 0);
-    l->szamla.reset(partner_);
-    l->szamla.add('w', 10012, 10016, 10015, 10014, 10007, 10008, 10013, 10004, 10003, 0);
-    bool ok = system_->lock(l->sys);
-    if (ok && !param_->lock(l->param)) {
-        system_->unlock(l->sys);
-        ok = false;
-    } else if (ok && !partner_->lock(l->szamla)) {
-        param_->unlock(l->param);
-        system_->unlock(l->sys);
-        ok = false;
-    }
-    if (!ok) {
+    l->owner = this;
+    l->held[0].reset(system_);
+    l->held[0].add('w', 10017, 10016, 10006, 10001, 10018, 0);
+    l->held[1].reset(param_);
+    l->held[1].add('w', 10004, 10000, 10005, 10014, 10011, 10002, 0);
+    l->held[2].reset(partner_);
+    l->held[2].add('w', 10012, 10016, 10015, 10014, 10007, 10008, 10013, 10004, 10003, 0);
+    l->held[3].reset(szamla_);
+    l->held[3].add('w', 10015, 10016, 10017, 10018, 10019, 10022, 10020, 10023, 10024, 10021, 10029, 10027, 0);
+    l->held[4].reset(anyag_);
+    l->held[4].add('w', 10002, 10004, 10015, 10016, 10000, 10003, 10005, 10012, 10013, 10014, 10007, 10017, 0);
+    l->held[4].add('w', 10029, 10022, 10008, 0);
+    l->held[5].reset(penzugy_);
+    l->held[5].add('w', 10002, 10000, 10001, 10005, 10004, 10003, 0);
+    int granted = 0;
+    while (granted < 6 && l->dbs()[granted]->lock(l->held[granted])) ++granted;
+    if (granted < 6) {
+        while (granted > 0) {
+            --granted;
+            l->dbs()[granted]->unlock(l->held[granted]);
+        }
         delete l;
         session_->endTrans(true);
         return false;
@@ -273,9 +289,7 @@ void DKLConverter::EndWrite(bool ok) {
     if (!writeLocks_.empty()) {
         Locks* l = writeLocks_.back();
         writeLocks_.pop_back();
-        partner_->unlock(l->szamla);
-        param_->unlock(l->param);
-        system_->unlock(l->sys);
+        for (int i = 5; i >= 0; --i) l->dbs()[i]->unlock(l->held[i]);
         delete l;
     }
     session_->endTrans(!ok);
@@ -885,6 +899,82 @@ bool DKLConverter::CopyBanks() {
         b.bankkod = code;
         put(b.banknev, AnsiString(name.c_str()));
         if (system_->fillNew(10016, &b) != S_OKAY) return false;
+    }
+    return true;
+}
+
+// ---- Built-in rows.
+
+int DKLConverter::DeletePriceForms() { return DeletePass(param_, 5006, "Nem sikerült törölni a Tervix árformákat!"_cp); }
+int DKLConverter::DeleteProductPriceForms() {
+    return DeletePass(anyag_, 8006, "Nem sikerült törölni a Tervix árformákat!"_cp);
+}
+int DKLConverter::DeleteInvoiceTypes() {
+    return DeletePass(szamla_, 27006, "Nem sikerült törölni a Tervix számlatípusokat!"_cp);
+}
+int DKLConverter::DeleteMovementTypes() {
+    return DeletePass(anyag_, 22006, "Nem sikerült törölni a Tervix mozgásnemeket!"_cp);
+}
+
+bool DKLConverter::ConvertPriceForms() {
+    return Replace({&DKLConverter::DeletePriceForms, &DKLConverter::DeleteProductPriceForms},
+                   &DKLConverter::CopyPriceForms);
+}
+
+// The net and the gross price form, each with its product-price-form row.
+bool DKLConverter::CopyPriceForms() {
+    static const struct { int32_t code; const char* name; } kForms[] = {{1, "Nettó ár"_cp}, {2, "Bruttó ár"_cp}};
+    for (const auto& f : kForms) {
+        arforma_rec a{};
+        a.rogzitesido = 2;
+        a.arformakod = f.code;
+        put(a.arformanev, f.name);
+        if (param_->fillNew(10005, &a) != S_OKAY) return false;
+    }
+    for (const auto& f : kForms) {
+        cikkarforma_rec c{};
+        c.arforma = f.code;
+        c.netto = f.code == 1 ? 1 : 0;
+        if (anyag_->fillNew(10008, &c) != S_OKAY) return false;
+    }
+    return true;
+}
+
+bool DKLConverter::ConvertInvoiceTypes() {
+    return Replace({&DKLConverter::DeleteInvoiceTypes}, &DKLConverter::CopyInvoiceTypes);
+}
+
+bool DKLConverter::CopyInvoiceTypes() {
+    static const struct { int32_t code; const char* name; const char* header; int16_t effect; } kTypes[] = {
+        {1, "Normál"_cp, "Számla"_cp, 1},
+        {2, "Érvénytelenítő"_cp, "Érvénytelenítő számla"_cp, 1},
+        {3, "Proforma", "Proforma számla"_cp, 0}};
+    for (const auto& t : kTypes) {
+        nyomtatasimod_rec n{};
+        n.rogzitesido = t.code;
+        n.nyomtatasimodkod = t.code;
+        put(n.nev, t.name);
+        put(n.fejlec, t.header);
+        n.hatas = t.effect;
+        if (szamla_->fillNew(10027, &n) != S_OKAY) return false;
+    }
+    return true;
+}
+
+bool DKLConverter::ConvertMovementTypes() {
+    return Replace({&DKLConverter::DeleteMovementTypes}, &DKLConverter::CopyMovementTypes);
+}
+
+bool DKLConverter::CopyMovementTypes() {
+    static const struct { int32_t code; const char* name; int8_t direction; } kTypes[] = {
+        {1, "Kiadás"_cp, -1}, {2, "Bevételezés"_cp, 1}, {3, "Eladás"_cp, -1}, {5, "Vásárlás"_cp, 1}};
+    for (const auto& t : kTypes) {
+        mozgasnem_rec m{};
+        m.mozgasnemkod = t.code;
+        m.mozgastipuskod = 1;
+        put(m.nev, t.name);
+        m.irany = static_cast<unsigned char>(t.direction);
+        if (anyag_->fillNew(10022, &m) != S_OKAY) return false;
     }
     return true;
 }

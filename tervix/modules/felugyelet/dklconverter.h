@@ -96,6 +96,16 @@ private:
     int DeleteCurrencies();
     int DeleteRates();
     void ReadCashPaymentMethods();
+    bool ConvertPriceForms();
+    bool ConvertInvoiceTypes();
+    bool ConvertMovementTypes();
+    bool CopyPriceForms();
+    bool CopyInvoiceTypes();
+    bool CopyMovementTypes();
+    int DeletePriceForms();
+    int DeleteProductPriceForms();
+    int DeleteInvoiceTypes();
+    int DeleteMovementTypes();
     int DeleteUsers();
     int DeletePartners();
     int DeleteBanks();

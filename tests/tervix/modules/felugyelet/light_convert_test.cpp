@@ -13,7 +13,9 @@
 #include "tervix/db/datasets/biltosys/passwordhash.h"
 #include "tervix/db/datasets/work/nevcds.h"
 #include "tervix/db/engine/rdmlocks.h"
+#include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
+#include "tervix/db/records/szamla.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/modules/felugyelet/dklconverter.h"
 
@@ -313,6 +315,21 @@ TEST_F(LightConvert, CodeTables) {
               (std::vector<std::string>{"USD 20080301 0"}));
     EXPECT_EQ((Walk<bank_rec>(SystemDb(), 16006, [](const bank_rec& b) { return std::to_string(b.bankkod) + " " + txt(b.banknev); })),
               (std::vector<std::string>{"1 OTP", "2 K&H"}));
+    // The built-in rows.
+    EXPECT_EQ((Walk<arforma_rec>(Db(1), 5006, [](const arforma_rec& a) { return std::to_string(a.arformakod) + " " + txt(a.arformanev); })),
+              (std::vector<std::string>{"1 Nettó ár"_cp, "2 Bruttó ár"_cp}));
+    EXPECT_EQ((Walk<cikkarforma_rec>(Db(7), 8006, [](const cikkarforma_rec& c) {
+                  return std::to_string(c.arforma) + " " + std::to_string(c.netto);
+              })),
+              (std::vector<std::string>{"1 1", "2 0"}));
+    EXPECT_EQ((Walk<nyomtatasimod_rec>(Db(6), 27006, [](const nyomtatasimod_rec& n) {
+                  return std::to_string(n.nyomtatasimodkod) + " " + txt(n.fejlec) + " " + std::to_string(n.hatas);
+              })),
+              (std::vector<std::string>{"1 Számla 1"_cp, "2 Érvénytelenítő számla 1"_cp, "3 Proforma számla 0"_cp}));
+    EXPECT_EQ((Walk<mozgasnem_rec>(Db(7), 22006, [](const mozgasnem_rec& m) {
+                  return std::to_string(m.mozgasnemkod) + " " + txt(m.nev) + " " + std::to_string(static_cast<int8_t>(m.irany));
+              })),
+              (std::vector<std::string>{"1 Kiadás -1"_cp, "2 Bevételezés 1"_cp, "3 Eladás -1"_cp, "5 Vásárlás 1"_cp}));
 }
 
 // Without a light parameter database the target's rates stay.
