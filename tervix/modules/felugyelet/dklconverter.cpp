@@ -58,6 +58,27 @@ int countKey(RDMDb* db, int key, int& end) {
     return n;
 }
 
+// Counts each key from its first to its last entry into the count rows (a running number, the
+// label and the count as text); false when a walk ended on an error.
+struct CountRow { RDMDb* db; int key; const char* label; };
+bool appendCounts(const std::vector<CountRow>& counts, TNevCDS* rows) {
+    bool ok = true;
+    int row = 0;
+    for (const CountRow& k : counts) {
+        int end = S_NOTFOUND;
+        const int n = countKey(k.db, k.key, end);
+        if (end != S_NOTFOUND) ok = false;
+        if (rows) {
+            rows->Append();
+            rows->kod->SetAsInteger(++row);
+            rows->nev->SetAsString(k.label);
+            rows->rovidnev->SetAsString(AnsiString(n));
+            rows->Post();
+        }
+    }
+    return ok;
+}
+
 // The light street into the street fields: whole into `utca` when it fits, else split into the
 // address parts when it parses, else cut to `utca`.
 template <class R>
@@ -407,8 +428,7 @@ bool DKLConverter::SummarizeLight(const AnsiString& lightPath, DKLDbSummary& sum
             t[DKLDbSummary::Utca] = textAt(c, 69, 31);
         }
     }
-    struct Count { RDMDb* db; int key; const char* label; };
-    std::vector<Count> counts = {
+    std::vector<CountRow> counts = {
         {lightSzamla_, 25, "Számlatömbök száma"_cp},
         {lightSzamla_, 2034, "Számlák száma"_cp},
         {lightSzamla_, 8006, "Vevők száma"_cp},
@@ -417,20 +437,7 @@ bool DKLConverter::SummarizeLight(const AnsiString& lightPath, DKLDbSummary& sum
     };
     if (schema3_) counts.push_back({lightSzamla_, 13008, "Befizetések száma"_cp});
     counts.push_back({lightSys_, 6006, "Felhasználók száma"_cp});
-    bool ok = true;
-    int row = 0;
-    for (const Count& k : counts) {
-        int end = S_NOTFOUND;
-        const int n = countKey(k.db, k.key, end);
-        if (end != S_NOTFOUND) ok = false;
-        if (rows) {
-            rows->Append();
-            rows->kod->SetAsInteger(++row);
-            rows->nev->SetAsString(k.label);
-            rows->rovidnev->SetAsString(AnsiString(n));
-            rows->Post();
-        }
-    }
+    const bool ok = appendCounts(counts, rows);
     CloseLightDb();
     return ok;
 }
@@ -491,27 +498,13 @@ bool DKLConverter::SummarizeTarget(DKYSession& session, DKLDbSummary& summary, T
             if (ceg.bankkod > 0 && sys->findRead(16006, &ceg.bankkod, &bank) == S_OKAY)
                 t[DKLDbSummary::BankNev] = f(bank.banknev, sizeof bank.banknev);
         }
-        const struct { RDMDb* db; int key; const char* label; } counts[] = {
-            {szl, 15023, "Számlatömbök száma"_cp},
-            {szl, 16046, "Számlák száma"_cp},
-            {par, 12006, "Vevők száma"_cp},
-            {any, 2006, "Termékek száma"_cp},
-            {any, 15024, "Termék bevételezések/kiadások száma"_cp},
-            {sys, 6006, "Felhasználók száma"_cp},
-        };
-        int row = 0;
-        for (const auto& k : counts) {
-            int end = S_NOTFOUND;
-            const int n = countKey(k.db, k.key, end);
-            if (end != S_NOTFOUND) ok = false;
-            if (rows) {
-                rows->Append();
-                rows->kod->SetAsInteger(++row);
-                rows->nev->SetAsString(k.label);
-                rows->rovidnev->SetAsString(AnsiString(n));
-                rows->Post();
-            }
-        }
+        ok = appendCounts({{szl, 15023, "Számlatömbök száma"_cp},
+                           {szl, 16046, "Számlák száma"_cp},
+                           {par, 12006, "Vevők száma"_cp},
+                           {any, 2006, "Termékek száma"_cp},
+                           {any, 15024, "Termék bevételezések/kiadások száma"_cp},
+                           {sys, 6006, "Felhasználók száma"_cp}},
+                          rows);
     } else {
         Log(kTargetCannotOpen);
     }
