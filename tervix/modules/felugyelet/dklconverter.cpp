@@ -21,6 +21,7 @@
 #include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/services/utilities.h"
 #include "tervix/modules/felugyelet/dbupgrade.h"
+#include "tervix/services/DBWParam.h"
 
 namespace {
 
@@ -565,8 +566,23 @@ bool DKLConverter::ConvertCompany() {
         n.bankkod = bankName.IsEmpty() ? 1 : bankNameMap_[bankName.str()];
         ok = system_->recWrite(&n) == S_OKAY;
     }
+    if (ok && lightParam_) ok = ConvertTaxRateKind();
     EndWrite(ok);
     return ok;
+}
+
+// The light kind of exchange rate for the tax (1, 2, 3) becomes invoicing parameter 6007 (0, 1,
+// 2); a light database without the record leaves the parameter as it is.
+bool DKLConverter::ConvertTaxRateKind() {
+    longparam_rec lp{};
+    const int32_t id = static_cast<int32_t>(DBWParam::PackKod(1, 3, 1));
+    if (lightParam_->findRead(11006, &id, &lp) != S_OKAY) return true;
+    DBWParam service(session_);
+    service.AttachSession(session_);
+    int current = 0;
+    if (service.GetParamInt(current, 6, 7, false, param_) != S_OKAY) return false;
+    const int value = lp.ertek == 2 ? 1 : lp.ertek == 3 ? 2 : 0;
+    return service.SetParamInt(value, 6, 7, false, param_) == S_OKAY;
 }
 
 int DKLConverter::DeleteUsers() {

@@ -79,6 +79,7 @@ private:
 
     bool CopyFormFiles();
     bool ConvertCompany();
+    bool ConvertTaxRateKind();
     bool ConvertUsers();
     bool ConvertPartners();
     bool ConvertPaymentMethods();

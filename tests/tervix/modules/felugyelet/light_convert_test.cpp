@@ -18,6 +18,7 @@
 #include "tervix/db/records/szamla.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/modules/felugyelet/dklconverter.h"
+#include "tervix/services/DBWParam.h"
 
 namespace {
 
@@ -331,6 +332,45 @@ TEST_F(LightConvert, CodeTables) {
               })),
               (std::vector<std::string>{"1 Kiadás -1"_cp, "2 Bevételezés 1"_cp, "3 Eladás -1"_cp, "5 Vásárlás 1"_cp}));
 }
+
+struct TaxKindCase {
+    const char* name;
+    int light;  // the light value, 0: no light record
+    bool withParam;
+    int expected;
+};
+
+class LightTaxKind : public LightConvert, public ::testing::WithParamInterface<TaxKindCase> {};
+
+// The light kind of exchange rate for the tax becomes invoicing parameter 6007.
+TEST_P(LightTaxKind, BecomesParameter6007) {
+    const TaxKindCase& c = GetParam();
+    DBWParam service(session.get());
+    service.AttachSession(session.get());
+    ASSERT_EQ(service.SetParamInt(5, 6, 7, false, Db(1)), S_OKAY);
+    {
+        LightDbWriter w(light(), 1, c.withParam);
+        w.company({{0, "Ceg"}});
+        if (c.light) {
+            longparam_rec lp{};
+            lp.kod = static_cast<int32_t>(DBWParam::PackKod(1, 3, 1));
+            lp.ertek = c.light;
+            ASSERT_EQ(w.param->fillNew(10011, &lp), S_OKAY);
+        }
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    int value = -1;
+    ASSERT_EQ(service.GetParamInt(value, 6, 7, false, Db(1)), S_OKAY);
+    EXPECT_EQ(value, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LightTaxKind,
+                         ::testing::Values(TaxKindCase{"one", 1, true, 0}, TaxKindCase{"two", 2, true, 1},
+                                           TaxKindCase{"three", 3, true, 2}, TaxKindCase{"other", 7, true, 0},
+                                           TaxKindCase{"no_record", 0, true, 5},
+                                           TaxKindCase{"no_param_db", 0, false, 5}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // Without a light parameter database the target's rates stay.
 TEST_F(LightConvert, NoLightParameterDatabaseKeepsTheRates) {
