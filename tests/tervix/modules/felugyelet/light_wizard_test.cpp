@@ -103,7 +103,6 @@ TEST_F(LightWizard, ShowsBothSidesConvertsAndCloses) {
     EXPECT_EQ(form->edLightDbPath->Text().str(), prog + "\\DB");
     EXPECT_TRUE(form->btnConvert->Enabled());
     EXPECT_FALSE(form->btnNext2->Enabled());
-    SaveScreenshot(form->WindowWidget(), "light_convert_welcome");
 
     EXPECT_EQ(form->labCeg[0][DKLDbSummary::Nev]->Caption().str(), "Light Kft.");
     EXPECT_EQ(form->labCeg[1][DKLDbSummary::Nev]->Caption().str(), "Minta Kft.");
@@ -169,6 +168,7 @@ TEST_F(LightWizard, ShowsTheShippedDocuments) {
     EXPECT_EQ(form->edWelcome->Text().str().find("Hiányzik"_cp), std::string::npos);
     EXPECT_NE(form->edWelcome->Text().str().find("Light adatok"), std::string::npos);
     EXPECT_NE(form->edHappyEnd->Text().str().find("Befejez"), std::string::npos);
+    SaveScreenshot(form->WindowWidget(), "light_convert_welcome");
 }
 
 }  // namespace
