@@ -18,6 +18,7 @@
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/modules/felugyelet/beallitasokform.h"
 #include "tervix/modules/felugyelet/convtvv6form.h"
+#include "tervix/modules/felugyelet/lightconvform.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletguiform.h"
 #include "tervix/modules/felugyelet/felugyeletmsg.h"
@@ -107,9 +108,9 @@ bool FelugyeletGuiFront::Backup(int, void* request) {
     return OpenAdatmentesForm(*this);
 }
 
-bool FelugyeletGuiFront::LightConv(int index, void* request) {
+bool FelugyeletGuiFront::LightConv(int, void*) {
     if (!module_ || !module_->CheckAccessLevel(63, 0, 0)) return true;
-    return notImplemented(index, request);
+    return OpenLightConvForm(*this);
 }
 
 bool FelugyeletGuiFront::UpgradeV6(int, void*) {
@@ -184,6 +185,7 @@ FelugyeletGuiModule::FelugyeletGuiModule(const char* argument) : ProgramGuiModul
 }
 
 FelugyeletGuiModule::~FelugyeletGuiModule() {
+    CloseLightConvForm();
     CloseAllFelugyeletWindows();
     front_.ReleaseDMod();
     TeardownUI();
@@ -250,6 +252,7 @@ void FelugyeletGuiModule::BuildUI() {
 }
 
 void FelugyeletGuiModule::TeardownUI() {
+    CloseLightConvForm();
     CloseAllFelugyeletWindows();
     front_.ReleaseDMod();
     if (moduleInfo_) {

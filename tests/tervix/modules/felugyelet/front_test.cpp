@@ -16,6 +16,7 @@
 #include "tervix/modules/felugyelet/convtvv6form.h"
 #include "tervix/modules/felugyelet/felhasznaloform.h"
 #include "tervix/modules/felugyelet/felugyeletmenuform.h"
+#include "tervix/modules/felugyelet/lightconvform.h"
 #include "tervix/modules/felugyelet/rendszerkarbantartform.h"
 #include "tervix/modules/felugyelet/beallitasokform.h"
 #include "tervix/modules/felugyelet/felugyeletmsg.h"
@@ -54,7 +55,7 @@ FrontOutcome Expected(const FrontCase& c) {
         case 8:
             if (!right8) return {"accessDenied", "", true};
             return {"", c.select ? "" : "backup", true};
-        case 15: return {admin ? "notImplemented" : "accessDenied", "", true};
+        case 15: return admin ? FrontOutcome{"", "light", true} : FrontOutcome{"accessDenied", "", true};
         case 16: return admin ? FrontOutcome{"", "upgrade", true} : FrontOutcome{"accessDenied", "", true};
         case 17:
             if (!right8) return {"accessDenied", "", true};
@@ -119,6 +120,8 @@ TEST_P(FrontTable, OpensShowsOrRefuses) {
                 delete BeallitasokForm;
                 if (ConvTVv6Form) window = "upgrade";
                 delete ConvTVv6Form;
+                if (LightConvForm) window = "light";
+                delete LightConvForm;
                 delete FelhasznaloForm;
                 delete CegForm;
                 delete RendszerKarbantartForm;

@@ -1,0 +1,989 @@
+#include "tervix/modules/felugyelet/dklconverter.h"
+
+#include <cstring>
+
+#include "platform/rdm/rdm.h"
+#include "platform/rdm/schema.h"
+#include "platform/sys/classes.h"
+#include "platform/sys/files.h"
+#include "platform/sys/inifiles.h"
+#include "platform/sys/literal.h"
+#include "tervix/db/datasets/biltosys/passwordhash.h"
+#include "tervix/db/datasets/work/nevcds.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/rdmlocks.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/partner.h"
+#include "tervix/db/records/szamla.h"
+#include "tervix/framework/core/defaultdata.h"
+#include "tervix/framework/services/utilities.h"
+#include "tervix/modules/felugyelet/dbupgrade.h"
+#include "tervix/services/DBWParam.h"
+
+namespace {
+
+const char* const kLightCannotOpen = "Nem sikerült megnyitni a Light adatbázist!"_cp;
+const char* const kTargetCannotOpen = "Nem sikerült megnyitni a Tervix adatbázist!"_cp;
+const char* const kTransaction = "DKLConverter";
+
+// The light record layouts: offsets and widths of the fields the steps read.
+namespace light {
+constexpr int kCompanySize = 416;
+constexpr int kCustomerSize = 385;
+constexpr int kAddressSize = 263;
+constexpr int kUserSize = 103;
+constexpr int kPaymentMethodSize = 53;
+}  // namespace light
+
+AnsiString textAt(const unsigned char* rec, int offset, int width) {
+    const char* p = reinterpret_cast<const char*>(rec) + offset;
+    return AnsiString(p, static_cast<int>(strnlen(p, static_cast<size_t>(width))));
+}
+
+template <size_t N>
+void put(char (&dst)[N], const AnsiString& text) {
+    DKLCopyText(dst, static_cast<int>(N), text);
+}
+
+int countKey(RDMDb* db, int key, int& end) {
+    int n = 0;
+    int st = db->keyFirst(key);
+    while (st == S_OKAY) {
+        ++n;
+        st = db->keyNext(key);
+    }
+    end = st;
+    return n;
+}
+
+// Counts each key from its first to its last entry into the count rows (a running number, the
+// label and the count as text); false when a walk ended on an error.
+struct CountRow { RDMDb* db; int key; const char* label; };
+bool appendCounts(const std::vector<CountRow>& counts, TNevCDS* rows) {
+    bool ok = true;
+    int row = 0;
+    for (const CountRow& k : counts) {
+        int end = S_NOTFOUND;
+        const int n = countKey(k.db, k.key, end);
+        if (end != S_NOTFOUND) ok = false;
+        if (rows) {
+            rows->Append();
+            rows->kod->SetAsInteger(++row);
+            rows->nev->SetAsString(k.label);
+            rows->rovidnev->SetAsString(AnsiString(n));
+            rows->Post();
+        }
+    }
+    return ok;
+}
+
+// The light street into the street fields: whole into `utca` when it fits, else split into the
+// address parts when it parses, else cut to `utca`.
+template <class R>
+void putStreet(R& r, const AnsiString& street) {
+    if (street.Length() < static_cast<int>(sizeof r.utca)) {
+        put(r.utca, street);
+        return;
+    }
+    SplitUtca(street.c_str(), street.Length(), UtcaFieldsOf(r));
+}
+
+}  // namespace
+
+AnsiString DKLTrimLeft(const char* src, int srcSize) {
+    AnsiString t(src, static_cast<int>(strnlen(src, static_cast<size_t>(srcSize))));
+    if (t.Length() > 0 && t[1] == ' ') t = t.TrimLeft();
+    return t;
+}
+
+AnsiString DKLCleanCode(const char* src, int srcSize) {
+    AnsiString t = DKLTrimLeft(src, srcSize);
+    if (t.Length() > 0 && t[t.Length()] == ' ') t[t.Length()] = '_';
+    return t;
+}
+
+void DKLCopyText(char* dst, int dstSize, const char* src, int srcSize) {
+    if (dstSize < 1) return;
+    const size_t n = strnlen(src, static_cast<size_t>(srcSize < dstSize - 1 ? srcSize : dstSize - 1));
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+void DKLCopyText(char* dst, int dstSize, const AnsiString& text) {
+    DKLCopyText(dst, dstSize, text.c_str(), text.Length());
+}
+
+struct DKLConverter::Locks {
+    RDMLocks sys, szamla, param;
+    // The write sets of the targets: system, parameters, partners, invoices, stock, finance.
+    RDMLocks held[6];
+    DKLConverter* owner = nullptr;
+    std::vector<RDMDb*> dbs() const {
+        return {owner->system_, owner->param_, owner->partner_, owner->szamla_, owner->anyag_, owner->penzugy_};
+    }
+};
+
+const DKLConverter::StepRow DKLConverter::kSteps[] = {
+    {"FORM", &DKLConverter::CopyFormFiles},
+    {"Ceg", &DKLConverter::ConvertCompany},
+    {"Felhasznalo", &DKLConverter::ConvertUsers},
+    {"Partner", &DKLConverter::ConvertPartners},
+    {"Fizetesimod", &DKLConverter::ConvertPaymentMethods},
+    {"Devizanem", &DKLConverter::ConvertCurrencies},
+    {"Arfolyam", &DKLConverter::ConvertRates},
+    {"Arforma", &DKLConverter::ConvertPriceForms},
+    {"Bank", &DKLConverter::ConvertBanks},
+    {"Szamlatipus", &DKLConverter::ConvertInvoiceTypes},
+    {"Mozgasnem", &DKLConverter::ConvertMovementTypes},
+};
+
+int DKLConverter::stepCount() { return static_cast<int>(sizeof kSteps / sizeof kSteps[0]); }
+const char* DKLConverter::stepName(int index) { return kSteps[index].name; }
+
+DKLConverter::DKLConverter(void* context) : context_(context), adminPassword_(InitialAdminPassword()) {}
+
+DKLConverter::~DKLConverter() {
+    CloseLightDb();
+    for (Locks* l : writeLocks_) delete l;
+}
+
+void DKLConverter::Log(const AnsiString& text) {
+    if (log_) log_->push_back(text);
+}
+
+// ---- The light database.
+
+bool DKLConverter::OpenLightDb(const AnsiString& lightPath) {
+    CloseLightDb();
+    light_ = new DKYSession;
+    light_->setup(lightPath, "lockmgr", "INTERNAL");
+    if (!light_->open()) {
+        delete light_;
+        light_ = nullptr;
+        return false;
+    }
+    bool ok = false;
+    lightSys_ = light_->openModuleDb(0, 0);
+    if (lightSys_ && lightSys_->statusOk() && light_->loadCatalogue()) {
+        lightSzamla_ = light_->openModuleDb(6, 0);
+        if (lightSzamla_ && lightSzamla_->statusOk()) {
+            DKYSession::DBWDbInfo info;
+            if (light_->getDbInfo(info, 6, 0)) {
+                // The level: which of the later record types the invoice dictionary defines.
+                try {
+                    const rdm::Schema schema = rdm::LoadSchemaFile(
+                        sys::ToOsPath(sys::ResolvePath(light_->dataPath() + "\\" + info.path + ".dbd")));
+                    const size_t n = schema.records.size();
+                    schema2_ = n > 12;
+                    schema3_ = n > 13;
+                    ok = true;
+                } catch (const std::exception&) {
+                    ok = false;
+                }
+            }
+        }
+    }
+    if (!ok) {
+        CloseLightDb();
+        return false;
+    }
+    lightParam_ = light_->openModuleDb(1, 0);
+    if (lightParam_ && !lightParam_->statusOk()) {
+        light_->releaseModuleDb(lightParam_);
+        lightParam_ = nullptr;
+    }
+    return true;
+}
+
+bool DKLConverter::LockLightDb() {
+    delete lightLocks_;
+    lightLocks_ = new Locks;
+    lightLocks_->sys.reset(lightSys_);
+    lightLocks_->sys.add('r', 10010, 10013, 10006, 10001, 0);
+    lightLocks_->szamla.reset(lightSzamla_);
+    lightLocks_->szamla.add('r', 10000, 10002, 10004, 10001, 10003, 10008, 10007, 10005, 10010, 0);
+    if (schema2_) lightLocks_->szamla.add('r', 10011, 10012, 0);
+    if (schema3_) lightLocks_->szamla.add('r', 10013);
+    if (!lightSys_->lock(lightLocks_->sys)) return false;
+    if (!lightSzamla_->lock(lightLocks_->szamla)) {
+        lightSys_->unlock(lightLocks_->sys);
+        return false;
+    }
+    if (lightParam_) {
+        lightLocks_->param.reset(lightParam_);
+        lightLocks_->param.add('r', 10004, 10000, 10011, 0);
+        if (!lightParam_->lock(lightLocks_->param)) {
+            lightSzamla_->unlock(lightLocks_->szamla);
+            lightSys_->unlock(lightLocks_->sys);
+            return false;
+        }
+    }
+    return true;
+}
+
+void DKLConverter::UnlockLightDb() {
+    if (!lightLocks_) return;
+    lightSzamla_->unlock(lightLocks_->szamla);
+    if (lightParam_) lightParam_->unlock(lightLocks_->param);
+    lightSys_->unlock(lightLocks_->sys);
+    delete lightLocks_;
+    lightLocks_ = nullptr;
+}
+
+void DKLConverter::CloseLightDb() {
+    if (!light_) return;
+    UnlockLightDb();
+    if (lightSzamla_) light_->releaseModuleDb(lightSzamla_);
+    if (lightParam_) light_->releaseModuleDb(lightParam_);
+    if (lightSys_) light_->releaseModuleDb(lightSys_);
+    lightSzamla_ = lightParam_ = lightSys_ = nullptr;
+    light_->closeAll();
+    light_->close();
+    delete light_;
+    light_ = nullptr;
+}
+
+// ---- The targets.
+
+bool DKLConverter::OpenTargetDbs(DKYSession& session) {
+    session_ = &session;
+    system_ = session.getModuleDb(0, 0);
+    if (!system_) return false;
+    int companies[kModuleCount] = {};
+    session.moduleCompanies(companies, 1);
+    const struct { int module; RDMDb** slot; } wanted[] = {
+        {1, &param_}, {11, &partner_}, {7, &anyag_}, {2, &penzugy_}, {6, &szamla_}};
+    std::vector<int> taken;
+    for (const auto& w : wanted) {
+        RDMDb* db = session.getModuleDb(w.module, companies[w.module]);
+        if (!db) {
+            db = session.openModuleDb(w.module, companies[w.module]);
+            if (db) taken.push_back(w.module);
+        }
+        if (!db || !db->statusOk()) {
+            for (auto it = taken.rbegin(); it != taken.rend(); ++it) session.releaseModuleDb(*it, companies[*it]);
+            param_ = partner_ = anyag_ = penzugy_ = szamla_ = nullptr;
+            return false;
+        }
+        *w.slot = db;
+    }
+    return true;
+}
+
+// One transaction "DKLConverter" (nested ones counted by the session) holding the write locks
+// of every target type the steps write.
+bool DKLConverter::BeginWrite() {
+    if (!session_->beginTrans(kTransaction)) return false;
+    auto* l = new Locks;
+    l->owner = this;
+    l->held[0].reset(system_);
+    l->held[0].add('w', 10017, 10016, 10006, 10001, 10018, 0);
+    l->held[1].reset(param_);
+    l->held[1].add('w', 10004, 10000, 10005, 10014, 10011, 10002, 0);
+    l->held[2].reset(partner_);
+    l->held[2].add('w', 10012, 10016, 10015, 10014, 10007, 10008, 10013, 10004, 10003, 0);
+    l->held[3].reset(szamla_);
+    l->held[3].add('w', 10015, 10016, 10017, 10018, 10019, 10022, 10020, 10023, 10024, 10021, 10029, 10027, 0);
+    l->held[4].reset(anyag_);
+    l->held[4].add('w', 10002, 10004, 10015, 10016, 10000, 10003, 10005, 10012, 10013, 10014, 10007, 10017, 0);
+    l->held[4].add('w', 10029, 10022, 10008, 0);
+    l->held[5].reset(penzugy_);
+    l->held[5].add('w', 10002, 10000, 10001, 10005, 10004, 10003, 0);
+    int granted = 0;
+    while (granted < 6 && l->dbs()[granted]->lock(l->held[granted])) ++granted;
+    if (granted < 6) {
+        while (granted > 0) {
+            --granted;
+            l->dbs()[granted]->unlock(l->held[granted]);
+        }
+        delete l;
+        session_->endTrans(true);
+        return false;
+    }
+    writeLocks_.push_back(l);
+    return true;
+}
+
+void DKLConverter::EndWrite(bool ok) {
+    if (!writeLocks_.empty()) {
+        Locks* l = writeLocks_.back();
+        writeLocks_.pop_back();
+        for (int i = 5; i >= 0; --i) l->dbs()[i]->unlock(l->held[i]);
+        delete l;
+    }
+    session_->endTrans(!ok);
+}
+
+// Every record reached by the key deleted; 0 or the failing status.
+int DKLConverter::DeleteAll(RDMDb* db, int key, const char*) {
+    int st = db->keyFirst(key);
+    while (st == S_OKAY) {
+        st = db->deleteRec();
+        if (st != S_OKAY) return st;
+        st = db->keyFirst(key);
+    }
+    return st == S_NOTFOUND ? S_OKAY : st;
+}
+
+int DKLConverter::DeletePass(RDMDb* db, int key, const char* message) {
+    if (!BeginWrite()) {
+        Log(message);
+        return 5;
+    }
+    const int st = DeleteAll(db, key, message);
+    EndWrite(st == S_OKAY);
+    if (st != S_OKAY) Log(message);
+    return st;
+}
+
+// One step that replaces a kind of data: its delete passes and its copy pass, each a nested
+// transaction inside the step's own, so a failing copy aborts the deletions too and the target
+// keeps that kind of data as it was.
+bool DKLConverter::Replace(std::initializer_list<int (DKLConverter::*)()> deletes, bool (DKLConverter::*copy)()) {
+    if (!BeginWrite()) return false;
+    bool ok = true;
+    for (auto del : deletes)
+        if (ok) ok = (this->*del)() == S_OKAY;
+    if (ok) ok = BeginWrite();
+    if (!ok) {
+        EndWrite(false);
+        return false;
+    }
+    ok = (this->*copy)();
+    EndWrite(ok);
+    EndWrite(ok);
+    return ok;
+}
+
+// ---- Convert.
+
+bool DKLConverter::Convert(DKYSession& session, const AnsiString& lightPath) {
+    bankNameMap_.clear();
+    cashPaymentMethods_.clear();
+    if (!OpenLightDb(lightPath)) {
+        Log(kLightCannotOpen);
+        return false;
+    }
+    lightPath_ = lightPath;
+    if (!LockLightDb()) {
+        Log(kLightCannotOpen);
+        CloseLightDb();
+        return false;
+    }
+    bool ok = OpenTargetDbs(session);
+    if (!ok) {
+        Log(kTargetCannotOpen);
+    } else {
+        for (const StepRow& s : kSteps) {
+            bool stepOk = false;
+            try {
+                stepOk = (this->*s.run)();
+            } catch (const RDMEngineError&) {
+                stepOk = false;
+                while (!writeLocks_.empty()) EndWrite(false);
+            }
+            if (!stepOk) {
+                Log(AnsiString("Nem sikerült a következő típusú adat rögzítése! - "_cp) + s.name);
+                ok = false;
+                break;
+            }
+        }
+    }
+    CloseLightDb();
+    return ok;
+}
+
+// ---- Summaries.
+
+bool DKLConverter::SummarizeLight(const AnsiString& lightPath, DKLDbSummary& summary, TNevCDS* rows) {
+    if (!OpenLightDb(lightPath)) {
+        Log(kLightCannotOpen);
+        return false;
+    }
+    if (!LockLightDb()) {
+        Log(kLightCannotOpen);
+        CloseLightDb();
+        return false;
+    }
+    Log("Light adatbázis sikeres megnyitása."_cp);
+    unsigned char c[light::kCompanySize] = {};
+    if (lightSzamla_->recFirst(10010) == S_OKAY && lightSzamla_->recRead(c) == S_OKAY) {
+        AnsiString* t = summary.text;
+        t[DKLDbSummary::Adoszam] = textAt(c, 100, 13);
+        t[DKLDbSummary::BankNev] = textAt(c, 113, 31);
+        t[DKLDbSummary::BankSzamla] = textAt(c, 144, 9) + textAt(c, 153, 9) + textAt(c, 162, 9);
+        if (schema2_) {
+            t[DKLDbSummary::Nev] = textAt(c, 210, 41);
+            t[DKLDbSummary::HosszuNev] = textAt(c, 251, 41);
+            t[DKLDbSummary::Varos] = textAt(c, 292, 41);
+            t[DKLDbSummary::Utca] = textAt(c, 333, 41);
+            t[DKLDbSummary::Irszam] = textAt(c, 374, 16);
+            t[DKLDbSummary::Orszag] = textAt(c, 390, 26);
+        } else {
+            t[DKLDbSummary::Nev] = textAt(c, 0, 31);
+            t[DKLDbSummary::Irszam] = textAt(c, 31, 7);
+            t[DKLDbSummary::Varos] = textAt(c, 38, 31);
+            t[DKLDbSummary::Utca] = textAt(c, 69, 31);
+        }
+    }
+    std::vector<CountRow> counts = {
+        {lightSzamla_, 25, "Számlatömbök száma"_cp},
+        {lightSzamla_, 2034, "Számlák száma"_cp},
+        {lightSzamla_, 8006, "Vevők száma"_cp},
+        {lightSzamla_, 7006, "Termékek száma"_cp},
+        {lightSzamla_, 5006, "Termék bevételezések/kiadások száma"_cp},
+    };
+    if (schema3_) counts.push_back({lightSzamla_, 13008, "Befizetések száma"_cp});
+    counts.push_back({lightSys_, 6006, "Felhasználók száma"_cp});
+    const bool ok = appendCounts(counts, rows);
+    CloseLightDb();
+    return ok;
+}
+
+bool DKLConverter::SummarizeTarget(DKYSession& session, DKLDbSummary& summary, TNevCDS* rows) {
+    RDMDb* sys = session.getModuleDb(0, 0);
+    int companies[kModuleCount] = {};
+    session.moduleCompanies(companies, 1);
+    // A module database not open yet (the wizard may run before the other modules opened theirs)
+    // is opened for the summary and released afterwards.
+    std::vector<RDMDb*> opened;
+    auto take = [&](int module) {
+        RDMDb* db = session.getModuleDb(module, companies[module]);
+        if (!db && (db = session.openModuleDb(module, companies[module]))) opened.push_back(db);
+        return db && db->statusOk() ? db : nullptr;
+    };
+    RDMDb* prm = take(1);
+    RDMDb* any = take(7);
+    RDMDb* pen = take(2);
+    RDMDb* par = take(11);
+    RDMDb* szl = take(6);
+    struct Release {
+        DKYSession& s;
+        std::vector<RDMDb*>& dbs;
+        ~Release() {
+            for (auto it = dbs.rbegin(); it != dbs.rend(); ++it) s.releaseModuleDb(*it);
+        }
+    } release{session, opened};
+    if (!sys || !prm || !any || !pen || !par || !szl) {
+        Log(kTargetCannotOpen);
+        return false;
+    }
+    RDMLocks l1(sys, 'r', 10017, 10016, 10006, 0);
+    RDMLocks l2(any, 'r', 10002, 10000, 10015, 0);
+    RDMLocks l3(pen, 'r', 10000, 0);
+    RDMLocks l4(par, 'r', 10012, 0);
+    RDMLocks l5(szl, 'r', 10015, 10016, 10029, 0);
+    struct Held { RDMDb* db; RDMLocks* l; } held[] = {{sys, &l1}, {any, &l2}, {pen, &l3}, {par, &l4}, {szl, &l5}};
+    int granted = 0;
+    for (; granted < 5; ++granted)
+        if (!held[granted].db->lock(*held[granted].l)) break;
+    bool ok = granted == 5;
+    if (ok) {
+        ceg_rec ceg{};
+        const int32_t one = 1;
+        if (sys->findRead(17006, &one, &ceg) == S_OKAY) {
+            AnsiString* t = summary.text;
+            auto f = [](const char* p, size_t n) { return AnsiString(p, static_cast<int>(strnlen(p, n))); };
+            t[DKLDbSummary::Nev] = f(ceg.cegnev, sizeof ceg.cegnev);
+            t[DKLDbSummary::Irszam] = f(ceg.iranyitoszam, sizeof ceg.iranyitoszam);
+            t[DKLDbSummary::Varos] = f(ceg.varos, sizeof ceg.varos);
+            t[DKLDbSummary::Utca] = f(ceg.utca, sizeof ceg.utca);
+            t[DKLDbSummary::OrszagKod] = f(ceg.orszagkod, sizeof ceg.orszagkod);
+            t[DKLDbSummary::Orszag] = f(ceg.orszag, sizeof ceg.orszag);
+            t[DKLDbSummary::BankSzamla] = f(ceg.bankszamla, sizeof ceg.bankszamla);
+            t[DKLDbSummary::Adoszam] = f(ceg.adoszam, sizeof ceg.adoszam);
+            bank_rec bank{};
+            if (ceg.bankkod > 0 && sys->findRead(16006, &ceg.bankkod, &bank) == S_OKAY)
+                t[DKLDbSummary::BankNev] = f(bank.banknev, sizeof bank.banknev);
+        }
+        ok = appendCounts({{szl, 15023, "Számlatömbök száma"_cp},
+                           {szl, 16046, "Számlák száma"_cp},
+                           {par, 12006, "Vevők száma"_cp},
+                           {any, 2006, "Termékek száma"_cp},
+                           {any, 15024, "Termék bevételezések/kiadások száma"_cp},
+                           {sys, 6006, "Felhasználók száma"_cp}},
+                          rows);
+    } else {
+        Log(kTargetCannotOpen);
+    }
+    while (granted > 0) {
+        --granted;
+        held[granted].db->unlock(*held[granted].l);
+    }
+    return ok;
+}
+
+// ---- The steps.
+
+// The four form settings files of the light "FORM" folder into the program's; a file that
+// cannot be copied is skipped.
+bool DKLConverter::CopyFormFiles() {
+    static const char* const kFormIniFiles[] = {"devszla.ini", "devszla3.ini", "joglst.ini", "listform.ini"};
+    const AnsiString from = lightPath_ + "\\FORM\\";
+    const AnsiString to = session_->dataPath() + "\\FORM\\";
+    sys::ForceDirectories(to);
+    for (const char* name : kFormIniFiles)
+        if (sys::FileExists(from + name)) sys::CopyFile(from + name, to + name, true);
+    return true;
+}
+
+bool DKLConverter::ConvertCompany() {
+    unsigned char c[light::kCompanySize] = {};
+    const bool haveLight = lightSzamla_->recFirst(10010) == S_OKAY && lightSzamla_->recRead(c) == S_OKAY;
+    if (!haveLight) return true;
+    if (!BeginWrite()) return false;
+    bool ok = true;
+    const AnsiString bankName = textAt(c, 113, 31);
+    if (!bankName.IsEmpty() && bankNameMap_.find(bankName.str()) == bankNameMap_.end())
+        bankNameMap_[bankName.str()] = 1;
+    ceg_rec old{};
+    if (system_->recFirst(10017) == S_OKAY && system_->recRead(&old) == S_OKAY) {
+        ceg_rec n{};
+        n.cegkod = old.cegkod;
+        if (schema2_) {
+            put(n.cegnev, textAt(c, 210, 41));
+            put(n.hosszunev, textAt(c, 251, 41));
+            put(n.varos, textAt(c, 292, 41));
+            putStreet(n, textAt(c, 333, 41));
+            put(n.iranyitoszam, textAt(c, 374, 16));
+            put(n.orszag, textAt(c, 390, 26));
+        } else {
+            put(n.cegnev, textAt(c, 0, 31));
+            put(n.varos, textAt(c, 38, 31));
+            putStreet(n, textAt(c, 69, 31));
+            put(n.iranyitoszam, textAt(c, 31, 7));
+        }
+        AnsiString tax = textAt(c, 100, 13);
+        if (tax.Length() > 10 && tax.Pos("-") == 0) {
+            tax = tax.SubString(1, 8) + "-" + tax.SubString(9, tax.Length() - 8);
+            tax = tax.SubString(1, 10) + "-" + tax.SubString(11, tax.Length() - 10);
+        }
+        put(n.adoszam, tax);
+        put(n.bankszamla, textAt(c, 144, 8) + textAt(c, 153, 8) + textAt(c, 162, 8));
+        n.bankkod = bankName.IsEmpty() ? 1 : bankNameMap_[bankName.str()];
+        ok = system_->recWrite(&n) == S_OKAY;
+    }
+    if (ok && lightParam_) ok = ConvertTaxRateKind();
+    EndWrite(ok);
+    return ok;
+}
+
+// The light kind of exchange rate for the tax (1, 2, 3) becomes invoicing parameter 6007 (0, 1,
+// 2); a light database without the record leaves the parameter as it is.
+bool DKLConverter::ConvertTaxRateKind() {
+    longparam_rec lp{};
+    const int32_t id = static_cast<int32_t>(DBWParam::PackKod(1, 3, 1));
+    if (lightParam_->findRead(11006, &id, &lp) != S_OKAY) return true;
+    DBWParam service(session_);
+    service.AttachSession(session_);
+    int current = 0;
+    if (service.GetParamInt(current, 6, 7, false, param_) != S_OKAY) return false;
+    const int value = lp.ertek == 2 ? 1 : lp.ertek == 3 ? 2 : 0;
+    return service.SetParamInt(value, 6, 7, false, param_) == S_OKAY;
+}
+
+int DKLConverter::DeleteUsers() {
+    const char* msg = "Nem sikerült törölni a Tervix felhasználókat!"_cp;
+    if (!BeginWrite()) {
+        Log(msg);
+        return 5;
+    }
+    int st = DeleteAll(system_, 6006, msg);
+    if (st == S_OKAY) st = DeleteAll(system_, 18000, msg);
+    EndWrite(st == S_OKAY);
+    if (st != S_OKAY) Log(msg);
+    return st;
+}
+
+// The users: the delete and copy passes in one transaction, so a failing copy keeps the users
+// that were there. A light password is decoded from its legacy form and stored hashed; the user
+// record's password bytes stay zeros.
+bool DKLConverter::ConvertUsers() { return Replace({&DKLConverter::DeleteUsers}, &DKLConverter::CopyUsers); }
+
+bool DKLConverter::CopyUsers() {
+    bool ok = true;
+    int32_t highest = 0;
+    auto store = [&](felhasznalo_rec& u, const AnsiString& password, bool dupOk) {
+        std::memset(u.jelszo, 0, sizeof u.jelszo);
+        int st = system_->fillNew(10006, &u);
+        if (st == S_DUPLICATE && dupOk) return true;
+        if (st != S_OKAY) return false;
+        jelszohash_rec h{};
+        h.felhasznalokod = u.felhasznalokod;
+        if (!password.IsEmpty() && !pwhash::Hash(password.c_str(), h.jelszohash)) return false;
+        if (password.IsEmpty()) return true;
+        return system_->fillNew(10018, &h) == S_OKAY;
+    };
+    int st = lightSys_->keyFirst(6006);
+    while (ok && st == S_OKAY) {
+        felhasznalo_rec u{};
+        static_assert(sizeof u == light::kUserSize);
+        ok = lightSys_->recRead(&u) == S_OKAY;
+        if (!ok) break;
+        u.rovidnev[sizeof u.rovidnev - 1] = 0;
+        const AnsiString password = pwhash::LegacyDecode(u.rovidnev, u.jelszo);
+        if (u.defaultjogkod > 63) u.defaultjogkod = 63;
+        if (u.felhasznalokod > highest) highest = u.felhasznalokod;
+        ok = store(u, password, false);
+        st = lightSys_->keyNext(6006);
+    }
+    if (ok && st != S_NOTFOUND) ok = false;
+    if (ok) {
+        felhasznalo_rec a{};
+        a.felhasznalokod = highest + 1;
+        put(a.rovidnev, "tervix");
+        put(a.felhasznalonev, "tervix");
+        a.defaultjogkod = 63;
+        a.aktiv = 1;
+        ok = store(a, adminPassword_, true);
+    }
+    return ok;
+}
+
+int DKLConverter::DeleteBanks() { return DeletePass(system_, 16006, "Nem sikerült törölni a Tervix bankokat!"_cp); }
+
+int DKLConverter::DeleteCollectorCodes() {
+    return DeletePass(param_, 2007, "Nem sikerült törölni a Tervix gyűjtőkódokat!"_cp);
+}
+
+// The partners with their history, sites (with their members) and classifications, then the
+// invoice addresses.
+int DKLConverter::DeletePartners() {
+    const char* msg = "Nem sikerült törölni a Tervix partnereket!"_cp;
+    if (!BeginWrite()) {
+        Log(msg);
+        return 5;
+    }
+    auto deleteMembers = [&](int set, int subSet) {
+        int st = partner_->findFirstMember(set);
+        while (st == S_OKAY) {
+            DB_ADDR member{};
+            partner_->crGet(&member);
+            if (subSet) {
+                partner_->setRecFromMember(set);
+                (void)partner_->setOwner(subSet);
+                int sub = partner_->findFirstMember(subSet);
+                while (sub == S_OKAY) {
+                    sub = partner_->disconnect(subSet);
+                    if (sub == S_OKAY) sub = partner_->deleteRec();
+                    if (sub != S_OKAY) return sub;
+                    sub = partner_->findFirstMember(subSet);
+                }
+                if (sub != S_EOS && sub != S_NOTFOUND) return sub;
+                partner_->crSet(&member);
+            }
+            st = partner_->disconnect(set);
+            if (st == S_OKAY) st = partner_->deleteRec();
+            if (st != S_OKAY) return st;
+            st = partner_->findFirstMember(set);
+        }
+        return st == S_EOS || st == S_NOTFOUND ? S_OKAY : st;
+    };
+    int st = partner_->keyFirst(12006);
+    while (st == S_OKAY) {
+        DB_ADDR owner{};
+        partner_->crGet(&owner);
+        const struct { int set, sub; } sets[] = {{20006, 20005}, {20007, 20003}, {20008, 0}};
+        for (const auto& s : sets) {
+            partner_->crSet(&owner);
+            st = partner_->setOwner(s.set);
+            if (st == S_OKAY) st = deleteMembers(s.set, s.sub);
+            if (st != S_OKAY) break;
+        }
+        if (st != S_OKAY) break;
+        partner_->crSet(&owner);
+        st = partner_->deleteRec();
+        if (st != S_OKAY) break;
+        st = partner_->keyFirst(12006);
+    }
+    if (st == S_NOTFOUND) st = DeleteAll(partner_, 16000, msg);
+    EndWrite(st == S_OKAY);
+    if (st != S_OKAY) Log(msg);
+    return st;
+}
+
+int DKLConverter::bankCodeOf(const AnsiString& name) {
+    if (name.IsEmpty()) return 0;
+    auto it = bankNameMap_.find(name.str());
+    if (it != bankNameMap_.end()) return it->second;
+    const int code = static_cast<int>(bankNameMap_.size()) + 1;
+    bankNameMap_[name.str()] = code;
+    return code;
+}
+
+// The customers become partners (with an invoice address at the later levels) and collector
+// codes of kind 5; the delete and copy passes in one transaction.
+bool DKLConverter::ConvertPartners() {
+    return Replace({&DKLConverter::DeletePartners, &DKLConverter::DeleteBanks, &DKLConverter::DeleteCollectorCodes},
+                   &DKLConverter::CopyPartners);
+}
+
+bool DKLConverter::CopyPartners() {
+    bool ok = true;
+    int st = lightSzamla_->keyFirst(8006);
+    while (ok && st == S_OKAY) {
+        unsigned char v[light::kCustomerSize] = {};
+        ok = lightSzamla_->recRead(v) == S_OKAY;
+        if (!ok) break;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        partner_rec p{};
+        szlacim_rec cim{};
+        gyujtokod_rec gy{};
+        const char* raw = reinterpret_cast<const char*>(v);
+        put(p.partnerkod, DKLCleanCode(raw + 24, 7));
+        put(p.partnernev, DKLTrimLeft(raw + 31, 31));
+        p.aktiv = 1;
+        put(p.iranyitoszam, textAt(v, 62, 7));
+        put(p.varos, textAt(v, 69, 31));
+        putStreet(p, textAt(v, 100, 44));
+        std::memcpy(&p.fizetesimodkod, v + 233, 4);
+        put(p.jovedekiengedely, textAt(v, 202, 31));
+        put(p.telefonszam, textAt(v, 237, 31));
+        put(p.faxszam, textAt(v, 268, 31));
+        put(p.ugyintezo, textAt(v, 299, 31));
+        put(p.beosztas, textAt(v, 330, 31));
+        put(p.adoszam, textAt(v, 369, 16));
+        p.bankkod = bankCodeOf(textAt(v, 144, 31));
+        AnsiString account;
+        for (int off : {175, 184, 193}) {
+            AnsiString g = textAt(v, off, 9);
+            while (g.Length() < 8) g += " ";
+            account += g.SubString(1, 8);
+        }
+        put(p.bankszamlaszam, account);
+        bool haveAddress = false;
+        if (schema2_) {
+            unsigned char a[light::kAddressSize] = {};
+            char code[8] = {};
+            std::memcpy(code, v + 24, 7);
+            if (lightSzamla_->findRead(12000, code, a) == S_OKAY) {
+                haveAddress = true;
+                const AnsiString extra = textAt(a, 213, 50);
+                std::memset(p.toltelek, 0, 50);
+                DKLCopyText(p.toltelek, 51, extra);
+                p.toltelek[50] = 0;
+                if (p.partnernev[0] == 0) put(p.partnernev, textAt(a, 7, 41));
+                put(p.iranyitoszam, textAt(a, 171, 16));
+                put(p.varos, textAt(a, 89, 41));
+                putStreet(p, textAt(a, 130, 41));
+                put(p.orszag, textAt(a, 187, 26));
+                const char* ar = reinterpret_cast<const char*>(a);
+                put(cim.partnerkod, DKLCleanCode(ar, 7));
+                put(cim.nev1, DKLTrimLeft(ar + 7, 41));
+                put(cim.nev2, textAt(a, 48, 41));
+                put(cim.cim1, DKLTrimLeft(ar + 89, 41));
+                put(cim.cim2, textAt(a, 130, 41));
+                put(cim.iranyitoszam, textAt(a, 171, 16));
+                put(cim.orszag, textAt(a, 187, 26));
+            }
+            lightSzamla_->crSet(&here);
+        }
+        if (haveAddress) ok = partner_->fillNew(10016, &cim) == S_OKAY;
+        if (ok) ok = partner_->fillNew(10012, &p) == S_OKAY;
+        if (ok && p.partnernev[0]) {
+            const int ks = partner_->keyStore(12011);
+            ok = ks == S_OKAY || ks == S_DUPLICATE;
+        }
+        if (ok) {
+            gy.gyujtotipuskod = 5;
+            put(gy.gyujtokod, AnsiString(p.partnerkod));
+            put(gy.gyujtonev, AnsiString(p.partnernev));
+            ok = param_->fillNew(10002, &gy) == S_OKAY;
+        }
+        if (ok) st = lightSzamla_->keyNext(8006);
+    }
+    if (ok && st != S_NOTFOUND) ok = false;
+    return ok;
+}
+
+// ---- Code tables.
+
+int DKLConverter::DeletePaymentMethods() {
+    return DeletePass(param_, 4006, "Nem sikerült törölni a Tervix fizetési módokat!"_cp);
+}
+int DKLConverter::DeleteCurrencies() {
+    return DeletePass(system_, 1006, "Nem sikerült törölni a Tervix devizanemeket!"_cp);
+}
+int DKLConverter::DeleteRates() { return DeletePass(param_, 10, "Nem sikerült törölni a Tervix árfolyamokat!"_cp); }
+
+bool DKLConverter::ConvertPaymentMethods() {
+    const bool ok = Replace({&DKLConverter::DeletePaymentMethods}, &DKLConverter::CopyPaymentMethods);
+    ReadCashPaymentMethods();
+    return ok;
+}
+
+// The light payment methods in record order; a code stored already is skipped.
+bool DKLConverter::CopyPaymentMethods() {
+    int st = lightSzamla_->recFirst(10009);
+    while (st == S_OKAY) {
+        unsigned char m[light::kPaymentMethodSize] = {};
+        if (lightSzamla_->recRead(m) != S_OKAY) return false;
+        fizetesimod_rec f{};
+        std::memcpy(&f.fizetesimodkod, m + 24, 4);
+        std::memcpy(&f.fizetesihatarido, m + 49, 4);
+        std::memcpy(f.fizetesimodnev, m + 28, sizeof f.fizetesimodnev);
+        f.rogzitesido = f.fizetesihatarido == 0 ? 1 : 0;
+        const int w = param_->fillNew(10004, &f);
+        if (w != S_OKAY && w != S_DUPLICATE) return false;
+        st = lightSzamla_->recNext();
+    }
+    return st == S_NOTFOUND;
+}
+
+// The cash payment methods named by the light parameter file, for the invoices.
+void DKLConverter::ReadCashPaymentMethods() {
+    TMemIniFile ini(lightPath_ + "\\param\\param_db.ini");
+    const AnsiString value = ini.ReadString("PARAMETEREK", "KESZPENZES_FIZMODOK", "");
+    TStringList pieces;
+    SplitToList(pieces, value, ',');
+    for (int i = 0; i < pieces.Count(); ++i) {
+        const std::string piece = pieces[i].Trim().str();
+        int32_t code = 0;
+        size_t at = 0;
+        while (at < piece.size() && piece[at] >= '0' && piece[at] <= '9') code = code * 10 + (piece[at++] - '0');
+        cashPaymentMethods_.insert(code);
+    }
+}
+
+bool DKLConverter::ConvertCurrencies() {
+    return Replace({&DKLConverter::DeleteCurrencies}, &DKLConverter::CopyCurrencies);
+}
+
+// The light currencies as they are, then EUR, USD and GBP where the light ones lack them.
+bool DKLConverter::CopyCurrencies() {
+    static const struct { const char* code; const char* name; } kDefaults[] = {
+        {"EUR", "Euro"}, {"USD", "USA dollár"_cp}, {"GBP", "Angol font"}};
+    bool present[3] = {};
+    int st = lightSys_->keyFirst(1006);
+    while (st == S_OKAY) {
+        deviza_rec d{};
+        if (lightSys_->recRead(&d) != S_OKAY || system_->fillNew(10001, &d) != S_OKAY) return false;
+        const std::string code(d.mnbkod, strnlen(d.mnbkod, sizeof d.mnbkod));
+        for (int i = 0; i < 3; ++i)
+            if (code == kDefaults[i].code) present[i] = true;
+        st = lightSys_->keyNext(1006);
+    }
+    if (st != S_NOTFOUND) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (present[i]) continue;
+        deviza_rec d{};
+        put(d.mnbkod, kDefaults[i].code);
+        put(d.devizanev, kDefaults[i].name);
+        d.valtasiegyseg = 1;
+        if (system_->fillNew(10001, &d) != S_OKAY) return false;
+    }
+    return true;
+}
+
+// Without a light parameter database the target's rates stay as they are.
+bool DKLConverter::ConvertRates() {
+    if (!lightParam_) return true;
+    return Replace({&DKLConverter::DeleteRates}, &DKLConverter::CopyRates);
+}
+
+bool DKLConverter::CopyRates() {
+    int st = lightParam_->keyFirst(10);
+    while (st == S_OKAY) {
+        arfolyam_rec a{};
+        if (lightParam_->recRead(&a) != S_OKAY) return false;
+        a.rogzitesido = 0;
+        if (param_->fillNew(10000, &a) != S_OKAY) return false;
+        st = lightParam_->keyNext(10);
+    }
+    return st == S_NOTFOUND;
+}
+
+bool DKLConverter::ConvertBanks() { return Replace({&DKLConverter::DeleteBanks}, &DKLConverter::CopyBanks); }
+
+// One bank per entry of the bank-name map, in the order of their codes.
+bool DKLConverter::CopyBanks() {
+    std::map<int, std::string> byCode;
+    for (const auto& [name, code] : bankNameMap_) byCode[code] = name;
+    for (const auto& [code, name] : byCode) {
+        bank_rec b{};
+        b.bankkod = code;
+        put(b.banknev, AnsiString(name.c_str()));
+        if (system_->fillNew(10016, &b) != S_OKAY) return false;
+    }
+    return true;
+}
+
+// ---- Built-in rows.
+
+int DKLConverter::DeletePriceForms() { return DeletePass(param_, 5006, "Nem sikerült törölni a Tervix árformákat!"_cp); }
+int DKLConverter::DeleteProductPriceForms() {
+    return DeletePass(anyag_, 8006, "Nem sikerült törölni a Tervix árformákat!"_cp);
+}
+int DKLConverter::DeleteInvoiceTypes() {
+    return DeletePass(szamla_, 27006, "Nem sikerült törölni a Tervix számlatípusokat!"_cp);
+}
+int DKLConverter::DeleteMovementTypes() {
+    return DeletePass(anyag_, 22006, "Nem sikerült törölni a Tervix mozgásnemeket!"_cp);
+}
+
+bool DKLConverter::ConvertPriceForms() {
+    return Replace({&DKLConverter::DeletePriceForms, &DKLConverter::DeleteProductPriceForms},
+                   &DKLConverter::CopyPriceForms);
+}
+
+// The net and the gross price form, each with its product-price-form row.
+bool DKLConverter::CopyPriceForms() {
+    static const struct { int32_t code; const char* name; } kForms[] = {{1, "Nettó ár"_cp}, {2, "Bruttó ár"_cp}};
+    for (const auto& f : kForms) {
+        arforma_rec a{};
+        a.rogzitesido = 2;
+        a.arformakod = f.code;
+        put(a.arformanev, f.name);
+        if (param_->fillNew(10005, &a) != S_OKAY) return false;
+    }
+    for (const auto& f : kForms) {
+        cikkarforma_rec c{};
+        c.arforma = f.code;
+        c.netto = f.code == 1 ? 1 : 0;
+        if (anyag_->fillNew(10008, &c) != S_OKAY) return false;
+    }
+    return true;
+}
+
+bool DKLConverter::ConvertInvoiceTypes() {
+    return Replace({&DKLConverter::DeleteInvoiceTypes}, &DKLConverter::CopyInvoiceTypes);
+}
+
+bool DKLConverter::CopyInvoiceTypes() {
+    static const struct { int32_t code; const char* name; const char* header; int16_t effect; } kTypes[] = {
+        {1, "Normál"_cp, "Számla"_cp, 1},
+        {2, "Érvénytelenítő"_cp, "Érvénytelenítő számla"_cp, 1},
+        {3, "Proforma", "Proforma számla"_cp, 0}};
+    for (const auto& t : kTypes) {
+        nyomtatasimod_rec n{};
+        n.rogzitesido = t.code;
+        n.nyomtatasimodkod = t.code;
+        put(n.nev, t.name);
+        put(n.fejlec, t.header);
+        n.hatas = t.effect;
+        if (szamla_->fillNew(10027, &n) != S_OKAY) return false;
+    }
+    return true;
+}
+
+bool DKLConverter::ConvertMovementTypes() {
+    return Replace({&DKLConverter::DeleteMovementTypes}, &DKLConverter::CopyMovementTypes);
+}
+
+bool DKLConverter::CopyMovementTypes() {
+    static const struct { int32_t code; const char* name; int8_t direction; } kTypes[] = {
+        {1, "Kiadás"_cp, -1}, {2, "Bevételezés"_cp, 1}, {3, "Eladás"_cp, -1}, {5, "Vásárlás"_cp, 1}};
+    for (const auto& t : kTypes) {
+        mozgasnem_rec m{};
+        m.mozgasnemkod = t.code;
+        m.mozgastipuskod = 1;
+        put(m.nev, t.name);
+        m.irany = static_cast<unsigned char>(t.direction);
+        if (anyag_->fillNew(10022, &m) != S_OKAY) return false;
+    }
+    return true;
+}

@@ -1,0 +1,140 @@
+// The light-edition converter: opens a light database (system, parameter and invoice databases
+// of one company) in a private session, finds its schema level, summarizes it, and copies it into
+// company 1 of the program's session step by step, each step in the named transaction
+// "DKLConverter".
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/sys/ansistring.h"
+
+class DKYSession;
+class RDMDb;
+class RDMLocks;
+class TNevCDS;
+
+// The ten summary texts of a company.
+struct DKLDbSummary {
+    enum { Nev, HosszuNev, Irszam, Varos, Utca, OrszagKod, Orszag, BankNev, BankSzamla, Adoszam, Count };
+    AnsiString text[Count];
+};
+
+// Light code clean-up: leading blanks dropped when the text begins with one; a final space
+// becomes "_" so the code still names its record after the engine's trimming of texts.
+AnsiString DKLCleanCode(const char* src, int srcSize);
+// Leading blanks dropped when the text begins with one.
+AnsiString DKLTrimLeft(const char* src, int srcSize);
+// At most dstSize - 1 characters of the text, zero-terminated.
+void DKLCopyText(char* dst, int dstSize, const AnsiString& text);
+void DKLCopyText(char* dst, int dstSize, const char* src, int srcSize);
+
+class DKLConverter {
+public:
+    using Lines = std::vector<AnsiString>;
+
+    explicit DKLConverter(void* context = nullptr);
+    ~DKLConverter();
+    DKLConverter(const DKLConverter&) = delete;
+    DKLConverter& operator=(const DKLConverter&) = delete;
+
+    void setLog(Lines* log) { log_ = log; }
+    // The initial password of the added administrator "tervix".
+    void setAdminPassword(const AnsiString& password) { adminPassword_ = password; }
+
+    bool Convert(DKYSession& session, const AnsiString& lightPath);
+    bool SummarizeLight(const AnsiString& lightPath, DKLDbSummary& summary, TNevCDS* rows);
+    bool SummarizeTarget(DKYSession& session, DKLDbSummary& summary, TNevCDS* rows);
+
+    // Opens the light database and finds its level; for the summaries and the tests.
+    bool OpenLightDb(const AnsiString& lightPath);
+    void CloseLightDb();
+    bool schema2() const { return schema2_; }
+    bool schema3() const { return schema3_; }
+    bool hasLightParam() const { return lightParam_ != nullptr; }
+    // The cash payment methods read by the last conversion.
+    const std::set<int32_t>& cashPaymentMethods() const { return cashPaymentMethods_; }
+
+    void Log(const AnsiString& text);
+
+    // The steps by name, in their order; `stepCount()` of them are built.
+    static int stepCount();
+    static const char* stepName(int index);
+
+private:
+    using Step = bool (DKLConverter::*)();
+    struct StepRow { const char* name; Step run; };
+    static const StepRow kSteps[];
+
+    bool LockLightDb();
+    void UnlockLightDb();
+    bool OpenTargetDbs(DKYSession& session);
+    bool BeginWrite();
+    void EndWrite(bool ok);
+    int DeleteAll(RDMDb* db, int key, const char* message);
+    int DeletePass(RDMDb* db, int key, const char* message);
+
+    bool CopyFormFiles();
+    bool ConvertCompany();
+    bool ConvertTaxRateKind();
+    bool ConvertUsers();
+    bool ConvertPartners();
+    bool ConvertPaymentMethods();
+    bool ConvertCurrencies();
+    bool ConvertRates();
+    bool ConvertBanks();
+    bool Replace(std::initializer_list<int (DKLConverter::*)()> deletes, bool (DKLConverter::*copy)());
+    bool CopyUsers();
+    bool CopyPartners();
+    bool CopyPaymentMethods();
+    bool CopyCurrencies();
+    bool CopyRates();
+    bool CopyBanks();
+    int DeletePaymentMethods();
+    int DeleteCurrencies();
+    int DeleteRates();
+    void ReadCashPaymentMethods();
+    bool ConvertPriceForms();
+    bool ConvertInvoiceTypes();
+    bool ConvertMovementTypes();
+    bool CopyPriceForms();
+    bool CopyInvoiceTypes();
+    bool CopyMovementTypes();
+    int DeletePriceForms();
+    int DeleteProductPriceForms();
+    int DeleteInvoiceTypes();
+    int DeleteMovementTypes();
+    int DeleteUsers();
+    int DeletePartners();
+    int DeleteBanks();
+    int DeleteCollectorCodes();
+    int bankCodeOf(const AnsiString& name);
+
+    void* context_;
+    Lines* log_ = nullptr;
+    AnsiString adminPassword_;
+    DKYSession* light_ = nullptr;
+    RDMDb* lightSys_ = nullptr;
+    RDMDb* lightParam_ = nullptr;
+    RDMDb* lightSzamla_ = nullptr;
+    bool schema2_ = false;
+    bool schema3_ = false;
+    AnsiString lightPath_;
+
+    DKYSession* session_ = nullptr;
+    RDMDb* system_ = nullptr;
+    RDMDb* param_ = nullptr;
+    RDMDb* partner_ = nullptr;
+    RDMDb* anyag_ = nullptr;
+    RDMDb* penzugy_ = nullptr;
+    RDMDb* szamla_ = nullptr;
+    struct Locks;
+    Locks* lightLocks_ = nullptr;
+    std::vector<Locks*> writeLocks_;
+
+    std::map<std::string, int> bankNameMap_;
+    std::set<int32_t> cashPaymentMethods_;
+};

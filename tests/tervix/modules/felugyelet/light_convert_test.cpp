@@ -1,0 +1,385 @@
+// The light-edition converter on light databases written through the engine, converted into
+// company 1 of a prepared data root.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/sys/literal.h"
+#include "tests/tervix/modules/felugyelet/fixture.h"
+#include "tests/tervix/modules/felugyelet/lightfixture.h"
+#include "tervix/db/datasets/biltosys/passwordhash.h"
+#include "tervix/db/datasets/work/nevcds.h"
+#include "tervix/db/engine/rdmlocks.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/szamla.h"
+#include "tervix/db/records/partner.h"
+#include "tervix/modules/felugyelet/dklconverter.h"
+#include "tervix/services/DBWParam.h"
+
+namespace {
+
+struct LevelCase {
+    const char* name;
+    int level;
+    bool withParam;
+    bool schema2, schema3;
+};
+
+class LightLevel : public ::testing::TestWithParam<LevelCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(LightLevel, OpensAndFindsItsLevel) {
+    const LevelCase& c = GetParam();
+    const std::string folder = dir / "light";
+    {
+        LightDbWriter w(folder, c.level, c.withParam);
+        w.user(1, "anna", "abc");
+        w.customer({{24, "V1"}, {31, "Vevo"}});
+        w.customer({{24, "V2"}, {31, "Masik"}});
+        w.company({{0, "Rovid Kft"}, {210, "Hosszu Kft"}});
+    }
+    DKLConverter conv;
+    ASSERT_TRUE(conv.OpenLightDb(folder.c_str()));
+    EXPECT_EQ(conv.schema2(), c.schema2);
+    EXPECT_EQ(conv.schema3(), c.schema3);
+    EXPECT_EQ(conv.hasLightParam(), c.withParam);
+    conv.CloseLightDb();
+
+    DKLDbSummary summary;
+    TNevCDS rows(nullptr);
+    rows.CreateDataSet();
+    DKLConverter::Lines log;
+    conv.setLog(&log);
+    ASSERT_TRUE(conv.SummarizeLight(folder.c_str(), summary, &rows));
+    EXPECT_EQ(summary.text[DKLDbSummary::Nev].str(), c.schema2 ? "Hosszu Kft" : "Rovid Kft");
+    EXPECT_EQ(rows.RecordCount(), c.schema3 ? 7 : 6);
+    rows.First();
+    std::map<std::string, std::string> counts;
+    while (!rows.Eof()) {
+        counts[rows.nev->AsString().str()] = rows.rovidnev->AsString().str();
+        rows.Next();
+    }
+    EXPECT_EQ(counts["Vevők száma"_cp], "2");
+    EXPECT_EQ(counts["Felhasználók száma"_cp], "1");
+    EXPECT_EQ(counts["Számlák száma"_cp], "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LightLevel,
+                         ::testing::Values(LevelCase{"level1", 1, true, false, false},
+                                           LevelCase{"level1_without_param", 1, false, false, false},
+                                           LevelCase{"level2", 2, true, true, false},
+                                           LevelCase{"level3", 3, true, true, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(LightOpen, MissingDatabaseIsReported) {
+    TempDir dir;
+    DKLConverter conv;
+    DKLConverter::Lines log;
+    conv.setLog(&log);
+    DKYSession target;
+    EXPECT_FALSE(conv.Convert(target, (dir / "nothing").c_str()));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].str(), std::string("Nem sikerült megnyitni a Light adatbázist!"_cp));
+}
+
+template <size_t N>
+std::string txt(const char (&f)[N]) {
+    return std::string(f, strnlen(f, N));
+}
+
+class LightConvert : public FelugyeletFixture {
+protected:
+    std::string light() { return dir / "light"; }
+    RDMDb* Db(int module) {
+        int companies[kModuleCount] = {};
+        session->moduleCompanies(companies, 1);
+        RDMDb* db = session->getModuleDb(module, companies[module]);
+        return db ? db : session->openModuleDb(module, companies[module]);
+    }
+    bool Run(DKLConverter::Lines& log, std::set<int32_t>* cash = nullptr) {
+        DKLConverter conv;
+        conv.setLog(&log);
+        const bool ok = conv.Convert(*session, light().c_str());
+        if (cash) *cash = conv.cashPaymentMethods();
+        return ok;
+    }
+    // The texts of a key's records, each read by `text`.
+    template <class R, class F>
+    std::vector<std::string> Walk(RDMDb* db, int key, F text) {
+        std::vector<std::string> out;
+        for (int st = db->keyFirst(key); st == S_OKAY; st = db->keyNext(key)) {
+            R r{};
+            EXPECT_EQ(db->recRead(&r), S_OKAY);
+            out.push_back(text(r));
+        }
+        return out;
+    }
+    void PutTargetRate() {
+        arfolyam_rec a{};
+        std::strcpy(a.mnbkod, "CHF");
+        a.ervenyes = 20080101;
+        a.vetel = 2;
+        ASSERT_EQ(Db(1)->fillNew(10000, &a), S_OKAY);
+    }
+    void PutTargetPartner(const char* code) {
+        partner_rec p{};
+        std::strcpy(p.partnerkod, code);
+        std::strcpy(p.partnernev, "Régi"_cp);
+        ASSERT_EQ(Db(11)->fillNew(10012, &p), S_OKAY);
+    }
+    // A level-2 light database with three users, a company, customers and addresses.
+    void WriteLevel2(bool duplicateCustomer = false) {
+        LightDbWriter w(light(), 2);
+        w.user(4, "anna", "alma1");
+        w.user(9, "bela", "korte", 127);
+        w.user(2, "cili", "szilva");
+        w.company({{0, "Rovid"}, {100, "12345678241"}, {113, "OTP"}, {144, "11111111"}, {153, "22222222"},
+                   {162, "33333333"}, {210, "Light Kft."}, {251, "Light Kereskedelmi Kft."}, {292, "Szeged"},
+                   {333, "Fő utca 1."_cp}, {374, "6720"}, {390, "Magyarország"_cp}});
+        w.customer({{24, " AB "}, {31, " Első Vevő"_cp}, {62, "1011"}, {69, "Budapest"}, {100, "Rövid u. 2."_cp}, {144, "OTP"}});
+        w.customer({{24, "CD"}, {31, "Második"_cp}, {100, "Hosszú Nevű Erdei Tisztás utca 12/B"_cp}, {144, "K&H"}});
+        w.customer({{24, "EF"}, {31, "Harmadik"}, {100, "Egy nagyon hosszu nevu hely amit nem lehet"}});
+        w.address({{0, "EF"}, {7, " Harmadik Cím"_cp}, {89, "Pécs"_cp}, {130, "Tavasz u. 3."}, {171, "7621"}, {213, "x@y.hu"}});
+        if (duplicateCustomer) w.customer({{24, "CD"}, {31, "Ugyanaz"}});
+        w.formFile("devszla.ini", "[x]\n");
+    }
+};
+
+TEST_F(LightConvert, CompanyUsersAndPartners) {
+    WriteLevel2();
+    PutTargetPartner("OLD");
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+
+    // The form file.
+    EXPECT_TRUE(std::filesystem::exists(root + "/FORM/devszla.ini"));
+
+    // The company: long fields of level 2, the tax number grouped, the account joined, bank 1.
+    ceg_rec ceg{};
+    ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(&ceg), S_OKAY);
+    EXPECT_EQ(txt(ceg.cegnev), "Light Kft.");
+    EXPECT_EQ(txt(ceg.hosszunev), "Light Kereskedelmi Kft.");
+    EXPECT_EQ(txt(ceg.utca), std::string("Fő utca 1."_cp));
+    EXPECT_EQ(txt(ceg.adoszam), "12345678-2-41");
+    EXPECT_EQ(txt(ceg.bankszamla), "111111112222222233333333");
+    EXPECT_EQ(ceg.bankkod, 1);
+
+    // The users: 4, 9, 2 and the administrator 10; passwords only as hashes.
+    struct U { int32_t code; const char* password; int32_t right; };
+    for (const U& u : {U{4, "alma1", 1}, U{9, "korte", 63}, U{2, "szilva", 1}, U{10, nullptr, 63}}) {
+        felhasznalo_rec r{};
+        ASSERT_EQ(SystemDb()->findRead(6006, &u.code, &r), S_OKAY) << u.code;
+        EXPECT_EQ(r.defaultjogkod, u.right) << u.code;
+        for (unsigned char b : r.jelszo) EXPECT_EQ(b, 0) << u.code;
+        jelszohash_rec h{};
+        ASSERT_EQ(SystemDb()->findRead(18000, &u.code, &h), S_OKAY) << u.code;
+        const AnsiString pwd = u.password ? AnsiString(u.password) : InitialAdminPassword();
+        EXPECT_TRUE(pwhash::Verify(h.jelszohash, pwd.c_str())) << u.code;
+        EXPECT_FALSE(pwhash::Verify(h.jelszohash, "rossz")) << u.code;
+    }
+    int32_t one = 1;
+    felhasznalo_rec old{};
+    EXPECT_NE(SystemDb()->findRead(6006, &one, &old), S_OKAY);  // the prepared "tervix" user is gone
+
+    // The partners.
+    RDMDb* p = Db(11);
+    partner_rec r{};
+    EXPECT_NE(p->findRead(12006, "OLD", &r), S_OKAY);
+    char code[7] = "AB_";
+    ASSERT_EQ(p->findRead(12006, code, &r), S_OKAY);
+    EXPECT_EQ(txt(r.partnernev), std::string("Első Vevő"_cp));
+    EXPECT_EQ(txt(r.utca), std::string("Rövid u. 2."_cp));
+    EXPECT_EQ(r.bankkod, 1);
+    EXPECT_EQ(txt(r.kozttipus), "");
+    std::strcpy(code, "CD");
+    ASSERT_EQ(p->findRead(12006, code, &r), S_OKAY);
+    EXPECT_EQ(r.bankkod, 2);
+    EXPECT_EQ(txt(r.utca), std::string("Hosszú Nevű Erdei Tisztás"_cp));
+    EXPECT_EQ(txt(r.kozttipus), "utca");
+    EXPECT_EQ(txt(r.hazszam), "12");
+    // EF: the address record's street (it fits) and its country; the filler text.
+    std::strcpy(code, "EF");
+    ASSERT_EQ(p->findRead(12006, code, &r), S_OKAY);
+    EXPECT_EQ(txt(r.utca), "Tavasz u. 3.");
+    EXPECT_EQ(txt(r.varos), std::string("Pécs"_cp));
+    EXPECT_EQ(std::string(r.toltelek), "x@y.hu");
+    szlacim_rec cim{};
+    ASSERT_EQ(p->findRead(16000, code, &cim), S_OKAY);
+    EXPECT_EQ(txt(cim.nev1), std::string("Harmadik Cím"_cp));
+
+    // Collector codes of kind 5, one per customer.
+    gyujtokod_rec g{};
+    int n = 0;
+    for (int st = Db(1)->keyFirst(2007); st == S_OKAY; st = Db(1)->keyNext(2007)) {
+        ASSERT_EQ(Db(1)->recRead(&g), S_OKAY);
+        EXPECT_EQ(g.gyujtotipuskod, 5);
+        ++n;
+    }
+    EXPECT_EQ(n, 3);
+}
+
+TEST_F(LightConvert, CutStreetStaysInItsField) {
+    {
+        LightDbWriter w(light(), 1);
+        w.customer({{24, "X"}, {100, "Egy nagyon hosszu nevu hely amit nem lehet"}});
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log));
+    partner_rec r{};
+    char code[7] = "X";
+    ASSERT_EQ(Db(11)->findRead(12006, code, &r), S_OKAY);
+    EXPECT_EQ(txt(r.utca), std::string("Egy nagyon hosszu nevu hely am"));
+    EXPECT_EQ(txt(r.kozttipus), "");
+    EXPECT_EQ(txt(r.hazszam), "");
+}
+
+// A failing fourth step: the earlier steps stay converted, the target's partners as before.
+TEST_F(LightConvert, FailingPartnerStepKeepsThePartners) {
+    WriteLevel2(true);
+    PutTargetPartner("OLD");
+    DKLConverter::Lines log;
+    EXPECT_FALSE(Run(log));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().str(), std::string("Nem sikerült a következő típusú adat rögzítése! - Partner"_cp));
+    partner_rec r{};
+    EXPECT_EQ(Db(11)->findRead(12006, "OLD", &r), S_OKAY);
+    char code[7] = "AB_";
+    EXPECT_NE(Db(11)->findRead(12006, code, &r), S_OKAY);
+    ceg_rec ceg{};
+    ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(&ceg), S_OKAY);
+    EXPECT_EQ(txt(ceg.cegnev), "Light Kft.");
+    int32_t ten = 10;
+    felhasznalo_rec u{};
+    EXPECT_EQ(SystemDb()->findRead(6006, &ten, &u), S_OKAY);
+    EXPECT_TRUE(std::filesystem::exists(root + "/FORM/devszla.ini"));
+}
+
+// The target parameter database held by another task: the conversion stops at its first
+// transaction and nothing is written.
+TEST_F(LightConvert, LockedTargetParameterDatabase) {
+    WriteLevel2();
+    DKYSession other;
+    RDMDb* prm = OpenCompanyParamDb(other, root);
+    ASSERT_NE(prm, nullptr);
+    ASSERT_TRUE(other.beginTrans("masik"));
+    RDMLocks held(prm, 'w', 10002, 0);
+    ASSERT_TRUE(prm->lock(held));
+    session->busyRetryPauseMs = 1;
+    DKLConverter::Lines log;
+    EXPECT_FALSE(Run(log));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().str(), std::string("Nem sikerült a következő típusú adat rögzítése! - Ceg"_cp));
+    prm->unlock(held);
+    other.endTrans(true);
+    other.closeAll();
+    other.close();
+}
+
+// Payment methods, the cash set, currencies, rates and banks.
+TEST_F(LightConvert, CodeTables) {
+    {
+        LightDbWriter w(light(), 2);
+        w.paymentMethod(1, "Készpénz"_cp, 0);
+        w.paymentMethod(2, "Átutalás"_cp, 8);
+        w.paymentMethod(2, "Másik"_cp, 15);
+        w.paramIni("[PARAMETEREK]\nKESZPENZES_FIZMODOK=1, 4,7x\n");
+        w.currency("USD", "Dollár"_cp);
+        w.currency("CHF", "Frank");
+        w.rate("USD", 20080301, 1.5);
+        w.company({{113, "OTP"}});
+        w.customer({{24, "A"}, {144, "K&H"}});
+        w.customer({{24, "B"}, {144, "OTP"}});
+    }
+    PutTargetRate();
+    DKLConverter::Lines log;
+    std::set<int32_t> cash;
+    ASSERT_TRUE(Run(log, &cash)) << (log.empty() ? "" : log.back().str());
+    EXPECT_EQ(cash, (std::set<int32_t>{1, 4, 7}));
+    EXPECT_EQ((Walk<fizetesimod_rec>(Db(1), 4006, [](const fizetesimod_rec& f) {
+                  return std::to_string(f.fizetesimodkod) + " " + txt(f.fizetesimodnev) + " " +
+                         std::to_string(f.fizetesihatarido) + " " + std::to_string(f.rogzitesido);
+              })),
+              (std::vector<std::string>{"1 Készpénz 0 1"_cp, "2 Átutalás 8 0"_cp}));
+    EXPECT_EQ((Walk<deviza_rec>(SystemDb(), 1006, [](const deviza_rec& d) { return txt(d.mnbkod) + " " + txt(d.devizanev); })),
+              (std::vector<std::string>{"CHF Frank", "EUR Euro", "GBP Angol font", "USD Dollár"_cp}));
+    EXPECT_EQ((Walk<arfolyam_rec>(Db(1), 10, [](const arfolyam_rec& a) {
+                  return txt(a.mnbkod) + " " + std::to_string(a.ervenyes) + " " + std::to_string(a.rogzitesido);
+              })),
+              (std::vector<std::string>{"USD 20080301 0"}));
+    EXPECT_EQ((Walk<bank_rec>(SystemDb(), 16006, [](const bank_rec& b) { return std::to_string(b.bankkod) + " " + txt(b.banknev); })),
+              (std::vector<std::string>{"1 OTP", "2 K&H"}));
+    // The built-in rows.
+    EXPECT_EQ((Walk<arforma_rec>(Db(1), 5006, [](const arforma_rec& a) { return std::to_string(a.arformakod) + " " + txt(a.arformanev); })),
+              (std::vector<std::string>{"1 Nettó ár"_cp, "2 Bruttó ár"_cp}));
+    EXPECT_EQ((Walk<cikkarforma_rec>(Db(7), 8006, [](const cikkarforma_rec& c) {
+                  return std::to_string(c.arforma) + " " + std::to_string(c.netto);
+              })),
+              (std::vector<std::string>{"1 1", "2 0"}));
+    EXPECT_EQ((Walk<nyomtatasimod_rec>(Db(6), 27006, [](const nyomtatasimod_rec& n) {
+                  return std::to_string(n.nyomtatasimodkod) + " " + txt(n.fejlec) + " " + std::to_string(n.hatas);
+              })),
+              (std::vector<std::string>{"1 Számla 1"_cp, "2 Érvénytelenítő számla 1"_cp, "3 Proforma számla 0"_cp}));
+    EXPECT_EQ((Walk<mozgasnem_rec>(Db(7), 22006, [](const mozgasnem_rec& m) {
+                  return std::to_string(m.mozgasnemkod) + " " + txt(m.nev) + " " + std::to_string(static_cast<int8_t>(m.irany));
+              })),
+              (std::vector<std::string>{"1 Kiadás -1"_cp, "2 Bevételezés 1"_cp, "3 Eladás -1"_cp, "5 Vásárlás 1"_cp}));
+}
+
+struct TaxKindCase {
+    const char* name;
+    int light;  // the light value, 0: no light record
+    bool withParam;
+    int expected;
+};
+
+class LightTaxKind : public LightConvert, public ::testing::WithParamInterface<TaxKindCase> {};
+
+// The light kind of exchange rate for the tax becomes invoicing parameter 6007.
+TEST_P(LightTaxKind, BecomesParameter6007) {
+    const TaxKindCase& c = GetParam();
+    DBWParam service(session.get());
+    service.AttachSession(session.get());
+    ASSERT_EQ(service.SetParamInt(5, 6, 7, false, Db(1)), S_OKAY);
+    {
+        LightDbWriter w(light(), 1, c.withParam);
+        w.company({{0, "Ceg"}});
+        if (c.light) {
+            longparam_rec lp{};
+            lp.kod = static_cast<int32_t>(DBWParam::PackKod(1, 3, 1));
+            lp.ertek = c.light;
+            ASSERT_EQ(w.param->fillNew(10011, &lp), S_OKAY);
+        }
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    int value = -1;
+    ASSERT_EQ(service.GetParamInt(value, 6, 7, false, Db(1)), S_OKAY);
+    EXPECT_EQ(value, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LightTaxKind,
+                         ::testing::Values(TaxKindCase{"one", 1, true, 0}, TaxKindCase{"two", 2, true, 1},
+                                           TaxKindCase{"three", 3, true, 2}, TaxKindCase{"other", 7, true, 0},
+                                           TaxKindCase{"no_record", 0, true, 5},
+                                           TaxKindCase{"no_param_db", 0, false, 5}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Without a light parameter database the target's rates stay.
+TEST_F(LightConvert, NoLightParameterDatabaseKeepsTheRates) {
+    { LightDbWriter w(light(), 1, false); }
+    PutTargetRate();
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    EXPECT_EQ((Walk<arfolyam_rec>(Db(1), 10, [](const arfolyam_rec& a) { return txt(a.mnbkod); })),
+              (std::vector<std::string>{"CHF"}));
+}
+
+}  // namespace

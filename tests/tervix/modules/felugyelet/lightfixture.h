@@ -1,0 +1,130 @@
+// Writes light-edition databases for the converter's tests: the system database (the program's
+// dictionary), the invoice database of level 1, 2 or 3 (the test dictionary light/szamla.dbd cut
+// at its level markers), optionally the parameter database, "param\param_db.ini" and the form
+// files, all records written through the engine.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/rdm/rdm.h"
+#include "platform/sys/ansistring.h"
+#include "tervix/db/datasets/biltosys/passwordhash.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
+
+class LightDbWriter {
+public:
+    LightDbWriter(const std::string& folder, int level, bool withParam = true)
+        : folder_(folder), level_(level), withParam_(withParam) {
+        namespace fs = std::filesystem;
+        const std::string src = TERVIX_SOURCE_DIR;
+        fs::create_directories(folder + "/biltosys");
+        fs::create_directories(folder + "/szamla");
+        fs::copy_file(src + "/data/cat/dbd/biltosys.dbd", folder + "/biltosys/biltosys.dbd");
+        std::ifstream in(src + "/tests/tervix/modules/felugyelet/light/szamla.dbd");
+        std::stringstream all;
+        all << in.rdbuf();
+        std::string text = all.str();
+        const char* cut = level == 1 ? "# level 2" : level == 2 ? "# level 3" : nullptr;
+        if (cut) text = text.substr(0, text.find(cut));
+        std::ofstream(folder + "/szamla/szamla.dbd") << text;
+        if (withParam) {
+            fs::create_directories(folder + "/param");
+            fs::copy_file(src + "/data/cat/dbd/param.dbd", folder + "/param/param.dbd");
+        }
+        session.setup(folder.c_str(), "", "INTERNAL");
+        EXPECT_TRUE(session.open());
+        sys = session.openModuleDb(0, 0);
+        EXPECT_NE(sys, nullptr);
+        catalogue(6, "szamla", "szamla\\szamla");
+        if (withParam) catalogue(1, "param", "param\\param");
+        EXPECT_TRUE(session.loadCatalogue());
+        szamla = session.openModuleDb(6, 0);
+        EXPECT_NE(szamla, nullptr);
+        if (withParam) param = session.openModuleDb(1, 0);
+    }
+    ~LightDbWriter() { close(); }
+    void close() {
+        if (!sys) return;
+        session.closeAll();
+        session.close();
+        sys = szamla = param = nullptr;
+    }
+
+    void user(int32_t code, const char* shortName, const char* password, int32_t right = 1) {
+        felhasznalo_rec u{};
+        u.felhasznalokod = code;
+        std::strncpy(u.rovidnev, shortName, sizeof u.rovidnev - 1);
+        std::strncpy(u.felhasznalonev, shortName, sizeof u.felhasznalonev - 1);
+        pwhash::LegacyEncode(reinterpret_cast<unsigned char(&)[9]>(u.jelszo), shortName, password);
+        u.defaultjogkod = right;
+        u.aktiv = 1;
+        EXPECT_EQ(sys->fillNew(10006, &u), S_OKAY);
+    }
+    // A record of the light invoice database from a zeroed buffer with texts at offsets.
+    struct Text { int offset; const char* text; };
+    void record(int type, int size, std::initializer_list<Text> texts, int intOffset = -1, int32_t value = 0) {
+        std::string buf(static_cast<size_t>(size), '\0');
+        for (const Text& t : texts) std::memcpy(&buf[static_cast<size_t>(t.offset)], t.text, std::strlen(t.text));
+        if (intOffset >= 0) std::memcpy(&buf[static_cast<size_t>(intOffset)], &value, 4);
+        EXPECT_EQ(szamla->fillNew(type, buf.data()), S_OKAY);
+    }
+    void company(std::initializer_list<Text> texts) { record(10010, 416, texts); }
+    void customer(std::initializer_list<Text> texts) { record(10008, 385, texts); }
+    void address(std::initializer_list<Text> texts) { record(10012, 263, texts); }
+    void paymentMethod(int32_t code, const char* name, int32_t days) {
+        char buf[53] = {};
+        std::memcpy(buf + 24, &code, 4);
+        std::strncpy(buf + 28, name, 20);
+        std::memcpy(buf + 49, &days, 4);
+        EXPECT_EQ(szamla->fillNew(10009, buf), S_OKAY);
+    }
+    void currency(const char* code, const char* name) {
+        deviza_rec d{};
+        std::strncpy(d.mnbkod, code, sizeof d.mnbkod - 1);
+        std::strncpy(d.devizanev, name, sizeof d.devizanev - 1);
+        d.valtasiegyseg = 1;
+        EXPECT_EQ(sys->fillNew(10001, &d), S_OKAY);
+    }
+    void rate(const char* code, int32_t date, double buying) {
+        arfolyam_rec a{};
+        std::strncpy(a.mnbkod, code, sizeof a.mnbkod - 1);
+        a.ervenyes = date;
+        a.vetel = a.eladas = buying;
+        a.rogzitesido = 1234;
+        EXPECT_EQ(param->fillNew(10000, &a), S_OKAY);
+    }
+    void paramIni(const char* text) {
+        std::filesystem::create_directories(folder_ + "/param");
+        std::ofstream(folder_ + "/param/param_db.ini") << text;
+    }
+    void formFile(const char* name, const char* text) {
+        std::filesystem::create_directories(folder_ + "/FORM");
+        std::ofstream(folder_ + "/FORM/" + name) << text;
+    }
+
+    DKYSession session;
+    RDMDb* sys = nullptr;
+    RDMDb* szamla = nullptr;
+    RDMDb* param = nullptr;
+
+private:
+    void catalogue(int module, const char* name, const char* path) {
+        adatbazis_rec a{};
+        a.modulkod = module;
+        a.adatbaziskod = 1;
+        std::strncpy(a.adatbazisnev, name, sizeof a.adatbazisnev - 1);
+        std::strncpy(a.eleresiut, path, sizeof a.eleresiut - 1);
+        EXPECT_EQ(sys->fillNew(10005, &a), S_OKAY);
+    }
+    std::string folder_;
+    int level_;
+    bool withParam_;
+};
