@@ -1169,6 +1169,12 @@ void TSzamlaKeszitesForm::initForm() {
     if (modal) {
         for (TControl* c : std::initializer_list<TControl*>{btnPreview, btnNyomtatas, btnSztorno}) c->SetEnabled(false);
     }
+    // A request applied before the first show (a modal run, or a form whose first show came
+    // after its opener) is loaded now.
+    if (modal || pendingRequest_) {
+        pendingRequest_ = false;
+        load(request);
+    }
 }
 
 void TSzamlaKeszitesForm::loadLists() {
