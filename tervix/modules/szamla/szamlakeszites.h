@@ -118,6 +118,10 @@ public:
     void lineOperation(int code);
     // The line check; false with the refusal shown.
     bool checkLine();
+    // The rows against the goods master and (stock on) the free stock: 0 accepted, else the save's
+    // refusal code (5 unknown item, 6 two warehouses, 7 shortage, 8 forbidden item, 1 other), its
+    // box shown; a shortage only warns in stock-shortage mode 2 and passes silently in mode 3.
+    int checkStock(TDBWSzamlatetelCDS* rows, bool stock, const AnsiString& rowCode);
     void clearEntryRow();
     void setEntryDefaults();
     void selectPriceForm(int arforma, bool byClick);
@@ -359,6 +363,9 @@ private:
     void emptyDocument();
     bool loadStored(int serial);
     bool addressComplete();
+    // The header's buyer into the partner master (with the typed invoice address): 0, the partner
+    // service's status, or -100 when the partner row is incomplete.
+    int saveBuyer(AnsiString& message, AnsiString& detail);
     bool onPadFlag(TField* flag) const;
     bool initDone_ = false;
     bool pendingRequest_ = false;

@@ -12,14 +12,19 @@
 #include "tervix/framework/core/modulemanager.h"
 #include "tervix/db/datasets/blobsegmentcds.h"
 #include "tervix/db/datasets/param/fizetesimodcds.h"
+#include "tervix/db/datasets/partner/partnercds.h"
+#include "tervix/db/datasets/partner/szlacimcds.h"
+#include "tervix/db/records/partner.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/szamla/szamlatombvalasztas.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/framework/services/msgsink.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
+#include "tervix/services/DBWPartner.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/QzSzamlazas.h"
 #include "vclkit/Datasetguards.h"
@@ -346,6 +351,84 @@ int TSzamlaKeszitesForm::validate(AnsiString& message, AnsiString& detail) {
         result = 1;
         message = text("szamlamsg_szamlarogzites_soroknelkul");
     }
+    // 3. The buyer: missing from the partner master (saved on request), forbidden, or an
+    // e-invoice buyer without an e-mail address.
+    if (result == 0 && !fej->vevokod->AsString().IsEmpty()) {
+        TSzamlaDMod* d = dmod();
+        LocalCds<TDBWPartnerCDS> partner;
+        CDSRecStore<partner_rec, dbrec::partner::PARTNER> store(partner.get());
+        const bool found = d && d->partner &&
+                           d->partner->GetPartner(store, fej->vevokod->AsString().c_str(), true) == 0 &&
+                           partner->RecordCount() > 0;
+        if (!found) {
+            result = 2;
+            message = text("szamlamsg_vevo_save_ask");
+            if (askQuestion(message, nullptr, kAnswerYes | kAnswerNo, kAnswerYes) == kAnswerYes &&
+                saveBuyer(message, detail) == 0)
+                result = 0;
+        } else {
+            partner->First();
+            if (partner->tiltva->AsBoolean()) {
+                result = 3;
+                message = text("szamlamsg_tiltott_partner");
+            } else if ((partner->eszamla->AsBoolean() || (tombok->RecordCount() > 0 && tombok->eszamla->AsBoolean())) &&
+                       partner->email->AsString().IsEmpty()) {
+                result = 1;
+                message = "E-számla rögzítéséhez és nyomtatásához\n kötelező a vevőhöz e-mail címet megadni!"_a;
+                detail = AnsiString();
+            }
+        }
+    }
+    // 4. The lines against the goods master and the stock (their boxes shown by the check).
+    if (result == 0) {
+        const bool stock = stockPosting && locatePad() && tombok->raktarikonyveles->AsBoolean();
+        result = checkStock(tetelek, stock, AnsiString());
+        if (result != 0) message = AnsiString();
+    }
+    // 5. A printed or cancelled stored document is not changed.
+    if (result == 0 && getMode() == fmModify) {
+        LocalCds<TDBWSzamlafejCDS> stored;
+        CDSRecStore<szamlafej_rec, dbrec::szamla::SZAMLAFEJ> store(stored.get());
+        SzamlaKulcs key{fej->allomanyjelleg->AsInteger(), fej->allomanykod->AsInteger(), fej->tetelszam->AsInteger()};
+        TSzamlaDMod* d = dmod();
+        if (d && d->szamla &&
+            d->szamla->ReadSzamla(&store, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, key, 0) == 0 &&
+            stored->RecordCount() > 0) {
+            stored->First();
+            if (stored->nyomtatott->AsBoolean()) {
+                result = 1;
+                message = text("szamlamsg_szamlarogzites_marnyomtatva");
+            } else if (stored->ervenytelenitve->AsBoolean()) {
+                result = 1;
+                message = text("szamlamsg_szamlarogzites_marstornozva");
+            }
+        }
+    }
+    // 6. The issue date in another year than the pad's asks first.
+    if (result == 0 && tombok->RecordCount() > 0) {
+        const int year = tombok->idoszak->AsString().Trim().ToIntDef(0);
+        if (DateToLong(fej->kelt->AsDateTime()) / 10000 != year) {
+            if (askQuestion(text("szamlamsg_szamla_hibasevjarat"), text("szamlamsg_szamla_hibasevjarat_desc").c_str(),
+                            kAnswerYes | kAnswerNo, kAnswerYes) != kAnswerYes) {
+                result = 4;
+                message = AnsiString();
+            }
+        }
+    }
+    // 7. No back-dating behind the invoice before this one in the pad.
+    if (result == 0) {
+        TSzamlaDMod* d = dmod();
+        int32_t previous = 0;
+        const int32_t serial = getMode() == fmNew ? 0 : fej->tetelszam->AsInteger();
+        if (d && d->szamla &&
+            d->szamla->GetSzamlaDatum(previous, fej->allomanyjelleg->AsInteger(), fej->allomanykod->AsInteger(),
+                                      serial, true) == 0 &&
+            DateToLong(fej->kelt->AsDateTime()) < previous) {
+            result = 1;
+            message = text("szamlamsg_szamla_visszadatumozas");
+            detail = AnsiString();
+        }
+    }
     // 8. The invoice address is stored whole or not at all.
     if (szamlacim->RecordCount() == 1) {
         szamlacim->First();
@@ -362,6 +445,50 @@ int TSzamlaKeszitesForm::validate(AnsiString& message, AnsiString& detail) {
     }
     if (result != 0 && !message.IsEmpty()) showError(message.c_str(), detail.IsEmpty() ? nullptr : detail.c_str());
     return result;
+}
+
+int TSzamlaKeszitesForm::saveBuyer(AnsiString& message, AnsiString& detail) {
+    TSzamlaDMod* d = dmod();
+    if (!d || !d->partner) return -4;
+    LocalCds<TDBWPartnerCDS> partner;
+    partner->Append();
+    partner->FieldByName("partnerkod")->SetAsString(fej->vevokod->AsString());
+    partner->FieldByName("partnernev")->SetAsString(fej->vevonev->AsString());
+    for (const char* f : {"iranyitoszam", "varos", "kerulet", "utca", "kozttipus", "hazszam", "epulet", "lepcsohaz",
+                          "emelet", "ajto", "orszag"})
+        partner->FieldByName(f)->SetAsString(fej->FieldByName(f)->AsString());
+    partner->FieldByName("aktiv")->SetAsInteger(1);
+    partner->Post();
+    LocalCds<TDBWSzlacimCDS> address;
+    bool withAddress = false;
+    if (szamlacim->RecordCount() > 0) {
+        szamlacim->First();
+        withAddress = !szamlacim->FieldByName("nev1")->AsString().IsEmpty() ||
+                      !szamlacim->FieldByName("nev2")->AsString().IsEmpty() ||
+                      !szamlacim->FieldByName("varos")->AsString().IsEmpty();
+    }
+    if (withAddress) {
+        address->Append();
+        address->FieldByName("partnerkod")->SetAsString(fej->vevokod->AsString());
+        // The staircase is not part of a partner's invoice address.
+        for (const char* f : {"nev1", "nev2", "iranyitoszam", "varos", "kerulet", "utca", "kozttipus", "hazszam",
+                              "epulet", "emelet", "ajto", "orszag"})
+            address->FieldByName(f)->SetAsString(szamlacim->FieldByName(f)->AsString());
+        address->Post();
+    }
+    AnsiString checkMessage, checkDetail;
+    if (!d->partner->CheckPartner(partner.get(), checkMessage, checkDetail, fmNew)) {
+        message = AnsiString();
+        detail = AnsiString();
+        return -100;
+    }
+    const int status = d->partner->InsertPartnerKapcs(partner.get(), withAddress ? address.get() : nullptr, nullptr,
+                                                      nullptr, nullptr, true);
+    if (status != 0) {
+        message = text("szamlamsg_vevo_save_fail");
+        detail = AnsiString();
+    }
+    return status;
 }
 
 bool TSzamlaKeszitesForm::addressComplete() {

@@ -23,6 +23,7 @@
 #include "tervix/db/datasets/param/afatipuscds.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/param/fizetesimodcds.h"
+#include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
@@ -1165,6 +1166,117 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        true, "error Számlázási cím hiányos!|"}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+
+TEST_F(IssuingDocumentTest, UnknownItemRefusesWithTheEntryRowsText) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer();
+    Add("A1", 1);
+    form->tetelek->Edit();
+    form->tetelek->arukod->SetAsString("ZZ9");
+    form->tetelek->Post();
+    shown.shown.clear();
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Count(pad), 0);
+    // An unknown item was refused without any box before: the user now sees why.
+    EXPECT_EQ(shown.last(), "error Hibás vagy hiányos a számlasor kitöltése!|ZZ9");
+    Shot("szamla_keszites_hibas_sor");
+}
+
+struct BuyerCase {
+    const char* name;
+    bool stored;      // the buyer is in the partner master
+    int16_t tiltott;  // and is forbidden
+    int answer;       // to the save question
+    bool saved;
+    std::string box;
+};
+
+class BuyerTest : public IssuingDocumentTest, public ::testing::WithParamInterface<BuyerCase> {};
+
+TEST_P(BuyerTest, BuyerDecidesOverTheSave) {
+    const BuyerCase& c = GetParam();
+    if (c.stored) {
+        partner_rec p{};
+        Text(p.partnerkod, "V77");
+        Text(p.partnernev, "Vevő Kft.");
+        p.aktiv = 1;
+        p.tiltott = c.tiltott;
+        Put(DMod()->partner->GetPartnerDb(), dbrec::partner::PARTNER, std::vector<partner_rec>{p});
+    }
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer("Vevő Kft.");
+    form->fej->Edit();
+    form->fej->vevokod->SetAsString("V77");
+    form->fej->Post();
+    Add("A1", 1);
+    shown.answer = c.answer;
+    shown.shown.clear();
+    EXPECT_EQ(Save(), c.saved) << shown.last();
+    EXPECT_EQ(Count(pad), c.saved ? 1 : 0);
+    if (!c.box.empty()) {
+        EXPECT_EQ(shown.last(), c.box);
+    }
+    bool question = false;
+    for (const std::string& b : shown.shown) question |= b.rfind("question Menti a vevő", 0) == 0;
+    EXPECT_EQ(question, !c.stored);
+    if (!c.stored && c.answer == kAnswerYes) {
+        LocalCds<TDBWPartnerCDS> partner;
+        CDSRecStore<partner_rec, dbrec::partner::PARTNER> store(partner.get());
+        ASSERT_EQ(DMod()->partner->GetPartner(store, "V77", true), 0);
+        EXPECT_EQ(S(partner->partnernev->AsString()), "Vevő Kft.");
+    }
+    if (!c.stored && c.answer == kAnswerYes) Shot("szamla_keszites_vevo_mentese");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuyerTest,
+    ::testing::Values(BuyerCase{"StoredBuyer", true, 0, kAnswerYes, true, ""},
+                      BuyerCase{"ForbiddenBuyer", true, 1, kAnswerYes, false, "error Tiltott vevőnek nem lehet számlázni!|"},
+                      BuyerCase{"UnknownSavedOnYes", false, 0, kAnswerYes, true, ""},
+                      BuyerCase{"UnknownRefusedOnNo", false, 0, kAnswerNo, false,
+                                "error Menti a vevő adatait és kódját a törzsadatok közé?|"}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(IssuingDocumentTest, DateOutsideThePadsYearAsksAndNoRefusesSilently) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer();
+    Add("A1", 1);
+    ASSERT_TRUE(form->locatePad());
+    form->tombok->Edit();
+    form->tombok->idoszak->SetAsString("1999");
+    form->tombok->Post();
+    shown.answer = kAnswerNo;
+    shown.shown.clear();
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Count(pad), 0);
+    ASSERT_EQ(shown.shown.size(), 1u);
+    EXPECT_EQ(shown.last(), "question Biztos hogy rögzíteni akarja?|Számla dátuma eltér a tömbben megadott évtől!");
+    shown.answer = kAnswerYes;
+    EXPECT_TRUE(Save()) << shown.last();
+    EXPECT_EQ(Count(pad), 1);
+}
+
+TEST_F(IssuingDocumentTest, BackDatingBehindThePadsLastInvoiceIsRefused) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer();
+    Add("A1", 1);
+    ASSERT_TRUE(Save()) << shown.last();
+    ASSERT_TRUE(form->newRec());
+    Buyer("Második Bt.");
+    form->fej->Edit();
+    form->fej->kelt->SetAsDateTime(form->fej->kelt->AsDateTime() - 3);
+    form->fej->Post();
+    Add("B2", 1);
+    shown.shown.clear();
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Count(pad), 1);
+    EXPECT_EQ(shown.last(), "error Nem szabad a korábbiakhoz képest visszadátumozni!|");
+}
 
 }  // namespace
 }  // namespace szamlatest
