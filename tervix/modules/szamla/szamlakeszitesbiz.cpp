@@ -116,6 +116,7 @@ bool TSzamlaKeszitesForm::readDocument(const SzamlaKulcs& key, int direction) {
     SyncSzamlafejAllomanyAzon(fej, 2);
     locatePad();
     applyDisplayFormats();
+    UpdateTetelErtekek(tetelek, 2, afakulcsok, tetelek->FieldByName("afaprint"));
     recalcLine(tetelek, true);
     recalcTotals();
     rebuildVatSummary();

@@ -930,7 +930,9 @@ protected:
     TSzamlaKeszitesForm* Issue(int function, SzamlaKeszitesFuncParams* request = nullptr) {
         EXPECT_TRUE(module->Front()->CallFunc(function, request));
         QApplication::processEvents();
-        return form = SzamlaKeszitesForm ? SzamlaKeszitesForm : form;
+        form = SzamlaKeszitesForm ? SzamlaKeszitesForm : form;
+        if (form) form->SetBounds(0, 0, 1280, 800);
+        return form;
     }
     void Buyer(const char* name = "Kovács Bt.") {
         TDBWSzamlafejCDS* h = form->fej;
