@@ -1280,5 +1280,26 @@ TEST_F(IssuingDocumentTest, BackDatingBehindThePadsLastInvoiceIsRefused) {
     EXPECT_EQ(shown.last(), "error Nem szabad a korábbiakhoz képest visszadátumozni!|");
 }
 
+
+TEST_F(IssuingDocumentTest, ReusedFormWithChangesAsksBeforeANewDocument) {
+    Issue(sfSzamlaKeszites);
+    Buyer();
+    form->setState(esChanged);
+    shown.shown.clear();
+    shown.closeAnswer = false;
+    Issue(sfSzamlaKeszites);
+    EXPECT_EQ(shown.last(), "loseData");
+    EXPECT_EQ(S(form->fej->vevonev->AsString()), "Kovács Bt.");
+    EXPECT_EQ(form->getState(), esChanged);
+    shown.closeAnswer = true;
+    Issue(sfSzamlaKeszites);
+    EXPECT_TRUE(form->fej->vevonev->AsString().IsEmpty());
+    EXPECT_EQ(form->getState(), esClean);
+    // An unchanged form is reused without a question.
+    shown.shown.clear();
+    Issue(sfSzamlaKeszites);
+    EXPECT_TRUE(shown.shown.empty()) << shown.last();
+}
+
 }  // namespace
 }  // namespace szamlatest
