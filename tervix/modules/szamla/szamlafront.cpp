@@ -11,6 +11,8 @@
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/szamla/szamlatexts.h"
 #include "tervix/modules/szamla/szamlaforms.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/services/DBWSzamla.h"
 
 // ---- parameter records ---------------------------------------------------------------------------
 
@@ -62,7 +64,13 @@ SzamlaFuncKind SzamlaFuncKindOf(int index) {
         case sfSzallitolevelAllomanyok:
         case sfEgyebbizAllomanyok:
         case sfSzamlatipusok:
-        case sfFizetesiModok: return sfkScreen;
+        case sfFizetesiModok:
+        case sfSzamlaKeszites:
+        case sfSzallitoLevelKeszites:
+        case sfDevizasSzamlaKeszites:
+        case sfEgyszeruSzamlaKeszites:
+        case sfEgyebbizKeszites:
+        case sfBizonylatKeszites: return sfkScreen;
         case sfIsmetlodoSzamlaKereses:
         case sfIsmetlodoSzamlaKeszites:
         case sfGyujtoSzamlaKeszites:
@@ -102,7 +110,11 @@ const auto kFrontTable = MakeTable(std::make_index_sequence<kSzamlaFuncCount>())
 
 template <int I>
 bool SzamlaGuiFront::Func(int index, void* argument) {
-    if constexpr (I == sfSzamlaAllomanyok) return SzamlaAllomanyok(index, argument);
+    if constexpr (I == sfSzamlaKeszites || I == sfSzallitoLevelKeszites || I == sfDevizasSzamlaKeszites ||
+                  I == sfEgyszeruSzamlaKeszites || I == sfEgyebbizKeszites)
+        return BizonylatKeszitese(I, argument);
+    else if constexpr (I == sfBizonylatKeszites) return BizonylatKeszites(index, argument);
+    else if constexpr (I == sfSzamlaAllomanyok) return SzamlaAllomanyok(index, argument);
     else if constexpr (I == sfSzallitolevelAllomanyok) return SzallitolevelAllomanyok(index, argument);
     else if constexpr (I == sfEgyebbizAllomanyok) return EgyebbizAllomanyok(index, argument);
     else if constexpr (I == sfSzamlatipusok) return Szamlatipusok(index, argument);
@@ -146,6 +158,45 @@ bool SzamlaGuiFront::NotYet(int index, void*) {
     if (MessageboxMachine* boxes = module_ ? module_->MessageBoxes() : nullptr)
         boxes->notImplementedMsg(NotImplementedNote(name, "szamla").c_str());
     return true;
+}
+
+// ---- issuing documents ---------------------------------------------------------------------------
+
+bool SzamlaGuiFront::BizonylatKeszitese(int index, void* argument) {
+    if (!module_) return true;
+    switch (index) {
+        case sfSzallitoLevelKeszites:
+            OpenSzamlaKeszites(this, TSzamlaKeszitesForm::kSzallitolevel, DBWSzamla::kSzallitolevel, 1, argument);
+            break;
+        case sfDevizasSzamlaKeszites:
+            // Without the foreign-currency feature nothing opens and nothing is shown.
+            if (!module_->CheckFeature(36)) break;
+            OpenSzamlaKeszites(this, TSzamlaKeszitesForm::kSzamla, DBWSzamla::kSzamla, 1, argument);
+            break;
+        case sfEgyszeruSzamlaKeszites:
+            OpenSzamlaKeszites(this, TSzamlaKeszitesForm::kEgyszerusitett, DBWSzamla::kSzamla, 1, argument);
+            break;
+        case sfEgyebbizKeszites:
+            OpenSzamlaKeszites(this, TSzamlaKeszitesForm::kEgyeb, DBWSzamla::kEgyebBizonylat, 3, argument);
+            break;
+        default: OpenSzamlaKeszites(this, TSzamlaKeszitesForm::kSzamla, DBWSzamla::kSzamla, 1, argument); break;
+    }
+    return true;
+}
+
+int SzamlaBizonylatFunction(int function, const void* argument) {
+    const auto* params = static_cast<const SzamlaKeszitesFuncParams*>(argument);
+    if (function == sfSzallitoLevelKeszites) return sfSzallitoLevelKeszites;
+    if (function == sfEgyszeruSzamlaKeszites || (function == sfSzamlaKeszites && params && params->tombtipus == 4))
+        return sfEgyszeruSzamlaKeszites;
+    if (function == sfEgyebbizKeszites) return sfEgyebbizKeszites;
+    if (function == sfDevizasSzamlaKeszites || (function == sfSzamlaKeszites && params && params->devizas))
+        return sfDevizasSzamlaKeszites;
+    return sfSzamlaKeszites;
+}
+
+bool SzamlaGuiFront::BizonylatKeszites(int function, void* argument) {
+    return BizonylatKeszitese(SzamlaBizonylatFunction(function, argument), argument);
 }
 
 // ---- the screens of the module ---------------------------------------------------------------

@@ -73,6 +73,9 @@ struct SzamlaLogoFuncParams : DKYOperationParam {
     char fajl[260];
 };
 
+// The issuing function the dispatcher runs for a function number and its request (or none).
+int SzamlaBizonylatFunction(int function, const void* argument);
+
 // ---- the front ----
 
 class SzamlaGuiFrontBase : public UIModulePublics {
@@ -115,6 +118,9 @@ public:
     bool EgyebbizAllomanyok(int index, void* argument);
     bool Szamlatipusok(int index, void* argument);
     bool FizetesiModok(int index, void* argument);
+    // The issuing functions 1, 3, 5, 7, 9 (by index) and their dispatcher (by function number).
+    bool BizonylatKeszitese(int index, void* argument);
+    bool BizonylatKeszites(int function, void* argument);
     // A screen a later version builds: the not-implemented warning naming the function.
     bool NotYet(int index, void* argument);
     bool Nothing(int, void*) { return true; }

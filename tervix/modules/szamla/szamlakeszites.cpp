@@ -137,7 +137,7 @@ TSzamlaKeszitesForm::TSzamlaKeszitesForm(TComponent* owner, TSzamlaKeszitesForm*
     finance = on(44);
     settlements = on(45);
     contra = on(46);
-    defaultDate = Now();
+    defaultDate = Date();  // an issue date carries no time of day
     request.mode = 4;
     request.allomanyjelleg = padKind;
     request.allomanykod = 1;
@@ -228,6 +228,7 @@ void TSzamlaKeszitesForm::createDataSets() {
     NewStringField("formasbankszamla", 31, ceg);
     NewStringField("afaprint", 7, tetelek);
     NewStringField("afaprint", 7, tetel);
+    tetelek->FieldByName("afaprint")->SetDisplayLabel("ÁFA"_a);
     NewLookupField(this, szamlatipusok, "alaptipusnev", "rogzitesido", szamlafajtak, "kod", "nev");
     // Pads from the highest kind and code down.
     if (tombok->IndexDefs()->Count() > 0) tombok->IndexDefs()->Items(0)->Options |= ixDescending;
@@ -1168,6 +1169,12 @@ void TSzamlaKeszitesForm::initForm() {
     readParams();
     if (modal) {
         for (TControl* c : std::initializer_list<TControl*>{btnPreview, btnNyomtatas, btnSztorno}) c->SetEnabled(false);
+    }
+    // A request applied before the first show (a modal run, or a form whose first show came
+    // after its opener) is loaded now.
+    if (modal || pendingRequest_) {
+        pendingRequest_ = false;
+        load(request);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "tervix/db/datasets/blobstore.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/records/szamla.h"
+#include "tervix/services/DBWSzamla.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/modules/szamla/szamlaformkit.h"
 
@@ -59,6 +60,7 @@ class TQzDBEdit;
 class TQzDBGrid;
 class TQzDBMemo;
 class TQzRadioButton;
+class QzGuiModule;
 
 class TSzamlaKeszitesForm : public TSzamlaDialogForm {
 public:
@@ -116,6 +118,10 @@ public:
     void lineOperation(int code);
     // The line check; false with the refusal shown.
     bool checkLine();
+    // The rows against the goods master and (stock on) the free stock: 0 accepted, else the save's
+    // refusal code (5 unknown item, 6 two warehouses, 7 shortage, 8 forbidden item, 1 other), its
+    // box shown; a shortage only warns in stock-shortage mode 2 and passes silently in mode 3.
+    int checkStock(TDBWSzamlatetelCDS* rows, bool stock, const AnsiString& rowCode);
     void clearEntryRow();
     void setEntryDefaults();
     void selectPriceForm(int arforma, bool byClick);
@@ -129,6 +135,27 @@ public:
     // The price precision of the entry row (its price form, else parameter 1.2).
     int entryPrecision() const;
     int priceFormPrecision(int arforma) const;
+
+    // ---- documents ----
+    // The options key of the remembered pad of a document kind.
+    static const char* PadKey(int kind);
+    // The remembered pad of the document kind as "kind:code" (empty when none).
+    static AnsiString RememberedPad(QzGuiModule* module, int kind);
+    // Applies a request: before the first show it is only kept for it; mode 1 does nothing; mode 4
+    // makes a new document in the request's pad (pad code 0: the remembered pad of the kind, else
+    // the first); any other mode loads the stored document (mode 8 also switches to modify mode).
+    bool load(SzamlaKeszitesFuncParams& params);
+    // The stored document into the editing datasets; a missing key reads the pad's last one.
+    bool readDocument(const SzamlaKulcs& key, int direction);
+    // Numbers the new document provisionally in the pad {k, c} and takes the pad's seller block.
+    void setupNewDocument(int k, int c);
+    bool newRec() override;
+    bool navigateRec(int operation) override;
+    bool refreshRec(int mode) override;
+    bool deleteRec(int& reason) override;
+    bool commitRec(int& reason) override;
+    // 0 when the document may be stored; otherwise the refusal code, its texts shown.
+    int validate(AnsiString& message, AnsiString& detail);
 
     // ---- layout ----
     void alignGridColumns();
@@ -333,7 +360,15 @@ private:
     void browseCollector(TObject* sender);
     void browseLedger(TObject* sender);
     void browsePartner(TObject* sender);
+    void emptyDocument();
+    bool loadStored(int serial);
+    bool addressComplete();
+    // The header's buyer into the partner master (with the typed invoice address): 0, the partner
+    // service's status, or -100 when the partner row is incomplete.
+    int saveBuyer(AnsiString& message, AnsiString& detail);
+    bool onPadFlag(TField* flag) const;
     bool initDone_ = false;
+    bool pendingRequest_ = false;
     bool fromDropDown_ = false;  // the item search's list was closed on a choice
     RDMDb* paramDb_ = nullptr;
     RDMDb* partnerDb_ = nullptr;
@@ -343,3 +378,10 @@ private:
 
 extern TSzamlaKeszitesForm* SzamlaKeszitesForm;
 extern TSzamlaKeszitesForm* SzallitolevelKeszitesForm;
+extern TSzamlaKeszitesForm* EgyszeruSzamlaKeszitesForm;
+extern TSzamlaKeszitesForm* EgyebbizKeszitesForm;
+
+// An issuing function: a select request runs a private form modally and hands the document's key
+// back in the request; otherwise (the right to create checked when no request is given) the form
+// of the kind is opened or reused and loads the request, or a new document of the pad kind.
+void OpenSzamlaKeszites(SzamlaGuiFront* front, int kind, int padKind, int invoiceKind, void* argument);

@@ -516,19 +516,27 @@ bool TSzamlaKeszitesForm::checkLine() {
     TSzamlaDMod* d = dmod();
     if (!d || !d->szamlazas || empty(tetel->arukod)) return true;
     const bool stock = stockPosting && locatePad() && tombok->raktarikonyveles->AsBoolean();
+    return checkStock(tetel, stock, tetel->arukod->AsString()) == 0;
+}
+
+int TSzamlaKeszitesForm::checkStock(TDBWSzamlatetelCDS* rows, bool stock, const AnsiString& rowCode) {
+    TSzamlaDMod* d = dmod();
+    if (!d || !d->szamlazas) return 1;
     double free = 0;
     char item[17] = {};
-    const AnsiString code = tetel->arukod->AsString();
-    const int s = d->szamlazas->CheckSzamlaKeszlet(tetel, &free, &item, stock, true);
+    const int s = d->szamlazas->CheckSzamlaKeszlet(rows, &free, &item, stock, true);
+    // The refused line's code: the entry row's own, else the one the check names, else the row
+    // the check stopped on.
+    const AnsiString code = !rowCode.IsEmpty() ? rowCode : item[0] ? AnsiString(item) : rows->arukod->AsString();
     switch (s) {
-        case 0: return true;
+        case 0: return 0;
         case 2:
             // An item missing from the goods master names its code.
             showError(text("szamlamsg_hibas_szamlasor").c_str(), code.c_str());
-            return false;
-        case 3: showError(text("szamlamsg_szamlasor_raktarmix").c_str()); return false;
+            return 5;
+        case 3: showError(text("szamlamsg_szamlasor_raktarmix").c_str()); return 6;
         case 4: {
-            if (stockShortageMode == 3) return true;
+            if (stockShortageMode == 3) return 0;
             char message[256], detail[256];
             std::snprintf(message, sizeof message, text("szamlamsg_nincskeszlet_szlasor").c_str(), item);
             const AnsiString amount = FormatFloat(decimalFormat(quantityDecimals), free);
@@ -536,13 +544,13 @@ bool TSzamlaKeszitesForm::checkLine() {
                           amount.IsEmpty() ? "0" : amount.c_str());
             if (stockShortageMode == 2) {
                 showWarning(AnsiString(message), detail);
-                return true;
+                return 0;
             }
             showError(message, detail);
-            return false;
+            return 7;
         }
-        case 5: showError(text("szamlamsg_szamlasor_tiltottcikk").c_str(), code.c_str()); return false;
-        default: showError(text("szamlamsg_hibas_szamlasor").c_str()); return false;
+        case 5: showError(text("szamlamsg_szamlasor_tiltottcikk").c_str(), code.c_str()); return 8;
+        default: showError(text("szamlamsg_hibas_szamlasor").c_str()); return 1;
     }
 }
 

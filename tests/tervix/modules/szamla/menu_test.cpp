@@ -7,6 +7,7 @@
 #include "tervix/forms/central/tervixmodule.h"
 #include "tervix/modules/szamla/kodforms.h"
 #include "tervix/modules/szamla/szamlaallomanyform.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamenuform.h"
 
 namespace szamlatest {
@@ -138,7 +139,7 @@ struct CentralCase {
     const char* name;
     int central;
     int function;
-    const char* opens;  // "pads0".."pads2", "payments", "types", "later", "nothing"
+    const char* opens;  // "pads0".."pads2", "payments", "types", "issue0".."issue3", "later", "nothing"
 };
 
 class CentralEntryTest : public SzamlaModuleTest, public ::testing::WithParamInterface<CentralCase> {};
@@ -158,6 +159,11 @@ TEST_P(CentralEntryTest, TheCentralEntryOpensItsWindow) {
     EXPECT_EQ(EgyebAllomanyForm != nullptr, opens == "pads2");
     EXPECT_EQ(FizetesimodForm != nullptr, opens == "payments");
     EXPECT_EQ(SzamlatipusForm != nullptr, opens == "types");
+    TSzamlaKeszitesForm* issuing[] = {SzamlaKeszitesForm, SzallitolevelKeszitesForm, EgyszeruSzamlaKeszitesForm,
+                                       EgyebbizKeszitesForm};
+    for (int kind = 0; kind < 4; ++kind)
+        EXPECT_EQ(issuing[kind] != nullptr, opens == "issue" + std::to_string(kind)) << kind;
+    for (TSzamlaKeszitesForm* form : issuing) delete form;
     EXPECT_EQ(!boxes.boxes.empty(), opens == "later");
     if (opens == "later") {
         const char* key = SzamlaCaptionKey(c.function);
@@ -168,10 +174,10 @@ TEST_P(CentralEntryTest, TheCentralEntryOpensItsWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forwards, CentralEntryTest,
-    ::testing::Values(CentralCase{"Szamlak", 0, 0, "later"}, CentralCase{"UjSzamla", 1, 1, "later"},
-                      CentralCase{"Szallitolevelek", 2, 2, "later"}, CentralCase{"UjSzallitolevel", 3, 3, "later"},
-                      CentralCase{"Egyszerusitett", 4, 6, "later"}, CentralCase{"UjEgyszerusitett", 5, 7, "later"},
-                      CentralCase{"Egyebbiz", 6, 8, "later"}, CentralCase{"UjEgyebbiz", 7, 9, "later"},
+    ::testing::Values(CentralCase{"Szamlak", 0, 0, "later"}, CentralCase{"UjSzamla", 1, 1, "issue0"},
+                      CentralCase{"Szallitolevelek", 2, 2, "later"}, CentralCase{"UjSzallitolevel", 3, 3, "issue1"},
+                      CentralCase{"Egyszerusitett", 4, 6, "later"}, CentralCase{"UjEgyszerusitett", 5, 7, "issue2"},
+                      CentralCase{"Egyebbiz", 6, 8, "later"}, CentralCase{"UjEgyebbiz", 7, 9, "issue3"},
                       CentralCase{"Szamlatombok", 8, 12, "pads0"}, CentralCase{"SzallitoTombok", 9, 13, "pads1"},
                       CentralCase{"EgyebTombok", 10, 14, "pads2"}, CentralCase{"FizetesiModok", 22, 33, "payments"},
                       CentralCase{"Szamlatipusok", 32, 31, "types"}, CentralCase{"SzamlaLista", 36, 42, "later"},

@@ -55,7 +55,11 @@ public:
     void showTitle(const char*) override {}
     void updateWindowList(DbFormConnector*, const AnsiString&, int) override {}
     void operationFailed(int op, const AnsiString&, const char*) override { add("failed " + std::to_string(op)); }
-    bool confirmClose(const AnsiString&) override { return true; }
+    bool closeAnswer = true;  // to the lose-data question
+    bool confirmClose(const AnsiString&) override {
+        add("loseData");
+        return closeAnswer;
+    }
     void showException(const AnsiString&, const AnsiString& t, const char* d) override {
         add("exception " + S(t) + "|" + (d ? S(d) : ""));
     }

@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QTest>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
 #include "platform/sys/datetime.h"
+#include "platform/sys/inifiles.h"
 #include "szamlafixture.h"
 #include "tests/casename.h"
 #include "tervix/db/datasets/anyag/cikkarformacds.h"
@@ -21,6 +23,7 @@
 #include "tervix/db/datasets/param/afatipuscds.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/param/fizetesimodcds.h"
+#include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
@@ -877,6 +880,426 @@ INSTANTIATE_TEST_SUITE_P(
         ShortageCase{"Warn", 2, true, "warning Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg "},
         ShortageCase{"Accept", 3, true, ""}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+
+// ---- opening, new documents, saving, navigation ----
+
+struct DispatchCase {
+    const char* name;
+    int function;
+    bool withRequest;
+    int tombtipus;
+    int devizas;
+    int expected;
+};
+
+class IssuingDispatchTest : public ::testing::TestWithParam<DispatchCase> {};
+
+TEST_P(IssuingDispatchTest, FunctionNumberAndRequestPickTheIssuingFunction) {
+    const DispatchCase& c = GetParam();
+    SzamlaKeszitesFuncParams r;
+    r.tombtipus = c.tombtipus;
+    r.devizas = static_cast<unsigned char>(c.devizas);
+    EXPECT_EQ(SzamlaBizonylatFunction(c.function, c.withRequest ? &r : nullptr), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IssuingDispatchTest,
+    ::testing::Values(DispatchCase{"DeliveryNote", 3, false, 2, 0, 3}, DispatchCase{"Simplified", 7, false, 2, 0, 7},
+                      DispatchCase{"InvoiceWithSimplifiedPadType", 1, true, 4, 0, 7},
+                      DispatchCase{"PadTypeBeatsTheCurrencyFlag", 1, true, 4, 1, 7},
+                      DispatchCase{"OtherDocument", 9, false, 2, 0, 9}, DispatchCase{"Foreign", 5, false, 2, 0, 5},
+                      DispatchCase{"InvoiceWithTheCurrencyFlag", 1, true, 2, 1, 5},
+                      DispatchCase{"PlainInvoice", 1, true, 2, 0, 1}, DispatchCase{"InvoiceWithoutRequest", 1, false, 2, 0, 1},
+                      DispatchCase{"OtherNumber", 2, true, 4, 1, 1}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+class IssuingDocumentTest : public KeszitesTest {
+protected:
+    void SetUp() override {
+        KeszitesTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The module's options file lies in the user's folder.
+        host->GetUserDbSession().user = "tervix";
+        context.userCfgDir = dir;
+        std::filesystem::create_directories(std::string(dir.c_str()) + "/tervix");
+        Start();
+        Products();
+    }
+    // The form the front's function opened in its cell.
+    TSzamlaKeszitesForm* Issue(int function, SzamlaKeszitesFuncParams* request = nullptr) {
+        EXPECT_TRUE(module->Front()->CallFunc(function, request));
+        QApplication::processEvents();
+        form = SzamlaKeszitesForm ? SzamlaKeszitesForm : form;
+        if (form) form->SetBounds(0, 0, 1280, 800);
+        return form;
+    }
+    void Buyer(const char* name = "Kovács Bt.") {
+        TDBWSzamlafejCDS* h = form->fej;
+        h->Edit();
+        h->vevonev->SetAsString(sys::FromUtf8(name).c_str());
+        h->iranyitoszam->SetAsString("1111");
+        h->varos->SetAsString("Budapest");
+        h->utca->SetAsString(sys::FromUtf8("Fő").c_str());
+        h->hatarido->SetAsDateTime(h->kelt->AsDateTime() + 8);
+        h->Post();
+    }
+    int LastSerial(int pad) {
+        int32_t first = 0, last = 0;
+        EXPECT_EQ(DMod()->szamla->GetElsoUtolsoSzamla(&first, &last, 1, pad, true), 0);
+        return last;
+    }
+    int Count(int pad) {
+        int32_t first = 0, last = 0;
+        DMod()->szamla->GetElsoUtolsoSzamla(&first, &last, 1, pad, true);
+        return last == 0 ? 0 : last - first + 1;
+    }
+    bool Save() {
+        int reason = 0;
+        return form->commitRec(reason);
+    }
+    void TearDown() override {
+        // The front's form lives in its cell; the fixture deletes it.
+        if (SzamlaKeszitesForm && !form) form = SzamlaKeszitesForm;
+        KeszitesTest::TearDown();
+    }
+};
+
+TEST_F(IssuingDocumentTest, FrontOpensANewInvoiceNumberedInItsPad) {
+    Issue(sfSzamlaKeszites);
+    ASSERT_NE(SzamlaKeszitesForm, nullptr);
+    EXPECT_EQ(form->getMode(), fmNew);
+    EXPECT_EQ(form->getState(), esClean);
+    EXPECT_EQ(form->fej->allomanyjelleg->AsInteger(), 1);
+    const int pad = form->fej->allomanykod->AsInteger();
+    EXPECT_GT(pad, 0);
+    EXPECT_EQ(form->fej->tetelszam->AsInteger(), LastSerial(pad) + 1);
+    EXPECT_FALSE(form->fej->szamlaszam->AsString().IsEmpty());
+    EXPECT_EQ(DateToLong(form->fej->kelt->AsDateTime()), DateToLong(form->defaultDate));
+    EXPECT_EQ(DateToLong(form->fej->teljesites->AsDateTime()), DateToLong(form->defaultDate));
+    EXPECT_EQ(form->currentSerial, 0);
+    // The same function again reuses the form.
+    TSzamlaKeszitesForm* first = SzamlaKeszitesForm;
+    Issue(sfSzamlaKeszites);
+    EXPECT_EQ(SzamlaKeszitesForm, first);
+}
+
+TEST_F(IssuingDocumentTest, ForeignInvoiceNeedsItsFeature) {
+    SetSwitch(36, false);
+    module.reset();
+    Start();
+    EXPECT_TRUE(module->Front()->CallFunc(sfDevizasSzamlaKeszites, nullptr));
+    QApplication::processEvents();
+    EXPECT_EQ(SzamlaKeszitesForm, nullptr);
+    EXPECT_TRUE(shown.shown.empty()) << shown.last();
+}
+
+TEST_F(IssuingDocumentTest, RequestOfModeOneChangesNothing) {
+    Issue(sfSzamlaKeszites);
+    Buyer();
+    SzamlaKeszitesFuncParams r;
+    r.mode = 1;
+    Issue(sfSzamlaKeszites, &r);
+    EXPECT_EQ(S(form->fej->vevonev->AsString()), "Kovács Bt.");
+}
+
+TEST_F(IssuingDocumentTest, SavedNewInvoiceIsStoredOnceWithItsNumberAndRead) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    const int before = Count(pad);
+    Buyer();
+    Add("A1", 2);
+    Add("B2", 4);
+    ASSERT_TRUE(Save()) << shown.last();
+    EXPECT_EQ(Count(pad), before + 1);
+    EXPECT_EQ(form->getMode(), fmModify);
+    EXPECT_EQ(form->getState(), esClean);
+    EXPECT_EQ(form->currentSerial, LastSerial(pad));
+    EXPECT_EQ(form->fej->tetelszam->AsInteger(), form->currentSerial);
+    EXPECT_EQ(form->tetelek->RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 2 * 1270 + 4 * 262.5);
+    EXPECT_EQ(S(TSzamlaKeszitesForm::RememberedPad(module.get(), TSzamlaKeszitesForm::kSzamla)),
+              "1:" + std::to_string(pad));
+    // A second save updates the stored invoice.
+    form->fej->Edit();
+    form->fej->vevonev->SetAsString("Kiss Kft.");
+    form->fej->Post();
+    ASSERT_TRUE(Save()) << shown.last();
+    EXPECT_EQ(Count(pad), before + 1);
+    SzamlaKeszitesFuncParams r;
+    r.mode = fmModify;
+    r.allomanyjelleg = 1;
+    r.allomanykod = pad;
+    r.tetelszam = form->currentSerial;
+    ASSERT_TRUE(form->load(r));
+    EXPECT_EQ(S(form->fej->vevonev->AsString()), "Kiss Kft.");
+    EXPECT_EQ(form->tetelek->RecordCount(), 2);
+    Shot("szamla_keszites_tarolt");
+}
+
+TEST_F(IssuingDocumentTest, NewDocumentsFollowTheRememberedPadAndNumberOnward) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer();
+    Add("A1", 1);
+    ASSERT_TRUE(Save()) << shown.last();
+    const int serial = form->currentSerial;
+    ASSERT_TRUE(form->newRec());
+    EXPECT_EQ(form->getMode(), fmNew);
+    EXPECT_EQ(form->fej->allomanykod->AsInteger(), pad);
+    EXPECT_EQ(form->fej->tetelszam->AsInteger(), serial + 1);
+    EXPECT_EQ(form->tetelek->RecordCount(), 0);
+    Buyer("Nagy Zrt.");
+    Add("B2", 1);
+    ASSERT_TRUE(Save()) << shown.last();
+    EXPECT_EQ(form->currentSerial, serial + 1);
+    // A remembered pad that is not in the list gives the list's first pad.
+    {
+        TMemIniFile ini(dir + "/tervix/szamla.ini");
+        ini.WriteString("options"_a, "UjSzamlaAllomanya"_a, "1:999"_a);
+        ini.UpdateFile();
+    }
+    SzamlaKeszitesFuncParams r;
+    r.mode = fmNew;
+    r.allomanyjelleg = 1;
+    ASSERT_TRUE(form->load(r));
+    form->tombok->First();
+    EXPECT_EQ(form->fej->allomanykod->AsInteger(), form->tombok->allomanykod->AsInteger());
+}
+
+TEST_F(IssuingDocumentTest, NavigationWalksThePadAndStopsAtItsEnds) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    std::vector<int> serials;
+    for (const char* name : {"Első Bt.", "Második Bt.", "Harmadik Bt."}) {
+        if (!serials.empty()) {
+            ASSERT_TRUE(form->newRec());
+        }
+        Buyer(name);
+        Add("A1", 1);
+        ASSERT_TRUE(Save()) << shown.last();
+        serials.push_back(form->currentSerial);
+    }
+    const int first = [&] {
+        int32_t f = 0, l = 0;
+        DMod()->szamla->GetElsoUtolsoSzamla(&f, &l, 1, pad, true);
+        return f;
+    }();
+    struct Step {
+        int op;
+        int serial;
+    };
+    const Step steps[] = {{9, serials[1]}, {9, serials[0]}, {8, first}, {9, first},  {11, serials[2]},
+                          {10, serials[2]}, {9, serials[1]}, {10, serials[2]}};
+    for (const Step& s : steps) {
+        ASSERT_TRUE(form->navigateRec(s.op)) << s.op;
+        EXPECT_EQ(form->currentSerial, s.serial) << "after " << s.op;
+        EXPECT_EQ(form->fej->tetelszam->AsInteger(), s.serial);
+        EXPECT_EQ(form->getMode(), fmModify);
+    }
+    EXPECT_EQ(S(form->fej->vevonev->AsString()), "Harmadik Bt.");
+    ASSERT_TRUE(form->refreshRec(0));
+    EXPECT_EQ(form->currentSerial, serials[2]);
+}
+
+TEST_F(IssuingDocumentTest, NavigationInAnEmptyPadStartsANewDocument) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    ASSERT_EQ(Count(pad), 0);
+    EXPECT_TRUE(form->navigateRec(11));
+    EXPECT_EQ(form->getMode(), fmNew);
+    EXPECT_EQ(form->fej->allomanykod->AsInteger(), pad);
+}
+
+TEST_F(IssuingDocumentTest, DeleteDeletesNothingAndReportsNoSuccess) {
+    Issue(sfSzamlaKeszites);
+    int reason = -1;
+    EXPECT_FALSE(form->deleteRec(reason));
+    EXPECT_EQ(reason, 0);
+}
+
+struct ValidationCase {
+    const char* name;
+    std::function<void(TSzamlaKeszitesForm*)> change;
+    bool lines;
+    std::string box;  // the error box shown, as "error text|detail" (the missing field's label)
+};
+
+class SaveValidationTest : public IssuingDocumentTest, public ::testing::WithParamInterface<ValidationCase> {};
+
+TEST_P(SaveValidationTest, RefusedSaveStoresNothingAndKeepsTheForm) {
+    const ValidationCase& c = GetParam();
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer();
+    if (c.lines) Add("A1", 1);
+    form->fej->Edit();
+    c.change(form);
+    if (form->fej->State() != dsBrowse) form->fej->Post();
+    form->setState(esChanged);
+    shown.shown.clear();
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Count(pad), 0);
+    EXPECT_EQ(form->getMode(), fmNew);
+    EXPECT_EQ(form->getState(), esChanged);
+    EXPECT_EQ(shown.last(), c.box);
+    if (std::string(c.name) == "IncompleteAddress") Shot("szamla_keszites_hianyos_cim");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SaveValidationTest,
+    ::testing::Values(
+        ValidationCase{"NoIssueDate", [](TSzamlaKeszitesForm* f) { f->fej->kelt->Clear(); }, true,
+                       "error msg_mandatory_fields|Kiállítva" },
+        ValidationCase{"NoDeadline", [](TSzamlaKeszitesForm* f) { f->fej->hatarido->Clear(); }, true,
+                       "error msg_mandatory_fields|Határidő"},
+        ValidationCase{"NoBuyerName", [](TSzamlaKeszitesForm* f) { f->fej->vevonev->SetAsString(""); }, true,
+                       "error msg_mandatory_fields|Vevő név"},
+        ValidationCase{"NoStreet", [](TSzamlaKeszitesForm* f) { f->fej->utca->SetAsString(""); }, true,
+                       "error msg_mandatory_fields|Utca"},
+        ValidationCase{"NoValuableLine", [](TSzamlaKeszitesForm*) {}, false, "error Nincsen értékes sor a számlán!|"},
+        ValidationCase{"IncompleteAddress",
+                       [](TSzamlaKeszitesForm* f) {
+                           f->fej->Post();
+                           f->szamlacim->Append();
+                           f->szamlacim->FieldByName("nev1")->SetAsString("Kovács");
+                           f->szamlacim->FieldByName("varos")->SetAsString("Pécs");
+                           f->szamlacim->Post();
+                       },
+                       true, "error Számlázási cím hiányos!|"}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+
+TEST_F(IssuingDocumentTest, UnknownItemRefusesWithTheEntryRowsText) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer();
+    Add("A1", 1);
+    form->tetelek->Edit();
+    form->tetelek->arukod->SetAsString("ZZ9");
+    form->tetelek->Post();
+    shown.shown.clear();
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Count(pad), 0);
+    // An unknown item was refused without any box before: the user now sees why.
+    EXPECT_EQ(shown.last(), "error Hibás vagy hiányos a számlasor kitöltése!|ZZ9");
+    Shot("szamla_keszites_hibas_sor");
+}
+
+struct BuyerCase {
+    const char* name;
+    bool stored;      // the buyer is in the partner master
+    int16_t tiltott;  // and is forbidden
+    int answer;       // to the save question
+    bool saved;
+    std::string box;
+};
+
+class BuyerTest : public IssuingDocumentTest, public ::testing::WithParamInterface<BuyerCase> {};
+
+TEST_P(BuyerTest, BuyerDecidesOverTheSave) {
+    const BuyerCase& c = GetParam();
+    if (c.stored) {
+        partner_rec p{};
+        Text(p.partnerkod, "V77");
+        Text(p.partnernev, "Vevő Kft.");
+        p.aktiv = 1;
+        p.tiltott = c.tiltott;
+        Put(DMod()->partner->GetPartnerDb(), dbrec::partner::PARTNER, std::vector<partner_rec>{p});
+    }
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer("Vevő Kft.");
+    form->fej->Edit();
+    form->fej->vevokod->SetAsString("V77");
+    form->fej->Post();
+    Add("A1", 1);
+    shown.answer = c.answer;
+    shown.shown.clear();
+    EXPECT_EQ(Save(), c.saved) << shown.last();
+    EXPECT_EQ(Count(pad), c.saved ? 1 : 0);
+    if (!c.box.empty()) {
+        EXPECT_EQ(shown.last(), c.box);
+    }
+    bool question = false;
+    for (const std::string& b : shown.shown) question |= b.rfind("question Menti a vevő", 0) == 0;
+    EXPECT_EQ(question, !c.stored);
+    if (!c.stored && c.answer == kAnswerYes) {
+        LocalCds<TDBWPartnerCDS> partner;
+        CDSRecStore<partner_rec, dbrec::partner::PARTNER> store(partner.get());
+        ASSERT_EQ(DMod()->partner->GetPartner(store, "V77", true), 0);
+        EXPECT_EQ(S(partner->partnernev->AsString()), "Vevő Kft.");
+    }
+    if (!c.stored && c.answer == kAnswerYes) Shot("szamla_keszites_vevo_mentese");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuyerTest,
+    ::testing::Values(BuyerCase{"StoredBuyer", true, 0, kAnswerYes, true, ""},
+                      BuyerCase{"ForbiddenBuyer", true, 1, kAnswerYes, false, "error Tiltott vevőnek nem lehet számlázni!|"},
+                      BuyerCase{"UnknownSavedOnYes", false, 0, kAnswerYes, true, ""},
+                      BuyerCase{"UnknownRefusedOnNo", false, 0, kAnswerNo, false,
+                                "error Menti a vevő adatait és kódját a törzsadatok közé?|"}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(IssuingDocumentTest, DateOutsideThePadsYearAsksAndNoRefusesSilently) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer();
+    Add("A1", 1);
+    ASSERT_TRUE(form->locatePad());
+    form->tombok->Edit();
+    form->tombok->idoszak->SetAsString("1999");
+    form->tombok->Post();
+    shown.answer = kAnswerNo;
+    shown.shown.clear();
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Count(pad), 0);
+    ASSERT_EQ(shown.shown.size(), 1u);
+    EXPECT_EQ(shown.last(), "question Biztos hogy rögzíteni akarja?|Számla dátuma eltér a tömbben megadott évtől!");
+    shown.answer = kAnswerYes;
+    EXPECT_TRUE(Save()) << shown.last();
+    EXPECT_EQ(Count(pad), 1);
+}
+
+TEST_F(IssuingDocumentTest, BackDatingBehindThePadsLastInvoiceIsRefused) {
+    Issue(sfSzamlaKeszites);
+    const int pad = form->fej->allomanykod->AsInteger();
+    Buyer();
+    Add("A1", 1);
+    ASSERT_TRUE(Save()) << shown.last();
+    ASSERT_TRUE(form->newRec());
+    Buyer("Második Bt.");
+    form->fej->Edit();
+    form->fej->kelt->SetAsDateTime(form->fej->kelt->AsDateTime() - 3);
+    form->fej->Post();
+    Add("B2", 1);
+    shown.shown.clear();
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(Count(pad), 1);
+    EXPECT_EQ(shown.last(), "error Nem szabad a korábbiakhoz képest visszadátumozni!|");
+}
+
+
+TEST_F(IssuingDocumentTest, ReusedFormWithChangesAsksBeforeANewDocument) {
+    Issue(sfSzamlaKeszites);
+    Buyer();
+    form->setState(esChanged);
+    shown.shown.clear();
+    shown.closeAnswer = false;
+    Issue(sfSzamlaKeszites);
+    EXPECT_EQ(shown.last(), "loseData");
+    EXPECT_EQ(S(form->fej->vevonev->AsString()), "Kovács Bt.");
+    EXPECT_EQ(form->getState(), esChanged);
+    shown.closeAnswer = true;
+    Issue(sfSzamlaKeszites);
+    EXPECT_TRUE(form->fej->vevonev->AsString().IsEmpty());
+    EXPECT_EQ(form->getState(), esClean);
+    // An unchanged form is reused without a question.
+    shown.shown.clear();
+    Issue(sfSzamlaKeszites);
+    EXPECT_TRUE(shown.shown.empty()) << shown.last();
+}
 
 }  // namespace
 }  // namespace szamlatest

@@ -1,0 +1,98 @@
+// Opening the issuing form: the front's issuing functions, the form reused or made in its cell,
+// and a private form run modally for a caller that asks for a document to be chosen or made.
+#include "platform/vcl/forms.h"
+#include "tervix/modules/szamla/szamladmod.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/szamla/szamlamodule.h"
+
+TSzamlaKeszitesForm* EgyszeruSzamlaKeszitesForm = nullptr;
+TSzamlaKeszitesForm* EgyebbizKeszitesForm = nullptr;
+
+namespace {
+
+TSzamlaKeszitesForm** CellOf(int kind) {
+    switch (kind) {
+        case TSzamlaKeszitesForm::kSzallitolevel: return &SzallitolevelKeszitesForm;
+        case TSzamlaKeszitesForm::kEgyszerusitett: return &EgyszeruSzamlaKeszitesForm;
+        case TSzamlaKeszitesForm::kEgyeb: return &EgyebbizKeszitesForm;
+        default: return &SzamlaKeszitesForm;
+    }
+}
+
+TSzamlaKeszitesForm* OpenOrReuse(SzamlaGuiFront* front, int kind) {
+    TSzamlaKeszitesForm** cell = CellOf(kind);
+    try {
+        if (*cell) {
+            (*cell)->Show();
+            (*cell)->BringToFront();
+        } else {
+            *cell = new TSzamlaKeszitesForm(Application->MainForm(), cell, front, kind);
+            (*cell)->SetWindowState(wsMaximized);
+            (*cell)->Show();
+        }
+        Application->ProcessMessages();
+    } catch (const std::exception&) {
+        delete *cell;
+        *cell = nullptr;
+    }
+    return *cell;
+}
+
+bool RunModal(SzamlaGuiFront* front, int kind, SzamlaKeszitesFuncParams& params) {
+    TSzamlaKeszitesForm* own = nullptr;
+    TSzamlaKeszitesForm* form = nullptr;
+    try {
+        form = new TSzamlaKeszitesForm(Application->MainForm(), &own, front, kind);
+        own = form;
+        form->modal = true;
+        form->load(params);
+        TWinControl* disable = Application->MainForm();
+        if (disable) {
+            if (TForm* child = Application->MainForm()->ActiveMDIChild()) disable = child;
+        }
+        const bool ok = form->showModalFor(mrOk, disable);
+        if (ok) {
+            if (form->currentSerial > 0) {
+                params.allomanyjelleg = form->currentPadKind;
+                params.allomanykod = form->currentPadCode;
+                params.tetelszam = form->currentSerial;
+            } else {
+                params.allomanyjelleg = params.allomanykod = params.tetelszam = 0;
+            }
+        }
+        delete own;
+        return ok;
+    } catch (const std::exception&) {
+        delete own;
+        return false;
+    }
+}
+
+}  // namespace
+
+void OpenSzamlaKeszites(SzamlaGuiFront* front, int kind, int padKind, int invoiceKind, void* argument) {
+    SzamlaGuiModule* module = front ? front->Module() : nullptr;
+    if (!module) return;
+    auto* given = static_cast<SzamlaKeszitesFuncParams*>(argument);
+    if (given && given->select) {
+        if (!RunModal(front, kind, *given)) given->tetelszam = 0;
+        return;
+    }
+    TSzamlaDMod* d = front->GetDMod();
+    if (!given && !module->CheckAccess(fmNew, 6, d ? d->companyId : 0)) return;
+    TSzamlaKeszitesForm* form = OpenOrReuse(front, kind);
+    if (!form) return;
+    // A reused form with unsaved changes keeps them unless its user lets them go.
+    const int state = form->getState();
+    if ((state == esChanged || state == esInProgress) && form->formCenter &&
+        !form->formCenter->confirmClose(form->getTitle()))
+        return;
+    SzamlaKeszitesFuncParams defaults;
+    defaults.mode = fmNew;
+    defaults.allomanyjelleg = padKind;
+    defaults.allomanykod = 0;
+    defaults.tetelszam = 0;
+    defaults.nyomtatasmodkod = invoiceKind;
+    form->request = given ? *given : defaults;
+    form->load(form->request);
+}
