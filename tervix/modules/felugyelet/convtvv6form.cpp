@@ -18,6 +18,7 @@
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/core/guimodule.h"
 #include "tervix/framework/services/corewindows.h"
+#include "tervix/modules/felugyelet/convwizard.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "vclkit/Gridhelper.h"
@@ -155,31 +156,19 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
 
 // The data module is asked for each time: the module makes it again after the other modules were
 // detached from their databases (notifications 4 and 5) while the wizard stays open.
-DKYSession* TConvTVv6Form::session() const {
-    TFelugyeletDMod* dmod = module_ ? module_->Front()->GetDMod() : nullptr;
-    return dmod ? dmod->GetSession() : nullptr;
-}
+DKYSession* TConvTVv6Form::session() const { return WizardSession(module_); }
 
 TConvTVv6Form::~TConvTVv6Form() {
     delete customizer_;
     if (ConvTVv6Form == this) ConvTVv6Form = nullptr;
     // The other modules take their databases again, the upgrade is over, the navigator comes back.
-    if (CoreMainWindow* main = module_ ? module_->Context().mainWindow : nullptr) {
-        main->SendMessage(kMsgMainNotify, 5, 0);
-        main->SendMessage(kMsgMainNotify, 3, 0);
-        main->SendMessage(kMsgMainStart, 1, 1);
-    }
+    NotifyWizardClosed(module_);
 }
 
 void TConvTVv6Form::loadDocument(TRichEdit* target, const char* name) {
     // A document that cannot be read leaves a line on the welcome page, which then shows plain
     // text.
-    try {
-        target->LoadFromFile(sys::JoinPath(docFolder, name));
-    } catch (const Exception&) {
-        edWelcome->SetPlainText(true);
-        edWelcome->Lines().Add(AnsiString("Hiányzik a doc\\"_cp) + name + " fájl"_cp);
-    }
+    LoadWizardDocument(target, edWelcome, docFolder, name);
 }
 
 void TConvTVv6Form::initForm() {
@@ -277,23 +266,4 @@ void TConvTVv6Form::btnConvertClick(TObject*) {
     }
 }
 
-bool OpenConvTVv6Form(FelugyeletGuiFront& front) {
-    if (ConvTVv6Form) {
-        ConvTVv6Form->Show();
-        ConvTVv6Form->BringToFront();
-        return true;
-    }
-    FelugyeletGuiModule* module = front.Module();
-    if (module) module->ShowNavigator(false);
-    TConvTVv6Form* form = nullptr;
-    try {
-        form = new TConvTVv6Form(front.Owner(), module);
-        form->SetWindowState(wsMaximized);
-        form->Show();
-        Application->ProcessMessages();
-    } catch (...) {
-        delete form;
-        ConvTVv6Form = nullptr;
-    }
-    return true;
-}
+bool OpenConvTVv6Form(FelugyeletGuiFront& front) { return OpenConvWizard(front, ConvTVv6Form); }

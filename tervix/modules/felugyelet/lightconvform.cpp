@@ -17,6 +17,7 @@
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/core/guimodule.h"
 #include "tervix/framework/services/corewindows.h"
+#include "tervix/modules/felugyelet/convwizard.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "vclkit/Gridhelper.h"
@@ -173,29 +174,17 @@ TLightConvForm::TLightConvForm(TComponent* owner, FelugyeletGuiModule* module)
     }
 }
 
-DKYSession* TLightConvForm::session() const {
-    TFelugyeletDMod* dmod = module_ ? module_->Front()->GetDMod() : nullptr;
-    return dmod ? dmod->GetSession() : nullptr;
-}
+DKYSession* TLightConvForm::session() const { return WizardSession(module_); }
 
 TLightConvForm::~TLightConvForm() {
     delete lightCustomizer_;
     delete tervixCustomizer_;
     if (LightConvForm == this) LightConvForm = nullptr;
-    if (CoreMainWindow* main = module_ ? module_->Context().mainWindow : nullptr) {
-        main->SendMessage(kMsgMainNotify, 5, 0);
-        main->SendMessage(kMsgMainNotify, 3, 0);
-        main->SendMessage(kMsgMainStart, 1, 1);
-    }
+    NotifyWizardClosed(module_);
 }
 
 void TLightConvForm::loadDocument(TRichEdit* target, const char* name) {
-    try {
-        target->LoadFromFile(sys::JoinPath(docFolder, name));
-    } catch (const Exception&) {
-        target->SetPlainText(true);
-        target->Lines().Add(AnsiString("Hiányzik a doc\\"_cp) + name + " fájl"_cp);
-    }
+    LoadWizardDocument(target, target, docFolder, name);
 }
 
 void TLightConvForm::initForm() {
@@ -344,26 +333,7 @@ bool TLightConvForm::SaveReport(const AnsiString& fileName) {
     return true;
 }
 
-bool OpenLightConvForm(FelugyeletGuiFront& front) {
-    if (LightConvForm) {
-        LightConvForm->Show();
-        LightConvForm->BringToFront();
-        return true;
-    }
-    FelugyeletGuiModule* module = front.Module();
-    if (module) module->ShowNavigator(false);
-    TLightConvForm* form = nullptr;
-    try {
-        form = new TLightConvForm(front.Owner(), module);
-        form->SetWindowState(wsMaximized);
-        form->Show();
-        Application->ProcessMessages();
-    } catch (...) {
-        delete form;
-        LightConvForm = nullptr;
-    }
-    return true;
-}
+bool OpenLightConvForm(FelugyeletGuiFront& front) { return OpenConvWizard(front, LightConvForm); }
 
 void CloseLightConvForm() {
     if (!LightConvForm) return;

@@ -1,0 +1,29 @@
+#include "tervix/modules/felugyelet/convwizard.h"
+
+#include "platform/sys/files.h"
+#include "platform/sys/literal.h"
+#include "platform/vcl/richedit.h"
+#include "tervix/framework/services/corewindows.h"
+#include "tervix/modules/felugyelet/felugyeletdmod.h"
+
+void LoadWizardDocument(TRichEdit* target, TRichEdit* missingTo, const AnsiString& docFolder, const char* name) {
+    try {
+        target->LoadFromFile(sys::JoinPath(docFolder, name));
+    } catch (const Exception&) {
+        missingTo->SetPlainText(true);
+        missingTo->Lines().Add(AnsiString("Hiányzik a doc\\"_cp) + name + " fájl"_cp);
+    }
+}
+
+DKYSession* WizardSession(FelugyeletGuiModule* module) {
+    TFelugyeletDMod* dmod = module ? module->Front()->GetDMod() : nullptr;
+    return dmod ? dmod->GetSession() : nullptr;
+}
+
+void NotifyWizardClosed(FelugyeletGuiModule* module) {
+    if (CoreMainWindow* main = module ? module->Context().mainWindow : nullptr) {
+        main->SendMessage(kMsgMainNotify, 5, 0);
+        main->SendMessage(kMsgMainNotify, 3, 0);
+        main->SendMessage(kMsgMainStart, 1, 1);
+    }
+}
