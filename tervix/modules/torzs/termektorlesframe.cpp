@@ -8,6 +8,7 @@
 #include "tervix/db/records/anyag.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
+#include "tervix/modules/torzs/termekcsoportlist.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/QzTorzsadatok.h"
@@ -78,21 +79,7 @@ TTermekTorlesFrame::TTermekTorlesFrame(TDbBaseForm* window, TorzsGuiModule* modu
 
 void TTermekTorlesFrame::refreshFrame() {
     TShellDMod* d = module_ ? module_->GetDMod() : nullptr;
-    cikkcsoportok->DisableControls();
-    cikkcsoportok->EmptyDataSet();
-    cikkcsoportok->Append();
-    cikkcsoportok->cikkcsoportkod->SetAsInteger(0);
-    cikkcsoportok->Post();
-    if (d && d->GetAnyag()) {
-        using Range = TypedRecSelector<int32_t, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::K_CIKKCSOPORT_CIKKCSOPORTKOD,
-                                       ByteStructManipL>;
-        Range all(0, 2147483647);
-        CDSRecStore<cikkcsoport_rec, dbrec::anyag::CIKKCSOPORT> store(cikkcsoportok);
-        DbRef ref;
-        ref.select(store, all, true, d->GetAnyag()->GetAnyagDb());
-    }
-    cikkcsoportok->First();
-    cikkcsoportok->EnableControls();
+    FillCikkcsoportList(cikkcsoportok, d);
     if (params->RecordCount() == 0) params->Append();
     else params->Edit();
     params->tartomany->SetAsInteger(0);
