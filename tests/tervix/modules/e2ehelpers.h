@@ -1,6 +1,6 @@
 // What the end-to-end runs of the program share: finding and running an item of the central
-// main menu, and a fixture with the supervision, master-data, partner, finance and stock modules
-// registered on a freshly prepared data root, every message box answered yes.
+// main menu, the first login, and a fixture with the supervision, master-data, partner, finance
+// and stock modules registered on a freshly prepared data root, every message box answered yes.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,8 +11,10 @@
 #include "platform/vcl/dialogs.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/forms/framekitimp.h"
+#include "tervix/forms/loginform.h"
 #include "tervix/forms/programstart.h"
 #include "tervix/forms/qzform.h"
+#include "tervix/modules/felugyelet/jelszoform.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
@@ -36,6 +38,29 @@ inline bool RunMenu(TQZForm* main, const AnsiString& caption) {
     item->Action->Execute();
     QApplication::processEvents();
     return true;
+}
+
+// One timer tick of the first login: "tervix" with the shipped password, then the forced password
+// change to "fonok12" (phase 0 to 1). True when the tick was this step's (the caller returns).
+inline bool FirstLoginStep(bool& typed, int& phase) {
+    if (!typed) {
+        if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return true;
+        FrameworkLoginForm->edUsr->SetText("tervix");
+        FrameworkLoginForm->edPwd->SetText("kalmor");
+        FrameworkLoginForm->btnOk->Click();
+        typed = true;
+        return true;
+    }
+    if (phase == 0) {
+        if (!JelszoForm || !JelszoForm->IsShownModal()) return true;
+        JelszoForm->edRegijelszo->SetText("kalmor");
+        JelszoForm->edUjjelszo->SetText("fonok12");
+        JelszoForm->edUjjelszo2->SetText("fonok12");
+        JelszoForm->btnOk->Click();
+        phase = 1;
+        return true;
+    }
+    return false;
 }
 
 // The five modules registered and the data root "tervix" prepared below a temporary folder.

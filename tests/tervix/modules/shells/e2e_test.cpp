@@ -49,23 +49,7 @@ TEST_F(ModulesRun, CodeScreensFromTheCentralMenusAddABankAndACurrency) {
             ADD_FAILURE() << "stuck in phase " << phase;
             return stop();
         }
-        if (!typed) {
-            if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return;
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("kalmor");
-            FrameworkLoginForm->btnOk->Click();
-            typed = true;
-            return;
-        }
-        if (phase == 0) {
-            if (!JelszoForm || !JelszoForm->IsShownModal()) return;
-            JelszoForm->edRegijelszo->SetText("kalmor");
-            JelszoForm->edUjjelszo->SetText("fonok12");
-            JelszoForm->edUjjelszo2->SetText("fonok12");
-            JelszoForm->btnOk->Click();
-            phase = 1;
-            return;
-        }
+        if (FirstLoginStep(typed, phase)) return;
         if (JelszoForm || !TervixMenuForm) return;
         // every code screen from the central main menu
         struct Entry {

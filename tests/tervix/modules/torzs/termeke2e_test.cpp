@@ -117,23 +117,7 @@ TEST_F(ProductRun, CreateFindRepriceAndExportFromTheMainMenu) {
             ADD_FAILURE() << "stuck in phase " << phase;
             return stop();
         }
-        if (!typed) {
-            if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return;
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("kalmor");
-            FrameworkLoginForm->btnOk->Click();
-            typed = true;
-            return;
-        }
-        if (phase == 0) {
-            if (!JelszoForm || !JelszoForm->IsShownModal()) return;
-            JelszoForm->edRegijelszo->SetText("kalmor");
-            JelszoForm->edUjjelszo->SetText("fonok12");
-            JelszoForm->edUjjelszo2->SetText("fonok12");
-            JelszoForm->btnOk->Click();
-            phase = 1;
-            return;
-        }
+        if (FirstLoginStep(typed, phase)) return;
         if (JelszoForm || !GetTorzsGuiModule() || !GetTorzsGuiModule()->GetDMod()) return;
         TShellDMod* d = GetTorzsGuiModule()->GetDMod();
         PrepareCompany(d);
