@@ -1,4 +1,6 @@
-#include "tervix/modules/torzs/termekcsoportlist.h"
+#include "tervix/modules/torzs/termekframeparts.h"
+
+#include "platform/vcl/db.h"
 
 #include "tervix/db/datasets/anyag/kodtablacds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
@@ -6,8 +8,22 @@
 #include "tervix/db/engine/keymanip.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/anyag.h"
+#include "tervix/forms/placecontrol.h"
 #include "tervix/modules/common/moduleshell.h"
 #include "tervix/services/DBWAnyag.h"
+
+TLabel* FrameText(TComponent* owner, TWinControl* parent, const AnsiString& caption, int left, int top, int width,
+                  int height) {
+    auto* l = PlaceControl<TLabel>(owner, parent, "", left, top, width, height);
+    l->SetCaption(caption);
+    return l;
+}
+
+TDataSource* FrameSource(TComponent* owner, TDataSet* ds) {
+    auto* s = new TDataSource(owner);
+    s->SetDataSet(ds);
+    return s;
+}
 
 void FillCikkcsoportList(TDBWCikkcsoportCDS* groups, TShellDMod* dmod) {
     groups->DisableControls();
