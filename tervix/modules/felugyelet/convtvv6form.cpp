@@ -25,16 +25,6 @@
 
 TConvTVv6Form* ConvTVv6Form = nullptr;
 
-namespace {
-
-// The wizard's buttons are 100 by 28.
-TButton* WizardButton(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& text, int left,
-                      int top) {
-    return PlaceButton(owner, parent, name, text, left, top, 100, 28);
-}
-
-}  // namespace
-
 TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
     : TDialogForm(owner, &ConvTVv6Form), module_(module) {
     ConvTVv6Form = this;
@@ -49,16 +39,9 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
 
     PageControl1 = PlaceControl<TPageControl>(this, panMain, "PageControl1", 0, 0, 760, 560);
     PageControl1->SetAlign(alClient);
-    const auto page = [&](const char* name, const AnsiString& caption) {
-        auto* s = new TTabSheet(this);
-        s->Name = name;
-        s->SetPageControl(PageControl1);
-        s->SetCaption(caption);
-        return s;
-    };
-    sheetWelcome = page("sheetWelcome", "Üdvözlés"_a);
-    sheetConvert = page("sheetConvert", "Konvertálás"_a);
-    sheetHappyEnd = page("sheetHappyEnd", "Befejezés"_a);
+    sheetWelcome = WizardPage(this, PageControl1, "sheetWelcome", "Üdvözlés"_a);
+    sheetConvert = WizardPage(this, PageControl1, "sheetConvert", "Konvertálás"_a);
+    sheetHappyEnd = WizardPage(this, PageControl1, "sheetHappyEnd", "Befejezés"_a);
 
     // welcome
     edWelcome = PlaceControl<TRichEdit>(this, sheetWelcome, "edWelcome", 8, 8, 736, 470);

@@ -6,7 +6,18 @@
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 
 class DKYSession;
+class TButton;
+class TComponent;
+class TPageControl;
 class TRichEdit;
+class TTabSheet;
+class TWinControl;
+
+// A wizard button, 100 by 28.
+TButton* WizardButton(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& text, int left,
+                      int top);
+// A page of the wizard's page control.
+TTabSheet* WizardPage(TComponent* owner, TPageControl* pages, const char* name, const AnsiString& caption);
 
 // Loads the document `name` of `docFolder` into `target`; a document that cannot be read leaves
 // the line "Hiányzik a doc\<name> fájl" in `missingTo`, which then shows plain text.

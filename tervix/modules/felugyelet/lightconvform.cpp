@@ -26,11 +26,6 @@ TLightConvForm* LightConvForm = nullptr;
 
 namespace {
 
-TButton* WizardButton(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& text, int left,
-                      int top) {
-    return PlaceButton(owner, parent, name, text, left, top, 100, 28);
-}
-
 GridCustomizer* CountGrid(TDBGrid* grid) {
     auto* c = new GridCustomizer(grid, clNone, clNone);
     c->addColumn("nev", 250)->Title()->SetCaption("Adat típusa"_a);
@@ -56,16 +51,9 @@ TLightConvForm::TLightConvForm(TComponent* owner, FelugyeletGuiModule* module)
 
     PageControl1 = PlaceControl<TPageControl>(this, panMain, "PageControl1", 0, 0, 784, 600);
     PageControl1->SetAlign(alClient);
-    const auto page = [&](const char* name, const AnsiString& caption) {
-        auto* s = new TTabSheet(this);
-        s->Name = name;
-        s->SetPageControl(PageControl1);
-        s->SetCaption(caption);
-        return s;
-    };
-    sheetWelcome = page("sheetWelcome", "Üdvözlés"_a);
-    sheetConvert = page("sheetConvert", "Másolás"_a);
-    sheetHappyEnd = page("sheetHappyEnd", "Befejezés"_a);
+    sheetWelcome = WizardPage(this, PageControl1, "sheetWelcome", "Üdvözlés"_a);
+    sheetConvert = WizardPage(this, PageControl1, "sheetConvert", "Másolás"_a);
+    sheetHappyEnd = WizardPage(this, PageControl1, "sheetHappyEnd", "Befejezés"_a);
 
     edWelcome = PlaceControl<TRichEdit>(this, sheetWelcome, "edWelcome", 8, 8, 760, 510);
     edWelcome->SetReadOnly(true);
