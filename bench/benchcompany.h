@@ -13,6 +13,9 @@
 #include "platform/vcl/forms.h"
 #include "tests/tervix/modules/fixedrights.h"
 #include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/param.h"
 #include "tervix/forms/formcenter.h"
 #include "tervix/forms/loginforms.h"
 #include "tervix/framework/core/appserver.h"
@@ -109,5 +112,56 @@ struct Company {
         std::filesystem::remove_all(dir);
     }
 };
+
+// Warehouse 1 "Raktar" (unless there is one) and the price forms 1 to `forms`, inside the caller's
+// transaction.
+inline void AddWarehouseAndPriceForms(RDMDb* stock, RDMDb* param, int forms) {
+    raktar_rec w{};
+    w.raktarkod = 1;
+    Text(w.nev, "Raktar");
+    w.artipus = 5;
+    w.tizedes = 2;
+    int32_t one = 1;
+    raktar_rec existing{};
+    if (stock->findRead(dbrec::anyag::K_RAKTAR_RAKTARKOD, &one, &existing) != 0 &&
+        stock->fillNew(dbrec::anyag::RAKTAR, &w))
+        std::abort();
+    for (int f = 1; f <= forms; ++f) {
+        arforma_rec a{};
+        a.arformakod = f;
+        Text(a.arformanev, "Arforma " + std::to_string(f));
+        a.rogzitesido = 2;
+        if (param->fillNew(dbrec::param::ARFORMA, &a)) std::abort();
+    }
+}
+
+// The i-th product `name` with its stock record in warehouse 1, a sale price of each of the
+// `forms` price forms and, for every second one, a barcode.
+inline void AddProduct(RDMDb* stock, int i, const std::string& name, int forms) {
+    arutorzs_rec item{};
+    Text(item.cikkszam, Code(i));
+    Text(item.nev, name);
+    Text(item.mennyegyseg, "db");
+    item.afakulcs = 27.0f;
+    raktartorzs_rec r{};
+    r.raktarkod = 1;
+    std::memcpy(r.cikkszam, item.cikkszam, sizeof r.cikkszam);
+    r.nyilvar = 100 + i % 900;
+    if (stock->fillNew(dbrec::anyag::ARUTORZS, &item) || stock->fillNew(dbrec::anyag::RAKTARTORZS, &r)) std::abort();
+    for (int f = 1; f <= forms; ++f) {
+        eladasiar_rec p{};
+        p.raktarkod = 1;
+        std::memcpy(p.cikkszam, item.cikkszam, sizeof p.cikkszam);
+        p.arforma = f;
+        p.ar = 10.0 * f + i % 1000;
+        if (stock->fillNew(dbrec::anyag::ELADASIAR, &p)) std::abort();
+    }
+    if (i % 2 == 0) {
+        masodcikk_rec m{};
+        std::memcpy(m.cikkszam, item.cikkszam, sizeof m.cikkszam);
+        Text(m.vonalkod, "599" + Code(i).substr(1));
+        if (stock->fillNew(dbrec::anyag::MASODCIKK, &m)) std::abort();
+    }
+}
 
 }  // namespace bench

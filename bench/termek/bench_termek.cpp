@@ -61,49 +61,9 @@ struct Company : bench::Company {
         RDMDb* stock = session->getModuleDb(7, d->GetModCeg()[7]);
         RDMDb* param = session->getModuleDb(1, d->GetModCeg()[1]);
         if (!session->beginTrans("fill")) std::abort();
-        raktar_rec w{};
-        w.raktarkod = 1;
-        Text(w.nev, "Raktar");
-        w.artipus = 5;
-        w.tizedes = 2;
-        int32_t one = 1;
-        raktar_rec existing{};
-        if (stock->findRead(dbrec::anyag::K_RAKTAR_RAKTARKOD, &one, &existing) != 0 &&
-            stock->fillNew(dbrec::anyag::RAKTAR, &w))
-            std::abort();
-        for (int f = 1; f <= kForms; ++f) {
-            arforma_rec a{};
-            a.arformakod = f;
-            Text(a.arformanev, "Arforma " + std::to_string(f));
-            a.rogzitesido = 2;
-            if (param->fillNew(dbrec::param::ARFORMA, &a)) std::abort();
-        }
+        bench::AddWarehouseAndPriceForms(stock, param, kForms);
         for (int i = 0; i < kProducts; ++i) {
-            arutorzs_rec item{};
-            Text(item.cikkszam, Code(i));
-            Text(item.nev, Name(i));
-            Text(item.mennyegyseg, "db");
-            item.afakulcs = 27.0f;
-            raktartorzs_rec r{};
-            r.raktarkod = 1;
-            std::memcpy(r.cikkszam, item.cikkszam, sizeof r.cikkszam);
-            r.nyilvar = 100 + i % 900;
-            if (stock->fillNew(dbrec::anyag::ARUTORZS, &item) || stock->fillNew(dbrec::anyag::RAKTARTORZS, &r))
-                std::abort();
-            for (int f = 1; f <= kForms; ++f) {
-                eladasiar_rec p{};
-                p.raktarkod = 1;
-                std::memcpy(p.cikkszam, item.cikkszam, sizeof p.cikkszam);
-                p.arforma = f;
-                p.ar = 10.0 * f + i % 1000;
-                if (stock->fillNew(dbrec::anyag::ELADASIAR, &p)) std::abort();
-            }
-            if (i % 2 == 0) {
-                masodcikk_rec m{};
-                std::memcpy(m.cikkszam, item.cikkszam, sizeof m.cikkszam);
-                Text(m.vonalkod, "599" + Code(i).substr(1));
-                if (stock->fillNew(dbrec::anyag::MASODCIKK, &m)) std::abort();
-            }
+            bench::AddProduct(stock, i, Name(i), kForms);
         }
         if (!session->commitTrans()) std::abort();
     }
