@@ -14,19 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/vcl/forms.h"
-#include "tests/tervix/modules/fixedrights.h"
+#include "bench/benchcompany.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
-#include "tervix/forms/formcenter.h"
-#include "tervix/forms/loginforms.h"
-#include "tervix/framework/core/appserver.h"
-#include "tervix/framework/core/defaultdata.h"
-#include "tervix/framework/core/modulemanager.h"
-#include "tervix/framework/services/featureswitches.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/torzs/sheet/partnerexpimp.h"
 #include "tervix/modules/torzs/sheet/termekexpimp.h"
@@ -35,96 +28,20 @@
 
 namespace {
 
+using bench::Code;
+using bench::Text;
+
 constexpr int kRows = 50000;
 constexpr int kForms = 5;
 
-class Host : public ModuleManager {
-public:
-    Host(Appserver* server, FixedRights* rights) : ModuleManager(server, 1), rights_(rights) {}
-    void* FindModule(const char* name) override {
-        if (name && std::strcmp(name, "dkmsys") == 0) return static_cast<DKMSysBase*>(rights_);
-        return ModuleManager::FindModule(name);
-    }
-
-private:
-    FixedRights* rights_;
-};
-
-class Silent : public FormCenterSlots {
-public:
-    void showTitle(const char*) override {}
-    void updateWindowList(DbFormConnector*, const AnsiString&, int) override {}
-    void operationFailed(int, const AnsiString&, const char*) override {}
-    bool confirmClose(const AnsiString&) override { return true; }
-    void showException(const AnsiString&, const AnsiString&, const char*) override {}
-    void showNotImplemented(const AnsiString&, const AnsiString&) override {}
-    void showAccessDenied(const AnsiString&, const char*) override {}
-    void showMustSelect(const AnsiString&, const char*) override {}
-    void showInsufficientInput(const AnsiString&, const char*) override {}
-    bool askLoseData(const AnsiString&, const char*) override { return true; }
-    void showMessage(const AnsiString&, const AnsiString&, const char*) override {}
-    void showWarning(const AnsiString&, const AnsiString&, const char*, const char*) override {}
-    void showError(const AnsiString&, const AnsiString&, const char*, const char*) override {}
-    void showSuccess(const AnsiString&, const AnsiString&, const char*, const char*) override {}
-    int askQuestion(const AnsiString&, const AnsiString&, const char*, int, int, const char*) override { return 0; }
-    bool askYesNo(const AnsiString&, const char*, const char*) override { return true; }
-    void showStatus(int, int, int, DbFormConnector*) override {}
-    void applyActionSetup(const DatasetActionSetup*) override {}
-};
-
-template <size_t N>
-void Text(char (&to)[N], const std::string& s) {
-    std::memset(to, 0, N);
-    std::memcpy(to, s.data(), std::min(s.size(), N - 1));
-}
-
-std::string Code(int i) {
-    char b[17];
-    std::snprintf(b, sizeof b, "C%08d", i);
-    return b;
-}
-
-
-struct Company {
-    std::string dir;
-    Appserver server;
-    FixedRights rights;
-    std::unique_ptr<DKYSession> session;
-    std::unique_ptr<Host> host;
-    Silent silent;
-    std::unique_ptr<FormCenter> center;
-    UIModuleShared context;
+struct Company : bench::Company {
     std::unique_ptr<TorzsGuiModule> torzs;
     std::unique_ptr<PartnerGuiModule> partner;
     std::unique_ptr<PartnerExpImp> partnerJob;
     std::unique_ptr<TermekExpImp> termekJob;
 
     Company() {
-        char tmpl[] = "/tmp/benchsheetsXXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        dir = tmpl;
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        Application->Initialize();
-        SetSkinDir(AnsiString(TERVIX_SOURCE_DIR) + "/data/skin");
-        const std::string root = dir + "/root";
-        if (!PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor").ok) std::abort();
-        center = std::make_unique<FormCenter>(&silent);
-        session = std::make_unique<DKYSession>();
-        session->setup(root.c_str(), "", "INTERNAL");
-        if (!session->open() || !session->openModuleDb(0, 0) || !session->loadCatalogue()) std::abort();
-        host = std::make_unique<Host>(&server, &rights);
-        host->SetDbSession(session.get());
-        host->GetLoginInfo().database = "1";
-        host->GetUserDbSession().user = "tervix";
-        context.productVariant = 6;
-        context.moduleHost = host.get();
-        context.cfgDir = (dir + "/cfg").c_str();
-        context.textDir = (dir + "/msg").c_str();
-        context.userCfgDir = (dir + "/user").c_str();
-        context.skinDir = AnsiString(TERVIX_SOURCE_DIR) + "/data/skin";
-        NimbrelComplexity s;
-        FillFeatureSwitchesForVariant(s, 6);
-        s.WriteTo(context.generalParams);
+        open("/tmp/benchsheetsXXXXXX");
         torzs = std::make_unique<TorzsGuiModule>("");
         partner = std::make_unique<PartnerGuiModule>("");
         if (!torzs->Init(context) || !partner->Init(context)) std::abort();
@@ -139,11 +56,7 @@ struct Company {
         termekJob.reset();
         partner.reset();
         torzs.reset();
-        center.reset();
-        host.reset();
-        session->closeAll();
-        session->close();
-        std::filesystem::remove_all(dir);
+        close();
     }
     // A semicolon file in code page 852 with header and the import layout, so that the export
     // reads back.
@@ -167,49 +80,9 @@ struct Company {
         RDMDb* param = session->getModuleDb(1, d->GetModCeg()[1]);
         RDMDb* partners = partner->GetDMod()->GetPartner()->GetPartnerDb();
         if (!session->beginTrans("fill")) std::abort();
-        raktar_rec w{};
-        w.raktarkod = 1;
-        Text(w.nev, "Raktar");
-        w.artipus = 5;
-        w.tizedes = 2;
-        int32_t one = 1;
-        raktar_rec existing{};
-        if (stock->findRead(dbrec::anyag::K_RAKTAR_RAKTARKOD, &one, &existing) != 0 &&
-            stock->fillNew(dbrec::anyag::RAKTAR, &w))
-            std::abort();
-        for (int f = 1; f <= kForms; ++f) {
-            arforma_rec a{};
-            a.arformakod = f;
-            Text(a.arformanev, "Arforma " + std::to_string(f));
-            a.rogzitesido = 2;
-            if (param->fillNew(dbrec::param::ARFORMA, &a)) std::abort();
-        }
+        bench::AddWarehouseAndPriceForms(stock, param, kForms);
         for (int i = 0; i < kRows; ++i) {
-            arutorzs_rec item{};
-            Text(item.cikkszam, Code(i));
-            Text(item.nev, "Term\xE9k \xF5 " + std::to_string(i));
-            Text(item.mennyegyseg, "db");
-            item.afakulcs = 27.0f;
-            raktartorzs_rec r{};
-            r.raktarkod = 1;
-            std::memcpy(r.cikkszam, item.cikkszam, sizeof r.cikkszam);
-            r.nyilvar = 100 + i % 900;
-            if (stock->fillNew(dbrec::anyag::ARUTORZS, &item) || stock->fillNew(dbrec::anyag::RAKTARTORZS, &r))
-                std::abort();
-            for (int f = 1; f <= kForms; ++f) {
-                eladasiar_rec p{};
-                p.raktarkod = 1;
-                std::memcpy(p.cikkszam, item.cikkszam, sizeof p.cikkszam);
-                p.arforma = f;
-                p.ar = 10.0 * f + i % 1000;
-                if (stock->fillNew(dbrec::anyag::ELADASIAR, &p)) std::abort();
-            }
-            if (i % 2 == 0) {
-                masodcikk_rec m{};
-                std::memcpy(m.cikkszam, item.cikkszam, sizeof m.cikkszam);
-                Text(m.vonalkod, "599" + Code(i).substr(1));
-                if (stock->fillNew(dbrec::anyag::MASODCIKK, &m)) std::abort();
-            }
+            bench::AddProduct(stock, i, "Term\xE9k \xF5 " + std::to_string(i), kForms);
             partner_rec p;
             DBWPartner::NewPartnerRecord(p);
             char code[8];

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchrecords.h"
 #include "platform/rdm/rdm.h"
 #include "tervix/db/datasets/anyag/raktariarucds.h"
 #include "tervix/db/engine/rdmdb.h"
@@ -23,29 +24,18 @@
 
 namespace {
 
+using bench::Code;
+using bench::Text;
+
 using namespace dbrec::anyag;
 
 constexpr int kItems = 20000;
 constexpr int32_t kWarehouse = 1;
 const int32_t kForms[raktariaru::kArak] = {1280, 1024, 0, 0, 0};
 
-template <size_t N>
-void Text(char (&to)[N], const std::string& s) {
-    std::memset(to, 0, N);
-    std::memcpy(to, s.data(), std::min(s.size(), N - 1));
-}
-
-std::string Code(int i) {
-    char b[17];
-    std::snprintf(b, sizeof b, "C%08d", i);
-    return b;
-}
-
 // Names spread over the alphabet: a one-letter prefix finds about 770 items.
 std::string Name(int i) {
-    char b[31];
-    std::snprintf(b, sizeof b, "%c%c termek %05d", 'A' + (i * 7) % 26, 'a' + (i / 26) % 26, i);
-    return b;
+    return bench::SpreadName(i, "termek");
 }
 
 struct StockDb {

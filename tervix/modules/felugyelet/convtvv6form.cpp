@@ -18,21 +18,12 @@
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/core/guimodule.h"
 #include "tervix/framework/services/corewindows.h"
+#include "tervix/modules/felugyelet/convwizard.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "vclkit/Gridhelper.h"
 
 TConvTVv6Form* ConvTVv6Form = nullptr;
-
-namespace {
-
-// The wizard's buttons are 100 by 28.
-TButton* WizardButton(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& text, int left,
-                      int top) {
-    return PlaceButton(owner, parent, name, text, left, top, 100, 28);
-}
-
-}  // namespace
 
 TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
     : TDialogForm(owner, &ConvTVv6Form), module_(module) {
@@ -48,16 +39,9 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
 
     PageControl1 = PlaceControl<TPageControl>(this, panMain, "PageControl1", 0, 0, 760, 560);
     PageControl1->SetAlign(alClient);
-    const auto page = [&](const char* name, const AnsiString& caption) {
-        auto* s = new TTabSheet(this);
-        s->Name = name;
-        s->SetPageControl(PageControl1);
-        s->SetCaption(caption);
-        return s;
-    };
-    sheetWelcome = page("sheetWelcome", "Üdvözlés"_a);
-    sheetConvert = page("sheetConvert", "Konvertálás"_a);
-    sheetHappyEnd = page("sheetHappyEnd", "Befejezés"_a);
+    sheetWelcome = WizardPage(this, PageControl1, "sheetWelcome", "Üdvözlés"_a);
+    sheetConvert = WizardPage(this, PageControl1, "sheetConvert", "Konvertálás"_a);
+    sheetHappyEnd = WizardPage(this, PageControl1, "sheetHappyEnd", "Befejezés"_a);
 
     // welcome
     edWelcome = PlaceControl<TRichEdit>(this, sheetWelcome, "edWelcome", 8, 8, 736, 470);
@@ -155,31 +139,19 @@ TConvTVv6Form::TConvTVv6Form(TComponent* owner, FelugyeletGuiModule* module)
 
 // The data module is asked for each time: the module makes it again after the other modules were
 // detached from their databases (notifications 4 and 5) while the wizard stays open.
-DKYSession* TConvTVv6Form::session() const {
-    TFelugyeletDMod* dmod = module_ ? module_->Front()->GetDMod() : nullptr;
-    return dmod ? dmod->GetSession() : nullptr;
-}
+DKYSession* TConvTVv6Form::session() const { return WizardSession(module_); }
 
 TConvTVv6Form::~TConvTVv6Form() {
     delete customizer_;
     if (ConvTVv6Form == this) ConvTVv6Form = nullptr;
     // The other modules take their databases again, the upgrade is over, the navigator comes back.
-    if (CoreMainWindow* main = module_ ? module_->Context().mainWindow : nullptr) {
-        main->SendMessage(kMsgMainNotify, 5, 0);
-        main->SendMessage(kMsgMainNotify, 3, 0);
-        main->SendMessage(kMsgMainStart, 1, 1);
-    }
+    NotifyWizardClosed(module_);
 }
 
 void TConvTVv6Form::loadDocument(TRichEdit* target, const char* name) {
     // A document that cannot be read leaves a line on the welcome page, which then shows plain
     // text.
-    try {
-        target->LoadFromFile(sys::JoinPath(docFolder, name));
-    } catch (const Exception&) {
-        edWelcome->SetPlainText(true);
-        edWelcome->Lines().Add(AnsiString("Hiányzik a doc\\"_cp) + name + " fájl"_cp);
-    }
+    LoadWizardDocument(target, edWelcome, docFolder, name);
 }
 
 void TConvTVv6Form::initForm() {
@@ -277,23 +249,4 @@ void TConvTVv6Form::btnConvertClick(TObject*) {
     }
 }
 
-bool OpenConvTVv6Form(FelugyeletGuiFront& front) {
-    if (ConvTVv6Form) {
-        ConvTVv6Form->Show();
-        ConvTVv6Form->BringToFront();
-        return true;
-    }
-    FelugyeletGuiModule* module = front.Module();
-    if (module) module->ShowNavigator(false);
-    TConvTVv6Form* form = nullptr;
-    try {
-        form = new TConvTVv6Form(front.Owner(), module);
-        form->SetWindowState(wsMaximized);
-        form->Show();
-        Application->ProcessMessages();
-    } catch (...) {
-        delete form;
-        ConvTVv6Form = nullptr;
-    }
-    return true;
-}
+bool OpenConvTVv6Form(FelugyeletGuiFront& front) { return OpenConvWizard(front, ConvTVv6Form); }

@@ -17,6 +17,7 @@
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/core/guimodule.h"
 #include "tervix/framework/services/corewindows.h"
+#include "tervix/modules/felugyelet/convwizard.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "vclkit/Gridhelper.h"
@@ -24,11 +25,6 @@
 TLightConvForm* LightConvForm = nullptr;
 
 namespace {
-
-TButton* WizardButton(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& text, int left,
-                      int top) {
-    return PlaceButton(owner, parent, name, text, left, top, 100, 28);
-}
 
 GridCustomizer* CountGrid(TDBGrid* grid) {
     auto* c = new GridCustomizer(grid, clNone, clNone);
@@ -55,16 +51,9 @@ TLightConvForm::TLightConvForm(TComponent* owner, FelugyeletGuiModule* module)
 
     PageControl1 = PlaceControl<TPageControl>(this, panMain, "PageControl1", 0, 0, 784, 600);
     PageControl1->SetAlign(alClient);
-    const auto page = [&](const char* name, const AnsiString& caption) {
-        auto* s = new TTabSheet(this);
-        s->Name = name;
-        s->SetPageControl(PageControl1);
-        s->SetCaption(caption);
-        return s;
-    };
-    sheetWelcome = page("sheetWelcome", "Üdvözlés"_a);
-    sheetConvert = page("sheetConvert", "Másolás"_a);
-    sheetHappyEnd = page("sheetHappyEnd", "Befejezés"_a);
+    sheetWelcome = WizardPage(this, PageControl1, "sheetWelcome", "Üdvözlés"_a);
+    sheetConvert = WizardPage(this, PageControl1, "sheetConvert", "Másolás"_a);
+    sheetHappyEnd = WizardPage(this, PageControl1, "sheetHappyEnd", "Befejezés"_a);
 
     edWelcome = PlaceControl<TRichEdit>(this, sheetWelcome, "edWelcome", 8, 8, 760, 510);
     edWelcome->SetReadOnly(true);
@@ -173,29 +162,17 @@ TLightConvForm::TLightConvForm(TComponent* owner, FelugyeletGuiModule* module)
     }
 }
 
-DKYSession* TLightConvForm::session() const {
-    TFelugyeletDMod* dmod = module_ ? module_->Front()->GetDMod() : nullptr;
-    return dmod ? dmod->GetSession() : nullptr;
-}
+DKYSession* TLightConvForm::session() const { return WizardSession(module_); }
 
 TLightConvForm::~TLightConvForm() {
     delete lightCustomizer_;
     delete tervixCustomizer_;
     if (LightConvForm == this) LightConvForm = nullptr;
-    if (CoreMainWindow* main = module_ ? module_->Context().mainWindow : nullptr) {
-        main->SendMessage(kMsgMainNotify, 5, 0);
-        main->SendMessage(kMsgMainNotify, 3, 0);
-        main->SendMessage(kMsgMainStart, 1, 1);
-    }
+    NotifyWizardClosed(module_);
 }
 
 void TLightConvForm::loadDocument(TRichEdit* target, const char* name) {
-    try {
-        target->LoadFromFile(sys::JoinPath(docFolder, name));
-    } catch (const Exception&) {
-        target->SetPlainText(true);
-        target->Lines().Add(AnsiString("Hiányzik a doc\\"_cp) + name + " fájl"_cp);
-    }
+    LoadWizardDocument(target, target, docFolder, name);
 }
 
 void TLightConvForm::initForm() {
@@ -344,26 +321,7 @@ bool TLightConvForm::SaveReport(const AnsiString& fileName) {
     return true;
 }
 
-bool OpenLightConvForm(FelugyeletGuiFront& front) {
-    if (LightConvForm) {
-        LightConvForm->Show();
-        LightConvForm->BringToFront();
-        return true;
-    }
-    FelugyeletGuiModule* module = front.Module();
-    if (module) module->ShowNavigator(false);
-    TLightConvForm* form = nullptr;
-    try {
-        form = new TLightConvForm(front.Owner(), module);
-        form->SetWindowState(wsMaximized);
-        form->Show();
-        Application->ProcessMessages();
-    } catch (...) {
-        delete form;
-        LightConvForm = nullptr;
-    }
-    return true;
-}
+bool OpenLightConvForm(FelugyeletGuiFront& front) { return OpenConvWizard(front, LightConvForm); }
 
 void CloseLightConvForm() {
     if (!LightConvForm) return;

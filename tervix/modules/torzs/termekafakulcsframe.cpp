@@ -11,6 +11,7 @@
 #include "tervix/db/records/anyag.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
+#include "tervix/modules/torzs/termekframeparts.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/QzTorzsadatok.h"
@@ -20,19 +21,6 @@
 namespace {
 
 constexpr int kUresKulcs = -1;
-
-TLabel* Text(TComponent* owner, TWinControl* parent, const AnsiString& caption, int left, int top, int width,
-             int height = 17) {
-    auto* l = PlaceControl<TLabel>(owner, parent, "", left, top, width, height);
-    l->SetCaption(caption);
-    return l;
-}
-
-TDataSource* SourceOf(TComponent* owner, TDataSet* ds) {
-    auto* s = new TDataSource(owner);
-    s->SetDataSet(ds);
-    return s;
-}
 
 }  // namespace
 
@@ -44,9 +32,9 @@ TTermekAfakulcsFrame::TTermekAfakulcsFrame(TDbBaseForm* window, TorzsGuiModule* 
     cikkcsoportok = new TDBWCikkcsoportCDS(window);
     for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{params, regiKulcsok, ujKulcsok, cikkcsoportok})
         ds->CreateDataSet();
-    TDataSource* paramSource = SourceOf(window, params);
+    TDataSource* paramSource = FrameSource(window, params);
 
-    auto* heading = Text(window, this, " Termék ÁFA kulcs karbantartása"_a, 12, 12, 460, 20);
+    auto* heading = FrameText(window, this, " Termék ÁFA kulcs karbantartása"_a, 12, 12, 460, 20);
     heading->Font().SetStyle(fsBold);
     heading->Font().SetSize(10);
     auto* note = PlaceControl<TLabel>(window, this, "labMegjegyzes", 12, 38, 470, 50);
@@ -56,13 +44,13 @@ TTermekAfakulcsFrame::TTermekAfakulcsFrame(TDbBaseForm* window, TorzsGuiModule* 
 
     auto* grpAfa = PlaceControl<TGroupBox>(window, this, "grpAfa", 12, 94, 470, 64);
     grpAfa->SetCaption(" ÁFA kulcs módosítás "_a);
-    Text(window, grpAfa, "Régi ÁFA kulcs"_a, 10, 28, 90);
+    FrameText(window, grpAfa, "Régi ÁFA kulcs"_a, 10, 28, 90);
     cbRegiAfakulcs = PlaceControl<TDBLookupComboBox>(window, grpAfa, "cbRegiAfakulcs", 100, 24, 70, 22);
-    setupDBLookupComboBox(cbRegiAfakulcs, "afakulcsrol", paramSource, regiKulcsok, SourceOf(window, regiKulcsok), "kod",
+    setupDBLookupComboBox(cbRegiAfakulcs, "afakulcsrol", paramSource, regiKulcsok, FrameSource(window, regiKulcsok), "kod",
                           "afaprint", nullptr);
-    Text(window, grpAfa, "Új ÁFA kulcs"_a, 184, 28, 80);
+    FrameText(window, grpAfa, "Új ÁFA kulcs"_a, 184, 28, 80);
     cbUjAfakulcs = PlaceControl<TDBLookupComboBox>(window, grpAfa, "cbUjAfakulcs", 266, 24, 70, 22);
-    setupDBLookupComboBox(cbUjAfakulcs, "afakulcsra", paramSource, ujKulcsok, SourceOf(window, ujKulcsok), "kod",
+    setupDBLookupComboBox(cbUjAfakulcs, "afakulcsra", paramSource, ujKulcsok, FrameSource(window, ujKulcsok), "kod",
                           "afaprint", nullptr);
     btnAfaModositas = PlaceControl<TButton>(window, grpAfa, "btnAfaModositas", 352, 22, 106, 26);
     btnAfaModositas->SetCaption("Módosítás"_a);
@@ -77,14 +65,14 @@ TTermekAfakulcsFrame::TTermekAfakulcsFrame(TDbBaseForm* window, TorzsGuiModule* 
     addRadioValue(grpMod, 2, "Egyedi kiválasztás"_a.c_str());
     grpMod->SetDataSource(paramSource);
     grpMod->SetDataField("tartomany");
-    Text(window, grpKivalasztas, "Termékcsoport"_a, 190, 28, 94);
+    FrameText(window, grpKivalasztas, "Termékcsoport"_a, 190, 28, 94);
     cbCikkcsoport = PlaceControl<TDBLookupComboBox>(window, grpKivalasztas, "cbCikkcsoport", 286, 24, 174, 22);
-    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", paramSource, cikkcsoportok, SourceOf(window, cikkcsoportok),
+    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", paramSource, cikkcsoportok, FrameSource(window, cikkcsoportok),
                           "cikkcsoportkod", "nev", nullptr);
-    Text(window, grpKivalasztas, "Termék kódtól"_a, 190, 62, 94);
+    FrameText(window, grpKivalasztas, "Termék kódtól"_a, 190, 62, 94);
     edKodtol = PlaceControl<TQzDBEdit>(window, grpKivalasztas, "edKodtol", 286, 58, 140, 22);
     BindToField(edKodtol, paramSource, params->cikkszamtol);
-    Text(window, grpKivalasztas, "Termék kódig"_a, 190, 96, 94);
+    FrameText(window, grpKivalasztas, "Termék kódig"_a, 190, 96, 94);
     edKodig = PlaceControl<TQzDBEdit>(window, grpKivalasztas, "edKodig", 286, 92, 140, 22);
     BindToField(edKodig, paramSource, params->cikkszamig);
     edKodig->SetEnabled(false);
@@ -115,21 +103,7 @@ void TTermekAfakulcsFrame::refreshFrame() {
         keys->First();
         keys->EnableControls();
     }
-    cikkcsoportok->DisableControls();
-    cikkcsoportok->EmptyDataSet();
-    cikkcsoportok->Append();
-    cikkcsoportok->cikkcsoportkod->SetAsInteger(0);
-    cikkcsoportok->Post();
-    if (d && d->GetAnyag()) {
-        using Range = TypedRecSelector<int32_t, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::K_CIKKCSOPORT_CIKKCSOPORTKOD,
-                                       ByteStructManipL>;
-        Range all(0, 2147483647);
-        CDSRecStore<cikkcsoport_rec, dbrec::anyag::CIKKCSOPORT> store(cikkcsoportok);
-        DbRef ref;
-        ref.select(store, all, true, d->GetAnyag()->GetAnyagDb());
-    }
-    cikkcsoportok->First();
-    cikkcsoportok->EnableControls();
+    FillCikkcsoportList(cikkcsoportok, d);
     if (params->RecordCount() == 0) params->Append();
     else params->Edit();
     params->muvelet->SetAsInteger(0);

@@ -8,6 +8,7 @@
 #include "tervix/db/records/anyag.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
+#include "tervix/modules/torzs/termekframeparts.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/QzTorzsadatok.h"
@@ -19,18 +20,6 @@ namespace {
 constexpr int kTorlesMuvelet = 1;
 constexpr int kRefused = -1;
 
-TLabel* Text(TComponent* owner, TWinControl* parent, const AnsiString& caption, int left, int top, int width) {
-    auto* l = PlaceControl<TLabel>(owner, parent, "", left, top, width, 17);
-    l->SetCaption(caption);
-    return l;
-}
-
-TDataSource* SourceOf(TComponent* owner, TDataSet* ds) {
-    auto* s = new TDataSource(owner);
-    s->SetDataSet(ds);
-    return s;
-}
-
 }  // namespace
 
 TTermekTorlesFrame::TTermekTorlesFrame(TDbBaseForm* window, TorzsGuiModule* module)
@@ -39,9 +28,9 @@ TTermekTorlesFrame::TTermekTorlesFrame(TDbBaseForm* window, TorzsGuiModule* modu
     cikkcsoportok = new TDBWCikkcsoportCDS(window);
     params->CreateDataSet();
     cikkcsoportok->CreateDataSet();
-    TDataSource* paramSource = SourceOf(window, params);
+    TDataSource* paramSource = FrameSource(window, params);
 
-    auto* heading = Text(window, this, " Termékek törlése"_a, 12, 12, 460);
+    auto* heading = FrameText(window, this, " Termékek törlése"_a, 12, 12, 460);
     heading->Font().SetStyle(fsBold);
     heading->Font().SetSize(10);
     auto* note = PlaceControl<TLabel>(window, this, "labFigyelmeztetes", 12, 38, 470, 66);
@@ -60,15 +49,15 @@ TTermekTorlesFrame::TTermekTorlesFrame(TDbBaseForm* window, TorzsGuiModule* modu
     addRadioValue(grpMod, 2, "Egyedi kiválasztás"_a.c_str());
     grpMod->SetDataSource(paramSource);
     grpMod->SetDataField("tartomany");
-    Text(window, grpKivalasztas, "Termékcsoport"_a, 190, 28, 94);
+    FrameText(window, grpKivalasztas, "Termékcsoport"_a, 190, 28, 94);
     cbCikkcsoport = PlaceControl<TDBLookupComboBox>(window, grpKivalasztas, "cbTorlesCikkcsoport", 286, 24, 174, 22);
-    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", paramSource, cikkcsoportok, SourceOf(window, cikkcsoportok),
+    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", paramSource, cikkcsoportok, FrameSource(window, cikkcsoportok),
                           "cikkcsoportkod", "nev", nullptr);
     cbCikkcsoport->OnClick = [this](TObject*) { cikkcsoportClick(); };
-    Text(window, grpKivalasztas, "Termék kódtól"_a, 190, 62, 94);
+    FrameText(window, grpKivalasztas, "Termék kódtól"_a, 190, 62, 94);
     edKodtol = PlaceControl<TQzDBEdit>(window, grpKivalasztas, "edTorlesKodtol", 286, 58, 140, 22);
     BindToField(edKodtol, paramSource, params->cikkszamtol);
-    Text(window, grpKivalasztas, "Termék kódig"_a, 190, 96, 94);
+    FrameText(window, grpKivalasztas, "Termék kódig"_a, 190, 96, 94);
     edKodig = PlaceControl<TQzDBEdit>(window, grpKivalasztas, "edTorlesKodig", 286, 92, 140, 22);
     BindToField(edKodig, paramSource, params->cikkszamig);
     btnTorles = PlaceControl<TButton>(window, this, "btnTorles", 376, 270, 106, 26);
@@ -78,21 +67,7 @@ TTermekTorlesFrame::TTermekTorlesFrame(TDbBaseForm* window, TorzsGuiModule* modu
 
 void TTermekTorlesFrame::refreshFrame() {
     TShellDMod* d = module_ ? module_->GetDMod() : nullptr;
-    cikkcsoportok->DisableControls();
-    cikkcsoportok->EmptyDataSet();
-    cikkcsoportok->Append();
-    cikkcsoportok->cikkcsoportkod->SetAsInteger(0);
-    cikkcsoportok->Post();
-    if (d && d->GetAnyag()) {
-        using Range = TypedRecSelector<int32_t, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::K_CIKKCSOPORT_CIKKCSOPORTKOD,
-                                       ByteStructManipL>;
-        Range all(0, 2147483647);
-        CDSRecStore<cikkcsoport_rec, dbrec::anyag::CIKKCSOPORT> store(cikkcsoportok);
-        DbRef ref;
-        ref.select(store, all, true, d->GetAnyag()->GetAnyagDb());
-    }
-    cikkcsoportok->First();
-    cikkcsoportok->EnableControls();
+    FillCikkcsoportList(cikkcsoportok, d);
     if (params->RecordCount() == 0) params->Append();
     else params->Edit();
     params->tartomany->SetAsInteger(0);

@@ -10,6 +10,7 @@
 #include "platform/sys/literal.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/shell.h"
+#include "tests/tervix/modules/e2ehelpers.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/forms/framekitimp.h"
 #include "tervix/forms/loginform.h"
@@ -28,46 +29,7 @@
 
 namespace {
 
-TActionClientItem* FindMenuItem(TActionClientItem* parent, const AnsiString& caption) {
-    for (int i = 0; i < parent->Count(); ++i) {
-        TActionClientItem* item = parent->Items(i);
-        if (item->Caption == caption && item->Action) return item;
-        if (TActionClientItem* found = FindMenuItem(item, caption)) return found;
-    }
-    return nullptr;
-}
-
-bool RunMenu(TQZForm* main, const AnsiString& caption) {
-    TActionClientItem* item = FindMenuItem(&main->MainMenuBar->Items(), caption);
-    EXPECT_NE(item, nullptr) << caption.str();
-    if (!item) return false;
-    item->Action->Execute();
-    QApplication::processEvents();
-    return true;
-}
-
-class PartnerRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        InitWindows();
-        RegisterFelugyeletModule();
-        RegisterTorzsModule();
-        RegisterPartnerModule();
-        RegisterPenzugyModule();
-        RegisterKeszletModule();
-        root = base / "tervix";
-        const DataRootPreparation prepared =
-            PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor");
-        ASSERT_TRUE(prepared.ok) << prepared.error.c_str();
-        SetMessageboxSink([](TFormMessagebox&) { return kAnswerYes; });
-    }
-    void TearDown() override {
-        SetMessageboxSink(nullptr);
-        Application->ResetTerminated();
-    }
-    TempDir base;
-    std::string root;
-};
+using PartnerRun = ModulesRunFixture;
 
 std::vector<std::string> Codes(TPartnerKeresesForm& f) {
     std::vector<std::string> out;
@@ -91,23 +53,7 @@ TEST_F(PartnerRun, CreateFindChangeAndPassivateFromTheMainMenu) {
             ADD_FAILURE() << "stuck in phase " << phase;
             return stop();
         }
-        if (!typed) {
-            if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return;
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("kalmor");
-            FrameworkLoginForm->btnOk->Click();
-            typed = true;
-            return;
-        }
-        if (phase == 0) {
-            if (!JelszoForm || !JelszoForm->IsShownModal()) return;
-            JelszoForm->edRegijelszo->SetText("kalmor");
-            JelszoForm->edUjjelszo->SetText("fonok12");
-            JelszoForm->edUjjelszo2->SetText("fonok12");
-            JelszoForm->btnOk->Click();
-            phase = 1;
-            return;
-        }
+        if (FirstLoginStep(typed, phase)) return;
         if (JelszoForm || !GetPartnerGuiModule() || !GetPartnerGuiModule()->GetDMod()) return;
         RDMDb* db = GetPartnerGuiModule()->GetDMod()->GetPartner()->GetPartnerDb();
         // a new partner with an invoice address, a site and a contact

@@ -2,6 +2,7 @@
 // navigation at both ends, the select run, saving with its checks, classifications, sites and
 // contacts, a save refused by another user's lock, passivation, and the invoice commands.
 #include "tests/casename.h"
+#include "tests/tervix/modules/fixturehelpers.h"
 #include "tests/tervix/modules/partner/partnerfixture.h"
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/db/records/param.h"
@@ -11,34 +12,6 @@
 
 namespace partnertest {
 namespace {
-
-// Another user's session on the same data root holding a write lock on one record type of the
-// company's partner database for its lifetime.
-class OtherUserLock {
-public:
-    OtherUserLock(const std::string& root, int company, int type) {
-        session_.setup(root.c_str(), "", "INTERNAL");
-        session_.busyRetryPauseMs = 1;
-        if (!session_.open() || !session_.openModuleDb(0, 0) || !session_.loadCatalogue()) return;
-        db_ = session_.openModuleDb(11, company);
-        if (!db_) return;
-        locks_.add('w', type);
-        held = db_->lock(locks_);
-    }
-    ~OtherUserLock() {
-        if (held) db_->unlock(locks_);
-        session_.closeAll();
-        session_.close();
-    }
-    OtherUserLock(const OtherUserLock&) = delete;
-    OtherUserLock& operator=(const OtherUserLock&) = delete;
-    bool held = false;
-
-private:
-    DKYSession session_;
-    RDMDb* db_ = nullptr;
-    RDMLocks locks_;
-};
 
 class PartnerEditorTest : public PartnerFixture {
 protected:
@@ -310,7 +283,7 @@ TEST_F(PartnerEditorTest, AnotherUsersLockFailsTheSaveAndKeepsTheLists) {
     f->siteCommand(13);
     Type(f, f->partner->partnernev, "Alfa Zrt");
     {
-        OtherUserLock lock(root, partner->GetDMod()->GetModCeg()[11], dbrec::partner::PARTNER);
+        OtherUserLock lock(root, 11, partner->GetDMod()->GetModCeg()[11], 'w', dbrec::partner::PARTNER);
         ASSERT_TRUE(lock.held);
         int reason = 0;
         EXPECT_FALSE(f->commitRec(reason));

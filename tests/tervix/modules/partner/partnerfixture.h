@@ -14,6 +14,7 @@
 #include "platform/sys/literal.h"
 #include "platform/vcl/forms.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
+#include "tests/tervix/modules/fixturehelpers.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/records/partner.h"
@@ -192,20 +193,9 @@ protected:
     }
     // Runs `act` once the private select-mode search runs its modal loop with its search done.
     static void WhenSelecting(std::function<void(TPartnerKeresesForm*)> act) {
-        QTimer::singleShot(5, [act] {
-            TPartnerKeresesForm* f = SelectForm();
-            if (!f || !f->inOwnModalLoop || !f->initialized) {
-                WhenSelecting(act);
-                return;
-            }
-            act(f);
-        });
+        WhenPrivateFormSelecting(&PartnerKeresesForm, act);
     }
-    static TPartnerKeresesForm* SelectForm() {
-        for (int i = 0; i < Screen->FormCount(); ++i)
-            if (auto* f = dynamic_cast<TPartnerKeresesForm*>(Screen->Forms(i)); f && f != PartnerKeresesForm) return f;
-        return nullptr;
-    }
+    static TPartnerKeresesForm* SelectForm() { return PrivateForm(PartnerKeresesForm); }
 
     StatusSlots statusSlots;
     UIPublicsStore publics;

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <string>
 
+#include "tests/tervix/modules/e2ehelpers.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
@@ -30,46 +31,7 @@
 
 namespace {
 
-TActionClientItem* FindMenuItem(TActionClientItem* parent, const AnsiString& caption) {
-    for (int i = 0; i < parent->Count(); ++i) {
-        TActionClientItem* item = parent->Items(i);
-        if (item->Caption == caption && item->Action) return item;
-        if (TActionClientItem* found = FindMenuItem(item, caption)) return found;
-    }
-    return nullptr;
-}
-
-bool RunMenu(TQZForm* main, const AnsiString& caption) {
-    TActionClientItem* item = FindMenuItem(&main->MainMenuBar->Items(), caption);
-    EXPECT_NE(item, nullptr) << caption.str();
-    if (!item) return false;
-    item->Action->Execute();
-    QApplication::processEvents();
-    return true;
-}
-
-class ModulesRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        InitWindows();
-        RegisterFelugyeletModule();
-        RegisterTorzsModule();
-        RegisterPartnerModule();
-        RegisterPenzugyModule();
-        RegisterKeszletModule();
-        root = base / "tervix";
-        const DataRootPreparation prepared =
-            PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor");
-        ASSERT_TRUE(prepared.ok) << prepared.error.c_str();
-        SetMessageboxSink([](TFormMessagebox&) { return kAnswerYes; });
-    }
-    void TearDown() override {
-        SetMessageboxSink(nullptr);
-        Application->ResetTerminated();
-    }
-    TempDir base;
-    std::string root;
-};
+using ModulesRun = ModulesRunFixture;
 
 TEST_F(ModulesRun, CodeScreensFromTheCentralMenusAddABankAndACurrency) {
     int phase = 0, waited = 0;
@@ -87,23 +49,7 @@ TEST_F(ModulesRun, CodeScreensFromTheCentralMenusAddABankAndACurrency) {
             ADD_FAILURE() << "stuck in phase " << phase;
             return stop();
         }
-        if (!typed) {
-            if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return;
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("kalmor");
-            FrameworkLoginForm->btnOk->Click();
-            typed = true;
-            return;
-        }
-        if (phase == 0) {
-            if (!JelszoForm || !JelszoForm->IsShownModal()) return;
-            JelszoForm->edRegijelszo->SetText("kalmor");
-            JelszoForm->edUjjelszo->SetText("fonok12");
-            JelszoForm->edUjjelszo2->SetText("fonok12");
-            JelszoForm->btnOk->Click();
-            phase = 1;
-            return;
-        }
+        if (FirstLoginStep(typed, phase)) return;
         if (JelszoForm || !TervixMenuForm) return;
         // every code screen from the central main menu
         struct Entry {

@@ -12,6 +12,7 @@
 #include "platform/sys/literal.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/shell.h"
+#include "tests/tervix/modules/e2ehelpers.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
@@ -32,47 +33,13 @@
 
 namespace {
 
-TActionClientItem* FindMenuItem(TActionClientItem* parent, const AnsiString& caption) {
-    for (int i = 0; i < parent->Count(); ++i) {
-        TActionClientItem* item = parent->Items(i);
-        if (item->Caption == caption && item->Action) return item;
-        if (TActionClientItem* found = FindMenuItem(item, caption)) return found;
-    }
-    return nullptr;
-}
-
-bool RunMenu(TQZForm* main, const AnsiString& caption) {
-    TActionClientItem* item = FindMenuItem(&main->MainMenuBar->Items(), caption);
-    EXPECT_NE(item, nullptr) << caption.str();
-    if (!item) return false;
-    item->Action->Execute();
-    QApplication::processEvents();
-    return true;
-}
-
-class ProductRun : public ::testing::Test {
+class ProductRun : public ModulesRunFixture {
 protected:
-    void SetUp() override {
-        InitWindows();
-        RegisterFelugyeletModule();
-        RegisterTorzsModule();
-        RegisterPartnerModule();
-        RegisterPenzugyModule();
-        RegisterKeszletModule();
-        root = base / "tervix";
-        const DataRootPreparation prepared =
-            PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor");
-        ASSERT_TRUE(prepared.ok) << prepared.error.c_str();
-        SetMessageboxSink([](TFormMessagebox&) { return kAnswerYes; });
-    }
     void TearDown() override {
-        SetMessageboxSink(nullptr);
         vcl::SetDialogHook(nullptr);
         vcl::SetShellOpenHook(nullptr);
-        Application->ResetTerminated();
+        ModulesRunFixture::TearDown();
     }
-    TempDir base;
-    std::string root;
 };
 
 // The company's warehouses 1 and 2, two price forms and a characteristic type.
@@ -150,23 +117,7 @@ TEST_F(ProductRun, CreateFindRepriceAndExportFromTheMainMenu) {
             ADD_FAILURE() << "stuck in phase " << phase;
             return stop();
         }
-        if (!typed) {
-            if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return;
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("kalmor");
-            FrameworkLoginForm->btnOk->Click();
-            typed = true;
-            return;
-        }
-        if (phase == 0) {
-            if (!JelszoForm || !JelszoForm->IsShownModal()) return;
-            JelszoForm->edRegijelszo->SetText("kalmor");
-            JelszoForm->edUjjelszo->SetText("fonok12");
-            JelszoForm->edUjjelszo2->SetText("fonok12");
-            JelszoForm->btnOk->Click();
-            phase = 1;
-            return;
-        }
+        if (FirstLoginStep(typed, phase)) return;
         if (JelszoForm || !GetTorzsGuiModule() || !GetTorzsGuiModule()->GetDMod()) return;
         TShellDMod* d = GetTorzsGuiModule()->GetDMod();
         PrepareCompany(d);

@@ -15,6 +15,7 @@
 #include "platform/sys/literal.h"
 #include "platform/vcl/forms.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
+#include "tests/tervix/modules/fixturehelpers.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/rdmlocks.h"
 #include "vclkit/Qzdbedit.h"
@@ -33,34 +34,6 @@ public:
             if ((*it)[0] == 3) return *it;
         return {0, 0, 0};
     }
-};
-
-// Another user's session on the same data root holding a lock on one record type of the
-// company's stock database for its lifetime.
-class OtherUserLock {
-public:
-    OtherUserLock(const std::string& root, int company, char kind, int type) {
-        session_.setup(root.c_str(), "", "INTERNAL");
-        session_.busyRetryPauseMs = 1;
-        if (!session_.open() || !session_.openModuleDb(0, 0) || !session_.loadCatalogue()) return;
-        db_ = session_.openModuleDb(7, company);
-        if (!db_) return;
-        locks_.add(kind, type);
-        held = db_->lock(locks_);
-    }
-    ~OtherUserLock() {
-        if (held) db_->unlock(locks_);
-        session_.closeAll();
-        session_.close();
-    }
-    OtherUserLock(const OtherUserLock&) = delete;
-    OtherUserLock& operator=(const OtherUserLock&) = delete;
-    bool held = false;
-
-private:
-    DKYSession session_;
-    RDMDb* db_ = nullptr;
-    RDMLocks locks_;
 };
 
 class TermekFixture : public FelugyeletFixture {
@@ -91,7 +64,7 @@ protected:
         Clear(Param(), dbrec::param::ARFORMA);
     }
     std::unique_ptr<OtherUserLock> LockByOtherUser(char kind, int type) {
-        auto lock = std::make_unique<OtherUserLock>(root, torzs->GetDMod()->GetModCeg()[7], kind, type);
+        auto lock = std::make_unique<OtherUserLock>(root, 7, torzs->GetDMod()->GetModCeg()[7], kind, type);
         EXPECT_TRUE(lock->held);
         return lock;
     }
@@ -237,21 +210,8 @@ protected:
         return out;
     }
     // Runs `act` once the private select-mode form runs its modal loop with its first search done.
-    static void WhenSelecting(std::function<void(TTermekForm*)> act) {
-        QTimer::singleShot(5, [act] {
-            TTermekForm* f = SelectForm();
-            if (!f || !f->inOwnModalLoop || !f->initialized) {
-                WhenSelecting(act);
-                return;
-            }
-            act(f);
-        });
-    }
-    static TTermekForm* SelectForm() {
-        for (int i = 0; i < Screen->FormCount(); ++i)
-            if (auto* f = dynamic_cast<TTermekForm*>(Screen->Forms(i)); f && f != TermekForm) return f;
-        return nullptr;
-    }
+    static void WhenSelecting(std::function<void(TTermekForm*)> act) { WhenPrivateFormSelecting(&TermekForm, act); }
+    static TTermekForm* SelectForm() { return PrivateForm(TermekForm); }
 
     StatusSlots statusSlots;
     std::unique_ptr<TorzsGuiModule> torzs;

@@ -1,0 +1,88 @@
+// What the end-to-end runs of the program share: finding and running an item of the central
+// main menu, the first login, and a fixture with the supervision, master-data, partner, finance
+// and stock modules registered on a freshly prepared data root, every message box answered yes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <string>
+
+#include "platform/vcl/dialogs.h"
+#include "tests/tervix/modules/felugyelet/fixture.h"
+#include "tervix/forms/framekitimp.h"
+#include "tervix/forms/loginform.h"
+#include "tervix/forms/programstart.h"
+#include "tervix/forms/qzform.h"
+#include "tervix/modules/felugyelet/jelszoform.h"
+#include "tervix/modules/keszlet/keszletmodule.h"
+#include "tervix/modules/partner/partnermodule.h"
+#include "tervix/modules/penzugy/penzugymodule.h"
+#include "tervix/modules/torzs/torzsmodule.h"
+
+// The menu item with `caption` and an action below `parent`, depth first.
+inline TActionClientItem* FindMenuItem(TActionClientItem* parent, const AnsiString& caption) {
+    for (int i = 0; i < parent->Count(); ++i) {
+        TActionClientItem* item = parent->Items(i);
+        if (item->Caption == caption && item->Action) return item;
+        if (TActionClientItem* found = FindMenuItem(item, caption)) return found;
+    }
+    return nullptr;
+}
+
+// Runs the main menu's item `caption`; a missing one fails the test and returns false.
+inline bool RunMenu(TQZForm* main, const AnsiString& caption) {
+    TActionClientItem* item = FindMenuItem(&main->MainMenuBar->Items(), caption);
+    EXPECT_NE(item, nullptr) << caption.str();
+    if (!item) return false;
+    item->Action->Execute();
+    QApplication::processEvents();
+    return true;
+}
+
+// One timer tick of the first login: "tervix" with the shipped password, then the forced password
+// change to "fonok12" (phase 0 to 1). True when the tick was this step's (the caller returns).
+inline bool FirstLoginStep(bool& typed, int& phase) {
+    if (!typed) {
+        if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return true;
+        FrameworkLoginForm->edUsr->SetText("tervix");
+        FrameworkLoginForm->edPwd->SetText("kalmor");
+        FrameworkLoginForm->btnOk->Click();
+        typed = true;
+        return true;
+    }
+    if (phase == 0) {
+        if (!JelszoForm || !JelszoForm->IsShownModal()) return true;
+        JelszoForm->edRegijelszo->SetText("kalmor");
+        JelszoForm->edUjjelszo->SetText("fonok12");
+        JelszoForm->edUjjelszo2->SetText("fonok12");
+        JelszoForm->btnOk->Click();
+        phase = 1;
+        return true;
+    }
+    return false;
+}
+
+// The five modules registered and the data root "tervix" prepared below a temporary folder.
+class ModulesRunFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitWindows();
+        RegisterFelugyeletModule();
+        RegisterTorzsModule();
+        RegisterPartnerModule();
+        RegisterPenzugyModule();
+        RegisterKeszletModule();
+        root = base / "tervix";
+        const DataRootPreparation prepared =
+            PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor");
+        ASSERT_TRUE(prepared.ok) << prepared.error.c_str();
+        SetMessageboxSink([](TFormMessagebox&) { return kAnswerYes; });
+    }
+    void TearDown() override {
+        SetMessageboxSink(nullptr);
+        Application->ResetTerminated();
+    }
+    TempDir base;
+    std::string root;
+};
