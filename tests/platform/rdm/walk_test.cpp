@@ -33,6 +33,30 @@ public:
         addr[q] = a;
         model.insert(q);
     }
+    // Another process (or another task of this one) commits an item of quantity `insert`,
+    // deletes the one of `erase` and moves `from` to `to` along the quantity key.
+    void OtherCommits(bool otherProcess, int32_t insert, int32_t erase, int32_t from, int32_t to) {
+        auto write = [&]() -> int {
+            RDM_TASK o = nullptr;
+            d_opentask(&o);
+            int fail = 0;
+            if (d_open(Path("shop").c_str(), "s", o) != S_OKAY) fail = 10;
+            Item it = MakeItem("other", "", 0, insert);
+            if (!fail && d_fillnew(kItem, &it, o, 0) != S_OKAY) fail = 11;
+            int32_t q = erase;
+            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_delete(o, 0) != S_OKAY)) fail = 12;
+            q = from;
+            int32_t moved = to;
+            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_crwrite(kQty, &moved, o, 0) != S_OKAY)) fail = 13;
+            d_closetask(o);
+            return fail;
+        };
+        if (otherProcess) {
+            ASSERT_EQ(InChild(write), 0);
+        } else {
+            ASSERT_EQ(write(), 0);
+        }
+    }
     // Makes the item of quantity q the current record (the key positions stay).
     void Select(RDM_TASK t, int32_t q) {
         ASSERT_TRUE(addr.count(q));
@@ -386,26 +410,8 @@ TEST_F(RdmWalk, StepsSeeWhatOthersCommitted) {
         Fill(t);
         WalkTo(t, true, 100);
         // The other one inserts ahead of the position, deletes the next key and moves one.
-        auto write = [&]() -> int {
-            RDM_TASK o = nullptr;
-            d_opentask(&o);
-            int fail = 0;
-            if (d_open(Path("shop").c_str(), "s", o) != S_OKAY) fail = 10;
-            Item it = MakeItem("other", "", 0, 155);
-            if (!fail && d_fillnew(kItem, &it, o, 0) != S_OKAY) fail = 11;
-            int32_t q = 110;
-            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_delete(o, 0) != S_OKAY)) fail = 12;
-            q = 130;
-            int32_t to = 135;
-            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_crwrite(kQty, &to, o, 0) != S_OKAY)) fail = 13;
-            d_closetask(o);
-            return fail;
-        };
-        if (c.otherProcess) {
-            ASSERT_EQ(InChild(write), 0);
-        } else {
-            ASSERT_EQ(write(), 0);
-        }
+        OtherCommits(c.otherProcess, 155, 110, 130, 135);
+        ASSERT_FALSE(HasFatalFailure());
         if (OnServer()) Sync(t);
         model.insert(155);
         model.erase(110);
@@ -442,26 +448,8 @@ TEST_F(RdmWalk, FindsSeeWhatOthersCommitted) {
         Fill(t);
         // a run of finds along the key: the batches grow over the next values
         for (int32_t q = 50; q <= 90; q += 10) ASSERT_EQ(d_keyfind(kQty, &q, t, 0), S_OKAY) << q;
-        auto write = [&]() -> int {
-            RDM_TASK o = nullptr;
-            d_opentask(&o);
-            int fail = 0;
-            if (d_open(Path("shop").c_str(), "s", o) != S_OKAY) fail = 10;
-            Item it = MakeItem("other", "", 0, 105);
-            if (!fail && d_fillnew(kItem, &it, o, 0) != S_OKAY) fail = 11;
-            int32_t q = 110;
-            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_delete(o, 0) != S_OKAY)) fail = 12;
-            q = 120;
-            int32_t to = 125;
-            if (!fail && (d_keyfind(kQty, &q, o, 0) != S_OKAY || d_crwrite(kQty, &to, o, 0) != S_OKAY)) fail = 13;
-            d_closetask(o);
-            return fail;
-        };
-        if (c.otherProcess) {
-            ASSERT_EQ(InChild(write), 0);
-        } else {
-            ASSERT_EQ(write(), 0);
-        }
+        OtherCommits(c.otherProcess, 105, 110, 120, 125);
+        ASSERT_FALSE(HasFatalFailure());
         if (OnServer()) Sync(t);
         struct Find {
             int32_t value;
