@@ -55,6 +55,13 @@ private:
     std::function<void(TObject*, TField*)> saved_;
 };
 
+// A data source owned by `owner` over `dataSet`, without a change handler.
+inline TDataSource* NewDataSource(TComponent* owner, TDataSet* dataSet) {
+    auto* source = new TDataSource(owner);
+    source->SetDataSet(dataSet);
+    return source;
+}
+
 // A lookup dataset of class T owned by `owner`, stored in `dataSet`, with its data source (stored
 // in `source`) carrying the change handler.
 template <class T>

@@ -43,12 +43,6 @@ TLabel* Label(TComponent* owner, TWinControl* parent, const AnsiString& caption,
     return l;
 }
 
-TDataSource* SourceOf(TComponent* owner, TDataSet* ds) {
-    auto* s = new TDataSource(owner);
-    s->SetDataSet(ds);
-    return s;
-}
-
 bool Unreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~' || c == '@';
@@ -147,8 +141,8 @@ TPartnerKeresesForm::TPartnerKeresesForm(TComponent* owner, TPartnerKeresesForm*
     filterRow = new TDBWPartnerCDS(this);
     list->CreateDataSet();
     filterRow->CreateDataSet();
-    listSource = SourceOf(this, list);
-    filterSource = SourceOf(this, filterRow);
+    listSource = NewDataSource(this, list);
+    filterSource = NewDataSource(this, filterRow);
     filterRow->Append();
     filterRow->Post();
 

@@ -38,12 +38,6 @@ constexpr int kPartnerKapcsolatok = 23, kPartnerMinosites = 24, kPartnerTortenet
 constexpr int kPartnerModule = 11;
 constexpr TColor kAltRow = TColor(233 << 16 | 246 << 8 | 250);
 
-TDataSource* SourceOf(TComponent* owner, TDataSet* ds) {
-    auto* s = new TDataSource(owner);
-    s->SetDataSet(ds);
-    return s;
-}
-
 TLabel* Label(TComponent* owner, TWinControl* parent, const AnsiString& caption, int left, int top, int width) {
     auto* l = PlaceControl<TLabel>(owner, parent, "", left, top + 3, width, 17);
     l->SetCaption(caption);
@@ -143,16 +137,16 @@ TPartnerKeszitesForm::TPartnerKeszitesForm(TComponent* owner, TPartnerKeszitesFo
     auto editing = [this](TObject* s, TField* f) {
         if (f && !loading_) markEditing(s, true);
     };
-    partnerSource = SourceOf(this, partner);
+    partnerSource = NewDataSource(this, partner);
     partnerSource->OnDataChange = editing;
-    szlacimSource = SourceOf(this, szlacim);
+    szlacimSource = NewDataSource(this, szlacim);
     szlacimSource->OnDataChange = editing;
-    besorolasSource = SourceOf(this, besorolas);
+    besorolasSource = NewDataSource(this, besorolas);
     besorolasSource->OnDataChange = editing;
-    telephelySource = SourceOf(this, telephelyek);
-    telephelyEditSource = SourceOf(this, telephelyEdit);
-    kapcsolatSource = SourceOf(this, kapcsolatok);
-    kapcsolatEditSource = SourceOf(this, kapcsolatEdit);
+    telephelySource = NewDataSource(this, telephelyek);
+    telephelyEditSource = NewDataSource(this, telephelyEdit);
+    kapcsolatSource = NewDataSource(this, kapcsolatok);
+    kapcsolatEditSource = NewDataSource(this, kapcsolatEdit);
     // the contacts read with the sites are the rows marked "K"; the read moves them to their list
     telephelyek->OnFilterRecord = [](TDataSet* d, bool& accept) {
         accept = d->FieldByName("iranyitoszam")->AsString() == kUgyintezoJel;
@@ -399,7 +393,7 @@ void TPartnerKeszitesForm::buildPages() {
     for (const L& l : lookups) {
         Label(this, fiz, AnsiString(l.caption), 8, ly, 100);
         *l.box = PlaceControl<TDBLookupComboBox>(this, fiz, l.name, 110, ly, 244, 22);
-        setupDBLookupComboBox(*l.box, l.field, partnerSource, l.list, SourceOf(this, l.list), l.key, l.shown, nullptr);
+        setupDBLookupComboBox(*l.box, l.field, partnerSource, l.list, NewDataSource(this, l.list), l.key, l.shown, nullptr);
         ly += 27;
     }
     auto* bes = PlaceControl<TGroupBox>(this, j, "grpBesorolas", 396, 144, 364, 182);

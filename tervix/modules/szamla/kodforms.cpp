@@ -84,9 +84,9 @@ void TSzamlaKodForm::construct() {
     list->CreateDataSet();
     list->FieldByName(setup_.lookupName)->SetDisplayLabel(AnsiString(setup_.lookupTitle));
     edit->CreateDataSet();
-    listSource = ListSource(this, list);
-    editSource = ListSource(this, edit);
-    baseSource = ListSource(this, baseList);
+    listSource = NewDataSource(this, list);
+    editSource = NewDataSource(this, edit);
+    baseSource = NewDataSource(this, baseList);
     listSource->OnDataChange = [this](TObject*, TField* field) {
         if (!field && !quiet_) listRowChanged();
     };

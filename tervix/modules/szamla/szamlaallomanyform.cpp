@@ -176,7 +176,7 @@ void TSzamlaAllomanyForm::buildControls() {
     panFilter->SetBevelOuter(bvNone);
     Label(panFilter, "Tömb típusa"_a, 0, 0, 100);
     cbTombtipusFilter = Lookup(panFilter, 0, 20, 210);
-    setupDBLookupComboBox(cbTombtipusFilter, "tombtipus", filterSource, filterTypes, ListSource(this, filterTypes), "kod", "nev", nullptr);
+    setupDBLookupComboBox(cbTombtipusFilter, "tombtipus", filterSource, filterTypes, NewDataSource(this, filterTypes), "kod", "nev", nullptr);
     cbTombtipusFilter->OnCloseUp = [this](TObject*) { refreshRec(0); };
 
     grpJellemzok = Group(p, " Tömb &jellemzői "_a, 10, 250, 600, 340);
@@ -286,24 +286,24 @@ void TSzamlaAllomanyForm::buildControls() {
     setupLedgerSearch();
     detail->kezdotetelszam->DisplayFormat = "#";
     detail->bankszamla->Size = 30;
-    if (withType) setupDBLookupComboBox(cbTombtipus, "tombtipus", detailSource, padTypes, ListSource(this, padTypes), "kod", "nev", nullptr);
-    setupDBLookupComboBox(cbSzamlaszamforma, "szamlaszamforma", detailSource, numberForms, ListSource(this, numberForms), "kod", "kod;nev", nullptr);
-    setupDBLookupComboBox(cbMennyTizedes, "mennytizedes", detailSource, roundings, ListSource(this, roundings), "kod", "nev", nullptr);
-    setupDBLookupComboBox(cbArforma, "arforma", detailSource, priceForms, ListSource(this, priceForms), "arformakod", "arformanev;pontossag",
+    if (withType) setupDBLookupComboBox(cbTombtipus, "tombtipus", detailSource, padTypes, NewDataSource(this, padTypes), "kod", "nev", nullptr);
+    setupDBLookupComboBox(cbSzamlaszamforma, "szamlaszamforma", detailSource, numberForms, NewDataSource(this, numberForms), "kod", "kod;nev", nullptr);
+    setupDBLookupComboBox(cbMennyTizedes, "mennytizedes", detailSource, roundings, NewDataSource(this, roundings), "kod", "nev", nullptr);
+    setupDBLookupComboBox(cbArforma, "arforma", detailSource, priceForms, NewDataSource(this, priceForms), "arformakod", "arformanev;pontossag",
                           nullptr);
-    setupDBLookupComboBox(cbBank, "bank", detailSource, banks, ListSource(this, banks), "bankkod", "banknev;varos", nullptr);
-    setupDBLookupComboBox(cbVevo, "vevokod", detailSource, customerRegisters, ListSource(this, customerRegisters), "bizadatbaziskod", "nev;mnbkod",
+    setupDBLookupComboBox(cbBank, "bank", detailSource, banks, NewDataSource(this, banks), "bankkod", "banknev;varos", nullptr);
+    setupDBLookupComboBox(cbVevo, "vevokod", detailSource, customerRegisters, NewDataSource(this, customerRegisters), "bizadatbaziskod", "nev;mnbkod",
                           nullptr);
-    setupDBLookupComboBox(cbPenztar, "penztarkod", detailSource, cashRegisters, ListSource(this, cashRegisters), "bizadatbaziskod", "nev;mnbkod",
+    setupDBLookupComboBox(cbPenztar, "penztarkod", detailSource, cashRegisters, NewDataSource(this, cashRegisters), "bizadatbaziskod", "nev;mnbkod",
                           nullptr);
-    setupDBLookupComboBox(cbRaktar, "raktarkod", detailSource, warehouses, ListSource(this, warehouses), "raktarkod", "nev", nullptr);
-    setupDBLookupComboBox(cbNyomtmod, "nyomtatasimod", detailSource, invoiceTypes, ListSource(this, invoiceTypes), "nyomtatasimodkod", "nev",
+    setupDBLookupComboBox(cbRaktar, "raktarkod", detailSource, warehouses, NewDataSource(this, warehouses), "raktarkod", "nev", nullptr);
+    setupDBLookupComboBox(cbNyomtmod, "nyomtatasimod", detailSource, invoiceTypes, NewDataSource(this, invoiceTypes), "nyomtatasimodkod", "nev",
                           nullptr);
-    setupDBLookupComboBox(cbNyomtmod2, "nyomtatasimod", detailSource, invoiceTypes, ListSource(this, invoiceTypes), "nyomtatasimodkod", "nev",
+    setupDBLookupComboBox(cbNyomtmod2, "nyomtatasimod", detailSource, invoiceTypes, NewDataSource(this, invoiceTypes), "nyomtatasimodkod", "nev",
                           nullptr);
-    setupDBLookupComboBox(cbAfatipus, "afatipuskod", detailSource, vatTypes, ListSource(this, vatTypes), "afatipuskod",
+    setupDBLookupComboBox(cbAfatipus, "afatipuskod", detailSource, vatTypes, NewDataSource(this, vatTypes), "afatipuskod",
                           "afatipusnev;fkvszamla", nullptr);
-    setupDBLookupComboBox(cbDeviza, "devizanem", detailSource, currencies, ListSource(this, currencies), "mnbkod", "mnbkod", nullptr);
+    setupDBLookupComboBox(cbDeviza, "devizanem", detailSource, currencies, NewDataSource(this, currencies), "mnbkod", "mnbkod", nullptr);
     cbMennyTizedes->SetDropDownRows(9);
     cbArforma->SetDropDownRows(9);
     cbDeviza->SetDropDownRows(4);
@@ -359,7 +359,7 @@ void TSzamlaAllomanyForm::setupLedgerSearch() {
         a.nameEdit->SetReadOnly(true);
         a.dropDown = newDropDownCombo(this, 10);
         setupDBLookupComboBox(a.dropDown, a.number->FieldName.c_str(), detailSource, a.accounts,
-                              ListSource(this, a.accounts), "fkvszamlaszam", "fkvszamlaszam;fkvszamlanev", nullptr);
+                              NewDataSource(this, a.accounts), "fkvszamlaszam", "fkvszamlaszam;fkvszamlanev", nullptr);
         auto* search = new PadLedgerSearch(this, a.dropDown, a.accounts, a.accounts->fkvszamlaszam,
                                            a.accounts->fkvszamlanev, a.number, a.nameRow->fkvszamlanev, a.numberEdit,
                                            a.nameEdit, 0);

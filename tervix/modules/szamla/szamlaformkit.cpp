@@ -38,12 +38,6 @@ void StoreRow(TDataSet* target, TDataSet* source, bool append) {
     target->Post();
 }
 
-TDataSource* ListSource(TComponent* owner, TDataSet* list) {
-    auto* s = new TDataSource(owner);
-    s->SetDataSet(list);
-    return s;
-}
-
 int SelectAll(RDMDb* db, int recordType, int recordSize, TRecCDS* into) {
     into->EmptyDataSet();
     if (!db) return kNoDatabase;

@@ -6,6 +6,7 @@
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/stdctrls.h"
 #include "tervix/db/datasets/reccds.h"
+#include "tervix/forms/modulebinding.h"
 #include "tervix/forms/qzbaseform.h"
 
 class RDMDb;
@@ -28,8 +29,6 @@ C* Place(C* control, TWinControl* parent, int left, int top, int width, int heig
 void ReplaceRow(TClientDataSet* target, TDataSet* source);
 // The source's current row into a new row (append) or the current row of the target, posted.
 void StoreRow(TDataSet* target, TDataSet* source, bool append);
-// A data source of a lookup list, owned by the owner.
-TDataSource* ListSource(TComponent* owner, TDataSet* list);
 // Every record of the type (engine order) appended to the dataset; the dataset is emptied first.
 int SelectAll(RDMDb* db, int recordType, int recordSize, TRecCDS* into);
 // Appends a {key, text} row to a list dataset (text may be null for an empty name).

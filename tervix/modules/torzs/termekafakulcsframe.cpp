@@ -32,7 +32,7 @@ TTermekAfakulcsFrame::TTermekAfakulcsFrame(TDbBaseForm* window, TorzsGuiModule* 
     cikkcsoportok = new TDBWCikkcsoportCDS(window);
     for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{params, regiKulcsok, ujKulcsok, cikkcsoportok})
         ds->CreateDataSet();
-    TDataSource* paramSource = FrameSource(window, params);
+    TDataSource* paramSource = NewDataSource(window, params);
 
     auto* heading = FrameText(window, this, " Termék ÁFA kulcs karbantartása"_a, 12, 12, 460, 20);
     heading->Font().SetStyle(fsBold);
@@ -46,11 +46,11 @@ TTermekAfakulcsFrame::TTermekAfakulcsFrame(TDbBaseForm* window, TorzsGuiModule* 
     grpAfa->SetCaption(" ÁFA kulcs módosítás "_a);
     FrameText(window, grpAfa, "Régi ÁFA kulcs"_a, 10, 28, 90);
     cbRegiAfakulcs = PlaceControl<TDBLookupComboBox>(window, grpAfa, "cbRegiAfakulcs", 100, 24, 70, 22);
-    setupDBLookupComboBox(cbRegiAfakulcs, "afakulcsrol", paramSource, regiKulcsok, FrameSource(window, regiKulcsok), "kod",
+    setupDBLookupComboBox(cbRegiAfakulcs, "afakulcsrol", paramSource, regiKulcsok, NewDataSource(window, regiKulcsok), "kod",
                           "afaprint", nullptr);
     FrameText(window, grpAfa, "Új ÁFA kulcs"_a, 184, 28, 80);
     cbUjAfakulcs = PlaceControl<TDBLookupComboBox>(window, grpAfa, "cbUjAfakulcs", 266, 24, 70, 22);
-    setupDBLookupComboBox(cbUjAfakulcs, "afakulcsra", paramSource, ujKulcsok, FrameSource(window, ujKulcsok), "kod",
+    setupDBLookupComboBox(cbUjAfakulcs, "afakulcsra", paramSource, ujKulcsok, NewDataSource(window, ujKulcsok), "kod",
                           "afaprint", nullptr);
     btnAfaModositas = PlaceControl<TButton>(window, grpAfa, "btnAfaModositas", 352, 22, 106, 26);
     btnAfaModositas->SetCaption("Módosítás"_a);
@@ -67,7 +67,7 @@ TTermekAfakulcsFrame::TTermekAfakulcsFrame(TDbBaseForm* window, TorzsGuiModule* 
     grpMod->SetDataField("tartomany");
     FrameText(window, grpKivalasztas, "Termékcsoport"_a, 190, 28, 94);
     cbCikkcsoport = PlaceControl<TDBLookupComboBox>(window, grpKivalasztas, "cbCikkcsoport", 286, 24, 174, 22);
-    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", paramSource, cikkcsoportok, FrameSource(window, cikkcsoportok),
+    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", paramSource, cikkcsoportok, NewDataSource(window, cikkcsoportok),
                           "cikkcsoportkod", "nev", nullptr);
     FrameText(window, grpKivalasztas, "Termék kódtól"_a, 190, 62, 94);
     edKodtol = PlaceControl<TQzDBEdit>(window, grpKivalasztas, "edKodtol", 286, 58, 140, 22);

@@ -119,12 +119,6 @@ TButton* Button(TComponent* owner, TWinControl* parent, const char* name, const 
     return b;
 }
 
-TDataSource* SourceOf(TComponent* owner, TDataSet* ds) {
-    auto* s = new TDataSource(owner);
-    s->SetDataSet(ds);
-    return s;
-}
-
 void EditRow(TDataSet* ds) {
     if (ds->RecordCount() == 0) ds->Append();
     else ds->Edit();
@@ -223,7 +217,7 @@ TTermekForm::TTermekForm(TComponent* owner, TTermekForm** global, TorzsGuiModule
     for (TermekCsatolas& c : csatolasok) {
         c.row = new TDBWArujellemzoCDS(this);
         c.row->CreateDataSet();
-        c.source = SourceOf(this, c.row);
+        c.source = NewDataSource(this, c.row);
         // a file name typed into the edit is a characteristic change too, so the save keeps it
         c.source->OnDataChange = [this](TObject* s, TField* f) {
             if (!f || loading_) return;
@@ -239,21 +233,21 @@ TTermekForm::TTermekForm(TComponent* owner, TTermekForm** global, TorzsGuiModule
         afakulcsok->syncAfaFields(rate, key, print, nullptr, nullptr, nullptr, mode);
     };
 
-    listSource = SourceOf(this, list);
+    listSource = NewDataSource(this, list);
     listSource->OnDataChange = [this](TObject*, TField* f) {
         if (!f) loadProduct();
     };
-    filterSource = SourceOf(this, filterRow);
+    filterSource = NewDataSource(this, filterRow);
     auto editing = [this](TObject* s, TField* f) {
         if (f && !loading_) markEditing(s, true);
     };
-    productSource = SourceOf(this, product);
+    productSource = NewDataSource(this, product);
     productSource->OnDataChange = editing;
-    raktartorzsSource = SourceOf(this, raktartorzs);
+    raktartorzsSource = NewDataSource(this, raktartorzs);
     raktartorzsSource->OnDataChange = editing;
-    arakSource = SourceOf(this, arak);
-    arEditSource = SourceOf(this, arEdit);
-    jellemzokSource = SourceOf(this, jellemzok);
+    arakSource = NewDataSource(this, arak);
+    arEditSource = NewDataSource(this, arEdit);
+    jellemzokSource = NewDataSource(this, jellemzok);
     jellemzokSource->OnDataChange = [this](TObject*, TField* f) {
         if (f || loading_) return;
         DisableDataChange quiet(jellemzoEditSource);
@@ -265,10 +259,10 @@ TTermekForm::TTermekForm(TComponent* owner, TTermekForm** global, TorzsGuiModule
         }
         jellemzoEdit->Post();
     };
-    jellemzoEditSource = SourceOf(this, jellemzoEdit);
-    masodcikkSource = SourceOf(this, masodcikk);
+    jellemzoEditSource = NewDataSource(this, jellemzoEdit);
+    masodcikkSource = NewDataSource(this, masodcikk);
     masodcikkSource->OnDataChange = editing;
-    leirasSource = SourceOf(this, leiras->DataSet());
+    leirasSource = NewDataSource(this, leiras->DataSet());
     leirasSource->OnDataChange = [this](TObject* s, TField* f) {
         if (f && !loading_) {
             leirasChanged_ = true;
@@ -341,15 +335,15 @@ void TTermekForm::buildSearch() {
     grpSzukites = Group(this, top, "grpSzukites", " Keresés szűkítése "_a, 570, 2, 370, 70);
     labRaktarFilter = Label(this, grpSzukites, "Raktár"_a, 8, 16, 120);
     cbRaktarFilter = Lookup(this, grpSzukites, "cbRaktarFilter", 8, 38, 130);
-    setupDBLookupComboBox(cbRaktarFilter, "raktarkod", filterSource, raktarak, SourceOf(this, raktarak), "raktarkod",
+    setupDBLookupComboBox(cbRaktarFilter, "raktarkod", filterSource, raktarak, NewDataSource(this, raktarak), "raktarkod",
                           "nev;raktarkod", nullptr);
     Label(this, grpSzukites, "Termékcs."_a, 142, 16, 110);
     cbCikkcsoportFilter = Lookup(this, grpSzukites, "cbCikkcsoportFilter", 142, 38, 120);
     setupDBLookupComboBox(cbCikkcsoportFilter, "cikkcsoport", filterSource, cikkcsoportok,
-                          SourceOf(this, cikkcsoportok), "cikkcsoportkod", "nev", nullptr);
+                          NewDataSource(this, cikkcsoportok), "cikkcsoportkod", "nev", nullptr);
     labTipusFilter = Label(this, grpSzukites, "Típus"_a, 266, 16, 90);
     cbTermektipusFilter = Lookup(this, grpSzukites, "cbTermektipusFilter", 266, 38, 96);
-    setupDBLookupComboBox(cbTermektipusFilter, "termek", filterSource, filterTipusok, SourceOf(this, filterTipusok),
+    setupDBLookupComboBox(cbTermektipusFilter, "termek", filterSource, filterTipusok, NewDataSource(this, filterTipusok),
                           "kod", "nev", nullptr);
     chkJovedekiFilter = PlaceControl<TCheckBox>(this, top, "chkJovedekiFilter", 946, 4, 90, 20);
     chkJovedekiFilter->SetCaption("Jövedéki  termékek"_a);
@@ -449,16 +443,16 @@ void TTermekForm::buildDetails() {
     cbEgyseg->SetMaxLength(6);
     row("Áfakulcs"_a);
     cbAfakulcs = Lookup(this, g, "cbAfakulcs", cx, y - 27, 90);
-    setupDBLookupComboBox(cbAfakulcs, "afakod", productSource, afakulcsok, SourceOf(this, afakulcsok), "kod",
+    setupDBLookupComboBox(cbAfakulcs, "afakod", productSource, afakulcsok, NewDataSource(this, afakulcsok), "kod",
                           "afaprint", nullptr);
     labTermekcsop = row("Termékcsoport"_a);
     cbCikkcsoport = Lookup(this, g, "cbCikkcsoport", cx, y - 27, 208);
-    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", productSource, cikkcsoportok, SourceOf(this, cikkcsoportok),
+    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", productSource, cikkcsoportok, NewDataSource(this, cikkcsoportok),
                           "cikkcsoportkod", "nev", nullptr);
     cbCikkcsoport->OnCloseUp = [this](TObject*) { groupChanged(); };
     row("Típus"_a);
     cbTermektipus = Lookup(this, g, "cbTermektipus", cx, y - 27, 160);
-    setupDBLookupComboBox(cbTermektipus, "termek", productSource, tipusok, SourceOf(this, tipusok), "kod", "nev",
+    setupDBLookupComboBox(cbTermektipus, "termek", productSource, tipusok, NewDataSource(this, tipusok), "kod", "nev",
                           nullptr);
     row("Vonalkód"_a);
     edVonalkod = Edit(this, g, "edVonalkod", cx, y - 27, 160, masodcikkSource, masodcikk->vonalkod);
@@ -549,7 +543,7 @@ void TTermekForm::buildPrices(TWinControl* sheet) {
     panRaktar->SetBevelOuter(bvNone);
     labRaktar = Label(this, panRaktar, "Raktár szerint"_a, 8, 4, 100);
     cbRaktar = Lookup(this, panRaktar, "cbRaktar", 110, 4, 220);
-    setupDBLookupComboBox(cbRaktar, "", nullptr, raktarak, SourceOf(this, raktarak), "raktarkod", "nev;raktarkod",
+    setupDBLookupComboBox(cbRaktar, "", nullptr, raktarak, NewDataSource(this, raktarak), "raktarkod", "nev;raktarkod",
                           nullptr);
     cbRaktar->OnCloseUp = [this](TObject*) { warehouseChanged(); };
 
@@ -598,7 +592,7 @@ void TTermekForm::buildPrices(TWinControl* sheet) {
     gridArak->OnCellClick = [this](TColumn*) { priceRowToEdit(); };
     gridArak->OnDblClick = [this](TObject*) { priceRowToEdit(); };
     cbArforma = Lookup(this, p, "cbArforma", px, 210, 150);
-    setupDBLookupComboBox(cbArforma, "arforma", arEditSource, arformak, SourceOf(this, arformak), "arformakod",
+    setupDBLookupComboBox(cbArforma, "arforma", arEditSource, arformak, NewDataSource(this, arformak), "arformakod",
                           "arformanev;pontossag", nullptr);
     edEladasiar = Edit(this, p, "edEladasiar", px + 154, 210, 94, arEditSource, arEdit->ar);
     edArformaDeviza = Edit(this, p, "edArformaDeviza", px + 252, 210, 40, arEditSource, arEdit->devizanem);
@@ -641,7 +635,7 @@ void TTermekForm::buildCharacteristics(TWinControl* sheet) {
     SetupGridLook(jellemzoCustomizer_.get(), 0, kAltRow, clBlue);
     cbJellemzoTipus = Lookup(this, p, "cbJellemzoTipus", 6, 162, 140);
     setupDBLookupComboBox(cbJellemzoTipus, "jellemzokod", jellemzoEditSource, jellemzoTipusok,
-                          SourceOf(this, jellemzoTipusok), "jellemzokod", "jellemzonev", nullptr);
+                          NewDataSource(this, jellemzoTipusok), "jellemzokod", "jellemzonev", nullptr);
     edJellemzoErtek = Edit(this, p, "edJellemzoErtek", 150, 162, 156, jellemzoEditSource, jellemzoEdit->jellemzoertek);
     btnJellemzoAdd = Button(this, p, "btnJellemzoAdd", "Új sor"_a, "F11", 6, 190, 74, [this] { characteristicButton(roAdd); });
     btnJellemzoUpdate = Button(this, p, "btnJellemzoUpdate", "Módosít"_a, "Enter", 81, 190, 74,

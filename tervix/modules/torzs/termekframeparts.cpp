@@ -1,6 +1,7 @@
 #include "tervix/modules/torzs/termekframeparts.h"
 
 #include "platform/vcl/db.h"
+#include "tervix/forms/modulebinding.h"
 
 #include "tervix/db/datasets/anyag/kodtablacds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
@@ -17,12 +18,6 @@ TLabel* FrameText(TComponent* owner, TWinControl* parent, const AnsiString& capt
     auto* l = PlaceControl<TLabel>(owner, parent, "", left, top, width, height);
     l->SetCaption(caption);
     return l;
-}
-
-TDataSource* FrameSource(TComponent* owner, TDataSet* ds) {
-    auto* s = new TDataSource(owner);
-    s->SetDataSet(ds);
-    return s;
 }
 
 void FillCikkcsoportList(TDBWCikkcsoportCDS* groups, TShellDMod* dmod) {

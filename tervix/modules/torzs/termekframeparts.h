@@ -14,8 +14,6 @@ class TWinControl;
 // A label of the frames, 17 high unless given.
 TLabel* FrameText(TComponent* owner, TWinControl* parent, const AnsiString& caption, int left, int top, int width,
                   int height = 17);
-// A data source owned by `owner` over `ds`.
-TDataSource* FrameSource(TComponent* owner, TDataSet* ds);
 
 // Refills `groups` with the empty group and the groups of `dmod`'s product database (only the
 // empty group without a data module or product database); the cursor stands on the first row.

@@ -28,7 +28,7 @@ TTermekTorlesFrame::TTermekTorlesFrame(TDbBaseForm* window, TorzsGuiModule* modu
     cikkcsoportok = new TDBWCikkcsoportCDS(window);
     params->CreateDataSet();
     cikkcsoportok->CreateDataSet();
-    TDataSource* paramSource = FrameSource(window, params);
+    TDataSource* paramSource = NewDataSource(window, params);
 
     auto* heading = FrameText(window, this, " Termékek törlése"_a, 12, 12, 460);
     heading->Font().SetStyle(fsBold);
@@ -51,7 +51,7 @@ TTermekTorlesFrame::TTermekTorlesFrame(TDbBaseForm* window, TorzsGuiModule* modu
     grpMod->SetDataField("tartomany");
     FrameText(window, grpKivalasztas, "Termékcsoport"_a, 190, 28, 94);
     cbCikkcsoport = PlaceControl<TDBLookupComboBox>(window, grpKivalasztas, "cbTorlesCikkcsoport", 286, 24, 174, 22);
-    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", paramSource, cikkcsoportok, FrameSource(window, cikkcsoportok),
+    setupDBLookupComboBox(cbCikkcsoport, "cikkcsoport", paramSource, cikkcsoportok, NewDataSource(window, cikkcsoportok),
                           "cikkcsoportkod", "nev", nullptr);
     cbCikkcsoport->OnClick = [this](TObject*) { cikkcsoportClick(); };
     FrameText(window, grpKivalasztas, "Termék kódtól"_a, 190, 62, 94);
