@@ -51,7 +51,11 @@ std::string PrintSetup::JobValue(const char* key) const {
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "pageout/prnqueue.h"
+#include "tervix/db/engine/dkysession.h"
 #include "tervix/lists/szlalst/szamlaquery.h"
+#include "tervix/lists/szlalst/szlarecords.h"
+#include "tervix/services/DBWParam.h"
+#include "tervix/services/QzSzamlazas.h"
 
 namespace szamlaprint {
 
@@ -137,6 +141,68 @@ void InvoiceCompany::NoVatTable() {
     });
 }
 
+double InvoiceCompany::StoredTotal(long serial, int decimals) {
+    // The program's session takes a catalogue path with the database's name: the invoice and
+    // parameter entries have it while the session runs.
+    const auto catalogue = [&](bool session) {
+        WithDb<ListDb::System>(data.root + "biltosys/biltosys", [&](StoreDb&) {
+            ADATBAZIS a;
+            for (int st = a.Goto(NavFirst); st == 0; st = a.Goto(NavNext)) {
+                const char* name = a.rec.modulkod == 6 ? "szamla" : a.rec.modulkod == 1 ? "param" : nullptr;
+                if (!name) continue;
+                std::snprintf(a.rec.eleresiut, sizeof a.rec.eleresiut, "001\\%02d\\000\\%s", a.rec.modulkod,
+                              session ? name : "");
+                ASSERT_EQ(a.Write(), 0);
+            }
+        });
+    };
+    catalogue(true);
+    {
+        DKYSession session;
+        session.setup(data.root, "", "INTERNAL");
+        session.busyRetryPauseMs = 1;
+        EXPECT_TRUE(session.open());
+        EXPECT_TRUE(session.openModuleDb(0, 0) && session.loadCatalogue() && session.openModuleDb(6, 0) &&
+                    session.openModuleDb(1, 0));
+        DBWParam param(&session);
+        EXPECT_EQ(param.SetParamInt(decimals, 6, 11, true), 0);
+        EXPECT_EQ(param.SetParamInt(decimals, 6, 12, true), 0);
+        QzSzamlazas qz(&session, 0);
+        const int32_t s = static_cast<int32_t>(serial);
+        EXPECT_EQ(qz.CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, s}, s, true), 0);
+        session.closeAll();
+        session.close();
+    }
+    catalogue(false);
+    double total = -1;
+    WithDb<ListDb::Invoice>(data.Db("001/06/000", "szamla"), [&](StoreDb&) {
+        SZAMLAFEJ h;
+        const int32_t key[3] = {1, 1, static_cast<int32_t>(serial)};
+        ASSERT_EQ(h.Find(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, key, sizeof key)), 0);
+        total = h.rec.ertek;
+    });
+    return total;
+}
+
+void InvoiceCompany::FinanceRegister(long code, bool wholeForints) {
+    data.Add({{1, 2, 0, 0, "001\\02\\000\\", "P\xE9nz\xFCgy", "penzugy"}});
+    data.Link(6, 0, 2, 0);
+    WithDb<ListDb::Finance>(data.Db("001/02/000", "penzugy"), [&](StoreDb&) {
+        BIZADATBAZIS r;
+        r.rec.bizjellegkod = 1;
+        r.rec.bizadatbaziskod = static_cast<int32_t>(code);
+        r.rec.kerekitett = wholeForints ? 1 : 0;
+        ASSERT_EQ(r.NewObj(), 0);
+    });
+    WithDb<ListDb::Invoice>(data.Db("001/06/000", "szamla"), [&](StoreDb&) {
+        SZAMLAALLOMANY a;
+        const int32_t key[2] = {1, 1};
+        ASSERT_EQ(a.Find(KeyObj(dbrec::szamla::K_SZAMLAALLOMANY_AZON, key, sizeof key)), 0);
+        a.rec.vevokod = static_cast<int32_t>(code);
+        ASSERT_EQ(a.Write(), 0);
+    });
+}
+
 void InvoiceCompany::Add(const InvoiceSpec& inv) { Add(std::vector<InvoiceSpec>{inv}); }
 
 void InvoiceCompany::Add(const std::vector<InvoiceSpec>& invoices) {
@@ -195,6 +261,8 @@ void InvoiceCompany::Add(const std::vector<InvoiceSpec>& invoices) {
                 Put(t.rec.egysegnev, i.unit);
                 t.rec.kialar = i.price;
                 t.rec.afakulcs = i.vatKey;
+                t.rec.raktarkod = static_cast<int32_t>(i.warehouse);
+                Put(t.rec.tetelkod, i.itemCode);
                 ASSERT_EQ(t.NewObj(), 0);
             }
             if (*inv.note) {

@@ -47,6 +47,8 @@ struct ItemSpec {
     const char* unit;
     double price;
     double vatKey;
+    long warehouse = 0;
+    const char* itemCode = "";  // tetelkod
 };
 
 struct InvoiceSpec {
@@ -74,6 +76,12 @@ public:
     void Add(const std::vector<InvoiceSpec>& invoices);
     // Removes the VAT table's periods.
     void NoVatTable();
+    // The invoice's gross total as the invoicing service stores it (recomputed with the given
+    // amount decimals of the invoice parameters).
+    double StoredTotal(long serial, int decimals = 2);
+    // A finance database linked to the invoices, with register 1/code of the pad (its
+    // "vevokod"), kept in whole forints or not.
+    void FinanceRegister(long code, bool wholeForints);
     // Runs the printout over a queue of its own: the list status; the pages as text
     // ("formline:text|" cells, "\n" lines).
     int Run(int target = 1);
