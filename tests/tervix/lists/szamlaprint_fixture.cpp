@@ -56,6 +56,7 @@ std::string PrintSetup::JobValue(const char* key) const {
 #include "tervix/lists/szlalst/szlarecords.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/QzSzamlazas.h"
+#include "tests/tervix/db/engine/dbtest.h"
 
 namespace szamlaprint {
 
@@ -141,7 +142,7 @@ void InvoiceCompany::NoVatTable() {
     });
 }
 
-double InvoiceCompany::StoredTotal(long serial, int decimals) {
+void InvoiceCompany::WithSession(const std::function<void(DKYSession&)>& work) {
     // The program's session takes a catalogue path with the database's name: the invoice and
     // parameter entries have it while the session runs.
     const auto catalogue = [&](bool session) {
@@ -164,24 +165,96 @@ double InvoiceCompany::StoredTotal(long serial, int decimals) {
         EXPECT_TRUE(session.open());
         EXPECT_TRUE(session.openModuleDb(0, 0) && session.loadCatalogue() && session.openModuleDb(6, 0) &&
                     session.openModuleDb(1, 0));
-        DBWParam param(&session);
-        EXPECT_EQ(param.SetParamInt(decimals, 6, 11, true), 0);
-        EXPECT_EQ(param.SetParamInt(decimals, 6, 12, true), 0);
-        QzSzamlazas qz(&session, 0);
-        const int32_t s = static_cast<int32_t>(serial);
-        EXPECT_EQ(qz.CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, s}, s, true), 0);
+        work(session);
         session.closeAll();
         session.close();
     }
     catalogue(false);
-    double total = -1;
+}
+
+void InvoiceCompany::AmountDecimals(DKYSession& session, int decimals) {
+    DBWParam param(&session);
+    EXPECT_EQ(param.SetParamInt(decimals, 6, 11, true), 0);
+    EXPECT_EQ(param.SetParamInt(decimals, 6, 12, true), 0);
+}
+
+double InvoiceCompany::StoredTotal(long serial, int decimals) {
+    WithSession([&](DKYSession& session) {
+        AmountDecimals(session, decimals);
+        QzSzamlazas qz(&session, 0);
+        const int32_t s = static_cast<int32_t>(serial);
+        EXPECT_EQ(qz.CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, s}, s, true), 0);
+    });
+    return Header(serial).ertek;
+}
+
+szamlafej_rec InvoiceCompany::Header(long serial) {
+    szamlafej_rec out{};
     WithDb<ListDb::Invoice>(data.Db("001/06/000", "szamla"), [&](StoreDb&) {
         SZAMLAFEJ h;
         const int32_t key[3] = {1, 1, static_cast<int32_t>(serial)};
         ASSERT_EQ(h.Find(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, key, sizeof key)), 0);
-        total = h.rec.ertek;
+        out = h.rec;
     });
-    return total;
+    return out;
+}
+
+long InvoiceCompany::Issue(const InvoiceSpec& inv) {
+    int32_t serial = 0;
+    WithSession([&](DKYSession& session) {
+        AmountDecimals(session, 2);
+        szamlafej_rec h{};
+        h.allomanyjelleg = 1;
+        h.allomanykod = 1;
+        Put(h.vevokod, "V0001");
+        Put(h.vevonev, Cp("Vevő Bt."));
+        Put(h.iranyitoszam, "6720");
+        Put(h.varos, "Szeged");
+        Put(h.utca, Cp("Kárász"));
+        Put(h.kozttipus, "utca");
+        Put(h.hazszam, "5");
+        h.fizmodkod = 1;
+        h.teljesites = static_cast<int32_t>(inv.performed);
+        h.kelt = static_cast<int32_t>(inv.issued);
+        h.hatarido = static_cast<int32_t>(inv.due);
+        h.nyomtatasmodkod = 1;
+        std::vector<szamlatetel_rec> lines;
+        for (const ItemSpec& i : inv.items) {
+            szamlatetel_rec t{};
+            t.allomanyjelleg = 1;
+            t.allomanykod = 1;
+            t.tetelsorszam = static_cast<int32_t>(lines.size() + 1);
+            Put(t.arukod, i.code);
+            Put(t.megnevezes, Cp(i.name));
+            t.mennyiseg = i.quantity;
+            Put(t.egysegnev, i.unit);
+            t.kialar = i.price;
+            t.afakulcs = i.vatKey;
+            lines.push_back(t);
+        }
+        szlaceg_rec seller{};
+        Put(seller.cegnev, Cp("Próba Kft."));
+        Put(seller.iranyitoszam, "1051");
+        Put(seller.varos, "Budapest");
+        Put(seller.utca, Cp("Fő"));
+        Put(seller.kozttipus, "utca");
+        Put(seller.hazszam, "1");
+        Put(seller.adoszam, "11111111-2-41");
+        Put(seller.bankszamla, "11773016-11111018");
+        auto heads = VecStore::of(dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{h});
+        auto items = VecStore::of(dbrec::szamla::SZAMLATETEL, lines);
+        auto sellers = VecStore::of(dbrec::szamla::SZLACEG, std::vector<szlaceg_rec>{seller});
+        auto postings = VecStore::of(dbrec::szamla::SZLAPENZKONTIR, std::vector<szlapenzkontir_rec>{szlapenzkontir_rec{}});
+        auto stock = VecStore::of(dbrec::szamla::SZLAANYAGKONTIR, std::vector<szlaanyagkontir_rec>{});
+        DBWSzamla invoices(&session);
+        ASSERT_EQ(invoices.InsertSzamla(*heads, *items, nullptr, *sellers, nullptr, *postings, *stock, serial, true), 0);
+        // The stored total and the print mark, as issuing and printing leave them.
+        QzSzamlazas qz(&session, 0);
+        ASSERT_EQ(qz.CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, serial}, serial, true), 0);
+        int counter = 0;
+        ASSERT_EQ(invoices.SzamlaNyomtatva(SzamlaKulcs{1, 1, serial}, serial, false, counter, true), 0);
+    });
+    return serial;
 }
 
 void InvoiceCompany::FinanceRegister(long code, bool wholeForints) {

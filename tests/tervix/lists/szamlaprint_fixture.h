@@ -2,6 +2,7 @@
 // section of "DBWPRINT.INI", the "szlalst" list settings and "SZAMLA.INI" written by the test,
 // and the printout's base query made over them.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ public:
 };
 
 }  // namespace szamlaprint
+
+class DKYSession;
 
 namespace szamlaprint {
 
@@ -79,6 +82,10 @@ public:
     // The invoice's gross total as the invoicing service stores it (recomputed with the given
     // amount decimals of the invoice parameters).
     double StoredTotal(long serial, int decimals = 2);
+    // Issues an invoice of pad 1/1 through the invoicing services (stored with the number the
+    // pad gives, its total recomputed, marked printed): its serial.
+    long Issue(const InvoiceSpec& invoice);
+    szamlafej_rec Header(long serial);
     // A finance database linked to the invoices, with register 1/code of the pad (its
     // "vevokod"), kept in whole forints or not.
     void FinanceRegister(long code, bool wholeForints);
@@ -87,6 +94,12 @@ public:
     int Run(int target = 1);
     std::vector<std::string> pages;
     std::unique_ptr<TSzamlaRootQuery> last;
+
+private:
+    // Runs the work in a session of the program on the company, with the invoice and
+    // parameter databases open.
+    void WithSession(const std::function<void(DKYSession&)>& work);
+    void AmountDecimals(DKYSession& session, int decimals);
 };
 
 }  // namespace szamlaprint
