@@ -540,9 +540,9 @@ std::string TSzamlaQuery::GoodsRemarkText() {
     return length > 0 ? std::string(remark.Buffer(), static_cast<size_t>(length)) : std::string();
 }
 
-int TSzamlaQuery::ItemRemarks(const char* code, std::string& foreignName, char* block) {
+int TSzamlaQuery::ItemRemarks(std::string& foreignName, char* block) {
     foreignName.clear();
-    if (!(itemNotes || multilingual) || !FindGoods(code)) return 0;
+    if (!(itemNotes || multilingual)) return 0;
     const std::string text = GoodsRemarkText();
     if (text.empty()) return 0;
     if (multilingual && !hungarian) {
@@ -623,7 +623,7 @@ void TSzamlaQuery::PrintItem() {
     bool goodsFound = false;
     if (stockDbOpen && t.arukod[0] && (itemNotes || secondUnit || multilingual)) {
         goodsFound = FindGoods(t.arukod);
-        if (goodsFound) remarkCount = ItemRemarks(t.arukod, foreignName, remarks);
+        if (goodsFound) remarkCount = ItemRemarks(foreignName, remarks);
     }
     const char* name = foreignName.empty() ? t.megnevezes : foreignName.c_str();
     const arutorzs_rec* g = goodsFound ? &goods->rec : nullptr;

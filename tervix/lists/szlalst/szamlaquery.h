@@ -53,9 +53,10 @@ private:
     // Positions the goods record on the code (cleared when there is none).
     bool FindGoods(const char* code);
     std::string GoodsRemarkText();
-    // The remark lines of the goods into `block` (kRemarkLines of kRemarkWidth) and, in another
-    // language with multilingual names, the name of its section: the number of lines.
-    int ItemRemarks(const char* code, std::string& foreignName, char* block);
+    // The remark lines of the goods record in hand into `block` (kRemarkLines of kRemarkWidth)
+    // and, in another language with multilingual names, the name of its section: the number of
+    // lines.
+    int ItemRemarks(std::string& foreignName, char* block);
     // The leading empty cells of a line under an item.
     void RemarkLead();
     void SubtotalRow(const char* caption);

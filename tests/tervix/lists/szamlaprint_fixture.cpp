@@ -52,6 +52,7 @@ std::string PrintSetup::JobValue(const char* key) const {
 #include "pageout/prnout.h"
 #include "pageout/prnqueue.h"
 #include "tervix/db/engine/dkysession.h"
+#include "tervix/lists/anyagrec.h"
 #include "tervix/lists/szlalst/szamlaquery.h"
 #include "tervix/lists/szlalst/szlarecords.h"
 #include "tervix/services/DBWParam.h"
@@ -255,6 +256,63 @@ long InvoiceCompany::Issue(const InvoiceSpec& inv) {
         ASSERT_EQ(invoices.SzamlaNyomtatva(SzamlaKulcs{1, 1, serial}, serial, false, counter, true), 0);
     });
     return serial;
+}
+
+void InvoiceCompany::Goods() {
+    WithDb<ListDb::Stock>(data.Db("001/07/000", "anyag"), [](StoreDb& db) {
+        TransAction trans(db.Task());
+        ASSERT_EQ(trans.Begin("goods"), 0);
+        struct Goods {
+            const char* code;
+            const char* name;
+            const char* remark;
+        };
+        const Goods goods[] = {
+            {"K-1", "Kábel", "Réz vezeték, 3x1,5 mm2, beltéri szerelésre"},
+            {"K-2", "Kábeldob", "Fa dob\r\n[angol]\r\nCable reel\r\nWooden reel, returnable\r\n[német]\r\nKabeltrommel\r\n"},
+        };
+        for (const Goods& g : goods) {
+            ARUTORZS a;
+            Put(a.rec.cikkszam, g.code);
+            Put(a.rec.nev, Cp(g.name));
+            Put(a.rec.mennyegyseg, "m");
+            if (std::string(g.code) == "K-1") {
+                a.rec.ketegyseges = 1;
+                Put(a.rec.mennyegyseg2, Cp("köteg"));
+                a.rec.szamlalo = 1;
+                a.rec.nevezo = 50;
+            }
+            ASSERT_EQ(a.NewObj(), 0);
+            const std::string text = Cp(g.remark);
+            VariLenText remark(dbrec::anyag::S_ARUTORZSMEGJ, &db);
+            remark.SetOwner(&a, 0);
+            remark.SetText(text.data(), static_cast<long>(text.size()));
+            ASSERT_EQ(remark.Store(), 0);
+        }
+        for (auto [code, name] : {std::pair{1, "Szállítói kód"}, std::pair{5, "Szín"}}) {
+            ANYAGJELLEMZO t;
+            t.rec.jellemzokod = code;
+            Put(t.rec.jellemzonev, Cp(name));
+            ASSERT_EQ(t.NewObj(), 0);
+        }
+        for (auto [code, value] : {std::pair{1, "SUP-77"}, std::pair{5, "piros"}}) {
+            ARUJELLEMZO v;
+            Put(v.rec.cikkszam, "K-1");
+            v.rec.jellemzokod = code;
+            Put(v.rec.jellemzoertek, value);
+            ASSERT_EQ(v.NewObj(), 0);
+        }
+        RAKTARTORZS w;
+        w.rec.raktarkod = 1;
+        Put(w.rec.cikkszam, "K-1");
+        Put(w.rec.szallcikkszam, "M-123");
+        ASSERT_EQ(w.NewObj(), 0);
+        MASODCIKK e;
+        Put(e.rec.cikkszam, "K-1");
+        Put(e.rec.vonalkod, "5991234567890");
+        ASSERT_EQ(e.NewObj(), 0);
+        ASSERT_EQ(trans.End(), 0);
+    });
 }
 
 void InvoiceCompany::FinanceRegister(long code, bool wholeForints) {

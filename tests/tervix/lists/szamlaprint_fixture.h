@@ -86,6 +86,10 @@ public:
     // pad gives, its total recomputed, marked printed): its serial.
     long Issue(const InvoiceSpec& invoice);
     szamlafej_rec Header(long serial);
+    // Goods in the stock database: "K-1" in metres and in bundles of 50 m, with a remark, a
+    // supplier code (characteristic 1), a colour (characteristic 5), the retailer's code of
+    // warehouse 1 and an EAN code; "K-2" with English and German sections in its remark.
+    void Goods();
     // A finance database linked to the invoices, with register 1/code of the pad (its
     // "vevokod"), kept in whole forints or not.
     void FinanceRegister(long code, bool wholeForints);

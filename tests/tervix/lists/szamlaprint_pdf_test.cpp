@@ -30,10 +30,10 @@ struct PdfRun {
 };
 
 // Prints the handed-over invoice into a PDF of the root's "pdf" folder.
-PdfRun PrintToPdf(InvoiceCompany& c, const char* shot) {
+PdfRun PrintToPdf(InvoiceCompany& c, const char* shot, const std::string& settings = "") {
     PdfRun run;
     listtest::WriteFile(c.data.root + "FORM/listform.ini",
-                        "[SZLALST]\nBRUTTO=1\nCEGLOGO=1\n[LOGO1]\nPATH=" + std::string((c.data.root + "logo.png").c_str()) +
+                        "[SZLALST]\nBRUTTO=1\nCEGLOGO=1\n" + settings + "[LOGO1]\nPATH=" + std::string((c.data.root + "logo.png").c_str()) +
                             "\nWHERE=0\nMEASURE=MM\nX=1820\nY=0\nDX=55\nDY=55\n");
     EXPECT_TRUE(sys::CopyFile(AnsiString(ShippedData()) + "/skin/MsgInfo.png", c.data.root + "logo.png", true));
     // The printout as registered, aimed at the test's company and schemas.
@@ -143,6 +143,26 @@ TEST(InvoicePdf, AnInvoiceIssuedThroughTheServicesPrintsItsStoredNumberAndTotal)
     EXPECT_DOUBLE_EQ(h.ertek, 11186.15);
     for (const char* expected : {h.szamlaszam, "Vevő Bt.", "6720 Szeged", "11.186,15",
                                  "azaz tizenegyezer-egyszáznyolcvanhat 15/100 forint"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+    SetOPTSETString(7, "");
+}
+
+TEST(InvoicePdf, GoodsDataLinesPrintUnderTheirItems) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    SetOPTSETString(7, c.data.root.c_str());
+    c.Goods();
+    InvoiceSpec inv;
+    inv.items = {{"K-1", "Kábel", 100, "m", 250, 27, 1}, {"K-2", "Kábeldob", 2, "db", 4500, 27, 1}};
+    const long serial = c.Issue(inv);
+    const std::string range = "SORSZAM1=" + std::to_string(serial) + "\nSORSZAM2=" + std::to_string(serial) + "\n";
+    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=1\nSZALLITOKOD=1\nSZALLITONEV=1\n"
+          "PARAM16=5\nPARAM17=1\n" + range);
+    const PdfRun run = PrintToPdf(c, "invoice_print_goods", "ARUMEGJEGYZES=1\nMENNYEGYSEG2=1\nMENNYHALMOZAS=3\n");
+    EXPECT_EQ(run.pages, 1) << run.text;
+    for (const char* expected : {"Kábel", "2,00 köteg", "Szállítói kód: SUP-77", "Szín: piros",
+                                 "Réz vezeték, 3x1,5 mm2, beltéri", "szerelésre", "102,00 / 2,00", "43.180,00"})
         EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
     SetOPTSETString(7, "");
 }
