@@ -886,8 +886,7 @@ void TSzamlaQuery::RemarkLead() {
         *prnOut << blank;
 }
 
-void TSzamlaQuery::PrintItemRemark(const char* lines, int count) {
-    if (!count) return;
+void TSzamlaQuery::RemarkRows(const char* lines, int count, const char* firstLineCodes) {
     TPrnOut& out = *prnOut;
     out << linefeed;
     ++linesUsed;
@@ -898,11 +897,15 @@ void TSzamlaQuery::PrintItemRemark(const char* lines, int count) {
         }
         RemarkLead();
         out << lines + i * kRemarkWidth;
+        if (i == 0 && firstLineCodes) out << blank << blank << blank << firstLineCodes;
     }
 }
 
+void TSzamlaQuery::PrintItemRemark(const char* lines, int count) {
+    if (count) RemarkRows(lines, count, nullptr);
+}
+
 void TSzamlaQuery::PrintItemRemarkWithCode(const char* lines, int count, const char* supplierText) {
-    TPrnOut& out = *prnOut;
     std::string ean;
     if (threeDataInOneLine && secondCode && tetel->rec.arukod[0]) {
         char key[17] = {};
@@ -913,28 +916,17 @@ void TSzamlaQuery::PrintItemRemarkWithCode(const char* lines, int count, const c
             ean = std::string(captions.ean) + " " + Cut(secondCode->rec.vonalkod, sizeof secondCode->rec.vonalkod);
     }
     char both[160];
-    if (!count) {
-        out << linefeed;
-        ++linesUsed;
-        RemarkLead();
-        std::snprintf(both, sizeof both, "%s  -  %s", supplierText, ean.c_str());
-        out << blank << blank << blank << blank << both;
+    if (count) {
+        std::snprintf(both, sizeof both, "%s - %s", supplierText, ean.c_str());
+        RemarkRows(lines, count, both);
         return;
     }
+    TPrnOut& out = *prnOut;
     out << linefeed;
     ++linesUsed;
-    for (int i = 0; i < count; ++i) {
-        if (i) {
-            out << linefeed;
-            ++linesUsed;
-        }
-        RemarkLead();
-        out << lines + i * kRemarkWidth;
-        if (i == 0) {
-            std::snprintf(both, sizeof both, "%s - %s", supplierText, ean.c_str());
-            out << blank << blank << blank << both;
-        }
-    }
+    RemarkLead();
+    std::snprintf(both, sizeof both, "%s  -  %s", supplierText, ean.c_str());
+    out << blank << blank << blank << blank << both;
 }
 
 double TSzamlaQuery::ForintFactor() {

@@ -59,6 +59,9 @@ private:
     int ItemRemarks(std::string& foreignName, char* block);
     // The leading empty cells of a line under an item.
     void RemarkLead();
+    // The remark lines, each on a line of its own; the first one followed by three empty cells
+    // and the codes when there are codes.
+    void RemarkRows(const char* lines, int count, const char* firstLineCodes);
     void SubtotalRow(const char* caption);
     // Forint per unit of the invoice's currency on its performance date.
     double ForintFactor();

@@ -74,6 +74,33 @@ void Put(char (&field)[N], const std::string& text) {
     field[n] = 0;
 }
 
+// The buyer "V0001", the payment method and the dates of an invoice header.
+void BuyerAndDates(szamlafej_rec& h, const InvoiceSpec& inv) {
+    Put(h.vevokod, "V0001");
+    Put(h.vevonev, Cp("Vevő Bt."));
+    Put(h.iranyitoszam, "6720");
+    Put(h.varos, "Szeged");
+    Put(h.utca, Cp("Kárász"));
+    Put(h.kozttipus, "utca");
+    Put(h.hazszam, "5");
+    h.fizmodkod = 1;
+    h.teljesites = static_cast<int32_t>(inv.performed);
+    h.kelt = static_cast<int32_t>(inv.issued);
+    h.hatarido = static_cast<int32_t>(inv.due);
+}
+
+// The seller block stored with an invoice.
+void Seller(szlaceg_rec& s) {
+    Put(s.cegnev, Cp("Próba Kft."));
+    Put(s.iranyitoszam, "1051");
+    Put(s.varos, "Budapest");
+    Put(s.utca, Cp("Fő"));
+    Put(s.kozttipus, "utca");
+    Put(s.hazszam, "1");
+    Put(s.adoszam, "11111111-2-41");
+    Put(s.bankszamla, "11773016-11111018");
+}
+
 std::string Dump(const TPage& page) {
     std::string s;
     for (const TLine& line : page) {
@@ -207,17 +234,7 @@ long InvoiceCompany::Issue(const InvoiceSpec& inv) {
         szamlafej_rec h{};
         h.allomanyjelleg = 1;
         h.allomanykod = 1;
-        Put(h.vevokod, "V0001");
-        Put(h.vevonev, Cp("Vevő Bt."));
-        Put(h.iranyitoszam, "6720");
-        Put(h.varos, "Szeged");
-        Put(h.utca, Cp("Kárász"));
-        Put(h.kozttipus, "utca");
-        Put(h.hazszam, "5");
-        h.fizmodkod = 1;
-        h.teljesites = static_cast<int32_t>(inv.performed);
-        h.kelt = static_cast<int32_t>(inv.issued);
-        h.hatarido = static_cast<int32_t>(inv.due);
+        BuyerAndDates(h, inv);
         h.nyomtatasmodkod = 1;
         std::vector<szamlatetel_rec> lines;
         for (const ItemSpec& i : inv.items) {
@@ -234,14 +251,7 @@ long InvoiceCompany::Issue(const InvoiceSpec& inv) {
             lines.push_back(t);
         }
         szlaceg_rec seller{};
-        Put(seller.cegnev, Cp("Próba Kft."));
-        Put(seller.iranyitoszam, "1051");
-        Put(seller.varos, "Budapest");
-        Put(seller.utca, Cp("Fő"));
-        Put(seller.kozttipus, "utca");
-        Put(seller.hazszam, "1");
-        Put(seller.adoszam, "11111111-2-41");
-        Put(seller.bankszamla, "11773016-11111018");
+        Seller(seller);
         auto heads = VecStore::of(dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{h});
         auto items = VecStore::of(dbrec::szamla::SZAMLATETEL, lines);
         auto sellers = VecStore::of(dbrec::szamla::SZLACEG, std::vector<szlaceg_rec>{seller});
@@ -346,19 +356,9 @@ void InvoiceCompany::Add(const std::vector<InvoiceSpec>& invoices) {
             h.rec.allomanykod = 1;
             h.rec.tetelszam = static_cast<int32_t>(inv.serial);
             Put(h.rec.szamlaszam, inv.number);
-            Put(h.rec.vevokod, "V0001");
-            Put(h.rec.vevonev, Cp("Vevő Bt."));
-            Put(h.rec.iranyitoszam, "6720");
-            Put(h.rec.varos, "Szeged");
-            Put(h.rec.utca, Cp("Kárász"));
-            Put(h.rec.kozttipus, "utca");
-            Put(h.rec.hazszam, "5");
+            BuyerAndDates(h.rec, inv);
             Put(h.rec.emelet, "2");
             Put(h.rec.ajto, "4");
-            h.rec.fizmodkod = 1;
-            h.rec.teljesites = static_cast<int32_t>(inv.performed);
-            h.rec.kelt = static_cast<int32_t>(inv.issued);
-            h.rec.hatarido = static_cast<int32_t>(inv.due);
             Put(h.rec.mnbkod, inv.currency);
             h.rec.arfolyam = inv.rate;
             h.rec.nyomtatva = static_cast<int16_t>(inv.printed);
@@ -366,17 +366,10 @@ void InvoiceCompany::Add(const std::vector<InvoiceSpec>& invoices) {
             h.rec.afakulcs1 = inv.rates[0], h.rec.afakulcs2 = inv.rates[1], h.rec.afakulcs3 = inv.rates[2];
             ASSERT_EQ(h.NewObj(), 0);
             SZLACEG s;
-            Put(s.rec.cegnev, Cp("Próba Kft."));
-            Put(s.rec.iranyitoszam, "1051");
-            Put(s.rec.varos, "Budapest");
+            Seller(s.rec);
             Put(s.rec.kerulet, "V.");
-            Put(s.rec.utca, Cp("Fő"));
-            Put(s.rec.kozttipus, "utca");
-            Put(s.rec.hazszam, "1");
             Put(s.rec.epulet, "B");
             Put(s.rec.banknev, Cp("Első Bank Zrt."));
-            Put(s.rec.adoszam, "11111111-2-41");
-            Put(s.rec.bankszamla, "11773016-11111018");
             ASSERT_EQ(s.NewObj(), 0);
             ASSERT_EQ(s.Connect(h, dbrec::szamla::S_SZAMLAFEJSZLACEG), 0);
             int n = 0;
