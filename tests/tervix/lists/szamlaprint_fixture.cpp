@@ -57,7 +57,7 @@ std::string PrintSetup::JobValue(const char* key) const {
 #include "tervix/lists/szlalst/szlarecords.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/QzSzamlazas.h"
-#include "tests/tervix/db/engine/dbtest.h"
+#include "tervix/services/rowstore.h"
 
 namespace szamlaprint {
 
@@ -252,13 +252,17 @@ long InvoiceCompany::Issue(const InvoiceSpec& inv) {
         }
         szlaceg_rec seller{};
         Seller(seller);
-        auto heads = VecStore::of(dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{h});
-        auto items = VecStore::of(dbrec::szamla::SZAMLATETEL, lines);
-        auto sellers = VecStore::of(dbrec::szamla::SZLACEG, std::vector<szlaceg_rec>{seller});
-        auto postings = VecStore::of(dbrec::szamla::SZLAPENZKONTIR, std::vector<szlapenzkontir_rec>{szlapenzkontir_rec{}});
-        auto stock = VecStore::of(dbrec::szamla::SZLAANYAGKONTIR, std::vector<szlaanyagkontir_rec>{});
+        dbw::RowStore<szamlafej_rec> heads(dbrec::szamla::SZAMLAFEJ);
+        heads.rows = {h};
+        dbw::RowStore<szamlatetel_rec> items(dbrec::szamla::SZAMLATETEL);
+        items.rows = lines;
+        dbw::RowStore<szlaceg_rec> sellers(dbrec::szamla::SZLACEG);
+        sellers.rows = {seller};
+        dbw::RowStore<szlapenzkontir_rec> postings(dbrec::szamla::SZLAPENZKONTIR);
+        postings.rows = {szlapenzkontir_rec{}};
+        dbw::RowStore<szlaanyagkontir_rec> stock(dbrec::szamla::SZLAANYAGKONTIR);
         DBWSzamla invoices(&session);
-        ASSERT_EQ(invoices.InsertSzamla(*heads, *items, nullptr, *sellers, nullptr, *postings, *stock, serial, true), 0);
+        ASSERT_EQ(invoices.InsertSzamla(heads, items, nullptr, sellers, nullptr, postings, stock, serial, true), 0);
         // The stored total and the print mark, as issuing and printing leave them.
         QzSzamlazas qz(&session, 0);
         ASSERT_EQ(qz.CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, serial}, serial, true), 0);
