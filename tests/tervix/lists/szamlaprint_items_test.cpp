@@ -81,6 +81,33 @@ TEST_P(GoodsTest, ItemLinesShowTheGoodsDataTheSettingsAskFor) {
 INSTANTIATE_TEST_SUITE_P(Settings, GoodsTest, ::testing::ValuesIn(kGoods),
                          [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
+TEST(InvoicePages, AnItemWithItsGoodsLinesNeverSplitsAcrossPages) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Goods();
+    c.Job("SZALLITOKOD=1\nPARAM16=5\n");
+    c.Settings("ARUMEGJEGYZES=1\nMENNYEGYSEG2=1\n");
+    InvoiceSpec inv;
+    for (int i = 0; i < 25; ++i) inv.items.push_back({"K-1", "Kábel", 100, "m", 250, 27, 1});
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    ASSERT_GE(c.pages.size(), 3u);
+    const auto count = [](const std::string& page, const std::string& text) {
+        size_t n = 0;
+        for (size_t at = page.find(text); at != std::string::npos; at = page.find(text, at + 1)) ++n;
+        return n;
+    };
+    size_t items = 0;
+    for (const std::string& page : c.pages) {
+        // Every item on a page has its second unit, supplier code, colour and remark there too.
+        const size_t n = count(page, "10:Kábel|");
+        for (const char* line : {"10:köteg|", "10:SUP-77|", "10:piros|", "10:szerelésre|"})
+            EXPECT_EQ(count(page, line), n) << line << "\n" << page;
+        items += n;
+    }
+    EXPECT_EQ(items, 25u);
+}
+
 // ---- dual currency, forint registers, the consignee ----
 
 TEST(InvoiceDualCurrency, ListedItemsArePricedInTheCurrencyAndPaidInIt) {
