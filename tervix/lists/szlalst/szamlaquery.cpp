@@ -1048,7 +1048,8 @@ void TSzamlaQuery::ClosingBlock() {
     // The size of the closing block, so that it is never split.
     int size = 0;
     int advanceBucket = -1;
-    bool ownLine = vatSummaryBreak != 0;
+    // An invoice without a non-zero bucket keeps the previous invoice's choice.
+    bool& ownLine = vatCaptionOwnLine;
     if (deliveryPrices) {
         size = 1;
         for (int b = TVatBuckets::Zero; b < TVatBuckets::Count; ++b)

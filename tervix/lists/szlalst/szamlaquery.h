@@ -44,6 +44,7 @@ public:
     int lastLine = 0;   // 0 none, 1 item, 2 text line
     int topLines = 0;
     bool extraMode = false;
+    bool vatCaptionOwnLine = false;  // the VAT-summary caption on a line of its own
 
 private:
     // The value of a characteristic of a goods code, the name of a characteristic: empty when
