@@ -67,9 +67,35 @@ int TSzamlaRootQuery::Execute() {
         extra = std::make_unique<SZAMLACIM>();
         lock.AddRead(extra.get(), nullptr);
     }
+    currencyData = std::make_unique<SZAMLADEVADAT>();
+    lock.AddRead(currencyData.get(), nullptr);
     if (partnerDbOpen) {
         partner = std::make_unique<PARTNER>();
-        lock.AddRead(partner.get(), nullptr);
+        secondPartner = std::make_unique<PARTNER>();
+        lock.AddRead(partner.get(), secondPartner.get(), nullptr);
+    }
+    if (stockDbOpen) {
+        if (retailerBlock) {
+            warehouseItem = std::make_unique<RAKTARTORZS>();
+            lock.AddRead(warehouseItem.get(), nullptr);
+        }
+        if (itemNotes || secondUnit || multilingual || xmlExport) {
+            goods = std::make_unique<ARUTORZS>();
+            lock.AddRead(goods.get(), nullptr);
+        }
+        if (itemNotes || multilingual) {
+            goodsRemark = std::make_unique<ARUTORZSMEGJ>();
+            lock.AddRead(goodsRemark.get(), nullptr);
+        }
+        if (supplierCodeBlock) {
+            itemCharacteristic = std::make_unique<ARUJELLEMZO>();
+            characteristicType = std::make_unique<ANYAGJELLEMZO>();
+            lock.AddRead(itemCharacteristic.get(), characteristicType.get(), nullptr);
+        }
+        if (threeDataInOneLine) {
+            secondCode = std::make_unique<MASODCIKK>();
+            lock.AddRead(secondCode.get(), nullptr);
+        }
     }
     MakeCurrent();
     int result = 0;
@@ -93,6 +119,8 @@ int TSzamlaRootQuery::Execute() {
     pad.reset(), fej.reset(), tetel.reset(), listPrintMode.reset(), invoicePrintMode.reset(), seller.reset();
     noteSegment.reset(), payment.reset(), companyData.reset(), vatTable.reset(), issuer.reset(), modifier.reset();
     extra.reset(), partner.reset(), posting.reset();
+    warehouseItem.reset(), goods.reset(), goodsRemark.reset(), itemCharacteristic.reset();
+    characteristicType.reset(), secondCode.reset(), currencyData.reset(), secondPartner.reset();
     return result;
 }
 
@@ -104,11 +132,25 @@ int TSzamlaRootQuery::FetchList() {
     if (padFound) {
         quantityDecimals = pad->rec.mennytizedes;
         wholeUnits = pad->rec.kerekertek & 4;
+        padRounding = pad->rec.kerekertek;
     } else {
         pad->clear();
         quantityDecimals = 2;
         wholeUnits = 0;
+        padRounding = 0;
         itemVatPrec = 0;
+    }
+    // Forint amounts in whole units when the pad's finance register is kept so; the register is
+    // read under a read lock of its own.
+    hufWhole = 0;
+    if (hufVat && financeDbOpen && padFound && pad->rec.vevokod != 0) {
+        MakeCurrent();
+        BIZADATBAZIS reg;
+        GroupLock own('r', &reg, nullptr);
+        if (own.Lock() == 0 && own.GetLockStatus() == 2) {
+            hufWhole = reg.Find(1, pad->rec.vevokod) == 0 && reg.rec.kerekitett != 0;
+            own.Unlock();
+        }
     }
     listPrintMode->Find(printMode);
     companyParam31 = GetOPTSETLong(31);
@@ -121,7 +163,7 @@ int TSzamlaRootQuery::QueryNonFilterData() {
     warehouse = 0;
     sums = TVatBuckets();
     hufSums = TVatBuckets();
-    quantitySum = subtotalNet = subtotalVat = 0;
+    quantitySum = secondQuantitySum = subtotalNet = subtotalVat = 0;
 
     // The VAT rates of the performance date; without a period for it, the invoice's own.
     const double* table = nullptr;
@@ -157,6 +199,20 @@ int TSzamlaRootQuery::QueryNonFilterData() {
             partner->rec.jovedekiengedely[0] = 0;
         }
     }
+    // The consignee of a foreign-currency layout: the second partner named by the currency data.
+    secondPartnerFound = false;
+    currencyDataFound = false;
+    if (layoutKind == 4 && currencyData)
+        currencyDataFound = currencyData->FromOwner(*fej, dbrec::szamla::S_SZAMLAFEJSZAMLADEVADAT) == 0;
+    if (currencyData && !currencyDataFound) currencyData->clear();
+    if (currencyDataFound && secondPartner) {
+        char key[7] = {};
+        std::snprintf(key, sizeof key, "%s", currencyData->rec.atvevokod);
+        secondPartnerFound = key[0] &&
+                             secondPartner->Find(KeyObj(dbrec::partner::K_PARTNER_PARTNERKOD, key, sizeof key)) == 0 &&
+                             std::strcmp(secondPartner->rec.partnerkod, key) == 0;
+    }
+    if (secondPartner && !secondPartnerFound) secondPartner->clear();
     extraFound = false;
     if (extra) {
         const int32_t key[3] = {h.allomanyjelleg, h.allomanykod, h.tetelszam};

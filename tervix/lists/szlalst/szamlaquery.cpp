@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <strings.h>
+#include <utility>
 
 #include "pageout/abortwin.h"
 #include "pageout/prnlist.h"
@@ -423,9 +426,145 @@ const char* TSzamlaQuery::SummaryCaption(int bucket) const {
     }
 }
 
+namespace {
+
+#pragma pack(push, 1)
+struct WarehouseItemKey {
+    int32_t raktarkod;
+    char cikkszam[17];
+};
+struct CharacteristicKey {
+    char cikkszam[17];
+    int32_t jellemzokod;
+};
+#pragma pack(pop)
+
+template <size_t N>
+void PutCode(char (&field)[N], const char* text) {
+    std::snprintf(field, N, "%s", text);
+}
+
+// The section of a language in a goods remark: "[language]" and a line break, up to the next
+// line that begins with "[" (or the end of the text); npos when the text has none.
+std::pair<size_t, size_t> LanguageSection(const std::string& text, const char* language) {
+    const std::string head = std::string("[") + language + "]";
+    for (size_t at = 0; at + head.size() <= text.size(); ++at) {
+        if ((at != 0 && text[at - 1] != '\n') || strncasecmp(text.c_str() + at, head.c_str(), head.size()) != 0)
+            continue;
+        size_t from = at + head.size();
+        if (text.compare(from, 2, "\r\n") == 0)
+            from += 2;
+        else if (from < text.size() && text[from] == '\n')
+            ++from;
+        else
+            continue;
+        size_t to = text.find("\n[", from);
+        to = to == std::string::npos ? text.size() : to + 1;
+        return {from, to};
+    }
+    return {std::string::npos, std::string::npos};
+}
+
+// The text without its trailing line breaks.
+std::string TrimLineEnds(std::string text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool TSzamlaQuery::SupplierItemCode(char* text) {
+    text[0] = 0;
+    if (!stockDbOpen) return false;
+    const szamlatetel_rec& t = tetel->rec;
+    bool found = false;
+    MakeCurrent();
+    if (retailerBlock && t.raktarkod > 0 && warehouseItem) {
+        WarehouseItemKey key{};
+        key.raktarkod = t.raktarkod;
+        PutCode(key.cikkszam, t.arukod);
+        if (warehouseItem->Find(KeyObj(dbrec::anyag::K_RAKTARTORZS_AZON, &key, sizeof key)) == 0 &&
+            warehouseItem->rec.raktarkod == key.raktarkod && std::strcmp(warehouseItem->rec.cikkszam, key.cikkszam) == 0 &&
+            warehouseItem->rec.szallcikkszam[0]) {
+            std::snprintf(text, sizeof warehouseItem->rec.szallcikkszam, "%s", warehouseItem->rec.szallcikkszam);
+            found = true;
+        }
+    }
+    if (supplierCodeBlock) {
+        const std::string value = CharacteristicValue(t.arukod, 1);
+        if (!value.empty()) {
+            std::snprintf(text, sizeof itemCharacteristic->rec.jellemzoertek, "%s", value.c_str());
+            found = true;
+        }
+    }
+    return found;
+}
+
+std::string TSzamlaQuery::CharacteristicValue(const char* code, long characteristic) {
+    if (!itemCharacteristic || !code[0]) return {};
+    CharacteristicKey key{};
+    PutCode(key.cikkszam, code);
+    key.jellemzokod = static_cast<int32_t>(characteristic);
+    ARUJELLEMZO& c = *itemCharacteristic;
+    if (c.Find(KeyObj(dbrec::anyag::K_ARUJELLEMZO_AZON, &key, sizeof key)) != 0 ||
+        std::strcmp(c.rec.cikkszam, key.cikkszam) != 0 || c.rec.jellemzokod != key.jellemzokod)
+        return {};
+    return Cut(c.rec.jellemzoertek, sizeof c.rec.jellemzoertek);
+}
+
+std::string TSzamlaQuery::CharacteristicName(long characteristic) {
+    if (!characteristicType) return {};
+    const int32_t key = static_cast<int32_t>(characteristic);
+    ANYAGJELLEMZO& c = *characteristicType;
+    if (c.Find(KeyObj(dbrec::anyag::K_ANYAGJELLEMZO_JELLEMZOKOD, &key, sizeof key)) != 0 || c.rec.jellemzokod != key)
+        return {};
+    return Cut(c.rec.jellemzonev, sizeof c.rec.jellemzonev);
+}
+
+bool TSzamlaQuery::FindGoods(const char* code) {
+    if (!goods || !code[0]) return false;
+    char key[17] = {};
+    PutCode(key, code);
+    if (goods->Find(KeyObj(dbrec::anyag::K_ARUTORZS_CIKKSZAM, key, sizeof key)) == 0 &&
+        std::strcmp(goods->rec.cikkszam, key) == 0)
+        return true;
+    goods->clear();
+    return false;
+}
+
+std::string TSzamlaQuery::GoodsRemarkText() {
+    if (!goods || !goodsRemark || !task.stock) return {};
+    VariLenText remark(dbrec::anyag::S_ARUTORZSMEGJ, task.stock);
+    remark.SetOwner(goods.get(), 1);
+    const long length = remark.Length();
+    return length > 0 ? std::string(remark.Buffer(), static_cast<size_t>(length)) : std::string();
+}
+
+int TSzamlaQuery::ItemRemarks(std::string& foreignName, char* block) {
+    foreignName.clear();
+    if (!(itemNotes || multilingual)) return 0;
+    const std::string text = GoodsRemarkText();
+    if (text.empty()) return 0;
+    if (multilingual && !hungarian) {
+        const auto [from, to] = LanguageSection(text, language);
+        if (from == std::string::npos) return 0;
+        const std::string section = text.substr(from, to - from);
+        const size_t end = section.find_first_of("\r\n");
+        foreignName = Cut(section.substr(0, end).c_str(), sizeof tetel->rec.megnevezes - 1);
+        if (!itemNotes || end == std::string::npos) return 0;
+        size_t rest = section.find('\n', end);
+        rest = rest == std::string::npos ? section.size() : rest + 1;
+        const std::string remark = TrimLineEnds(section.substr(rest));
+        return remark.empty() ? 0 : MakeUp(remark.c_str(), kRemarkLines, kRemarkWidth, block);
+    }
+    if (!itemNotes) return 0;
+    return MakeUp(TrimLineEnds(text).c_str(), kRemarkLines, kRemarkWidth, block);
+}
+
 void TSzamlaQuery::PrintItem() {
     TPrnOut& out = *prnOut;
     const szamlatetel_rec& t = tetel->rec;
+    const szamlafej_rec& h = fej->rec;
     out << form(10);
     const double q = Round(t.mennyiseg, quantityDecimals);
     if (q == 0) {
@@ -442,7 +581,7 @@ void TSzamlaQuery::PrintItem() {
         return;
     }
     if (Round(t.kialar, unitPrec) == 0 && !zeroUnitPrice) return;
-    const double net = Round(q * t.kialar, NetDecimals());
+    double net = Round(q * t.kialar, NetDecimals());
     if (retention && std::lround(t.afakulcs) == -2) {
         TRetentionItem r;
         std::snprintf(r.text, sizeof r.text, "%s", t.megnevezes);
@@ -450,14 +589,75 @@ void TSzamlaQuery::PrintItem() {
         retentions.push_back(r);
         return;
     }
-    const double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, VatDecimals());
+    double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, VatDecimals());
+
+    // The item code, the supplier's code and the characteristic of the goods.
     std::string code = withItemNumber ? std::string(t.arukod) : std::string();
+    std::string supplier, characteristicLine;
+    if (stockDbOpen && (supplierCodeBlock || (retailerBlock && t.raktarkod > 0))) {
+        char found[40];
+        const bool has = SupplierItemCode(found);
+        if (itemCodeSwap) {
+            if (has)
+                code = found;
+            else if (itemCodeSwap == 2)
+                code = std::string(10, ' ');
+        } else if (has) {
+            supplier = found;
+        }
+        if (supplierCodeBlock && characteristic > 0) {
+            const std::string value = CharacteristicValue(t.arukod, characteristic);
+            if (!value.empty())
+                characteristicLine = (characteristicName ? CharacteristicName(characteristic) + ": " : "") + value;
+        }
+    }
+    std::string supplierText;
+    if (supplierCodeBlock && !supplier.empty())
+        supplierText = (supplierName ? CharacteristicName(1) + ": " : "") + supplier;
     if (!gross && withItemNumber && captions.cikkszam[0]) code = std::string(captions.cikkszam) + ": " + code;
+
+    // Remarks, the name in the invoice language and the second unit of the goods.
+    char remarks[kRemarkLines * kRemarkWidth] = {};
+    std::string foreignName;
+    int remarkCount = 0;
+    bool goodsFound = false;
+    if (stockDbOpen && t.arukod[0] && (itemNotes || secondUnit || multilingual)) {
+        goodsFound = FindGoods(t.arukod);
+        if (goodsFound) remarkCount = ItemRemarks(foreignName, remarks);
+    }
+    const char* name = foreignName.empty() ? t.megnevezes : foreignName.c_str();
+    const arutorzs_rec* g = goodsFound ? &goods->rec : nullptr;
+    const bool hasSecond = secondUnit && g && g->ketegyseges && g->mennyegyseg2[0] && g->szamlalo != 0 && g->nevezo != 0;
+    const double q2 = hasSecond ? q * g->szamlalo / g->nevezo : 0;
+
+    // An item of the dual-currency list: which of its amounts are in the invoice's currency.
+    const bool list10 = !dualCurrencyCodes.empty();
+    int dualBits = 0;
+    bool dual = false;
+    if (list10) {
+        const char* key = t.tetelkod[0] ? t.tetelkod : t.arukod;
+        for (const TCodeItem& c : dualCurrencyCodes)
+            if (std::strcmp(c.code, key) == 0) {
+                dual = true;
+                dualBits = static_cast<unsigned char>(c.flag);
+                dualItemPrinted = 1;
+                break;
+            }
+    }
 
     const int arr = nameItemNumber;
     int need = 1;
     if (!format10 && (gross || withItemNumber)) need = 2;
+    if (retailerBlock && t.raktarkod > 0 && !supplier.empty()) ++need;
+    if (supplierCodeBlock && !supplier.empty()) ++need;
+    if (supplierCodeBlock && !characteristicLine.empty()) ++need;
+    if (format10 ? (hasSecond || !foreignName.empty())
+                 : hasSecond && ((gross && (arr == 1 || arr == 3)) || (!gross && !withItemNumber)))
+        ++need;
+    need += remarkCount;
     if (itemBlocks && lastLine) ++need;
+    if (dual) need += 3;
+    if (!format10 && !foreignName.empty()) ++need;
     NeedLines(need);
     out << form(10);
     if (itemBlocks && lastLine) {
@@ -480,7 +680,7 @@ void TSzamlaQuery::PrintItem() {
         if (codes)
             out << t.itj << code;
         else
-            out << t.megnevezes << blank;
+            out << name << blank;
     };
     const auto priceFormCells = [&]() {
         out << blank << blank << blank;
@@ -489,13 +689,19 @@ void TSzamlaQuery::PrintItem() {
         else
             out << blank;
     };
+    const auto secondQuantity = [&]() {
+        out.AddDouble(q2, quantityDecimals);
+        out << g->mennyegyseg2;
+    };
     if (format10) {
         out << t.itj;
-        if (withItemNumber)
-            out << code;
-        else
-            out << blank;
-        out << t.megnevezes;
+        if (!list10) {
+            if (withItemNumber)
+                out << code;
+            else
+                out << blank;
+        }
+        out << name;
     } else if (gross) {
         nameOrCode(arr < 2);
         if (arr == 1 || arr == 3) {
@@ -506,14 +712,14 @@ void TSzamlaQuery::PrintItem() {
     } else {
         out << t.itj;
         if (withItemNumber) {
-            out << ((arr >= 2) ? code.c_str() : t.megnevezes);
+            out << ((arr >= 2) ? code.c_str() : name);
             if (arr == 1 || arr == 3) {
                 out << blank << blank << blank << blank << blank << blank;
                 nextRow();
-                out << blank << ((arr == 1) ? code.c_str() : t.megnevezes);
+                out << blank << ((arr == 1) ? code.c_str() : name);
             }
         } else {
-            out << t.megnevezes;
+            out << name;
         }
     }
     out << VatCell(t.afakulcs, buf);
@@ -524,38 +730,108 @@ void TSzamlaQuery::PrintItem() {
     } else {
         out << blank << blank;
     }
+    const long k = std::lround(t.afakulcs);
+    const bool noVatCell = (k <= -1 && k >= -4) || (k == 0 && (vatExempt || currencyKind == 4));
+    // The amounts of a row: an empty cell for what a dual-currency item does not have in it.
+    const auto amounts = [&](double n, double v, bool hasNet, bool hasVat) {
+        if (hasNet)
+            Amount(n, NetDecimals(), nullptr);
+        else
+            out << blank;
+        if (noVatCell || !hasVat)
+            out << blank;
+        else
+            Amount(v, VatDecimals(), nullptr);
+        if (gross) {
+            if (hasNet && hasVat)
+                Amount(n + v, std::max(NetDecimals(), VatDecimals()), nullptr);
+            else
+                out << blank;
+        }
+    };
     if (deliveryPrices) {
+        if (list10) out << (dual ? h.mnbkod : "Ft");
         if (showQuantity || unitPrice)
             out.AddDouble(Round(t.kialar, unitPrec), unitPrec);
         else
             out << blank;
-        Amount(net, NetDecimals(), nullptr);
-        const long k = std::lround(t.afakulcs);
-        if ((k <= -1 && k >= -4) || (k == 0 && (vatExempt || currencyKind == 4)))
-            out << blank;
-        else
-            Amount(vat, VatDecimals(), nullptr);
-        if (gross) Amount(net + vat, std::max(NetDecimals(), VatDecimals()), nullptr);
+        amounts(net, vat, !dual || (dualBits & 1), !dual || (dualBits & 2));
     } else {
         out << blank << blank << blank;
+        if (list10) out << blank;
         if (gross) out << blank;
     }
-    if (!format10 && gross && (arr == 0 || (arr == 2 && (withItemNumber || t.itj[0] || priceForm)))) {
-        nextRow();
-        nameOrCode(arr == 2);
-        out << blank << blank << blank;
-        if (priceForm) {
-            if (deliveryPrices)
-                out.AddDouble(t.arformaar, unitPrec);
-            else
+    if (!format10) {
+        if (gross && (arr == 1 || arr == 3)) {
+            if (hasSecond) {
+                nextRow();
+                out << blank << blank << blank;
+                secondQuantity();
+            }
+        } else if (gross && (arr == 0 || (arr == 2 && (withItemNumber || t.itj[0] || priceForm || hasSecond)))) {
+            nextRow();
+            nameOrCode(arr == 2);
+            if (hasSecond) {
                 out << blank;
+                secondQuantity();
+            } else {
+                out << blank << blank << blank;
+            }
+            if (priceForm) {
+                if (deliveryPrices)
+                    out.AddDouble(t.arformaar, unitPrec);
+                else
+                    out << blank;
+            }
+        } else if (!gross && withItemNumber && (arr == 0 || arr == 2)) {
+            nextRow();
+            out << blank << (arr == 0 ? code.c_str() : name);
+            if (hasSecond) {
+                out << blank;
+                secondQuantity();
+            }
+        } else if (!gross && !withItemNumber && hasSecond) {
+            nextRow();
+            out << blank << blank << blank;
+            secondQuantity();
         }
-    } else if (!format10 && !gross && withItemNumber && (arr == 0 || arr == 2)) {
-        nextRow();
-        out << blank << (arr == 0 ? code.c_str() : t.megnevezes);
+        if (!foreignName.empty() && (arr == 2 || arr == 3)) {
+            nextRow();
+            out << t.megnevezes;
+        }
+    } else {
+        if (dual) {
+            // The currency amounts go to the second-currency buckets; the item enters the main
+            // buckets with its forint amounts.
+            const int bucket = BucketOf(t.afakulcs);
+            if (bucket >= 0) {
+                if (dualBits & 1) hufSums.net[bucket] += net;
+                if ((dualBits & 2) && bucket <= TVatBuckets::Rate3) hufSums.vat[bucket] += vat;
+            }
+            net = Round(net * h.arfolyam, 0);
+            vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, VatDecimals());
+            nextRow();
+            out << blank << (withItemNumber ? code.c_str() : "") << blank << blank << blank << blank;
+            for (int i = 0; i < 5; ++i) out << pageout::cellseparator;
+            nextRow();
+            out << blank << blank << blank << blank << blank << "Ft";
+            out.AddDouble(h.arfolyam, 4);
+            if (deliveryPrices) amounts(net, vat, true, true);
+        }
+        if (hasSecond || !foreignName.empty()) {
+            nextRow();
+            out << blank << blank;
+            if (!list10) out << blank;
+            out << (foreignName.empty() ? "" : t.megnevezes) << blank;
+            if (hasSecond)
+                secondQuantity();
+            else
+                out << blank << blank;
+        }
     }
 
     quantitySum += q;
+    if (hasSecond) secondQuantitySum += Round(q2, quantityDecimals);
     const int bucket = BucketOf(t.afakulcs);
     if (bucket >= 0) {
         sums.net[bucket] += net;
@@ -567,17 +843,50 @@ void TSzamlaQuery::PrintItem() {
     }
     if (hufVat && bucket >= 0) {
         const double factor = ForintFactor();
-        hufSums.net[bucket] += factor * net;
+        const double hufNet = hufWhole ? Round(factor * net, 0) : factor * net;
+        hufSums.net[bucket] += hufNet;
         if (bucket <= TVatBuckets::Rate3) hufSums.vat[bucket] += Round(factor * vat, 0);
     }
+
+    // The lines under the item: supplier codes, the characteristic and the remarks.
+    const auto extraLine = [&](const std::string& text) {
+        out << linefeed;
+        ++linesUsed;
+        if (numbering) out << blank;
+        if (format10)
+            out << blank << blank;
+        else if (!gross)
+            out << blank;
+        out << text;
+    };
+    const auto remarkLines = [&]() {
+        if (threeDataInOneLine)
+            PrintItemRemarkWithCode(remarks, remarkCount, supplierText.c_str());
+        else
+            PrintItemRemark(remarks, remarkCount);
+    };
+    if (retailerBlock && t.raktarkod > 0 && !supplier.empty())
+        extraLine(std::string(captions.szallitocikkszam) + (captions.szallitocikkszam[0] ? ": " : "") + supplier);
+    if (remarksFirst) remarkLines();
+    if (!threeDataInOneLine && !supplierText.empty()) extraLine(supplierText);
+    if (!characteristicLine.empty()) extraLine(characteristicLine);
+    if (!remarksFirst) remarkLines();
+
     ++itemOrdinal;
     out << linefeed;
     ++linesUsed;
     lastLine = 1;
 }
 
-void TSzamlaQuery::PrintItemRemark(const char* lines, int count) {
-    if (!count) return;
+void TSzamlaQuery::RemarkLead() {
+    if (numbering) *prnOut << blank;
+    if (format10)
+        *prnOut << blank << blank;
+    else if (!gross)
+        *prnOut << blank;
+}
+
+void TSzamlaQuery::RemarkRows(const char* lines, int count, const char* firstLineCodes) {
     TPrnOut& out = *prnOut;
     out << linefeed;
     ++linesUsed;
@@ -586,13 +895,38 @@ void TSzamlaQuery::PrintItemRemark(const char* lines, int count) {
             out << linefeed;
             ++linesUsed;
         }
-        if (numbering) out << blank;
-        if (format10)
-            out << blank << blank;
-        else if (!gross)
-            out << blank;
-        out << lines + i * 41;
+        RemarkLead();
+        out << lines + i * kRemarkWidth;
+        if (i == 0 && firstLineCodes) out << blank << blank << blank << firstLineCodes;
     }
+}
+
+void TSzamlaQuery::PrintItemRemark(const char* lines, int count) {
+    if (count) RemarkRows(lines, count, nullptr);
+}
+
+void TSzamlaQuery::PrintItemRemarkWithCode(const char* lines, int count, const char* supplierText) {
+    std::string ean;
+    if (threeDataInOneLine && secondCode && tetel->rec.arukod[0]) {
+        char key[17] = {};
+        PutCode(key, tetel->rec.arukod);
+        MakeCurrent();
+        if (secondCode->Find(KeyObj(dbrec::anyag::K_MASODCIKK_CIKKSZAM, key, sizeof key)) == 0 &&
+            std::strcmp(secondCode->rec.cikkszam, key) == 0)
+            ean = std::string(captions.ean) + " " + Cut(secondCode->rec.vonalkod, sizeof secondCode->rec.vonalkod);
+    }
+    char both[160];
+    if (count) {
+        std::snprintf(both, sizeof both, "%s - %s", supplierText, ean.c_str());
+        RemarkRows(lines, count, both);
+        return;
+    }
+    TPrnOut& out = *prnOut;
+    out << linefeed;
+    ++linesUsed;
+    RemarkLead();
+    std::snprintf(both, sizeof both, "%s  -  %s", supplierText, ean.c_str());
+    out << blank << blank << blank << blank << both;
 }
 
 double TSzamlaQuery::ForintFactor() {
@@ -691,10 +1025,17 @@ void TSzamlaQuery::ClosingBlock() {
         out << form(10) << captions.vegosszesites;
         LeadCells(true);
         out << blank;
-        if (quantityTotal == 1 || quantityTotal == 3)
+        char first[64], second[64];
+        if (quantityTotal == 1) {
             out.AddDouble(quantitySum, quantityDecimals, "");
-        else
+        } else if (quantityTotal == 2) {
+            out.AddDouble(secondQuantitySum, quantityDecimals, "");
+        } else if (quantityTotal == 3) {
+            out << (std::string(out.FormatDouble(quantitySum, first, quantityDecimals, "")) + " / " +
+                    out.FormatDouble(secondQuantitySum, second, quantityDecimals, ""));
+        } else {
             out << blank;
+        }
         out << blank;
         if (!dualCurrencyCodes.empty()) out << "Ft";
         out << blank;
@@ -707,7 +1048,8 @@ void TSzamlaQuery::ClosingBlock() {
     // The size of the closing block, so that it is never split.
     int size = 0;
     int advanceBucket = -1;
-    bool ownLine = vatSummaryBreak != 0;
+    // An invoice without a non-zero bucket keeps the previous invoice's choice.
+    bool& ownLine = vatCaptionOwnLine;
     if (deliveryPrices) {
         size = 1;
         for (int b = TVatBuckets::Zero; b < TVatBuckets::Count; ++b)
@@ -722,8 +1064,8 @@ void TSzamlaQuery::ClosingBlock() {
                                                                : -1;
         if (advanceBucket >= 0) size += 3;
         if (retention && !retentions.empty()) size += static_cast<int>(retentions.size()) + 2;
-        size += 3;
-        if (hungarian) size += 2;
+        size += 3 + (dualItemPrinted ? 1 : 0);
+        if (hungarian) size += dualItemPrinted ? 3 : 2;
         size += captions.kedvezmeny[0] && h.arszorzo > 0 && h.arszorzo < 1 ? 3 : 1;
     }
     const TNoteLines& noteBuffer = notes && invoiceNotes ? *invoiceNotes : noteLines;
@@ -793,9 +1135,12 @@ void TSzamlaQuery::ClosingBlock() {
             }
         }
         payable = Round(Round(sums.Total(), amountPrec), 2);
+        // The part of the dual-currency items payable in the invoice's currency.
+        const double inCurrency = hufSums.Total();
+        if (dualItemPrinted) payable -= Round(inCurrency * h.arfolyam, 0);
         RuleLine();
         char label[96];
-        if (!hungarian || (h.allomanyjelleg == 8 && h.mnbkod[0])) {
+        if (!hungarian || dualItemPrinted || (h.allomanyjelleg == 8 && h.mnbkod[0])) {
             if (currencyKind == 4)
                 std::snprintf(label, sizeof label, "%s %s:", captions.fizetendo, h.mnbkod);
             else
@@ -811,6 +1156,16 @@ void TSzamlaQuery::ClosingBlock() {
             out.AddDouble(Round(payable, amountPrec), std::max(amountPrec, 0), "");
         }
         out << linefeed;
+        if (dualItemPrinted) {
+            std::snprintf(label, sizeof label, "%s %s:", captions.fizetendo, h.mnbkod);
+            out << form(12) << label << blank;
+            char amount[64];
+            if (payableColour)
+                out << (std::string("!/*textcolor07*/") + out.FormatDouble(Round(inCurrency, itemPrec), amount, 2, ""));
+            else
+                out.AddDouble(Round(inCurrency, itemPrec), 2, "");
+            out << linefeed;
+        }
         RuleLine();
         out << form(12);
         if (hungarian) {
@@ -826,6 +1181,14 @@ void TSzamlaQuery::ClosingBlock() {
             else
                 std::snprintf(text, sizeof text, "azaz %s%s %s", minus, words, money.c_str());
             out << linefeed << blank << text << blank << linefeed;
+            if (dualItemPrinted) {
+                const double c = std::fabs(inCurrency);
+                const double cWhole = std::floor(c);
+                NumtoText(static_cast<long>(cWhole), words);
+                std::snprintf(text, sizeof text, "és %s%s %02ld/100 %s"_cp, minus, words,
+                              std::lround((c - cWhole) * 100), h.mnbkod);
+                out << blank << text << blank << linefeed;
+            }
         }
         out << linefeed;
         if (captions.kedvezmeny[0] && h.arszorzo > 0 && h.arszorzo < 1) {

@@ -4,6 +4,8 @@
 // exemption kind, advance and retention rows, the payable amount and the amount in words, the
 // notes and the forint VAT lines of a foreign-currency invoice.
 #pragma once
+#include <string>
+
 #include "tervix/lists/szlalst/szamlarootquery.h"
 
 class TSzamlaQuery : public TSzamlaRootQuery {
@@ -19,6 +21,17 @@ public:
     virtual void PrintBody();
     virtual void PrintItem();
     virtual void PrintItemRemark(const char* lines, int count);
+    // The remark lines with the supplier text and the EAN of the item on the first line (three
+    // data in one line).
+    virtual void PrintItemRemarkWithCode(const char* lines, int count, const char* supplierText);
+    // The supplier's item code of the current item into `text` (at least 32 bytes): the warehouse
+    // record's with the retailer block, the supplier-code characteristic's with the supplier-code
+    // block (that one wins); whether one was found.
+    bool SupplierItemCode(char* text);
+
+    // The remark buffer of an item: lines of 40 characters.
+    static constexpr int kRemarkLines = 20;
+    static constexpr int kRemarkWidth = 41;
 
     // The page-break rule: before a block of n lines that does not fit, the page footer, the
     // next page's header and the column captions.
@@ -31,15 +44,34 @@ public:
     int lastLine = 0;   // 0 none, 1 item, 2 text line
     int topLines = 0;
     bool extraMode = false;
+    bool vatCaptionOwnLine = false;  // the VAT-summary caption on a line of its own
 
 private:
+    // The value of a characteristic of a goods code, the name of a characteristic: empty when
+    // there is none.
+    std::string CharacteristicValue(const char* code, long characteristic);
+    std::string CharacteristicName(long characteristic);
+    // Positions the goods record on the code (cleared when there is none).
+    bool FindGoods(const char* code);
+    std::string GoodsRemarkText();
+    // The remark lines of the goods record in hand into `block` (kRemarkLines of kRemarkWidth)
+    // and, in another language with multilingual names, the name of its section: the number of
+    // lines.
+    int ItemRemarks(std::string& foreignName, char* block);
+    // The leading empty cells of a line under an item.
+    void RemarkLead();
+    // The remark lines, each on a line of its own; the first one followed by three empty cells
+    // and the codes when there are codes.
+    void RemarkRows(const char* lines, int count, const char* firstLineCodes);
     void SubtotalRow(const char* caption);
     // Forint per unit of the invoice's currency on its performance date.
     double ForintFactor();
     void ForintVatLines();
     void ClosingBlock();
-    int NetDecimals() const { return wholeUnits ? 0 : itemPrec; }
-    int VatDecimals() const { return wholeUnits ? 0 : itemVatPrec; }
+    // The decimals of item nets and VAT: whole units with the pad's rounding flags, as the
+    // stored invoice total has them.
+    int NetDecimals() const { return wholeUnits || (padRounding & 1) ? 0 : itemPrec; }
+    int VatDecimals() const { return wholeUnits || (padRounding & 2) ? 0 : itemVatPrec; }
     // The leading empty cells of a total row (No. column, format 10, no dual-currency list).
     void LeadCells(bool noList);
     void Amount(double value, int decimals, const char* zeroText = "");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tervix/lists/anyagrec.h"
 #include "tervix/lists/szamlamodulquery.h"
 #include "tervix/lists/szlalst/szlarecords.h"
 
@@ -256,6 +257,18 @@ public:
     std::unique_ptr<FELHASZNALO> issuer;
     std::unique_ptr<FELHASZNALO> modifier;
     std::unique_ptr<SZLAPENZKONTIR> posting;
+    // The goods data of the items (with the stock database open, as far as the settings need it).
+    std::unique_ptr<RAKTARTORZS> warehouseItem;
+    std::unique_ptr<ARUTORZS> goods;
+    std::unique_ptr<ARUTORZSMEGJ> goodsRemark;
+    std::unique_ptr<ARUJELLEMZO> itemCharacteristic;
+    std::unique_ptr<ANYAGJELLEMZO> characteristicType;
+    std::unique_ptr<MASODCIKK> secondCode;
+    // The foreign-currency data of the invoice and its consignee (the second partner).
+    std::unique_ptr<SZAMLADEVADAT> currencyData;
+    std::unique_ptr<PARTNER> secondPartner;
+    bool currencyDataFound = false;
+    bool secondPartnerFound = false;
     bool padFound = false;
     bool partnerFound = false;
     bool extraFound = false;
@@ -266,13 +279,18 @@ public:
     // ---- per invoice ----
     char jobName[64] = {};
     int wholeUnits = 0;          // the pad's whole-unit rounding (kerekertek & 4)
+    int padRounding = 0;         // the pad's kerekertek: 1 item nets, 2 item VAT in whole units
     int quantityDecimals = 2;    // the pad's mennytizedes
     int reprint = 0;
     double rates[3] = {};
     TVatBuckets sums;
-    TVatBuckets hufSums;         // the forint amounts of a foreign-currency invoice (DEVIZASAFAFT)
+    // The second-currency buckets: the forint amounts of a foreign-currency invoice
+    // (DEVIZASAFAFT), or the currency amounts of the dual-currency items of a forint invoice.
+    TVatBuckets hufSums;
+    int hufWhole = 0;            // the pad's finance register rounds forint amounts to whole units
     long rateKind = 0;           // the company's exchange-rate kind
     double quantitySum = 0;
+    double secondQuantitySum = 0; // in the second units of the goods
     double subtotalNet = 0, subtotalVat = 0;
     long warehouse = 0;
     char transaction[16] = {};

@@ -1,6 +1,7 @@
 // The record classes that only the invoice printout reads: the finance document header and its
-// write-offs (the cash document of a printed invoice), the print mode (document title), the
-// segments of an invoice note and the payment method.
+// write-offs (the cash document of a printed invoice), the finance register (its whole-forint
+// rounding), the print mode (document title), the segments of an invoice note and of a goods
+// remark, and the payment method.
 #pragma once
 #include <cstdint>
 
@@ -49,4 +50,21 @@ public:
     const char* GetName() override { return "FIZET\xC9SIM\xD3" "D"; }
     const char* RecName() override { return "FIZETESIMOD_REC"; }
     int Find(long code);
+};
+
+class BIZADATBAZIS : public ListRecord<bizadatbazis_rec, dbrec::penzugy::BIZADATBAZIS, ListDb::Finance> {
+public:
+    using ListRecord::ListRecord;
+    using StoreObj::Find;
+    const char* GetName() override { return "BIZADATB\xC1ZIS"; }
+    const char* RecName() override { return "BIZADATBAZIS_REC"; }
+    // By register kind and code: 0 when found.
+    int Find(long kind, long code);
+};
+
+class ARUTORZSMEGJ : public ListRecord<arutorzsmegj_rec, dbrec::anyag::ARUTORZSMEGJ, ListDb::Stock> {
+public:
+    using ListRecord::ListRecord;
+    const char* GetName() override { return "\xC1RUT\xD6RZSMEGJ"; }
+    const char* RecName() override { return "ARUTORZSMEGJ_REC"; }
 };

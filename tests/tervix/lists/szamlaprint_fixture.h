@@ -2,6 +2,7 @@
 // section of "DBWPRINT.INI", the "szlalst" list settings and "SZAMLA.INI" written by the test,
 // and the printout's base query made over them.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
 
 }  // namespace szamlaprint
 
+class DKYSession;
+
 namespace szamlaprint {
 
 struct ItemSpec {
@@ -47,6 +50,8 @@ struct ItemSpec {
     const char* unit;
     double price;
     double vatKey;
+    long warehouse = 0;
+    const char* itemCode = "";  // tetelkod
 };
 
 struct InvoiceSpec {
@@ -74,11 +79,31 @@ public:
     void Add(const std::vector<InvoiceSpec>& invoices);
     // Removes the VAT table's periods.
     void NoVatTable();
+    // The invoice's gross total as the invoicing service stores it (recomputed with the given
+    // amount decimals of the invoice parameters).
+    double StoredTotal(long serial, int decimals = 2);
+    // Issues an invoice of pad 1/1 through the invoicing services (stored with the number the
+    // pad gives, its total recomputed, marked printed): its serial.
+    long Issue(const InvoiceSpec& invoice);
+    szamlafej_rec Header(long serial);
+    // Goods in the stock database: "K-1" in metres and in bundles of 50 m, with a remark, a
+    // supplier code (characteristic 1), a colour (characteristic 5), the retailer's code of
+    // warehouse 1 and an EAN code; "K-2" with English and German sections in its remark.
+    void Goods();
+    // A finance database linked to the invoices, with register 1/code of the pad (its
+    // "vevokod"), kept in whole forints or not.
+    void FinanceRegister(long code, bool wholeForints);
     // Runs the printout over a queue of its own: the list status; the pages as text
     // ("formline:text|" cells, "\n" lines).
     int Run(int target = 1);
     std::vector<std::string> pages;
     std::unique_ptr<TSzamlaRootQuery> last;
+
+private:
+    // Runs the work in a session of the program on the company, with the invoice and
+    // parameter databases open.
+    void WithSession(const std::function<void(DKYSession&)>& work);
+    void AmountDecimals(DKYSession& session, int decimals);
 };
 
 }  // namespace szamlaprint

@@ -1,4 +1,5 @@
-// An invoice printed from end to end: the job handed over in "DBWPRINT.INI" runs through the
+// Invoices printed from end to end (issued through the invoicing services, or stored with a
+// number of their own): the job handed over in "DBWPRINT.INI" runs through the
 // invoice module's list connector and the invoice print window, which picks the shipped form
 // section and runs the printout registered for list code 601 into a PDF with the company logo
 // of "listform.ini"; pdftotext shows the stored number, the buyer, the totals and the amount in
@@ -29,10 +30,10 @@ struct PdfRun {
 };
 
 // Prints the handed-over invoice into a PDF of the root's "pdf" folder.
-PdfRun PrintToPdf(InvoiceCompany& c, const char* shot) {
+PdfRun PrintToPdf(InvoiceCompany& c, const char* shot, const std::string& settings = "") {
     PdfRun run;
     listtest::WriteFile(c.data.root + "FORM/listform.ini",
-                        "[SZLALST]\nBRUTTO=1\nCEGLOGO=1\n[LOGO1]\nPATH=" + std::string((c.data.root + "logo.png").c_str()) +
+                        "[SZLALST]\nBRUTTO=1\nCEGLOGO=1\n" + settings + "[LOGO1]\nPATH=" + std::string((c.data.root + "logo.png").c_str()) +
                             "\nWHERE=0\nMEASURE=MM\nX=1820\nY=0\nDX=55\nDY=55\n");
     EXPECT_TRUE(sys::CopyFile(AnsiString(ShippedData()) + "/skin/MsgInfo.png", c.data.root + "logo.png", true));
     // The printout as registered, aimed at the test's company and schemas.
@@ -106,16 +107,63 @@ TEST(InvoicePdf, AnInvoiceOfThreePagesKeepsItsClosingBlockOnTheLastPage) {
     listtest::DialogLog dialogs;
     InvoiceCompany c;
     SetOPTSETString(7, c.data.root.c_str());
-    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=1\nSORSZAM1=1\nSORSZAM2=1\n");
     InvoiceSpec inv;
     for (int i = 1; i <= 110; ++i) inv.items.push_back({"X", "Tétel", 1, "db", 10.0 * i, i % 3 ? 27.0 : 5.0});
-    c.Add(inv);
+    const long serial = c.Issue(inv);
+    ASSERT_EQ(serial, 1);
+    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=1\nSORSZAM1=1\nSORSZAM2=1\n");
     const PdfRun run = PrintToPdf(c, "invoice_print_3pages");
     EXPECT_EQ(run.pages, 3) << run.text;
     const size_t lastPage = run.text.rfind('\f', run.text.size() - 2);
     const std::string last = run.text.substr(lastPage == std::string::npos ? 0 : lastPage);
     for (const char* expected : {"Összesen:", "ÁFA összesítés:", "Fizetendő összesen:", "azaz", "3/3. oldal"})
         EXPECT_NE(last.find(expected), std::string::npos) << expected << "\n" << last;
+    SetOPTSETString(7, "");
+}
+
+TEST(InvoicePdf, AnInvoiceIssuedThroughTheServicesPrintsItsStoredNumberAndTotal) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    SetOPTSETString(7, c.data.root.c_str());
+    InvoiceSpec inv;
+    inv.items = {{"A-100", "Csavar M6 (100 db)", 3, "doboz", 333.33, 27},
+                 {"B-300", "Szakkönyv", 2, "db", 4250.55, 5},
+                 {"E-1", "Postaköltség", 1, "alkalom", 990, -2}};
+    const long serial = c.Issue(inv);
+    ASSERT_GT(serial, 0);
+    const szamlafej_rec h = c.Header(serial);
+    ASSERT_NE(h.szamlaszam[0], 0);
+    EXPECT_EQ(h.nyomtatva, 1);
+    const std::string range = "SORSZAM1=" + std::to_string(serial) + "\nSORSZAM2=" + std::to_string(serial) + "\n";
+    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=1\n" + range);
+    const PdfRun run = PrintToPdf(c, "invoice_print_issued");
+    EXPECT_EQ(run.pages, 1) << run.text;
+    // The stored total (1.269,99 + 8.926,16 + 990) printed as the payable amount, in figures and words.
+    EXPECT_DOUBLE_EQ(h.ertek, 11186.15);
+    for (const char* expected : {h.szamlaszam, "Vevő Bt.", "6720 Szeged", "11.186,15",
+                                 "azaz tizenegyezer-egyszáznyolcvanhat 15/100 forint"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+    SetOPTSETString(7, "");
+}
+
+TEST(InvoicePdf, GoodsDataLinesPrintUnderTheirItems) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    SetOPTSETString(7, c.data.root.c_str());
+    c.Goods();
+    InvoiceSpec inv;
+    inv.items = {{"K-1", "Kábel", 100, "m", 250, 27, 1}, {"K-2", "Kábeldob", 2, "db", 4500, 27, 1}};
+    const long serial = c.Issue(inv);
+    const std::string range = "SORSZAM1=" + std::to_string(serial) + "\nSORSZAM2=" + std::to_string(serial) + "\n";
+    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=1\nSZALLITOKOD=1\nSZALLITONEV=1\n"
+          "PARAM16=5\nPARAM17=1\n" + range);
+    const PdfRun run = PrintToPdf(c, "invoice_print_goods", "ARUMEGJEGYZES=1\nMENNYEGYSEG2=1\nMENNYHALMOZAS=3\n");
+    EXPECT_EQ(run.pages, 1) << run.text;
+    for (const char* expected : {"Kábel", "2,00 köteg", "Szállítói kód: SUP-77", "Szín: piros",
+                                 "Réz vezeték, 3x1,5 mm2, beltéri", "szerelésre", "102,00 / 2,00", "43.180,00"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
     SetOPTSETString(7, "");
 }
 

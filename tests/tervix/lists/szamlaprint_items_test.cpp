@@ -1,0 +1,256 @@
+// The item lines of the printed invoice with the goods data of the stock database (supplier
+// codes, characteristic, remarks, names in the invoice language, second unit, EAN), the
+// dual-currency items of the format-10 layout, the forint amounts of a whole-forint finance
+// register, the consignee of a foreign-currency invoice, and the printed totals against the
+// totals the invoicing service stores.
+#include <cmath>
+
+#include "../../casename.h"
+#include "printwindow_test.h"
+#include "szamlaprint_fixture.h"
+#include "tervix/lists/anyagrec.h"
+#include "tervix/lists/szlalst/szamlaquery.h"
+
+using namespace szamlaprint;
+using listtest::WithDb;
+
+namespace {
+
+template <size_t N>
+void Put(char (&field)[N], const std::string& text) {
+    std::snprintf(field, N, "%s", text.c_str());
+}
+
+struct GoodsCase {
+    const char* name;
+    const char* job;       // the job section
+    const char* settings;  // the "szlalst" list settings
+    const char* code;      // the goods of the item
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+};
+
+const GoodsCase kGoods[] = {
+    {"plain", "", "", "K-1", {"10:Kábel|10:|10:27|10:100,00|10:m|"}, {"SUP-77", "köteg", "Réz"}},
+    {"second unit", "", "MENNYEGYSEG2=1\n", "K-1", {"10:|10:|10:|10:2,00|10:köteg|"}, {}},
+    {"quantity total", "", "MENNYHALMOZAS=1\nMENNYEGYSEG2=1\n", "K-1", {"10:Összesen:|10:|10:|10:100,00|10:|"}, {}},
+    {"second-unit total", "", "MENNYHALMOZAS=2\nMENNYEGYSEG2=1\n", "K-1", {"10:Összesen:|10:|10:|10:2,00|10:|"}, {}},
+    {"both totals", "", "MENNYHALMOZAS=3\nMENNYEGYSEG2=1\n", "K-1", {"10:Összesen:|10:|10:|10:100,00 / 2,00|10:|"}, {}},
+    {"remark", "", "ARUMEGJEGYZES=1\n", "K-1", {"10:Réz vezeték, 3x1,5 mm2, beltéri|", "10:szerelésre|"}, {}},
+    {"english name", "PARAM9=angol\n", "TOBBNYELVU=1\nARUMEGJEGYZES=1\n", "K-2",
+     {"10:Cable reel|", "10:Wooden reel, returnable|"}, {"Fa dob", "Kabeltrommel"}},
+    {"english name without remarks", "PARAM9=angol\n", "TOBBNYELVU=1\n", "K-2", {"10:Cable reel|"}, {"Wooden"}},
+    {"no section of the language", "PARAM9=angol\n", "TOBBNYELVU=1\nARUMEGJEGYZES=1\n", "K-1", {"10:Kábel|"},
+     {"Réz"}},
+    {"hungarian takes the whole remark", "", "TOBBNYELVU=1\nARUMEGJEGYZES=1\n", "K-2",
+     {"10:Kábeldob|", "10:Fa dob|", "10:Cable reel|"}, {}},
+    {"supplier code", "SZALLITOKOD=1\n", "", "K-1", {"10:SUP-77|"}, {"Szállítói kód"}},
+    {"supplier code with its name", "SZALLITOKOD=1\nSZALLITONEV=1\n", "", "K-1", {"10:Szállítói kód: SUP-77|"}, {}},
+    {"characteristic", "SZALLITOKOD=1\nPARAM16=5\nPARAM17=1\n", "", "K-1", {"10:SUP-77|", "10:Szín: piros|"}, {}},
+    {"characteristic without its name", "SZALLITOKOD=1\nPARAM16=5\n", "", "K-1", {"10:piros|"}, {"Szín"}},
+    {"retailer code", "", "METRO=1\n", "K-1", {"M-123"}, {"SUP-77"}},
+    {"supplier code replaces the item number", "PARAM3=1\nSZALLITOKOD=1\n", "CIKKSZAMCSERE=1\n", "K-1",
+     {"10:|10:SUP-77|10:|"}, {"10:K-1|"}},
+    {"three data in one line", "SZALLITOKOD=1\n", "HAROMADATEGYSORBAN=1\nARUMEGJEGYZES=1\n", "K-1",
+     {"|10:SUP-77 - EAN: 5991234567890|"}, {}},
+    {"three data without remarks", "SZALLITOKOD=1\n", "HAROMADATEGYSORBAN=1\n", "K-1",
+     {"|10:SUP-77  -  EAN: 5991234567890|"}, {}},
+};
+
+class GoodsTest : public ::testing::TestWithParam<GoodsCase> {};
+
+TEST_P(GoodsTest, ItemLinesShowTheGoodsDataTheSettingsAskFor) {
+    const GoodsCase& g = GetParam();
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Goods();
+    c.Job(g.job);
+    c.Settings(g.settings);
+    InvoiceSpec inv;
+    inv.items = {{g.code, std::string(g.code) == "K-1" ? "Kábel" : "Kábeldob", 100, "m", 250, 27, 1}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    ASSERT_EQ(c.pages.size(), 1u);
+    const std::string& page = c.pages[0];
+    for (const char* text : g.present) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    for (const char* text : g.absent) EXPECT_EQ(page.find(text), std::string::npos) << text << "\n" << page;
+    // The goods data never change the amounts.
+    EXPECT_DOUBLE_EQ(c.last->sums.Total(), 31750);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, GoodsTest, ::testing::ValuesIn(kGoods),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST(InvoicePages, AnItemWithItsGoodsLinesNeverSplitsAcrossPages) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Goods();
+    c.Job("SZALLITOKOD=1\nPARAM16=5\n");
+    c.Settings("ARUMEGJEGYZES=1\nMENNYEGYSEG2=1\n");
+    InvoiceSpec inv;
+    for (int i = 0; i < 25; ++i) inv.items.push_back({"K-1", "Kábel", 100, "m", 250, 27, 1});
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    ASSERT_GE(c.pages.size(), 3u);
+    const auto count = [](const std::string& page, const std::string& text) {
+        size_t n = 0;
+        for (size_t at = page.find(text); at != std::string::npos; at = page.find(text, at + 1)) ++n;
+        return n;
+    };
+    size_t items = 0;
+    for (const std::string& page : c.pages) {
+        // Every item on a page has its second unit, supplier code, colour and remark there too.
+        const size_t n = count(page, "10:Kábel|");
+        for (const char* line : {"10:köteg|", "10:SUP-77|", "10:piros|", "10:szerelésre|"})
+            EXPECT_EQ(count(page, line), n) << line << "\n" << page;
+        items += n;
+    }
+    EXPECT_EQ(items, 25u);
+}
+
+// ---- dual currency, forint registers, the consignee ----
+
+TEST(InvoiceDualCurrency, ListedItemsArePricedInTheCurrencyAndPaidInIt) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Job("PARAM7=10\n");
+    c.Settings("KETTOSDEVIZANEM=1\n");
+    c.InvoiceIni("KELDORAN=D-1;D-2\n");
+    InvoiceSpec inv;
+    inv.currency = "EUR", inv.rate = 400;
+    inv.items = {{"D-1", "Szolgáltatás", 1, "db", 10, 27}, {"X-1", "Anyag", 1, "db", 1000, 27}};
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    const TSzamlaRootQuery& q = *c.last;
+    ASSERT_EQ(q.dualCurrencyCodes.size(), 2u);
+    EXPECT_EQ(q.dualItemPrinted, 1);
+    // The listed item enters the buckets with its forint amounts, its currency net goes to the
+    // second-currency buckets.
+    EXPECT_DOUBLE_EQ(q.sums.net[TVatBuckets::Rate1], 5000);
+    EXPECT_DOUBLE_EQ(q.sums.vat[TVatBuckets::Rate1], 1350);
+    EXPECT_DOUBLE_EQ(q.hufSums.net[TVatBuckets::Rate1], 10);
+    EXPECT_DOUBLE_EQ(q.hufSums.VatTotal(), 0);
+    ASSERT_EQ(c.pages.size(), 1u);
+    const std::string& page = c.pages[0];
+    for (const char* text : {"10:Szolgáltatás|10:27|10:1,00|10:db|10:EUR|10:10,00|10:10,00|10:|10:|",
+                             "10:Anyag|10:27|10:1,00|10:db|10:Ft|10:1.000,00|10:1.000,00|10:270,00|10:1.270,00|",
+                             "|10:Ft|10:400,0000|10:4.000,00|10:1.080,00|10:5.080,00|", "12:2.350,00|",
+                             "12:Fizetendő: EUR:|12:|12:10,00|", "12:és tíz 00/100 EUR|"})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+}
+
+TEST(InvoiceForintLines, AWholeForintRegisterRoundsTheForintNet) {
+    listtest::EnsureApplication();
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole);
+        InvoiceCompany c;
+        c.FinanceRegister(7, whole);
+        c.Job("DEVIZAS=1\nPARAM7=1\nPARAM8=magyar\n");
+        InvoiceSpec inv;
+        inv.currency = "EUR", inv.rate = 389.37;
+        inv.items = {{"X-1", "Tétel", 1, "db", 10.5, 27}};
+        c.Add(inv);
+        ASSERT_EQ(c.Run(), 0);
+        const TSzamlaRootQuery& q = *c.last;
+        EXPECT_EQ(q.hufWhole, whole ? 1 : 0);
+        EXPECT_DOUBLE_EQ(q.hufSums.net[TVatBuckets::Rate1], whole ? 4088 : 10.5 * 389.37);
+        EXPECT_DOUBLE_EQ(q.hufSums.vat[TVatBuckets::Rate1], 1106);
+        EXPECT_EQ(c.pages[0].find("27% alap: 4.088,00Ft, 27% ÁFA: 1.106,00Ft;") != std::string::npos, whole)
+            << c.pages[0];
+    }
+}
+
+TEST(InvoiceConsignee, AForeignCurrencyLayoutFindsTheConsigneeOfTheCurrencyData) {
+    listtest::EnsureApplication();
+    struct Case {
+        const char* name;
+        const char* job;
+        bool withData;
+        bool found;
+    };
+    const Case cases[] = {
+        {"currency layout", "DEVIZAS=1\nPARAM7=0\nPARAM8=magyar\n", true, true},
+        {"currency layout without currency data", "DEVIZAS=1\nPARAM7=0\nPARAM8=magyar\n", false, false},
+        {"layout format 1 prints as an invoice", "DEVIZAS=1\nPARAM7=1\nPARAM8=magyar\n", true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        InvoiceCompany c;
+        c.Job(k.job);
+        WithDb<ListDb::Partner>(c.data.Db("001/11/000", "partner"), [](StoreDb&) {
+            PARTNER p;
+            Put(p.rec.partnerkod, "C0002");
+            Put(p.rec.partnernev, Cp("Átvevő GmbH"));
+            ASSERT_EQ(p.NewObj(), 0);
+        });
+        InvoiceSpec inv;
+        inv.currency = "EUR", inv.rate = 390;
+        inv.items = {{"X-1", "Tétel", 1, "db", 100, 0}};
+        c.Add(inv);
+        if (k.withData)
+            WithDb<ListDb::Invoice>(c.data.Db("001/06/000", "szamla"), [](StoreDb&) {
+                SZAMLAFEJ h;
+                const int32_t key[3] = {1, 1, 1};
+                ASSERT_EQ(h.Find(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, key, sizeof key)), 0);
+                SZAMLADEVADAT d;
+                Put(d.rec.atvevokod, "C0002");
+                Put(d.rec.atvevonev, Cp("Átvevő GmbH"));
+                Put(d.rec.paritas, "DAP Wien");
+                ASSERT_EQ(d.NewObj(), 0);
+                ASSERT_EQ(d.Connect(h, dbrec::szamla::S_SZAMLAFEJSZAMLADEVADAT), 0);
+            });
+        ASSERT_EQ(c.Run(), 0);
+        const TSzamlaRootQuery& q = *c.last;
+        EXPECT_EQ(q.layoutKind, std::string(k.job).find("PARAM7=0") != std::string::npos ? 4 : 1);
+        EXPECT_EQ(q.currencyDataFound, k.found);
+        EXPECT_EQ(q.secondPartnerFound, k.found);
+    }
+}
+
+// ---- printed totals against the stored ones ----
+
+struct StoredCase {
+    const char* name;
+    int rounding;  // the pad's rounding flags
+    std::vector<ItemSpec> items;
+};
+
+const std::vector<ItemSpec> kMixed = {{"X-1", "Csavar", 3, "db", 333.33, 27},
+                                      {"X-2", "Könyv", 1, "db", 0.4, 5},
+                                      {"X-3", "Szerszám", 2, "db", 12.345, 18},
+                                      {"X-4", "Jóváírás", -1, "db", 10.5, 27}};
+const std::vector<ItemSpec> kExempt = {{"X-1", "Bérlet", 1, "hó", 1234.56, -1},
+                                       {"X-2", "Posta", 1, "db", 99.99, -2},
+                                       {"X-3", "Export", 2, "db", 50.25, 0},
+                                       {"X-4", "Munkadíj", 1.5, "óra", 6666.67, 27}};
+
+const StoredCase kStored[] = {
+    {"decimals", 0, kMixed},           {"whole nets", 1, kMixed},       {"whole VAT", 2, kMixed},
+    {"whole nets and VAT", 3, kMixed}, {"exemptions", 0, kExempt},      {"exemptions whole", 3, kExempt},
+};
+
+class StoredTotalTest : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(StoredTotalTest, BucketSumsEqualTheStoredTotal) {
+    const StoredCase& k = GetParam();
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Pad(2, k.rounding);
+    InvoiceSpec inv;
+    inv.items = k.items;
+    c.Add(inv);
+    ASSERT_EQ(c.Run(), 0);
+    const double stored = c.StoredTotal(1);
+    EXPECT_NEAR(c.last->sums.Total(), stored, 1e-6);
+    char payable[64];
+    std::snprintf(payable, sizeof payable, "%.2f", stored);
+    std::string text = payable;
+    text.replace(text.find('.'), 1, ",");
+    for (size_t at = text.find(',') ; at > 3 + (text[0] == '-' ? 1 : 0);) text.insert(at -= 3, ".");
+    EXPECT_NE(c.pages[0].find("12:" + text + "|"), std::string::npos) << text << "\n" << c.pages[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(PadRounding, StoredTotalTest, ::testing::ValuesIn(kStored),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+}  // namespace
