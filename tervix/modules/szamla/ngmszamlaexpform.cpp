@@ -100,7 +100,7 @@ TNGMSzamlaExpForm::TNGMSzamlaExpForm(TComponent* owner, SzamlaGuiFront* front)
     customizer->addColumn("nev", 100, false);
     customizer->addColumn("szamlajel", 55, true);
     customizer->addColumn("idoszak", 45, true);
-    customizer->addColumn("devizanem", 50, true);
+    customizer->addColumn("devizanem", 64, true);  // room for its title
     SetupGridLook(customizer.get(), sortKey, 15333114, 16711680);
 
     radTipus = Place(new TQzDBRadioGroup(this), panMain, 10, 228, 220, 66);
