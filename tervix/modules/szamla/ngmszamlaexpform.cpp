@@ -198,6 +198,12 @@ void TNGMSzamlaExpForm::btnFileClick(TObject*) {
     if (dialog.Execute()) {
         AnsiString file = dialog.FileName;
         if (sys::ExtractFileExt(file).IsEmpty()) file += ".xml";
+        // A path the row cannot hold whole is refused rather than cut into another name.
+        if (file.Length() >= static_cast<int>(sizeof(navexpparam_rec::fajlnev))) {
+            sys::SetCurrentDir(folder);
+            showError("Hibás fájlnév!"_a.c_str(), file.c_str());
+            return;
+        }
         params->Edit();
         params->fajlnev->SetAsString(file);
         params->Post();

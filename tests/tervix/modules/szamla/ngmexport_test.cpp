@@ -284,13 +284,8 @@ TEST_F(NgmRunTest, AFailedRunLeavesAnExistingFileAsItWas) {
     b.elso = b.utolso = serial;
 
     // Another user writes invoices: the read lock is refused and nothing is read.
-    auto other = std::make_unique<DKYSession>();
-    other->setup(root, "", "INTERNAL");
-    other->busyRetryPauseMs = 1;
-    ASSERT_TRUE(other->open());
-    ASSERT_NE(other->openModuleDb(0, 0), nullptr);
-    ASSERT_TRUE(other->loadCatalogue());
-    RDMDb* theirs = other->openModuleDb(6, DMod()->moduleCompanies[6]);
+    auto other = AnotherUser();
+    RDMDb* theirs = other->szamla;
     ASSERT_NE(theirs, nullptr);
     {
         RDMLocks hold(theirs);
@@ -321,8 +316,28 @@ TEST_F(NgmRunTest, AFailedRunLeavesAnExistingFileAsItWas) {
     NGMReport report;
     ASSERT_EQ(Export(Selection(b, 1), file, report), 0);
     EXPECT_EQ(Validate(file), "");
-    other->closeAll();
-    while (other->isOpen()) other->close();
+}
+
+TEST_F(NgmRunTest, TheSellersCommunityNumberComesFromTheCompanyOfTheRun) {
+    Pad(11);
+    Buyer("V1", "12345678-2-42");
+    ceg_rec other{};
+    other.cegkod = 2;
+    NgmText(other.cegnev, "Másik Kft.");
+    NgmText(other.euadoszam, "HU87654321");
+    Put(DMod()->biltosys->GetBiltosysDb(), dbrec::biltosys::CEG, std::vector<ceg_rec>{other});
+    Built b;
+    b.elso = b.utolso = Issue(With({kAlma}));
+    for (auto [company, expected] : {std::pair{DMod()->companyId, "HU12345678"}, std::pair{2, "HU87654321"}}) {
+        SCOPED_TRACE(company);
+        NGMReport report;
+        ASSERT_TRUE(report.Open(AnsiString(OutFile("company").c_str())));
+        NGMQuery query(&session, company);
+        ASSERT_EQ(query.Run(report, Selection(b, 1)), 0);
+        ASSERT_TRUE(report.Finish());
+        EXPECT_NE(ReadAll(OutFile("company")).find(std::string("<kozadoszam>") + expected + "</kozadoszam>"),
+                  std::string::npos);
+    }
 }
 
 TEST(NgmReportTest, OpenRefusesAFolderThatDoesNotExistAndFinishNeedsOpen) {

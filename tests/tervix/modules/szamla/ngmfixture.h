@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,27 @@ public:
         szamlafej_rec h{};
         EXPECT_EQ(Szamla()->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &k, &h), 0);
         return std::string(h.szamlaszam, strnlen(h.szamlaszam, sizeof h.szamlaszam));
+    }
+
+    // Another user's session on the same data root with this company's invoice database open.
+    struct OtherUser {
+        DKYSession session;
+        RDMDb* szamla = nullptr;
+        ~OtherUser() {
+            session.closeAll();
+            while (session.isOpen()) session.close();
+        }
+    };
+    std::unique_ptr<OtherUser> AnotherUser() {
+        auto o = std::make_unique<OtherUser>();
+        o->session.setup(root, "", "INTERNAL");
+        o->session.busyRetryPauseMs = 1;
+        EXPECT_TRUE(o->session.open());
+        EXPECT_NE(o->session.openModuleDb(0, 0), nullptr);
+        EXPECT_TRUE(o->session.loadCatalogue());
+        o->szamla = o->session.openModuleDb(6, DMod()->moduleCompanies[6]);
+        EXPECT_NE(o->szamla, nullptr);
+        return o;
     }
 
     // The schema copied into the tests' data; "" when the file validates, else xmllint's words.

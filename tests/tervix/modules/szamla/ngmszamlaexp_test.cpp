@@ -238,13 +238,8 @@ TEST_F(NgmScreenTest, ARefusedLockIsShownAndTheFileKept) {
     ASSERT_NE(f, nullptr);
     ChoosePad(f, 11);
     Set(f, 1, 0, 0, first, last, existing);
-    auto other = std::make_unique<DKYSession>();
-    other->setup(root, "", "INTERNAL");
-    other->busyRetryPauseMs = 1;
-    ASSERT_TRUE(other->open());
-    ASSERT_NE(other->openModuleDb(0, 0), nullptr);
-    ASSERT_TRUE(other->loadCatalogue());
-    RDMDb* theirs = other->openModuleDb(6, DMod()->moduleCompanies[6]);
+    auto other = AnotherUser();
+    RDMDb* theirs = other->szamla;
     ASSERT_NE(theirs, nullptr);
     RDMLocks hold(theirs);
     hold.add('w', dbrec::szamla::SZAMLATETEL);
@@ -255,8 +250,6 @@ TEST_F(NgmScreenTest, ARefusedLockIsShownAndTheFileKept) {
                             "felhasználó éppen módosítja őket. Próbálja újra később!");
     EXPECT_EQ(ReadAll(existing), "régi tartalom");
     theirs->unlock(hold);
-    other->closeAll();
-    while (other->isOpen()) other->close();
 }
 
 TEST_F(NgmScreenTest, TheWholeChosenPathIsKept) {
@@ -280,6 +273,17 @@ TEST_F(NgmScreenTest, TheWholeChosenPathIsKept) {
     EXPECT_EQ(S(f->edRepFname->Text()), file);
     EXPECT_EQ(f->Export(), 0);
     EXPECT_EQ(Validate(file), "");
+    // A path longer than the row can hold is refused, not cut.
+    const std::string tooLong = folder + "/" + std::string(1100, 'x') + ".xml";
+    vcl::SetDialogHook([&](DialogKind, const AnsiString&, AnsiString& path) {
+        path = AnsiString(tooLong.c_str());
+        return true;
+    });
+    shown.shown.clear();
+    f->btnFileClick(nullptr);
+    vcl::SetDialogHook(nullptr);
+    EXPECT_EQ(shown.last(), "error Hibás fájlnév!|" + tooLong);
+    EXPECT_EQ(S(f->params->fajlnev->AsString()), file);
 }
 
 TEST_F(NgmScreenTest, Screenshot) {
