@@ -24,14 +24,16 @@ std::string Text(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
-// CP1250 text as XML character data in UTF-8: the controls XML cannot carry (and the line ends,
-// which would break the one-element-a-line layout) dropped, "&", "<" and ">" escaped.
+// CP1250 text as XML character data in UTF-8: control characters (the line ends too, which
+// would break the one-element-a-line layout) and the bytes the code page leaves undefined
+// dropped, "&", "<" and ">" escaped.
 std::string Escaped(std::string_view cp1250) {
+    static const char16_t* const table = sys::CodePageTable(sys::CodePage::Cp1250);
     std::string clean;
     clean.reserve(cp1250.size());
     for (char c : cp1250) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) continue;
+        const char16_t u = table[static_cast<unsigned char>(c)];
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0xFFFD) continue;
         clean += c;
     }
     const std::string utf8 = sys::ToUtf8(clean);

@@ -340,6 +340,38 @@ TEST_F(NgmRunTest, TheSellersCommunityNumberComesFromTheCompanyOfTheRun) {
     }
 }
 
+TEST(NgmReportTest, ControlsAndUndefinedBytesAreDroppedFromTheText) {
+    NGMReport report;
+    report.SetPad(szamlaallomany_rec{});
+    report.ClearInvoice();
+    szamlafej_rec h{};
+    NgmText(h.szamlaszam, "N1-000001/26");
+    std::memcpy(h.vevonev, "A\tB\r\nC\x81\x7F" "D\x8A", 10);  // tab, CR LF, an undefined byte, DEL, Š
+    NgmText(h.iranyitoszam, "1111");
+    NgmText(h.varos, "Budapest");
+    NgmText(h.utca, "Fő");
+    h.kelt = h.teljesites = 20260105;
+    report.SetHeader(h);
+    szamlatetel_rec t{};
+    NgmText(t.megnevezes, "Alma");
+    t.mennyiseg = 1;
+    t.kialar = 10;
+    t.afakulcs = 27;
+    report.AddItem(t);
+    szlaceg_rec c{};
+    NgmText(c.cegnev, "Minta Kft.");
+    NgmText(c.adoszam, "12345678-2-42");
+    NgmText(c.iranyitoszam, "6720");
+    NgmText(c.varos, "Szeged");
+    NgmText(c.utca, "Kárász");
+    report.SetSeller(c, false, "", false);
+    report.SetPartner(partner_rec{});
+    report.SetCompany(ceg_rec{});
+    report.WriteInvoice();
+    ASSERT_TRUE(report.Missing.empty()) << report.Missing.front().mezo;
+    EXPECT_NE(report.Document().find("<nev>ABCDŠ</nev>"), std::string::npos) << report.Document();
+}
+
 TEST(NgmReportTest, OpenRefusesAFolderThatDoesNotExistAndFinishNeedsOpen) {
     NGMReport report;
     EXPECT_FALSE(report.Open("/nincs/ilyen/mappa/export.xml"));
