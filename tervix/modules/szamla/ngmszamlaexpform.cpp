@@ -72,6 +72,18 @@ AnsiString MissingLines(const std::vector<NGMReport::Hiany>& missing) {
     return AnsiString(text.c_str());
 }
 
+// The hourglass while the export runs.
+class HourGlass {
+public:
+    HourGlass() : before_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+    ~HourGlass() { Screen->SetCursor(before_); }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+
+private:
+    TCursor before_;
+};
+
 }  // namespace
 
 TNGMSzamlaExpForm::TNGMSzamlaExpForm(TComponent* owner, SzamlaGuiFront* front)
@@ -280,13 +292,19 @@ int TNGMSzamlaExpForm::Export() {
         showError("Hiba történt, az export nem sikerült!"_a.c_str(), file.c_str());
         return 1;
     }
-    const int status = query.Run(report, sel);
+    int status = 0;
+    bool written = false;
+    {
+        HourGlass wait;
+        status = query.Run(report, sel);
+        written = status == 0 && report.Finish();
+    }
     if (status != 0) {
         report.Discard();
         showError("Hiba történt, az export nem sikerült!"_a.c_str(), RunFailure(status).c_str());
         return status;
     }
-    if (!report.Finish()) {
+    if (!written) {
         showError("Hiba történt, az export nem sikerült!"_a.c_str(), file.c_str());
         return 1;
     }
