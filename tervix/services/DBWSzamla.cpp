@@ -227,6 +227,11 @@ void DBWSzamla::FormatSzamlaszam(char (&out)[17], int forma, const char* szamlaj
     std::memcpy(out, text.data(), text.size());
 }
 
+void DBWSzamla::PadSzamlaszam(char (&out)[17], const szamlaallomany_rec& pad, int32_t tetelszam) {
+    FormatSzamlaszam(out, pad.rogzitette, Szamlajel(pad).c_str(), tetelszam, Idoszak(pad).c_str(), pad.allomanyjelleg,
+                     pad.allomanykod, pad.azonnalnyomtat);
+}
+
 int DBWSzamla::ListSzamlaszamFormak(RecStore& receiver) { return dbw::HandCodeList(kSzamlaszamFormak, receiver); }
 
 // ---- invoices ----
@@ -270,8 +275,7 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
         }
         if (counter == 1 && pad.kezdotetelszam > 0) counter = pad.kezdotetelszam;
         if (h.tetelszam == 0) h.tetelszam = counter;
-        FormatSzamlaszam(h.szamlaszam, pad.rogzitette, Szamlajel(pad).c_str(), h.tetelszam, Idoszak(pad).c_str(),
-                         h.allomanyjelleg, h.allomanykod, pad.azonnalnyomtat);
+        PadSzamlaszam(h.szamlaszam, pad, h.tetelszam);
 
         // A final invoice carries the advance invoice it settles as {kind, pad, -serial}.
         bool settles = false;

@@ -169,6 +169,8 @@ public:
     // The printed invoice number (at most 16 characters) into out.
     static void FormatSzamlaszam(char (&out)[17], int forma, const char* szamlajel, int32_t tetelszam,
                                  const char* idoszak, int jelleg, int kod, int tombtipus);
+    // The printed number the pad gives the serial, as a stored invoice of the pad carries it.
+    static void PadSzamlaszam(char (&out)[17], const szamlaallomany_rec& pad, int32_t tetelszam);
     // The number forms as {code, example} code-list rows.
     int ListSzamlaszamFormak(RecStore& receiver);
     // The invoice languages as NyelvRow rows: the keys of section "NYELV" of "\form\devszla.ini"

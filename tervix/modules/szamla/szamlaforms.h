@@ -11,3 +11,5 @@ struct SzamlaallomanyKeresesFuncParams;
 void OpenSzamlaAllomanyForm(SzamlaGuiFront* front, int windowKind, const SzamlaallomanyKeresesFuncParams& request);
 void OpenFizetesimodForm(SzamlaGuiFront* front, const DKYOperationParam& request);
 void OpenSzamlatipusForm(SzamlaGuiFront* front, const DKYOperationParam& request);
+// The tax-authority invoice data export screen (one instance).
+void OpenNGMSzamlaExpForm(SzamlaGuiFront* front);

@@ -65,6 +65,7 @@ SzamlaFuncKind SzamlaFuncKindOf(int index) {
         case sfEgyebbizAllomanyok:
         case sfSzamlatipusok:
         case sfFizetesiModok:
+        case sfNavExport:
         case sfSzamlaKeszites:
         case sfSzallitoLevelKeszites:
         case sfDevizasSzamlaKeszites:
@@ -119,6 +120,7 @@ bool SzamlaGuiFront::Func(int index, void* argument) {
     else if constexpr (I == sfEgyebbizAllomanyok) return EgyebbizAllomanyok(index, argument);
     else if constexpr (I == sfSzamlatipusok) return Szamlatipusok(index, argument);
     else if constexpr (I == sfFizetesiModok) return FizetesiModok(index, argument);
+    else if constexpr (I == sfNavExport) return NavExport(index, argument);
     else if (SzamlaFuncKindOf(I) == sfkNothing) return Nothing(index, argument);
     else return NotYet(I, argument);
 }
@@ -227,3 +229,11 @@ bool SzamlaGuiFront::openCodeForm(int moduleIndex, void* argument, void (*open)(
 
 bool SzamlaGuiFront::FizetesiModok(int, void* argument) { return openCodeForm(1, argument, &OpenFizetesimodForm); }
 bool SzamlaGuiFront::Szamlatipusok(int, void* argument) { return openCodeForm(6, argument, &OpenSzamlatipusForm); }
+
+bool SzamlaGuiFront::NavExport(int, void* argument) {
+    if (!module_ || !module_->CheckFunctionRight(2, 6, dmod_ ? dmod_->companyId : 0)) return true;
+    auto* request = static_cast<DKYOperationParam*>(argument);
+    if (request && request->select) return true;
+    OpenNGMSzamlaExpForm(this);
+    return true;
+}

@@ -118,6 +118,8 @@ public:
     bool EgyebbizAllomanyok(int index, void* argument);
     bool Szamlatipusok(int index, void* argument);
     bool FizetesiModok(int index, void* argument);
+    // The tax-authority invoice data export (the invoice search's right).
+    bool NavExport(int index, void* argument);
     // The issuing functions 1, 3, 5, 7, 9 (by index) and their dispatcher (by function number).
     bool BizonylatKeszitese(int index, void* argument);
     bool BizonylatKeszites(int function, void* argument);

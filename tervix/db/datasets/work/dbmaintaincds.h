@@ -36,9 +36,9 @@ struct navexpparam_rec {
     char szamlaszamig[17];
     int32_t sorszamtol;
     int32_t sorszamig;
-    char fajlnev[51];
+    char fajlnev[1024];  // the whole chosen path (the row is never stored)
 };
-static_assert(sizeof(navexpparam_rec) == 120);
+static_assert(sizeof(navexpparam_rec) == 1092);
 
 class TDbMaintainCDS : public TStructCDS<dbmaintain_rec, 0> {
 public:

@@ -6,6 +6,7 @@
 #include "szamlafixture.h"
 #include "tervix/forms/central/tervixmodule.h"
 #include "tervix/modules/szamla/kodforms.h"
+#include "tervix/modules/szamla/ngmszamlaexpform.h"
 #include "tervix/modules/szamla/szamlaallomanyform.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamenuform.h"
@@ -164,6 +165,8 @@ TEST_P(CentralEntryTest, TheCentralEntryOpensItsWindow) {
     for (int kind = 0; kind < 4; ++kind)
         EXPECT_EQ(issuing[kind] != nullptr, opens == "issue" + std::to_string(kind)) << kind;
     for (TSzamlaKeszitesForm* form : issuing) delete form;
+    EXPECT_EQ(NGMSzamlaExpForm != nullptr, opens == "navexport");
+    delete NGMSzamlaExpForm;
     EXPECT_EQ(!boxes.boxes.empty(), opens == "later");
     if (opens == "later") {
         const char* key = SzamlaCaptionKey(c.function);
@@ -184,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CentralCase{"SzallitoLista", 37, 43, "later"}, CentralCase{"EgyebLista", 38, 44, "later"},
                       CentralCase{"AfaLista", 39, 45, "later"}, CentralCase{"VevoLista", 40, 41, "later"},
                       CentralCase{"Logo", 48, 35, "later"}, CentralCase{"Karbantartas", 56, 36, "later"},
-                      CentralCase{"NavExport", 62, 40, "later"}),
+                      CentralCase{"NavExport", 62, 40, "navexport"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

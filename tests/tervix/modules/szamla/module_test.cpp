@@ -8,6 +8,7 @@
 #include "tervix/db/datasets/reportconnection.h"
 #include "tervix/db/datasets/szamla/szamlakepcds.h"
 #include "tervix/forms/programstart.h"
+#include "tervix/modules/szamla/ngmszamlaexpform.h"
 #include "tervix/modules/szamla/szamlatexts.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/services/DBWParam.h"
@@ -46,6 +47,7 @@ TEST_P(DispatchTest, CallFuncReachesTheFunctionOfTheIndex) {
     Start();
     boxes.boxes.clear();
     EXPECT_EQ(module->Front()->CallFunc(c.index, nullptr), c.found);
+    delete NGMSzamlaExpForm;  // the screens an index opens
     if (*c.box) {
         ASSERT_EQ(boxes.boxes.size(), 1u);
         // The box names the function by its caption, or the module where the index has none.
@@ -60,7 +62,7 @@ TEST_P(DispatchTest, CallFuncReachesTheFunctionOfTheIndex) {
 INSTANTIATE_TEST_SUITE_P(Edges, DispatchTest,
                          ::testing::Values(DispatchCase{"First", 0, true, "note"},
                                            DispatchCase{"LastBeforeTheGapDoesNothing", 39, true, ""},
-                                           DispatchCase{"ExportReachedThroughCallFunc", 40, true, "note"},
+                                           DispatchCase{"ExportReachedThroughCallFunc", 40, true, ""},
                                            DispatchCase{"FirstAfterTheGap", 41, true, "note"},
                                            DispatchCase{"ListAfterTheGap", 42, true, "note"},
                                            DispatchCase{"LastDoesNothing", 54, true, ""},
