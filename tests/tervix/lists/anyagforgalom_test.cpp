@@ -15,6 +15,7 @@
 #include "printwindow_test.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/lists/anyagforgalom.h"
+#include "tervix/lists/anyagszuro.h"
 
 using namespace listfix;
 
@@ -93,6 +94,21 @@ void Company(StockCompany& c) {
     PrintMode(c, 3, 1, {{"Be"_cp, 1, {{2, 0}}}, {"Ki"_cp, -1, {{3, 0}}}});
     PrintMode(c, 4, 2, {{"Üres"_cp, 1, {}}});
     PrintMode(c, 5, 2, {{"Pozitív"_cp, 1, {{1, 1}}}, {"Negatív"_cp, -1, {{1, -1}}}, {"Mind"_cp, 0, {{1, 7}}}});
+    // 6: a first column of 40 movement types, the sales among the last eight.
+    std::vector<std::pair<int32_t, int>> many{{2, 0}};
+    for (int32_t k = 100; k < 131; ++k) many.emplace_back(k, 0);
+    for (int32_t k : {3, 1, 5, 131, 132, 133, 134, 135}) many.emplace_back(k, 0);
+    PrintMode(c, 6, 2, {{"Sok"_cp, 1, many}, {"Eladás"_cp, 1, {{3, 0}}}});
+    std::vector<mozgasnem_rec> kinds;
+    for (auto [code, name, direction] : std::vector<std::tuple<int32_t, const char*, int>>{
+             {1, "Felhasználás"_cp, -1}, {2, "Beszerzés"_cp, 1}, {3, "Eladás"_cp, -1}}) {
+        mozgasnem_rec m{};
+        m.mozgasnemkod = code;
+        Text(m.nev, name);
+        m.irany = static_cast<unsigned char>(direction);
+        kinds.push_back(m);
+    }
+    c.Stock(dbrec::anyag::MOZGASNEM, kinds);
     auto post = [&](const anyagfej_rec& h, std::vector<anyaglab_rec> lines) {
         ASSERT_EQ(c.Post(Document{h, std::move(lines)}), 0);
     };
@@ -316,5 +332,85 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"PartnerMonthlyLocked", PA "PARAM5=4\n", Make<TAnyagPartnerHaviQuery>(), Hold<PARTNERHALMOZAS>(), 601},
         LockCase{"CollectorMonthlyLocked", GY "PARAM5=4\n", Make<TAnyagGyujtoHaviQuery>(), Hold<GYUJTOHALMOZAS>(), 601}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the filter list ----
+
+struct FilterCase {
+    const char* name;
+    const char* job;   // after LISTAKOD=719 and the warehouse
+    int status;
+};
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
+class FilterListTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterListTest, QueueAsGolden) {
+    const FilterCase& c = GetParam();
+    StockCompany company;
+    Company(company);
+    // A receipt line without collector codes.
+    ASSERT_EQ(company.Post(Document{Doc(21, 2, 20090306, "P01"), {Line("abc2", 5, 6)}}), 0);
+    RegisterAnyagSzuroQueries();
+    ListRun run = RunStockList(company, std::string("LISTAKOD=719\nPARAM1=3\n") + c.job);
+    ASSERT_EQ(run.status, c.status);
+    if (c.status == 0) ExpectGolden(run.queue, std::string("szuro_") + c.name + ".que");
+}
+
+#define DATES "DATUM1=20090301\nDATUM2=20090331\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FilterListTest,
+    ::testing::Values(
+        // Receipts and issues only; pages per first collector code, subtotals per item.
+        FilterCase{"CollectorThenItem", DATES "PARAM2=\nPARAM3=~~~~~~\nPARAM4=2\nPARAM5=1\n", 0},
+        // Pages per item, subtotals per second collector code, the first one on each line.
+        FilterCase{"ItemThenSecondCollector", DATES "PARAM2=A\nPARAM3=~~\nPARAM4=1\nPARAM5=3\n", 0},
+        // The first column of print mode 6 names 40 movement types: the sales among the last
+        // eight are not listed.
+        FilterCase{"PrintModeFirst32Kinds", DATES "PARAM2=\nPARAM3=~~\nPARAM4=1\nPARAM5=2\nPARAM6=6\n", 0},
+        FilterCase{"PrintModeReceiptsOnly", DATES "PARAM2=\nPARAM3=~~\nPARAM4=1\nPARAM5=2\nPARAM6=1\n", 0},
+        FilterCase{"PartnerMode", DATES "PARAM2=\nPARAM3=~~\nPARAM4=1\nPARAM5=2\nPARAM7=1\n", 0},
+        FilterCase{"BothDatesZero", "PARAM2=\nPARAM3=~~\nPARAM4=2\nPARAM5=1\n", 103},
+        FilterCase{"EqualGroupings", DATES "PARAM4=2\nPARAM5=2\n", 110},
+        FilterCase{"NoGroupings", DATES, 110}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- from end to end ----
+
+struct PdfCase {
+    const char* picture;
+    const char* job;
+    std::vector<const char*> texts;
+};
+void PrintTo(const PdfCase& c, std::ostream* os) { *os << c.picture; }
+
+class TurnoverPdfTest : public ::testing::TestWithParam<PdfCase> {};
+
+// The balances are the sums of the posted lines per code: K01 receives 10 × 5 + 4 × 6 and sells
+// 3 for 9 each; P01 receives 74 + 200 and revalues by 40.
+TEST_P(TurnoverPdfTest, PrintsToPdf) {
+    const PdfCase& c = GetParam();
+    StockCompany company;
+    Company(company);
+    RegisterAnyagForgalomQueries();
+    RegisterAnyagSzuroQueries();
+    PdfRun run = RunStockListToPdf(company, std::string("PARAM1=3\nDATUM1=20090301\nDATUM2=20090331\n") + c.job,
+                                   c.picture);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.files, 1);
+    for (const char* expected : c.texts)
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, TurnoverPdfTest,
+    ::testing::Values(PdfCase{"collector_quantity_list", GY "PARAM5=2\nPARAM4=1\n",
+                              {"Anyag: Gyűjtő lista", "K01 Karbantartás", "Anyag kettő", "Forgalom összesen:",
+                               "11,00", "Öntöde"}},
+                      PdfCase{"partner_turnover_list", PA "PARAM5=1\nPARAM4=2\n",
+                              {"Anyag: Partner lista", "P01 Első Partner Kft.", "Gép alkatrész", "[16,00]", "314,00"}},
+                      PdfCase{"stock_filter_list", "LISTAKOD=719\nPARAM2=\nPARAM3=~~\nPARAM4=2\nPARAM5=1\n",
+                              {"Anyag: Cikkszám/gyűjtőkód lista", "[K01] Karbantartás", "[13,00]", "69,00"}}),
+    [](const auto& info) { return std::string(info.param.picture); });
 
 }  // namespace

@@ -98,6 +98,16 @@ struct QueueJob {
     AnsiString queue;
 };
 
+// Runs a stock list through the stock print window to the PDF printer (one PDF into the root's
+// "pdf" folder) and gives the status and the PDF's text (pdftotext -layout); the first page is
+// saved as <screenshots>/<picture>.png to look at.
+struct PdfRun {
+    int status = -1;
+    int files = 0;
+    std::string text;
+};
+PdfRun RunStockListToPdf(StockCompany& company, const std::string& job, const std::string& picture);
+
 // The data part of a queue: its page lines (what the list wrote), without the header lines.
 std::string QueueBody(const std::string& queue);
 
