@@ -95,14 +95,7 @@ void TAnyagAdoRootQuery::AddPrintLocks(GroupLock& lock) { lock.AddRead(fej, lab,
 
 const char* TAnyagAdoRootQuery::TransactionName() const { return "Anyag: Adó listák"; }
 
-bool TAnyagAdoRootQuery::FindArticle(const char* code) {
-    char key[sizeof aru->rec.cikkszam] = {};
-    std::memcpy(key, code, strnlen(code, sizeof key - 1));
-    bool found = aru->Find(KeyObj(dbrec::anyag::K_ARUTORZS_CIKKSZAM, key, sizeof key)) == 0 &&
-                 std::strncmp(aru->rec.cikkszam, key, sizeof key) == 0;
-    if (!found) aru->clear();
-    return found;
-}
+bool TAnyagAdoRootQuery::FindArticle(const char* code) { return FindArticleRecord(*aru, code); }
 
 int TAnyagAdoRootQuery::FilterFunc() {
     if (QueryFilterData() != 0) return 0;

@@ -214,6 +214,41 @@ int TAnyagForgalomQuery::ReadColumns() {
     return st;
 }
 
+int TAnyagForgalomQuery::CompleteKeys(StoreObj& record, int walkKey, const void* from, const void* to,
+                                      int keyLength, std::initializer_list<int> keys, const char* name) {
+    GroupLock lock('w', &record, nullptr);
+    TransAction trans(&task);
+    trans.Begin(name);
+    lock.Lock();
+    if (lock.GetLockStatus() != 2) {
+        trans.Abort(&lock);
+        return kListLockRefused;
+    }
+    // Other users get in between two records through the transaction hole.
+    struct Walk : TQuery {
+        Walk(TAnyagForgalomQuery* q, TransAction* t, GroupLock* l) : TQuery(q), query(q) { BeginWritingWalk(t, l); }
+        int QueryTransactionHole(TransAction* t, GroupLock* l) override { return query->QueryTransactionHole(t, l); }
+        TAnyagForgalomQuery* query;
+    } walk(this, &trans, &lock);
+    int st = walk.InitQuery(&record, keyLength, walkKey, from, to, 0);
+    while (st == 0) {
+        for (int field : keys) {
+            if (task.stock->keyexist(field) == 0) continue;
+            if (int stored = task.stock->keystore(field)) {
+                trans.Abort(&lock);
+                return stored;
+            }
+        }
+        st = walk.GetNextObj();
+    }
+    if (st != 2) {
+        trans.Abort(&lock);
+        return st;
+    }
+    // The stored keys are committed here, not left to the end of the transaction object.
+    return trans.End(&lock);
+}
+
 void TAnyagForgalomQuery::ItemisedRow(TEMPLIST& row, const std::string& code, const anyagfej_rec& head,
                                       const anyaglab_rec& line) {
     PutTempText(row.rec, 1, code.c_str());
@@ -314,12 +349,7 @@ void TAnyagForgalomQuery::balanceCell(double amount) {
 }
 
 std::string TAnyagForgalomQuery::itemName(const std::string& code) {
-    char key[sizeof aru->rec.cikkszam] = {};
-    std::memcpy(key, code.data(), std::min(code.size(), sizeof key - 1));
-    if (aru->Find(KeyObj(dbrec::anyag::K_ARUTORZS_CIKKSZAM, key, sizeof key)) == 0 &&
-        std::strncmp(aru->rec.cikkszam, key, sizeof key) == 0)
-        return FieldText(aru->rec.nev);
-    return {};
+    return FindArticleRecord(*aru, code.c_str()) ? FieldText(aru->rec.nev) : std::string();
 }
 
 int TAnyagForgalomQuery::PrintItemised() {
@@ -668,39 +698,11 @@ bool TAnyagGyujtoRootQuery::OfCollectorType(const std::string& code) {
 int TAnyagGyujtoRootQuery::CompleteOptionalKeys() {
     MakeCurrent();
     ANYAGLAB line{KeyObj(dbrec::anyag::K_ANYAGLAB_AZON, nullptr)};
-    GroupLock lock('w', &line, nullptr);
-    TransAction trans(&task);
-    trans.Begin("Anyag: gyűjtő optional key"_cp);
-    lock.Lock();
-    if (lock.GetLockStatus() != 2) {
-        trans.Abort(&lock);
-        return kListLockRefused;
-    }
-    struct Walk : TQuery {
-        Walk(TAnyagGyujtoRootQuery* q, TransAction* t, GroupLock* l) : TQuery(q), query(q) { BeginWritingWalk(t, l); }
-        int QueryTransactionHole(TransAction* t, GroupLock* l) override { return query->QueryTransactionHole(t, l); }
-        TAnyagGyujtoRootQuery* query;
-    } walk(this, &trans, &lock);
     LineKey from{static_cast<int32_t>(warehouse), 1, 1};
     LineKey to{static_cast<int32_t>(warehouse), 0x7fffffff, 0x7fffffff};
-    int st = walk.InitQuery(&line, sizeof from, dbrec::anyag::K_ANYAGLAB_AZON, &from, &to, 0);
-    while (st == 0) {
-        for (int field : {dbrec::anyag::K_ANYAGLAB_GYUJTO1, dbrec::anyag::K_ANYAGLAB_GYUJTO2}) {
-            if (task.stock->keyexist(field) == 0) continue;
-            if (int stored = task.stock->keystore(field)) {
-                trans.Abort(&lock);
-                return stored;
-            }
-        }
-        st = walk.GetNextObj();
-    }
-    if (st != 2) {
-        trans.Abort(&lock);
-        return st;
-    }
-    // The stored keys are committed here, not left to the transaction object's end.
-    if (int ended = trans.End(&lock)) return ended;
-    return 0;
+    return CompleteKeys(line, dbrec::anyag::K_ANYAGLAB_AZON, &from, &to, sizeof from,
+                        {dbrec::anyag::K_ANYAGLAB_GYUJTO1, dbrec::anyag::K_ANYAGLAB_GYUJTO2},
+                        "Anyag: gyűjtő optional key"_cp);
 }
 
 int TAnyagGyujtoRootQuery::PreSteps() { return CompleteOptionalKeys(); }
@@ -861,38 +863,11 @@ std::string TAnyagPartnerRootQuery::DocumentPartner(const anyagfej_rec& head) co
 int TAnyagPartnerRootQuery::EnsurePartnerKeys() {
     MakeCurrent();
     ANYAGFEJ head;
-    GroupLock lock('w', &head, nullptr);
-    TransAction trans(&task);
-    trans.Begin("Anyag: partner optional key");
-    lock.Lock();
-    if (lock.GetLockStatus() != 2) {
-        trans.Abort(&lock);
-        return kListLockRefused;
-    }
-    struct Walk : TQuery {
-        Walk(TAnyagPartnerRootQuery* q, TransAction* t, GroupLock* l) : TQuery(q), query(q) { BeginWritingWalk(t, l); }
-        int QueryTransactionHole(TransAction* t, GroupLock* l) override { return query->QueryTransactionHole(t, l); }
-        TAnyagPartnerRootQuery* query;
-    } walk(this, &trans, &lock);
     DocumentKey from{static_cast<int32_t>(warehouse), 1};
     DocumentKey to{static_cast<int32_t>(warehouse), 0x7fffffff};
-    int st = walk.InitQuery(&head, sizeof from, dbrec::anyag::K_ANYAGFEJ_AZON, &from, &to, 0);
-    while (st == 0) {
-        for (int field : {dbrec::anyag::K_ANYAGFEJ_PARTNER1, dbrec::anyag::K_ANYAGFEJ_PARTNER2}) {
-            if (task.stock->keyexist(field) == 0) continue;
-            if (int stored = task.stock->keystore(field)) {
-                trans.Abort(&lock);
-                return stored;
-            }
-        }
-        st = walk.GetNextObj();
-    }
-    if (st != 2) {
-        trans.Abort(&lock);
-        return st;
-    }
-    if (int ended = trans.End(&lock)) return ended;
-    return 0;
+    return CompleteKeys(head, dbrec::anyag::K_ANYAGFEJ_AZON, &from, &to, sizeof from,
+                        {dbrec::anyag::K_ANYAGFEJ_PARTNER1, dbrec::anyag::K_ANYAGFEJ_PARTNER2},
+                        "Anyag: partner optional key");
 }
 
 int TAnyagPartnerRootQuery::PreSteps() { return EnsurePartnerKeys(); }

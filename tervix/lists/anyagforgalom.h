@@ -98,6 +98,11 @@ protected:
     // FetchList runs once per run: before the column set-up.
     bool fetched_ = false;
     int itemisedPageSize = 0;
+    // Stores the optional keys `keys` that the records of the walk over `walkKey` lack, in a
+    // transaction `name` of the query's own task under a write lock of the record type: 0, 601
+    // when the lock is refused, else the failing store's or walk's status (nothing stored then).
+    int CompleteKeys(StoreObj& record, int walkKey, const void* from, const void* to, int keyLength,
+                     std::initializer_list<int> keys, const char* name);
     // One row of the itemised list (document order) or of the summaries.
     void ItemisedRow(TEMPLIST& row, const std::string& code, const anyagfej_rec& head, const anyaglab_rec& line);
     void SummaryRow(TEMPLIST& row, const std::string& code, const anyagfej_rec& head, const anyaglab_rec& line);

@@ -215,14 +215,7 @@ bool TAnyagSzuroQuery::IsSecondCollector(int position) const {
 }
 
 std::string TAnyagSzuroQuery::CodeName(const std::string& code, int position) {
-    if (IsItemCode(position)) {
-        char key[sizeof aru_->rec.cikkszam] = {};
-        std::memcpy(key, code.data(), std::min(code.size(), sizeof key - 1));
-        if (aru_->Find(KeyObj(dbrec::anyag::K_ARUTORZS_CIKKSZAM, key, sizeof key)) == 0 &&
-            std::strncmp(aru_->rec.cikkszam, key, sizeof key) == 0)
-            return FieldText(aru_->rec.nev);
-        return {};
-    }
+    if (IsItemCode(position)) return FindArticleRecord(*aru_, code.c_str()) ? FieldText(aru_->rec.nev) : std::string();
     if (IsSecondCollector(position) && ledgerMode) return FkvSzamlaNev(fkv_, code.c_str());
     return GyujtoNev(gyujto_, code.c_str());
 }
@@ -231,10 +224,7 @@ void TAnyagSzuroQuery::SzuroTitle(const std::string& code) {
     std::string name;
     bool found = false;
     if (grouping1 == 1) {
-        char key[sizeof aru_->rec.cikkszam] = {};
-        std::memcpy(key, code.data(), std::min(code.size(), sizeof key - 1));
-        found = aru_->Find(KeyObj(dbrec::anyag::K_ARUTORZS_CIKKSZAM, key, sizeof key)) == 0 &&
-                std::strncmp(aru_->rec.cikkszam, key, sizeof key) == 0;
+        found = FindArticleRecord(*aru_, code.c_str());
         if (found) name = FieldText(aru_->rec.nev);
     } else if (grouping1 == 3 && ledgerMode) {
         name = FkvSzamlaNev(fkv_, code.c_str());
