@@ -147,11 +147,7 @@ std::string TAnyagDokumentumQuery::VoucherNumber(const char* kind) {
 }
 
 bool TAnyagDokumentumQuery::FindArticle(const char* code) {
-    char key[sizeof aru->rec.cikkszam] = {};
-    std::memcpy(key, code, strnlen(code, sizeof key - 1));
-    articleFound_ = aru->Find(KeyObj(dbrec::anyag::K_ARUTORZS_CIKKSZAM, key, sizeof key)) == 0 &&
-                    std::strncmp(aru->rec.cikkszam, key, sizeof key) == 0;
-    if (!articleFound_) aru->clear();
+    articleFound_ = FindArticleRecord(*aru, code);
     return articleFound_;
 }
 

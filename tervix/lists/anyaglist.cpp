@@ -247,6 +247,15 @@ void TAnyagListQuery::CloseTotals() {
     *prnOut << pageout::linefeed << pageout::form(0) << pageout::lineseparator << pageout::form(1);
 }
 
+bool FindArticleRecord(ARUTORZS& aru, const char* code) {
+    char key[sizeof aru.rec.cikkszam] = {};
+    std::memcpy(key, code, strnlen(code, sizeof key - 1));
+    const bool found = aru.Find(KeyObj(dbrec::anyag::K_ARUTORZS_CIKKSZAM, key, sizeof key)) == 0 &&
+                       std::strncmp(aru.rec.cikkszam, key, sizeof key) == 0;
+    if (!found) aru.clear();
+    return found;
+}
+
 bool SellingPriceMovement(int mozgasnem) {
     return mozgasnem == 3 || mozgasnem == 4 || mozgasnem == 11 || mozgasnem == 12;
 }

@@ -144,6 +144,10 @@ int TAnyagListQuery::PrintRows(TEMPLIST& row, Each&& each) {
 // the movement price.
 double LinePrice(int mozgasnem, const anyaglab_rec& line);
 bool SellingPriceMovement(int mozgasnem);
+// Positions the goods record object on the item code's record: false, with the record emptied,
+// when there is none.
+bool FindArticleRecord(ARUTORZS& aru, const char* code);
+
 // A fixed-width text field as a terminated string.
 template <size_t N>
 std::string FieldText(const char (&field)[N]) {

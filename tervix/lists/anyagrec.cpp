@@ -25,6 +25,16 @@ ARUJELLEMZO& FirstARUJELLEMZO(ARUTORZS& item, ARUJELLEMZO& feature) {
     return feature;
 }
 
+NYOMTOSZLOP& FirstNYOMTOSZLOP(ANYAGNYOMTMOD& mode, NYOMTOSZLOP& column) {
+    column.FromOwner(mode, dbrec::anyag::S_ANYAGNYOMTMODOSZLOP);
+    return column;
+}
+
+OSZLOPPARAM& FirstOSZLOPPARAM(NYOMTOSZLOP& column, OSZLOPPARAM& param) {
+    param.FromOwner(column, dbrec::anyag::S_NYOMTOSZLOPPARAM);
+    return param;
+}
+
 int32_t ListParamId(long moduleIndex, long subNumber, long number) {
     return static_cast<int32_t>(((moduleIndex << 24) & 0xF000000) | ((subNumber << 12) & 0xFFF000) | (number & 0xFFF));
 }

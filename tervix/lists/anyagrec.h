@@ -77,6 +77,8 @@ TERVIX_STOCK_RECORD(MOZGASNEM, mozgasnem_rec, anyagrec::a::MOZGASNEM, Stock, any
                     0, 1, "MOZGASNEM");
 TERVIX_STOCK_RECORD(ANYAGNYOMTMOD, anyagnyomtmod_rec, anyagrec::a::ANYAGNYOMTMOD, Stock,
                     anyagrec::a::K_ANYAGNYOMTMOD_NYOMTATASIMODKOD, 4, 1, 0, "ANYAGNYOMTMOD");
+TERVIX_STOCK_RECORD(NYOMTOSZLOP, nyomtoszlop_rec, anyagrec::a::NYOMTOSZLOP, Stock, 0, 0, 0, 0, "NYOMTOSZLOP");
+TERVIX_STOCK_RECORD(OSZLOPPARAM, oszlopparam_rec, anyagrec::a::OSZLOPPARAM, Stock, 0, 0, 0, 0, "OSZLOPPARAM");
 TERVIX_STOCK_RECORD(VAMTARIFA, vamtarifa_rec, anyagrec::a::VAMTARIFA, Stock, anyagrec::a::K_VAMTARIFA_VAMTARIFAKOD, 16,
                     0, 0, "VAMTARIFA");
 TERVIX_STOCK_RECORD(MASODCIKK, masodcikk_rec, anyagrec::a::MASODCIKK, Stock, anyagrec::a::K_MASODCIKK_VONALKOD, 20, 0,
@@ -127,6 +129,11 @@ public:
     // Positions the lot object on the receipt lot this issue was taken from.
     FIFOBE& ToFIFOBE(FIFOBE& lot);
 };
+
+// The columns of a stock print mode in set order, and the movement types of a column. The
+// member objects are made on their sets (SetObj of 20006 and 20007) to walk them.
+NYOMTOSZLOP& FirstNYOMTOSZLOP(ANYAGNYOMTMOD& mode, NYOMTOSZLOP& column);
+OSZLOPPARAM& FirstOSZLOPPARAM(NYOMTOSZLOP& column, OSZLOPPARAM& param);
 
 // The set moves of the goods master record, whose class the list engine made.
 BEEPULO& FirstBEEPULO(ARUTORZS& item, BEEPULO& part);

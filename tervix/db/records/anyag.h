@@ -326,7 +326,21 @@ struct mozgasnem_rec {
 // Owner of set 20006.
 struct anyagnyomtmod_rec {
     int32_t nyomtatasimodkod;
-    unsigned char toltelek4[32];
+    unsigned char toltelek4[31];
+    unsigned char tipus;  // signed byte: 1 quantity, 2 value, 3 quantity and value, else value and quantity
+};
+
+// 10024: Print-mode column, member of set 20006.
+struct nyomtoszlop_rec {
+    unsigned char toltelek0[1];
+    char oszlopnev[31];
+    unsigned char szorzo;  // signed byte: the column's multiplier in the balance
+};
+
+// 10025: Column parameter, member of set 20007: a movement type the column sums.
+struct oszlopparam_rec {
+    int32_t mozgasnemkod;
+    unsigned char elojel;  // signed byte: -1 negative quantities only, 1 positive only, else all
 };
 
 // 10026: Customs tariff code.
@@ -643,6 +657,13 @@ static_assert(offsetof(mozgasnem_rec, irany) == 63);
 static_assert(sizeof(anyagnyomtmod_rec) == 36);
 static_assert(offsetof(anyagnyomtmod_rec, nyomtatasimodkod) == 0);
 static_assert(offsetof(anyagnyomtmod_rec, toltelek4) == 4);
+static_assert(offsetof(anyagnyomtmod_rec, tipus) == 35);
+static_assert(sizeof(nyomtoszlop_rec) == 33);
+static_assert(offsetof(nyomtoszlop_rec, oszlopnev) == 1);
+static_assert(offsetof(nyomtoszlop_rec, szorzo) == 32);
+static_assert(sizeof(oszlopparam_rec) == 5);
+static_assert(offsetof(oszlopparam_rec, mozgasnemkod) == 0);
+static_assert(offsetof(oszlopparam_rec, elojel) == 4);
 
 static_assert(sizeof(vamtarifa_rec) == 47);
 static_assert(offsetof(vamtarifa_rec, vamtarifakod) == 0);
@@ -1011,8 +1032,17 @@ constexpr int K_MOZGASNEM_MOZGASNEMKOD = 22006;
 
 // Field numbers of anyagnyomtmod_rec.
 constexpr int F_ANYAGNYOMTMOD_NYOMTATASIMODKOD = 23000;
+constexpr int F_ANYAGNYOMTMOD_TIPUS = 23001;
 // Keys of anyagnyomtmod_rec.
 constexpr int K_ANYAGNYOMTMOD_NYOMTATASIMODKOD = 23000;
+
+// Field numbers of nyomtoszlop_rec.
+constexpr int F_NYOMTOSZLOP_OSZLOPNEV = 24000;
+constexpr int F_NYOMTOSZLOP_SZORZO = 24001;
+
+// Field numbers of oszlopparam_rec.
+constexpr int F_OSZLOPPARAM_MOZGASNEMKOD = 25000;
+constexpr int F_OSZLOPPARAM_ELOJEL = 25001;
 
 // Field numbers of vamtarifa_rec.
 constexpr int F_VAMTARIFA_VAMTARIFAKOD = 26000;
@@ -1324,6 +1354,15 @@ inline constexpr FieldLayout mozgasnem_rec_fields[] = {
 };
 inline constexpr FieldLayout anyagnyomtmod_rec_fields[] = {
     TERVIX_DBREC_FIELD(anyagnyomtmod_rec, nyomtatasimodkod),
+    TERVIX_DBREC_FIELD(anyagnyomtmod_rec, tipus),
+};
+inline constexpr FieldLayout nyomtoszlop_rec_fields[] = {
+    TERVIX_DBREC_FIELD(nyomtoszlop_rec, oszlopnev),
+    TERVIX_DBREC_FIELD(nyomtoszlop_rec, szorzo),
+};
+inline constexpr FieldLayout oszlopparam_rec_fields[] = {
+    TERVIX_DBREC_FIELD(oszlopparam_rec, mozgasnemkod),
+    TERVIX_DBREC_FIELD(oszlopparam_rec, elojel),
 };
 inline constexpr FieldLayout vamtarifa_rec_fields[] = {
     TERVIX_DBREC_FIELD(vamtarifa_rec, vamtarifakod),
@@ -1399,6 +1438,8 @@ inline constexpr RecordLayout records[] = {
     TERVIX_DBREC_RECORD(mozgastipus_rec, 10021),
     TERVIX_DBREC_RECORD(mozgasnem_rec, 10022),
     TERVIX_DBREC_RECORD(anyagnyomtmod_rec, 10023),
+    TERVIX_DBREC_RECORD(nyomtoszlop_rec, 10024),
+    TERVIX_DBREC_RECORD(oszlopparam_rec, 10025),
     TERVIX_DBREC_RECORD(vamtarifa_rec, 10026),
     TERVIX_DBREC_RECORD(leltar_rec, 10027),
     TERVIX_DBREC_RECORD(masodcikk_rec, 10029),

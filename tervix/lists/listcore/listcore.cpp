@@ -509,7 +509,7 @@ int TModulRootQuery::MakeHeader(const char* prefix, const char* title) {
     prnOut->AddStr(heading);
     std::string t = std::string(prefix ? prefix : "") + (prefix && *prefix ? " " : "") + (title ? title : "");
     prnOut->AddStr(t.c_str());
-    prnOut->AddDate(runDate_);
+    prnOut->AddDate(HeadlineDate());
     prnOut->AddPageNumber();
     prnOut->AddLineFeed();
     return 0;

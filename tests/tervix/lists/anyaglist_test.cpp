@@ -106,33 +106,6 @@ public:
     int openTransactions = -1;
 };
 
-// A second task of the process holding a write lock on a record type of the stock database.
-class SecondTask {
-public:
-    template <class Record>
-    SecondTask(const AnsiString& db, Record& record) : task_("s") {
-        task_.ctbpath(listtest::ShippedData());
-        task_.MakeCurrent();
-        db_ = std::make_unique<ANYAG_DB>(db.c_str());
-        EXPECT_EQ(db_->Open(), 1);
-        db_->MakeCurrent();
-        record.BindDb(db_.get());
-        lock_ = std::make_unique<GroupLock>('w', &record, nullptr);
-        EXPECT_EQ(lock_->Lock(), 0);
-        CurrentListDb(ListDb::Stock) = nullptr;
-    }
-    ~SecondTask() {
-        lock_->Unlock();
-        task_.MakeCurrent();
-        db_->Close();
-        CurrentListDb(ListDb::Stock) = nullptr;
-    }
-
-private:
-    DavekTask task_;
-    std::unique_ptr<ANYAG_DB> db_;
-    std::unique_ptr<GroupLock> lock_;
-};
 
 struct PatternCase {
     const char* name;

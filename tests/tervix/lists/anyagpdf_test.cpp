@@ -46,16 +46,6 @@ void Company(StockCompany& c) {
     ASSERT_EQ(c.Post(Document{out, {Line("CS-M6", 10, 12.5, 19.9), Line("FÚR-6"_cp, 1, 1850, 2490)}}), 0);
 }
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
 struct PdfCase {
     const char* name;
     const char* job;
@@ -70,21 +60,11 @@ TEST_P(StockPdfTest, PrintsToPdf) {
     StockCompany company;
     Company(company);
     RegisterAnyagDokumentumQueries();
-    const AnsiString pdfFolder = company.root + "pdf";
-    ASSERT_TRUE(sys::ForceDirectories(pdfFolder));
-    ListRun run = RunStockList(company, std::string("LISTAKOD=710\n") + c.job, ptPrinter, [&](TPrintInfo& info) {
-        info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(pdfFolder).c_str());
-    });
+    PdfRun run = RunStockListToPdf(company, std::string("LISTAKOD=710\n") + c.job, c.name);
     ASSERT_EQ(run.status, 0);
-    const std::vector<AnsiString> files = sys::ListFiles(pdfFolder, "*.pdf");
-    ASSERT_EQ(files.size(), 1u);
-    const std::string pdf = sys::ToOsPath(sys::JoinPath(pdfFolder, files[0]));
-    const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
-    for (const char* expected : c.texts) EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    const std::string shots = TERVIX_SCREENSHOT_DIR;
-    std::system(("mkdir -p '" + shots + "'").c_str());
-    EXPECT_EQ(std::system(("pdftoppm -png -r 80 -f 1 -singlefile '" + pdf + "' '" + shots + "/" + c.name + "'").c_str()),
-              0);
+    ASSERT_EQ(run.files, 1);
+    for (const char* expected : c.texts)
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

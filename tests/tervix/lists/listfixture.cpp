@@ -7,6 +7,7 @@
 #include "optbase/optset.h"
 #include "pageout/printinfo.h"
 #include "pageout/prnwin.h"
+#include "pageout/xyprinter.h"
 #include "printwindow_test.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/recstore.h"
@@ -205,6 +206,37 @@ ListRun RunStockList(StockCompany& company, const std::string& job, int target,
     const std::string os = sys::ToOsPath(company.root);
     for (size_t at; (at = run.queue.find(os)) != std::string::npos;) run.queue.replace(at, os.size(), "<root>/");
     return run;
+}
+
+namespace {
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+}  // namespace
+
+PdfRun RunStockListToPdf(StockCompany& company, const std::string& job, const std::string& picture) {
+    PdfRun result;
+    const AnsiString pdfFolder = company.root + "pdf";
+    if (!sys::ForceDirectories(pdfFolder)) return result;
+    ListRun run = RunStockList(company, job, ptPrinter, [&](TPrintInfo& info) {
+        info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(pdfFolder).c_str());
+    });
+    result.status = run.status;
+    const std::vector<AnsiString> files = sys::ListFiles(pdfFolder, "*.pdf");
+    result.files = static_cast<int>(files.size());
+    if (files.size() != 1) return result;
+    const std::string pdf = sys::ToOsPath(sys::JoinPath(pdfFolder, files[0]));
+    result.text = Shell("pdftotext -layout '" + pdf + "' -");
+    const std::string shots = TERVIX_SCREENSHOT_DIR;
+    std::system(("mkdir -p '" + shots + "'").c_str());
+    std::system(("pdftoppm -png -r 80 -f 1 -singlefile '" + pdf + "' '" + shots + "/" + picture + "'").c_str());
+    return result;
 }
 
 std::string QueueBody(const std::string& queue) {

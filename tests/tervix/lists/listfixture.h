@@ -98,8 +98,46 @@ struct QueueJob {
     AnsiString queue;
 };
 
+// Runs a stock list through the stock print window to the PDF printer (one PDF into the root's
+// "pdf" folder) and gives the status and the PDF's text (pdftotext -layout); the first page is
+// saved as <screenshots>/<picture>.png to look at.
+struct PdfRun {
+    int status = -1;
+    int files = 0;
+    std::string text;
+};
+PdfRun RunStockListToPdf(StockCompany& company, const std::string& job, const std::string& picture);
+
 // The data part of a queue: its page lines (what the list wrote), without the header lines.
 std::string QueueBody(const std::string& queue);
+
+// A second task of the process holding a write lock on a record type of the stock database.
+class SecondTask {
+public:
+    template <class Record>
+    SecondTask(const AnsiString& db, Record& record) : task_("s") {
+        task_.ctbpath(listtest::ShippedData());
+        task_.MakeCurrent();
+        db_ = std::make_unique<ANYAG_DB>(db.c_str());
+        EXPECT_EQ(db_->Open(), 1);
+        db_->MakeCurrent();
+        record.BindDb(db_.get());
+        lock_ = std::make_unique<GroupLock>('w', &record, nullptr);
+        EXPECT_EQ(lock_->Lock(), 0);
+        CurrentListDb(ListDb::Stock) = nullptr;
+    }
+    ~SecondTask() {
+        lock_->Unlock();
+        task_.MakeCurrent();
+        db_->Close();
+        CurrentListDb(ListDb::Stock) = nullptr;
+    }
+
+private:
+    DavekTask task_;
+    std::unique_ptr<ANYAG_DB> db_;
+    std::unique_ptr<GroupLock> lock_;
+};
 
 // Compares a text with tests/tervix/lists/golden/<name> byte for byte.
 void ExpectGolden(const std::string& text, const std::string& name);
