@@ -1,0 +1,38 @@
+// Builders the printing screens, the list dialogs and the logo set-up share beside the module's
+// form kit: a link label, a data-aware check box, a separator line, the opener of a list dialog
+// with its invoice list connector.
+#pragma once
+#include "platform/vcl/dbctrls.h"
+#include "platform/vcl/stdctrls.h"
+#include "platform/vcl/forms.h"
+#include "tervix/forms/modulebinding.h"
+#include "tervix/modules/szamla/szamlafront.h"
+#include "tervix/modules/szamla/szamlamodule.h"
+#include "tervix/modules/szamla/szamlaformkit.h"
+#include "tervix/modules/szamla/szamlanyomtatas.h"
+
+class TLabelLink;
+
+namespace szamlaprint {
+using szamlaui::Group;
+using szamlaui::Place;
+inline TLabel* Caption(TWinControl* parent, const AnsiString& caption, int left, int top, int width = 130) {
+    return szamlaui::Label(parent, caption, left, top, width);
+}
+TLabelLink* Link(TWinControl* parent, const AnsiString& caption, int left, int top, int width = 110);
+TDBCheckBox* Check(TWinControl* parent, const AnsiString& caption, int left, int top, int width);
+TShape* Line(TWinControl* parent, int left, int top, int width);
+
+// Shows the list window of the global cell or makes it (maximised, owner the main window); a new
+// one gets an invoice list connector over its preview panel. Null when it could not be made.
+template <class Form, class Make>
+Form* OpenListWindow(Form*& cell, SzamlaGuiFront* front, Make make, bool& created) {
+    Form* form = ShowSingleForm(cell, make, created);
+    if (!form) return nullptr;
+    if (created) {
+        form->setListConnector(CreateSzamlaListConnector(front ? front->Module() : nullptr, form->panPreviewParent));
+        Application->ProcessMessages();
+    }
+    return cell;
+}
+}  // namespace szamlaprint
