@@ -17,6 +17,7 @@
 #include "tervix/forms/listconnector.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/framework/core/guimodule.h"
+#include "tervix/framework/core/modulemanager.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -135,8 +136,35 @@ AnsiString SafeJobFileName(const AnsiString& text) {
 
 // ---- settings --------------------------------------------------------------------------------
 
+SzamlaModuleIni::SzamlaModuleIni(const QzGuiModule* module) {
+    if (!module) return;
+    ini_ = module->Settings();
+    if (ini_) return;
+    ModuleManager* host = module->ModuleHost();
+    if (!host) return;
+    const AnsiString user = host->GetUserDbSession().user;
+    if (!IsPlainUserName(user)) return;
+    own_ = std::make_unique<TMemIniFile>(
+        sys::JoinPath(sys::JoinPath(module->Context().userCfgDir, user), AnsiString("szamla.ini")));
+    ini_ = own_.get();
+}
+
+SzamlaModuleIni::~SzamlaModuleIni() = default;
+
+bool SzamlaModuleIni::save() const {
+    if (!ini_) return false;
+    try {
+        if (own_) sys::ForceDirectories(sys::ExtractFileDir(own_->FileName()));
+        ini_->UpdateFile();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 void SzamlaPrinter::LoadSettings(szlalstszamla_rec& r) const {
-    TMemIniFile* ini = module_ ? module_->Settings() : nullptr;
+    SzamlaModuleIni file(module_);
+    TMemIniFile* ini = file.get();
     auto integer = [&](const char* key, int def) { return ini ? ini->ReadInteger(kSettings, key, def) : def; };
     r.Cikkszammal = integer("cikkszammal", 0) != 0;
     r.Nyomtatasimod = integer("nyomtatasimod", 1);
@@ -149,7 +177,8 @@ void SzamlaPrinter::LoadSettings(szlalstszamla_rec& r) const {
 }
 
 void SzamlaPrinter::SaveSettings(TDBWSzamlanyomtatasParamCDS* row) const {
-    TMemIniFile* ini = module_ ? module_->Settings() : nullptr;
+    SzamlaModuleIni file(module_);
+    TMemIniFile* ini = file.get();
     if (!ini || !row) return;
     ini->WriteInteger(kSettings, "cikkszammal", row->Cikkszammal->AsBoolean() ? 1 : 0);
     ini->WriteInteger(kSettings, "nyomtatasimod", row->Nyomtatasimod->AsInteger());
@@ -159,11 +188,9 @@ void SzamlaPrinter::SaveSettings(TDBWSzamlanyomtatasParamCDS* row) const {
     ini->WriteString(kSettings, "nyelv", row->Nyelv->AsString());
     ini->WriteInteger(kSettings, "osszegprec", row->OsszegPrec->AsInteger());
     ini->WriteInteger(kSettings, "szallitoar", row->Szallitoar->AsBoolean() ? 1 : 0);
-    try {
-        ini->UpdateFile();
-    } catch (const std::exception&) {
-        // The settings only prefill the next print; the print itself is done.
-    }
+    // The settings only prefill the next print; a file that cannot be written leaves the print
+    // that is done as it is.
+    file.save();
 }
 
 // ---- parameters ------------------------------------------------------------------------------

@@ -4,12 +4,15 @@
 // printed in one run of the invoicing operations, has the list engine print list 601, makes the
 // PDF copy of a first print, routes e-invoices and keeps the last print settings.
 #pragma once
+#include <memory>
+
 #include "platform/sys/ansistring.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/services/dbwprintparams.h"
 
 class DBWListConnector;
 class QzGuiModule;
+class TMemIniFile;
 class SzamlaGuiModule;
 class TDataSet;
 class TDBWSzamlaallomanyCDS;
@@ -56,6 +59,24 @@ void SetPadPrecisions(TDataSet* row, const TDBWSzamlaallomanyCDS* pad, int invoi
 // A text as a file name: path separators, drive colons and the other characters a file name
 // cannot hold become "_", and so does every dot of "..", so the name never leaves its folder.
 AnsiString SafeJobFileName(const AnsiString& text);
+
+// The module's options file for one use: the framework's settings store of the module when it
+// keeps one, else "szamla.ini" in the user's own folder (only a plain user name names a folder);
+// null when there is neither.
+class SzamlaModuleIni {
+public:
+    explicit SzamlaModuleIni(const QzGuiModule* module);
+    ~SzamlaModuleIni();
+    TMemIniFile* get() const { return ini_; }
+    TMemIniFile* operator->() const { return ini_; }
+    explicit operator bool() const { return ini_ != nullptr; }
+    // Writes the file; false when it could not be written.
+    bool save() const;
+
+private:
+    TMemIniFile* ini_ = nullptr;
+    std::unique_ptr<TMemIniFile> own_;
+};
 
 // The outcome of a print request.
 enum class SzamlaPrintResult {
