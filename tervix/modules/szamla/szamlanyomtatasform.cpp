@@ -57,7 +57,7 @@ void TSzamlaNyomtatasForm::construct() {
     grpJellemzok = Group(panMain, " Nyomtatási jellemzők "_a, 8, 8, 520, 400);
     int y = 22;
     auto row = [&](const AnsiString& caption) {
-        szamlaprint::Caption(grpJellemzok, caption, 12, y);
+        Heading(grpJellemzok, caption, 12, y);
         const int top = y;
         y += 27;
         return top;

@@ -4,6 +4,7 @@
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/szamla/szamlanyomtatas.h"
+#include "tervix/modules/szamla/szamlalistaform.h"
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
 
 bool SzamlaGuiFront::SzamlaNyomtatasok(int index, void* argument) {
@@ -51,6 +52,14 @@ bool SzamlaGuiFront::BizonylatPreview(int function, void* argument) {
 
 bool SzamlaGuiFront::SzamlaLogo(int index, void* argument) { return NotYet(index, argument); }
 
-bool SzamlaGuiFront::SzamlaListak(int index, void* argument) { return NotYet(index, argument); }
+bool SzamlaGuiFront::SzamlaListak(int index, void* argument) {
+    if (!module_) return true;
+    OpenSzamlaListaForm(this, index - sfSzamlaTetelesLista, static_cast<SzamlaListaFuncParams*>(argument));
+    return true;
+}
 
-bool SzamlaGuiFront::AfaLista(int index, void* argument) { return NotYet(index, argument); }
+bool SzamlaGuiFront::AfaLista(int, void* argument) {
+    if (!module_) return true;
+    OpenAFAListaForm(this, static_cast<AFAListaFuncParams*>(argument));
+    return true;
+}

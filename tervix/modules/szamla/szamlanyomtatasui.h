@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/sys/inifiles.h"
 #include "platform/vcl/forms.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/modules/szamla/szamlafront.h"
@@ -16,7 +17,7 @@ class TLabelLink;
 namespace szamlaprint {
 using szamlaui::Group;
 using szamlaui::Place;
-inline TLabel* Caption(TWinControl* parent, const AnsiString& caption, int left, int top, int width = 130) {
+inline TLabel* Heading(TWinControl* parent, const AnsiString& caption, int left, int top, int width = 130) {
     return szamlaui::Label(parent, caption, left, top, width);
 }
 TLabelLink* Link(TWinControl* parent, const AnsiString& caption, int left, int top, int width = 110);
