@@ -5,6 +5,7 @@
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/szamla/szamlanyomtatas.h"
 #include "tervix/modules/szamla/szamlalistaform.h"
+#include "tervix/modules/szamla/szamlalogoform.h"
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
 
 bool SzamlaGuiFront::SzamlaNyomtatasok(int index, void* argument) {
@@ -50,7 +51,10 @@ bool SzamlaGuiFront::BizonylatPreview(int function, void* argument) {
     }
 }
 
-bool SzamlaGuiFront::SzamlaLogo(int index, void* argument) { return NotYet(index, argument); }
+bool SzamlaGuiFront::SzamlaLogo(int, void* argument) {
+    OpenSzamlaLogoForm(this, static_cast<SzamlaLogoFuncParams*>(argument));
+    return true;
+}
 
 bool SzamlaGuiFront::SzamlaListak(int index, void* argument) {
     if (!module_) return true;
