@@ -128,7 +128,10 @@ void TSzamlaListaForm::construct() {
     addRadioValue(radTipus, 2, "Tételes"_cp);
     addRadioValue(radTipus, 1, "Összesítő"_cp);
     addRadioValue(radTipus, 3, "Etikett"_cp);
-    radTipus->OnClick = [this](TObject*) { typeChanged(); };
+    // The label options follow the list type however it changes (a click or a request).
+    rowSource->OnDataChange = [this](TObject*, TField* field) {
+        if (!field || field == params->Tipus) typeChanged();
+    };
     addRadioValue(radMod, 1, "Teljes"_cp);
     addRadioValue(radMod, 2, "Nem nyomtatott"_cp);
     if (kind_ == 1 || kind_ == 2) addRadioValue(radMod, 4, "Nem számlázott"_cp);

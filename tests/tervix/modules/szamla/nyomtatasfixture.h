@@ -201,6 +201,39 @@ protected:
         ASSERT_EQ(DMod()->param->SetParamStr(text, group, index, true), 0);
     }
 
+    // A pad of the kind with the code, type (2 normal, 4 simplified, 6 proforma) and name.
+    void AddPad(int kind, int code, int type, const char* name) {
+        szamlaallomany_rec p{};
+        p.allomanyjelleg = kind;
+        p.allomanykod = code;
+        p.rogzitette = 1;
+        std::memcpy(&p.modositasdatum, "2026", 4);
+        std::strncpy(p.nev, name, sizeof p.nev - 1);
+        std::strcpy(p.szamlajel, "P");
+        p.azonnalnyomtat = static_cast<int16_t>(type);
+        p.raktarkod = 1;
+        TypedSingleRecStore<szamlaallomany_rec, dbrec::szamla::SZAMLAALLOMANY> store(&p);
+        ASSERT_EQ(DMod()->szamla->InsertSzamlaallomany(store, "", true), 0);
+    }
+    // The keys of the user's hand-over section.
+    std::map<std::string, std::string> HandOver() {
+        sys::IniData ini;
+        ini.Load(RecordedJobs::file);
+        std::map<std::string, std::string> keys;
+        for (const AnsiString& k : ini.Keys("PROBA")) {
+            AnsiString v;
+            ini.Read("PROBA", k.view(), v);
+            keys[k.str()] = v.str();
+        }
+        return keys;
+    }
+    // The configuration folder made a file's child: nothing can be written into it.
+    void BreakHandOver() {
+        ASSERT_TRUE(sys::AtomicWriteFile(dir + "/nofolder", "x"));
+        setenv("TERVIX_CONFIG", sys::ToOsPath(dir + "/nofolder/cfg").c_str(), 1);
+    }
+    void RepairHandOver() { setenv("TERVIX_CONFIG", sys::ToOsPath(config).c_str(), 1); }
+
     AnsiString config;
     FakeCentral central;
     DetailSink sink;
