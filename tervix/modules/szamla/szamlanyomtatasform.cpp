@@ -41,7 +41,7 @@ TSzamlaDMod* TSzamlaNyomtatasForm::dmod() const { return front_ ? front_->GetDMo
 SzamlaGuiModule* TSzamlaNyomtatasForm::module() const { return front_ ? front_->Module() : nullptr; }
 
 void TSzamlaNyomtatasForm::construct() {
-    SetCaption("Számla nyomtatás"_a);
+    SetCaption(kind_ == 1 ? "Szállítólevél nyomtatás"_a : kind_ == 2 ? "Proforma nyomtatás"_a : "Számla nyomtatás"_a);
     CreateCDS(params, this);
     CreateCDS(pads, this);
     CreateCDS(types, this);
@@ -159,7 +159,9 @@ void TSzamlaNyomtatasForm::construct() {
 
 void TSzamlaNyomtatasForm::initForm() {
     TListDialogForm::initForm();
-    SetCaption(kind_ == 1 ? "Szállítólevél nyomtatás"_a : kind_ == 2 ? "Proforma nyomtatás"_a : "Számla nyomtatás"_a);
+    // The parameter page starts under the caption header of the maximised window.
+    if (headerPanel && headerPanel->Visible())
+        panMain->SetBounds(panMain->Left(), headerPanel->Height(), mainWidth, mainHeight);
     TSzamlaDMod* d = dmod();
     {
         EnableControlsGuard g(pads, true);
