@@ -28,11 +28,10 @@ using namespace szamlaprint;
 
 TSzamlaListaForm* SzamlaListaForm = nullptr;
 TSzamlaListaForm* SzallitolevelListaForm = nullptr;
+TSzamlaListaForm* EgyebbizListaForm = nullptr;
 TAFAListaForm* AFAListaForm = nullptr;
 
 namespace {
-
-TSzamlaListaForm* EgyebbizListaForm = nullptr;
 
 constexpr const char* kRememberedPad = "SzamlaListaAllomany";
 

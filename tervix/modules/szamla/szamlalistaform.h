@@ -109,6 +109,7 @@ private:
 
 extern TSzamlaListaForm* SzamlaListaForm;
 extern TSzamlaListaForm* SzallitolevelListaForm;
+extern TSzamlaListaForm* EgyebbizListaForm;
 extern TAFAListaForm* AFAListaForm;
 
 // Front functions 42 to 44 (kinds 0 to 2) and 45: the window shown or made, the request applied
