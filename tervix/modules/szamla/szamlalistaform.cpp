@@ -67,14 +67,6 @@ TDBRadioGroup* Radio(TComponent* owner, TWinControl* parent, const AnsiString& c
     return r;
 }
 
-TButton* Button(TWinControl* parent, const AnsiString& caption, int left, int top, int width) {
-    auto* b = new TButton(parent);
-    b->SetParent(parent);
-    b->SetCaption(caption);
-    b->SetBounds(left, top, width, 25);
-    return b;
-}
-
 }  // namespace
 
 // ---- the invoice list ------------------------------------------------------------------------
@@ -156,15 +148,8 @@ void TSzamlaListaForm::construct() {
     mainWidth = 576;
     mainHeight = 314;
     panMain->SetBounds(0, 0, mainWidth, mainHeight);
-    if (SzamlaGuiForm) {
-        imageList = SzamlaGuiForm->imgShared24;
-        pageWidthImage = 11;
-        pageHeightImage = 12;
-        pageOptImage = 13;
-    }
-    searchInvoice = [this](SzamlaKeresesFuncParams& r) {
-        if (front_) front_->CallFunc(sfSzamlaKereses, &r);
-    };
+    UseSharedPageImages(this);
+    searchInvoice = FrontSearch(front_);
 }
 
 void TSzamlaListaForm::typeChanged() {
@@ -261,13 +246,9 @@ bool TSzamlaListaForm::printRec(int from, int to, int zoom, int orientation, int
 
 void TSzamlaListaForm::pickSerial(TObject* sender) {
     const bool fromSide = sender == edSorszamtol || sender == labSorszamtol;
-    SzamlaKeresesFuncParams r;
-    r.select = 1;
-    r.mode = 64;
-    r.kulcsmezo = 16046;
-    r.allomanyjelleg = params->range.Allomanyjelleg->AsInteger();
-    r.allomanykod = params->range.Allomanykod->AsInteger();
-    r.tetelszam = fromSide ? params->range.Sorszamtol->AsInteger() : params->range.Sorszamig->AsInteger();
+    SzamlaKeresesFuncParams r =
+        SerialPickRequest(params->range.Allomanyjelleg->AsInteger(), params->range.Allomanykod->AsInteger(),
+                          fromSide ? params->range.Sorszamtol->AsInteger() : params->range.Sorszamig->AsInteger());
     if (searchInvoice) searchInvoice(r);
     refreshModebox();
     if (r.tetelszam <= 0) return;
@@ -357,12 +338,7 @@ void TAFAListaForm::construct() {
     mainWidth = 576;
     mainHeight = 334;
     panMain->SetBounds(0, 0, mainWidth, mainHeight);
-    if (SzamlaGuiForm) {
-        imageList = SzamlaGuiForm->imgShared24;
-        pageWidthImage = 11;
-        pageHeightImage = 12;
-        pageOptImage = 13;
-    }
+    UseSharedPageImages(this);
 }
 
 void TAFAListaForm::initForm() {

@@ -40,14 +40,6 @@ TDBLookupComboBox* Combo(TComponent* owner, TWinControl* parent, TDataSource* ro
     return c;
 }
 
-TButton* Button(TWinControl* parent, const AnsiString& caption, int left, int top, int width) {
-    auto* b = new TButton(parent);
-    b->SetParent(parent);
-    b->SetCaption(caption);
-    b->SetBounds(left, top, width, 25);
-    return b;
-}
-
 }  // namespace
 
 TSzamlaLogoForm::TSzamlaLogoForm(TComponent* owner, SzamlaGuiFront* front)

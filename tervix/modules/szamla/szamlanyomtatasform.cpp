@@ -146,15 +146,8 @@ void TSzamlaNyomtatasForm::construct() {
     mainHeight = grpJellemzok->Top() + grpJellemzok->Height() + 8;
     panMain->SetBounds(0, 0, mainWidth, mainHeight);
 
-    if (SzamlaGuiForm) {
-        imageList = SzamlaGuiForm->imgShared24;
-        pageWidthImage = 11;
-        pageHeightImage = 12;
-        pageOptImage = 13;
-    }
-    searchInvoice = [this](SzamlaKeresesFuncParams& r) {
-        if (front_) front_->CallFunc(sfSzamlaKereses, &r);
-    };
+    UseSharedPageImages(this);
+    searchInvoice = FrontSearch(front_);
 }
 
 void TSzamlaNyomtatasForm::initForm() {
@@ -337,13 +330,9 @@ bool TSzamlaNyomtatasForm::printRec(int from, int to, int zoom, int orientation,
 
 void TSzamlaNyomtatasForm::pickSerial(TObject* sender) {
     const bool fromSide = sender == edSorszamtol || sender == labSorszamtol;
-    SzamlaKeresesFuncParams r;
-    r.select = 1;
-    r.mode = 64;
-    r.kulcsmezo = 16046;
-    r.allomanyjelleg = params->range.Allomanyjelleg->AsInteger();
-    r.allomanykod = params->range.Allomanykod->AsInteger();
-    r.tetelszam = fromSide ? params->range.Sorszamtol->AsInteger() : params->range.Sorszamig->AsInteger();
+    SzamlaKeresesFuncParams r =
+        SerialPickRequest(params->range.Allomanyjelleg->AsInteger(), params->range.Allomanykod->AsInteger(),
+                          fromSide ? params->range.Sorszamtol->AsInteger() : params->range.Sorszamig->AsInteger());
     if (searchInvoice) searchInvoice(r);
     refreshModebox();
     if (r.tetelszam <= 0) return;

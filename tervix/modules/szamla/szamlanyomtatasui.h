@@ -2,15 +2,19 @@
 // form kit: a link label, a data-aware check box, a separator line, the opener of a list dialog
 // with its invoice list connector.
 #pragma once
+#include <functional>
+
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/stdctrls.h"
 #include "platform/sys/inifiles.h"
 #include "platform/vcl/forms.h"
+#include "tervix/forms/listdialog.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/szamla/szamlaformkit.h"
 #include "tervix/modules/szamla/szamlanyomtatas.h"
+#include "tervix/modules/szamla/szamlaparams.h"
 
 class TLabelLink;
 
@@ -23,6 +27,15 @@ inline TLabel* Heading(TWinControl* parent, const AnsiString& caption, int left,
 TLabelLink* Link(TWinControl* parent, const AnsiString& caption, int left, int top, int width = 110);
 TDBCheckBox* Check(TWinControl* parent, const AnsiString& caption, int left, int top, int width);
 TShape* Line(TWinControl* parent, int left, int top, int width);
+TButton* Button(TWinControl* parent, const AnsiString& caption, int left, int top, int width);
+
+// The invoice search's select request a serial picker sends: the pad of the kind, the serial the
+// field holds (the search answers in tetelszam, 0 or less for none chosen).
+SzamlaKeresesFuncParams SerialPickRequest(int kind, int pad, int serial);
+// The pickers' search: the invoice front's search function in select mode.
+std::function<void(SzamlaKeresesFuncParams&)> FrontSearch(SzamlaGuiFront* front);
+// The module's shared images for the page width, page height and page option buttons.
+void UseSharedPageImages(TListDialogForm* form);
 
 // Shows the list window of the global cell or makes it (maximised, owner the main window); a new
 // one gets an invoice list connector over its preview panel. Null when it could not be made.
