@@ -76,3 +76,11 @@ private:
 // The output code of the list print parameters for a print kind: -2 printer 0, -1 preview 1,
 // -13 text file 2; any other kind unchanged.
 int ListOutputFromPrintKind(int printKind);
+
+// The list connectors of the modules, made by the module's number (6 the invoice module): a
+// module whose list side lives in a library of its own registers its maker when that library
+// is loaded, and the module's screens ask for a connector by number. Null when no maker is
+// registered for the number.
+using ListConnectorMaker = DBWListConnector* (*)();
+void RegisterListConnectorMaker(int module, ListConnectorMaker maker);
+DBWListConnector* MakeListConnector(int module);

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QWidget>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "pageout/preview.h"
 #include "pageout/printinfo.h"
@@ -193,3 +195,30 @@ void DBWListConnector::showPage(int code) {
 int DBWListConnector::getCurrentPage() { return printout_ ? printout_->GetCurrentPage() : 0; }
 
 int DBWListConnector::getPageCount() { return printout_ ? printout_->GetMaxPage() : 0; }
+
+namespace {
+std::mutex& makersLock() {
+    static std::mutex m;
+    return m;
+}
+std::map<int, ListConnectorMaker>& makers() {
+    static std::map<int, ListConnectorMaker> m;
+    return m;
+}
+}  // namespace
+
+void RegisterListConnectorMaker(int module, ListConnectorMaker maker) {
+    std::lock_guard<std::mutex> g(makersLock());
+    if (maker) makers()[module] = maker;
+    else makers().erase(module);
+}
+
+DBWListConnector* MakeListConnector(int module) {
+    ListConnectorMaker maker = nullptr;
+    {
+        std::lock_guard<std::mutex> g(makersLock());
+        auto it = makers().find(module);
+        if (it != makers().end()) maker = it->second;
+    }
+    return maker ? maker() : nullptr;
+}

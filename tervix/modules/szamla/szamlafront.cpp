@@ -29,6 +29,7 @@ void SzamlaNyomtatasFuncParams::reset() {
     negativkeszlet = 1;
     penzugyikonyveles = 1;
     egyeb = 0;
+    eredmeny = 0;
 }
 
 void SzamlaListaFuncParams::reset() {
@@ -71,7 +72,23 @@ SzamlaFuncKind SzamlaFuncKindOf(int index) {
         case sfDevizasSzamlaKeszites:
         case sfEgyszeruSzamlaKeszites:
         case sfEgyebbizKeszites:
-        case sfBizonylatKeszites: return sfkScreen;
+        case sfBizonylatKeszites:
+        case sfSzamlaNyomtatas:
+        case sfSzamlaPreview:
+        case sfEgyszeruSzamlaNyomtatas:
+        case sfEgyszeruSzamlaPreview:
+        case sfSzallitolevelNyomtatas:
+        case sfSzallitolevelPreview:
+        case sfEgyebbizNyomtatas:
+        case sfEgyebbizPreview:
+        case sfBizonylatKinyomtatas:
+        case sfBizonylatNyomtatas:
+        case sfBizonylatPreview:
+        case sfSzamlaLogo:
+        case sfSzamlaTetelesLista:
+        case sfSzallitolevelTetelesLista:
+        case sfEgyebbizTetelesLista:
+        case sfSzamlaAfaLista: return sfkScreen;
         case sfIsmetlodoSzamlaKereses:
         case sfIsmetlodoSzamlaKeszites:
         case sfGyujtoSzamlaKeszites:
@@ -121,6 +138,14 @@ bool SzamlaGuiFront::Func(int index, void* argument) {
     else if constexpr (I == sfSzamlatipusok) return Szamlatipusok(index, argument);
     else if constexpr (I == sfFizetesiModok) return FizetesiModok(index, argument);
     else if constexpr (I == sfNavExport) return NavExport(index, argument);
+    else if constexpr (I == sfEgyszeruSzamlaNyomtatas) return EgyszeruSzamlaNyomtatas(index, argument);
+    else if constexpr (I >= sfSzamlaNyomtatas && I <= sfEgyebbizPreview) return SzamlaNyomtatasok(I, argument);
+    else if constexpr (I == sfBizonylatKinyomtatas) return BizonylatKinyomtatas(index, argument);
+    else if constexpr (I == sfBizonylatNyomtatas) return BizonylatNyomtatas(index, argument);
+    else if constexpr (I == sfBizonylatPreview) return BizonylatPreview(index, argument);
+    else if constexpr (I == sfSzamlaLogo) return SzamlaLogo(index, argument);
+    else if constexpr (I >= sfSzamlaTetelesLista && I <= sfEgyebbizTetelesLista) return SzamlaListak(I, argument);
+    else if constexpr (I == sfSzamlaAfaLista) return AfaLista(index, argument);
     else if (SzamlaFuncKindOf(I) == sfkNothing) return Nothing(index, argument);
     else return NotYet(I, argument);
 }

@@ -40,6 +40,8 @@ struct SzamlaNyomtatasFuncParams : DKYOperationParam {
     int negativkeszlet;
     int penzugyikonyveles;
     int egyeb;
+    // Set by the print procedure: 0 printed, 1 refused, 2 failed (SzamlaPrintResult).
+    int eredmeny;
 };
 
 struct SzamlaListaFuncParams : DKYOperationParam {
@@ -123,6 +125,18 @@ public:
     // The issuing functions 1, 3, 5, 7, 9 (by index) and their dispatcher (by function number).
     bool BizonylatKeszitese(int index, void* argument);
     bool BizonylatKeszites(int function, void* argument);
+    // Printing (szamlanyomtatasfront.cpp): the printing screens 15, 16, 18 to 22, the simplified
+    // invoice's print 17, the print procedure 23, print and preview by function index 26 and 27
+    // (through CallFunc the index is 26 or 27 itself, which does nothing), the logo set-up 35,
+    // the invoice lists 42 to 44 and the VAT list 45.
+    bool SzamlaNyomtatasok(int index, void* argument);
+    bool EgyszeruSzamlaNyomtatas(int index, void* argument);
+    bool BizonylatKinyomtatas(int index, void* argument);
+    bool BizonylatNyomtatas(int function, void* argument);
+    bool BizonylatPreview(int function, void* argument);
+    bool SzamlaLogo(int index, void* argument);
+    bool SzamlaListak(int index, void* argument);
+    bool AfaLista(int index, void* argument);
     // A screen a later version builds: the not-implemented warning naming the function.
     bool NotYet(int index, void* argument);
     bool Nothing(int, void*) { return true; }

@@ -9,6 +9,8 @@
 #include "tervix/modules/szamla/ngmszamlaexpform.h"
 #include "tervix/modules/szamla/szamlaallomanyform.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/szamla/szamlalistaform.h"
+#include "tervix/modules/szamla/szamlalogoform.h"
 #include "tervix/modules/szamla/szamlamenuform.h"
 
 namespace szamlatest {
@@ -140,7 +142,8 @@ struct CentralCase {
     const char* name;
     int central;
     int function;
-    const char* opens;  // "pads0".."pads2", "payments", "types", "issue0".."issue3", "later", "nothing"
+    const char* opens;  // "pads0".."pads2", "payments", "types", "issue0".."issue3", "list0".."list2", "vat", "logo",
+                        // "later", "nothing"
 };
 
 class CentralEntryTest : public SzamlaModuleTest, public ::testing::WithParamInterface<CentralCase> {};
@@ -167,6 +170,14 @@ TEST_P(CentralEntryTest, TheCentralEntryOpensItsWindow) {
     for (TSzamlaKeszitesForm* form : issuing) delete form;
     EXPECT_EQ(NGMSzamlaExpForm != nullptr, opens == "navexport");
     delete NGMSzamlaExpForm;
+    TSzamlaListaForm* lists[] = {SzamlaListaForm, SzallitolevelListaForm, EgyebbizListaForm};
+    for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(lists[kind] != nullptr, opens == "list" + std::to_string(kind)) << kind;
+    for (TSzamlaListaForm* form : lists) delete form;
+    EXPECT_EQ(AFAListaForm != nullptr, opens == "vat");
+    delete AFAListaForm;
+    EXPECT_EQ(SzamlaLogoForm != nullptr, opens == "logo");
+    delete SzamlaLogoForm;
+    QApplication::processEvents();
     EXPECT_EQ(!boxes.boxes.empty(), opens == "later");
     if (opens == "later") {
         const char* key = SzamlaCaptionKey(c.function);
@@ -183,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CentralCase{"Egyebbiz", 6, 8, "later"}, CentralCase{"UjEgyebbiz", 7, 9, "issue3"},
                       CentralCase{"Szamlatombok", 8, 12, "pads0"}, CentralCase{"SzallitoTombok", 9, 13, "pads1"},
                       CentralCase{"EgyebTombok", 10, 14, "pads2"}, CentralCase{"FizetesiModok", 22, 33, "payments"},
-                      CentralCase{"Szamlatipusok", 32, 31, "types"}, CentralCase{"SzamlaLista", 36, 42, "later"},
-                      CentralCase{"SzallitoLista", 37, 43, "later"}, CentralCase{"EgyebLista", 38, 44, "later"},
-                      CentralCase{"AfaLista", 39, 45, "later"}, CentralCase{"VevoLista", 40, 41, "later"},
-                      CentralCase{"Logo", 48, 35, "later"}, CentralCase{"Karbantartas", 56, 36, "later"},
+                      CentralCase{"Szamlatipusok", 32, 31, "types"}, CentralCase{"SzamlaLista", 36, 42, "list0"},
+                      CentralCase{"SzallitoLista", 37, 43, "list1"}, CentralCase{"EgyebLista", 38, 44, "list2"},
+                      CentralCase{"AfaLista", 39, 45, "vat"}, CentralCase{"VevoLista", 40, 41, "later"},
+                      CentralCase{"Logo", 48, 35, "logo"}, CentralCase{"Karbantartas", 56, 36, "later"},
                       CentralCase{"NavExport", 62, 40, "navexport"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -9,6 +9,7 @@
 #include "tervix/db/datasets/szamla/szamlakepcds.h"
 #include "tervix/forms/programstart.h"
 #include "tervix/modules/szamla/ngmszamlaexpform.h"
+#include "tervix/modules/szamla/szamlalistaform.h"
 #include "tervix/modules/szamla/szamlatexts.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/services/DBWParam.h"
@@ -57,6 +58,8 @@ TEST_P(DispatchTest, CallFuncReachesTheFunctionOfTheIndex) {
     } else {
         EXPECT_TRUE(boxes.boxes.empty());
     }
+    EXPECT_EQ(SzamlaListaForm != nullptr, c.index == sfSzamlaTetelesLista);
+    delete SzamlaListaForm;
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, DispatchTest,
@@ -64,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, DispatchTest,
                                            DispatchCase{"LastBeforeTheGapDoesNothing", 39, true, ""},
                                            DispatchCase{"ExportReachedThroughCallFunc", 40, true, ""},
                                            DispatchCase{"FirstAfterTheGap", 41, true, "note"},
-                                           DispatchCase{"ListAfterTheGap", 42, true, "note"},
+                                           DispatchCase{"ListAfterTheGapOpensItsScreen", 42, true, ""},
                                            DispatchCase{"LastDoesNothing", 54, true, ""},
                                            DispatchCase{"PastTheEnd", 55, false, ""},
                                            DispatchCase{"Negative", -1, false, ""}),

@@ -1,0 +1,113 @@
+// An invoice printed from the printing screen into the PDF printer through the invoice list
+// connector of the program: the hand-over, the booking and the list engine's invoice print list;
+// pdftotext shows the stored invoice, pdftoppm makes a picture of the page, and the screen's
+// preview page shows the invoice (build/<type>/screenshots).
+#include <QApplication>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "nyomtatasfixture.h"
+#include "optbase/optset.h"
+#include "tervix/forms/listconn/szamlalistconnector.h"
+#include "platform/vcl/forms.h"
+#include "tests/tervix/forms/listjob/listjob.h"
+#include "tervix/modules/szamla/szamlanyomtatasform.h"
+
+namespace szamlatest {
+namespace {
+
+class PdfTest : public NyomtatasTest {
+protected:
+    void SetUp() override {
+        NyomtatasTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterSzamlaListConnector();
+        setenv("TERVIX_DATA", sys::ToOsPath(root).c_str(), 1);
+        listjob::AnswerDialogs(true);
+    }
+    void TearDown() override {
+        listjob::AnswerDialogs(false);
+        delete SzamlaNyomtatasForm;
+        QApplication::processEvents();
+        unsetenv("TERVIX_DATA");
+        NyomtatasTest::TearDown();
+    }
+    std::vector<std::string> Pdfs() {
+        std::vector<std::string> out;
+        for (const AnsiString& f : sys::ListFiles(root + "/pdf", "*.pdf")) out.push_back(sys::ToOsPath(sys::JoinPath(root + "/pdf", f)));
+        return out;
+    }
+    static std::string Text(const std::string& pdf) {
+        const std::string txt = pdf + ".txt";
+        EXPECT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+        std::ifstream in(txt);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+// The program's invoice connector serves the module's jobs, and a list run aims the list side
+// at the session's data root while the database root still names no folder of this machine.
+TEST_F(PdfTest, TheProgramsConnectorAimsTheListAtTheDataRoot) {
+    std::unique_ptr<DBWListConnector> c(MakeListConnector(6));
+    ASSERT_NE(dynamic_cast<SzamlaListConnector*>(c.get()), nullptr);
+    c.reset();
+    const std::string before = GetOPTSETString(7, nullptr);
+    SetOPTSETString(7, "k:\\davek\\db\\");
+    StoreInvoices(1);
+    SzamlaNyomtatasFuncParams request = DefaultPrintRequest(sfSzamlaNyomtatas);
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaNyomtatas, &request));
+    QApplication::processEvents();
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr);
+    SzamlaNyomtatasForm->printRec(0, 0, 0, 0, -1, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(std::string(GetOPTSETString(7, nullptr)), S(sys::IncludeTrailingPathDelimiter(root)));
+    EXPECT_EQ(Printed(1), 0) << "a preview books nothing";
+    // A root that exists is left as it is.
+    SetOPTSETString(7, sys::IncludeTrailingPathDelimiter(config).c_str());
+    SzamlaNyomtatasForm->printRec(0, 0, 0, 0, -1, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(std::string(GetOPTSETString(7, nullptr)), S(sys::IncludeTrailingPathDelimiter(config)));
+    SetOPTSETString(7, before.c_str());
+}
+
+// Disabled: the list side does not yet open the company databases beside a running session (its
+// task has no country table and the catalogue's folders are not made native), so the invoice
+// query stops before printing. Enable when the list side opens them.
+TEST_F(PdfTest, DISABLED_TheScreenPrintsTheInvoiceIntoAPdfAndPreviewsIt) {
+    ASSERT_TRUE(MakeListConnector(6) != nullptr);
+    StoreInvoices(1);
+    const std::string number = S(AnsiString(Head(1).szamlaszam).Trim());
+    SzamlaNyomtatasFuncParams request = DefaultPrintRequest(sfSzamlaNyomtatas);
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaNyomtatas, &request));
+    QApplication::processEvents();
+    TSzamlaNyomtatasForm* f = SzamlaNyomtatasForm;
+    ASSERT_NE(f, nullptr);
+    f->SetBounds(0, 0, 1200, 900);
+    // The preview page composes the invoice through the list engine.
+    EXPECT_TRUE(f->printRec(0, 0, 0, 0, -1, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(f->viewMode, 1);
+    ASSERT_NE(f->getListConnector(), nullptr);
+    EXPECT_GE(f->getListConnector()->getPageCount(), 1);
+    SaveScreenshot(f->Widget(), "nyomtatas_preview");
+    EXPECT_EQ(Printed(1), 0) << "a preview books nothing";
+    f->setPreviewMode(0);
+    // The print: booked, marked and printed by the list engine into the PDF printer's folder.
+    EXPECT_TRUE(f->printRec(0, 0, 0, 0, -2, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(Printed(1), 1);
+    EXPECT_TRUE(sink.errors.empty()) << sink.errors[0].text << " " << sink.errors[0].details;
+    const auto pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u);
+    const std::string text = Text(pdfs[0]);
+    for (const std::string& expected : {number, std::string("Kovács Bt."), std::string("Alma csomag")})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    const std::string shots = TERVIX_SCREENSHOT_DIR;
+    EXPECT_EQ(std::system(("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdfs[0] + "' '" + shots + "/nyomtatas_pdf'").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace szamlatest

@@ -1,0 +1,298 @@
+// The print procedure on the prepared company: the order of printing within a pad, the hand-over
+// section of the job, the PDF copy of a first print, the three outcomes and what each leaves
+// booked, the e-invoice routing and the last print settings.
+#include <sys/stat.h>
+
+#include "nyomtatasfixture.h"
+#include "platform/sys/files.h"
+#include "tervix/db/datasets/szamla/szlalstcds.h"
+#include "tervix/db/datasets/partner/besorolascds.h"
+#include "tervix/db/datasets/partner/partnercds.h"
+#include "tervix/db/datasets/partner/szlacimcds.h"
+#include "tervix/db/datasets/partner/telephelycds.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/services/DBWPartner.h"
+
+namespace szamlatest {
+namespace {
+
+using Result = SzamlaPrintResult;
+
+std::string Key(const std::map<std::string, std::string>& job, const char* key) {
+    auto it = job.find(key);
+    return it == job.end() ? std::string("<none>") : it->second;
+}
+
+TEST_F(NyomtatasTest, APadPrintsInSerialOrder) {
+    StoreInvoices(3);
+    // Each step on the same pad, in order: what it gives and the print counts after it.
+    struct Step {
+        int from, to;
+        Result result;
+        std::vector<int> counts;
+    } steps[] = {
+        {2, 2, Result::Refused, {0, 0, 0}},  // 1 is not printed yet
+        {1, 1, Result::Printed, {1, 0, 0}},  // the first unprinted one
+        {3, 3, Result::Refused, {1, 0, 0}},  // 2 is not printed yet
+        {1, 1, Result::Printed, {2, 0, 0}},  // a reprint
+        {2, 3, Result::Printed, {2, 1, 1}},  // a range from the first unprinted one
+    };
+    size_t jobs = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.from) + "-" + std::to_string(s.to));
+        shown.shown.clear();
+        sink.errors.clear();
+        sink.boxes.clear();
+        EXPECT_EQ(Print(s.from, s.to), s.result);
+        EXPECT_EQ((std::vector<int>{Printed(1), Printed(2), Printed(3)}), s.counts);
+        if (s.result == Result::Refused) {
+            ASSERT_EQ(sink.errors.size(), 1u);
+            EXPECT_EQ(sink.errors[0].text, module->GetText("szamlamsg_szamla_visszasorszamozas").str());
+            EXPECT_EQ(RecordedJobs::jobs.size(), jobs) << "a refusal runs no job";
+        } else {
+            EXPECT_TRUE(sink.errors.empty()) << sink.errors[0].text;
+            EXPECT_EQ(RecordedJobs::jobs.size(), ++jobs);
+        }
+    }
+}
+
+TEST_F(NyomtatasTest, TheJobSectionCarriesTheRequest) {
+    StoreInvoices(2);
+    SzamlaNyomtatasFuncParams r = Request(1, 2);
+    r.lista.Cikkszammal = 1;
+    std::strcpy(r.lista.Nyelv, "angol");
+    r.lista.Peldanyszam = 3;
+    r.lista.Uressorok = 4;
+    r.lista.Nyomtatasimod = 5;
+    r.lista.Formatum = 12;
+    std::strcpy(r.lista.Blokkport, "LPT3");
+    r.lista.Penztarbizonylat = 1;
+    r.lista.Jellemzokod1 = 7;
+    r.lista.Jellemzonev1 = 1;
+    r.lista.Jellemzokod2 = 9;
+    r.lista.Jellemzonev2 = 0;
+    r.lista.Targyiadomentes = 1;
+    r.lista.Eszamla = 1;
+    r.lista.Devizas = 1;
+    r.lista.Egyszerusitett = 1;
+    r.lista.OsszegPrec = 0;
+    r.lista.TetelPrec = 3;
+    r.lista.AFAPrec = 1;
+    r.lista.UnitPrec = 4;
+    r.lista.Szallitoar = 1;
+    r.lista.Sorszamozas = 1;
+    std::strcpy(r.lista.Nyomtato, "Irodai");
+    std::strcpy(r.lista.Port, "IP_10");
+    r.lista.Cel = 1;  // the procedure always prints to the printer
+    ASSERT_EQ(Print(r), Result::Printed);
+    ASSERT_EQ(RecordedJobs::jobs.size(), 1u);
+    const auto& job = RecordedJobs::jobs[0];
+    const std::pair<const char*, const char*> expected[] = {
+        {"MODUL", "6"},          {"LISTAKOD", "601"},       {"CEG", "1"},
+        {"CEL", "0"},            {"NYOMTATO_ESZKOZ", "Irodai"}, {"NYOMTATO_PORT", "IP_10"},
+        {"PRINTJOBNAME", "0"},   {"JOBNAME", "<none>"},     {"SORSZAM1", "1"},
+        {"SORSZAM2", "2"},       {"PARAM1", "1"},           {"PARAM2", "1"},
+        {"PARAM3", "1"},         {"PARAM4", "5"},           {"PARAM5", "3"},
+        {"PARAM6", "4"},         {"PARAM7", "12"},          {"PARAM8", "angol"},
+        {"PARAM9", "angol"},     {"PARAM10", "LPT3"},       {"PARAM11", "1"},
+        {"PARAM12", "0"},        {"PARAM13", "7"},          {"PARAM14", "1"},
+        {"PARAM15", "1"},        {"PARAM16", "9"},          {"PARAM17", "0"},
+        {"ESZAMLA", "1"},        {"ESZAMLA_MASOLAT", "0"},  {"USER_PRINTER", "1"},
+        {"DEVIZAS", "1"},        {"EGYSZERUSITETT", "1"},   {"OSSZEGPREC", "0"},
+        {"TETELPREC", "3"},      {"TETELAFAPONTOSSAG", "1"}, {"UNITPREC", "4"},
+        {"SZALLITOAR", "1"},     {"SORSZAMOZAS", "1"},      {"SZALLITOKOD", "7"},
+        {"SZALLITONEV", "1"},
+    };
+    for (auto [key, value] : expected) EXPECT_EQ(Key(job, key), value) << key;
+    // Defaults the procedure fills in: invoice type 1, "magyar" and layout 1.
+    SzamlaNyomtatasFuncParams empty = Request(1);
+    empty.lista.Nyomtatasimod = 0;
+    empty.lista.Nyelv[0] = 0;
+    empty.lista.Formatum = 0;
+    ASSERT_EQ(Print(empty), Result::Printed);
+    EXPECT_EQ(Key(RecordedJobs::jobs.back(), "PARAM4"), "1");
+    EXPECT_EQ(Key(RecordedJobs::jobs.back(), "PARAM8"), "magyar");
+    EXPECT_EQ(Key(RecordedJobs::jobs.back(), "PARAM7"), "1");
+}
+
+TEST_F(NyomtatasTest, AFirstPrintMakesTheCopyUnderASafeJobName) {
+    StoreInvoices(1);
+    SetFlag(16, true);
+    SetText(6, 15, "PDF");
+    SzamlaNyomtatasFuncParams r = Request(1);
+    r.lista.Formatum = 6;
+    ASSERT_EQ(Print(r), Result::Printed);
+    ASSERT_EQ(RecordedJobs::jobs.size(), 2u);
+    const auto& copy = RecordedJobs::jobs[1];
+    EXPECT_EQ(Key(copy, "NYOMTATO_ESZKOZ"), "PDF");
+    EXPECT_EQ(Key(copy, "PRINTJOBNAME"), "1");
+    EXPECT_EQ(Key(copy, "PARAM7"), "1") << "the copy is never a receipt";
+    const std::string job = Key(copy, "JOBNAME");
+    const std::string number = S(AnsiString(Head(1).szamlaszam).Trim());
+    ASSERT_FALSE(number.empty());
+    EXPECT_EQ(job.find('/'), std::string::npos);
+    EXPECT_EQ(job.find('\\'), std::string::npos);
+    EXPECT_EQ(job.find(".."), std::string::npos);
+    EXPECT_EQ(S(SafeJobFileName(AnsiString(number))), job.substr(job.size() - number.size())) << job;
+    EXPECT_EQ(job[job.size() - number.size() - 1], '_');
+    EXPECT_EQ(Head(1).szamlaszam, std::string(Head(1).szamlaszam)) << "the stored number is unchanged";
+    // A reprint makes no copy; neither does a copy printer left empty.
+    ASSERT_EQ(Print(1), Result::Printed);
+    EXPECT_EQ(RecordedJobs::jobs.size(), 3u);
+    StoreInvoices(1);
+    SetText(6, 15, "");
+    ASSERT_EQ(Print(2), Result::Printed);
+    EXPECT_EQ(RecordedJobs::jobs.size(), 4u);
+}
+
+TEST_F(NyomtatasTest, SafeJobFileNames) {
+    for (auto [in, out] : {std::pair{"adat_CEG1_2026/000001", "adat_CEG1_2026_000001"},
+                           std::pair{"..\\..\\etc", "______etc"},
+                           std::pair{"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+                           std::pair{"N-2026.1", "N-2026.1"},
+                           std::pair{"x...y", "x__.y"}})
+        EXPECT_EQ(S(SafeJobFileName(in)), out) << in;
+}
+
+TEST_F(NyomtatasTest, AHandOverThatCannotBeWrittenBooksNothing) {
+    StoreInvoices(1);
+    // The configuration folder is a file: the hand-over cannot be saved there.
+    ASSERT_TRUE(sys::AtomicWriteFile(dir + "/nofolder", "x"));
+    setenv("TERVIX_CONFIG", sys::ToOsPath(dir + "/nofolder/cfg").c_str(), 1);
+    EXPECT_EQ(Print(1), Result::Failed);
+    EXPECT_EQ(Printed(1), 0);
+    EXPECT_TRUE(RecordedJobs::jobs.empty());
+    ASSERT_EQ(sink.errors.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].kind, "error");
+    EXPECT_EQ(sink.errors[0].text, "Nyomtatás nem folytatható!"_a.str());
+    // With the folder back the same invoice prints.
+    setenv("TERVIX_CONFIG", sys::ToOsPath(config).c_str(), 1);
+    EXPECT_EQ(Print(1), Result::Printed);
+    EXPECT_EQ(Printed(1), 1);
+}
+
+TEST_F(NyomtatasTest, AJobThatFailsAfterTheBookingNamesTheInvoiceAndCanBeRepeated) {
+    StoreInvoices(1);
+    RecordedJobs::succeed = false;
+    EXPECT_EQ(Print(1), Result::Failed);
+    EXPECT_EQ(Printed(1), 1) << "the booking stays";
+    ASSERT_EQ(sink.errors.size(), 1u);
+    EXPECT_NE(sink.errors[0].details.find(S(AnsiString(Head(1).szamlaszam).Trim())), std::string::npos)
+        << sink.errors[0].details;
+    RecordedJobs::succeed = true;
+    sink.errors.clear();
+    EXPECT_EQ(Print(1), Result::Printed);
+    EXPECT_EQ(Printed(1), 2);
+}
+
+TEST_F(NyomtatasTest, ABookingThatFailsShowsTheDatabasesReason) {
+    StoreInvoices(1);
+    // An invoice in a pad that does not exist: the first read fails.
+    SzamlaNyomtatasFuncParams r = Request(1, 1, 77);
+    EXPECT_EQ(Print(r), Result::Failed);
+    ASSERT_EQ(sink.errors.size(), 1u);
+    EXPECT_EQ(sink.errors[0].text, "Nyomtatás nem folytatható!"_a.str());
+    EXPECT_FALSE(sink.errors[0].details.empty());
+    EXPECT_TRUE(RecordedJobs::jobs.empty());
+}
+
+TEST_F(NyomtatasTest, SettingsAreKeptAndMissingOnesHaveDefaults) {
+    SzamlaPrinter printer(module.get(), DMod());
+    szlalstszamla_rec r;
+    printer.LoadSettings(r);
+    EXPECT_EQ(r.Cikkszammal, 0);
+    EXPECT_EQ(r.Nyomtatasimod, 1);
+    EXPECT_EQ(r.Peldanyszam, 1);
+    EXPECT_EQ(r.Uressorok, 1);
+    EXPECT_EQ(r.Formatum, 1);
+    EXPECT_STREQ(r.Nyelv, "magyar");
+    EXPECT_EQ(r.OsszegPrec, 2);
+    EXPECT_EQ(r.Szallitoar, 1);
+    LocalCds<TDBWSzamlanyomtatasParamCDS> row;
+    row->Append();
+    row->Cikkszammal->SetAsBoolean(true);
+    row->Nyomtatasimod->SetAsInteger(3);
+    row->Peldanyszam->SetAsInteger(2);
+    row->Uressorok->SetAsInteger(0);
+    row->Formatum->SetAsInteger(12);
+    row->Nyelv->SetAsString("angol");
+    row->OsszegPrec->SetAsInteger(0);
+    row->Szallitoar->SetAsBoolean(false);
+    row->Post();
+    printer.SaveSettings(row.get());
+    szlalstszamla_rec back;
+    SzamlaPrinter(module.get(), DMod()).LoadSettings(back);
+    EXPECT_EQ(back.Cikkszammal, 1);
+    EXPECT_EQ(back.Nyomtatasimod, 3);
+    EXPECT_EQ(back.Peldanyszam, 2);
+    EXPECT_EQ(back.Uressorok, 0);
+    EXPECT_EQ(back.Formatum, 12);
+    EXPECT_STREQ(back.Nyelv, "angol");
+    EXPECT_EQ(back.OsszegPrec, 0);
+    EXPECT_EQ(back.Szallitoar, 0);
+}
+
+struct ESzamlaCase {
+    const char* name;
+    bool feature, active, padFlag, partnerFlag;
+    bool answer;
+};
+
+class ESzamlaTest : public NyomtatasTest, public ::testing::WithParamInterface<ESzamlaCase> {};
+
+TEST_P(ESzamlaTest, RoutesByPadThenPartner) {
+    const ESzamlaCase& c = GetParam();
+    SetSwitch(43, c.feature);
+    module.reset();
+    Start();
+    SetFlag(14, c.active);
+    SetText(6, 13, "E-nyomtato");
+    // The pad's flag, and a partner with the flag.
+    {
+        LocalCds<TDBWSzamlaallomanyCDS> pad;
+        SzamlaallomanyCDSStore store(pad.get());
+        ASSERT_EQ(DMod()->szamla->ReadSzamlaallomany(store, 1, 1, true), 0);
+        pad->First();
+        pad->Edit();
+        pad->eszamla->SetAsBoolean(c.padFlag);
+        pad->Post();
+        SzamlaallomanySelector one(dbw::Long2{1, 1});
+        ASSERT_EQ(DMod()->szamla->UpdateSzamlaallomany(store, pad->bankszamla->AsString().c_str(), one, true), 0);
+    }
+    {
+        LocalCds<TDBWPartnerCDS> p;
+        LocalCds<TDBWSzlacimCDS> a;
+        LocalCds<TDBWPartnerbesorolasCDS> b;
+        LocalCds<TDBWTelephelyCDS> t;
+        LocalCds<TDBWUgyintezoCDS> u;
+        p->Append();
+        p->partnerkod->SetAsString("EPART");
+        p->partnernev->SetAsString("E Kft.");
+        p->eszamla->SetAsBoolean(true);
+        p->Post();
+        ASSERT_EQ(DMod()->partner->InsertPartnerKapcs(p, a, b, t, u, true), 0);
+    }
+    const char* partner = c.partnerFlag ? "EPART" : "";
+    szlalstszamla_rec r;
+    r.Allomanyjelleg = 1;
+    r.Allomanykod = 1;
+    std::strcpy(r.Nyomtato, "Irodai");
+    std::strcpy(r.Port, "LPT1");
+    SzamlaPrinter printer(module.get(), DMod());
+    EXPECT_EQ(printer.ApplyESzamla(r, partner), c.answer);
+    EXPECT_STREQ(r.Nyomtato, c.answer ? "E-nyomtato" : "Irodai");
+    EXPECT_STREQ(r.Port, c.answer ? "" : "LPT1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ESzamlaTest,
+    ::testing::Values(ESzamlaCase{"PadFlag", true, true, true, false, true},
+                      ESzamlaCase{"PartnerFlag", true, true, false, true, true},
+                      ESzamlaCase{"NeitherFlag", true, true, false, false, false},
+                      ESzamlaCase{"SwitchOff", false, true, true, true, false},
+                      ESzamlaCase{"InvoicingOff", true, false, true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace szamlatest
