@@ -1,0 +1,33 @@
+// The invoice printouts of list code 601 besides the main one, each under the class name the
+// print window chooses for its row.
+#include "tervix/lists/queryregistry.h"
+#include "tervix/lists/szlalst/szamlablockquery.h"
+#include "tervix/lists/szlalst/szamladevizasquery.h"
+#include "tervix/lists/szlalst/printwindow.h"
+
+namespace {
+
+template <class Query>
+void registerWithTarget(const char* name) {
+    RegisterListQuery(name, [](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
+        return std::make_unique<Query>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream,
+                                       static_cast<TSzamlaList*>(a.list), a.target);
+    });
+}
+
+template <class Query>
+void registerReceipt(const char* name) {
+    RegisterListQuery(name, [](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
+        return std::make_unique<Query>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream,
+                                       static_cast<TSzamlaList*>(a.list));
+    });
+}
+
+}  // namespace
+
+void RegisterInvoiceVariantQueries() {
+    registerReceipt<TSzamlaBlockQuery>("TSzamlaBlockQuery");
+    registerReceipt<TSzamlaVelkoBlockQuery>("TSzamlaVelkoBlockQuery");
+    registerWithTarget<TSzamlaDevizasQuery>("TSzamlaDevizasQuery");
+    registerWithTarget<TSzamlaSzallitoQuery>("TSzamlaSzallitoQuery");
+}
