@@ -143,16 +143,11 @@ int TSzamlaQuery::Execute() {
 }
 
 std::string TSzamlaQuery::XmlFolder() {
-    const auto withSeparator = [](std::string folder) {
-        const char last = folder.back();
-        if (last != '\\' && last != '/') folder += '\\';
-        return folder;
-    };
-    if (xmlFolderFirst[0]) return withSeparator(xmlFolderFirst);
-    if (xmlFolder[0]) return withSeparator(xmlFolder);
-    std::string folder = std::string(sys::ExtractFilePath(modulDbPath).c_str()) + "ESZAMLA";
-    sys::ForceDirectories(folder.c_str());
-    return folder + "\\";
+    if (xmlFolderFirst[0]) return sys::IncludeTrailingPathDelimiter(xmlFolderFirst).c_str();
+    if (xmlFolder[0]) return sys::IncludeTrailingPathDelimiter(xmlFolder).c_str();
+    const AnsiString folder = sys::ExtractFilePath(modulDbPath) + "ESZAMLA";
+    sys::ForceDirectories(folder);
+    return sys::IncludeTrailingPathDelimiter(folder).c_str();
 }
 
 void TSzamlaQuery::ExportXml() {
@@ -179,7 +174,7 @@ void TSzamlaQuery::ExportXml() {
     const std::string tax = partnerDbOpen && partnerFound ? Alnum(partner->rec.adoszam) : std::string();
     const std::string line = "\"" + shown + "\",\"" + tax + "\"\n";
     const std::string registerFile = folder + "eszlaprt.txt";
-    std::FILE* f = std::fopen(sys::ToOsPath(registerFile.c_str()).c_str(), "ab");
+    std::FILE* f = std::fopen(sys::ToOsPath(sys::ResolvePath(registerFile.c_str())).c_str(), "ab");
     const bool written = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
     if (f && std::fclose(f) != 0) f = nullptr;
     if (!written || !f) {
