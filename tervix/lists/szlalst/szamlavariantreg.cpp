@@ -4,6 +4,7 @@
 #include "tervix/lists/szlalst/szamlablockquery.h"
 #include "tervix/lists/szlalst/szamladevizasquery.h"
 #include "tervix/lists/szlalst/printwindow.h"
+#include "tervix/lists/szlalst/szamlaspecquery.h"
 
 namespace {
 
@@ -30,4 +31,6 @@ void RegisterInvoiceVariantQueries() {
     registerReceipt<TSzamlaVelkoBlockQuery>("TSzamlaVelkoBlockQuery");
     registerWithTarget<TSzamlaDevizasQuery>("TSzamlaDevizasQuery");
     registerWithTarget<TSzamlaSzallitoQuery>("TSzamlaSzallitoQuery");
+    registerWithTarget<TSzamlaSpecQuery>("TSzamlaSpecQuery");
+    registerWithTarget<TSzamlaSpec3Query>("TSzamlaSpec3Query");
 }
