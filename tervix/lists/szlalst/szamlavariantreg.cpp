@@ -4,6 +4,7 @@
 #include "tervix/lists/szlalst/szamlablockquery.h"
 #include "tervix/lists/szlalst/szamladevizasquery.h"
 #include "tervix/lists/szlalst/printwindow.h"
+#include "tervix/lists/szlalst/szamlaspec4query.h"
 #include "tervix/lists/szlalst/szamlaspecquery.h"
 
 namespace {
@@ -33,4 +34,5 @@ void RegisterInvoiceVariantQueries() {
     registerWithTarget<TSzamlaSzallitoQuery>("TSzamlaSzallitoQuery");
     registerWithTarget<TSzamlaSpecQuery>("TSzamlaSpecQuery");
     registerWithTarget<TSzamlaSpec3Query>("TSzamlaSpec3Query");
+    registerWithTarget<TSzamlaSpec4Query>("TSzamlaSpec4Query");
 }
