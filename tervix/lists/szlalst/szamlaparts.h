@@ -1,9 +1,10 @@
 // Small pieces the invoice printout variants share: the street line of an address record, the
-// postcode before the town, and a text cut to a field's length.
+// postcode before the town, a text cut to a field's length, and a row of empty cells.
 #pragma once
 #include <cstring>
 #include <string>
 
+#include "pageout/prnout.h"
 #include "tervix/modules/felugyelet/cim.h"
 
 namespace szamlaparts {
@@ -38,6 +39,11 @@ inline std::string Joined(const std::string& a, const char* separator, const std
     if (a.empty()) return b;
     if (b.empty()) return a;
     return a + separator + b;
+}
+
+// `n` empty cells of a form line.
+inline void Blanks(TPrnOut& out, int n) {
+    for (int i = 0; i < n; ++i) out << pageout::blank;
 }
 
 }  // namespace szamlaparts

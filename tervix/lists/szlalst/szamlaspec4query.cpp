@@ -7,6 +7,7 @@
 
 #include "pageout/prnout.h"
 #include "pageout/prnutil.h"
+#include "tervix/lists/szlalst/szamlaparts.h"
 #include "pageout/xyprofile.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
@@ -14,12 +15,9 @@
 using pageout::blank;
 using pageout::form;
 using pageout::linefeed;
+using szamlaparts::Blanks;
 
 namespace {
-
-void Blanks(TPrnOut& out, int n) {
-    for (int i = 0; i < n; ++i) out << blank;
-}
 
 std::string Cut63(const std::string& text) { return text.substr(0, 63); }
 

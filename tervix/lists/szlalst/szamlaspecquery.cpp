@@ -6,18 +6,12 @@
 
 #include "pageout/prnout.h"
 #include "pageout/prnutil.h"
+#include "tervix/lists/szlalst/szamlaparts.h"
 
 using pageout::blank;
 using pageout::form;
 using pageout::linefeed;
-
-namespace {
-
-void Blanks(TPrnOut& out, int n) {
-    for (int i = 0; i < n; ++i) out << blank;
-}
-
-}  // namespace
+using szamlaparts::Blanks;
 
 // ---- format 8 ----
 

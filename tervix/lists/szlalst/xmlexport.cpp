@@ -26,19 +26,6 @@ bool xmlChar(char32_t c) {
     return true;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 xml_export::xml_export(NameTable names, int nameCount, const char* path, int encoding)
@@ -92,7 +79,7 @@ std::string xml_export::Convert(const char* text, int limit) const {
         const char32_t c = page[byte];
         if (!xmlChar(c)) continue;
         if (encoding_ == Utf8) {
-            appendUtf8(out, c);
+            out += sys::ToUtf8(std::string_view(text + i, 1), sys::CodePage::Cp1250);
         } else {
             unsigned char latin2 = '?';
             if (!sys::UnicodeToByte(c, sys::CodePage::Iso8859_2, latin2)) latin2 = '?';

@@ -8,17 +8,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "invoiceconnector_test.h"
 #include "optbase/optset.h"
-#include "pageout/printinfo.h"
-#include "pageout/xyprinter.h"
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
-#include "tervix/lists/szlalst/printwindow.h"
+#include "szamlavariant_pdf.h"
 #include "tervix/lists/szlalst/szamlaspec4query.h"
 
 using namespace szamlaprint;
-using listtest::InvoiceConnector;
 
 namespace {
 
@@ -113,41 +109,16 @@ TEST(OpticianInvoicePdf, TheColourPictureUnderTheFirstCopy) {
     const AnsiString folder = c.data.root.SubString(1, c.data.root.Length() - 1);
     Picture(c.data.root + "lumesa.bmp", QColor(250, 190, 60));
     Picture(c.data.root + "lumesabw.bmp", QColor(200, 200, 200));
-    RegisterInvoicePrintQueries();
-    const AnsiString root = c.data.root;
-    RegisterListQuery("TSzamlaSpec4Query", [root, folder](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
-        auto q = std::make_unique<TSzamlaSpec4Query>(a.window, a.abort, folder.c_str(), a.jobSection, a.stream,
-                                                     static_cast<TSzamlaList*>(a.list), a.target);
-        listtest::Aim(*q, root, 1, 6, 0);
-        return q;
-    });
-    const AnsiString pdfFolder = c.data.root + "pdf";
-    ASSERT_TRUE(sys::ForceDirectories(pdfFolder));
-    {
-        InvoiceConnector conn;
-        conn.attach(nullptr, c.data.root.c_str(), "JOB");
-        conn.JobInfo()->SetTarget(ptPrinter);
-        conn.JobInfo()->GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(pdfFolder).c_str());
-        EXPECT_TRUE(conn.print(0, 0, -2, 0, true));
-        EXPECT_STREQ(conn.JobInfo()->GetFormFileSection(), "SZAMLA_EGYEDI_OPTIK");
-        // The job asks for the three copies.
-        EXPECT_EQ(conn.JobInfo()->GetNumofCopy(), 3);
-        conn.close();
-    }
-    RegisterInvoicePrintQueries();
+    const std::string pdf = PrintVariantPdf<TSzamlaSpec4Query>(c, "TSzamlaSpec4Query", "SZAMLA_EGYEDI_OPTIK", folder, ptPrinter);
     SetOPTSETString(7, "");
-    const std::vector<AnsiString> files = sys::ListFiles(pdfFolder, "*.pdf");
-    ASSERT_EQ(files.size(), 1u);
-    const std::string pdf = sys::ToOsPath(sys::JoinPath(pdfFolder, files[0]));
-    const std::string shots = TERVIX_SCREENSHOT_DIR;
-    std::system(("mkdir -p '" + shots + "'").c_str());
-    const std::string base = shots + "/invoice_variant_optician";
-    ASSERT_EQ(std::system(("pdftoppm -png -r 50 '" + pdf + "' '" + base + "'").c_str()), 0);
+    ASSERT_FALSE(pdf.empty());
+    const std::string picture = PdfPicture(pdf, "invoice_variant_optician", 50);
+    ASSERT_FALSE(picture.empty());
     // The first copy's page: a probe in an empty part of the page shows the colour picture under
     // it. (The printer run makes one document of one page here although the job asks for three
     // copies; the later copies and their black-and-white picture are not reached in this route.)
     QImage page;
-    ASSERT_TRUE(page.load(QString::fromStdString(base + "-1.png")));
+    ASSERT_TRUE(page.load(QString::fromStdString(picture)));
     const QColor probe = page.pixelColor(page.width() / 2, page.height() * 9 / 10);
     const QColor want(250, 190, 60);
     EXPECT_LE(std::abs(probe.red() - want.red()) + std::abs(probe.green() - want.green()) +

@@ -8,17 +8,13 @@
 #include <memory>
 #include <sstream>
 
-#include "invoiceconnector_test.h"
 #include "optbase/optset.h"
-#include "pageout/printinfo.h"
-#include "pageout/xyprinter.h"
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
-#include "tervix/lists/szlalst/printwindow.h"
+#include "szamlavariant_pdf.h"
 #include "tervix/lists/szlalst/szamladevizasquery.h"
 
 using namespace szamlaprint;
-using listtest::InvoiceConnector;
 
 namespace {
 
@@ -63,45 +59,15 @@ TEST(InvoiceVariantPdf, AForeignCurrencyInvoicePrintsItsPartiesAndTradeData) {
         ASSERT_EQ(v.Connect(h, dbrec::szamla::S_SZAMLAFEJSZAMLADEVADAT), 0);
     });
 
-    RegisterInvoicePrintQueries();
-    const AnsiString root = c.data.root;
-    RegisterListQuery("TSzamlaDevizasQuery", [root](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
-        auto q = std::make_unique<TSzamlaDevizasQuery>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream,
-                                                       static_cast<TSzamlaList*>(a.list), a.target);
-        listtest::Aim(*q, root, 1, 6, 0);
-        return q;
-    });
-    const AnsiString pdfFolder = c.data.root + "pdf";
-    ASSERT_TRUE(sys::ForceDirectories(pdfFolder));
-    {
-        InvoiceConnector conn;
-        conn.attach(nullptr, c.data.root.c_str(), "JOB");
-        conn.JobInfo()->SetTarget(ptPreview);
-        conn.JobInfo()->GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(pdfFolder).c_str());
-        EXPECT_TRUE(conn.print(0, 0, -2, 0, true));
-        EXPECT_STREQ(conn.JobInfo()->GetFormFileSection(), "SZAMLA_DEVIZAS_GRAFIKUS_BRT");
-        conn.close();
-    }
-    RegisterInvoicePrintQueries();
+    const std::string pdf = PrintVariantPdf<TSzamlaDevizasQuery>(c, "TSzamlaDevizasQuery", "SZAMLA_DEVIZAS_GRAFIKUS_BRT");
     SetOPTSETString(7, "");
-    const std::vector<AnsiString> files = sys::ListFiles(pdfFolder, "*.pdf");
-    ASSERT_EQ(files.size(), 1u);
-    const std::string pdf = sys::ToOsPath(sys::JoinPath(pdfFolder, files[0]));
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
-    std::ifstream in(pdf + ".txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string text = s.str();
+    ASSERT_FALSE(pdf.empty());
+    const std::string text = PdfText(pdf);
     for (const char* expected : {"INVOICE", "Seller:", "Buyer:", "Próba Kereskedelmi Kft.", "Vevő Bt.", "Consignee:",
                                  "Empfänger GmbH", "Hauptstraße 1, Wien", "Parity:", "DAP Wien", "Contract number:",
                                  "K-2026/7", "EX-3/2026", "Kiss Anna"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    const std::string shots = TERVIX_SCREENSHOT_DIR;
-    std::system(("mkdir -p '" + shots + "'").c_str());
-    EXPECT_EQ(std::system(("pdftoppm -png -r 90 -f 1 -l 1 -singlefile '" + pdf + "' '" + shots +
-                           "/invoice_variant_foreign_currency'")
-                              .c_str()),
-              0);
+    EXPECT_FALSE(PdfPicture(pdf, "invoice_variant_foreign_currency").empty());
 }
 
 }  // namespace

@@ -7,17 +7,13 @@
 #include <sstream>
 
 #include "../../casename.h"
-#include "invoiceconnector_test.h"
 #include "optbase/optset.h"
-#include "pageout/printinfo.h"
-#include "pageout/xyprinter.h"
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
-#include "tervix/lists/szlalst/printwindow.h"
+#include "szamlavariant_pdf.h"
 #include "tervix/lists/szlalst/szamlaspecquery.h"
 
 using namespace szamlaprint;
-using listtest::InvoiceConnector;
 
 namespace {
 
@@ -124,43 +120,14 @@ TEST(SpecialLayoutPdf, Format11PrintsIntoAPdf) {
                  {"C-1", "Tanácsadás", 1, "ora", 5000, -1}};
     inv.note = "Köszönjük a vásárlást!";
     c.Add(inv);
-    RegisterInvoicePrintQueries();
-    const AnsiString root = c.data.root;
-    RegisterListQuery("TSzamlaSpec3Query", [root](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
-        auto q = std::make_unique<TSzamlaSpec3Query>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream,
-                                                     static_cast<TSzamlaList*>(a.list), a.target);
-        listtest::Aim(*q, root, 1, 6, 0);
-        return q;
-    });
-    const AnsiString pdfFolder = c.data.root + "pdf";
-    ASSERT_TRUE(sys::ForceDirectories(pdfFolder));
-    {
-        InvoiceConnector conn;
-        conn.attach(nullptr, c.data.root.c_str(), "JOB");
-        conn.JobInfo()->SetTarget(ptPreview);
-        conn.JobInfo()->GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(pdfFolder).c_str());
-        EXPECT_TRUE(conn.print(0, 0, -2, 0, true));
-        EXPECT_STREQ(conn.JobInfo()->GetFormFileSection(), "SZAMLA_EGYEDI_QUAV");
-        conn.close();
-    }
-    RegisterInvoicePrintQueries();
+    const std::string pdf = PrintVariantPdf<TSzamlaSpec3Query>(c, "TSzamlaSpec3Query", "SZAMLA_EGYEDI_QUAV");
     SetOPTSETString(7, "");
-    const std::vector<AnsiString> files = sys::ListFiles(pdfFolder, "*.pdf");
-    ASSERT_EQ(files.size(), 1u);
-    const std::string pdf = sys::ToOsPath(sys::JoinPath(pdfFolder, files[0]));
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
-    std::ifstream in(pdf + ".txt");
-    std::stringstream s;
-    s << in.rdbuf();
+    ASSERT_FALSE(pdf.empty());
+    const std::string text = PdfText(pdf);
     for (const char* expected : {"SZÁMLA", "Vevő Bt.", "SZ-4/2026", "Csavar M6", "Szakkönyv", "Tanácsadás",
                                  "Köszönjük a vásárlást!", "8.370,00"})
-        EXPECT_NE(s.str().find(expected), std::string::npos) << expected << "\n" << s.str();
-    const std::string shots = TERVIX_SCREENSHOT_DIR;
-    std::system(("mkdir -p '" + shots + "'").c_str());
-    EXPECT_EQ(std::system(("pdftoppm -png -r 90 -f 1 -l 1 -singlefile '" + pdf + "' '" + shots +
-                           "/invoice_variant_format11'")
-                              .c_str()),
-              0);
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_FALSE(PdfPicture(pdf, "invoice_variant_format11").empty());
 }
 
 }  // namespace
