@@ -4,6 +4,7 @@
 #include "tervix/lists/szlalst/szamlablockquery.h"
 #include "tervix/lists/szlalst/szamladevizasquery.h"
 #include "tervix/lists/szlalst/printwindow.h"
+#include "tervix/lists/szlalst/szamlaspec2query.h"
 #include "tervix/lists/szlalst/szamlaspec4query.h"
 #include "tervix/lists/szlalst/szamlaspecquery.h"
 
@@ -35,4 +36,5 @@ void RegisterInvoiceVariantQueries() {
     registerWithTarget<TSzamlaSpecQuery>("TSzamlaSpecQuery");
     registerWithTarget<TSzamlaSpec3Query>("TSzamlaSpec3Query");
     registerWithTarget<TSzamlaSpec4Query>("TSzamlaSpec4Query");
+    registerWithTarget<TSzamlaSpec2Query>("TSzamlaSpec2Query");
 }

@@ -178,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, DeliveryNoteTest, ::testing::ValuesIn(kDelive
 TEST(InvoiceVariants, ThePrintWindowsChoicesAreRegistered) {
     RegisterInvoicePrintQueries();
     for (const char* name : {"TSzamlaQuery", "TSzamlaBlockQuery", "TSzamlaVelkoBlockQuery", "TSzamlaDevizasQuery",
-                             "TSzamlaSzallitoQuery"})
+                             "TSzamlaSzallitoQuery", "TSzamlaSpecQuery", "TSzamlaSpec2Query", "TSzamlaSpec3Query",
+                             "TSzamlaSpec4Query"})
         EXPECT_TRUE(IsListQueryRegistered(name)) << name;
 }
 
