@@ -12,6 +12,12 @@ namespace szamlaprint {
 
 std::string Cp(const std::string& utf8) { return sys::FromUtf8(utf8); }
 
+std::string JoinedPages(const std::vector<std::string>& pages) {
+    std::string s;
+    for (size_t i = 0; i < pages.size(); ++i) s += "=== page " + std::to_string(i + 1) + "\n" + pages[i];
+    return s;
+}
+
 void ExpectGolden(const std::string& text, const std::string& name) {
     const std::string path = std::string(TERVIX_SOURCE_DIR "/tests/tervix/lists/golden/") + name;
     if (std::getenv("TERVIX_UPDATE_GOLDEN")) {

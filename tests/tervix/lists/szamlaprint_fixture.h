@@ -24,6 +24,8 @@ std::string Utf8(const char* cp1250);
 // Compares the text with the golden file of tests/tervix/lists/golden (bytes as they stand);
 // TERVIX_UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string& text, const std::string& name);
+// The pages one after the other, each after a "=== page <n>" line.
+std::string JoinedPages(const std::vector<std::string>& pages);
 
 class PrintSetup {
 public:

@@ -12,12 +12,6 @@ using namespace szamlaprint;
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& pages) {
-    std::string s;
-    for (size_t i = 0; i < pages.size(); ++i) s += "=== page " + std::to_string(i + 1) + "\n" + pages[i];
-    return s;
-}
-
 int RunFormat10(InvoiceCompany& c) {
     return c.RunWith([](const char* root, TPrnOut* out, int target) -> std::unique_ptr<TSzamlaRootQuery> {
         return std::make_unique<TSzamlaSpec2Query>(nullptr, nullptr, root, "JOB", out, nullptr, target);
@@ -39,7 +33,7 @@ TEST(Format10Variant, EveryKeyInItsCellsAndSummaryRow) {
                  {"", "Szállítás utánvéttel", 0, "", 0, 0}};
     c.Add(inv);
     ASSERT_EQ(RunFormat10(c), 0);
-    ExpectGolden(Joined(c.pages), "szamlavariant_format10_keys.txt");
+    ExpectGolden(JoinedPages(c.pages), "szamlavariant_format10_keys.txt");
     ASSERT_EQ(c.pages.size(), 1u);
     const std::string& page = c.pages[0];
     // Buyer code / year issued / number.

@@ -18,12 +18,6 @@ using namespace szamlaprint;
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& pages) {
-    std::string s;
-    for (size_t i = 0; i < pages.size(); ++i) s += "=== page " + std::to_string(i + 1) + "\n" + pages[i];
-    return s;
-}
-
 InvoiceSpec OpticianInvoice() {
     InvoiceSpec i;
     i.number = "OP-9/2026";
@@ -47,7 +41,7 @@ TEST(OpticianInvoice, JoinsEachFrameWithItsLensLine) {
               }),
               0);
     ASSERT_EQ(c.pages.size(), 1u);
-    ExpectGolden(Joined(c.pages), "szamlavariant_optician.txt");
+    ExpectGolden(JoinedPages(c.pages), "szamlavariant_optician.txt");
     const std::string& page = c.pages[0];
     // The frame with its description and goods code, its name in lower case on a line of its own.
     EXPECT_NE(page.find("2:1.|2:|2:Jobb: sph -1.25 cyl -0.50|2:KER-01|"), std::string::npos) << page;

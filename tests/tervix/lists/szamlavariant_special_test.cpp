@@ -17,12 +17,6 @@ using namespace szamlaprint;
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& pages) {
-    std::string s;
-    for (size_t i = 0; i < pages.size(); ++i) s += "=== page " + std::to_string(i + 1) + "\n" + pages[i];
-    return s;
-}
-
 template <class Query>
 InvoiceCompany::QueryMaker Maker() {
     return [](const char* root, TPrnOut* out, int target) -> std::unique_ptr<TSzamlaRootQuery> {
@@ -45,8 +39,8 @@ TEST(SpecialLayout8, ALongListRepeatsTheHeaderAndEndsWithTheVatTable) {
     inv.items.push_back({"M-1", "Mentes tétel", 1, "db", 1000, -5});
     c.Add(inv);
     ASSERT_EQ(c.RunWith(Maker<TSzamlaSpecQuery>()), 0);
-    ASSERT_EQ(c.pages.size(), 3u) << Joined(c.pages);
-    ExpectGolden(Joined(c.pages), "szamlavariant_format8_long_list.txt");
+    ASSERT_EQ(c.pages.size(), 3u) << JoinedPages(c.pages);
+    ExpectGolden(JoinedPages(c.pages), "szamlavariant_format8_long_list.txt");
     // Every page starts with the same header (its page number a page cell) at the same lines.
     const std::string first = HeadOf(c.pages[0], "4:");
     EXPECT_NE(first.find("|2:!/*page*/#|"), std::string::npos) << first;
@@ -70,7 +64,7 @@ TEST(SpecialLayout11, TheTotalRowShowsTwoVatGroupsAndTheWholeGross) {
     c.Add(inv);
     ASSERT_EQ(c.RunWith(Maker<TSzamlaSpec3Query>()), 0);
     ASSERT_EQ(c.pages.size(), 1u);
-    ExpectGolden(Joined(c.pages), "szamlavariant_format11_two_rates_and_tam.txt");
+    ExpectGolden(JoinedPages(c.pages), "szamlavariant_format11_two_rates_and_tam.txt");
     const std::string& page = c.pages[0];
     // A reprint: the total-page cell starts with the caption of a copy.
     EXPECT_NE(page.find("1:!/*totalpage*/Másolat - "), std::string::npos) << page;
