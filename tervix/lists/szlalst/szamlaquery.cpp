@@ -75,6 +75,7 @@ int TSzamlaQuery::PrintList() {
             PrintJobHeader();
             PrintBody();
             check = CheckPrinted(fej->rec.nyomtatva);
+            if (check == 0) ExportXml();
         }
         if (!range) return check ? check : 0;
         lock.Unlock();
@@ -1236,6 +1237,7 @@ void RegisterInvoicePrintQueries() {
         return std::make_unique<TSzamlaQuery>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream,
                                               static_cast<TSzamlaList*>(a.list), a.target);
     });
+    RegisterInvoiceVariantQueries();
 }
 
 namespace {

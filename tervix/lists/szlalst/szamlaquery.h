@@ -13,6 +13,8 @@ public:
     using TSzamlaRootQuery::TSzamlaRootQuery;
 
     int PrintList() override;
+    // The base's run, then the XML files that could not be written, in one message.
+    int Execute() override;
     virtual void MakePageHeader();
     virtual void PrintTitle();
     virtual void PrintParties();
@@ -32,6 +34,20 @@ public:
     // The remark buffer of an item: lines of 40 characters.
     static constexpr int kRemarkLines = 20;
     static constexpr int kRemarkWidth = 41;
+    // The electronic invoice of the current invoice, one writer per kind: 0 when written (or
+    // nothing to write), else 1 with the reason in xmlFailures.
+    virtual int ExportInvoiceXml(const char* path);
+    virtual int ExportUblXml(const char* path);
+    virtual int ExportSzamlaXml(const char* path);
+    virtual int ExportTranXml(const char* path, const char* prefix);
+    virtual int ExportXmlKind5(const char* path);
+    // With XMLEXPORT on a device target: the folder, the file of the job name and the writer of
+    // XMLEXPORTTIPUS (kind 4 appends its register line once the file is whole).
+    void ExportXml();
+    // The folder of the XML files (ending in a separator), created when it is the default one.
+    std::string XmlFolder();
+    // The lines of a failed export (file and reason), reported once after the run.
+    std::vector<std::string> xmlFailures;
 
     // The page-break rule: before a block of n lines that does not fit, the page footer, the
     // next page's header and the column captions.
@@ -81,3 +97,6 @@ private:
 
 // Registers the invoice printouts of list code 601 with the invoice print window.
 void RegisterInvoicePrintQueries();
+// The printouts of the other rows of the print window's choice (receipt, foreign currency,
+// delivery notes); called by RegisterInvoicePrintQueries.
+void RegisterInvoiceVariantQueries();

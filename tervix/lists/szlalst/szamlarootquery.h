@@ -130,7 +130,7 @@ public:
     static void ShowPrintError(int status);
     // The lines of the note text of the invoice into the note buffer (the second one when the
     // caption file's note lines fill the first): 1.
-    int SplitNote(const char* note);
+    virtual int SplitNote(const char* note);
     // The early-payment discount sentence of one tier (a line of the discount buffer).
     std::string DiscountLine(long date, float percent, double total, const char* currency) const;
     // The lines of every tier whose date comes before the due date: their count.

@@ -1,6 +1,7 @@
 #include "szamlaprint_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sys/codepage.h"
@@ -10,6 +11,23 @@
 namespace szamlaprint {
 
 std::string Cp(const std::string& utf8) { return sys::FromUtf8(utf8); }
+
+std::string JoinedPages(const std::vector<std::string>& pages) {
+    std::string s;
+    for (size_t i = 0; i < pages.size(); ++i) s += "=== page " + std::to_string(i + 1) + "\n" + pages[i];
+    return s;
+}
+
+void ExpectGolden(const std::string& text, const std::string& name) {
+    const std::string path = std::string(TERVIX_SOURCE_DIR "/tests/tervix/lists/golden/") + name;
+    if (std::getenv("TERVIX_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(sys::AtomicWriteFile(path.c_str(), text)) << path;
+        return;
+    }
+    std::string stored;
+    ASSERT_TRUE(sys::ReadFileBytes(path.c_str(), stored)) << path << " is missing (TERVIX_UPDATE_GOLDEN=1 makes it)";
+    EXPECT_EQ(text, stored) << name;
+}
 std::string Utf8(const char* cp1250) { return sys::ToUtf8(cp1250 ? cp1250 : ""); }
 
 PrintSetup::PrintSetup() {
@@ -53,6 +71,7 @@ std::string PrintSetup::JobValue(const char* key) const {
 #include "pageout/prnqueue.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/lists/anyagrec.h"
+#include "pageout/prnspec.h"
 #include "tervix/lists/szlalst/szamlaquery.h"
 #include "tervix/lists/szlalst/szlarecords.h"
 #include "tervix/services/DBWParam.h"
@@ -405,6 +424,54 @@ void InvoiceCompany::Add(const std::vector<InvoiceSpec>& invoices) {
     });
 }
 
+int InvoiceCompany::RunWith(const QueryMaker& make, int target,
+                            const std::function<void(TSzamlaRootQuery&)>& inspect) {
+    const AnsiString queue = data.root + "job.que", index = data.root + "job.idx";
+    TPrintInfo info;
+    info.SetQueueFile(queue.c_str());
+    info.SetQueueIndex(index.c_str());
+    info.SetTarget(target);
+    int status = 0;
+    {
+        TPrnOut out(&info);
+        std::unique_ptr<TSzamlaRootQuery> q = make(data.root.c_str(), &out, target);
+        Aim(*q, data.root, 1, 6, 0);
+        status = static_cast<int>(q->MakeQuery());
+        if (inspect) inspect(*q);
+        q.reset();
+        out.End();
+    }
+    ReadPages();
+    return status;
+}
+
+std::string InvoiceCompany::RawBytes() const {
+    TPrintInfo job;
+    job.SetQueueFile((data.root + "job.que").c_str());
+    job.SetQueueIndex((data.root + "job.idx").c_str());
+    const AnsiString port = data.root + "receipt.prn";
+    sys::DeleteFile(port);
+    TSpecPrint raw(nullptr, nullptr, &job);
+    if (raw.Print(port.c_str()) != 0) return "<not printed>";
+    std::string bytes;
+    sys::ReadFileBytes(port, bytes);
+    return bytes;
+}
+
+void InvoiceCompany::ReadPages() {
+    const AnsiString queue = data.root + "job.que", index = data.root + "job.idx";
+    pages.clear();
+    TPrintInfo job;
+    job.SetQueueFile(queue.c_str());
+    job.SetQueueIndex(index.c_str());
+    TInputQueue in(&job);
+    if (in.isOK())
+        for (int n = 1; n <= in.GetPageCount(); ++n) {
+            in.GotoPage(n);
+            pages.push_back(Utf8(Dump(in.GetPage()).c_str()));
+        }
+}
+
 int InvoiceCompany::Run(int target) {
     const AnsiString queue = data.root + "job.que", index = data.root + "job.idx";
     TPrintInfo info;
@@ -419,16 +486,7 @@ int InvoiceCompany::Run(int target) {
         status = static_cast<int>(last->MakeQuery());
         out.End();
     }
-    pages.clear();
-    TPrintInfo job;
-    job.SetQueueFile(queue.c_str());
-    job.SetQueueIndex(index.c_str());
-    TInputQueue in(&job);
-    if (in.isOK())
-        for (int n = 1; n <= in.GetPageCount(); ++n) {
-            in.GotoPage(n);
-            pages.push_back(Utf8(Dump(in.GetPage()).c_str()));
-        }
+    ReadPages();
     return status;
 }
 

@@ -21,6 +21,12 @@ std::string Cp(const std::string& utf8);
 // UTF-8 of a CP1250 text, for messages and comparisons written in UTF-8.
 std::string Utf8(const char* cp1250);
 
+// Compares the text with the golden file of tests/tervix/lists/golden (bytes as they stand);
+// TERVIX_UPDATE_GOLDEN=1 rewrites it.
+void ExpectGolden(const std::string& text, const std::string& name);
+// The pages one after the other, each after a "=== page <n>" line.
+std::string JoinedPages(const std::vector<std::string>& pages);
+
 class PrintSetup {
 public:
     PrintSetup();
@@ -96,6 +102,13 @@ public:
     // Runs the printout over a queue of its own: the list status; the pages as text
     // ("formline:text|" cells, "\n" lines).
     int Run(int target = 1);
+    // Runs the printout `make` builds over a queue of its own and deletes it before the queue is
+    // closed, as the print window does (`inspect` sees it after its run): the list status.
+    using QueryMaker = std::function<std::unique_ptr<TSzamlaRootQuery>(const char* root, TPrnOut* out, int target)>;
+    int RunWith(const QueryMaker& make, int target = 1,
+                const std::function<void(TSzamlaRootQuery&)>& inspect = nullptr);
+    // The bytes of the last queue played to a raw port (a file).
+    std::string RawBytes() const;
     std::vector<std::string> pages;
     std::unique_ptr<TSzamlaRootQuery> last;
 
@@ -104,6 +117,7 @@ private:
     // parameter databases open.
     void WithSession(const std::function<void(DKYSession&)>& work);
     void AmountDecimals(DKYSession& session, int decimals);
+    void ReadPages();
 };
 
 }  // namespace szamlaprint
