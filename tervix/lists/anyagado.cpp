@@ -93,7 +93,7 @@ void TAnyagAdoRootQuery::AddCollectLocks(GroupLock& lock) { lock.AddRead(fej, la
 
 void TAnyagAdoRootQuery::AddPrintLocks(GroupLock& lock) { lock.AddRead(fej, lab, aru, nullptr); }
 
-const char* TAnyagAdoRootQuery::TransactionName() const { return "Anyag: Adó listák"; }
+const char* TAnyagAdoRootQuery::TransactionName() const { return "Anyag: Adó listák"_cp; }
 
 bool TAnyagAdoRootQuery::FindArticle(const char* code) { return FindArticleRecord(*aru, code); }
 

@@ -143,6 +143,9 @@ int TModulQuery::OpenParamDb(const char* path) { return OpenInto<PARAM_DB>(task.
 int TModulQuery::OpenPartnerDb(const char* path) { return OpenInto<PARTNER_DB>(task.partner, path ? path : ""); }
 
 AnsiString TModulQuery::ModuleDbName(const AnsiString& folder, long module) {
+    // The program's company catalogue names the database itself ("001\01\001\param"); an
+    // entry that names only its folder gets the module's short name.
+    if (!folder.IsEmpty() && folder[folder.Length()] != '\\' && folder[folder.Length()] != '/') return folder;
     const char* shortName = module >= 1 && module <= 16 ? GetOPTSETString(120 + static_cast<int>(module), nullptr) : "";
     return folder + (shortName ? shortName : "");
 }

@@ -478,6 +478,9 @@ int TModulRootQuery::Execute() {
 
 long TModulRootQuery::MakeQuery() {
     SetupProgramVersion();
+    // The task shares the program session's country table and with it its locks: without it
+    // the engine wants the databases for itself while the program has them open.
+    if (taskCtbPath.IsEmpty()) taskCtbPath = dataFolder;
     long st = OpenTask(taskTaf.c_str(), taskLog.c_str(), taskUserId.c_str(), taskCtbPath.c_str(), taskLockComm,
                        taskLockMgr.c_str(), taskRdmIni.c_str());
     if (st == 0) st = SetLockTimeout(lockTimeout);

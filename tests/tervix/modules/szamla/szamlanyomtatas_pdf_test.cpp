@@ -73,9 +73,7 @@ TEST_F(PdfTest, TheProgramsConnectorAimsTheListAtTheDataRoot) {
     SetOPTSETString(7, before.c_str());
 }
 
-// Disabled: the list side does not yet open the company databases beside a running session (its
-// task has no country table and the catalogue's folders are not made native), so the invoice
-// query stops before printing. Enable when the list side opens them.
+// Disabled: the list run beside the program's session still composes no page.
 TEST_F(PdfTest, DISABLED_TheScreenPrintsTheInvoiceIntoAPdfAndPreviewsIt) {
     ASSERT_TRUE(MakeListConnector(6) != nullptr);
     StoreInvoices(1);
