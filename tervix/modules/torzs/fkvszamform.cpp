@@ -35,6 +35,10 @@ RDMDb* ParamDb(TShellDMod* d) { return d->GetParam() ? d->GetParam()->GetParamDb
 using AccountTable = TextCodeTable<fkvszamla_rec, FKVSZAMLA, K_FKVSZAMLA_FKVSZAMLASZAM, 7, TDBWFkvszamlaCDS>;
 using AccountRange = AccountTable::Range;
 using AccountStore = CDSRecStore<fkvszamla_rec, FKVSZAMLA>;
+struct NameKey {
+    char text[31];
+};
+using NameRange = TypedRecSelector<NameKey, FKVSZAMLA, K_FKVSZAMLA_FKVSZAMLANEV, ByteStructManipS<31>>;
 using HeadSelector =
     TypedSingleRecSelector<AccountTable::Key, FKVSZLALEIRASFEJ, K_FKVSZLALEIRASFEJ_FKVSZAMLASZAM, ByteStructManipS<7>>;
 using HeadStore = CDSRecStore<fkvszlaleirasfej_rec, FKVSZLALEIRASFEJ>;
@@ -178,13 +182,21 @@ bool TFkvszamForm::applyRequest(const FkvszamokFuncParams* request) {
         DisableDataChange quiet(editSource);
         edit->EmptyDataSet();
     }
-    const AnsiString number(request->kod);
+    const AnsiString number(request->kod), name(request->nev);
+    // A lookup by name (an empty number, key 6007) lists the accounts whose name begins with it.
+    const bool byName = number.IsEmpty() && !name.IsEmpty() && request->kulcs == K_FKVSZAMLA_FKVSZAMLANEV;
     TShellDMod* d = dmod();
-    if (d && d->GetParam() && (!number.IsEmpty() || request->osszes)) {
+    if (d && d->GetParam() && (!number.IsEmpty() || request->osszes || byName)) {
         DisableDataChange quiet(listSource);
-        AccountStore store(accounts(), number.IsEmpty() ? 0 : kRowLimit);
+        AccountStore store(accounts(), number.IsEmpty() && !byName ? 0 : kRowLimit);
         DbRef ref;
-        if (number.IsEmpty()) {
+        if (byName) {
+            NameKey lower{};
+            std::strncpy(lower.text, name.c_str(), sizeof lower.text - 1);
+            NameRange prefix(&lower, nullptr);
+            prefix.setPrefixMode(true, 0);
+            ref.select(store, prefix, true, ParamDb(d));
+        } else if (number.IsEmpty()) {
             AccountRange all;
             ref.select(store, all, true, ParamDb(d));
         } else {
