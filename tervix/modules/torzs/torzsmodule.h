@@ -68,6 +68,8 @@ public:
     bool FokonyviSzamok(int index, void* request);
     bool Gyujtokodok(int index, void* request);
     bool Gyujtotipusok(int index, void* request);
+    // The sale-price generation (20).
+    bool Argeneralas(int index, void* request);
 
     // The ledger-account lookup: by the code, or by the name when only the name is given; true
     // with the chosen number and name when an account was chosen.
