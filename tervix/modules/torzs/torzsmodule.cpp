@@ -8,6 +8,7 @@
 #include "tervix/db/records/param.h"
 #include "tervix/forms/karbantartform.h"
 #include "tervix/modules/torzs/afakulcsform.h"
+#include "tervix/modules/torzs/arformaform.h"
 #include "tervix/modules/torzs/argeneralasform.h"
 #include "tervix/modules/torzs/arfolyamform.h"
 #include "tervix/modules/torzs/codescreens.h"
@@ -35,7 +36,7 @@ const std::array<FrontFunc<Front>, kTorzsFuncCount + 1> kFrontTable = {{
     {9, &Front::NotImplemented},  {10, &Front::Nothing},        {11, &Front::Gyujtokodok},
     {12, &Front::Gyujtotipusok}, {13, &Front::Nothing},        {14, &Front::TermekKereses},
     {15, &Front::TermekKeszites}, {16, &Front::Cikkcsoportok}, {17, &Front::Nothing},
-    {18, &Front::NotImplemented}, {19, &Front::TermekJellemzok}, {20, &Front::Argeneralas},
+    {18, &Front::CikkcsoportArformak}, {19, &Front::TermekJellemzok}, {20, &Front::Argeneralas},
     {21, &Front::Nothing},        {22, &Front::Nothing},        {23, &Front::Nothing},
     {24, &Front::Nothing},        {25, &Front::Nothing},        {26, &Front::Nothing},
     {27, &Front::Nothing},        {28, &Front::Nothing},        {29, &Front::TorzsKarbantartas},
@@ -184,6 +185,9 @@ bool TorzsGuiFront::FokonyviSzamok(int, void* request) {
 bool TorzsGuiFront::Gyujtokodok(int, void* request) {
     return OpenGyujtokodForm(static_cast<TorzsGuiModule*>(Module()), request);
 }
+bool TorzsGuiFront::CikkcsoportArformak(int, void* request) {
+    return OpenCikkcsoportArformaForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
 bool TorzsGuiFront::Argeneralas(int, void* request) {
     return OpenArgeneralasForm(static_cast<TorzsGuiModule*>(Module()), request);
 }
@@ -244,6 +248,7 @@ TorzsGuiModule::TorzsGuiModule(const char* argument) : ShellGuiModule(argument, 
 TorzsGuiModule::~TorzsGuiModule() { TeardownUI(); }
 
 void TorzsGuiModule::CloseWindows() {
+    delete CikkcsoportArformaForm;
     delete ArgeneralasForm;
     delete GyujtokodForm;
     delete GyujtotipusForm;

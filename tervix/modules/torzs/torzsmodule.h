@@ -68,7 +68,8 @@ public:
     bool FokonyviSzamok(int index, void* request);
     bool Gyujtokodok(int index, void* request);
     bool Gyujtotipusok(int index, void* request);
-    // The sale-price generation (20).
+    // The price forms with their group-0 rules (18) and the sale-price generation (20).
+    bool CikkcsoportArformak(int index, void* request);
     bool Argeneralas(int index, void* request);
 
     // The ledger-account lookup: by the code, or by the name when only the name is given; true
