@@ -64,6 +64,8 @@ class PenzugyGuiFront : public ShellGuiFront {
 public:
     explicit PenzugyGuiFront(PenzugyGuiModule* module);
     bool CallFunc(int index, void* request) override;
+    // The invoice settlement (28).
+    bool KiegyenlitesKeszites(int index, void* request);
 };
 
 class PenzugyGuiModule : public ShellGuiModule {
@@ -71,6 +73,7 @@ public:
     explicit PenzugyGuiModule(const char* argument);
     ~PenzugyGuiModule() override;
     PenzugyGuiFront* Front() { return &front_; }
+    void CloseWindows() override;
 
 private:
     PenzugyGuiFront front_;
