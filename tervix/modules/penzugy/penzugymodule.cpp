@@ -5,6 +5,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/penzugy/kiegyenliteskeresesform.h"
 #include "tervix/modules/penzugy/szamlakiegyenlitesform.h"
 
 namespace {
@@ -41,7 +42,7 @@ const std::array<FrontFunc<Front>, kPenzugyFuncCount + 1> kFrontTable = {{
     {24, &Front::Nothing},
     {25, &Front::Nothing},
     {26, &Front::Nothing},
-    {27, &Front::NotImplemented},
+    {27, &Front::KiegyenlitesKereses},
     {28, &Front::KiegyenlitesKeszites},
     {29, &Front::Nothing},
     {30, &Front::Nothing},
@@ -295,6 +296,10 @@ const char* PenzugyMsg(const char* key) { return LookupModuleText(kTexts, key); 
 
 PenzugyGuiFront::PenzugyGuiFront(PenzugyGuiModule* module) : ShellGuiFront(module) {}
 
+bool PenzugyGuiFront::KiegyenlitesKereses(int, void* request) {
+    return OpenKiegyenlitesKereses(static_cast<PenzugyGuiModule*>(Module()), request);
+}
+
 bool PenzugyGuiFront::KiegyenlitesKeszites(int, void* request) {
     return OpenSzamlaKiegyenlites(static_cast<PenzugyGuiModule*>(Module()), request);
 }
@@ -308,6 +313,7 @@ PenzugyGuiModule::PenzugyGuiModule(const char* argument) : ShellGuiModule(argume
 PenzugyGuiModule::~PenzugyGuiModule() { TeardownUI(); }
 
 void PenzugyGuiModule::CloseWindows() {
+    delete KiegyenlitesKeresesForm;
     delete SzamlaKiegyenlitesForm;
     ShellGuiModule::CloseWindows();
 }

@@ -64,7 +64,8 @@ class PenzugyGuiFront : public ShellGuiFront {
 public:
     explicit PenzugyGuiFront(PenzugyGuiModule* module);
     bool CallFunc(int index, void* request) override;
-    // The invoice settlement (28).
+    // The settlement search (27) and the invoice settlement (28).
+    bool KiegyenlitesKereses(int index, void* request);
     bool KiegyenlitesKeszites(int index, void* request);
 };
 

@@ -5,13 +5,19 @@
 #include <thread>
 
 #include "tests/tervix/modules/felugyelet/fixture.h"
+#include "tests/tervix/modules/fixturehelpers.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/datasets/penzugy/bizonylatfejcds.h"
 #include "tests/tervix/services/szamlatest.h"
 #include "platform/vcl/stdctrls.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/penzugy.h"
+#include "tervix/modules/penzugy/kiegyenliteskeresesform.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
+#include "platform/vcl/menus.h"
+#include "platform/sys/inifiles.h"
 #include "tervix/modules/penzugy/szamlakiegyenlitesform.h"
 #include "tervix/modules/szamla/szamlaparams.h"
 #include "tervix/services/DBWParam.h"
@@ -88,6 +94,7 @@ protected:
         ASSERT_EQ(ParamDb()->fillNew(dbrec::param::GYUJTOKOD, &code), 0);
     }
     void TearDown() override {
+        delete KiegyenlitesKeresesForm;
         delete SzamlaKiegyenlitesForm;
         penzugy.reset();
         FelugyeletFixture::TearDown();
@@ -137,6 +144,27 @@ protected:
             if (FinanceDb()->recRead(&k) == 0) sum += k.ft_ertek;
         return {balance, sum};
     }
+    // Payments of an invoice recorded through the service, numbered "N1", "N2" ...
+    void Record(int serial, int count, double value = 10) {
+        for (int i = 0; i < count; ++i) {
+            LocalCds<TDBWKiegyenlitesCDS> row;
+            row->Append();
+            row->bizjellegkod->SetAsInteger(8);
+            row->bizadatbaziskod->SetAsInteger(1);
+            row->ertek->SetAsFloat(value);
+            row->kiallitva->SetAsDateTime(TDateTime(2010, 3, 1 + i % 28));
+            row->bizonylatszam->SetAsString(AnsiString(("N" + std::to_string(++recorded_)).c_str()));
+            row->gyujtokod->SetAsString("V1");
+            row->szamlajelleg->SetAsInteger(1);
+            row->szamlaallomany->SetAsInteger(1);
+            row->szamlasorszam->SetAsInteger(serial);
+            row->Post();
+            CDSRecStore<kiegyenlites_rec, 0> store(row.get());
+            int32_t item = 0, line = 0;
+            ASSERT_EQ(D()->GetPenzugy()->InsertSzamlaKiegyenlites(store, 1, serial, &item, &line, true), 0);
+        }
+    }
+    int recorded_ = 0;
     int Stored(int type) {
         int n = 0;
         for (int s = FinanceDb()->recFirst(type); s == 0; s = FinanceDb()->recNext()) ++n;
@@ -369,6 +397,108 @@ TEST_F(KiegyenlitesTest, TwoRecordersAtOnceGetDistinctNumbers) {
     const auto [balance, sum] = BalanceAndSum();
     EXPECT_DOUBLE_EQ(balance, 110);
     EXPECT_DOUBLE_EQ(sum, 110);
+}
+
+TEST_F(KiegyenlitesTest, TheSearchListsTheLastFiftyOfThePad) {
+    szamlaallomany_rec other = Pad(1, 2);
+    other.azonnalnyomtat = 4;  // a pad of type 4 is never offered
+    ASSERT_EQ(InvoiceDb()->fillNew(dbrec::szamla::SZAMLAALLOMANY, &other), 0);
+    Record(1, 30);
+    Record(2, 25);
+    penzugy->Front()->CallFunc(pzKiegyenlitesKereses, nullptr);
+    QApplication::processEvents();
+    TKiegyenlitesKeresesForm* f = KiegyenlitesKeresesForm;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->tombok->RecordCount(), 1);
+    ASSERT_EQ(f->talalatok->RecordCount(), 50);
+    EXPECT_EQ(f->talalatok->tetelszam->AsInteger(), 55) << "the cursor on the last row";
+    f->talalatok->First();
+    EXPECT_EQ(f->talalatok->tetelszam->AsInteger(), 6);
+    EXPECT_EQ(f->talalatok->VevonevFld->AsString().str(), "Vevő Kft."_cp) << "the customer's name";
+    EXPECT_EQ(f->feltetel->bizadatbaziskod->AsInteger(), 1);
+    EXPECT_EQ(f->talalatok->ertek->DisplayFormat.str(), "#,##0.00");
+
+    // item 0 behaves as -50; a number search of 50 rows marks the limit
+    struct Case {
+        int item;
+        int rows, first;
+    } cases[] = {{0, 50, 6}, {3, 50, 3}, {40, 16, 40}};
+    for (const Case& c : cases) {
+        KiegyenlitesKeresesFuncParams r;
+        r.mode = 2;
+        r.kulcs = 30;
+        r.bizjelleg = 8;
+        r.allomany = 1;
+        r.tetelszam = c.item;
+        f->applyRequest(&r);
+        EXPECT_EQ(f->talalatok->RecordCount(), c.rows) << c.item;
+        f->talalatok->First();
+        EXPECT_EQ(f->talalatok->tetelszam->AsInteger(), c.first) << c.item;
+    }
+    // Enter in the date edit clears the other criteria and searches from that date
+    {
+        LocalCdsEdit e(f->feltetel);
+        f->feltetel->tetelszam->SetAsInteger(7);
+        f->feltetel->bizonylatszam->SetAsString("N1");
+        f->feltetel->kiallitva->SetAsDateTime(TDateTime(2010, 3, 27));
+    }
+    f->criteriaEnter(f->edKiallitva);
+    EXPECT_TRUE(f->feltetel->tetelszam->IsNull());
+    EXPECT_EQ(f->feltetel->bizonylatszam->AsString().str(), "");
+    EXPECT_EQ(f->kept.kulcs, 37);
+    for (f->talalatok->First(); !f->talalatok->Eof(); f->talalatok->Next())
+        EXPECT_GE(f->talalatok->kiallitva->AsDateTime(), TDateTime(2010, 3, 27));
+    EXPECT_GT(f->talalatok->RecordCount(), 0);
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 820, 520);
+    QApplication::processEvents();
+    SaveScreenshot(f->WindowWidget(), "penzugy_kiegyenlites_kereses");
+
+    // a double click opens the settlement form on the row's invoice
+    f->talalatok->First();
+    f->select();
+    ASSERT_NE(SzamlaKiegyenlitesForm, nullptr);
+    EXPECT_EQ(SzamlaKiegyenlitesForm->invSerial, f->talalatok->szamlasorszam->AsInteger());
+    EXPECT_EQ(SzamlaKiegyenlitesForm->getMode(), 8);
+}
+
+TEST_F(KiegyenlitesTest, ARoundedPadShowsNoDecimalsAndTheChooserOffersOnlyItsEntries) {
+    Clear(InvoiceDb(), dbrec::szamla::SZAMLAALLOMANY);
+    szamlaallomany_rec pad = Pad(1, 1);
+    ASSERT_EQ(InvoiceDb()->fillNew(dbrec::szamla::SZAMLAALLOMANY, &pad), 0);
+    {
+        LocalCds<TDBWSzamlaallomanyCDS> pads;
+        SzamlaallomanyCDSStore store(pads.get());
+        ASSERT_EQ(D()->GetSzamla()->ReadSzamlaallomanyok(store, 1, true), 0);
+        ASSERT_EQ(pads->RecordCount(), 1);
+        pads->Edit();
+        pads->kerekvegosszeg->SetAsBoolean(true);
+        pads->Post();
+        SzamlaallomanyCDSStore back(pads.get());
+        SzamlaallomanySelector sel(dbw::Long2{1, 1});
+        ASSERT_EQ(D()->GetSzamla()->UpdateSzamlaallomany(back, "", sel, true), 0);
+    }
+    Record(1, 3);
+    KiegyenlitesKeresesFuncParams r;
+    r.select = 1;
+    r.mode = 64;
+    r.kulcs = 30;
+    r.bizjelleg = 8;
+    r.allomany = 1;
+    r.tetelszam = -50;
+    std::vector<std::string> entries;
+    std::string format;
+    WhenPrivateFormSelecting<TKiegyenlitesKeresesForm>(&KiegyenlitesKeresesForm, [&](TKiegyenlitesKeresesForm* f) {
+        for (int i = 0; i < f->popup->Items()->Count(); ++i) entries.push_back(f->popup->Items()->Items(i)->Caption.str());
+        format = f->talalatok->ertek->DisplayFormat.str();
+        f->talalatok->First();
+        f->SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(penzugy->Front()->CallFunc(pzKiegyenlitesKereses, &r));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Kiválasztás"_cp, "-", "&Utolsó tételek"_cp}));
+    EXPECT_EQ(format, "#,##0");
+    EXPECT_EQ(r.tetelszam, 1) << "the chosen row comes back";
+    EXPECT_EQ(r.szamlasorszam, 1);
 }
 
 }  // namespace
