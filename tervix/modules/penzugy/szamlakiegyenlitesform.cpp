@@ -178,14 +178,7 @@ void TSzamlaKiegyenlitesForm::initForm() {
         if (tombok->tombtipus->AsInteger() != 2) tombok->Delete();
         else tombok->Next();
     }
-    devizak->EmptyDataSet();
-    devizak->Append();
-    devizak->Post();
-    if (d && d->GetBiltosys()) {
-        CDSRecStore<deviza_rec, dbrec::biltosys::DEVIZA> store(devizak);
-        d->GetBiltosys()->ReadDevizak(store, true);
-    }
-    devizak->SetIndexFieldNames("fontossag;mnbkod");
+    FillDevizaList(devizak, d ? d->GetBiltosys() : nullptr);
     kiegyenlitesek->AfterScroll = [this](TDataSet*) { afterScroll(); };
     if (isModal()) applyRequest(&request);
 }

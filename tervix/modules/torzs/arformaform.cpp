@@ -187,14 +187,7 @@ TArformaSzabalyCDS* TCikkcsoportArformaForm::editRow() const { return static_cas
 
 void TCikkcsoportArformaForm::refreshLookups() {
     TShellDMod* d = dmod();
-    devizak->EmptyDataSet();
-    devizak->Append();
-    devizak->Post();
-    if (d && d->GetBiltosys()) {
-        CDSRecStore<deviza_rec, dbrec::biltosys::DEVIZA> store(devizak);
-        d->GetBiltosys()->ReadDevizak(store, true);
-    }
-    devizak->SetIndexFieldNames("fontossag;mnbkod");
+    FillDevizaList(devizak, d ? d->GetBiltosys() : nullptr);
     bazisok->EmptyDataSet();
     if (d && d->GetParam()) d->GetParam()->ReadArformak(bazisok, true);
     AddRow(bazisok, Argeneralas::kBaseNyilvar, "Nyilvántartási ár"_a);

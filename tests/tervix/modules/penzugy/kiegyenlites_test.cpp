@@ -65,6 +65,20 @@ protected:
     int deleteLine(int32_t, int32_t, int32_t) override { return 5; }
 };
 
+// One payment row of invoice {1, 1, serial} on a day of March 2010.
+void Payment(TDBWKiegyenlitesCDS* row, int serial, double value, int day, const char* number) {
+    row->Append();
+    row->bizjellegkod->SetAsInteger(8);
+    row->bizadatbaziskod->SetAsInteger(1);
+    row->ertek->SetAsFloat(value);
+    row->kiallitva->SetAsDateTime(TDateTime(2010, 3, day));
+    row->bizonylatszam->SetAsString(number);
+    row->szamlajelleg->SetAsInteger(1);
+    row->szamlaallomany->SetAsInteger(1);
+    row->szamlasorszam->SetAsInteger(serial);
+    row->Post();
+}
+
 class KiegyenlitesTest : public FelugyeletFixture {
 protected:
     void SetUp() override {
@@ -148,17 +162,11 @@ protected:
     void Record(int serial, int count, double value = 10) {
         for (int i = 0; i < count; ++i) {
             LocalCds<TDBWKiegyenlitesCDS> row;
-            row->Append();
-            row->bizjellegkod->SetAsInteger(8);
-            row->bizadatbaziskod->SetAsInteger(1);
-            row->ertek->SetAsFloat(value);
-            row->kiallitva->SetAsDateTime(TDateTime(2010, 3, 1 + i % 28));
-            row->bizonylatszam->SetAsString(AnsiString(("N" + std::to_string(++recorded_)).c_str()));
-            row->gyujtokod->SetAsString("V1");
-            row->szamlajelleg->SetAsInteger(1);
-            row->szamlaallomany->SetAsInteger(1);
-            row->szamlasorszam->SetAsInteger(serial);
-            row->Post();
+            Payment(row.get(), serial, value, 1 + i % 28, ("N" + std::to_string(++recorded_)).c_str());
+            {
+                LocalCdsEdit e(row.get());
+                row->gyujtokod->SetAsString("V1");
+            }
             CDSRecStore<kiegyenlites_rec, 0> store(row.get());
             int32_t item = 0, line = 0;
             ASSERT_EQ(D()->GetPenzugy()->InsertSzamlaKiegyenlites(store, 1, serial, &item, &line, true), 0);
@@ -362,16 +370,7 @@ TEST_F(KiegyenlitesTest, TwoRecordersAtOnceGetDistinctNumbers) {
         DBWPenzugy svc(&s);
         for (int i = 0; i < count; ++i) {
             LocalCds<TDBWKiegyenlitesCDS> row;
-            row->Append();
-            row->bizjellegkod->SetAsInteger(8);
-            row->bizadatbaziskod->SetAsInteger(1);
-            row->ertek->SetAsFloat(value);
-            row->kiallitva->SetAsDateTime(TDateTime(2010, 3, 5));
-            row->bizonylatszam->SetAsString("T");
-            row->szamlajelleg->SetAsInteger(1);
-            row->szamlaallomany->SetAsInteger(1);
-            row->szamlasorszam->SetAsInteger(serial);
-            row->Post();
+            Payment(row.get(), serial, value, 5, "T");
             CDSRecStore<kiegyenlites_rec, 0> store(row.get());
             int32_t item = 0, line = 0;
             int status = 5;

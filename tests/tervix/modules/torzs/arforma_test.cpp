@@ -9,15 +9,6 @@
 
 namespace {
 
-class QuestionSlots : public StatusSlots {
-public:
-    int askQuestion(const AnsiString& h, const AnsiString& text, const char* d, int buttons, int def,
-                    const char* c) override {
-        defaults.push_back(def);
-        return StatusSlots::askQuestion(h, text, d, buttons, def, c);
-    }
-    std::vector<int> defaults;
-};
 
 class ArformaTest : public TermekFixture {
 protected:

@@ -12,16 +12,6 @@
 
 namespace {
 
-// The form rec with the default button of every question.
-class QuestionSlots : public StatusSlots {
-public:
-    int askQuestion(const AnsiString& h, const AnsiString& text, const char* d, int buttons, int def,
-                    const char* c) override {
-        defaults.push_back(def);
-        return StatusSlots::askQuestion(h, text, d, buttons, def, c);
-    }
-    std::vector<int> defaults;
-};
 
 class GyujtokodTest : public TermekFixture {
 protected:
