@@ -173,7 +173,13 @@ void TMaskEdit::SetEditMask(const AnsiString& mask) {
     QString body = parts.value(0);
     const QString blank = parts.size() > 2 ? parts.value(2) : QStringLiteral("_");
     body.replace(QLatin1Char('0'), QLatin1Char('9')).replace(QLatin1Char('L'), QLatin1Char('A'));
+    body.replace(QLatin1Char('c'), QLatin1Char('x'));
     e->setInputMask(body.isEmpty() ? QString() : body + QLatin1Char(';') + blank.left(1));
+}
+
+AnsiString TMaskEdit::EditText() const {
+    auto* e = static_cast<QLineEdit*>(Widget());
+    return e ? vcl::FromQ(e->displayText()) : Text();
 }
 
 // ---- clipboard ----

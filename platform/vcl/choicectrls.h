@@ -66,7 +66,11 @@ class TMaskEdit : public TEdit {
 public:
     explicit TMaskEdit(TComponent* owner) : TEdit(owner) {}
     AnsiString EditMask() const { return mask_; }
+    // "body;save literals;blank": body positions 0 (digit), L (letter) and c (any character,
+    // optional); other characters are literals kept in the text.
     void SetEditMask(const AnsiString& mask);
+    // The text with the blank character in every empty position (the plain text leaves them out).
+    AnsiString EditText() const;
 
 private:
     AnsiString mask_;

@@ -5,6 +5,8 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/penzugy/kiegyenliteskeresesform.h"
+#include "tervix/modules/penzugy/szamlakiegyenlitesform.h"
 
 namespace {
 
@@ -40,8 +42,8 @@ const std::array<FrontFunc<Front>, kPenzugyFuncCount + 1> kFrontTable = {{
     {24, &Front::Nothing},
     {25, &Front::Nothing},
     {26, &Front::Nothing},
-    {27, &Front::NotImplemented},
-    {28, &Front::NotImplemented},
+    {27, &Front::KiegyenlitesKereses},
+    {28, &Front::KiegyenlitesKeszites},
     {29, &Front::Nothing},
     {30, &Front::Nothing},
     {31, &Front::Nothing},
@@ -294,6 +296,14 @@ const char* PenzugyMsg(const char* key) { return LookupModuleText(kTexts, key); 
 
 PenzugyGuiFront::PenzugyGuiFront(PenzugyGuiModule* module) : ShellGuiFront(module) {}
 
+bool PenzugyGuiFront::KiegyenlitesKereses(int, void* request) {
+    return OpenKiegyenlitesKereses(static_cast<PenzugyGuiModule*>(Module()), request);
+}
+
+bool PenzugyGuiFront::KiegyenlitesKeszites(int, void* request) {
+    return OpenSzamlaKiegyenlites(static_cast<PenzugyGuiModule*>(Module()), request);
+}
+
 bool PenzugyGuiFront::CallFunc(int index, void* request) {
     return DispatchFrontFunc(*this, kFrontTable.data(), kPenzugyFuncCount, index, request);
 }
@@ -301,6 +311,12 @@ bool PenzugyGuiFront::CallFunc(int index, void* request) {
 PenzugyGuiModule::PenzugyGuiModule(const char* argument) : ShellGuiModule(argument, kSpec, &front_), front_(this) {}
 
 PenzugyGuiModule::~PenzugyGuiModule() { TeardownUI(); }
+
+void PenzugyGuiModule::CloseWindows() {
+    delete KiegyenlitesKeresesForm;
+    delete SzamlaKiegyenlitesForm;
+    ShellGuiModule::CloseWindows();
+}
 
 void RegisterPenzugyModule() {
     RegisterStaticModule("penzugy", &ShellModuleCreator<PenzugyGuiModule, static_cast<int>(GuiModuleSlot::Penzugy)>);

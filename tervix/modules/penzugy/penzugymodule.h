@@ -64,6 +64,9 @@ class PenzugyGuiFront : public ShellGuiFront {
 public:
     explicit PenzugyGuiFront(PenzugyGuiModule* module);
     bool CallFunc(int index, void* request) override;
+    // The settlement search (27) and the invoice settlement (28).
+    bool KiegyenlitesKereses(int index, void* request);
+    bool KiegyenlitesKeszites(int index, void* request);
 };
 
 class PenzugyGuiModule : public ShellGuiModule {
@@ -71,6 +74,7 @@ public:
     explicit PenzugyGuiModule(const char* argument);
     ~PenzugyGuiModule() override;
     PenzugyGuiFront* Front() { return &front_; }
+    void CloseWindows() override;
 
 private:
     PenzugyGuiFront front_;

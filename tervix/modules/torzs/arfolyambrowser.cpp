@@ -2,9 +2,12 @@
 
 #include "platform/sys/datetime.h"
 #include "platform/vcl/dbclient.h"
+#include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/datasets/param/arfolyamcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 
 ArfolyamBrowser::ArfolyamBrowser(DBWParam* param, TField* currencyField, TField* rateField, TField* dateField)
@@ -71,4 +74,15 @@ bool ArfolyamBrowser::FillRate(int kind) {
     rateField->SetAsFloat(rate);
     ds->Post();
     return true;
+}
+
+void FillDevizaList(TDBWDevizaCDS* list, DBWBiltosys* biltosys) {
+    list->EmptyDataSet();
+    list->Append();
+    list->Post();
+    if (biltosys) {
+        CDSRecStore<deviza_rec, dbrec::biltosys::DEVIZA> store(list);
+        biltosys->ReadDevizak(store, true);
+    }
+    list->SetIndexFieldNames("fontossag;mnbkod");
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <memory>
 
+class DBWBiltosys;
 class DBWParam;
+class TDBWDevizaCDS;
 class TClientDataSet;
 class TField;
 
@@ -35,3 +37,7 @@ private:
     void clearRate();
     std::unique_ptr<TClientDataSet> own_;
 };
+
+// The currency choice of the forms: an empty row (the home currency), then every currency of the
+// system database (none without the service), ordered by importance and code.
+void FillDevizaList(TDBWDevizaCDS* list, DBWBiltosys* biltosys);

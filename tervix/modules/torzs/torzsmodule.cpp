@@ -1,14 +1,20 @@
 #include "tervix/modules/torzs/torzsmodule.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/param/paramcds.h"
+#include "tervix/db/records/param.h"
 #include "tervix/forms/karbantartform.h"
 #include "tervix/modules/torzs/afakulcsform.h"
+#include "tervix/modules/torzs/arformaform.h"
+#include "tervix/modules/torzs/argeneralasform.h"
 #include "tervix/modules/torzs/arfolyamform.h"
 #include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/devizaform.h"
+#include "tervix/modules/torzs/fkvszamform.h"
+#include "tervix/modules/torzs/gyujtokodform.h"
 #include "tervix/modules/torzs/termekafakulcsframe.h"
 #include "tervix/modules/torzs/termekexpimpform.h"
 #include "tervix/modules/torzs/termekform.h"
@@ -24,13 +30,13 @@ using M = ShellMenuEntry;
 
 // Entry i holds index i and its function; the table ends with an entry without a function.
 const std::array<FrontFunc<Front>, kTorzsFuncCount + 1> kFrontTable = {{
-    {0, &Front::NotImplemented},  {1, &Front::Devizanemek},  {2, &Front::DevizaArfolyamok},
+    {0, &Front::FokonyviSzamok},  {1, &Front::Devizanemek},  {2, &Front::DevizaArfolyamok},
     {3, &Front::Nothing},         {4, &Front::AfaKulcsok},  {5, &Front::Bankok},
     {6, &Front::Mennyegysegek},  {7, &Front::Nothing},         {8, &Front::Nothing},
-    {9, &Front::NotImplemented},  {10, &Front::Nothing},        {11, &Front::NotImplemented},
-    {12, &Front::NotImplemented}, {13, &Front::Nothing},        {14, &Front::TermekKereses},
+    {9, &Front::NotImplemented},  {10, &Front::Nothing},        {11, &Front::Gyujtokodok},
+    {12, &Front::Gyujtotipusok}, {13, &Front::Nothing},        {14, &Front::TermekKereses},
     {15, &Front::TermekKeszites}, {16, &Front::Cikkcsoportok}, {17, &Front::Nothing},
-    {18, &Front::NotImplemented}, {19, &Front::TermekJellemzok}, {20, &Front::NotImplemented},
+    {18, &Front::CikkcsoportArformak}, {19, &Front::TermekJellemzok}, {20, &Front::Argeneralas},
     {21, &Front::Nothing},        {22, &Front::Nothing},        {23, &Front::Nothing},
     {24, &Front::Nothing},        {25, &Front::Nothing},        {26, &Front::Nothing},
     {27, &Front::Nothing},        {28, &Front::Nothing},        {29, &Front::TorzsKarbantartas},
@@ -173,11 +179,80 @@ bool TorzsGuiFront::TermekJellemzok(int, void* request) {
     return OpenAnyagjellemzoForm(static_cast<TorzsGuiModule*>(Module()), request);
 }
 
+bool TorzsGuiFront::FokonyviSzamok(int, void* request) {
+    return OpenFkvszamForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+bool TorzsGuiFront::Gyujtokodok(int, void* request) {
+    return OpenGyujtokodForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+bool TorzsGuiFront::CikkcsoportArformak(int, void* request) {
+    return OpenCikkcsoportArformaForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+bool TorzsGuiFront::Argeneralas(int, void* request) {
+    return OpenArgeneralasForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+bool TorzsGuiFront::Gyujtotipusok(int, void* request) {
+    return OpenGyujtotipusForm(static_cast<TorzsGuiModule*>(Module()), request);
+}
+
+namespace {
+template <size_t N>
+void CopyText(char (&target)[N], const AnsiString& text, int most) {
+    std::memset(target, 0, N);
+    std::strncpy(target, text.SubString(1, most).c_str(), N - 1);
+}
+}  // namespace
+
+bool TorzsGuiFront::SelectFkvszam(const AnsiString& code, const AnsiString& name, AnsiString& outCode,
+                                  AnsiString& outName) {
+    FkvszamokFuncParams r;
+    r.select = 1;
+    r.mode = 64;
+    if (code.IsEmpty() && !name.IsEmpty()) {
+        r.kulcs = dbrec::param::K_FKVSZAMLA_FKVSZAMLANEV;
+        CopyText(r.nev, name, 30);
+    } else {
+        r.kulcs = dbrec::param::K_FKVSZAMLA_FKVSZAMLASZAM;
+        CopyText(r.kod, code, 6);
+    }
+    CallFunc(tzFokonyviSzamok, &r);
+    if (!r.kod[0]) return false;
+    outCode = AnsiString(r.kod);
+    outName = AnsiString(r.nev);
+    return true;
+}
+
+bool TorzsGuiFront::SelectGyujtokod(int tipus, const AnsiString& code, const AnsiString& name, AnsiString& outCode,
+                                    AnsiString& outName) {
+    GyujtokodokFuncParams r;
+    r.select = 1;
+    r.mode = 64;
+    const bool typed = tipus >= 1;
+    r.tipus = typed ? tipus : 0;
+    if (name.IsEmpty()) {
+        r.kulcs = typed ? dbrec::param::K_TIPUSOSGYUJTOKOD : dbrec::param::K_GYUJTOKOD_GYUJTOKOD;
+        CopyText(r.kod, code, 6);
+    } else {
+        r.kulcs = typed ? dbrec::param::K_TIPUSOSGYUJTONEV : dbrec::param::K_GYUJTOKOD_GYUJTONEV;
+        CopyText(r.nev, name, 30);
+    }
+    CallFunc(tzGyujtokodok, &r);
+    if (!r.kod[0]) return false;
+    outCode = AnsiString(r.kod);
+    outName = AnsiString(r.nev);
+    return true;
+}
+
 TorzsGuiModule::TorzsGuiModule(const char* argument) : ShellGuiModule(argument, kSpec, &front_), front_(this) {}
 
 TorzsGuiModule::~TorzsGuiModule() { TeardownUI(); }
 
 void TorzsGuiModule::CloseWindows() {
+    delete CikkcsoportArformaForm;
+    delete ArgeneralasForm;
+    delete GyujtokodForm;
+    delete GyujtotipusForm;
+    delete FkvszamForm;
     delete TermekExpImpForm;
     delete TorzsKarbantartForm;
     delete TermekForm;

@@ -64,6 +64,21 @@ public:
     // The products: the search (14, select mode with a selecting request) and a new product (15).
     bool TermekKereses(int index, void* request);
     bool TermekKeszites(int index, void* request);
+    // The ledger accounts (0), collector codes (11) and collector types (12).
+    bool FokonyviSzamok(int index, void* request);
+    bool Gyujtokodok(int index, void* request);
+    bool Gyujtotipusok(int index, void* request);
+    // The price forms with their group-0 rules (18) and the sale-price generation (20).
+    bool CikkcsoportArformak(int index, void* request);
+    bool Argeneralas(int index, void* request);
+
+    // The ledger-account lookup: by the code, or by the name when only the name is given; true
+    // with the chosen number and name when an account was chosen.
+    bool SelectFkvszam(const AnsiString& code, const AnsiString& name, AnsiString& outCode, AnsiString& outName);
+    // The collector-code lookup within the type (every type below 1): by the code, or by the
+    // name when one is given; true with the chosen code and name when a code was chosen.
+    bool SelectGyujtokod(int tipus, const AnsiString& code, const AnsiString& name, AnsiString& outCode,
+                         AnsiString& outName);
 };
 
 class TorzsGuiModule : public ShellGuiModule {

@@ -21,7 +21,13 @@
 #include "tervix/modules/partner/partnerkarbantartform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/torzs/termekexpimpform.h"
+#include "tervix/modules/penzugy/kiegyenliteskeresesform.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
+#include "tervix/modules/penzugy/szamlakiegyenlitesform.h"
+#include "tervix/modules/torzs/arformaform.h"
+#include "tervix/modules/torzs/argeneralasform.h"
+#include "tervix/modules/torzs/fkvszamform.h"
+#include "tervix/modules/torzs/gyujtokodform.h"
 #include "tervix/modules/torzs/afakulcsform.h"
 #include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/arfolyamform.h"
@@ -57,13 +63,16 @@ int FuncCount(Mod m) {
 std::string Expected(Mod m, int index) {
     if (index >= FuncCount(m)) return "false";
     static const std::map<Mod, std::set<int>> warn = {
-        {Mod::Torzs, {0, 9, 11, 12, 18, 20}},
+        {Mod::Torzs, {9}},
         {Mod::Partner, {}},
-        {Mod::Penzugy, {27, 28}},
+        {Mod::Penzugy, {}},
         {Mod::Keszlet, {0, 1, 13, 14, 15}},
     };
     if (warn.at(m).count(index)) return "warning";
     if ((m == Mod::Torzs && index == 29) || (m == Mod::Keszlet && index == 10)) return "window";
+    if ((m == Mod::Torzs && (index == 0 || index == 11 || index == 12 || index == 18 || index == 20)) ||
+        (m == Mod::Penzugy && (index == 27 || index == 28)))
+        return "window";
     if ((m == Mod::Keszlet && (index == 2 || index == 4)) || (m == Mod::Torzs && (index == 1 || index == 2 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19 || index == 31)) || (m == Mod::Partner && (index <= 2 || index == 6 || index == 7)))
         return "window";
     return "";
@@ -74,7 +83,11 @@ std::string U(const AnsiString& s) { return sys::ToUtf8(s.c_str()); }
 TForm** const kWindows[] = {reinterpret_cast<TForm**>(&TorzsKarbantartForm), reinterpret_cast<TForm**>(&KeszletKarbantartForm),
                             reinterpret_cast<TForm**>(&BankForm),           reinterpret_cast<TForm**>(&MennyegysegForm),
                             reinterpret_cast<TForm**>(&CikkcsoportForm),    reinterpret_cast<TForm**>(&AnyagjellemzoForm),
-                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&ArfolyamForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm), reinterpret_cast<TForm**>(&TermekForm), reinterpret_cast<TForm**>(&PartnerKeresesForm), reinterpret_cast<TForm**>(&PartnerKeszitesForm), reinterpret_cast<TForm**>(&PartnerExpImpForm), reinterpret_cast<TForm**>(&PartnerKarbantartForm), reinterpret_cast<TForm**>(&TermekExpImpForm)};
+                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&ArfolyamForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm), reinterpret_cast<TForm**>(&TermekForm), reinterpret_cast<TForm**>(&PartnerKeresesForm), reinterpret_cast<TForm**>(&PartnerKeszitesForm), reinterpret_cast<TForm**>(&PartnerExpImpForm), reinterpret_cast<TForm**>(&PartnerKarbantartForm), reinterpret_cast<TForm**>(&TermekExpImpForm),
+                            reinterpret_cast<TForm**>(&GyujtokodForm), reinterpret_cast<TForm**>(&GyujtotipusForm),
+                            reinterpret_cast<TForm**>(&FkvszamForm), reinterpret_cast<TForm**>(&CikkcsoportArformaForm),
+                            reinterpret_cast<TForm**>(&ArgeneralasForm), reinterpret_cast<TForm**>(&KiegyenlitesKeresesForm),
+                            reinterpret_cast<TForm**>(&SzamlaKiegyenlitesForm)};
 int OpenWindows() {
     int n = 0;
     for (TForm** w : kWindows) n += *w ? 1 : 0;

@@ -36,6 +36,17 @@ public:
     }
 };
 
+// The status slots with the default button of every question.
+class QuestionSlots : public StatusSlots {
+public:
+    int askQuestion(const AnsiString& h, const AnsiString& text, const char* d, int buttons, int def,
+                    const char* c) override {
+        defaults.push_back(def);
+        return StatusSlots::askQuestion(h, text, d, buttons, def, c);
+    }
+    std::vector<int> defaults;
+};
+
 class TermekFixture : public FelugyeletFixture {
 protected:
     void SetUp() override {
