@@ -46,6 +46,13 @@ public:
     bool Mozgasnem(int index, void* request);
     // The maintenance window "Raktári könyvelés karbantartása".
     bool RaktariKonyvKarbantartas(int index, void* request);
+    // The posting search "Raktári könyvelések" and the posting editor "Raktári könyvelés".
+    bool RaktariKonyvKereses(int index, void* request);
+    bool RaktariKonyvKeszites(int index, void* request);
+    // The list dialogs of the posting journal, the stock card and the inventory.
+    bool RaktariKonyvLista(int index, void* request);
+    bool KartonLista(int index, void* request);
+    bool LeltarLista(int index, void* request);
 };
 
 class KeszletGuiModule : public ShellGuiModule {
