@@ -5,6 +5,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/keszlet/keszletlista.h"
 #include "tervix/modules/keszlet/raktarform.h"
 #include "tervix/modules/keszlet/rkonyvkereses.h"
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
@@ -242,9 +243,15 @@ bool KeszletGuiFront::RaktariKonyvKeszites(int, void* request) {
     return OpenRaktarikonyvKeszites(static_cast<KeszletGuiModule*>(Module()), request);
 }
 
-bool KeszletGuiFront::RaktariKonyvLista(int index, void* request) { return NotImplemented(index, request); }
-bool KeszletGuiFront::KartonLista(int index, void* request) { return NotImplemented(index, request); }
-bool KeszletGuiFront::LeltarLista(int index, void* request) { return NotImplemented(index, request); }
+bool KeszletGuiFront::RaktariKonyvLista(int index, void* request) {
+    return OpenKeszletLista(static_cast<KeszletGuiModule*>(Module()), index, request);
+}
+bool KeszletGuiFront::KartonLista(int index, void* request) {
+    return OpenKeszletLista(static_cast<KeszletGuiModule*>(Module()), index, request);
+}
+bool KeszletGuiFront::LeltarLista(int index, void* request) {
+    return OpenKeszletLista(static_cast<KeszletGuiModule*>(Module()), index, request);
+}
 
 KeszletGuiModule::KeszletGuiModule(const char* argument) : ShellGuiModule(argument, kSpec, &front_), front_(this) {}
 
@@ -254,6 +261,9 @@ void KeszletGuiModule::CloseWindows() {
     delete KeszletKarbantartForm;
     delete RaktarikonyvKeszitesForm;
     delete RaktariKonyvelesKeresesForm;
+    delete KartonListaTervixForm;
+    delete LeltarListaTervixForm;
+    delete RaktariKonyvelesListaTervixForm;
     delete RaktarForm;
     delete MozgasnemForm;
     ShellGuiModule::CloseWindows();

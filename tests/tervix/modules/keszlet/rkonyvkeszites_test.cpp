@@ -527,7 +527,7 @@ TEST_F(EditorTest, Screenshot) {
     f->fej->Edit();
     f->fej->partner1->SetAsString("P0001");
     f->fej->bizonylatszam->SetAsString("BE-2026/001");
-    f->fej->szoveg->SetAsString("Beszállítás");
+    f->fej->szoveg->SetAsString("Beszállítás"_cp);
     f->fej->Post();
     f->lookupPartner();
     ASSERT_TRUE(AddLine(f, "A1", 12.5, 100));
