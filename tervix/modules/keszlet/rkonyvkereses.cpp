@@ -111,11 +111,13 @@ TRaktariKonyvelesKeresesForm::TRaktariKonyvelesKeresesForm(TComponent* owner, TR
     btnElvet = PlaceControl<TButton>(this, top, "btnElvet", 802, 4, 92, 24);
     btnElvet->SetCaption("Elvet");
     btnElvet->SetVisible(false);
+    btnValaszt->Anchors = akRight | akTop;
     popupList = new TPopupMenu(this);
     auto* drop = PlaceControl<TDropdownButton>(this, top, "btnFunc", 802, 32, 92, 24);
     drop->PopupMenu = popupList;
     btnFunc = drop->btnDropdownButton;
     btnFunc->SetCaption("&Utolsó tételek"_a);
+    drop->Anchors = akRight | akTop;
     btnFunc->OnClick = [this](TObject*) { lastPostings(); };
 
     auto* bottom = PlaceControl<TPanel>(this, panMain, "panSzinek", 0, 516, 900, 24);

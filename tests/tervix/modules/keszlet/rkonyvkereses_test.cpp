@@ -219,6 +219,8 @@ TEST_F(SearchTest, RowColoursAndTheNoSortFlag) {
     EXPECT_EQ(f->sortKey, before);
     f->grid->OnTitleClick(f->grid->Columns()->Items(3));
     EXPECT_EQ(f->sortKey, kRkKeyDatum);
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 1000, 600);
     QApplication::processEvents();
     SaveScreenshot(f->WindowWidget(), "keszlet_konyveles_kereses");
 }
