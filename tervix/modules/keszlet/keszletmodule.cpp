@@ -5,7 +5,9 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/keszlet/keszletkit.h"
 #include "tervix/modules/keszlet/keszletlista.h"
+#include "tervix/modules/keszlet/rkonyvkarban.h"
 #include "tervix/modules/keszlet/raktarform.h"
 #include "tervix/modules/keszlet/rkonyvkereses.h"
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
@@ -273,8 +275,18 @@ TKeszletKarbantartForm::TKeszletKarbantartForm(TComponent* owner, KeszletGuiModu
     : TKarbantartForm(owner, reinterpret_cast<TKarbantartForm**>(&KeszletKarbantartForm)) {
     SetCaption("Raktári könyvelés karbantartása"_a);
     addFrame(this, NewKarbIsmFrame(this), true);
+    rkonyvKarban = new TRkonyvKarbanFrame(this, module);
+    addFrame(this, rkonyvKarban, true);
     mozgasnemKarban = new TMozgasnemKarbanFrame(this, module);
     addFrame(this, mozgasnemKarban, true);
+    const bool dbEditor = module && module->Switches().IsOn(keszlet::kDbEditor);
+    // the repair frame only with the switch of the database editor
+    if (dbEditor) {
+        rkonyvtetelJavitas = new TRKonyvtetelJavitasFrame(this, module);
+        addFrame(this, rkonyvtetelJavitas, true);
+    }
+    szamlakRaktariKonyv = new TSzamlakRaktariKonyvFrame(this, module);
+    addFrame(this, szamlakRaktariKonyv, true);
     for (int i = pageFunc.PageCount() - 1; i >= 0; --i) pageFunc.Page(i).sheet->SetTabVisible(false);
 }
 

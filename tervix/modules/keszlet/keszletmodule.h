@@ -6,6 +6,10 @@
 #include "tervix/modules/common/moduleshell.h"
 #include "tervix/modules/keszlet/mozgasnemform.h"
 
+class TRkonyvKarbanFrame;
+class TRKonyvtetelJavitasFrame;
+class TSzamlakRaktariKonyvFrame;
+
 enum KeszletGuiFuncIndex : int {
     kfRaktariKonyvKereses = 0,
     kfRaktariKonyvKeszites = 1,
@@ -71,6 +75,9 @@ class TKeszletKarbantartForm : public TKarbantartForm {
 public:
     TKeszletKarbantartForm(TComponent* owner, KeszletGuiModule* module);
     TMozgasnemKarbanFrame* mozgasnemKarban;
+    TRkonyvKarbanFrame* rkonyvKarban = nullptr;
+    TRKonyvtetelJavitasFrame* rkonyvtetelJavitas = nullptr;  // only with the database editor switch
+    TSzamlakRaktariKonyvFrame* szamlakRaktariKonyv = nullptr;
 };
 extern TKeszletKarbantartForm* KeszletKarbantartForm;
 
