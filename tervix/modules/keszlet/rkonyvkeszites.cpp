@@ -1314,24 +1314,21 @@ void TRaktarikonyvKeszitesForm::copyEarlier(int sourceKind) {
     module_->Front()->CallFunc(kfRaktariKonyvKereses, &s);
     refreshModebox();
     if (s.tetelszam <= 0) return;
-    RaktariKonyvKeszitesFuncParams r;
-    r.mode = 4;
-    r.raktarkod = currentKey.raktarkod;
-    r.forrasraktar = s.raktarkod;
-    r.forrastetelszam = s.tetelszam;
-    r.forrasfajta = sourceKind;
-    r.mozgasnem = 0;
-    applyRequest(&r);
+    buildFrom(s.raktarkod, s.tetelszam, sourceKind);
 }
 
 void TRaktarikonyvKeszitesForm::copyCurrent(int sourceKind) {
     if (!module_ || !module_->CheckAccess(4, kStockModule, rightsCompany())) return;
     if (!requireCleanDocument()) return;
+    buildFrom(currentKey.raktarkod, currentKey.tetelszam, sourceKind);
+}
+
+void TRaktarikonyvKeszitesForm::buildFrom(int32_t raktarkod, int32_t tetelszam, int sourceKind) {
     RaktariKonyvKeszitesFuncParams r;
     r.mode = 4;
     r.raktarkod = currentKey.raktarkod;
-    r.forrasraktar = currentKey.raktarkod;
-    r.forrastetelszam = currentKey.tetelszam;
+    r.forrasraktar = raktarkod;
+    r.forrastetelszam = tetelszam;
     r.forrasfajta = sourceKind;
     r.mozgasnem = 0;
     applyRequest(&r);

@@ -75,6 +75,8 @@ public:
     // The "Egyéb" entries.
     void copyEarlier(int sourceKind);
     void copyCurrent(int sourceKind);
+    // a new document of the current warehouse built from the given posting
+    void buildFrom(int32_t raktarkod, int32_t tetelszam, int sourceKind);
     void invoiceDocument(int padKind);
     void postInvoice(int padKind);
     void openLinkedInvoice();

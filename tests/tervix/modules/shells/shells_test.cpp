@@ -15,6 +15,9 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/keszlet/raktarform.h"
+#include "tervix/modules/keszlet/keszletlista.h"
+#include "tervix/modules/keszlet/rkonyvkereses.h"
+#include "tervix/modules/keszlet/rkonyvkeszites.h"
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnerkeszitesform.h"
 #include "tervix/modules/partner/partnerexpimpform.h"
@@ -60,11 +63,11 @@ std::string Expected(Mod m, int index) {
         {Mod::Torzs, {0, 9, 11, 12, 18, 20}},
         {Mod::Partner, {}},
         {Mod::Penzugy, {27, 28}},
-        {Mod::Keszlet, {0, 1, 13, 14, 15}},
+        {Mod::Keszlet, {}},
     };
     if (warn.at(m).count(index)) return "warning";
     if ((m == Mod::Torzs && index == 29) || (m == Mod::Keszlet && index == 10)) return "window";
-    if ((m == Mod::Keszlet && (index == 2 || index == 4)) || (m == Mod::Torzs && (index == 1 || index == 2 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19 || index == 31)) || (m == Mod::Partner && (index <= 2 || index == 6 || index == 7)))
+    if ((m == Mod::Keszlet && (index <= 2 || index == 4 || (index >= 13 && index <= 15))) || (m == Mod::Torzs && (index == 1 || index == 2 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19 || index == 31)) || (m == Mod::Partner && (index <= 2 || index == 6 || index == 7)))
         return "window";
     return "";
 }
@@ -74,7 +77,7 @@ std::string U(const AnsiString& s) { return sys::ToUtf8(s.c_str()); }
 TForm** const kWindows[] = {reinterpret_cast<TForm**>(&TorzsKarbantartForm), reinterpret_cast<TForm**>(&KeszletKarbantartForm),
                             reinterpret_cast<TForm**>(&BankForm),           reinterpret_cast<TForm**>(&MennyegysegForm),
                             reinterpret_cast<TForm**>(&CikkcsoportForm),    reinterpret_cast<TForm**>(&AnyagjellemzoForm),
-                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&ArfolyamForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm), reinterpret_cast<TForm**>(&TermekForm), reinterpret_cast<TForm**>(&PartnerKeresesForm), reinterpret_cast<TForm**>(&PartnerKeszitesForm), reinterpret_cast<TForm**>(&PartnerExpImpForm), reinterpret_cast<TForm**>(&PartnerKarbantartForm), reinterpret_cast<TForm**>(&TermekExpImpForm)};
+                            reinterpret_cast<TForm**>(&BesorolasForm), reinterpret_cast<TForm**>(&AfakulcsForm), reinterpret_cast<TForm**>(&DevizaForm), reinterpret_cast<TForm**>(&ArfolyamForm), reinterpret_cast<TForm**>(&RaktarForm), reinterpret_cast<TForm**>(&MozgasnemForm), reinterpret_cast<TForm**>(&TermekForm), reinterpret_cast<TForm**>(&PartnerKeresesForm), reinterpret_cast<TForm**>(&PartnerKeszitesForm), reinterpret_cast<TForm**>(&PartnerExpImpForm), reinterpret_cast<TForm**>(&PartnerKarbantartForm), reinterpret_cast<TForm**>(&TermekExpImpForm), reinterpret_cast<TForm**>(&RaktariKonyvelesKeresesForm), reinterpret_cast<TForm**>(&RaktarikonyvKeszitesForm), reinterpret_cast<TForm**>(&KartonListaTervixForm), reinterpret_cast<TForm**>(&LeltarListaTervixForm), reinterpret_cast<TForm**>(&RaktariKonyvelesListaTervixForm)};
 int OpenWindows() {
     int n = 0;
     for (TForm** w : kWindows) n += *w ? 1 : 0;
