@@ -17,6 +17,7 @@
 #include "tervix/modules/keszlet/keszletkit.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/keszlet/keszletparams.h"
+#include "tervix/modules/szamla/szamlaparams.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/QzSzamlazas.h"
@@ -412,9 +413,11 @@ TSzamlakRaktariKonyvFrame::TSzamlakRaktariKonyvFrame(TDbBaseForm* window, Keszle
     Label(window, this, "", "Tömb"_a, 224, 124, 120);
     cbTomb = PlaceControl<TDBLookupComboBox>(window, this, "cbTomb", 224, 142, 200, 22);
     setupDBLookupComboBox(cbTomb, "szamlatomb", paramSource, tombok, tombSource, "allomanykod", "nev", nullptr);
-    Label(window, this, "", "Tételszámtól"_a, 12, 172, 100);
+    labTetelszamtol = Link(window, this, "labTetelszamtol", "Tételszámtól"_a, 12, 172);
+    labTetelszamtol->OnClick = [this](TObject*) { browseNumber("tetelszamtol"); };
     edTetelszamtol = Edit(window, this, "edTetelszamtol", paramSource, "tetelszamtol", 12, 190, 100);
-    Label(window, this, "", "Tételszámig"_a, 124, 172, 100);
+    labTetelszamig = Link(window, this, "labTetelszamig", "Tételszámig"_a, 124, 172);
+    labTetelszamig->OnClick = [this](TObject*) { browseNumber("tetelszamig"); };
     edTetelszamig = Edit(window, this, "edTetelszamig", paramSource, "tetelszamig", 124, 190, 100);
     btnKonyveles = PlaceControl<TButton>(window, this, "btnKonyveles", 12, 228, 130, 28);
     btnKonyveles->SetCaption("Könyvelés"_a);
@@ -481,4 +484,21 @@ void TSzamlakRaktariKonyvFrame::btnKonyvelesClick(TObject*) {
     }
     reportMessage(module_->GetText(status == 0 ? "keszletmsg_szlakonyveles_ok" : "keszletmsg_szlakonyveles_fail"),
                   nullptr);
+}
+
+void TSzamlakRaktariKonyvFrame::browseNumber(const char* field) {
+    if (raktarak->IsEmpty() || !module_) return;
+    PostIfEditing(params, true);
+    UIModulePublics* front = module_->BoundFront(106);
+    if (!front) return;
+    SzamlaKeresesFuncParams s;
+    s.select = 1;
+    s.mode = 64;
+    s.kulcsmezo = 16046;
+    s.allomanyjelleg = Int(params, "szamlatipus");
+    s.allomanykod = Int(params, "szamlatomb");
+    const int32_t current = Int(params, field);
+    s.tetelszam = current < 1 ? -50 : current;
+    front->CallFunc(s.allomanyjelleg == 8 ? sfSzallitoLevelKereses : sfSzamlaKereses, &s);
+    if (s.tetelszam > 0) SetInt(params, field, s.tetelszam);
 }

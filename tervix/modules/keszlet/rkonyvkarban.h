@@ -103,11 +103,15 @@ public:
     void refreshFrame() override;
     void padKindChosen();
     void btnKonyvelesClick(TObject* sender);
+    // the number links: the invoice module's search in select mode writes the chosen serial
+    void browseNumber(const char* field);
 
     TLabel* labCaption;
     TDBLookupComboBox* cbRaktar;
     TDBLookupComboBox* cbTombtipus;
     TDBLookupComboBox* cbTomb;
+    TLabel* labTetelszamtol;
+    TLabel* labTetelszamig;
     TQzDBEdit* edTetelszamtol;
     TQzDBEdit* edTetelszamig;
     TButton* btnKonyveles;

@@ -222,6 +222,44 @@ TEST_F(KarbanTest, InvoicePadKinds) {
         EXPECT_EQ(f->tombok->FieldByName("allomanyjelleg")->AsInteger(), 8);
 }
 
+TEST_F(KarbanTest, InvoiceNumberLinksAskTheInvoiceSearch) {
+    Start();
+    Company();
+    TSzamlakRaktariKonyvFrame* f = Open()->szamlakRaktariKonyv;
+    struct Case {
+        int kind;
+        const char* field;
+        int current;  // 0: empty
+        int chosen;   // what the search hands back; 0: nothing chosen
+        int index, serial, result;
+    };
+    const Case cases[] = {
+        {1, "tetelszamtol", 0, 7, sfSzamlaKereses, -50, 7},
+        {8, "tetelszamig", 5, 9, sfSzallitoLevelKereses, 5, 9},
+        {1, "tetelszamig", 4, 0, sfSzamlaKereses, 4, 4},
+    };
+    for (const Case& c : cases) {
+        f->params->Edit();
+        f->params->FieldByName("szamlatipus")->SetAsInteger(c.kind);
+        if (c.current) f->params->FieldByName(c.field)->SetAsInteger(c.current);
+        else f->params->FieldByName(c.field)->Clear();
+        f->params->Post();
+        invoices.calls.clear();
+        invoices.answer = [&](int, void* argument) {
+            if (c.chosen) static_cast<SzamlaKeresesFuncParams*>(argument)->tetelszam = c.chosen;
+            return true;
+        };
+        f->browseNumber(c.field);
+        ASSERT_EQ(invoices.calls.size(), 1u) << c.field;
+        EXPECT_EQ(invoices.calls[0].index, c.index);
+        EXPECT_EQ(invoices.calls[0].mode, 64);
+        EXPECT_EQ(invoices.calls[0].padKind, c.kind);
+        EXPECT_EQ(invoices.calls[0].serial, c.serial);
+        EXPECT_EQ(f->params->FieldByName(c.field)->AsInteger(), c.result) << c.field;
+    }
+    invoices.answer = nullptr;
+}
+
 TEST_F(KarbanTest, Screenshots) {
     Start({}, {7});
     Company();
