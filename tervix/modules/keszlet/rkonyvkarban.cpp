@@ -162,10 +162,14 @@ TRkonyvKarbanFrame::TRkonyvKarbanFrame(TDbBaseForm* window, KeszletGuiModule* mo
     gridRkonyvtorlesRaktar = PlaceControl<TDBGrid>(window, grp, "gridRkonyvtorlesRaktar", 8, 20, 314, 200);
     gridRkonyvtorlesRaktar->SetDataSource(countSource);
     customizer_ = std::make_unique<GridCustomizer>(gridRkonyvtorlesRaktar, kAltRow, clBlue);
-    customizer_->addColumn("raktarkod", 50, true)->Title()->SetCaption("Sorsz."_a);
-    customizer_->addColumn("nev", 200, false)->Title()->SetCaption("Név"_a);
+    // sortable by code and by name, by code at first
+    customizer_->sortKeyVar = &sortKey;
+    customizer_->addColumn("raktarkod", 50, true, 1, "raktarkod")->Title()->SetCaption("Sorsz."_a);
+    customizer_->addColumn("nev", 200, false, 2, "nev")->Title()->SetCaption("Név"_a);
     customizer_->addColumn("tetelszam", 80, true)->Title()->SetCaption("Tétel (db)"_a);
-    SetupGridLook(customizer_.get(), 0, kAltRow, clBlue);
+    SetupGridLook(customizer_.get(), 1, kAltRow, clBlue);
+    counts->SetIndexFieldNames("raktarkod");
+    gridRkonyvtorlesRaktar->OnTitleClick = [this](TColumn* column) { customizer_->TitleClick(column); };
 
     panTetelszam = PlaceControl<TPanel>(window, this, "panTetelszam", 12, 314, 330, 48);
     panTetelszam->SetBevelOuter(bvNone);

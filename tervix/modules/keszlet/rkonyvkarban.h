@@ -57,6 +57,7 @@ public:
     TClientDataSet* params = nullptr;
     TDataSource* paramSource = nullptr;
     int32_t selectedWarehouse() const;
+    int sortKey = 1;  // 1 by code, 2 by name
 
 private:
     // the common checks and the selected warehouse's posting count; false stops the operation

@@ -58,6 +58,19 @@ TEST_F(KarbanTest, CountsAndDeletion) {
     // the codes from 40960 on are not offered; a warehouse without postings shows 0
     EXPECT_EQ(Counts(f), (std::map<int, int>{{1, 2}, {2, 1}, {3, 0}}));
     EXPECT_EQ(f->params->FieldByName("raktarba")->AsInteger(), 1);
+    // by code at first, by name after a click on its title
+    auto order = [&]() {
+        std::vector<int> out;
+        for (f->counts->First(); !f->counts->Eof(); f->counts->Next())
+            out.push_back(f->counts->FieldByName("raktarkod")->AsInteger());
+        return out;
+    };
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 3}));
+    f->gridRkonyvtorlesRaktar->OnTitleClick(f->gridRkonyvtorlesRaktar->Columns()->Items(1));
+    EXPECT_EQ(f->sortKey, 2);
+    EXPECT_EQ(order(), (std::vector<int>{2, 1, 3}));
+    f->gridRkonyvtorlesRaktar->OnTitleClick(f->gridRkonyvtorlesRaktar->Columns()->Items(0));
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 3}));
 
     // a "no" keeps everything
     formSlots.answer = kAnswerNo;
