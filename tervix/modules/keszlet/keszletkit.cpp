@@ -84,4 +84,18 @@ AnsiString InvoiceLinkText(TDBWAnyagfejCDS* head) {
                               head->biztetelszam->AsInteger());
 }
 
+bool AskInvoiceSerial(KeszletGuiModule* module, SzamlaKeresesFuncParams& request, int32_t padKind, int32_t pad,
+                      int32_t serial) {
+    UIModulePublics* front = module ? module->BoundFront(106) : nullptr;
+    if (!front) return false;
+    request.select = 1;
+    request.mode = 64;
+    request.kulcsmezo = 16046;
+    request.allomanyjelleg = padKind;
+    request.allomanykod = pad;
+    request.tetelszam = serial < 1 ? -50 : serial;
+    front->CallFunc(padKind == 8 ? sfSzallitoLevelKereses : sfSzamlaKereses, &request);
+    return true;
+}
+
 }  // namespace keszlet

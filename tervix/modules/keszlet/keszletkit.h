@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/sys/ansistring.h"
+#include "tervix/modules/szamla/szamlaparams.h"
 
 class KeszletGuiModule;
 class TDBWAnyagfejCDS;
@@ -49,5 +50,10 @@ void CopyText(char (&target)[N], const AnsiString& text) {
     if (n > N - 1) n = N - 1;
     for (size_t i = 0; i < N; ++i) target[i] = i < n ? text.c_str()[i] : 0;
 }
+
+// The invoice module's search in select mode over one pad, from a serial (-50 when below 1); the
+// chosen serial comes back in the request. False without the invoice module.
+bool AskInvoiceSerial(KeszletGuiModule* module, SzamlaKeresesFuncParams& request, int32_t padKind, int32_t pad,
+                      int32_t serial);
 
 }  // namespace keszlet

@@ -493,16 +493,8 @@ void TSzamlakRaktariKonyvFrame::btnKonyvelesClick(TObject*) {
 void TSzamlakRaktariKonyvFrame::browseNumber(const char* field) {
     if (raktarak->IsEmpty() || !module_) return;
     PostIfEditing(params, true);
-    UIModulePublics* front = module_->BoundFront(106);
-    if (!front) return;
     SzamlaKeresesFuncParams s;
-    s.select = 1;
-    s.mode = 64;
-    s.kulcsmezo = 16046;
-    s.allomanyjelleg = Int(params, "szamlatipus");
-    s.allomanykod = Int(params, "szamlatomb");
-    const int32_t current = Int(params, field);
-    s.tetelszam = current < 1 ? -50 : current;
-    front->CallFunc(s.allomanyjelleg == 8 ? sfSzallitoLevelKereses : sfSzamlaKereses, &s);
+    if (!AskInvoiceSerial(module_, s, Int(params, "szamlatipus"), Int(params, "szamlatomb"), Int(params, field)))
+        return;
     if (s.tetelszam > 0) SetInt(params, field, s.tetelszam);
 }

@@ -1358,16 +1358,8 @@ void TRaktarikonyvKeszitesForm::invoiceDocument(int padKind) {
 
 void TRaktarikonyvKeszitesForm::postInvoice(int padKind) {
     if (!module_ || !module_->CheckAccess(4, kStockModule, rightsCompany())) return;
-    UIModulePublics* front = module_->BoundFront(106);
-    if (!front) return;
     SzamlaKeresesFuncParams s;
-    s.select = 1;
-    s.mode = 64;
-    s.kulcsmezo = 16046;
-    s.allomanyjelleg = padKind;
-    s.allomanykod = 0;
-    s.tetelszam = -50;
-    front->CallFunc(padKind == 8 ? sfSzallitoLevelKereses : sfSzamlaKereses, &s);
+    if (!AskInvoiceSerial(module_, s, padKind, 0, 0)) return;
     refreshModebox();
     if (s.tetelszam <= 0) return;
     RaktariKonyvKeszitesFuncParams r;
