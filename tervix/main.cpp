@@ -13,6 +13,7 @@
 #include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/services/easyparam.h"
 #include "tervix/framework/startparams.h"
+#include "tervix/lists/anyprintwinmaker.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/partner/partnermodule.h"
@@ -58,6 +59,7 @@ int run(int argc, char** argv) {
     RegisterSzamlaModule();
     RegisterPenzugyModule();
     RegisterKeszletModule();
+    RegisterAnyPrintWindowMaker();
     return RunProgram(commandLine);
 }
 

@@ -5,7 +5,12 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/forms/central/tervixtexts.h"
+#include "tervix/modules/keszlet/keszletkit.h"
+#include "tervix/modules/keszlet/keszletlista.h"
+#include "tervix/modules/keszlet/rkonyvkarban.h"
 #include "tervix/modules/keszlet/raktarform.h"
+#include "tervix/modules/keszlet/rkonyvkereses.h"
+#include "tervix/modules/keszlet/rkonyvkeszites.h"
 
 TKeszletKarbantartForm* KeszletKarbantartForm = nullptr;
 
@@ -16,8 +21,8 @@ using M = ShellMenuEntry;
 
 // Entry i holds index i and its function; the table ends with an entry without a function.
 const std::array<FrontFunc<Front>, kKeszletFuncCount + 1> kFrontTable = {{
-    {0, &Front::NotImplemented},
-    {1, &Front::NotImplemented},
+    {0, &Front::RaktariKonyvKereses},
+    {1, &Front::RaktariKonyvKeszites},
     {2, &Front::Raktarak},
     {3, &Front::Nothing},
     {4, &Front::Mozgasnem},
@@ -29,9 +34,9 @@ const std::array<FrontFunc<Front>, kKeszletFuncCount + 1> kFrontTable = {{
     {10, &Front::RaktariKonyvKarbantartas},
     {11, &Front::Nothing},
     {12, &Front::Nothing},
-    {13, &Front::NotImplemented},
-    {14, &Front::NotImplemented},
-    {15, &Front::NotImplemented},
+    {13, &Front::RaktariKonyvLista},
+    {14, &Front::KartonLista},
+    {15, &Front::LeltarLista},
     {16, &Front::Nothing},
     {17, &Front::Nothing},
     {18, &Front::Nothing},
@@ -79,42 +84,42 @@ const ModuleTextPair kTexts[] = {
     {"keszletmsg_raktar_torlese_desc2", "A raktárhoz nincs könyvelve készletmozgás, így a törlés nem veszélyeztet bizonylatokat!"_cp},
     {"keszletmsg_konyveles_torlese_desc1", "%d db. bizonylat van a raktárhoz!\nA bizonylatok törlés után többet nem lesznek elérhetők, véglegesen törlődnek!"_cp},
     {"keszletmsg_raktar_torlese_nemures", "A raktár csak azután törölhető, ha a tételeket is törli! (Karbantartás)"_cp},
-    {"keszletmsg_konyveles_torlese", nullptr},
-    {"keszletmsg_konyveles_nincstetel", nullptr},
-    {"keszletmsg_konyveles_nem_cikk", nullptr},
-    {"keszletmsg_raktarvaltas_tilos", nullptr},
+    {"keszletmsg_konyveles_torlese", "Valóban törölni akarja a raktárhoz tartozó teljes könyvelést?"_cp},
+    {"keszletmsg_konyveles_nincstetel", "Ehhez a raktárhoz nincs könyvelési bizonylat, így erre nincs szükség/lehetőség!"_cp},
+    {"keszletmsg_konyveles_nem_cikk", "Hiányzik az áru cikkszáma!"_cp},
+    {"keszletmsg_raktarvaltas_tilos", "Raktárat csak új, üres tételben lehet váltani!"_cp},
     {"keszletmsg_hibas_konyvelesisorx", nullptr},
     {"keszletmsg_hibas_konyvelesisor", nullptr},
     {"keszletmsg_hibas_konyvelesisor_desc", nullptr},
     {"keszletmsg_rkonyv_soroknelkul", nullptr},
-    {"keszletmsg_csak_clean_desc", nullptr},
-    {"keszletmsg_konyveles_torles_ok", nullptr},
-    {"keszletmsg_konyveles_torles_fail", nullptr},
-    {"keszletmsg_konyveles_repeat", nullptr},
-    {"keszletmsg_konyveles_repeat_desc1", nullptr},
-    {"keszletmsg_konyveles_repeat_ok", nullptr},
-    {"keszletmsg_konyveles_repeat_fail", nullptr},
-    {"keszletmsg_szlakonyveles_ok", nullptr},
-    {"keszletmsg_szlakonyveles_fail", nullptr},
-    {"keszletmsg_nincskeszlet_konyvsor", nullptr},
-    {"keszletmsg_nincskeszlet_konyvsor_desc", nullptr},
-    {"keszletmsg_konyveles_modositas_ok", nullptr},
-    {"keszletmsg_konyveles_modositas_fail", nullptr},
-    {"keszletmsg_hibas_konyveles", nullptr},
-    {"keszletmsg_hibas_konyveles_desc", nullptr},
-    {"keszletmsg_tiltott_cikk", nullptr},
-    {"keszletmsg_hibas_partnerkod", nullptr},
-    {"keszletmsg_hibas_gyujtokod", nullptr},
-    {"keszletmsg_hibas_sorraktar", nullptr},
-    {"keszletmsg_hibas_cikkszam", nullptr},
-    {"keszletmsg_konyvelt_szamla", nullptr},
-    {"keszletmsg_evnyitas_torlese", nullptr},
-    {"keszletmsg_evnyitas_torlese_desc", nullptr},
-    {"keszletmsg_evnyitas_torlese_desc2", nullptr},
-    {"keszletmsg_evnyitas_torles_ok", nullptr},
-    {"keszletmsg_evnyitas_torles_fail", nullptr},
-    {"keszletmsg_rkonyv_mar_szamlazva", nullptr},
-    {"keszletmsg_rkonyv_mar_szamlazva_desc", nullptr},
+    {"keszletmsg_csak_clean_desc", "Csak rögzített, változatlan tétellel lehetséges."_cp},
+    {"keszletmsg_konyveles_torles_ok", "Könyvelési tételek törlése megtörtént!"_cp},
+    {"keszletmsg_konyveles_torles_fail", "Könyvelési tételek törlése nem sikerült!"_cp},
+    {"keszletmsg_konyveles_repeat", "Valóban újra akarja rögzíteni a raktárhoz tartozó teljes könyvelést?"_cp},
+    {"keszletmsg_konyveles_repeat_desc1", "%d db. tétel van a raktárban!\nA könyvelés újrarögzítése közben a készletek újraszámolódnak!"_cp},
+    {"keszletmsg_konyveles_repeat_ok", "Könyvelési tételek újrarögzítése megtörtént!"_cp},
+    {"keszletmsg_konyveles_repeat_fail", "Könyvelési tételek újrarögzítése nem sikerült!"_cp},
+    {"keszletmsg_szlakonyveles_ok", "Számla készletcsökentés megtörtént!"_cp},
+    {"keszletmsg_szlakonyveles_fail", "Számla készletcsökentése sikertelen!"_cp},
+    {"keszletmsg_nincskeszlet_konyvsor", "Nincs elég készlet a kért termékből! (%s)"_cp},
+    {"keszletmsg_nincskeszlet_konyvsor_desc", "A szabad készlet jelenleg %s."_cp},
+    {"keszletmsg_konyveles_modositas_ok", "Könyvelési tételek módosítása megtörtént!"_cp},
+    {"keszletmsg_konyveles_modositas_fail", "Könyvelési tételek módosítása nem sikerült!"_cp},
+    {"keszletmsg_hibas_konyveles", "Hibás vagy hiányos a könyvelési tétel kitöltése!"_cp},
+    {"keszletmsg_hibas_konyveles_desc", "Ellenőrizendők: cikkszám, eladásnál az eladási ár és vevő, dátum, mennyiségi egység, gyűjtőkód."_cp},
+    {"keszletmsg_tiltott_cikk", "Tiltott cikkszám: %s!"_cp},
+    {"keszletmsg_hibas_partnerkod", "Hibás, hiányzó vagy tiltott partner!"_cp},
+    {"keszletmsg_hibas_gyujtokod", "Hibás a gyűjtőkód egy sorban (%d)!"_cp},
+    {"keszletmsg_hibas_sorraktar", "Hibás a raktárkód egy sorban!"_cp},
+    {"keszletmsg_hibas_cikkszam", "Hibás cikkszám: %s!"_cp},
+    {"keszletmsg_konyvelt_szamla", "A számlához/szállítólevélhez már volt készletkezelés!"_cp},
+    {"keszletmsg_evnyitas_torlese", "Indítja az évnyitást?"_cp},
+    {"keszletmsg_evnyitas_torlese_desc", "Az évnyitás törli az összes raktári tételt, és aztán egyetlen nyitó tételt készít."_cp},
+    {"keszletmsg_evnyitas_torlese_desc2", "Az évnyitás egy új nyitó tételt készít a megadott raktárba."_cp},
+    {"keszletmsg_evnyitas_torles_ok", "Évnyitás sikeresen megtörtént!"_cp},
+    {"keszletmsg_evnyitas_torles_fail", "Hiba történt az évnyitás közben!"_cp},
+    {"keszletmsg_rkonyv_mar_szamlazva", "A tételt nem lehet újra számlázni!"_cp},
+    {"keszletmsg_rkonyv_mar_szamlazva_desc", "A könyvelési tételről már készült számla vagy szállítólevél!"_cp},
     {"keszletmsg_nincs_uj_mnem", "Újabb mozgásnemeket nem lehet felvenni!"_cp},
     {"keszletmsg_gyarimozgasnem_ok", "Gyári mozgásnemek helyreállítása sikerült!"_cp},
     {"keszletmsg_gyarimozgasnem_fail", "Gyári mozgásnemek helyreállítása nem sikerült!"_cp},
@@ -232,12 +237,35 @@ bool KeszletGuiFront::RaktariKonyvKarbantartas(int, void* request) {
     return true;
 }
 
+bool KeszletGuiFront::RaktariKonyvKereses(int, void* request) {
+    return OpenRaktariKonyvKereses(static_cast<KeszletGuiModule*>(Module()), request);
+}
+
+bool KeszletGuiFront::RaktariKonyvKeszites(int, void* request) {
+    return OpenRaktarikonyvKeszites(static_cast<KeszletGuiModule*>(Module()), request);
+}
+
+bool KeszletGuiFront::RaktariKonyvLista(int index, void* request) {
+    return OpenKeszletLista(static_cast<KeszletGuiModule*>(Module()), index, request);
+}
+bool KeszletGuiFront::KartonLista(int index, void* request) {
+    return OpenKeszletLista(static_cast<KeszletGuiModule*>(Module()), index, request);
+}
+bool KeszletGuiFront::LeltarLista(int index, void* request) {
+    return OpenKeszletLista(static_cast<KeszletGuiModule*>(Module()), index, request);
+}
+
 KeszletGuiModule::KeszletGuiModule(const char* argument) : ShellGuiModule(argument, kSpec, &front_), front_(this) {}
 
 KeszletGuiModule::~KeszletGuiModule() { TeardownUI(); }
 
 void KeszletGuiModule::CloseWindows() {
     delete KeszletKarbantartForm;
+    delete RaktarikonyvKeszitesForm;
+    delete RaktariKonyvelesKeresesForm;
+    delete KartonListaTervixForm;
+    delete LeltarListaTervixForm;
+    delete RaktariKonyvelesListaTervixForm;
     delete RaktarForm;
     delete MozgasnemForm;
     ShellGuiModule::CloseWindows();
@@ -247,8 +275,18 @@ TKeszletKarbantartForm::TKeszletKarbantartForm(TComponent* owner, KeszletGuiModu
     : TKarbantartForm(owner, reinterpret_cast<TKarbantartForm**>(&KeszletKarbantartForm)) {
     SetCaption("Raktári könyvelés karbantartása"_a);
     addFrame(this, NewKarbIsmFrame(this), true);
+    rkonyvKarban = new TRkonyvKarbanFrame(this, module);
+    addFrame(this, rkonyvKarban, true);
     mozgasnemKarban = new TMozgasnemKarbanFrame(this, module);
     addFrame(this, mozgasnemKarban, true);
+    const bool dbEditor = module && module->Switches().IsOn(keszlet::kDbEditor);
+    // the repair frame only with the switch of the database editor
+    if (dbEditor) {
+        rkonyvtetelJavitas = new TRKonyvtetelJavitasFrame(this, module);
+        addFrame(this, rkonyvtetelJavitas, true);
+    }
+    szamlakRaktariKonyv = new TSzamlakRaktariKonyvFrame(this, module);
+    addFrame(this, szamlakRaktariKonyv, true);
     for (int i = pageFunc.PageCount() - 1; i >= 0; --i) pageFunc.Page(i).sheet->SetTabVisible(false);
 }
 

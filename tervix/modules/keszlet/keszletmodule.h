@@ -6,6 +6,10 @@
 #include "tervix/modules/common/moduleshell.h"
 #include "tervix/modules/keszlet/mozgasnemform.h"
 
+class TRkonyvKarbanFrame;
+class TRKonyvtetelJavitasFrame;
+class TSzamlakRaktariKonyvFrame;
+
 enum KeszletGuiFuncIndex : int {
     kfRaktariKonyvKereses = 0,
     kfRaktariKonyvKeszites = 1,
@@ -46,6 +50,13 @@ public:
     bool Mozgasnem(int index, void* request);
     // The maintenance window "Raktári könyvelés karbantartása".
     bool RaktariKonyvKarbantartas(int index, void* request);
+    // The posting search "Raktári könyvelések" and the posting editor "Raktári könyvelés".
+    bool RaktariKonyvKereses(int index, void* request);
+    bool RaktariKonyvKeszites(int index, void* request);
+    // The list dialogs of the posting journal, the stock card and the inventory.
+    bool RaktariKonyvLista(int index, void* request);
+    bool KartonLista(int index, void* request);
+    bool LeltarLista(int index, void* request);
 };
 
 class KeszletGuiModule : public ShellGuiModule {
@@ -64,6 +75,9 @@ class TKeszletKarbantartForm : public TKarbantartForm {
 public:
     TKeszletKarbantartForm(TComponent* owner, KeszletGuiModule* module);
     TMozgasnemKarbanFrame* mozgasnemKarban;
+    TRkonyvKarbanFrame* rkonyvKarban = nullptr;
+    TRKonyvtetelJavitasFrame* rkonyvtetelJavitas = nullptr;  // only with the database editor switch
+    TSzamlakRaktariKonyvFrame* szamlakRaktariKonyv = nullptr;
 };
 extern TKeszletKarbantartForm* KeszletKarbantartForm;
 

@@ -15,6 +15,9 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/keszlet/raktarform.h"
+#include "tervix/modules/keszlet/keszletlista.h"
+#include "tervix/modules/keszlet/rkonyvkereses.h"
+#include "tervix/modules/keszlet/rkonyvkeszites.h"
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnerkeszitesform.h"
 #include "tervix/modules/partner/partnerexpimpform.h"
@@ -66,14 +69,14 @@ std::string Expected(Mod m, int index) {
         {Mod::Torzs, {9}},
         {Mod::Partner, {}},
         {Mod::Penzugy, {}},
-        {Mod::Keszlet, {0, 1, 13, 14, 15}},
+        {Mod::Keszlet, {}},
     };
     if (warn.at(m).count(index)) return "warning";
     if ((m == Mod::Torzs && index == 29) || (m == Mod::Keszlet && index == 10)) return "window";
     if ((m == Mod::Torzs && (index == 0 || index == 11 || index == 12 || index == 18 || index == 20)) ||
         (m == Mod::Penzugy && (index == 27 || index == 28)))
         return "window";
-    if ((m == Mod::Keszlet && (index == 2 || index == 4)) || (m == Mod::Torzs && (index == 1 || index == 2 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19 || index == 31)) || (m == Mod::Partner && (index <= 2 || index == 6 || index == 7)))
+    if ((m == Mod::Keszlet && (index <= 2 || index == 4 || (index >= 13 && index <= 15))) || (m == Mod::Torzs && (index == 1 || index == 2 || index == 4 || index == 5 || index == 6 || index == 14 || index == 15 || index == 16 || index == 19 || index == 31)) || (m == Mod::Partner && (index <= 2 || index == 6 || index == 7)))
         return "window";
     return "";
 }
@@ -87,7 +90,8 @@ TForm** const kWindows[] = {reinterpret_cast<TForm**>(&TorzsKarbantartForm), rei
                             reinterpret_cast<TForm**>(&GyujtokodForm), reinterpret_cast<TForm**>(&GyujtotipusForm),
                             reinterpret_cast<TForm**>(&FkvszamForm), reinterpret_cast<TForm**>(&CikkcsoportArformaForm),
                             reinterpret_cast<TForm**>(&ArgeneralasForm), reinterpret_cast<TForm**>(&KiegyenlitesKeresesForm),
-                            reinterpret_cast<TForm**>(&SzamlaKiegyenlitesForm)};
+                            reinterpret_cast<TForm**>(&SzamlaKiegyenlitesForm),
+                            reinterpret_cast<TForm**>(&RaktariKonyvelesKeresesForm), reinterpret_cast<TForm**>(&RaktarikonyvKeszitesForm), reinterpret_cast<TForm**>(&KartonListaTervixForm), reinterpret_cast<TForm**>(&LeltarListaTervixForm), reinterpret_cast<TForm**>(&RaktariKonyvelesListaTervixForm)};
 int OpenWindows() {
     int n = 0;
     for (TForm** w : kWindows) n += *w ? 1 : 0;

@@ -1,0 +1,30 @@
+#include "tervix/lists/anyprintwinmaker.h"
+
+#include <memory>
+#include <string>
+
+#include "pageout/printinfo.h"
+#include "tervix/lists/anyprintwin.h"
+#include "tervix/lists/listcore/listcore.h"
+#include "tervix/modules/keszlet/anyaglistconn.h"
+
+namespace {
+
+// A window whose set-up fails is not handed out: the connector then has nothing to run. The
+// job's "INITDIALOG" decides whether the print library asks before the run, as with the invoices.
+TQueryPrintWindow* MakeAnyPrintWindow(TWindow* window, const char* folder, const char* section, TPrintInfo* info,
+                                      TModule* module) {
+    auto w = std::make_unique<TAnyPrintWindow>(window, folder, section, info, module);
+    if (!w->SetupPrint()) return nullptr;
+    if (info) {
+        std::string file = folder ? folder : "";
+        while (!file.empty() && (file.back() == '\\' || file.back() == '/')) file.pop_back();
+        TListProfile job(section ? section : "", (file + "/dbwprint.ini").c_str());
+        info->InitialStatus(job.GetInt("INITDIALOG", 0) != 0);
+    }
+    return w.release();
+}
+
+}  // namespace
+
+void RegisterAnyPrintWindowMaker() { SetAnyPrintWindowMaker(&MakeAnyPrintWindow); }

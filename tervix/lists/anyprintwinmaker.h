@@ -1,0 +1,4 @@
+// Hands the stock module's list connector the list engine's stock print window.
+#pragma once
+
+void RegisterAnyPrintWindowMaker();

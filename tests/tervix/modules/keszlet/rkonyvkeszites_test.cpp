@@ -1,0 +1,542 @@
+// The stock-posting editor: warehouses and movement types offered, the reactions to a movement
+// type or warehouse change, line entry and numbering, line values and totals, the line checks,
+// saving (numbers, reversal, copy, modify with re-posting, refused locks), navigation and the
+// clean-document rule.
+#include <QTest>
+
+#include <cmath>
+
+#include "tests/tervix/modules/keszlet/keszletfixture.h"
+#include "tervix/db/engine/rdmlocks.h"
+#include "tervix/modules/keszlet/rkonyvkeszites.h"
+#include "tervix/services/QzKeszletezes.h"
+#include "vclkit/Qzdbedit.h"
+
+namespace {
+
+using namespace keszlettest;
+
+class EditorTest : public KeszletFixture {
+protected:
+    TRaktarikonyvKeszitesForm* Open(RaktariKonyvKeszitesFuncParams* request = nullptr) {
+        keszlet->Front()->CallFunc(kfRaktariKonyvKeszites, request);
+        QApplication::processEvents();
+        return RaktarikonyvKeszitesForm;
+    }
+    // Types a line into the edit line and adds it (F11 through the operation).
+    bool AddLine(TRaktarikonyvKeszitesForm* f, const char* code, double qty, double price = -1, double sale = -1) {
+        f->tetel->Edit();
+        f->tetel->cikkszam->SetAsString(code);
+        f->tetel->Post();
+        f->fillFromArticle();
+        f->tetel->Edit();
+        f->tetel->mozgas->SetAsFloat(qty);
+        if (price >= 0) f->tetel->mozgasiar->SetAsFloat(price);
+        if (sale >= 0) f->tetel->eladasiar->SetAsFloat(sale);
+        f->tetel->Post();
+        return f->lineOperation(TRaktarikonyvKeszitesForm::loNew);
+    }
+    void ChooseMovementType(TRaktarikonyvKeszitesForm* f, int type) {
+        f->mozgasnemek->First();
+        for (int row = 0; !f->mozgasnemek->Eof(); ++row, f->mozgasnemek->Next())
+            if (f->mozgasnemek->FieldByName("mozgasnemkod")->AsInteger() == type) {
+                f->cbMozgasnem->SelectListRow(row);
+                return;
+            }
+        ADD_FAILURE() << "no movement type " << type;
+    }
+    std::vector<int> LineNumbers(TRaktarikonyvKeszitesForm* f) {
+        std::vector<int> out;
+        for (f->tetelek->First(); !f->tetelek->Eof(); f->tetelek->Next())
+            out.push_back(f->tetelek->tetelsorszam->AsInteger());
+        return out;
+    }
+    bool Save(TRaktarikonyvKeszitesForm* f) {
+        lastReason = 0;
+        return f->commitRec(lastReason);
+    }
+    int reasonOf(TRaktarikonyvKeszitesForm*) const { return lastReason; }
+    int lastReason = 0;
+};
+
+TEST_F(EditorTest, WarehousesOfferedAndTheOneWarehouseSwitch) {
+    Start();
+    Company();
+    TRaktarikonyvKeszitesForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    std::vector<int> codes;
+    for (f->raktarak->First(); !f->raktarak->Eof(); f->raktarak->Next())
+        codes.push_back(f->raktarak->raktarkod->AsInteger());
+    EXPECT_EQ(codes, (std::vector<int>{1, 2}));  // no auxiliary journal, nothing from 40960 on
+    std::vector<int> types;
+    for (f->mozgasnemek->First(); !f->mozgasnemek->Eof(); f->mozgasnemek->Next())
+        types.push_back(f->mozgasnemek->FieldByName("mozgasnemkod")->AsInteger());
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(f->getMode(), 4);
+    EXPECT_EQ(f->fej->raktarkod->AsInteger(), 1);
+    EXPECT_EQ(f->fej->mozgasnem->AsInteger(), 2);
+    keszlet->CloseWindows();
+
+    Start({28});
+    Warehouse(5, "Első"_cp);
+    Warehouse(7, "Második"_cp);
+    f = Open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->raktarak->RecordCount(), 1);
+    EXPECT_EQ(f->raktarak->raktarkod->AsInteger(), 5);
+    EXPECT_EQ(f->tetel->raktarkod->AsInteger(), 5);
+}
+
+TEST_F(EditorTest, MovementTypeChangeKeepsOrEmptiesTheLines) {
+    Start();
+    Company();
+    struct Row {
+        int from, to;
+        bool kept;
+    };
+    for (const Row& r : {Row{2, 5, true}, Row{1, 3, false}, Row{2, 1, false}, Row{5, 2, true}}) {
+        RaktariKonyvKeszitesFuncParams req;
+        req.mode = 4;
+        req.raktarkod = 1;
+        req.mozgasnem = r.from;
+        TRaktarikonyvKeszitesForm* f = Open(&req);
+        ASSERT_NE(f, nullptr);
+        SetParam(7, 4, 3);
+        f->stockMode = 3;
+        ASSERT_TRUE(AddLine(f, "A1", 1, 100, 120)) << LastShown();
+        ChooseMovementType(f, r.to);
+        EXPECT_EQ(f->fej->mozgasnem->AsInteger(), r.to);
+        EXPECT_EQ(f->tetelek->RecordCount(), r.kept ? 1 : 0) << r.from << " -> " << r.to;
+        // the head follows the movement type's kind and stock sign
+        EXPECT_EQ(f->fej->beki->AsInteger(), DBWAnyag::GetKeszletElojel(r.to) < 0 ? 255 : 1);
+        // prices open by movement type: the book price on receipts, the selling price on sales
+        EXPECT_EQ(f->edNyilvar->ReadOnly(), !(r.to == 2 || r.to == 5));
+        EXPECT_EQ(f->edEladasiar->ReadOnly(), r.to != 3);
+        EXPECT_EQ(f->cbArforma->Enabled(), r.to == 3);
+    }
+}
+
+TEST_F(EditorTest, WarehouseChangeOnlyInANewDocument) {
+    Start();
+    Company();
+    const int32_t n = Post(1, 2, {{"A1", 5, 100}});
+    RaktariKonyvKeszitesFuncParams req;
+    req.mode = 8;
+    req.raktarkod = 1;
+    req.tetelszam = n;
+    TRaktarikonyvKeszitesForm* f = Open(&req);
+    ASSERT_EQ(f->getMode(), 8);
+    f->cbRaktar->SelectListRow(1);
+    EXPECT_EQ(LastShown(), "error " + std::string("Raktárat csak új, üres tételben lehet váltani!") + "|");
+    EXPECT_EQ(f->fej->raktarkod->AsInteger(), 1);
+    f->newRec();
+    ASSERT_EQ(f->getMode(), 4);
+    f->cbRaktar->SelectListRow(1);
+    EXPECT_EQ(f->fej->raktarkod->AsInteger(), 2);
+    EXPECT_EQ(f->fej->tetelszam->AsInteger(), 1);  // warehouse 2 has no document yet
+    EXPECT_EQ(f->valueDecimals, 0);                 // round values in warehouse 2
+}
+
+TEST_F(EditorTest, LineNumberingDeleteAndCancel) {
+    Start();
+    Company();
+    TRaktarikonyvKeszitesForm* f = Open();
+    // Del on an empty grid deletes nothing and only clears the edit line
+    f->tetel->Edit();
+    f->tetel->cikkszam->SetAsString("A1");
+    f->tetel->Post();
+    EXPECT_TRUE(f->lineOperation(TRaktarikonyvKeszitesForm::loDelete));
+    EXPECT_EQ(f->tetelek->RecordCount(), 0);
+    EXPECT_TRUE(f->tetel->cikkszam->AsString().IsEmpty());
+    EXPECT_EQ(f->tetel->raktarkod->AsInteger(), 1);
+    for (const char* code : {"A1", "A2", "B1"}) ASSERT_TRUE(AddLine(f, code, 1, 10)) << LastShown();
+    // number the lines 1, 2, 5 and add one more
+    f->tetelek->Last();
+    f->tetelek->Edit();
+    f->tetelek->tetelsorszam->SetAsInteger(5);
+    f->tetelek->Post();
+    ASSERT_TRUE(AddLine(f, "A1", 2, 10));
+    EXPECT_EQ(LineNumbers(f), (std::vector<int>{1, 2, 5, 6}));
+    EXPECT_DOUBLE_EQ(f->fej->ertek->AsFloat(), 50);
+    // the quantity defaults to 1 for a line with a code (moving in the grid filled the edit line)
+    f->clearEditLine();
+    f->tetel->Edit();
+    f->tetel->cikkszam->SetAsString("A2");
+    f->tetel->mozgasiar->SetAsFloat(3);
+    f->tetel->Post();
+    ASSERT_TRUE(f->lineOperation(TRaktarikonyvKeszitesForm::loNew));
+    ASSERT_TRUE(f->tetelek->Locate("tetelsorszam", Variant(7), {}));
+    EXPECT_DOUBLE_EQ(f->tetelek->mozgas->AsFloat(), 1);
+    // Escape clears the edit line
+    f->tetel->Edit();
+    f->tetel->cikkszam->SetAsString("B1");
+    f->tetel->Post();
+    WORD key = VK_ESCAPE;
+    f->edCikkszam->OnKeyDown(f->edCikkszam, key, {});
+    EXPECT_TRUE(f->tetel->cikkszam->AsString().IsEmpty());
+    EXPECT_EQ(f->tetelek->RecordCount(), 5);
+    // Del in the grid deletes the current line
+    key = VK_DELETE;
+    f->grid->OnKeyDown(f->grid, key, {});
+    EXPECT_EQ(f->tetelek->RecordCount(), 4);
+}
+
+TEST_F(EditorTest, LineValuesAndTotals) {
+    Start();
+    Company();
+    Clear(Stock(), dbrec::anyag::RAKTAR);
+    Warehouse(1, "Pontos", 0, 3);
+    TRaktarikonyvKeszitesForm* f = Open();
+    ASSERT_EQ(f->quantityDecimals, 0);
+    ASSERT_EQ(f->priceDecimals, 3);
+    f->tetel->Edit();
+    f->tetel->cikkszam->SetAsString("A1");
+    f->tetel->mozgas->SetAsFloat(2);
+    f->tetel->mozgasiar->SetAsFloat(10.555);
+    f->tetel->eladasiar->SetAsFloat(10.555);
+    f->tetel->Post();
+    f->recalcLines(f->tetel);
+    EXPECT_NEAR(f->tetel->mozgasiertek->AsFloat(), 21.110, 1e-9);
+    EXPECT_NEAR(f->tetel->eladasiertek->AsFloat(), 21.11, 1e-9);
+    // totals round each line to the value decimals, then the sum
+    struct Row {
+        double qty, price;
+    };
+    f->tetelek->EmptyDataSet();
+    int n = 0;
+    for (Row r : {Row{1, 0.125}, Row{1, 0.125}, Row{3, 1.005}}) {
+        f->tetelek->Append();
+        f->tetelek->tetelsorszam->SetAsInteger(++n);
+        f->tetelek->mozgas->SetAsFloat(r.qty);
+        f->tetelek->mozgasiar->SetAsFloat(r.price);
+        f->tetelek->Post();
+    }
+    f->recalcTotals();
+    EXPECT_NEAR(f->fej->ertek->AsFloat(), 0.13 + 0.13 + 3.02, 1e-9);
+}
+
+TEST_F(EditorTest, GrossPriceFormConvertsToNet) {
+    Start();
+    Company();
+    TRaktarikonyvKeszitesForm* f = Open();
+    // a gross price form of 2 decimals for item group 0
+    f->cikkarformak->SetFiltered(false);
+    f->cikkarformak->Append();
+    f->cikkarformak->cikkcsoportkod->SetAsInteger(0);
+    f->cikkarformak->arforma->SetAsInteger(9);
+    f->cikkarformak->brutto->SetAsBoolean(true);
+    f->cikkarformak->pontossag->SetAsInteger(2);
+    f->cikkarformak->Post();
+    f->cikkarformak->SetFiltered(true);
+    struct Row {
+        const char* code;
+        int form;
+        double entered, expected;
+    };
+    for (Row r : {Row{"A1", 9, 1270, 1000}, Row{"A2", 9, 1180, 1000}, Row{"A1", 0, 1270, 1270}}) {
+        f->tetel->Edit();
+        f->tetel->cikkszam->SetAsString(r.code);
+        f->tetel->FieldByName("arforma")->SetAsInteger(r.form);
+        f->tetel->eladasiar->SetAsFloat(r.entered);
+        f->tetel->Post();
+        f->convertGrossPrice();
+        EXPECT_NEAR(f->tetel->eladasiar->AsFloat(), r.expected, 1e-9) << r.code << " " << r.form;
+    }
+}
+
+TEST_F(EditorTest, ArticleFillByMovementTypeAndServiceRule) {
+    Start();
+    Company();
+    SetFlag(7, 8, true);
+    SetFlag(7, 7, true);
+    struct Row {
+        int type;
+        double price;
+    };
+    for (Row r : {Row{2, 90}, Row{5, 90}, Row{1, 100}, Row{3, 100}}) {
+        RaktariKonyvKeszitesFuncParams req;
+        req.mode = 4;
+        req.raktarkod = 1;
+        req.mozgasnem = r.type;
+        TRaktarikonyvKeszitesForm* f = Open(&req);
+        f->tetel->Edit();
+        f->tetel->cikkszam->SetAsString("A1");
+        f->tetel->Post();
+        f->fillFromArticle();
+        EXPECT_DOUBLE_EQ(f->tetel->mozgasiar->AsFloat(), r.price) << r.type;
+        EXPECT_EQ(f->tetel->megnevezes->AsString(), AnsiString("alma"));
+        EXPECT_DOUBLE_EQ(f->tetel->mozgas->AsFloat(), 1);
+    }
+    TRaktarikonyvKeszitesForm* f = RaktarikonyvKeszitesForm;
+    f->clearEditLine();
+    f->tetel->Edit();
+    f->tetel->cikkszam->SetAsString("S1");
+    f->tetel->Post();
+    f->fillFromArticle();
+    EXPECT_EQ(LastShown(), "warning " + std::string("Szolgáltatás raktári könyvelése nem lehetséges!") + "|" +
+                               "Erről a Készletkezelés beállításainál lehet rendelkezni.");
+    EXPECT_TRUE(f->tetel->megnevezes->AsString().IsEmpty());
+    // with the rule off a service fills like any article
+    f->noServices = false;
+    f->fillFromArticle();
+    EXPECT_EQ(f->tetel->megnevezes->AsString(), AnsiString("szállítás"_cp));
+}
+
+TEST_F(EditorTest, CheckFindingsToTexts) {
+    Start();
+    Company();
+    TRaktarikonyvKeszitesForm* f = Open();
+    f->tetel->Edit();
+    f->tetel->cikkszam->SetAsString("X9");
+    f->tetel->Post();
+    struct Row {
+        int code;
+        std::string shown;
+    };
+    const std::vector<Row> rows = {
+        {3, "error Hibás cikkszám: X9!|"},
+        {4, "error Tiltott cikkszám: X9!|"},
+        {5, "error Szolgáltatás nem könyvelhető: X9|"},
+        {6, "error Hibás a raktárkód egy sorban!|"},
+        {7, "error Hibás a raktárkód egy sorban!|"},
+        {8, "error Nincs elég készlet a kért termékből! (X9)|A szabad készlet jelenleg 2,50."},
+        {9, "error Hibás a gyűjtőkód egy sorban (0)!|"},
+        {10, "error Hibás, hiányzó vagy tiltott partner!|"},
+        {1, "error Hibás vagy hiányos a könyvelési tétel kitöltése!|Ellenőrizendők: cikkszám, eladásnál az eladási "
+            "ár és vevő, dátum, mennyiségi egység, gyűjtőkód."},
+    };
+    for (const Row& r : rows) {
+        f->showCheckResult(r.code, f->tetel, 0, 2.5);
+        EXPECT_EQ(LastShown(), r.shown) << r.code;
+    }
+    const size_t before = Shown().size();
+    f->showCheckResult(0, f->tetel, 0, 0);
+    EXPECT_EQ(Shown().size(), before);
+}
+
+TEST_F(EditorTest, ShortageByStockMode) {
+    Start();
+    Company();
+    Post(1, 2, {{"A1", 5, 100}});
+    struct Row {
+        int mode;
+        bool taken;
+        std::string kind;  // the box shown, "" for none
+    };
+    for (const Row& r : {Row{1, false, "error"}, Row{2, true, "warning"}, Row{3, true, ""}}) {
+        SetParam(7, 4, r.mode);
+        RaktariKonyvKeszitesFuncParams req;
+        req.mode = 4;
+        req.raktarkod = 1;
+        req.mozgasnem = 1;
+        TRaktarikonyvKeszitesForm* f = Open(&req);
+        const size_t before = Shown().size();
+        EXPECT_EQ(AddLine(f, "A1", 8), r.taken) << r.mode;
+        EXPECT_EQ(f->tetelek->RecordCount(), r.taken ? 1 : 0);
+        if (r.kind.empty()) {
+            EXPECT_EQ(Shown().size(), before) << r.mode;
+        } else {
+            ASSERT_GT(Shown().size(), before);
+            EXPECT_EQ(LastShown().rfind(r.kind + " Nincs elég készlet", 0), 0u) << LastShown();
+        }
+        keszlet->CloseWindows();
+    }
+}
+
+TEST_F(EditorTest, SaveNumbersAndOtherUsersNumber) {
+    Start();
+    Company();
+    for (int i = 0; i < 11; ++i) Post(1, 2, {{"A1", 1, 100}});
+    TRaktarikonyvKeszitesForm* f = Open();
+    ASSERT_EQ(f->fej->tetelszam->AsInteger(), 12);
+    ASSERT_TRUE(AddLine(f, "A1", 3, 100));
+    ASSERT_TRUE(AddLine(f, "A2", 2, 200));
+    // another user saves number 12 first
+    EXPECT_EQ(Post(1, 2, {{"B1", 1, 50}}), 12);
+    ASSERT_TRUE(Save(f)) << LastShown();
+    EXPECT_EQ(f->getMode(), 8);
+    EXPECT_EQ(f->fej->tetelszam->AsInteger(), 13);
+    EXPECT_EQ(f->currentKey.tetelszam, 13);
+    EXPECT_FALSE(f->isEditing());
+    EXPECT_EQ(Head(1, 13).tetelszam, 13);
+    EXPECT_DOUBLE_EQ(Head(1, 13).ertek, 700);
+    EXPECT_DOUBLE_EQ(Quantity(1, "A1"), 11 + 3);
+    EXPECT_DOUBLE_EQ(Quantity(1, "A2"), 2);
+}
+
+TEST_F(EditorTest, ReversalMarksItsSourceAndCopyKeepsTheLines) {
+    Start();
+    Company();
+    const int32_t n = Post(1, 2, {{"A1", 4, 100}, {"A2", 1, 200}});
+    RaktariKonyvKeszitesFuncParams req;
+    req.mode = 4;
+    req.raktarkod = 1;
+    req.forrasraktar = 1;
+    req.forrastetelszam = n;
+    req.forrasfajta = rkfMasolat;
+    TRaktarikonyvKeszitesForm* f = Open(&req);
+    ASSERT_EQ(f->tetelek->RecordCount(), 2);
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_EQ(f->getMode(), 4);
+    ASSERT_TRUE(Save(f)) << LastShown();
+    EXPECT_DOUBLE_EQ(Quantity(1, "A1"), 8);
+
+    req.forrasfajta = rkfStorno;
+    req.mozgasnem = 0;
+    f = Open(&req);
+    ASSERT_EQ(f->tetelek->RecordCount(), 2);
+    EXPECT_EQ(f->cancelledKey.tetelszam, n);
+    EXPECT_TRUE(f->fej->ervenytelenito->AsBoolean());
+    ASSERT_TRUE(Save(f)) << LastShown();
+    EXPECT_NE(Head(1, n).modositasido & 1, 0);  // the source is cancelled
+    EXPECT_DOUBLE_EQ(Quantity(1, "A1"), 4);
+}
+
+TEST_F(EditorTest, ModifySaveFollowsWithStockOnlyWithTheSwitches) {
+    for (bool allowed : {false, true}) {
+        Start({}, allowed ? std::vector<int>{7} : std::vector<int>{});
+        Company();
+        if (allowed) SetFlag(7, 5, true);
+        const int32_t n = Post(1, 2, {{"A1", 4, 100}});
+        Post(1, 1, {{"A1", 1, 0}});
+        RaktariKonyvKeszitesFuncParams req;
+        req.mode = 8;
+        req.raktarkod = 1;
+        req.tetelszam = n;
+        TRaktarikonyvKeszitesForm* f = Open(&req);
+        ASSERT_EQ(f->tetelek->RecordCount(), 1);
+        f->tetelek->First();
+        f->tetelek->Edit();
+        f->tetelek->mozgas->SetAsFloat(10);
+        f->tetelek->Post();
+        f->markEditing(f, true);
+        const bool saved = Save(f);
+        EXPECT_EQ(saved, allowed) << LastShown() << " " << reasonOf(f);
+        if (!allowed) {
+            EXPECT_EQ(LastShown(), "notimpl");
+            EXPECT_DOUBLE_EQ(Quantity(1, "A1"), 3);
+            EXPECT_TRUE(f->isEditing());
+        } else {
+            EXPECT_DOUBLE_EQ(Quantity(1, "A1"), 9);
+            const raktartorzs_rec after = StockOf(1, "A1");
+            // the same as a fresh re-posting of the warehouse
+            int32_t first = 0, last = 0;
+            Anyag()->GetElsoUtolsoSorszam(&first, &last, 1, true);
+            ASSERT_EQ(Anyag()->Ujrakonyveles(1, first, last, false, true), 0);
+            const raktartorzs_rec fresh = StockOf(1, "A1");
+            EXPECT_DOUBLE_EQ(after.nyilvar, fresh.nyilvar);
+            EXPECT_DOUBLE_EQ(Quantity(1, "A1"), 9);
+        }
+        keszlet->CloseWindows();
+    }
+}
+
+TEST_F(EditorTest, RefusedLockKeepsTheDocumentEdited) {
+    Start();
+    Company();
+    TRaktarikonyvKeszitesForm* f = Open();
+    ASSERT_TRUE(AddLine(f, "A1", 3, 100));
+    {
+        OtherUserLock lock(root, 7, DMod()->GetModCeg()[7], 'w', dbrec::anyag::ANYAGFEJ);
+        ASSERT_TRUE(lock.held);
+        EXPECT_FALSE(Save(f));
+    }
+    EXPECT_EQ(f->getMode(), 4);
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_EQ(f->tetelek->RecordCount(), 1);
+    EXPECT_EQ(f->fej->tetelszam->AsInteger(), 1);
+    ASSERT_TRUE(Save(f)) << LastShown();
+    EXPECT_EQ(f->fej->tetelszam->AsInteger(), 1);
+}
+
+TEST_F(EditorTest, DeleteNeverDeletesAndNavigationAtBothEnds) {
+    Start();
+    Company();
+    for (int i = 0; i < 3; ++i) Post(1, 2, {{"A1", 1, 100}});
+    RaktariKonyvKeszitesFuncParams req;
+    req.mode = 8;
+    req.raktarkod = 1;
+    req.tetelszam = 2;
+    TRaktarikonyvKeszitesForm* f = Open(&req);
+    int reason = 0;
+    EXPECT_TRUE(f->deleteRec(reason));
+    EXPECT_EQ(LastShown(), "notimpl");
+    EXPECT_EQ(Head(1, 2).tetelszam, 2);
+    struct Step {
+        int op, number, mode;
+    };
+    // past either end the neighbour is read again: the first and the last stay shown
+    for (Step s : {Step{8, 1, 8}, Step{9, 1, 8}, Step{10, 2, 8}, Step{11, 3, 8}, Step{10, 3, 8}, Step{9, 2, 8}}) {
+        f->navigateRec(s.op);
+        EXPECT_EQ(f->getMode(), s.mode) << s.op;
+        EXPECT_EQ(f->fej->tetelszam->AsInteger(), s.number) << s.op;
+    }
+    // an empty warehouse starts a new document
+    ASSERT_EQ(Anyag()->EraseRaktariKonyveles(1, 0, 0, true), 0);
+    f->navigateRec(10);
+    EXPECT_EQ(f->getMode(), 4);
+    EXPECT_EQ(f->fej->tetelszam->AsInteger(), 1);
+}
+
+TEST_F(EditorTest, OtherEntriesNeedACleanDocument) {
+    Start();
+    Company();
+    const int32_t n = Post(1, 2, {{"A1", 1, 100}});
+    TRaktarikonyvKeszitesForm* f = Open();
+    f->copyCurrent(rkfMasolat);
+    EXPECT_EQ(LastShown(), "error msg_func_not_here|Csak rögzített, változatlan tétellel lehetséges.");
+    RaktariKonyvKeszitesFuncParams req;
+    req.mode = 8;
+    req.raktarkod = 1;
+    req.tetelszam = n;
+    f->applyRequest(&req);
+    f->copyCurrent(rkfMasolat);
+    EXPECT_EQ(f->getMode(), 4);
+    EXPECT_EQ(f->tetelek->RecordCount(), 1);
+    // invoicing a saved clean document asks the invoice module for a new invoice
+    f->applyRequest(&req);
+    f->invoiceDocument(1);
+    ASSERT_FALSE(invoices.calls.empty());
+    const FrontCall c = invoices.calls.back();
+    EXPECT_EQ(c.index, sfSzamlaKeszites);
+    EXPECT_EQ(c.mode, 4);
+    EXPECT_EQ(c.padKind, 1);
+    EXPECT_EQ(c.warehouse, 1);
+    EXPECT_EQ(c.number, n);
+    EXPECT_EQ(c.sourceKind, 5);
+}
+
+TEST_F(EditorTest, ArticleRequestFillsTheEditLine) {
+    Start();
+    Company();
+    RaktariKonyvKeszitesFuncParams req;
+    req.mode = 4;
+    req.raktarkod = 1;
+    std::strcpy(req.cikkszam, "A2");
+    TRaktarikonyvKeszitesForm* f = Open(&req);
+    EXPECT_EQ(f->getMode(), 4);
+    EXPECT_EQ(f->tetel->cikkszam->AsString(), AnsiString("A2"));
+    EXPECT_EQ(f->tetel->megnevezes->AsString(), AnsiString("almalé"_cp));
+    EXPECT_DOUBLE_EQ(f->tetel->mozgasiar->AsFloat(), 200);
+}
+
+TEST_F(EditorTest, Screenshot) {
+    Start();
+    Company();
+    TRaktarikonyvKeszitesForm* f = Open();
+    f->fej->Edit();
+    f->fej->partner1->SetAsString("P0001");
+    f->fej->bizonylatszam->SetAsString("BE-2026/001");
+    f->fej->szoveg->SetAsString("Beszállítás"_cp);
+    f->fej->Post();
+    f->lookupPartner();
+    ASSERT_TRUE(AddLine(f, "A1", 12.5, 100));
+    ASSERT_TRUE(AddLine(f, "A2", 3, 200));
+    ASSERT_TRUE(AddLine(f, "B1", 40, 45.5));
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 1024, 640);
+    QApplication::processEvents();
+    SaveScreenshot(f->WindowWidget(), "keszlet_konyveles_szerkeszto");
+}
+
+}  // namespace
