@@ -541,6 +541,17 @@ bool TSzamlaKeszitesForm::commitRec(int& reason) {
     }
     const int k = fej->allomanyjelleg->AsInteger();
     const int c = fej->allomanykod->AsInteger();
+    if (isNew && ceg->RecordCount() == 0) {
+        // The seller block of a new document is read when the document is set up; when another
+        // workstation held the pad then, it is read now, and an invoice is never stored without it.
+        int status = d->szamla->ReadSzallitoAdatok(*cegStore, d->companyId, false, k, c, true);
+        if (status == 0 && ceg->RecordCount() == 0) status = dbw::kNoRow;
+        if (status != 0) {
+            setState(stateBefore == esClean ? esChanged : stateBefore);
+            reason = status;
+            return false;
+        }
+    }
     int serial = fej->tetelszam->AsInteger();
     const int provisional = serial;
     if (isNew) {
