@@ -4,6 +4,7 @@
 // from the payment method, and the buyer taken over from the partner master.
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/tervix/modules/fixturehelpers.h"
 #include "tests/tervix/modules/szamla/szamlakeszitesfixture.h"
@@ -11,6 +12,7 @@
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/modules/szamla/szamlafront.h"
+#include "vclkit/Dropdownbutton.h"
 
 namespace szamlatest {
 namespace {
@@ -578,6 +580,174 @@ TEST_F(DocumentsTest, SelectRunHandsTheSavedKeyBack) {
     EXPECT_EQ(r.tetelszam, savedSerial);
     EXPECT_EQ(r.allomanyjelleg, 1);
     EXPECT_EQ(SzamlaKeszitesForm, nullptr);  // the module's own form is untouched
+}
+
+// ---- validation rules at saving ----
+
+struct EInvoiceCase {
+    const char* name;
+    bool partnerEInvoice, padEInvoice;
+    const char* email;
+    bool saved;
+};
+
+class EInvoiceTest : public DocumentsTest, public ::testing::WithParamInterface<EInvoiceCase> {};
+
+TEST_P(EInvoiceTest, AnEInvoiceBuyerNeedsAnEmailAddress) {
+    const EInvoiceCase& c = GetParam();
+    {
+        LocalCds<TDBWPartnerCDS> partner;
+        partner->Append();
+        partner->FieldByName("partnerkod")->SetAsString("E1");
+        partner->FieldByName("partnernev")->SetAsString("E Kft.");
+        partner->FieldByName("aktiv")->SetAsInteger(1);
+        partner->eszamla->SetAsBoolean(c.partnerEInvoice);
+        partner->email->SetAsString(c.email);
+        partner->Post();
+        ASSERT_EQ(DMod()->partner->InsertPartnerKapcs(partner.get(), nullptr, nullptr, nullptr, nullptr, true), 0);
+    }
+    Issue(sfSzamlaKeszites);
+    PadSetting([&](TDBWSzamlaallomanyCDS* p) { p->eszamla->SetAsBoolean(c.padEInvoice); });
+    Buyer("E Kft.");
+    form->fej->Edit();
+    form->fej->vevokod->SetAsString("E1");
+    form->fej->Post();
+    Add("A1", 1);
+    shown.shown.clear();
+    EXPECT_EQ(Save(), c.saved) << shown.last();
+    EXPECT_EQ(Count(Pad()), c.saved ? 1 : 0);
+    if (!c.saved) {
+        EXPECT_EQ(shown.last(), "error E-számla rögzítéséhez és nyomtatásához\n kötelező a vevőhöz e-mail címet megadni!|");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EInvoiceTest,
+                         ::testing::Values(EInvoiceCase{"PlainBuyer", false, false, "", true},
+                                           EInvoiceCase{"EInvoiceBuyerWithoutEmail", true, false, "", false},
+                                           EInvoiceCase{"EInvoicePadWithoutEmail", false, true, "", false},
+                                           EInvoiceCase{"EInvoiceBuyerWithEmail", true, false, "a@b.hu", true}),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(DocumentsTest, APrintedOrCancelledInvoiceIsNotModified) {
+    const int printed = StoreInvoice({{"A1", 1}});
+    const int pad = Pad();
+    MarkPrinted(1, pad, printed);
+    const int cancelled = StoreInvoice({{"B2", 1}});
+    ASSERT_EQ(DMod()->szamla->StornoSzamla(1, pad, cancelled, 1, pad, 99, true), 0);
+    for (auto [serial, box] : std::vector<std::pair<int, std::string>>{
+             {printed, "error Nyomtatott számla már nem módosítható!|"},
+             {cancelled, "error Érvénytelenített számla már nem módosítható!|"}}) {
+        SzamlaKeszitesFuncParams r;
+        r.mode = fmModify;
+        r.allomanyjelleg = 1;
+        r.allomanykod = pad;
+        r.tetelszam = serial;
+        form->request = r;
+        ASSERT_TRUE(form->load(form->request));
+        Buyer("Más Bt.");
+        shown.shown.clear();
+        EXPECT_FALSE(Save());
+        EXPECT_EQ(shown.last(), box);
+        EXPECT_EQ(form->getMode(), fmModify);
+        EXPECT_EQ(form->getState(), esChanged);
+        auto stored = Read(1, pad, serial);
+        EXPECT_EQ(S(stored->fej->vevonev->AsString()), "Kovács Bt.");
+    }
+}
+
+struct SaveShortageCase {
+    const char* name;
+    int mode;
+    bool accepted;
+    const char* box;  // the start of the box shown, "" for none
+};
+
+class SaveShortageTest : public DocumentsTest, public ::testing::WithParamInterface<SaveShortageCase> {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetSwitch(27, true);
+        module.reset();
+        Start();
+    }
+};
+
+TEST_P(SaveShortageTest, ModeDecidesOverTheSave) {
+    const SaveShortageCase& c = GetParam();
+    Issue(sfSzamlaKeszites);
+    Buyer();
+    Add("A1", 3);  // nothing was ever received; the pad does not post to stock yet
+    ASSERT_EQ(form->tetelek->RecordCount(), 1);
+    PadSetting([](TDBWSzamlaallomanyCDS* p) { p->raktarikonyveles->SetAsBoolean(true); });
+    form->stockShortageMode = c.mode;
+    shown.shown.clear();
+    EXPECT_EQ(Save(), c.accepted) << shown.last();
+    EXPECT_EQ(Count(Pad()), c.accepted ? 1 : 0);
+    if (*c.box) {
+        EXPECT_EQ(shown.last().rfind(c.box, 0), 0u) << shown.last();
+    } else {
+        EXPECT_TRUE(shown.shown.empty()) << shown.last();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SaveShortageTest,
+    ::testing::Values(
+        SaveShortageCase{"Refuse", 1, false, "error Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg 0"},
+        SaveShortageCase{"Warn", 2, true, "warning Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg 0"},
+        SaveShortageCase{"Accept", 3, true, ""}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+TEST_F(DocumentsTest, APadThatPrintsAtOnceSendsTheSavedInvoiceToThePrint) {
+    Issue(sfSzamlaKeszites);
+    PadSetting([](TDBWSzamlaallomanyCDS* p) { p->azonnalinyomtatas->SetAsBoolean(true); });
+    Buyer();
+    Add("A1", 1);
+    boxes.boxes.clear();
+    ASSERT_TRUE(Save()) << shown.last();
+    // The print request reaches the front, which has no printing screen yet.
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes.back().kind, "notImplemented");
+}
+
+TEST_F(DocumentsTest, SelectRunClosedWithoutSavingHandsNothingBack) {
+    SzamlaKeszitesFuncParams r;
+    r.select = 1;
+    r.mode = fmNew;
+    r.allomanyjelleg = 1;
+    r.tetelszam = 5;
+    std::function<void()> poll;
+    poll = [&] {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* k = dynamic_cast<TSzamlaKeszitesForm*>(Screen->Forms(i)); k && k->modal && k->getMode() == fmNew) {
+                k->SetModalResult(mrCancel);
+                return;
+            }
+        QTimer::singleShot(5, poll);
+    };
+    QTimer::singleShot(5, poll);
+    EXPECT_TRUE(module->Front()->CallFunc(sfSzamlaKeszites, &r));
+    EXPECT_EQ(r.tetelszam, 0);
+}
+
+TEST_F(DocumentsTest, OtherActionsMenuRunsItsCommands) {
+    const int first = StoreInvoice({{"A1", 1}});
+    TMenuItem* items = form->egyebMenu->Items();
+    TMenuItem* copy = nullptr;
+    for (int i = 0; i < items->Count(); ++i)
+        if (items->Items(i)->Caption == "Másolás újként"_a) copy = items->Items(i);
+    ASSERT_NE(copy, nullptr);
+    copy->OnClick(copy);
+    EXPECT_EQ(form->getMode(), fmNew);
+    EXPECT_EQ(form->fej->tetelszam->AsInteger(), first + 1);
+    EXPECT_EQ(form->getState(), esChanged);
+    // An earlier document is chosen in the search, which is not built into the front yet.
+    boxes.boxes.clear();
+    form->btnEgyeb->btnDropdownButton->OnClick(form->btnEgyeb->btnDropdownButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes.back().kind, "notImplemented");
+    EXPECT_EQ(form->getMode(), fmNew);
 }
 
 }  // namespace
