@@ -750,5 +750,109 @@ TEST_F(DocumentsTest, OtherActionsMenuRunsItsCommands) {
     EXPECT_EQ(form->getMode(), fmNew);
 }
 
+// ---- end to end through the screen ----
+
+TEST_F(DocumentsTest, IssueReopenCopyPrintAndCancelThroughTheScreen) {
+    {
+        LocalCds<TDBWPartnerCDS> partner;
+        partner->Append();
+        partner->FieldByName("partnerkod")->SetAsString("B1");
+        partner->FieldByName("partnernev")->SetAsString(sys::FromUtf8("Bolt Kft.").c_str());
+        partner->FieldByName("iranyitoszam")->SetAsString("7621");
+        partner->FieldByName("varos")->SetAsString(sys::FromUtf8("Pécs").c_str());
+        partner->FieldByName("utca")->SetAsString(sys::FromUtf8("Király").c_str());
+        partner->FieldByName("aktiv")->SetAsInteger(1);
+        partner->Post();
+        ASSERT_EQ(DMod()->partner->InsertPartnerKapcs(partner.get(), nullptr, nullptr, nullptr, nullptr, true), 0);
+    }
+    auto commit = [this] {
+        int reason = 0;
+        DbFormConnector* c = form->getConnector();
+        return c ? c->commit(reason) : form->commitRec(reason);
+    };
+    auto navigate = [this](int op) {
+        DbFormConnector* c = form->getConnector();
+        return c ? c->navigate(op) : form->navigateRec(op);
+    };
+    auto goods = [this] {
+        std::string out;
+        for (form->tetelek->First(); !form->tetelek->Eof(); form->tetelek->Next())
+            if (!form->tetelek->arukod->AsString().IsEmpty())
+                out += S(form->tetelek->arukod->AsString()) + "x" + std::to_string(form->tetelek->mennyiseg->AsInteger()) + " ";
+        return out;
+    };
+    // An invoice of three lines for the stored buyer, taken over as the buyer search does.
+    Issue(sfSzamlaKeszites);
+    const int pad = Pad();
+    form->fej->Edit();
+    form->fej->vevokod->SetAsString("B1");
+    form->fej->Post();
+    form->reloadBuyer();
+    EXPECT_EQ(S(form->fej->varos->AsString()), "Pécs");
+    Add("A1", 2);
+    Add("B2", 4);
+    Add("A1", 1);
+    ASSERT_TRUE(commit()) << shown.last();
+    const int first = form->currentSerial;
+    EXPECT_EQ(form->getMode(), fmModify);
+    // Closed, opened again, walked back to it in the pad.
+    form->Close();
+    QApplication::processEvents();
+    form = nullptr;
+    ASSERT_EQ(SzamlaKeszitesForm, nullptr);
+    Issue(sfSzamlaKeszites);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->getMode(), fmNew);
+    ASSERT_TRUE(navigate(11));
+    EXPECT_EQ(form->currentSerial, first);
+    EXPECT_EQ(goods(), "A1x2 B2x4 A1x1 ");
+    EXPECT_EQ(S(form->fej->vevonev->AsString()), "Bolt Kft.");
+    // Copied as new and saved.
+    ASSERT_TRUE(form->copyCurrent());
+    ASSERT_TRUE(commit()) << shown.last();
+    const int second = form->currentSerial;
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(goods(), "A1x2 B2x4 A1x1 ");
+    // The first printed by the print run, then cancelled on the screen.
+    MarkPrinted(1, pad, first);
+    ASSERT_TRUE(navigate(9));
+    EXPECT_EQ(form->currentSerial, first);
+    EXPECT_TRUE(form->fej->nyomtatott->AsBoolean());
+    form->btnSztorno->OnClick(form->btnSztorno);
+    EXPECT_EQ(form->getMode(), fmNew);
+    ASSERT_TRUE(commit()) << shown.last();
+    const int third = form->currentSerial;
+    EXPECT_EQ(third, second + 1);
+    // What is stored is what the services give: the numbers of the pad, the cancellation marks.
+    LocalCds<TDBWSzamlaallomanyCDS> pads;
+    SzamlaallomanyCDSStore ps(pads.get());
+    ASSERT_EQ(DMod()->szamla->ReadSzamlaallomanyok(ps, 1, true), 0);
+    bool found = false;
+    for (pads->First(); !pads->Eof() && !found; pads->Next()) found = pads->allomanykod->AsInteger() == pad;
+    pads->Prior();
+    ASSERT_TRUE(found);
+    for (int serial : {first, second, third}) {
+        auto stored = Read(1, pad, serial);
+        ASSERT_EQ(stored->status, 0);
+        char number[17] = {};
+        DBWSzamla::FormatSzamlaszam(number, pads->szamlaszamforma->AsInteger(), pads->szamlajel->AsString().c_str(),
+                                    serial, pads->idoszak->AsString().c_str(), 1, pad, pads->tombtipus->AsInteger());
+        EXPECT_EQ(S(stored->fej->szamlaszam->AsString()), S(number)) << serial;
+        EXPECT_EQ(stored->link->RecordCount() == 0 || stored->link->anyagtetelszam->AsString().IsEmpty(), true);
+    }
+    auto cancelled = Read(1, pad, first);
+    EXPECT_TRUE(cancelled->fej->ervenytelenitve->AsBoolean());
+    EXPECT_TRUE(cancelled->fej->nyomtatott->AsBoolean());
+    auto copy = Read(1, pad, second);
+    EXPECT_FALSE(copy->fej->ervenytelenitve->AsBoolean());
+    EXPECT_FALSE(copy->fej->nyomtatott->AsBoolean());
+    EXPECT_DOUBLE_EQ(copy->fej->ertek->AsFloat(), cancelled->fej->ertek->AsFloat());
+    auto cancelling = Read(1, pad, third);
+    EXPECT_EQ(cancelling->fej->nyomtatasmodkod->AsInteger(), 2);
+    EXPECT_EQ(cancelling->fej->stornosorszam->AsInteger(), first);
+    EXPECT_FALSE(cancelling->fej->nyomtatott->AsBoolean());
+    EXPECT_DOUBLE_EQ(cancelling->fej->ertek->AsFloat(), -cancelled->fej->ertek->AsFloat());
+}
+
 }  // namespace
 }  // namespace szamlatest
