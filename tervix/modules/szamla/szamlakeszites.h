@@ -172,8 +172,13 @@ public:
     // True for a stored, unchanged document; otherwise the refusal is shown.
     bool onlyCleanStored();
     bool mayCreate();
-    // A document chosen in the front's search (select mode) in the pad; 0 when none.
-    int32_t searchDocument(int padKind, int padCode, AnsiString* text);
+    // The key of a document chosen in the front's search (select mode) in the pad (pad code 0:
+    // every pad of the kind); serial 0 when none was chosen.
+    SzamlaKulcs searchDocument(int padKind, int padCode, AnsiString* text);
+    // A new document filled from a document chosen in the search of the header's pad.
+    bool fillFromSearch(int sourceKind, int invoiceKind);
+    // The stored document of the key in modify mode.
+    bool loadKey(const SzamlaKulcs& key);
     SzamlaKeszitesFuncParams fillRequest(int sourceKind, int invoiceKind, const SzamlaKulcs& source);
     int newInvoiceKind() const;
     bool copyEarlier();
@@ -214,6 +219,8 @@ public:
     void clearNote();
     void toggleFooter();
     void showFinanceNumber();
+    // The seller's bank account in its printed form.
+    void formatSellerAccount();
     bool continuousPad() const;
 
     // ---- layout ----

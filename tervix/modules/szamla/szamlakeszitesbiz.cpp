@@ -127,6 +127,7 @@ bool TSzamlaKeszitesForm::readDocument(const SzamlaKulcs& key, int direction) {
     recalcTotals();
     rebuildVatSummary();
     calcOutstanding();
+    formatSellerAccount();
     showFinanceNumber();
     tetelek->First();
     return true;
@@ -168,6 +169,7 @@ void TSzamlaKeszitesForm::setupNewDocument(int k, int c) {
             ceg->EmptyDataSet();
             d->szamla->ReadSzallitoAdatok(*cegStore, d->companyId, false, k, c, true);
         }
+        formatSellerAccount();
     }
     applyDisplayFormats();
     setDisplayFromPad();
@@ -309,12 +311,14 @@ bool TSzamlaKeszitesForm::newRec() {
     return ok;
 }
 
-bool TSzamlaKeszitesForm::loadStored(int serial) {
+bool TSzamlaKeszitesForm::loadStored(int serial) { return loadKey({currentPadKind, currentPadCode, serial}); }
+
+bool TSzamlaKeszitesForm::loadKey(const SzamlaKulcs& key) {
     SzamlaKeszitesFuncParams params;
     params.mode = fmModify;
-    params.allomanyjelleg = currentPadKind;
-    params.allomanykod = currentPadCode;
-    params.tetelszam = serial;
+    params.allomanyjelleg = key.allomanyjelleg;
+    params.allomanykod = key.allomanykod;
+    params.tetelszam = key.tetelszam;
     request = params;
     return load(request);
 }

@@ -19,6 +19,7 @@
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
+#include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/QzSzamlazas.h"
@@ -182,4 +183,13 @@ void TSzamlaKeszitesForm::showFinanceNumber() {
     const int serial = penzkontir->FieldByName("biztetelszam")->AsInteger();
     if (kindOf != 0 && reg != 0 && serial != 0) number->SetAsString(AnsiString::Format("V%d/%d", reg, serial));
     else number->Clear();
+}
+
+void TSzamlaKeszitesForm::formatSellerAccount() {
+    if (ceg->RecordCount() == 0) return;
+    ceg->First();
+    AnsiString shown;
+    DBWParam::FormatBankszamlaszam(ceg->FieldByName("bankszamla")->AsString(), shown);
+    LocalCdsEdit edit(ceg);
+    ceg->FieldByName("formasbankszamla")->SetAsString(shown);
 }

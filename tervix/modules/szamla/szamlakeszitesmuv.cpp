@@ -109,8 +109,8 @@ int TSzamlaKeszitesForm::SearchFunctionOf(int padKindToSearch) {
                                                            : sfSzamlaKereses;
 }
 
-int32_t TSzamlaKeszitesForm::searchDocument(int padKindToSearch, int padCode, AnsiString* textOut) {
-    if (!front_) return 0;
+SzamlaKulcs TSzamlaKeszitesForm::searchDocument(int padKindToSearch, int padCode, AnsiString* textOut) {
+    if (!front_) return {};
     SzamlaKeresesFuncParams search;
     search.select = 1;
     search.mode = 64;
@@ -119,9 +119,11 @@ int32_t TSzamlaKeszitesForm::searchDocument(int padKindToSearch, int padCode, An
     search.allomanykod = padCode;
     search.tetelszam = -50;
     front_->CallFunc(SearchFunctionOf(padKindToSearch), &search);
-    if (search.tetelszam <= 0) return 0;
+    if (search.tetelszam <= 0) return {};
     if (textOut) *textOut = AnsiString(search.sorszamok);
-    return search.tetelszam;
+    // The chosen document's own pad (a search over every pad of the kind names it).
+    return {search.allomanyjelleg ? search.allomanyjelleg : padKindToSearch, search.allomanykod ? search.allomanykod : padCode,
+            search.tetelszam};
 }
 
 SzamlaKeszitesFuncParams TSzamlaKeszitesForm::fillRequest(int sourceKind, int invoiceKind, const SzamlaKulcs& source) {
@@ -143,21 +145,16 @@ int TSzamlaKeszitesForm::newInvoiceKind() const {
     return k == DBWSzamla::kEgyebBizonylat ? 3 : 1;
 }
 
-bool TSzamlaKeszitesForm::copyEarlier() {
-    if (!mayCreate()) return false;
-    const int k = fej->allomanyjelleg->AsInteger(), c = fej->allomanykod->AsInteger();
-    const int32_t serial = searchDocument(k ? k : padKind, c, nullptr);
-    if (serial <= 0) return false;
-    request = fillRequest(kForrasMasolat, newInvoiceKind(), {k, c, serial});
-    return load(request);
-}
+bool TSzamlaKeszitesForm::copyEarlier() { return fillFromSearch(kForrasMasolat, newInvoiceKind()); }
 
-bool TSzamlaKeszitesForm::cancelEarlier() {
+bool TSzamlaKeszitesForm::cancelEarlier() { return fillFromSearch(kForrasStorno, 2); }
+
+bool TSzamlaKeszitesForm::fillFromSearch(int sourceKind, int invoiceKind) {
     if (!mayCreate()) return false;
     const int k = fej->allomanyjelleg->AsInteger(), c = fej->allomanykod->AsInteger();
-    const int32_t serial = searchDocument(k ? k : padKind, c, nullptr);
-    if (serial <= 0) return false;
-    request = fillRequest(kForrasStorno, 2, {k, c, serial});
+    const SzamlaKulcs source = searchDocument(k ? k : padKind, c, nullptr);
+    if (source.tetelszam <= 0) return false;
+    request = fillRequest(sourceKind, invoiceKind, source);
     return load(request);
 }
 
@@ -181,18 +178,18 @@ bool TSzamlaKeszitesForm::billDeliveryNote() {
         return openInvoiceEditor(kForrasSzallitolevel, {currentPadKind, currentPadCode, currentSerial});
     }
     AnsiString chosen;
-    const int32_t serial = searchDocument(DBWSzamla::kSzallitolevel, 0, &chosen);
-    if (serial <= 0) return false;
-    request = fillRequest(kForrasSzallitolevel, 4, {DBWSzamla::kSzallitolevel, 0, serial});
+    const SzamlaKulcs source = searchDocument(DBWSzamla::kSzallitolevel, 0, &chosen);
+    if (source.tetelszam <= 0) return false;
+    request = fillRequest(kForrasSzallitolevel, 4, source);
     std::strncpy(request.szoveg, chosen.c_str(), sizeof request.szoveg - 1);
     return load(request);
 }
 
 bool TSzamlaKeszitesForm::deliveryNoteFromInvoice() {
     if (!mayCreate()) return false;
-    const int32_t serial = searchDocument(DBWSzamla::kSzamla, 0, nullptr);
-    if (serial <= 0) return false;
-    request = fillRequest(kForrasProforma, newInvoiceKind(), {DBWSzamla::kSzamla, 0, serial});
+    const SzamlaKulcs source = searchDocument(DBWSzamla::kSzamla, 0, nullptr);
+    if (source.tetelszam <= 0) return false;
+    request = fillRequest(kForrasProforma, newInvoiceKind(), source);
     return load(request);
 }
 
@@ -202,9 +199,9 @@ bool TSzamlaKeszitesForm::billProforma() {
         if (!onlyCleanStored()) return false;
         return openInvoiceEditor(kForrasSzamla, {currentPadKind, currentPadCode, currentSerial});
     }
-    const int32_t serial = searchDocument(DBWSzamla::kEgyebBizonylat, 0, nullptr);
-    if (serial <= 0) return false;
-    request = fillRequest(kForrasSzamla, 4, {DBWSzamla::kEgyebBizonylat, 0, serial});
+    const SzamlaKulcs source = searchDocument(DBWSzamla::kEgyebBizonylat, 0, nullptr);
+    if (source.tetelszam <= 0) return false;
+    request = fillRequest(kForrasSzamla, 4, source);
     return load(request);
 }
 
@@ -281,15 +278,7 @@ bool TSzamlaKeszitesForm::openCounterpart() {
 bool TSzamlaKeszitesForm::openBilling() {
     const int k = fej->vegjelleg->AsInteger(), c = fej->vegallomany->AsInteger(), s = fej->vegtetelszam->AsInteger();
     if (s < 1 || c < 1) return false;
-    if (k == padKind) {
-        SzamlaKeszitesFuncParams r;
-        r.mode = fmModify;
-        r.allomanyjelleg = k;
-        r.allomanykod = c;
-        r.tetelszam = s;
-        request = r;
-        return load(request);
-    }
+    if (k == padKind) return loadKey({k, c, s});
     if (currentSerial <= 0 || !front_) return false;
     SzamlaKeszitesFuncParams r;
     r.mode = fmModify;

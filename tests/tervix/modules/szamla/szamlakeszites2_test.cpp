@@ -655,14 +655,7 @@ TEST_F(DocumentsTest, APrintedOrCancelledInvoiceIsNotModified) {
     }
 }
 
-struct SaveShortageCase {
-    const char* name;
-    int mode;
-    bool accepted;
-    const char* box;  // the start of the box shown, "" for none
-};
-
-class SaveShortageTest : public DocumentsTest, public ::testing::WithParamInterface<SaveShortageCase> {
+class SaveShortageTest : public DocumentsTest, public ::testing::WithParamInterface<ShortageCase> {
 protected:
     void SetUp() override {
         DocumentsTest::SetUp();
@@ -674,7 +667,7 @@ protected:
 };
 
 TEST_P(SaveShortageTest, ModeDecidesOverTheSave) {
-    const SaveShortageCase& c = GetParam();
+    const ShortageCase& c = GetParam();
     Issue(sfSzamlaKeszites);
     Buyer();
     Add("A1", 3);  // nothing was ever received; the pad does not post to stock yet
@@ -694,9 +687,9 @@ TEST_P(SaveShortageTest, ModeDecidesOverTheSave) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, SaveShortageTest,
     ::testing::Values(
-        SaveShortageCase{"Refuse", 1, false, "error Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg 0"},
-        SaveShortageCase{"Warn", 2, true, "warning Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg 0"},
-        SaveShortageCase{"Accept", 3, true, ""}),
+        ShortageCase{"Refuse", 1, false, "error Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg 0"},
+        ShortageCase{"Warn", 2, true, "warning Nincs elég készlet a kért termékből! (A1)|A szabad készlet jelenleg 0"},
+        ShortageCase{"Accept", 3, true, ""}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 TEST_F(DocumentsTest, APadThatPrintsAtOnceSendsTheSavedInvoiceToThePrint) {

@@ -715,13 +715,6 @@ TEST_F(EntryFixture, TypedCodeWithTheDropDown) {
     EXPECT_EQ(form->ActiveControl(), form->edMennyiseg) << "the quantity comes next";
 }
 
-struct ShortageCase {
-    const char* name;
-    int mode;
-    bool accepted;
-    const char* box;  // the start of the box shown, "" for none
-};
-
 class StockShortageTest : public EntryFixture, public ::testing::WithParamInterface<ShortageCase> {
 public:
     StockShortageTest() { SetSwitchForTest(27); }

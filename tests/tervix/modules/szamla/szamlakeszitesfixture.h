@@ -57,6 +57,14 @@ void Text(char (&to)[N], const char* utf8) {
     std::memcpy(to, cp.data(), std::min(N - 1, cp.size()));
 }
 
+// A stock-shortage mode and what it makes of a line or a save.
+struct ShortageCase {
+    const char* name;
+    int mode;
+    bool accepted;
+    const char* box;  // the start of the box shown, "" for none
+};
+
 class KeszitesTest : public SzamlaModuleTest {
 protected:
     void SetUp() override {
