@@ -134,6 +134,9 @@ public:
     void openProductSheet();
     // The price precision of the entry row (its price form, else parameter 1.2).
     int entryPrecision() const;
+    // The largest price precision of the lines (parameter 1.2 for lines without a price form, and
+    // for an empty list).
+    int listPriceDecimals();
     int priceFormPrecision(int arforma) const;
 
     // ---- documents ----
@@ -221,6 +224,7 @@ public:
     void showFinanceNumber();
     // The seller's bank account in its printed form.
     void formatSellerAccount();
+    void showCodeNames();
     bool continuousPad() const;
 
     // ---- layout ----

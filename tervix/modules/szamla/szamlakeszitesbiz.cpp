@@ -127,6 +127,7 @@ bool TSzamlaKeszitesForm::readDocument(const SzamlaKulcs& key, int direction) {
     recalcTotals();
     rebuildVatSummary();
     calcOutstanding();
+    showCodeNames();
     formatSellerAccount();
     showFinanceNumber();
     tetelek->First();
@@ -279,6 +280,8 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
         recalcTotals();
         rebuildVatSummary();
         applyDisplayFormats();
+        priceDecimals = listPriceDecimals();
+        tetelek->kialar->DisplayFormat = decimalFormat(priceDecimals);
         tetelek->First();
         tabRaktar->SetTabVisible(onPadFlag(tombok->raktarikonyveles));
         if (params.mode == fmModify) setMode(fmModify);

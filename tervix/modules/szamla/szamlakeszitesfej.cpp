@@ -13,6 +13,9 @@
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/services/FldSearch.h"
+#include "tervix/db/datasets/param/gyujtokodcds.h"
+#include "tervix/db/datasets/param/fkvszamlacds.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/modules/partner/partnerparams.h"
 #include "tervix/framework/services/msgsink.h"
@@ -192,4 +195,22 @@ void TSzamlaKeszitesForm::formatSellerAccount() {
     DBWParam::FormatBankszamlaszam(ceg->FieldByName("bankszamla")->AsString(), shown);
     LocalCdsEdit edit(ceg);
     ceg->FieldByName("formasbankszamla")->SetAsString(shown);
+}
+
+void TSzamlaKeszitesForm::showCodeNames() {
+    // The names beside the collector codes and ledger accounts of a read or copied document.
+    if (anyagkontir->RecordCount() > 0) {
+        anyagkontir->First();
+        if (munkaszamSearch) munkaszamSearch->findFieldData(anyagkontir->arugyujto1, gyujtokodok[1]->gyujtonev, false);
+        if (koltseghelySearch)
+            koltseghelySearch->findFieldData(anyagkontir->arugyujto2, gyujtokodok[3]->gyujtonev, false);
+    }
+    if (contra && penzkontir->RecordCount() > 0) {
+        penzkontir->First();
+        if (arbevGyujtoSearch)
+            arbevGyujtoSearch->findFieldData(penzkontir->arbevgyujto, gyujtokodok[5]->gyujtonev, false);
+        if (vevoFkvSearch) vevoFkvSearch->findFieldData(penzkontir->vevofkvszla, fkvszamlak[1]->fkvszamlanev, false);
+        if (masodFkvSearch)
+            masodFkvSearch->findFieldData(penzkontir->masodlagosfkvszla, fkvszamlak[3]->fkvszamlanev, false);
+    }
 }

@@ -65,6 +65,7 @@ int TSzamlaKeszitesForm::fillFromSource(const SzamlaKeszitesFuncParams& params, 
         return result;
     }
     UpdateTetelErtekek(tetelek, 2, afakulcsok, tetelek->FieldByName("afaprint"));
+    if (params.forrasfajta == kForrasMasolat) showCodeNames();
     return 0;
 }
 

@@ -9,6 +9,9 @@
 #include "tests/tervix/modules/fixturehelpers.h"
 #include "tests/tervix/modules/szamla/szamlakeszitesfixture.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
+#include "tervix/db/datasets/param/gyujtokodcds.h"
+#include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
+#include "tervix/services/DBWPenzugy.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/modules/szamla/szamlafront.h"
@@ -845,6 +848,65 @@ TEST_F(DocumentsTest, IssueReopenCopyPrintAndCancelThroughTheScreen) {
     EXPECT_EQ(cancelling->fej->stornosorszam->AsInteger(), first);
     EXPECT_FALSE(cancelling->fej->nyomtatott->AsBoolean());
     EXPECT_DOUBLE_EQ(cancelling->fej->ertek->AsFloat(), -cancelled->fej->ertek->AsFloat());
+}
+
+TEST_F(DocumentsTest, AmountStillToBePaidSubtractsTheSettlements) {
+    Issue(sfSzamlaKeszites);
+    PadSetting([](TDBWSzamlaallomanyCDS* p) { p->kiegyenlites->SetAsBoolean(true); });
+    Buyer();
+    int transfer = 0;
+    for (form->fizmodok->First(); !form->fizmodok->Eof() && transfer == 0; form->fizmodok->Next())
+        if (form->fizmodok->fizetesimodkod->AsInteger() != 1 && form->fizmodok->tipus->AsInteger() != 1 &&
+            form->fizmodok->tipus->AsInteger() != 3)
+            transfer = form->fizmodok->fizetesimodkod->AsInteger();
+    ASSERT_GT(transfer, 0);
+    form->applyPayment(transfer);
+    Add("A1", 2);
+    ASSERT_TRUE(Save()) << shown.last();
+    const int pad = Pad(), serial = form->currentSerial;
+    const double total = form->fej->ertek->AsFloat();
+    EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total);
+    LocalCds<TDBWKiegyenlitesCDS> pay;
+    pay->Append();
+    pay->FieldByName("ertek")->SetAsFloat(1000);
+    pay->FieldByName("kiallitva")->SetAsInteger(DateToLong(Date()));
+    pay->FieldByName("teljesitve")->SetAsInteger(DateToLong(Date()));
+    pay->FieldByName("szamlajelleg")->SetAsInteger(1);
+    pay->FieldByName("szamlaallomany")->SetAsInteger(pad);
+    pay->FieldByName("szamlasorszam")->SetAsInteger(serial);
+    pay->Post();
+    CDSRecStore<kiegyenlites_rec, 0> store(pay.get());
+    int32_t document = 0, code = 0;
+    ASSERT_EQ(DMod()->penzugy->InsertSzamlaKiegyenlites(store, pad, serial, &document, &code, true), 0);
+    ASSERT_TRUE(form->refreshRec(0));
+    EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total - 1000);
+}
+
+TEST_F(DocumentsTest, ReadAndCopiedDocumentsShowTheNamesOfTheirCollectorCodes) {
+    gyujtokod_rec code{};
+    code.gyujtotipuskod = form ? form->gyujtoTipus1 : 0;
+    Text(code.gyujtokod, "M1");
+    Text(code.gyujtonev, "Munka egy");
+    Put(DMod()->param->GetParamDb(), dbrec::param::GYUJTOKOD, std::vector<gyujtokod_rec>{code});
+    Issue(sfSzamlaKeszites);
+    Buyer();
+    Add("A1", 1);
+    TDBWSzlaanyagkontirCDS* l = form->anyagkontir;
+    if (l->RecordCount() == 0) l->Append();
+    else {
+        l->First();
+        l->Edit();
+    }
+    l->arugyujto1->SetAsString("M1");
+    l->Post();
+    ASSERT_TRUE(Save()) << shown.last();
+    auto name = [this] { return S(form->gyujtokodok[1]->gyujtonev->AsString()); };
+    EXPECT_EQ(name(), "Munka egy");
+    form->gyujtokodok[1]->Edit();
+    form->gyujtokodok[1]->gyujtonev->Clear();
+    form->gyujtokodok[1]->Post();
+    ASSERT_TRUE(form->copyCurrent());
+    EXPECT_EQ(name(), "Munka egy");
 }
 
 }  // namespace
