@@ -909,5 +909,27 @@ TEST_F(DocumentsTest, ReadAndCopiedDocumentsShowTheNamesOfTheirCollectorCodes) {
     EXPECT_EQ(name(), "Munka egy");
 }
 
+TEST_F(DocumentsTest, WithoutTheRightToCreateNothingOpensAndNothingIsStored) {
+    const int first = StoreInvoice({{"A1", 1}});
+    const int pad = Pad();
+    Buyer("Más Bt.");
+    form->setState(esChanged);
+    host->rights.level = 0;
+    EXPECT_FALSE(Save());
+    EXPECT_FALSE(form->newRec());
+    form->resetState();
+    EXPECT_FALSE(form->copyCurrent());
+    EXPECT_EQ(form->getMode(), fmModify);
+    EXPECT_EQ(Count(pad), 1);
+    EXPECT_EQ(S(Read(1, pad, first)->fej->vevonev->AsString()), "Kovács Bt.");
+    // The issuing function without a request opens no form.
+    delete form;
+    form = nullptr;
+    ASSERT_EQ(SzamlaKeszitesForm, nullptr);
+    EXPECT_TRUE(module->Front()->CallFunc(sfSzamlaKeszites, nullptr));
+    QApplication::processEvents();
+    EXPECT_EQ(SzamlaKeszitesForm, nullptr);
+}
+
 }  // namespace
 }  // namespace szamlatest
