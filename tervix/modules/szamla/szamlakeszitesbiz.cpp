@@ -659,11 +659,19 @@ int TSzamlaKeszitesForm::insertWithLink(RecStore* cim, int32_t& assigned) {
         }
         int status = d->szamla->InsertSzamla(*fejStore, *tetelStore, cim, *cegStore, megjStore.get(),
                                              *penzkontirStore, *anyagkontirStore, assigned, false);
+        const SzamlaKulcs stored{fej->allomanyjelleg->AsInteger(), fej->allomanykod->AsInteger(), assigned};
         if (status == 0 && link) {
             QzKeszletezes operations(d->session, d->companyId);
-            status = operations.WriteSzamlaKapcsolat({fej->allomanyjelleg->AsInteger(), fej->allomanykod->AsInteger(),
-                                                      assigned},
-                                                     {series, number}, false, false);
+            status = operations.WriteSzamlaKapcsolat(stored, {series, number}, false, false);
+        }
+        // An invoice of several delivery notes marks every one of them billed, not only the one
+        // its header names, so that none of them can be billed again.
+        if (status == 0 && request.forrasfajta == kForrasSzallitolevel && request.szoveg[0] &&
+            d->szamlazas) {
+            QzSzamlazas::FillSzamlaParams sources;
+            sources.forras = {request.forrasjelleg, request.forraskod, request.forrastetelszam};
+            sources.forrasLista = AnsiString(request.szoveg);
+            status = d->szamlazas->VegszamlazForrasok(sources, stored, false);
         }
         stockLock.reset();
         return g.finish(status);

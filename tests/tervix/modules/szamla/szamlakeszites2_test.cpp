@@ -931,5 +931,39 @@ TEST_F(DocumentsTest, WithoutTheRightToCreateNothingOpensAndNothingIsStored) {
     EXPECT_EQ(SzamlaKeszitesForm, nullptr);
 }
 
+TEST_F(DocumentsTest, AnInvoiceOfSeveralDeliveryNotesMarksEveryOneBilled) {
+    EXPECT_TRUE(module->Front()->CallFunc(sfSzallitoLevelKeszites, nullptr));
+    QApplication::processEvents();
+    TSzamlaKeszitesForm* notes = SzallitolevelKeszitesForm;
+    ASSERT_NE(notes, nullptr);
+    std::swap(form, notes);
+    std::vector<int> serials;
+    for (const char* code : {"A1", "B2"}) {
+        if (!serials.empty()) {
+            ASSERT_TRUE(form->newRec());
+        }
+        Buyer("Szállító Kft.");
+        Add(code, 2);
+        ASSERT_TRUE(Save()) << shown.last();
+        serials.push_back(form->currentSerial);
+    }
+    const int notePad = Pad();
+    std::swap(form, notes);
+    Issue(sfSzamlaKeszites);
+    SzamlaKeszitesFuncParams r = form->fillRequest(TSzamlaKeszitesForm::kForrasSzallitolevel, 4, {8, notePad, serials[0]});
+    const std::string list = std::to_string(serials[0]) + "," + std::to_string(serials[1]);
+    std::strcpy(r.szoveg, list.c_str());
+    form->request = r;
+    ASSERT_TRUE(form->load(form->request)) << Boxes();
+    ASSERT_TRUE(Save()) << shown.last();
+    for (int serial : serials) {
+        auto billed = Read(8, notePad, serial);
+        ASSERT_EQ(billed->status, 0);
+        EXPECT_TRUE(billed->fej->vegszamlazva->AsBoolean()) << serial;
+        EXPECT_EQ(billed->fej->vegtetelszam->AsInteger(), form->currentSerial) << serial;
+    }
+    delete notes;
+}
+
 }  // namespace
 }  // namespace szamlatest
