@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -847,7 +848,7 @@ void TSzamlaKeszitesForm::setupHelpers() {
     auto ledger = [this](TObject* s) { browseLedger(s); };
     auto coll = [this](TObject* s) { browseCollector(s); };
     const bool k2 = kind == kEgyszerusitett;
-    auto notYet = [this](TObject*) { showNotImplemented("Számlakeresés"_a); };
+    auto notYet = [this](TObject*) { browseRec(0); };
     std::vector<BrowseFieldEntry> table = {
         {edVevoKod, 0, partner}, {edVevoNev, 0, partner}, {labVevo, 0, partner},
         {edUgynokKod, 0, partner}, {edUgynokNev, 0, partner}, {labUgynok, 0, partner},
@@ -997,13 +998,26 @@ void TSzamlaKeszitesForm::setupMenus() {
         item->Caption = e.first;
         if (e.first != "-") {
             const AnsiString caption = e.first;
-            item->OnClick = [this, caption](TObject*) { showNotImplemented(caption); };
+            item->OnClick = [this, caption](TObject*) { runOtherAction(caption); };
         }
         egyebMenu->Items()->Add(item);
     }
     btnEgyeb->PopupMenu = egyebMenu;
     btnEgyeb->btnDropdownButton->SetCaption("Korábbi"_a);
     btnEgyeb->btnDropdownButton->OnClick = egyebMenu->Items()->Items(0)->OnClick;
+}
+
+void TSzamlaKeszitesForm::runOtherAction(const AnsiString& caption) {
+    if (caption == "Korábbi másolása"_a) copyEarlier();
+    else if (caption == "Korábbi érvénytelenítése"_a) cancelEarlier();
+    else if (caption == "Másolás újként"_a) copyCurrent();
+    else if (caption == "Érvénytelenítés"_a) cancelCurrent();
+    else if (caption == "Szállítólevél számlázása"_a) billDeliveryNote();
+    else if (caption == "Szállítólevél számlából"_a) deliveryNoteFromInvoice();
+    else if (caption == "Proforma számlázása"_a) billProforma();
+    else if (caption == "Kiegyenlítések"_a) openSettlements();
+    // The stock module offers no stock-document search to other modules yet.
+    else showNotImplemented(caption);
 }
 
 void TSzamlaKeszitesForm::setupEvents() {
@@ -1027,17 +1041,33 @@ void TSzamlaKeszitesForm::setupEvents() {
         clearEntryRow();
     };
     cbFizetesimod->OnCloseUp = [this](TObject*) {
-        recalcRounding();
-        recalcTotals();
-        rebuildVatSummary();
+        applyPayment(cbFizetesimod->KeyValue().IsNull() ? 0 : static_cast<int>(cbFizetesimod->KeyValue()));
     };
     for (TDBLookupComboBox* b : {cbAllomany, cbAllomany2})
-        b->OnCloseUp = [this](TObject*) {
-            applyDisplayFormats();
-            setDisplayFromPad();
-            recalcRounding();
-            recalcTotals();
-        };
+        b->OnCloseUp = [this](TObject*) { padChanged(); };
+    edKelt->OnExit = [this](TObject*) { issueDateEntered(); };
+    edHatarido->OnExit = [this](TObject*) { deadlineEntered(); };
+    vevoSearch->OnChange = [this](TObject*) { reloadBuyer(); };
+    edStornoszam->OnClick = [this](TObject*) { openCounterpart(); };
+    edStornoszam2->OnClick = [this](TObject*) { openCounterpart(); };
+    edVegszamlazva->OnClick = [this](TObject*) { openBilling(); };
+    btnSztorno->OnClick = [this](TObject*) { cancelCurrent(); };
+    btnVevo->OnClick = [this](TObject*) { openBuyerSheet(); };
+    btnTombmegj->OnClick = [this](TObject*) { padNote(); };
+    btnReszletek->OnClick = [this](TObject*) { toggleFooter(); };
+    edAnyagtetel->OnClick = [this](TObject*) { openStockDocument(); };
+    edAnyagtetel->SetCursor(crHandPoint);
+    btnNyomtatas->OnClick = [this](TObject*) {
+        const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+        print(false, (m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
+    };
+    btnPreview->OnClick = [this](TObject*) { print(true); };
+    pageTetel->OnChange = [this](TObject*) {
+        if (pageTetel->CanFocus()) pageTetel->SetFocus();
+    };
+    pageCim->OnChange = [this](TObject*) {
+        if (pageCim->CanFocus()) pageCim->SetFocus();
+    };
     cbArforma->OnCloseUp = [this](TObject*) { selectPriceForm(cbArforma->KeyValue().IsNull() ? 0 : static_cast<int>(cbArforma->KeyValue()), true); };
     for (TQzDBEdit* e : {edAr, edArDev, edMennyiseg}) e->OnExit = [this](TObject*) { recalcEntryRow(); };
     tetelek->AfterScroll = [this](TDataSet*) { itemListScrolled(); };
@@ -1065,13 +1095,7 @@ void TSzamlaKeszitesForm::setupEvents() {
     };
     radForint->OnClick = [this](TObject*) { switchDisplay(); };
     radDeviza->OnClick = [this](TObject*) { switchDisplay(); };
-    btnMegjtorol->OnClick = [this](TObject*) {
-        TClientDataSet* ds = megj->DataSet();
-        if (ds->RecordCount() == 0) return;
-        ds->Edit();
-        megj->BlobField()->Clear();
-        ds->Post();
-    };
+    btnMegjtorol->OnClick = [this](TObject*) { clearNote(); };
 
     btnTetelsorAdd->SetHint("F11");
     btnTetelsorUpdate->SetHint("Enter");

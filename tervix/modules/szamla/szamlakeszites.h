@@ -134,6 +134,9 @@ public:
     void openProductSheet();
     // The price precision of the entry row (its price form, else parameter 1.2).
     int entryPrecision() const;
+    // The largest price precision of the lines (parameter 1.2 for lines without a price form, and
+    // for an empty list).
+    int listPriceDecimals();
     int priceFormPrecision(int arforma) const;
 
     // ---- documents ----
@@ -156,6 +159,73 @@ public:
     bool commitRec(int& reason) override;
     // 0 when the document may be stored; otherwise the refusal code, its texts shown.
     int validate(AnsiString& message, AnsiString& detail);
+
+    // ---- fills, commands, jumps and printing ----
+    // Source kinds of a request.
+    enum { kForrasMasolat = 1, kForrasStorno = 2, kForrasSzallitolevel = 3, kForrasSzamla = 4, kForrasKonyveles = 5,
+           kForrasProforma = 7 };
+    // The invoice service's fill of a source kind (0 for an unknown kind).
+    static int FillKindOf(int sourceKind);
+    // The front's search function for documents of a pad kind.
+    static int SearchFunctionOf(int padKind);
+    // The new document filled from the request's source: 0, or the fill's refusal code.
+    int fillFromSource(const SzamlaKeszitesFuncParams& params, const SzamlaKulcs& target);
+    // The box of a refused fill (codes 2 to 6; other codes show nothing).
+    void showFillError(int code);
+    // True for a stored, unchanged document; otherwise the refusal is shown.
+    bool onlyCleanStored();
+    bool mayCreate();
+    // The key of a document chosen in the front's search (select mode) in the pad (pad code 0:
+    // every pad of the kind); serial 0 when none was chosen.
+    SzamlaKulcs searchDocument(int padKind, int padCode, AnsiString* text);
+    // A new document filled from a document chosen in the search of the header's pad.
+    bool fillFromSearch(int sourceKind, int invoiceKind);
+    // The stored document of the key in modify mode.
+    bool loadKey(const SzamlaKulcs& key);
+    SzamlaKeszitesFuncParams fillRequest(int sourceKind, int invoiceKind, const SzamlaKulcs& source);
+    int newInvoiceKind() const;
+    bool copyEarlier();
+    bool cancelEarlier();
+    bool copyCurrent();
+    bool cancelCurrent();
+    bool billDeliveryNote();
+    bool deliveryNoteFromInvoice();
+    bool billProforma();
+    bool fillFromStockDocument(int32_t warehouse, int32_t number);
+    // The front's invoice editor on a new invoice of the first invoice pad, filled from the source.
+    bool openInvoiceEditor(int sourceKind, const SzamlaKulcs& source);
+    void padChanged();
+    // The command of the other-actions menu by its caption.
+    void runOtherAction(const AnsiString& caption);
+    // Moves the pad list to {k, c}; false when the pad is not there.
+    bool LocatePadOf(int k, int c) const;
+    bool openCounterpart();
+    bool openBilling();
+    bool browseRec(int argument) override;
+    // Print (or the document image) of the stored, unchanged document through the front; direct
+    // skips the printing screen.
+    bool print(bool preview, bool direct = false);
+    bool eInvoice();
+
+    // ---- header ----
+    void issueDateEntered();
+    void calcDeadline();
+    void deadlineEntered();
+    // The payment method into the header (0: the header's own), then deadline, rounding and totals.
+    void applyPayment(int code = 0);
+    // The buyer's data and invoice address from the partner master.
+    void reloadBuyer();
+    void openBuyerSheet();
+    void openSettlements();
+    void openStockDocument();
+    void padNote();
+    void clearNote();
+    void toggleFooter();
+    void showFinanceNumber();
+    // The seller's bank account in its printed form.
+    void formatSellerAccount();
+    void showCodeNames();
+    bool continuousPad() const;
 
     // ---- layout ----
     void alignGridColumns();
@@ -362,6 +432,10 @@ private:
     void browsePartner(TObject* sender);
     void emptyDocument();
     bool loadStored(int serial);
+    // The new invoice and, for one made from a stock document, that document's link in one
+    // transaction under the pad's write lock; the assigned serial out.
+    int insertWithLink(RecStore* cim, int32_t& assigned);
+    bool busy_ = false;
     bool addressComplete();
     // The header's buyer into the partner master (with the typed invoice address): 0, the partner
     // service's status, or -100 when the partner row is incomplete.

@@ -4,6 +4,7 @@
 // invoice service, which numbers it under the pad's write lock inside its own transaction.
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/sys/datetime.h"
 #include "platform/sys/inifiles.h"
@@ -26,8 +27,13 @@
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/DBWSzamla.h"
+#include "tervix/services/QzKeszletezes.h"
 #include "tervix/services/QzSzamlazas.h"
+#include "tervix/services/DBWAnyag.h"
+#include "tervix/services/dbwframe.h"
+#include "tervix/db/records/anyag.h"
 #include "vclkit/Datasetguards.h"
+#include "vclkit/Qzdbedit.h"
 #include "vclkit/Vclhelper.h"
 
 namespace {
@@ -121,6 +127,9 @@ bool TSzamlaKeszitesForm::readDocument(const SzamlaKulcs& key, int direction) {
     recalcTotals();
     rebuildVatSummary();
     calcOutstanding();
+    showCodeNames();
+    formatSellerAccount();
+    showFinanceNumber();
     tetelek->First();
     return true;
 }
@@ -161,6 +170,7 @@ void TSzamlaKeszitesForm::setupNewDocument(int k, int c) {
             ceg->EmptyDataSet();
             d->szamla->ReadSzallitoAdatok(*cegStore, d->companyId, false, k, c, true);
         }
+        formatSellerAccount();
     }
     applyDisplayFormats();
     setDisplayFromPad();
@@ -185,6 +195,7 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
     SzamlaKulcs target{params.allomanyjelleg, params.allomanykod, params.tetelszam};
     currentPadKind = currentPadCode = currentSerial = 0;
     bool result = true;
+    int fillCode = 0;
     DisableOnScroll scroll(tetelek);
     if (params.mode != fmNew) {
         result = readDocument(target, 0);
@@ -210,14 +221,21 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
             target.allomanykod = tombok->allomanykod->AsInteger();
         }
         emptyDocument();
-        fej->Append();
-        fej->nyomtatasmodkod->SetAsInteger(params.nyomtatasmodkod);
-        if (fizmodok->RecordCount() > 0) {
-            fizmodok->First();
-            fej->fizmodkod->SetAsInteger(fizmodok->fizetesimodkod->AsInteger());
+        if (params.forrasfajta != 0) {
+            fillCode = fillFromSource(params, target);
+            if (fillCode != 0) result = false;
+        } else {
+            fej->Append();
+            fej->nyomtatasmodkod->SetAsInteger(params.nyomtatasmodkod);
+            if (fizmodok->RecordCount() > 0) {
+                fizmodok->First();
+                fej->fizmodkod->SetAsInteger(fizmodok->fizetesimodkod->AsInteger());
+            }
+            fej->Post();
+            d->szamla->ReadAllomanyMegj(*megjStore, target.allomanyjelleg, target.allomanykod, true);
         }
-        fej->Post();
-        d->szamla->ReadAllomanyMegj(*megjStore, target.allomanyjelleg, target.allomanykod, true);
+    }
+    if (params.mode == fmNew && result) {
         setupNewDocument(target.allomanyjelleg, target.allomanykod);
         currentPadKind = target.allomanyjelleg;
         currentPadCode = target.allomanykod;
@@ -246,21 +264,35 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
         fej->afakulcs3->SetAsFloat(0);
         fej->Post();
         clearEntryRow();
+        if (params.vevokod[0]) reloadBuyer();
         setEntryDefaults();
+        applyPayment();
+        if (!fej->mnbkod->AsString().IsEmpty()) refreshRate();
         setMode(fmNew);
         pageCim->SetActivePageIndex(0);
-        panTetelsorInput->SetEnabled(params.nyomtatasmodkod != 2);
+        if (edVevoNev->CanFocus()) edVevoNev->SetFocus();
     }
+    // A new cancellation's lines stay as the cancelled document has them.
+    if (params.mode == fmNew && result && params.nyomtatasmodkod == 2) panTetelsorInput->SetEnabled(false);
+    else if (params.nyomtatasmodkod != 2) panTetelsorInput->SetEnabled(true);
     if (result) {
         setDisplayFromPad();
         recalcTotals();
         rebuildVatSummary();
         applyDisplayFormats();
+        priceDecimals = listPriceDecimals();
+        tetelek->kialar->DisplayFormat = decimalFormat(priceDecimals);
         tetelek->First();
         tabRaktar->SetTabVisible(onPadFlag(tombok->raktarikonyveles));
         if (params.mode == fmModify) setMode(fmModify);
         else if (params.forrastetelszam >= 1 || params.bizonylatszam >= 1) setState(esChanged);
         else if (params.tetelszam == 0) resetState();
+    }
+    if (!result && params.mode == fmNew && fillCode != 0) {
+        // A refused fill shows why and starts a fresh document; a fill that failed for another
+        // reason leaves no half-filled document either.
+        showFillError(fillCode);
+        newRec();
     }
     return result;
 }
@@ -282,12 +314,14 @@ bool TSzamlaKeszitesForm::newRec() {
     return ok;
 }
 
-bool TSzamlaKeszitesForm::loadStored(int serial) {
+bool TSzamlaKeszitesForm::loadStored(int serial) { return loadKey({currentPadKind, currentPadCode, serial}); }
+
+bool TSzamlaKeszitesForm::loadKey(const SzamlaKulcs& key) {
     SzamlaKeszitesFuncParams params;
     params.mode = fmModify;
-    params.allomanyjelleg = currentPadKind;
-    params.allomanykod = currentPadCode;
-    params.tetelszam = serial;
+    params.allomanyjelleg = key.allomanyjelleg;
+    params.allomanykod = key.allomanykod;
+    params.tetelszam = key.tetelszam;
     request = params;
     return load(request);
 }
@@ -502,6 +536,7 @@ bool TSzamlaKeszitesForm::addressComplete() {
 bool TSzamlaKeszitesForm::commitRec(int& reason) {
     TSzamlaDMod* d = dmod();
     const bool isNew = getMode() == fmNew;
+    const int stateBefore = getState();
     if (!module() || !d || !d->szamla || !module()->CheckAccess(isNew ? fmNew : fmModify, 6, d->companyId))
         return false;
     postCDSs(fej, tetelek, szamlacim, ceg, penzkontir, anyagkontir, megj->DataSet(), nullptr);
@@ -513,7 +548,19 @@ bool TSzamlaKeszitesForm::commitRec(int& reason) {
     }
     const int k = fej->allomanyjelleg->AsInteger();
     const int c = fej->allomanykod->AsInteger();
+    if (isNew && ceg->RecordCount() == 0) {
+        // The seller block of a new document is read when the document is set up; when another
+        // workstation held the pad then, it is read now, and an invoice is never stored without it.
+        int status = d->szamla->ReadSzallitoAdatok(*cegStore, d->companyId, false, k, c, true);
+        if (status == 0 && ceg->RecordCount() == 0) status = dbw::kNoRow;
+        if (status != 0) {
+            setState(stateBefore == esClean ? esChanged : stateBefore);
+            reason = status;
+            return false;
+        }
+    }
     int serial = fej->tetelszam->AsInteger();
+    const int provisional = serial;
     if (isNew) {
         LocalCdsEdit edit(fej);
         fej->tetelszam->SetAsInteger(0);
@@ -530,23 +577,20 @@ bool TSzamlaKeszitesForm::commitRec(int& reason) {
     int status = 0;
     int32_t assigned = 0;
     if (isNew) {
-        // The pad's write lock and the transaction of the service hold the numbering: two users
-        // saving in one pad at once get consecutive serials.
-        status = d->szamla->InsertSzamla(*fejStore, *tetelStore, cim, *cegStore, megjStore.get(), *penzkontirStore,
-                                         *anyagkontirStore, assigned, true);
+        status = insertWithLink(cim, assigned);
     } else {
         status = d->szamla->UpdateSzamla(*fejStore, *tetelStore, cim, *cegStore, megjStore.get(), *penzkontirStore,
                                          *anyagkontirStore, true);
         assigned = serial;
     }
     if (status != 0) {
-        // Nothing was stored: the form keeps its mode and its changes, so the next save stores
-        // the document once.
+        // Nothing was stored: the form keeps its mode and its edit state, so the next save
+        // stores the document once.
         if (isNew) {
             LocalCdsEdit edit(fej);
-            fej->tetelszam->SetAsInteger(serial);
+            fej->tetelszam->SetAsInteger(provisional);
         }
-        setState(esChanged);
+        setState(stateBefore == esClean ? esChanged : stateBefore);
         reason = status;
         return false;
     }
@@ -572,5 +616,66 @@ bool TSzamlaKeszitesForm::commitRec(int& reason) {
     resetState();
     // A saved document ends a select run with OK: the caller gets its key.
     if (modal) SetModalResult(mrOk);
+    else if (isNew && locatePad() && tombok->azonnalinyomtatas->AsBoolean()) print(false);
     return true;
+}
+
+int TSzamlaKeszitesForm::insertWithLink(RecStore* cim, int32_t& assigned) {
+    TSzamlaDMod* d = dmod();
+    RDMDb* invoices = d->szamla->GetSzamlaDb();
+    if (!invoices) return dbw::kNoDb;
+    // A new invoice made from a stock document links that document to it.
+    int32_t series = 0, number = 0;
+    bool link = false;
+    if (anyagkontir->RecordCount() == 1) {
+        anyagkontir->First();
+        const AnsiString ref = anyagkontir->anyagtetelszam->AsString();
+        link = !ref.IsEmpty() && ref.c_str()[0] == '(' && QzSzamlazas::ParseKonyvelesRef(ref.c_str(), series, number);
+    }
+    RDMDb* stock = link && d->anyag ? d->anyag->GetAnyagDb() : nullptr;
+    if (link && !stock) return dbw::kNoDb;
+    // The invoice and its link are written in one transaction under the pad's write lock: the
+    // serial is read and stored by one holder at a time (two users saving in one pad get
+    // consecutive serials), and a link that cannot be written takes the invoice back with it.
+    try {
+        OperationGuard g(invoices);
+        if (!g.beginTrans("InsertSzamla")) return dbw::kNoTrans;
+        using namespace dbrec::szamla;
+        for (int t : {SZAMLAALLOMANY, SZAMLAFEJ, SZAMLATETEL, SZAMLACIM, SZLACEG, SZLAPENZKONTIR, SZLAANYAGKONTIR,
+                      SZMEGJ})
+            g.request().add('w', t);
+        std::optional<OperationGuard> stockLock;
+        bool locked = g.lock();
+        if (locked && stock) {
+            stockLock.emplace(stock);
+            stockLock->request().add('w', dbrec::anyag::ANYAGFEJ);
+            locked = stockLock->lock();
+        }
+        if (!locked) {
+            stockLock.reset();
+            g.unlock();
+            g.endTrans(true);
+            return dbw::kLockRefused;
+        }
+        int status = d->szamla->InsertSzamla(*fejStore, *tetelStore, cim, *cegStore, megjStore.get(),
+                                             *penzkontirStore, *anyagkontirStore, assigned, false);
+        const SzamlaKulcs stored{fej->allomanyjelleg->AsInteger(), fej->allomanykod->AsInteger(), assigned};
+        if (status == 0 && link) {
+            QzKeszletezes operations(d->session, d->companyId);
+            status = operations.WriteSzamlaKapcsolat(stored, {series, number}, false, false);
+        }
+        // An invoice of several delivery notes marks every one of them billed, not only the one
+        // its header names, so that none of them can be billed again.
+        if (status == 0 && request.forrasfajta == kForrasSzallitolevel && request.szoveg[0] &&
+            d->szamlazas) {
+            QzSzamlazas::FillSzamlaParams sources;
+            sources.forras = {request.forrasjelleg, request.forraskod, request.forrastetelszam};
+            sources.forrasLista = AnsiString(request.szoveg);
+            status = d->szamlazas->VegszamlazForrasok(sources, stored, false);
+        }
+        stockLock.reset();
+        return g.finish(status);
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
 }

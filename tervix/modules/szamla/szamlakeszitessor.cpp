@@ -650,12 +650,17 @@ void TSzamlaKeszitesForm::lineOperation(int code) {
     if (code == opUj || code == opBeszur) {
         if (linePrecision > priceDecimals) priceDecimals = linePrecision;
     } else if (oldPrecision == linePrecision) {
-        DisableOnScroll noScroll(tetelek);
-        AutoBookmark back(tetelek);
-        int p = MaxTetelArformaErtek(tetelek, arformak);
-        for (tetelek->First(); !tetelek->Eof(); tetelek->Next())
-            if (priceFormPrecision(tetelek->arforma->AsInteger()) < 0) p = std::max(p, unitPriceDecimals);
-        priceDecimals = p;
+        priceDecimals = listPriceDecimals();
     }
     if (priceDecimals != oldPrecision) tetelek->kialar->DisplayFormat = decimalFormat(priceDecimals);
+}
+
+int TSzamlaKeszitesForm::listPriceDecimals() {
+    if (tetelek->RecordCount() == 0) return unitPriceDecimals;
+    DisableOnScroll noScroll(tetelek);
+    AutoBookmark back(tetelek);
+    int p = MaxTetelArformaErtek(tetelek, arformak);
+    for (tetelek->First(); !tetelek->Eof(); tetelek->Next())
+        if (priceFormPrecision(tetelek->arforma->AsInteger()) < 0) p = std::max(p, unitPriceDecimals);
+    return p;
 }
