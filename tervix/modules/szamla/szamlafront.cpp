@@ -11,6 +11,7 @@
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/szamla/szamlatexts.h"
 #include "tervix/modules/szamla/szamlaforms.h"
+#include "tervix/modules/szamla/szamlakereses.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/services/DBWSzamla.h"
 
@@ -70,7 +71,15 @@ SzamlaFuncKind SzamlaFuncKindOf(int index) {
         case sfDevizasSzamlaKeszites:
         case sfEgyszeruSzamlaKeszites:
         case sfEgyebbizKeszites:
-        case sfBizonylatKeszites: return sfkScreen;
+        case sfBizonylatKeszites:
+        case sfSzamlaKereses:
+        case sfSzallitoLevelKereses:
+        case sfDevizasSzamlaKereses:
+        case sfEgyszeruSzamlaKereses:
+        case sfEgyebbizKereses:
+        case sfBizonylatKereses:
+        case sfSzamlaVevoLista:
+        case sfSzamlaKarbantartas: return sfkScreen;
         case sfIsmetlodoSzamlaKereses:
         case sfIsmetlodoSzamlaKeszites:
         case sfGyujtoSzamlaKeszites:
@@ -119,6 +128,11 @@ bool SzamlaGuiFront::Func(int index, void* argument) {
     else if constexpr (I == sfEgyebbizAllomanyok) return EgyebbizAllomanyok(index, argument);
     else if constexpr (I == sfSzamlatipusok) return Szamlatipusok(index, argument);
     else if constexpr (I == sfFizetesiModok) return FizetesiModok(index, argument);
+    else if constexpr (I == sfSzamlaKereses || I == sfSzallitoLevelKereses || I == sfDevizasSzamlaKereses ||
+                       I == sfEgyszeruSzamlaKereses || I == sfEgyebbizKereses || I == sfBizonylatKereses)
+        return SzamlaKeresesek(I, index, argument);
+    else if constexpr (I == sfSzamlaVevoLista) return SzamlaVevoLista(index, argument);
+    else if constexpr (I == sfSzamlaKarbantartas) return SzamlaKarbantartas(index, argument);
     else if (SzamlaFuncKindOf(I) == sfkNothing) return Nothing(index, argument);
     else return NotYet(I, argument);
 }
@@ -227,3 +241,9 @@ bool SzamlaGuiFront::openCodeForm(int moduleIndex, void* argument, void (*open)(
 
 bool SzamlaGuiFront::FizetesiModok(int, void* argument) { return openCodeForm(1, argument, &OpenFizetesimodForm); }
 bool SzamlaGuiFront::Szamlatipusok(int, void* argument) { return openCodeForm(6, argument, &OpenSzamlatipusForm); }
+
+// ---- searches, invoices by customer, maintenance -----------------------------------------------
+
+bool SzamlaGuiFront::SzamlaKeresesek(int function, int index, void* argument) {
+    return OpenSzamlaKereses(this, function, index, argument);
+}
