@@ -174,8 +174,8 @@ void TSzamlaKeresesForm::buildControls() {
         {&edTetelszam, "edTetelszam", "Sorszám", 8, 62, filter->tetelszam},
         {&edTeljesites, "edTeljesites", "Teljesítés", 176, 82, filter->teljesites},
         {&edVevokod, "edVevokod", "Vevőkód", 260, 72, filter->vevokod},
-        {&edVevonev, "edVevonev", "Vevőnév", 334, 212, filter->vevonev},
-        {&edErtek, "edErtek", "Érték", 548, 92, filter->ertek},
+        {&edVevonev, "edVevonev", "Vevőnév", 334, 168, filter->vevonev},
+        {&edErtek, "edErtek", "Érték", 504, 88, filter->ertek},
     };
     for (const EditPlace& p : places) {
         szamlaui::Label(grpSzures, AnsiString(sys::FromUtf8(p.label).c_str()), p.left, 16, p.width);
@@ -188,15 +188,15 @@ void TSzamlaKeresesForm::buildControls() {
     cbAllomany->OnClick = [this](TObject*) {
         if (list->RecordCount() > 0) list->EmptyDataSet();
     };
-    labUgynok = szamlaui::Label(grpSzures, "Ügynök"_a, 340, 66, 50);
-    edPartner = PlaceControl<TQzDBEdit>(this, grpSzures, "edPartner", 392, 62, 72, 22);
+    labUgynok = szamlaui::Label(grpSzures, "Ügynök"_a, 598, 16, 60);
+    edPartner = PlaceControl<TQzDBEdit>(this, grpSzures, "edPartner", 598, 34, 62, 22);
     BindToField(edPartner, filterSource, filter->partnerkod);
-    radNev = PlaceControl<TRadioGroup>(this, grpSzures, "radNev", 470, 56, 330, 40);
+    radNev = PlaceControl<TRadioGroup>(this, grpSzures, "radNev", 340, 56, 462, 40);
     radNev->SetCaption(" Név keresésese "_a);
     radNev->SetColumns(3);
     for (const char* item : {"Számlából", "Partnertörzsből", "Számlázási címből"})
         radNev->Items().Add(AnsiString(sys::FromUtf8(item).c_str()));
-    chkSzlacim = PlaceControl<TCheckBox>(this, grpSzures, "chkSzlacim", 646, 34, 156, 20);
+    chkSzlacim = PlaceControl<TCheckBox>(this, grpSzures, "chkSzlacim", 664, 36, 140, 20);
     chkSzlacim->SetCaption("Számlázási név alapján"_a);
     labFizetesDatum = szamlaui::Label(grpSzures, "Késedelem alapja"_a, 646, 16, 110);
     edFizetesDatum = PlaceControl<TQzDBEdit>(this, grpSzures, "edFizetesDatum", 760, 12, 40, 22);
@@ -253,7 +253,7 @@ void TSzamlaKeresesForm::buildControls() {
     c.addColumn("szamlaszam", 94, true)->Title()->SetCaption(kind_ == kSzallitolevel ? "Száll. szám"_a : "Számlaszám"_a);
     c.addColumn("teljesites", 84, true, DBWSzamla::kKeresTeljesites, "teljesites;tetelszam", edTeljesites);
     c.addColumn("vevokod", 74, true, DBWSzamla::kKeresVevokod, "vevokod;tetelszam", edVevokod);
-    c.addColumn("vevonev", 214, true, DBWSzamla::kKeresPartnernev, "vevonev;tetelszam", edVevonev);
+    c.addColumn("vevonev", 170, true, DBWSzamla::kKeresPartnernev, "vevonev;tetelszam", edVevonev);
     c.addColumn("ertek", 90, true, DBWSzamla::kKeresErtek, "ertek");
     c.addColumn("mnbkod", 30, true)->Title()->SetCaption("Dev");
     c.addColumn("fizetendo", 90, true)->Title()->SetCaption("Fizetendő"_a);
@@ -264,7 +264,7 @@ void TSzamlaKeresesForm::buildControls() {
     attr(c.addColumn("ervenytelenitve", 30, true), GridCustomizer::boolCheck)->Title()->SetCaption("Érv"_a);
     if (kind_ == kSzallitolevel || kind_ == kEgyeb)
         attr(c.addColumn("vegszamlazva", 30, true), GridCustomizer::boolCheck)->Title()->SetCaption("Szla");
-    c.addColumn("tipusnev", 80, true)->Title()->SetCaption("Típus"_a);
+    c.addColumn("tipusnev", 70, true)->Title()->SetCaption("Típus"_a);
     c.addColumn("partnerkod", 72, true, DBWSzamla::kKeresPartnerkod, "partnerkod;tetelszam", edPartner);
     SetupGridLook2(customizer_.get(), DBWSzamla::kKeresSorszam, kAltRow, kTitle, false);
     // the row's colour by its state (a selected cell keeps the highlight's colours)

@@ -38,6 +38,7 @@ TSzamlaVevoListaForm* SzamlaVevoListaForm = nullptr;
 namespace {
 
 constexpr int kXLSRiport = 49;
+constexpr int32_t kOpenDate = 99991231;
 constexpr TColor kAltRow = TColor(15333114);
 constexpr TColor kTitle = TColor(16711680);
 
@@ -253,7 +254,8 @@ bool TSzamlaVevoListaForm::refreshRec(int) {
     CopyText(request_.vevokodtol, filter->Partnertol->AsString());
     CopyText(request_.vevokodig, filter->Partnerig->AsString());
     request_.datumtol = filter->Datumtol->IsNull() ? 0 : DateToLong(filter->Datumtol->AsDateTime());
-    request_.datumig = filter->Datumig->IsNull() ? 0 : DateToLong(filter->Datumig->AsDateTime());
+    // an empty last date leaves the range open (the list service takes it as an upper bound)
+    request_.datumig = filter->Datumig->IsNull() ? kOpenDate : DateToLong(filter->Datumig->AsDateTime());
     request_.csaknyitott = filter->Csakegyenleggel->AsBoolean();
     AnsiString selection;
     {
