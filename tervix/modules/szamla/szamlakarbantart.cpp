@@ -42,7 +42,7 @@ constexpr int kMaintenanceSwitch = 7;
 AnsiString Cp(const char* utf8) { return AnsiString(sys::FromUtf8(utf8).c_str()); }
 
 TLabel* Heading(TDbBaseForm* window, TWinControl* parent, const char* caption) {
-    auto* heading = PlaceControl<TLabel>(window, parent, "labCaption", 12, 10, 560, 20);
+    auto* heading = PlaceControl<TLabel>(window, parent, "labCaption", 12, 10, 470, 20);
     heading->Font().SetStyle(fsBold);
     heading->Font().SetSize(10);
     heading->SetCaption(Cp(caption));
@@ -50,7 +50,7 @@ TLabel* Heading(TDbBaseForm* window, TWinControl* parent, const char* caption) {
 }
 
 TLabel* HintLabel(TDbBaseForm* window, TWinControl* parent, const char* text, int height = 20) {
-    auto* hint = PlaceControl<TLabel>(window, parent, "labHint", 12, 38, 560, height);
+    auto* hint = PlaceControl<TLabel>(window, parent, "labHint", 12, 38, 470, height);
     hint->SetWordWrap(true);
     hint->SetCaption(Cp(text));
     return hint;
@@ -81,11 +81,11 @@ TSzlatombTorlesFrame::TSzlatombTorlesFrame(TDbBaseForm* window, SzamlaGuiFront* 
     : TQzKarbantartasFrame(window, TitleOf(caption)), padKind(kind), front_(front) {
     Heading(window, this, caption);
     HintLabel(window, this, hint);
-    auto* group = PlaceControl<TGroupBox>(window, this, "grpTombok", 12, 64, 560, 260);
+    auto* group = PlaceControl<TGroupBox>(window, this, "grpTombok", 12, 64, 470, 260);
     group->SetCaption(Cp(listCaption));
     pads = new TDBWSzamlaallomanyCDS(window);
     pads->CreateDataSet();
-    gridSzamlatombTorles = PlaceControl<TDBGrid>(window, group, "gridSzamlatombTorles", 8, 20, 544, 232);
+    gridSzamlatombTorles = PlaceControl<TDBGrid>(window, group, "gridSzamlatombTorles", 8, 20, 454, 232);
     gridSzamlatombTorles->SetDataSource(NewDataSource(window, pads));
     gridSzamlatombTorles->SetOptions((gridSzamlatombTorles->Options() | dgRowSelect | dgTitles) & ~dgEditing);
     customizer_ = std::make_unique<GridCustomizer>(gridSzamlatombTorles, kAltRow, kTitle);
@@ -277,7 +277,7 @@ TSzamlaJavitasFrame::TSzamlaJavitasFrame(TDbBaseForm* window, SzamlaGuiFront* fr
     radJelleg = PlaceControl<TDBRadioGroup>(window, this, "radJelleg", 12, 40, 380, 44);
     radJelleg->SetCaption(" Bizonylat típusa "_a);
     radJelleg->SetColumns(3);
-    addRadioValue(radJelleg, 1, "Számla");
+    addRadioValue(radJelleg, 1, Cp("Számla").c_str());
     addRadioValue(radJelleg, 8, Cp("Szállítólevél").c_str());
     addRadioValue(radJelleg, 64, "Proforma");
     radJelleg->SetDataSource(headerSource);

@@ -418,6 +418,7 @@ void TSzamlaKeresesForm::readPads() {
         pads->SetFilter(AnsiString::Format("tombtipus = %d", request_.tombtipus));
         pads->SetFiltered(true);
     }
+    padFilter_ = kind_ == kEgyeb || kind_ == kSzallitolevel ? 0 : request_.tombtipus;
     SyncSzamlaallomanyAzon(pads, 2);
     pads->First();
     cbAllomany->SetDropDownRows(std::max(1, std::min(pads->RecordCount(), 20)));
@@ -453,6 +454,8 @@ bool TSzamlaKeresesForm::applySearch(const SzamlaKeresesFuncParams& q) {
     if (q.mode == 1) return true;
     if (&q != &request_) request_ = q;
     SzamlaKeresesFuncParams& r = request_;
+    // the invoice windows list the pads of the request's pad type (simplified invoices: 4)
+    if ((kind_ == kSzamla || kind_ == kEgyszerusitett) && r.tombtipus != 0 && r.tombtipus != padFilter_) readPads();
     // the search text and the row limit of the key
     AnsiString text;
     int limit = 0;
@@ -979,12 +982,6 @@ bool OpenSzamlaKereses(SzamlaGuiFront* front, int function, int index, void* arg
     } else {
         return true;
     }
-    if (use.mode != 2) {
-        // the pad-type filter of the request decides the pads a new window lists
-        if (!existed) {
-            form->ownRequest().tombtipus = use.tombtipus;
-        }
-        form->applySearch(use);
-    }
+    if (use.mode != 2) form->applySearch(use);
     return true;
 }

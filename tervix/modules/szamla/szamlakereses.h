@@ -152,6 +152,7 @@ private:
     bool dueColumnOn_ = false;
     int lastStatus_ = 0;
     int dueColumn_ = -1;
+    int padFilter_ = 0;  // the pad type the pad list is filtered to (0: every type)
 };
 
 extern TSzamlaKeresesForm* SzamlaKeresesForm;

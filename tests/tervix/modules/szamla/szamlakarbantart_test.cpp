@@ -114,6 +114,7 @@ protected:
         return form;
     }
     void Shot(int page, const char* name) {
+        form->funcList->Locate("kod", Variant(page + 1), {});
         form->pageFunc.SetActivePageIndex(page);
         QApplication::processEvents();
         SaveScreenshot(form->Widget(), name);
@@ -161,7 +162,7 @@ TEST_F(KarbantartTest, DeliveryNotePadDeletionKeepsInvoicePayments) {
     EXPECT_EQ(shown.shown[0], "yesno Valóban törölni akarja a tömbben levő összes bizonylatot?|2 db. bizonylat van a tömbben!");
     EXPECT_EQ(shown.shown[1].rfind("yesno Egészen biztosan törli a ", 0), 0u) << shown.shown[1];
     EXPECT_EQ(shown.last().rfind("success ", 0), 0u) << shown.last();
-    Shot(3, "szamla_karbantart_szallitotorles");
+    Shot(2, "szamla_karbantart_szallitotorles");
 }
 
 // Answers the first questions yes and the rest no.
@@ -221,7 +222,7 @@ TEST_F(KarbantartTest, EmptyPadIsNotAsked) {
     EXPECT_EQ(shown.shown, (std::vector<std::string>{"message Ebben a tömbben nincs bizonylat, így nincs szükség törlésre!"}));
     Shot(1, "szamla_karbantart_szamlatorles");
     Shot(0, "szamla_karbantart_ismertetes");
-    Shot(4, "szamla_karbantart_egyebtorles");
+    Shot(3, "szamla_karbantart_egyebtorles");
 }
 
 // The marked foreign-currency pads get their totals recomputed from the lines; unmarked pads stay.
@@ -264,7 +265,7 @@ TEST_F(KarbantartTest, ForeignCurrencyTotalsRecomputed) {
     EXPECT_EQ(f->btnDevszlaosszegStartClick(), 0);
     EXPECT_DOUBLE_EQ(Stored(1, 2, 1).ertek, 25.4);
     EXPECT_DOUBLE_EQ(Stored(1, 3, 1).ertek, 0) << "an unmarked pad is not touched";
-    Shot(5, "szamla_karbantart_devizas");
+    Shot(4, "szamla_karbantart_devizas");
 }
 
 // "Rögzítés" rewrites the printed mark, the cancelled mark and the canceller's serial and
@@ -304,7 +305,7 @@ TEST_F(KarbantartTest, CorrectionChangesOnlyTheThreeMarks) {
     after.sztornirozva = before.sztornirozva;
     after.stornosorszam = before.stornosorszam;
     EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
-    Shot(6, "szamla_karbantart_javitas");
+    Shot(5, "szamla_karbantart_javitas");
     // without the right nothing is written
     host->rights.level = 8;
     f->header->Edit();

@@ -184,9 +184,11 @@ TEST_P(FilterTest, EnterInAFilterSearchesByItsKey) {
     EXPECT_EQ(form->currentKey, c.key);
     EXPECT_EQ(Serials(), c.serials);
     for (TQzDBEdit* other : {form->edTetelszam, form->edTeljesites, form->edVevokod, form->edVevonev, form->edPartner,
-                             form->edErtek})
-        if (other != edit && other != form->edTetelszam)
+                             form->edErtek}) {
+        if (other != edit && other != form->edTetelszam) {
             EXPECT_TRUE(form->filter->FieldByName(other->DataField().c_str())->AsString().IsEmpty()) << S(other->Name);
+        }
+    }
     for (form->list->First(); !form->list->Eof(); form->list->Next()) {
         const Row& r = kRows[form->list->tetelszam->AsInteger() - 1];
         EXPECT_EQ(S(form->list->szamlaszam->AsString()), "SZ-" + std::to_string(r.serial));
@@ -472,7 +474,9 @@ TEST_F(KeresesTest, ScreenshotsOfTheKinds) {
                                                                       {3, "szamla_kereses_proformak"}}) {
         Open(kind);
         form->utolsoTetelek();
-        if (kind != 2) EXPECT_GT(form->list->RecordCount(), 0) << name;
+        if (kind != 2) {
+            EXPECT_GT(form->list->RecordCount(), 0) << name;
+        }
         Shot(name);
         delete form;
         form = nullptr;
