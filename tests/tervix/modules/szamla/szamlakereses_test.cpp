@@ -13,6 +13,7 @@
 #include "tervix/db/datasets/szamla/nyomtatasimodcds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
+#include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/modules/szamla/szamlakereses.h"
@@ -256,6 +257,41 @@ TEST_F(KeresesTest, FiftyRowLimitAndItsStatusFlag) {
     form->filter->Post();
     form->filterEnter(form->edTetelszam);
     EXPECT_EQ(boxSlots.status.back(), (std::array<int, 3>{3, 1, 41}));
+}
+
+// The simplified-invoice search (function 6) lists the simplified pads only and needs its feature.
+TEST_F(KeresesTest, SimplifiedSearchListsSimplifiedPads) {
+    SetSwitch(37, true);
+    Company();
+    dbw::Long2 key{1, 1};
+    szamlaallomany_rec pad{};
+    RDMDb* db = DMod()->szamla->GetSzamlaDb();
+    ASSERT_EQ(db->findRead(dbrec::szamla::K_SZAMLAALLOMANY_AZON, &key, &pad), 0);
+    pad.allomanykod = 2;
+    pad.azonnalnyomtat = 4;  // pad type 4, not foreign-currency
+    Text(pad.nev, "Egyszerűsített");
+    Put(db, dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{pad});
+    Put(db, dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{[&] {
+            szamlafej_rec h = Header(1, kRows[0]);
+            h.allomanykod = 2;
+            return h;
+        }()});
+    ASSERT_TRUE(module->Front()->CallFunc(sfEgyszeruSzamlaKereses, nullptr));
+    ASSERT_NE(SzamlaKeresesForm, nullptr);
+    form = SzamlaKeresesForm;
+    std::vector<int> codes;
+    for (form->pads->First(); !form->pads->Eof(); form->pads->Next()) codes.push_back(form->pads->allomanykod->AsInteger());
+    EXPECT_EQ(codes, (std::vector<int>{2}));
+    EXPECT_EQ(Serials(), (std::vector<int>{1}));
+    EXPECT_EQ(form->list->allomanykod->AsInteger(), 2);
+    delete form;
+    form = nullptr;
+    // without the feature nothing opens
+    module.reset();
+    SetSwitch(37, false);
+    Start();
+    ASSERT_TRUE(module->Front()->CallFunc(sfEgyszeruSzamlaKereses, nullptr));
+    EXPECT_EQ(SzamlaKeresesForm, nullptr);
 }
 
 // ---- colours ----
