@@ -80,6 +80,18 @@ TSzamlaKeresesForm** GlobalOf(int kind) {
 
 }  // namespace
 
+void FillSzamlaMenu(TComponent* owner, TPopupMenu* menu, const std::vector<SzamlaMenuEntry>& entries, bool modalOnly) {
+    menu->Items()->Clear();
+    for (const SzamlaMenuEntry& e : entries) {
+        if (modalOnly && !e.modal) continue;
+        auto* m = new TMenuItem(owner);
+        m->Caption = AnsiString(sys::FromUtf8(e.caption).c_str());
+        m->Tag = e.tag;
+        if (e.run) m->OnClick = [run = e.run](TObject*) { run(); };
+        menu->Items()->Add(m);
+    }
+}
+
 // ---- kinds -------------------------------------------------------------------------------------
 
 int TSzamlaKeresesForm::PadKindOf(int kind) {
@@ -296,12 +308,7 @@ void TSzamlaKeresesForm::buildControls() {
 }
 
 void TSzamlaKeresesForm::buildPopup() {
-    struct Entry {
-        const char* caption;
-        int tag;
-        bool modal;
-        std::function<void()> run;
-    };
+    using Entry = SzamlaMenuEntry;
     auto preview = [this](int tag) { return [this, tag] { nyomtatasiKep(tag); }; };
     std::vector<Entry> entries;
     const Entry choose{"Kiválasztás/Módosítás", 0, true, [this] { valaszt(); }};
@@ -349,16 +356,7 @@ void TSzamlaKeresesForm::buildPopup() {
         entries.push_back({"Vágólapra másol", 0, false, [this] { vagolapra(); }});
         entries.push_back({"XLS export", 0, false, [this] { xlsExport(); }});
     }
-    popupMenu->Items()->Clear();
-    const bool modal = selectMode();
-    for (const Entry& e : entries) {
-        if (modal && !e.modal) continue;
-        auto* m = new TMenuItem(this);
-        m->Caption = AnsiString(sys::FromUtf8(e.caption).c_str());
-        m->Tag = e.tag;
-        if (e.run) m->OnClick = [run = e.run](TObject*) { run(); };
-        popupMenu->Items()->Add(m);
-    }
+    FillSzamlaMenu(this, popupMenu, entries, selectMode());
     // the drop-down button's own caption and click are those of "Utolsó tételek"
     btnFunc->SetCaption(kind_ == kSzamla || kind_ == kEgyszerusitett ? "Utolsó tételek"_a : "&Utolsó tételek"_a);
     btnFunc->OnClick = [this](TObject*) { utolsoTetelek(); };
@@ -764,7 +762,7 @@ void TSzamlaKeresesForm::ervenytelenitettek(int key) {
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
 }
 
-void TSzamlaKeresesForm::masolasUjkent() {
+void TSzamlaKeresesForm::issueFromRow(int sourceKind, int invoiceKind) {
     if (selectMode()) return;
     if (list->RecordCount() == 0) {
         showMustSelect();
@@ -778,33 +776,15 @@ void TSzamlaKeresesForm::masolasUjkent() {
     r.forrasjelleg = list->allomanyjelleg->AsInteger();
     r.forraskod = list->allomanykod->AsInteger();
     r.forrastetelszam = list->tetelszam->AsInteger();
-    r.forrasfajta = 1;
+    r.forrasfajta = sourceKind;
+    r.nyomtatasmodkod = invoiceKind;
     const int tombtipus = locatePad(request_.allomanyjelleg, request_.allomanykod) ? pads->tombtipus->AsInteger() : 2;
     r.tombtipus = tombtipus;
-    r.nyomtatasmodkod = kind_ == kEgyeb ? 3 : 1;
     openIssuing(sfBizonylatKeszites, IssuingIndex(request_.allomanyjelleg, tombtipus), r);
 }
 
-void TSzamlaKeresesForm::ervenytelenites() {
-    if (selectMode()) return;
-    if (list->RecordCount() == 0) {
-        showMustSelect();
-        return;
-    }
-    SzamlaKeszitesFuncParams r;
-    r.mode = 4;
-    r.allomanyjelleg = request_.allomanyjelleg;
-    r.allomanykod = request_.allomanykod;
-    r.tetelszam = 0;
-    r.forrasjelleg = list->allomanyjelleg->AsInteger();
-    r.forraskod = list->allomanykod->AsInteger();
-    r.forrastetelszam = list->tetelszam->AsInteger();
-    r.forrasfajta = 2;
-    r.nyomtatasmodkod = 2;
-    const int tombtipus = locatePad(request_.allomanyjelleg, request_.allomanykod) ? pads->tombtipus->AsInteger() : 2;
-    r.tombtipus = tombtipus;
-    openIssuing(sfBizonylatKeszites, IssuingIndex(request_.allomanyjelleg, tombtipus), r);
-}
+void TSzamlaKeresesForm::masolasUjkent() { issueFromRow(1, kind_ == kEgyeb ? 3 : 1); }
+void TSzamlaKeresesForm::ervenytelenites() { issueFromRow(2, 2); }
 
 void TSzamlaKeresesForm::szamlazas() {
     if (selectMode()) return;

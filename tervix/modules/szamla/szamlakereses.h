@@ -5,7 +5,9 @@
 // records a payment or exports the grid. Other screens run it modally as a chooser that hands
 // the chosen key (and for delivery notes the serials of several rows) back.
 #pragma once
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/dbgrids.h"
@@ -26,6 +28,17 @@ class TDBWSzamlafejCDS;
 class TQzDBEdit;
 class TRadioGroup;
 struct SzamlaNyomtatasFuncParams;
+
+// One entry of an invoice window's popup menu: its caption (UTF-8), its tag, whether a chooser
+// shows it, and its action (none for a separator).
+struct SzamlaMenuEntry {
+    const char* caption;
+    int tag;
+    bool modal;
+    std::function<void()> run;
+};
+// Refills the menu with the entries; with modalOnly only those a chooser shows.
+void FillSzamlaMenu(TComponent* owner, TPopupMenu* menu, const std::vector<SzamlaMenuEntry>& entries, bool modalOnly);
 
 class TSzamlaKeresesForm : public TSzamlaDialogForm {
 public:
@@ -136,6 +149,8 @@ private:
     bool locatePad(int jelleg, int kod);
     void showFilter();
     void openIssuing(int function, int index, SzamlaKeszitesFuncParams& r);
+    // A new document of the last search's pad from the current row (source kind 1 copy, 2 cancel).
+    void issueFromRow(int sourceKind, int invoiceKind);
     void runPrint(bool preview, int tag);
     AnsiString rememberedPad() const;
     void rememberPad(int jelleg, int kod);

@@ -24,6 +24,7 @@
 #include "tervix/forms/placecontrol.h"
 #include "tervix/modules/partner/partnerparams.h"
 #include "tervix/modules/szamla/szamladmod.h"
+#include "tervix/modules/szamla/szamlakereses.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/services/DBWSzamla.h"
 #include "vclkit/Datasetguards.h"
@@ -204,27 +205,17 @@ void TSzamlaVevoListaForm::buildControls() {
 }
 
 void TSzamlaVevoListaForm::buildMenus() {
-    struct Entry {
-        const char* caption;
-        std::function<void()> run;
-    };
-    std::vector<Entry> entries = {{"Számla megtekintése", [this] { szamlaMegtekintese(); }},
-                                  {"Partner adatlap", [this] { partnerAdatlap(); }},
-                                  {"-", nullptr},
-                                  {"Vágólapra másol", [this] { vagolapra(); }}};
-    if (module() && module()->Switches().IsOn(kXLSRiport)) entries.push_back({"XLS export", [this] { xlsExport(); }});
-    auto fill = [this](TPopupMenu* menu, const std::vector<Entry>& items) {
-        menu->Items()->Clear();
-        for (const Entry& e : items) {
-            auto* m = new TMenuItem(this);
-            m->Caption = Cp(e.caption);
-            if (e.run) m->OnClick = [run = e.run](TObject*) { run(); };
-            menu->Items()->Add(m);
-        }
-    };
-    fill(funcMenu, entries);
-    fill(settingsMenu, {{"Mentése", [this] { showNotImplemented(FunctionNameNote("Mentése"_cp)); }},
-                        {"Betöltése", [this] { showNotImplemented(FunctionNameNote("Betöltése"_cp)); }}});
+    std::vector<SzamlaMenuEntry> entries = {{"Számla megtekintése", 0, true, [this] { szamlaMegtekintese(); }},
+                                            {"Partner adatlap", 0, true, [this] { partnerAdatlap(); }},
+                                            {"-", 0, true, nullptr},
+                                            {"Vágólapra másol", 0, true, [this] { vagolapra(); }}};
+    if (module() && module()->Switches().IsOn(kXLSRiport))
+        entries.push_back({"XLS export", 0, true, [this] { xlsExport(); }});
+    FillSzamlaMenu(this, funcMenu, entries, false);
+    FillSzamlaMenu(this, settingsMenu,
+                   {{"Mentése", 0, true, [this] { showNotImplemented(FunctionNameNote("Mentése"_cp)); }},
+                    {"Betöltése", 0, true, [this] { showNotImplemented(FunctionNameNote("Betöltése"_cp)); }}},
+                   false);
 }
 
 void TSzamlaVevoListaForm::initForm() {

@@ -18,13 +18,6 @@
 namespace szamlatest {
 namespace {
 
-template <size_t N>
-void Text(char (&to)[N], const char* utf8) {
-    std::memset(to, 0, N);
-    const std::string cp = sys::FromUtf8(utf8);
-    std::memcpy(to, cp.data(), std::min(N - 1, cp.size()));
-}
-
 class KarbantartTest : public SzamlaModuleTest {
 protected:
     void TearDown() override {
@@ -32,20 +25,14 @@ protected:
         form = nullptr;
         SzamlaModuleTest::TearDown();
     }
-    template <class R>
-    void Put(RDMDb* db, int type, const std::vector<R>& rows) {
-        ASSERT_TRUE(session.beginTrans("fill"));
-        for (const R& r : rows) ASSERT_EQ(db->fillNew(type, &r), 0);
-        ASSERT_TRUE(session.commitTrans());
-    }
     static szamlafej_rec Fej(int jelleg, int kod, int serial, double ertek = 100) {
         szamlafej_rec f{};
         f.allomanyjelleg = jelleg;
         f.allomanykod = kod;
         f.tetelszam = serial;
-        Text(f.szamlaszam, (std::to_string(kod) + "/" + std::to_string(serial)).c_str());
-        Text(f.vevokod, "A1");
-        Text(f.vevonev, "Alfa Kft.");
+        PutText(f.szamlaszam, (std::to_string(kod) + "/" + std::to_string(serial)).c_str());
+        PutText(f.vevokod, "A1");
+        PutText(f.vevonev, "Alfa Kft.");
         f.teljesites = f.kelt = 20100301;
         f.hatarido = 20100309;
         f.fizmodkod = 2;
@@ -63,7 +50,7 @@ protected:
         for (int s = 5; s <= 9; ++s) rows.push_back(Fej(1, 1, s));
         rows.push_back(Fej(8, 1, 1));
         rows.push_back(Fej(8, 1, 2));
-        Put(Szamla(), dbrec::szamla::SZAMLAFEJ, rows);
+        PutRecords(Szamla(), dbrec::szamla::SZAMLAFEJ, rows);
         bizonylatfej_rec doc{};
         doc.bizjellegkod = 8;
         doc.bizadatbaziskod = 1;
@@ -71,7 +58,7 @@ protected:
         doc.mozgasiranykod = 1;
         doc.kiallitva = 20100310;
         doc.ertek = 100;
-        Put(Penzugy(), dbrec::penzugy::BIZONYLATFEJ, std::vector<bizonylatfej_rec>{doc});
+        PutRecords(Penzugy(), dbrec::penzugy::BIZONYLATFEJ, std::vector<bizonylatfej_rec>{doc});
         ASSERT_EQ(Payments(), 0) << "the sample company has no payments";
         kivezetes_rec paid{};
         paid.szamlajelleg = 1;
@@ -82,7 +69,7 @@ protected:
         paid.bizjellegkod = 8;
         paid.bizadatbaziskod = 1;
         paid.tetelszam = 1;
-        Put(Penzugy(), dbrec::penzugy::KIVEZETES, std::vector<kivezetes_rec>{paid});
+        PutRecords(Penzugy(), dbrec::penzugy::KIVEZETES, std::vector<kivezetes_rec>{paid});
     }
     int Payments() {
         double paid = 0, paid2 = 0;
@@ -236,19 +223,19 @@ TEST_F(KarbantartTest, ForeignCurrencyTotalsRecomputed) {
         p.allomanykod = kod;
         p.azonnalnyomtat = static_cast<int16_t>(p.azonnalnyomtat | 1);  // a foreign-currency pad
         p.kerekertek = 0;                                                  // rounding nothing to whole units
-        Text(p.nev, kod == 2 ? "Euró tömb" : "Dollár tömb");
-        Put(Szamla(), dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{p});
-        Put(Szamla(), dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{Fej(1, kod, 1, 0)});
+        PutText(p.nev, kod == 2 ? "Euró tömb" : "Dollár tömb");
+        PutRecords(Szamla(), dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{p});
+        PutRecords(Szamla(), dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{Fej(1, kod, 1, 0)});
         szamlatetel_rec t{};
         t.allomanyjelleg = 1;
         t.allomanykod = kod;
         t.tetelszam = 1;
         t.tetelsorszam = 1;
-        Text(t.arukod, "A");
+        PutText(t.arukod, "A");
         t.mennyiseg = 2;
         t.kialar = 10;
         t.afakulcs = 27;
-        Put(Szamla(), dbrec::szamla::SZAMLATETEL, std::vector<szamlatetel_rec>{t});
+        PutRecords(Szamla(), dbrec::szamla::SZAMLATETEL, std::vector<szamlatetel_rec>{t});
     }
     Open();
     TDevszlaOsszegFrame* f = form->devszlaOsszeg;

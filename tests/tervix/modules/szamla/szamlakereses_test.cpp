@@ -25,13 +25,6 @@
 namespace szamlatest {
 namespace {
 
-template <size_t N>
-void Text(char (&to)[N], const char* utf8) {
-    std::memset(to, 0, N);
-    const std::string cp = sys::FromUtf8(utf8);
-    std::memcpy(to, cp.data(), std::min(N - 1, cp.size()));
-}
-
 // A stored invoice of pad {1, 1}.
 struct Row {
     int32_t serial;
@@ -73,22 +66,16 @@ protected:
         form = nullptr;
         SzamlaModuleTest::TearDown();
     }
-    template <class R>
-    void Put(RDMDb* db, int type, const std::vector<R>& rows) {
-        ASSERT_TRUE(session.beginTrans("fill"));
-        for (const R& r : rows) ASSERT_EQ(db->fillNew(type, &r), 0);
-        ASSERT_TRUE(session.commitTrans());
-    }
     static szamlafej_rec Header(int jelleg, const Row& r) {
         szamlafej_rec h{};
         h.allomanyjelleg = jelleg;
         h.allomanykod = 1;
         h.tetelszam = r.serial;
-        Text(h.szamlaszam, ("SZ-" + std::to_string(r.serial)).c_str());
-        Text(h.vevokod, r.vevokod);
-        Text(h.vevonev, r.vevonev);
-        Text(h.partnerkod, r.ugynok);
-        Text(h.mnbkod, "HUF");
+        PutText(h.szamlaszam, ("SZ-" + std::to_string(r.serial)).c_str());
+        PutText(h.vevokod, r.vevokod);
+        PutText(h.vevonev, r.vevonev);
+        PutText(h.partnerkod, r.ugynok);
+        PutText(h.mnbkod, "HUF");
         h.teljesites = r.teljesites;
         h.kelt = r.teljesites;
         h.hatarido = r.hatarido;
@@ -105,19 +92,19 @@ protected:
         std::vector<szamlafej_rec> rows;
         for (const Row& r : kRows) rows.push_back(Header(1, r));
         rows.push_back(Header(8, Row{1, 20100301, "AB1", "P01", "Alfa Kft.", 10, false, 20100301, 2}));
-        Put(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLAFEJ, rows);
+        PutRecords(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLAFEJ, rows);
         szamlacim_rec a{};
         a.allomanyjelleg = 1;
         a.allomanykod = 1;
         a.tetelszam = 6;
-        Text(a.nev1, "Címzett Kft.");
-        Put(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLACIM, std::vector<szamlacim_rec>{a});
+        PutText(a.nev1, "Címzett Kft.");
+        PutRecords(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLACIM, std::vector<szamlacim_rec>{a});
         RDMDb* pdb = DMod()->partner->GetPartnerDb();
         ASSERT_TRUE(session.beginTrans("fill"));
         for (auto [kod, nev] : std::vector<std::pair<const char*, const char*>>{{"AB1", "Alfa Kft."}, {"AC1", "Alfa Bt."}}) {
             partner_rec p{};
-            Text(p.partnerkod, kod);
-            Text(p.partnernev, nev);
+            PutText(p.partnerkod, kod);
+            PutText(p.partnernev, nev);
             ASSERT_EQ(pdb->fillNew(dbrec::partner::PARTNER, &p), 0);
             ASSERT_EQ(pdb->keyStore(dbrec::partner::K_PARTNER_PARTNERNEV), 0);
         }
@@ -236,7 +223,7 @@ TEST_F(KeresesTest, FiftyRowLimitAndItsStatusFlag) {
     Start();
     std::vector<szamlafej_rec> rows;
     for (int i = 1; i <= 60; ++i) rows.push_back(Header(1, Row{i, 20100301, "AB1", "P01", "Alfa", 100, false, 20100301, 2}));
-    Put(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLAFEJ, rows);
+    PutRecords(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLAFEJ, rows);
     ASSERT_TRUE(OpenSzamlaKereses(module->Front(), 0, 0, nullptr));
     ASSERT_NE(SzamlaKeresesForm, nullptr);
     form = SzamlaKeresesForm;
@@ -269,9 +256,9 @@ TEST_F(KeresesTest, SimplifiedSearchListsSimplifiedPads) {
     ASSERT_EQ(db->findRead(dbrec::szamla::K_SZAMLAALLOMANY_AZON, &key, &pad), 0);
     pad.allomanykod = 2;
     pad.azonnalnyomtat = 4;  // pad type 4, not foreign-currency
-    Text(pad.nev, "Egyszerűsített");
-    Put(db, dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{pad});
-    Put(db, dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{[&] {
+    PutText(pad.nev, "Egyszerűsített");
+    PutRecords(db, dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{pad});
+    PutRecords(db, dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{[&] {
             szamlafej_rec h = Header(1, kRows[0]);
             h.allomanykod = 2;
             return h;
@@ -426,7 +413,7 @@ TEST_F(KeresesTest, ChooserHandsTheKeyBack) {
     // several delivery notes chosen at once
     std::vector<szamlafej_rec> notes;
     for (int s : {2, 3, 4}) notes.push_back(Header(8, Row{s, 20100301, "AB1", "P01", "Alfa", 10, false, 20100301, 2}));
-    Put(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLAFEJ, notes);
+    PutRecords(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLAFEJ, notes);
     got = choose(sfSzallitoLevelKereses, 8, true, [](TSzamlaKeresesForm* f) {
         EXPECT_EQ(f->formKind(), TSzamlaKeresesForm::kSzallitolevel);
         for (int s : {4, 1, 3}) {
@@ -504,7 +491,7 @@ TEST_F(KeresesTest, ScreenshotsOfTheKinds) {
     Company();
     std::vector<szamlafej_rec> rows;
     for (int s = 1; s <= 3; ++s) rows.push_back(Header(64, Row{s, 20100301 + s, "AB1", "P01", "Alfa Kft.", 1000.0 * s, false, 20100310, 2}));
-    Put(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLAFEJ, rows);
+    PutRecords(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLAFEJ, rows);
     for (auto [kind, name] : std::vector<std::pair<int, const char*>>{{1, "szamla_kereses_szallitolevelek"},
                                                                       {2, "szamla_kereses_egyszerusitett"},
                                                                       {3, "szamla_kereses_proformak"}}) {

@@ -25,13 +25,6 @@
 namespace szamlatest {
 namespace {
 
-template <size_t N>
-void Text(char (&to)[N], const char* utf8) {
-    std::memset(to, 0, N);
-    const std::string cp = sys::FromUtf8(utf8);
-    std::memcpy(to, cp.data(), std::min(N - 1, cp.size()));
-}
-
 class VevoListaTest : public SzamlaModuleTest {
 protected:
     void TearDown() override {
@@ -41,21 +34,15 @@ protected:
         form = nullptr;
         SzamlaModuleTest::TearDown();
     }
-    template <class R>
-    void Put(RDMDb* db, int type, const std::vector<R>& rows) {
-        ASSERT_TRUE(session.beginTrans("fill"));
-        for (const R& r : rows) ASSERT_EQ(db->fillNew(type, &r), 0);
-        ASSERT_TRUE(session.commitTrans());
-    }
     static szamlafej_rec Fej(int pad, int serial, const char* vevo, int32_t teljesites, double ertek) {
         szamlafej_rec f{};
         f.allomanyjelleg = 1;
         f.allomanykod = pad;
         f.tetelszam = serial;
-        Text(f.szamlaszam, (std::to_string(pad) + "/" + std::to_string(serial)).c_str());
-        Text(f.vevokod, vevo);
-        Text(f.vevonev, (std::string(vevo) + " Kft").c_str());
-        Text(f.mnbkod, "HUF");
+        PutText(f.szamlaszam, (std::to_string(pad) + "/" + std::to_string(serial)).c_str());
+        PutText(f.vevokod, vevo);
+        PutText(f.vevonev, (std::string(vevo) + " Kft").c_str());
+        PutText(f.mnbkod, "HUF");
         f.teljesites = teljesites;
         f.kelt = teljesites;
         f.hatarido = teljesites + 8;
@@ -72,9 +59,9 @@ protected:
         szamlaallomany_rec pad{};
         ASSERT_EQ(szamla->findRead(dbrec::szamla::K_SZAMLAALLOMANY_AZON, &key, &pad), 0);
         pad.allomanykod = 2;
-        Text(pad.nev, "Második");
-        Put(szamla, dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{pad});
-        Put(szamla, dbrec::szamla::SZAMLAFEJ,
+        PutText(pad.nev, "Második");
+        PutRecords(szamla, dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{pad});
+        PutRecords(szamla, dbrec::szamla::SZAMLAFEJ,
             std::vector<szamlafej_rec>{Fej(1, 1, "A1", 20100301, 100), Fej(1, 2, "B2", 20100305, 200),
                                        Fej(1, 3, "C3", 20100310, 300), Fej(2, 1, "B2", 20100302, 50)});
         bizonylatfej_rec doc{};
@@ -82,7 +69,7 @@ protected:
         doc.bizadatbaziskod = 1;
         doc.tetelszam = 1;
         doc.mozgasiranykod = 1;
-        Text(doc.mnbkod, "HUF");
+        PutText(doc.mnbkod, "HUF");
         doc.kiallitva = 20100310;
         doc.ertek = 200;
         kivezetes_rec paid{};
@@ -97,8 +84,8 @@ protected:
         paid.tetelszam = 1;
         RDMDb* penzugy = DMod()->penzugy->GetPenzugyDb();
         ASSERT_NE(penzugy, nullptr);
-        Put(penzugy, dbrec::penzugy::BIZONYLATFEJ, std::vector<bizonylatfej_rec>{doc});
-        Put(penzugy, dbrec::penzugy::KIVEZETES, std::vector<kivezetes_rec>{paid});
+        PutRecords(penzugy, dbrec::penzugy::BIZONYLATFEJ, std::vector<bizonylatfej_rec>{doc});
+        PutRecords(penzugy, dbrec::penzugy::KIVEZETES, std::vector<kivezetes_rec>{paid});
     }
     TSzamlaVevoListaForm* Open() {
         if (!module) Start();
