@@ -39,25 +39,23 @@ constexpr TColor kAltRow = TColor(15333114);
 constexpr TColor kTitle = TColor(16711680);
 constexpr int kMaintenanceSwitch = 7;
 
-AnsiString Cp(const char* utf8) { return AnsiString(sys::FromUtf8(utf8).c_str()); }
-
 TLabel* Heading(TDbBaseForm* window, TWinControl* parent, const char* caption) {
     auto* heading = PlaceControl<TLabel>(window, parent, "labCaption", 12, 10, 470, 20);
     heading->Font().SetStyle(fsBold);
     heading->Font().SetSize(10);
-    heading->SetCaption(Cp(caption));
+    heading->SetCaption(AnsiString(caption));
     return heading;
 }
 
 TLabel* HintLabel(TDbBaseForm* window, TWinControl* parent, const char* text, int height = 20) {
     auto* hint = PlaceControl<TLabel>(window, parent, "labHint", 12, 38, 470, height);
     hint->SetWordWrap(true);
-    hint->SetCaption(Cp(text));
+    hint->SetCaption(AnsiString(text));
     return hint;
 }
 
 // The frame title from its caption label: the text without the blanks around it.
-AnsiString TitleOf(const char* caption) { return Cp(caption).Trim(); }
+AnsiString TitleOf(const char* caption) { return AnsiString(caption).Trim(); }
 
 void ReadPads(SzamlaGuiFront* front, TDBWSzamlaallomanyCDS* pads, int padKind) {
     EnableControlsGuard g(pads, true);
@@ -82,7 +80,7 @@ TSzlatombTorlesFrame::TSzlatombTorlesFrame(TDbBaseForm* window, SzamlaGuiFront* 
     Heading(window, this, caption);
     HintLabel(window, this, hint);
     auto* group = PlaceControl<TGroupBox>(window, this, "grpTombok", 12, 64, 470, 260);
-    group->SetCaption(Cp(listCaption));
+    group->SetCaption(AnsiString(listCaption));
     pads = new TDBWSzamlaallomanyCDS(window);
     pads->CreateDataSet();
     gridSzamlatombTorles = PlaceControl<TDBGrid>(window, group, "gridSzamlatombTorles", 8, 20, 454, 232);
@@ -172,25 +170,25 @@ int TSzlatombTorlesFrame::btnSzamlatetelTorlesClick() {
 }
 
 TSzamlatombTorlesFrame::TSzamlatombTorlesFrame(TDbBaseForm* window, SzamlaGuiFront* front)
-    : TSzlatombTorlesFrame(window, front, DBWSzamla::kSzamla, " Számlák törlése",
-                           "Jelölje ki a számlatömböt, amelynél a törlést kéri!", " Számlatömbök ") {}
+    : TSzlatombTorlesFrame(window, front, DBWSzamla::kSzamla, " Számlák törlése"_cp,
+                           "Jelölje ki a számlatömböt, amelynél a törlést kéri!"_cp, " Számlatömbök "_cp) {}
 
 TSzallitotombTorlesFrame::TSzallitotombTorlesFrame(TDbBaseForm* window, SzamlaGuiFront* front)
-    : TSzlatombTorlesFrame(window, front, DBWSzamla::kSzallitolevel, " Szállítólevelek törlése",
-                           "Jelölje ki a szállítólevél tömböt, amelynél a törlést kéri!", " Szállítólevelek") {}
+    : TSzlatombTorlesFrame(window, front, DBWSzamla::kSzallitolevel, " Szállítólevelek törlése"_cp,
+                           "Jelölje ki a szállítólevél tömböt, amelynél a törlést kéri!"_cp, " Szállítólevelek"_cp) {}
 
 TEgyebtombTorlesFrame::TEgyebtombTorlesFrame(TDbBaseForm* window, SzamlaGuiFront* front)
-    : TSzlatombTorlesFrame(window, front, DBWSzamla::kEgyebBizonylat, " Egyéb bizonylatok törlése",
-                           "Jelölje ki a tömböt, amelynél a törlést kéri!", " Tömbök ") {}
+    : TSzlatombTorlesFrame(window, front, DBWSzamla::kEgyebBizonylat, " Egyéb bizonylatok törlése"_cp,
+                           "Jelölje ki a tömböt, amelynél a törlést kéri!"_cp, " Tömbök "_cp) {}
 
 // ---- foreign-currency totals -------------------------------------------------------------------
 
 TDevszlaOsszegFrame::TDevszlaOsszegFrame(TDbBaseForm* window, SzamlaGuiFront* front)
-    : TQzKarbantartasFrame(window, TitleOf(" Devizás számla összeg újraszámítás")), front_(front) {
-    Heading(window, this, " Devizás számla összeg újraszámítás");
+    : TQzKarbantartasFrame(window, TitleOf(" Devizás számla összeg újraszámítás"_cp)), front_(front) {
+    Heading(window, this, " Devizás számla összeg újraszámítás"_cp);
     HintLabel(window, this,
-         "Jelölje ki azokat a devizás számlatömböket, amelyekben a műveletet el kell végezni, majd a Start gombra "
-         "kattintva indíthatja is!",
+         "Jelölje ki azokat a devizás számlatömböket, amelyekben a műveletet el kell végezni, majd a Start gombra "_cp
+         "kattintva indíthatja is!"_cp,
          36);
     pads = new TDBWSzamlaallomanyCDS(window);
     checked = NewBooleanField("checked", 0, pads);
@@ -265,8 +263,8 @@ int TDevszlaOsszegFrame::btnDevszlaosszegStartClick() {
 // ---- document correction -----------------------------------------------------------------------
 
 TSzamlaJavitasFrame::TSzamlaJavitasFrame(TDbBaseForm* window, SzamlaGuiFront* front)
-    : TQzKarbantartasFrame(window, TitleOf(" Számla javítása ")), front_(front) {
-    Heading(window, this, " Számla javítása ");
+    : TQzKarbantartasFrame(window, TitleOf(" Számla javítása "_cp)), front_(front) {
+    Heading(window, this, " Számla javítása "_cp);
     pads = new TDBWSzamlaallomanyCDS(window);
     header = new TDBWSzamlafejCDS(window);
     pads->CreateDataSet();
@@ -277,8 +275,8 @@ TSzamlaJavitasFrame::TSzamlaJavitasFrame(TDbBaseForm* window, SzamlaGuiFront* fr
     radJelleg = PlaceControl<TDBRadioGroup>(window, this, "radJelleg", 12, 40, 380, 44);
     radJelleg->SetCaption(" Bizonylat típusa "_a);
     radJelleg->SetColumns(3);
-    addRadioValue(radJelleg, 1, Cp("Számla").c_str());
-    addRadioValue(radJelleg, 8, Cp("Szállítólevél").c_str());
+    addRadioValue(radJelleg, 1, AnsiString("Számla"_cp).c_str());
+    addRadioValue(radJelleg, 8, AnsiString("Szállítólevél"_cp).c_str());
     addRadioValue(radJelleg, 64, "Proforma");
     radJelleg->SetDataSource(headerSource);
     radJelleg->SetDataField("allomanyjelleg");
@@ -289,10 +287,10 @@ TSzamlaJavitasFrame::TSzamlaJavitasFrame(TDbBaseForm* window, SzamlaGuiFront* fr
     };
     auto label = [&](const char* caption, int top) {
         auto* l = PlaceControl<TLabel>(window, this, "", 12, top + 3, 120, 18);
-        l->SetCaption(Cp(caption));
+        l->SetCaption(AnsiString(caption));
         return l;
     };
-    label("Tömb", 94);
+    label("Tömb"_cp, 94);
     cbAllomany = PlaceControl<TDBLookupComboBox>(window, this, "cbAllomany", 140, 94, 252, 22);
     setupDBLookupComboBox(cbAllomany, "allomanykod", headerSource, pads, padSource, "allomanykod",
                           "nev;idoszak;devizanem", nullptr);
@@ -315,7 +313,7 @@ TSzamlaJavitasFrame::TSzamlaJavitasFrame(TDbBaseForm* window, SzamlaGuiFront* fr
     chkErvenytelenitve = PlaceControl<TDBCheckBox>(window, this, "chkErvenytelenitve", 140, 208, 200, 20);
     chkErvenytelenitve->SetCaption("Érvénytelenítve"_a);
     BindToField(chkErvenytelenitve, headerSource, header->ervenytelenitve);
-    label("Érvénytelenítő/és sorszám", 234);
+    label("Érvénytelenítő/és sorszám"_cp, 234);
     edStornoszam = PlaceControl<TQzDBEdit>(window, this, "edStornoszam", 180, 234, 80, 22);
     BindToField(edStornoszam, headerSource, header->stornosorszam);
     btnStartSzlajavitas = PlaceControl<TButton>(window, this, "btnStartSzlajavitas", 12, 272, 110, 26);

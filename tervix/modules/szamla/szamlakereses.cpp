@@ -85,7 +85,7 @@ void FillSzamlaMenu(TComponent* owner, TPopupMenu* menu, const std::vector<Szaml
     for (const SzamlaMenuEntry& e : entries) {
         if (modalOnly && !e.modal) continue;
         auto* m = new TMenuItem(owner);
-        m->Caption = AnsiString(sys::FromUtf8(e.caption).c_str());
+        m->Caption = AnsiString(e.caption);
         m->Tag = e.tag;
         if (e.run) m->OnClick = [run = e.run](TObject*) { run(); };
         menu->Items()->Add(m);
@@ -183,14 +183,14 @@ void TSzamlaKeresesForm::buildControls() {
         TField* field;
     };
     const EditPlace places[] = {
-        {&edTetelszam, "edTetelszam", "Sorszám", 8, 62, filter->tetelszam},
-        {&edTeljesites, "edTeljesites", "Teljesítés", 176, 82, filter->teljesites},
-        {&edVevokod, "edVevokod", "Vevőkód", 260, 72, filter->vevokod},
-        {&edVevonev, "edVevonev", "Vevőnév", 334, 168, filter->vevonev},
-        {&edErtek, "edErtek", "Érték", 504, 88, filter->ertek},
+        {&edTetelszam, "edTetelszam", "Sorszám"_cp, 8, 62, filter->tetelszam},
+        {&edTeljesites, "edTeljesites", "Teljesítés"_cp, 176, 82, filter->teljesites},
+        {&edVevokod, "edVevokod", "Vevőkód"_cp, 260, 72, filter->vevokod},
+        {&edVevonev, "edVevonev", "Vevőnév"_cp, 334, 168, filter->vevonev},
+        {&edErtek, "edErtek", "Érték"_cp, 504, 88, filter->ertek},
     };
     for (const EditPlace& p : places) {
-        szamlaui::Label(grpSzures, AnsiString(sys::FromUtf8(p.label).c_str()), p.left, 16, p.width);
+        szamlaui::Label(grpSzures, AnsiString(p.label), p.left, 16, p.width);
         *p.edit = PlaceControl<TQzDBEdit>(this, grpSzures, p.name, p.left, 34, p.width, 22);
         BindToField(*p.edit, filterSource, p.field);
     }
@@ -206,8 +206,8 @@ void TSzamlaKeresesForm::buildControls() {
     radNev = PlaceControl<TRadioGroup>(this, grpSzures, "radNev", 340, 56, 462, 40);
     radNev->SetCaption(" Név keresésese "_a);
     radNev->SetColumns(3);
-    for (const char* item : {"Számlából", "Partnertörzsből", "Számlázási címből"})
-        radNev->Items().Add(AnsiString(sys::FromUtf8(item).c_str()));
+    for (const char* item : {"Számlából"_cp, "Partnertörzsből"_cp, "Számlázási címből"_cp})
+        radNev->Items().Add(AnsiString(item));
     chkSzlacim = PlaceControl<TCheckBox>(this, grpSzures, "chkSzlacim", 664, 36, 140, 20);
     chkSzlacim->SetCaption("Számlázási név alapján"_a);
     labFizetesDatum = szamlaui::Label(grpSzures, "Késedelem alapja"_a, 646, 16, 110);
@@ -311,49 +311,49 @@ void TSzamlaKeresesForm::buildPopup() {
     using Entry = SzamlaMenuEntry;
     auto preview = [this](int tag) { return [this, tag] { nyomtatasiKep(tag); }; };
     std::vector<Entry> entries;
-    const Entry choose{"Kiválasztás/Módosítás", 0, true, [this] { valaszt(); }};
+    const Entry choose{"Kiválasztás/Módosítás"_cp, 0, true, [this] { valaszt(); }};
     const Entry sep{"-", 0, true, nullptr};
     const Entry sepPlain{"-", 0, false, nullptr};
     if (kind_ == kSzallitolevel) {
         entries = {choose,
                    sep,
-                   {"&Utolsó tételek", 0, true, [this] { utolsoTetelek(); }},
-                   {"Érvénytelenített szállítólevelek", 0, true, [this] { ervenytelenitettek(DBWSzamla::kKeresSztornozott); }},
-                   {"Érvénytelenítő szállítólevelek", 0, true, [this] { ervenytelenitettek(DBWSzamla::kKeresSztornozo); }},
+                   {"&Utolsó tételek"_cp, 0, true, [this] { utolsoTetelek(); }},
+                   {"Érvénytelenített szállítólevelek"_cp, 0, true, [this] { ervenytelenitettek(DBWSzamla::kKeresSztornozott); }},
+                   {"Érvénytelenítő szállítólevelek"_cp, 0, true, [this] { ervenytelenitettek(DBWSzamla::kKeresSztornozo); }},
                    sepPlain,
-                   {"Másolás újként", 0, false, [this] { masolasUjkent(); }},
-                   {"Szállítólevél számlázása", 0, false, [this] { szamlazas(); }},
-                   {"Érvénytelenítés", 0, false, [this] { ervenytelenites(); }},
+                   {"Másolás újként"_cp, 0, false, [this] { masolasUjkent(); }},
+                   {"Szállítólevél számlázása"_cp, 0, false, [this] { szamlazas(); }},
+                   {"Érvénytelenítés"_cp, 0, false, [this] { ervenytelenites(); }},
                    sepPlain,
-                   {"Nyomtatás", 0, false, [this] { nyomtatas(); }},
-                   {"Nyomtatási kép", sfSzallitolevelPreview, false, preview(sfSzallitolevelPreview)}};
+                   {"Nyomtatás"_cp, 0, false, [this] { nyomtatas(); }},
+                   {"Nyomtatási kép"_cp, sfSzallitolevelPreview, false, preview(sfSzallitolevelPreview)}};
     } else if (kind_ == kEgyeb) {
         entries = {choose,
                    sep,
-                   {"&Utolsó tételek", 0, true, [this] { utolsoTetelek(); }},
+                   {"&Utolsó tételek"_cp, 0, true, [this] { utolsoTetelek(); }},
                    sepPlain,
-                   {"Másolás újként", 0, false, [this] { masolasUjkent(); }},
-                   {"Számlázás", 0, false, [this] { szamlazas(); }},
+                   {"Másolás újként"_cp, 0, false, [this] { masolasUjkent(); }},
+                   {"Számlázás"_cp, 0, false, [this] { szamlazas(); }},
                    sepPlain,
-                   {"Nyomtatás", 0, false, [this] { nyomtatas(); }},
-                   {"Nyomtatási kép", sfEgyebbizPreview, false, preview(sfEgyebbizPreview)}};
+                   {"Nyomtatás"_cp, 0, false, [this] { nyomtatas(); }},
+                   {"Nyomtatási kép"_cp, sfEgyebbizPreview, false, preview(sfEgyebbizPreview)}};
     } else {
         entries = {choose,
                    sep,
-                   {"Utolsó tételek", 0, true, [this] { utolsoTetelek(); }},
-                   {"Érvénytelenített számlák", 0, true, [this] { ervenytelenitettek(DBWSzamla::kKeresSztornozott); }},
-                   {"Érvénytelenítő számlák", 0, true, [this] { ervenytelenitettek(DBWSzamla::kKeresSztornozo); }},
+                   {"Utolsó tételek"_cp, 0, true, [this] { utolsoTetelek(); }},
+                   {"Érvénytelenített számlák"_cp, 0, true, [this] { ervenytelenitettek(DBWSzamla::kKeresSztornozott); }},
+                   {"Érvénytelenítő számlák"_cp, 0, true, [this] { ervenytelenitettek(DBWSzamla::kKeresSztornozo); }},
                    sepPlain,
-                   {"Másolás újként", 0, false, [this] { masolasUjkent(); }},
-                   {"Érvénytelenítés", 0, false, [this] { ervenytelenites(); }}};
-        if (settlementSwitch_) entries.push_back({"Kiegyenlítés", 0, false, [this] { kiegyenlites(); }});
+                   {"Másolás újként"_cp, 0, false, [this] { masolasUjkent(); }},
+                   {"Érvénytelenítés"_cp, 0, false, [this] { ervenytelenites(); }}};
+        if (settlementSwitch_) entries.push_back({"Kiegyenlítés"_cp, 0, false, [this] { kiegyenlites(); }});
         entries.push_back(sepPlain);
-        entries.push_back({"Nyomtatás", 0, false, [this] { nyomtatas(); }});
-        entries.push_back({"Nyomtatási kép", sfSzamlaPreview, false, preview(sfSzamlaPreview)});
+        entries.push_back({"Nyomtatás"_cp, 0, false, [this] { nyomtatas(); }});
+        entries.push_back({"Nyomtatási kép"_cp, sfSzamlaPreview, false, preview(sfSzamlaPreview)});
     }
     if (module() && module()->Switches().IsOn(kXLSRiport)) {
         entries.push_back(sepPlain);
-        entries.push_back({"Vágólapra másol", 0, false, [this] { vagolapra(); }});
+        entries.push_back({"Vágólapra másol"_cp, 0, false, [this] { vagolapra(); }});
         entries.push_back({"XLS export", 0, false, [this] { xlsExport(); }});
     }
     FillSzamlaMenu(this, popupMenu, entries, selectMode());

@@ -29,7 +29,7 @@ class TQzDBEdit;
 class TRadioGroup;
 struct SzamlaNyomtatasFuncParams;
 
-// One entry of an invoice window's popup menu: its caption (UTF-8), its tag, whether a chooser
+// One entry of an invoice window's popup menu: its caption (CP1250), its tag, whether a chooser
 // shows it, and its action (none for a separator).
 struct SzamlaMenuEntry {
     const char* caption;

@@ -49,8 +49,6 @@ void CopyText(char (&target)[N], const AnsiString& text) {
     std::strncpy(target, text.c_str(), N - 1);
 }
 
-AnsiString Cp(const char* utf8) { return AnsiString(sys::FromUtf8(utf8).c_str()); }
-
 // The width of the band the per-buyer rows draw their text in: the first three columns, each
 // with its grid line; the same for the rest of the run.
 int BandWidth(TDBGrid* grid) {
@@ -111,13 +109,13 @@ void TSzamlaVevoListaForm::buildControls() {
     grpTartomany->SetCaption(" Szűrés "_a);
     auto link = [&](const char* name, const char* caption, int left, int top) {
         auto* l = PlaceControl<TLabelLink>(this, grpTartomany, name, left, top, 110, 18);
-        l->SetCaption(Cp(caption));
+        l->SetCaption(AnsiString(caption));
         return l;
     };
-    labDatumtol = link("labDatumtol", "Kezdő dátum", 10, 22);
-    labDatumig = link("labDatumig", "Utolsó dátum", 10, 48);
-    labPartnertol = link("labPartnertol", "Kezdő partner", 10, 74);
-    labPartnerig = link("labPartnerig", "Utolsó partner", 10, 100);
+    labDatumtol = link("labDatumtol", "Kezdő dátum"_cp, 10, 22);
+    labDatumig = link("labDatumig", "Utolsó dátum"_cp, 10, 48);
+    labPartnertol = link("labPartnertol", "Kezdő partner"_cp, 10, 74);
+    labPartnerig = link("labPartnerig", "Utolsó partner"_cp, 10, 100);
     // the date labels are links without an action
     labDatumtol->LinkActive = labDatumig->LinkActive = false;
     edDatumtol = PlaceControl<TQzDBEdit>(this, grpTartomany, "edDatumtol", 130, 20, 100, 22);
@@ -150,11 +148,11 @@ void TSzamlaVevoListaForm::buildControls() {
     btnRemove->SetCaption("<");
     auto padGrid = [](std::unique_ptr<GridCustomizer>& c, TDBGrid* g, const char* title) {
         c = std::make_unique<GridCustomizer>(g, kAltRow, kTitle);
-        c->addColumn("nev", 100, false, 15007)->Title()->SetCaption(Cp(title));
+        c->addColumn("nev", 100, false, 15007)->Title()->SetCaption(AnsiString(title));
         SetupGridLook(c.get(), 15007, kAltRow, kTitle);
     };
-    padGrid(allCustomizer_, gridAll, "Számlatömbök");
-    padGrid(chosenCustomizer_, gridSel, "Kiválasztott számlatömbök");
+    padGrid(allCustomizer_, gridAll, "Számlatömbök"_cp);
+    padGrid(chosenCustomizer_, gridSel, "Kiválasztott számlatömbök"_cp);
     selector_ = std::make_unique<RowSelector>();
     selector_->init(allPads, chosenPads, btnAdd, btnRemove, nullptr, nullptr, gridAll, gridSel);
     selector_->Bind();
@@ -205,16 +203,16 @@ void TSzamlaVevoListaForm::buildControls() {
 }
 
 void TSzamlaVevoListaForm::buildMenus() {
-    std::vector<SzamlaMenuEntry> entries = {{"Számla megtekintése", 0, true, [this] { szamlaMegtekintese(); }},
+    std::vector<SzamlaMenuEntry> entries = {{"Számla megtekintése"_cp, 0, true, [this] { szamlaMegtekintese(); }},
                                             {"Partner adatlap", 0, true, [this] { partnerAdatlap(); }},
                                             {"-", 0, true, nullptr},
-                                            {"Vágólapra másol", 0, true, [this] { vagolapra(); }}};
+                                            {"Vágólapra másol"_cp, 0, true, [this] { vagolapra(); }}};
     if (module() && module()->Switches().IsOn(kXLSRiport))
         entries.push_back({"XLS export", 0, true, [this] { xlsExport(); }});
     FillSzamlaMenu(this, funcMenu, entries, false);
     FillSzamlaMenu(this, settingsMenu,
-                   {{"Mentése", 0, true, [this] { showNotImplemented(FunctionNameNote("Mentése"_cp)); }},
-                    {"Betöltése", 0, true, [this] { showNotImplemented(FunctionNameNote("Betöltése"_cp)); }}},
+                   {{"Mentése"_cp, 0, true, [this] { showNotImplemented(FunctionNameNote("Mentése"_cp)); }},
+                    {"Betöltése"_cp, 0, true, [this] { showNotImplemented(FunctionNameNote("Betöltése"_cp)); }}},
                    false);
 }
 
@@ -258,7 +256,7 @@ bool TSzamlaVevoListaForm::refreshRec(int) {
     // a selection that does not fit would silently drop pads from the list: it is refused
     if (selection.Length() > kTombokMax) {
         showWarning("Túl sok számlatömb van kiválasztva!"_a,
-                    AnsiString::Format("A kiválasztott tömbök listája legfeljebb %d karakter lehet.", kTombokMax).c_str());
+                    AnsiString::Format("A kiválasztott tömbök listája legfeljebb %d karakter lehet."_cp, kTombokMax).c_str());
         return false;
     }
     CopyText(request_.tombok, selection);
