@@ -281,6 +281,31 @@ TEST_F(KeresesTest, SimplifiedSearchListsSimplifiedPads) {
     EXPECT_EQ(SzamlaKeresesForm, nullptr);
 }
 
+// On an open window a request of mode 1 changes nothing and one of mode 2 only brings it forward;
+// another mode searches.
+TEST_F(KeresesTest, RequestsOnAnOpenWindow) {
+    Company();
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaKereses, nullptr));
+    ASSERT_NE(SzamlaKeresesForm, nullptr);
+    form = SzamlaKeresesForm;
+    EXPECT_EQ(Serials(), (std::vector<int>{1, 2, 3, 4, 5, 6})) << "a new window shows the last rows";
+    SzamlaKeresesFuncParams r;
+    r.kulcsmezo = 16049;
+    r.allomanyjelleg = 1;
+    r.allomanykod = 1;
+    std::strcpy(r.vevokod, "AB");
+    for (int mode : {1, 2}) {
+        r.mode = mode;
+        ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaKereses, &r));
+        EXPECT_EQ(SzamlaKeresesForm, form);
+        EXPECT_EQ(Serials(), (std::vector<int>{1, 2, 3, 4, 5, 6})) << mode;
+    }
+    r.mode = 8;
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaKereses, &r));
+    EXPECT_EQ(Serials(), (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(S(form->filter->vevokod->AsString()), "AB") << "the filter shows the request";
+}
+
 // ---- colours ----
 
 TEST_F(KeresesTest, RowColoursFollowCancellationAndPayment) {
