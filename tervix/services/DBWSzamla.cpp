@@ -434,6 +434,22 @@ int DBWSzamla::StornoSzamla(int jelleg, int kod, int32_t tetelszam, int, int, in
                       [&](RDMDb& d) { return stornoSzamla(d, jelleg, kod, tetelszam, stornoTetelszam); });
 }
 
+int DBWSzamla::JavitSzamlaJelek(const SzamlaKulcs& kulcs, bool nyomtatott, bool ervenytelenitve, int32_t stornosorszam,
+                                bool flag) {
+    return dbw::Write(szamlaDb_, flag, "JavitSzamlaJelek", {SZAMLAFEJ}, {}, [&](RDMDb& d) {
+        Long3 k{kulcs.allomanyjelleg, kulcs.allomanykod, kulcs.tetelszam};
+        szamlafej_rec h{};
+        int s = d.findRead(K_SZAMLAFEJ_AZON, &k, &h);
+        if (s != 0) return s;
+        if (!nyomtatott) h.nyomtatva = 0;
+        else if (h.nyomtatva == 0) h.nyomtatva = 1;
+        h.sztornirozva = static_cast<int16_t>(ervenytelenitve ? h.sztornirozva | kSztornozott
+                                                              : h.sztornirozva & ~kSztornozott);
+        h.stornosorszam = stornosorszam;
+        return d.recWrite(&h);
+    });
+}
+
 int DBWSzamla::vegszamlazSzamla(RDMDb& d, const SzamlaKulcs& eloleg, const SzamlaKulcs& vegszamla) {
     Long3 k{eloleg.allomanyjelleg, eloleg.allomanykod, eloleg.tetelszam};
     szamlafej_rec h{};
@@ -946,12 +962,14 @@ public:
                 o.fizetve2 = paid2;
                 o.utolsoDatum = latest;
                 if (s != 0 && s != dbw::kNotFound) {
-                    receiver_.finishRow(s);
+                    // a row whose payments could not be read is dropped, not kept half-filled
+                    receiver_.finishRow(0);
                     return s;
                 }
                 ok = receiver_.receive(&o, DBWSzamla::kReszKiegyenlites);
             }
-            receiver_.finishRow(0);
+            // a row begun here is kept (1) once its parts came in, dropped (0) when refused
+            receiver_.finishRow(ok ? 1 : 0);
             if (!ok) return walk;
         }
         deferred_.clear();

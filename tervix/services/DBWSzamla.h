@@ -121,6 +121,11 @@ public:
     // same canceller 0, for another one -100; 2 missing.
     int StornoSzamla(int jelleg, int kod, int32_t tetelszam, int stornoJelleg, int stornoKod, int32_t stornoTetelszam,
                      bool flag);
+    // Corrects the printed mark, the cancelled mark and the canceller's serial of a stored header
+    // and nothing else, under the header's write lock (2 missing). A printed marker already set
+    // stays; the final-invoice mark is kept.
+    int JavitSzamlaJelek(const SzamlaKulcs& kulcs, bool nyomtatott, bool ervenytelenitve, int32_t stornosorszam,
+                         bool flag);
     // Marks the advance invoice settled by the final invoice; once only: again for the same
     // final invoice 0, for another one -100; 2 missing.
     int VegszamlazSzamla(const SzamlaKulcs& eloleg, const SzamlaKulcs& vegszamla, bool flag);

@@ -11,6 +11,7 @@
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/szamla/szamlatexts.h"
 #include "tervix/modules/szamla/szamlaforms.h"
+#include "tervix/modules/szamla/szamlakereses.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/services/DBWSzamla.h"
 
@@ -88,7 +89,15 @@ SzamlaFuncKind SzamlaFuncKindOf(int index) {
         case sfSzamlaTetelesLista:
         case sfSzallitolevelTetelesLista:
         case sfEgyebbizTetelesLista:
-        case sfSzamlaAfaLista: return sfkScreen;
+        case sfSzamlaAfaLista:
+        case sfSzamlaKereses:
+        case sfSzallitoLevelKereses:
+        case sfDevizasSzamlaKereses:
+        case sfEgyszeruSzamlaKereses:
+        case sfEgyebbizKereses:
+        case sfBizonylatKereses:
+        case sfSzamlaVevoLista:
+        case sfSzamlaKarbantartas: return sfkScreen;
         case sfIsmetlodoSzamlaKereses:
         case sfIsmetlodoSzamlaKeszites:
         case sfGyujtoSzamlaKeszites:
@@ -146,6 +155,11 @@ bool SzamlaGuiFront::Func(int index, void* argument) {
     else if constexpr (I == sfSzamlaLogo) return SzamlaLogo(index, argument);
     else if constexpr (I >= sfSzamlaTetelesLista && I <= sfEgyebbizTetelesLista) return SzamlaListak(I, argument);
     else if constexpr (I == sfSzamlaAfaLista) return AfaLista(index, argument);
+    else if constexpr (I == sfSzamlaKereses || I == sfSzallitoLevelKereses || I == sfDevizasSzamlaKereses ||
+                       I == sfEgyszeruSzamlaKereses || I == sfEgyebbizKereses || I == sfBizonylatKereses)
+        return SzamlaKeresesek(I, index, argument);
+    else if constexpr (I == sfSzamlaVevoLista) return SzamlaVevoLista(index, argument);
+    else if constexpr (I == sfSzamlaKarbantartas) return SzamlaKarbantartas(index, argument);
     else if (SzamlaFuncKindOf(I) == sfkNothing) return Nothing(index, argument);
     else return NotYet(I, argument);
 }
@@ -261,4 +275,10 @@ bool SzamlaGuiFront::NavExport(int, void* argument) {
     if (request && request->select) return true;
     OpenNGMSzamlaExpForm(this);
     return true;
+}
+
+// ---- searches, invoices by customer, maintenance -----------------------------------------------
+
+bool SzamlaGuiFront::SzamlaKeresesek(int function, int index, void* argument) {
+    return OpenSzamlaKereses(this, function, index, argument);
 }

@@ -63,7 +63,7 @@ struct SzamlaVevoListaFuncParams : DKYOperationParam {
     char vevokodig[8];
     int32_t datumtol, datumig;
     bool csaknyitott;
-    char tombok[256];
+    char tombok[601];  // the pad selection text, at most 600 characters
 };
 
 struct SzamlaLogoFuncParams : DKYOperationParam {
@@ -122,6 +122,10 @@ public:
     bool FizetesiModok(int index, void* argument);
     // The tax-authority invoice data export (the invoice search's right).
     bool NavExport(int index, void* argument);
+    // The invoice searches (functions 0, 2, 4, 6, 8 and 25 by the caller's index).
+    bool SzamlaKeresesek(int function, int index, void* argument);
+    bool SzamlaVevoLista(int index, void* argument);
+    bool SzamlaKarbantartas(int index, void* argument);
     // The issuing functions 1, 3, 5, 7, 9 (by index) and their dispatcher (by function number).
     bool BizonylatKeszitese(int index, void* argument);
     bool BizonylatKeszites(int function, void* argument);

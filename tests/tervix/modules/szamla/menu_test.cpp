@@ -8,10 +8,13 @@
 #include "tervix/modules/szamla/kodforms.h"
 #include "tervix/modules/szamla/ngmszamlaexpform.h"
 #include "tervix/modules/szamla/szamlaallomanyform.h"
+#include "tervix/modules/szamla/szamlakarbantart.h"
+#include "tervix/modules/szamla/szamlakereses.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlalistaform.h"
 #include "tervix/modules/szamla/szamlalogoform.h"
 #include "tervix/modules/szamla/szamlamenuform.h"
+#include "tervix/modules/szamla/szamlavevolista.h"
 
 namespace szamlatest {
 namespace {
@@ -143,7 +146,7 @@ struct CentralCase {
     int central;
     int function;
     const char* opens;  // "pads0".."pads2", "payments", "types", "issue0".."issue3", "list0".."list2", "vat", "logo",
-                        // "later", "nothing"
+                        // "search0".."search2", "customers", "maintenance", "navexport", "later", "nothing"
 };
 
 class CentralEntryTest : public SzamlaModuleTest, public ::testing::WithParamInterface<CentralCase> {};
@@ -178,6 +181,14 @@ TEST_P(CentralEntryTest, TheCentralEntryOpensItsWindow) {
     EXPECT_EQ(SzamlaLogoForm != nullptr, opens == "logo");
     delete SzamlaLogoForm;
     QApplication::processEvents();
+    TSzamlaKeresesForm* searches[] = {SzamlaKeresesForm, SzallitolevelKeresesForm, EgyebbizKeresesForm};
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(searches[kind] != nullptr, opens == "search" + std::to_string(kind)) << kind;
+    for (TSzamlaKeresesForm* form : searches) delete form;
+    EXPECT_EQ(SzamlaVevoListaForm != nullptr, opens == "customers");
+    delete SzamlaVevoListaForm;
+    EXPECT_EQ(SzamlaKarbantartForm != nullptr, opens == "maintenance");
+    delete SzamlaKarbantartForm;
     EXPECT_EQ(!boxes.boxes.empty(), opens == "later");
     if (opens == "later") {
         const char* key = SzamlaCaptionKey(c.function);
@@ -188,16 +199,16 @@ TEST_P(CentralEntryTest, TheCentralEntryOpensItsWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forwards, CentralEntryTest,
-    ::testing::Values(CentralCase{"Szamlak", 0, 0, "later"}, CentralCase{"UjSzamla", 1, 1, "issue0"},
-                      CentralCase{"Szallitolevelek", 2, 2, "later"}, CentralCase{"UjSzallitolevel", 3, 3, "issue1"},
-                      CentralCase{"Egyszerusitett", 4, 6, "later"}, CentralCase{"UjEgyszerusitett", 5, 7, "issue2"},
-                      CentralCase{"Egyebbiz", 6, 8, "later"}, CentralCase{"UjEgyebbiz", 7, 9, "issue3"},
+    ::testing::Values(CentralCase{"Szamlak", 0, 0, "search0"}, CentralCase{"UjSzamla", 1, 1, "issue0"},
+                      CentralCase{"Szallitolevelek", 2, 2, "search1"}, CentralCase{"UjSzallitolevel", 3, 3, "issue1"},
+                      CentralCase{"Egyszerusitett", 4, 6, "search0"}, CentralCase{"UjEgyszerusitett", 5, 7, "issue2"},
+                      CentralCase{"Egyebbiz", 6, 8, "search2"}, CentralCase{"UjEgyebbiz", 7, 9, "issue3"},
                       CentralCase{"Szamlatombok", 8, 12, "pads0"}, CentralCase{"SzallitoTombok", 9, 13, "pads1"},
                       CentralCase{"EgyebTombok", 10, 14, "pads2"}, CentralCase{"FizetesiModok", 22, 33, "payments"},
                       CentralCase{"Szamlatipusok", 32, 31, "types"}, CentralCase{"SzamlaLista", 36, 42, "list0"},
                       CentralCase{"SzallitoLista", 37, 43, "list1"}, CentralCase{"EgyebLista", 38, 44, "list2"},
-                      CentralCase{"AfaLista", 39, 45, "vat"}, CentralCase{"VevoLista", 40, 41, "later"},
-                      CentralCase{"Logo", 48, 35, "logo"}, CentralCase{"Karbantartas", 56, 36, "later"},
+                      CentralCase{"AfaLista", 39, 45, "vat"}, CentralCase{"VevoLista", 40, 41, "customers"},
+                      CentralCase{"Logo", 48, 35, "logo"}, CentralCase{"Karbantartas", 56, 36, "maintenance"},
                       CentralCase{"NavExport", 62, 40, "navexport"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -63,10 +63,10 @@ TEST_P(DispatchTest, CallFuncReachesTheFunctionOfTheIndex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, DispatchTest,
-                         ::testing::Values(DispatchCase{"First", 0, true, "note"},
+                         ::testing::Values(DispatchCase{"FirstOpensTheSearch", 0, true, ""},
                                            DispatchCase{"LastBeforeTheGapDoesNothing", 39, true, ""},
                                            DispatchCase{"ExportReachedThroughCallFunc", 40, true, ""},
-                                           DispatchCase{"FirstAfterTheGap", 41, true, "note"},
+                                           DispatchCase{"FirstAfterTheGapOpensTheCustomerList", 41, true, ""},
                                            DispatchCase{"ListAfterTheGapOpensItsScreen", 42, true, ""},
                                            DispatchCase{"LastDoesNothing", 54, true, ""},
                                            DispatchCase{"PastTheEnd", 55, false, ""},

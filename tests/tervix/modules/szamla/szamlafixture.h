@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QWidget>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "tests/tervix/framekit/fixture.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/penzugy.h"
 #include "tervix/services/DBWSzamla.h"
@@ -92,6 +95,14 @@ inline const ModuleEntry kModules[] = {
     {103, "FEL", "felugyelet"}, {104, "TOR", "torzs"},   {105, "PAR", "partner"},
     {106, "SZA", "szamla"},     {108, "PEN", "penzugy"}, {111, "KES", "keszlet"}, {0, "", ""},
 };
+
+// A UTF-8 text into a record's character array as CP1250, cut to fit and zero-filled.
+template <size_t N>
+void PutText(char (&to)[N], const char* utf8) {
+    std::memset(to, 0, N);
+    const std::string cp = sys::FromUtf8(utf8);
+    std::memcpy(to, cp.data(), std::min(N - 1, cp.size()));
+}
 
 inline void InitWindows() {
     Application->Initialize();
@@ -181,6 +192,13 @@ protected:
         session.releaseModuleDb(1, companies[1]);
     }
     TSzamlaDMod* DMod() { return module ? module->Front()->GetDMod() : nullptr; }
+    // Stores the records of one type in one transaction.
+    template <class R>
+    void PutRecords(RDMDb* db, int type, const std::vector<R>& rows) {
+        ASSERT_TRUE(session.beginTrans("fill"));
+        for (const R& r : rows) ASSERT_EQ(db->fillNew(type, &r), 0);
+        ASSERT_TRUE(session.commitTrans());
+    }
 
     AnsiString dir, root;
     Appserver server;
