@@ -990,7 +990,7 @@ void TPartnerKeszitesForm::sendEmail() {
 }
 
 void TPartnerKeszitesForm::sendContactEmail() {
-    if (kapcsolatok->RecordCount() == 0 || kapcsolatok->Eof()) return;
+    if (kapcsolatok->RecordCount() == 0) return;
     SendPartnerEmail(this, kapcsolatok->email->AsString(), kapcsolatok->ugyintezonev->AsString());
 }
 
