@@ -31,6 +31,7 @@ public:
     std::vector<std::array<int, 3>> statuses;
     void showStatus(int op, int state, int count, DbFormConnector*) override { statuses.push_back({op, state, count}); }
     std::array<int, 3> last() const { return statuses.empty() ? std::array<int, 3>{0, 0, 0} : statuses.back(); }
+    void showNotImplemented(const AnsiString&, const AnsiString& note) override { add("notimpl " + note.str()); }
     bool askLoseData(const AnsiString&, const char*) override {
         ++loseDataAsked;
         return loseData;
