@@ -32,6 +32,12 @@ public:
     void showStatus(int op, int state, int count, DbFormConnector*) override { statuses.push_back({op, state, count}); }
     std::array<int, 3> last() const { return statuses.empty() ? std::array<int, 3>{0, 0, 0} : statuses.back(); }
     void showNotImplemented(const AnsiString&, const AnsiString& note) override { add("notimpl " + note.str()); }
+    // the messages' second texts, in order
+    void showMessage(const AnsiString& title, const AnsiString& text, const char* detail) override {
+        FormSlots::showMessage(title, text, detail);
+        details.push_back(detail ? detail : "");
+    }
+    std::vector<std::string> details;
     bool askLoseData(const AnsiString&, const char*) override {
         ++loseDataAsked;
         return loseData;
