@@ -174,10 +174,12 @@ TPartnerKeresesForm::TPartnerKeresesForm(TComponent* owner, TPartnerKeresesForm*
             filterEnter(e);
         };
 
-    btnValaszt = PlaceControl<TButton>(this, top, "btnValaszt", 630, 38, 72, 26);
+    btnValaszt = PlaceControl<TBitBtn>(this, top, "btnValaszt", 630, 38, 72, 26);
+    PartnerButtonImage(module_, btnValaszt, 0);
     btnValaszt->SetCaption("&Választ"_a);
     btnValaszt->OnClick = [this](TObject*) { select(); };
-    btnElvet = PlaceControl<TButton>(this, top, "btnElvet", 706, 38, 64, 26);
+    btnElvet = PlaceControl<TBitBtn>(this, top, "btnElvet", 706, 38, 64, 26);
+    PartnerButtonImage(module_, btnElvet, 1);
     btnElvet->SetCaption("Elvet");
     btnElvet->ModalResult = mrCancel;
     popupList = new TPopupMenu(this);

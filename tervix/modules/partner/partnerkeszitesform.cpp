@@ -83,7 +83,7 @@ TTabSheet* Sheet(TComponent* owner, TPageControl* pc, const char* name, const An
 
 TButton* Button(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& caption, int left, int top,
                 std::function<void()> click) {
-    auto* b = PlaceControl<TButton>(owner, parent, name, left, top, 76, 24);
+    auto* b = PlaceControl<TBitBtn>(owner, parent, name, left, top, 76, 24);
     b->SetCaption(caption);
     b->OnClick = [click](TObject*) { click(); };
     return b;
@@ -506,6 +506,12 @@ void TPartnerKeszitesForm::buildPages() {
     calendar->SetVisible(false);
     // a double click only hides the calendar; the date is not taken over
     calendar->OnDblClick = [this](TObject*) { calendar->SetVisible(false); };
+
+    // the panel buttons' pictures: add, update, delete, cancel
+    const char* const panelButtons[] = {"btnKapcsAdd", "btnKapcsUpdate", "btnKapcsDel", "btnKapcsCancel",
+                                        "btnTelepAdd", "btnTelepUpdate", "btnTelepDel", "btnTelepCancel"};
+    for (int i = 0; i < 8; ++i)
+        PartnerButtonImage(module_, static_cast<TButton*>(FindComponent(panelButtons[i])), 13 + i % 4);
 
     // the panel keys, on each panel's grid and edits
     auto keys = [this](bool contacts, std::initializer_list<TWinControl*> controls) {

@@ -1,6 +1,8 @@
 // The partner search's list commands beyond the searches: new and modify under the user's rights,
 // the copy to the clipboard, the spreadsheet export; and the editor's two entries that are not
 // built yet.
+#include <QAbstractButton>
+
 #include <filesystem>
 
 #include "platform/vcl/choicectrls.h"
@@ -164,6 +166,39 @@ TEST_F(PartnerCommandTest, TheEditorsUnbuiltEntriesSaySo) {
     EXPECT_EQ(Calls("notimpl"), (std::vector<std::string>{"notimpl Kintlevőségi lista"_cp,
                                                          "notimpl Vásárlás összesítés"_cp}));
     EXPECT_TRUE(invoices.calls.empty());
+}
+
+// The buttons carry the pictures of the module's 16-pixel list: "Választ" and "Elvet" its first
+// two, the panel buttons 13 to 16; without the list they show their captions alone.
+TEST_F(PartnerCommandTest, ButtonsShowTheModulesPictures) {
+    auto pictured = [](TButton* b) { return !static_cast<QAbstractButton*>(b->Widget())->icon().isNull(); };
+    for (bool withList : {false, true}) {
+        SCOPED_TRACE(withList ? "with the list" : "without");
+        if (withList) {
+            // 17 pictures; only those the forms use are real, the rest the fallback's
+            AnsiString names = "ok.bmp,cancel.bmp";
+            for (int i = 2; i < 13; ++i) names += ",nincs.bmp";
+            names += ",newdata.bmp,recbrowse.bmp,recdel.bmp,reccancel.bmp";
+            context.toolbarBitmaps[0] = names;
+        }
+        Start({23, 26});
+        if (!withList) Company();
+        TPartnerKeresesForm* f = OpenSearch();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(pictured(f->btnValaszt), withList);
+        EXPECT_EQ(pictured(f->btnElvet), withList);
+        PartnerKeszitesFuncParams r;
+        r.mode = 8;
+        std::strcpy(r.kod, "AB001");
+        partner->Front()->CallFunc(pfPartnerKeszites, &r);
+        QApplication::processEvents();
+        ASSERT_NE(PartnerKeszitesForm, nullptr);
+        for (const char* name : {"btnKapcsAdd", "btnKapcsCancel", "btnTelepAdd", "btnTelepDel"})
+            EXPECT_EQ(pictured(static_cast<TButton*>(PartnerKeszitesForm->FindComponent(name))), withList) << name;
+        delete PartnerKeszitesForm;
+        delete PartnerKeresesForm;
+        partner.reset();
+    }
 }
 
 }  // namespace
