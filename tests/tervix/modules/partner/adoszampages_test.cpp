@@ -40,12 +40,7 @@ TEST_P(AdoszamPageTest, TheLinkOpensThePageOfTheNumber) {
     std::ofstream(dir / "cfg/partner.cfg") << "-AdoszamLekerdezesCim=https://ado.example\n-ViesCim=https://eu.example\n";
     Start();
     Partners({{"AB001", "Alfa Kft", "Budapest"}});
-    PartnerKeszitesFuncParams r;
-    r.mode = 8;
-    std::strcpy(r.kod, "AB001");
-    partner->Front()->CallFunc(pfPartnerKeszites, &r);
-    QApplication::processEvents();
-    TPartnerKeszitesForm* f = PartnerKeszitesForm;
+    TPartnerKeszitesForm* f = LoadEditor("AB001");
     ASSERT_NE(f, nullptr);
     f->partner->Edit();
     f->partner->adoszam->SetAsString(c.adoszam);

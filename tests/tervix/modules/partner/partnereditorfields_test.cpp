@@ -23,14 +23,7 @@ protected:
         delete PartnerKeszitesForm;
         PartnerFixture::TearDown();
     }
-    TPartnerKeszitesForm* Load(const char* code) {
-        PartnerKeszitesFuncParams r;
-        r.mode = 8;
-        std::strcpy(r.kod, code);
-        partner->Front()->CallFunc(pfPartnerKeszites, &r);
-        QApplication::processEvents();
-        return PartnerKeszitesForm;
-    }
+    TPartnerKeszitesForm* Load(const char* code) { return LoadEditor(code); }
     void Towns() {
         RDMDb* db = partner->GetDMod()->GetBiltosys()->GetIrszamDb();
         ASSERT_NE(db, nullptr);

@@ -20,6 +20,7 @@
 #include "tervix/db/records/partner.h"
 #include "tervix/framework/services/uimodel.h"
 #include "tervix/modules/partner/partnerkeresesform.h"
+#include "tervix/modules/partner/partnerkeszitesform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/services/DBWPartner.h"
@@ -175,6 +176,15 @@ protected:
         partner->Front()->CallFunc(pfPartnerKereses, request);
         QApplication::processEvents();
         return PartnerKeresesForm;
+    }
+    // The module's editor on the partner of the code (mode 8).
+    TPartnerKeszitesForm* LoadEditor(const char* code) {
+        PartnerKeszitesFuncParams r;
+        r.mode = 8;
+        std::strncpy(r.kod, code, sizeof r.kod - 1);
+        partner->Front()->CallFunc(pfPartnerKeszites, &r);
+        QApplication::processEvents();
+        return PartnerKeszitesForm;
     }
     static std::vector<std::string> Codes(TPartnerKeresesForm* f) {
         std::vector<std::string> out;

@@ -154,12 +154,7 @@ TEST_F(PartnerCommandTest, ExportWritesAndOpensTheSpreadsheet) {
 TEST_F(PartnerCommandTest, TheEditorsUnbuiltEntriesSaySo) {
     Start();
     Company();
-    PartnerKeszitesFuncParams r;
-    r.mode = 8;
-    std::strcpy(r.kod, "AB001");
-    partner->Front()->CallFunc(pfPartnerKeszites, &r);
-    QApplication::processEvents();
-    TPartnerKeszitesForm* f = PartnerKeszitesForm;
+    TPartnerKeszitesForm* f = LoadEditor("AB001");
     ASSERT_NE(f, nullptr);
     statusSlots.calls.clear();
     for (int i : {6, 7}) f->popupEgyeb->Items()->Items(i)->OnClick(nullptr);
@@ -187,12 +182,7 @@ TEST_F(PartnerCommandTest, ButtonsShowTheModulesPictures) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(pictured(f->btnValaszt), withList);
         EXPECT_EQ(pictured(f->btnElvet), withList);
-        PartnerKeszitesFuncParams r;
-        r.mode = 8;
-        std::strcpy(r.kod, "AB001");
-        partner->Front()->CallFunc(pfPartnerKeszites, &r);
-        QApplication::processEvents();
-        ASSERT_NE(PartnerKeszitesForm, nullptr);
+        ASSERT_NE(LoadEditor("AB001"), nullptr);
         for (const char* name : {"btnKapcsAdd", "btnKapcsCancel", "btnTelepAdd", "btnTelepDel"})
             EXPECT_EQ(pictured(static_cast<TButton*>(PartnerKeszitesForm->FindComponent(name))), withList) << name;
         delete PartnerKeszitesForm;
