@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "platform/sys/literal.h"
 #include "platform/vcl/forms.h"
@@ -506,6 +507,17 @@ void TPartnerKeszitesForm::buildPages() {
     calendar->SetVisible(false);
     // a double click only hides the calendar; the date is not taken over
     calendar->OnDblClick = [this](TObject*) { calendar->SetVisible(false); };
+
+    // the list columns are as wide as the panel's edits under them
+    auto widths = [this](TDBGrid* grid, std::initializer_list<const char*> edits) {
+        std::vector<TControl*> e;
+        for (const char* n : edits) e.push_back(static_cast<TControl*>(FindComponent(n)));
+        for (size_t i = 0; i < e.size() && static_cast<int>(i) < grid->Columns()->Count(); ++i)
+            grid->Columns()->Items(static_cast<int>(i))->SetWidth(i + 1 < e.size() ? e[i + 1]->Left() - e[i]->Left()
+                                                                                   : e[i]->Width());
+    };
+    widths(gridKapcsolat, {"edKapcsolatNev", "edKapcsolatBeo", "edKapcsolatTel", "edKapcsolatMail"});
+    widths(gridTelephely, {"edTelephelyNev", "edTelephelyVaros", "edTelephelyIrszam", "edTelephelyUtca", "edTelephelyTel"});
 
     // the panel buttons' pictures: add, update, delete, cancel
     const char* const panelButtons[] = {"btnKapcsAdd", "btnKapcsUpdate", "btnKapcsDel", "btnKapcsCancel",

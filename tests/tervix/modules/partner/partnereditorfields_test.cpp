@@ -312,6 +312,32 @@ TEST_F(PartnerFieldsTest, TheNotesDateLinkShowsTheCalendar) {
     EXPECT_EQ(f->edEsemenyDatum->Text(), "");
 }
 
+// Each column of the contact and site lists ends where the next edit of the panel starts, so
+// the columns stand over their edits, also after the form was shown.
+TEST_F(PartnerFieldsTest, ListColumnsStandOverThePanelEdits) {
+    Start({23, 26});
+    Partners({{"AB001", "Alfa Kft", "Budapest"}});
+    TPartnerKeszitesForm* f = Load("AB001");
+    ASSERT_NE(f, nullptr);
+    f->Show();
+    QApplication::processEvents();
+    struct Panel {
+        TDBGrid* grid;
+        std::vector<const char*> edits;
+    } panels[] = {{f->gridKapcsolat, {"edKapcsolatNev", "edKapcsolatBeo", "edKapcsolatTel", "edKapcsolatMail"}},
+                  {f->gridTelephely,
+                   {"edTelephelyNev", "edTelephelyVaros", "edTelephelyIrszam", "edTelephelyUtca", "edTelephelyTel"}}};
+    for (const Panel& p : panels) {
+        auto* first = static_cast<TControl*>(f->FindComponent(p.edits[0]));
+        int right = 0;
+        for (size_t i = 0; i < p.edits.size(); ++i) {
+            auto* e = static_cast<TControl*>(f->FindComponent(p.edits[i]));
+            right += p.grid->Columns()->Items(static_cast<int>(i))->Width();
+            EXPECT_EQ(right, e->BoundsRight() - first->Left() + (i + 1 < p.edits.size() ? 4 : 0)) << p.edits[i];
+        }
+    }
+}
+
 TEST_F(PartnerFieldsTest, DetailPagesScreenshots) {
     Start({23, 24, 25, 26});
     Partners({{"AB001", "Alfa Kft", "Budapest", false, false, "alfa@pelda.hu"}});
