@@ -9,14 +9,13 @@
 TPartnerExpImpForm* PartnerExpImpForm = nullptr;
 
 namespace {
-TImageList* Images(PartnerGuiModule* module) { return module && module->GuiForm() ? module->GuiForm()->imgShared16 : nullptr; }
 std::unique_ptr<ExpImpBase> NewJob(PartnerGuiModule* module) {
     return std::make_unique<PartnerExpImp>(module && module->GetDMod() ? module->GetDMod()->GetPartner() : nullptr);
 }
 }  // namespace
 
 TPartnerExpFrame::TPartnerExpFrame(TDbBaseForm* host, PartnerGuiModule* module)
-    : TSheetJobFrame(host, module, "Partner export", 0, NewJob(module), Images(module)) {
+    : TSheetJobFrame(host, module, "Partner export", 0, NewJob(module), PartnerImages16(module)) {
     chkTiltottak = PlaceCaptioned<TCheckBox>(this, grpRun, "chkTiltottak", "Tiltott partnerek is", 10, 24, 200, 20);
     labNote->SetCaption("Jelen funkció indításával az összes partner kiírásra kerül."_a);
 }
@@ -30,7 +29,7 @@ void TPartnerExpFrame::reportSuccess() {
 }
 
 TPartnerImpFrame::TPartnerImpFrame(TDbBaseForm* host, PartnerGuiModule* module)
-    : TSheetJobFrame(host, module, "Partner import", 1, NewJob(module), Images(module)) {
+    : TSheetJobFrame(host, module, "Partner import", 1, NewJob(module), PartnerImages16(module)) {
     chkEgyesevel = PlaceCaptioned<TCheckBox>(this, grpRun, "chkEgyesevel", "Sorok rögzítése egyesével"_a, 10, 24, 200, 20);
     chkEgyesevel->SetVisible(false);
     labNote->SetCaption("A funkció indításával azok a partnerek kerülnek be az adatbázisba, amelyek a megadott "

@@ -174,10 +174,12 @@ TPartnerKeresesForm::TPartnerKeresesForm(TComponent* owner, TPartnerKeresesForm*
             filterEnter(e);
         };
 
-    btnValaszt = PlaceControl<TButton>(this, top, "btnValaszt", 630, 38, 72, 26);
+    btnValaszt = PlaceControl<TBitBtn>(this, top, "btnValaszt", 630, 38, 72, 26);
+    PartnerButtonImage(module_, btnValaszt, 0);
     btnValaszt->SetCaption("&Választ"_a);
     btnValaszt->OnClick = [this](TObject*) { select(); };
-    btnElvet = PlaceControl<TButton>(this, top, "btnElvet", 706, 38, 64, 26);
+    btnElvet = PlaceControl<TBitBtn>(this, top, "btnElvet", 706, 38, 64, 26);
+    PartnerButtonImage(module_, btnElvet, 1);
     btnElvet->SetCaption("Elvet");
     btnElvet->ModalResult = mrCancel;
     popupList = new TPopupMenu(this);
@@ -207,9 +209,12 @@ TPartnerKeresesForm::TPartnerKeresesForm(TComponent* owner, TPartnerKeresesForm*
     customizer_ = std::make_unique<GridCustomizer>(grid, kAltRow, clBlue);
     customizer_->sortKeyVar = &sortKey;
     GridCustomizer& c = *customizer_;
-    c.addColumn("partnerkod", 74, true, kKeyCode, "partnerkod", edPartnerkod)->Title()->SetCaption("Kód"_a);
-    c.addColumn("partnernev", 234, true, kKeyName, "partnernev", edPartnernev);
-    c.addColumn("varos", 130, true, kKeyTown, "varos", edVaros);
+    // the searched columns are as wide as their filter edits above them
+    const int codeWidth = edPartnernev->Left() - edPartnerkod->Left();
+    const int nameWidth = edVaros->Left() - edPartnernev->Left();
+    c.addColumn("partnerkod", codeWidth, true, kKeyCode, "partnerkod", edPartnerkod)->Title()->SetCaption("Kód"_a);
+    c.addColumn("partnernev", nameWidth, true, kKeyName, "partnernev", edPartnernev);
+    c.addColumn("varos", edVaros->Width(), true, kKeyTown, "varos", edVaros);
     c.addColumn("iranyitoszam", 40, true)->Title()->SetCaption("Irsz");
     c.addColumn("cim", 150, true);
     c.addColumn("email", 120, true);
@@ -217,8 +222,8 @@ TPartnerKeresesForm::TPartnerKeresesForm(TComponent* owner, TPartnerKeresesForm*
     c.addColAttr(grid->Columns()->Count() - 1, GridCustomizer::boolCheck);
     c.addColumn("passziv", 40, true)->Title()->SetCaption("Passz");
     c.addColAttr(grid->Columns()->Count() - 1, GridCustomizer::boolCheck);
-    c.addColumn("szlacimnev", 234, true, kKeySzlaNev, "szlacimnev", edPartnernev);
-    c.addColumn("szlacimcim", 234, true, kKeySzlaCim, "szlacimcim", edVaros);
+    c.addColumn("szlacimnev", edPartnernev->Width(), true, kKeySzlaNev, "szlacimnev", edPartnernev);
+    c.addColumn("szlacimcim", edPartnernev->Width(), true, kKeySzlaCim, "szlacimcim", edVaros);
     c.addColumn("osztalyzat", 20, true)->Title()->SetCaption("Oszt");
     if (auto* f = dynamic_cast<TNumericField*>(list->FindField("osztalyzat"))) f->DisplayFormat = "#";
     c.addColumn("banknev", 150, true)->SetVisible(false);

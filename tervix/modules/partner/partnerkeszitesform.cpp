@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "platform/sys/literal.h"
 #include "platform/vcl/forms.h"
@@ -16,13 +17,16 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/services/msgsink.h"
+#include "tervix/framework/services/uimodel.h"
 #include "tervix/modules/partner/adoszamellenorzesview.h"
+#include "tervix/modules/partner/partnerbrowser.h"
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/partner/partnerselect.h"
 #include "tervix/modules/szamla/szamlaparams.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
+#include "tervix/services/FldSearch.h"
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
@@ -41,6 +45,17 @@ constexpr TColor kAltRow = TColor(233 << 16 | 246 << 8 | 250);
 TLabel* Label(TComponent* owner, TWinControl* parent, const AnsiString& caption, int left, int top, int width) {
     auto* l = PlaceControl<TLabel>(owner, parent, "", left, top + 3, width, 17);
     l->SetCaption(caption);
+    return l;
+}
+
+// A label that works as a link: blue, underlined, running `click`.
+TLabel* Link(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& caption, int left, int top,
+             int width, std::function<void()> click) {
+    auto* l = Label(owner, parent, caption, left, top, width);
+    l->Name = name;
+    l->Font().SetColor(clBlue);
+    l->Font().SetStyle(fsUnderline);
+    l->OnClick = [click](TObject*) { click(); };
     return l;
 }
 
@@ -69,7 +84,7 @@ TTabSheet* Sheet(TComponent* owner, TPageControl* pc, const char* name, const An
 
 TButton* Button(TComponent* owner, TWinControl* parent, const char* name, const AnsiString& caption, int left, int top,
                 std::function<void()> click) {
-    auto* b = PlaceControl<TButton>(owner, parent, name, left, top, 76, 24);
+    auto* b = PlaceControl<TBitBtn>(owner, parent, name, left, top, 76, 24);
     b->SetCaption(caption);
     b->OnClick = [click](TObject*) { click(); };
     return b;
@@ -129,10 +144,15 @@ TPartnerKeszitesForm::TPartnerKeszitesForm(TComponent* owner, TPartnerKeszitesFo
     telephelyEdit = new TDBWTelephelyCDS(this);
     kapcsolatok = new TDBWUgyintezoCDS(this);
     kapcsolatEdit = new TDBWUgyintezoCDS(this);
+    ugynok = new TDBWGyujtokodCDS(this);
+    gyujtokodok = new TDBWGyujtokodCDS(this);
+    irszamok = new TDBWIrszamCDS(this);
+    szlaIrszamok = new TDBWIrszamCDS(this);
     for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{partner, szlacim, besorolas, besorolasNevek,
                                                                       fizetesimodok, arformak, minositesek, bankok,
                                                                       telephelyek, telephelyEdit, kapcsolatok,
-                                                                      kapcsolatEdit})
+                                                                      kapcsolatEdit, ugynok, gyujtokodok, irszamok,
+                                                                      szlaIrszamok})
         ds->CreateDataSet();
     auto editing = [this](TObject* s, TField* f) {
         if (f && !loading_) markEditing(s, true);
@@ -147,6 +167,9 @@ TPartnerKeszitesForm::TPartnerKeszitesForm(TComponent* owner, TPartnerKeszitesFo
     telephelyEditSource = NewDataSource(this, telephelyEdit);
     kapcsolatSource = NewDataSource(this, kapcsolatok);
     kapcsolatEditSource = NewDataSource(this, kapcsolatEdit);
+    ugynokSource = NewDataSource(this, ugynok);
+    ugynok->Append();
+    ugynok->Post();
     // the contacts read with the sites are the rows marked "K"; the read moves them to their list
     telephelyek->OnFilterRecord = [](TDataSet* d, bool& accept) {
         accept = d->FieldByName("iranyitoszam")->AsString() == kUgyintezoJel;
@@ -167,6 +190,8 @@ TPartnerKeszitesForm::TPartnerKeszitesForm(TComponent* owner, TPartnerKeszitesFo
 
     buildMain();
     buildPages();
+    buildSearches();
+    applyDisplayFormats();
     layoutPages();
     initActionSetup(actionSetup, 1);
     actionSetup.editSource = partnerSource;
@@ -183,6 +208,10 @@ TPartnerKeszitesForm::~TPartnerKeszitesForm() {
     besorolasCustomizer_.reset();
     kapcsolatCustomizer_.reset();
     telephelyCustomizer_.reset();
+    irszamSearch_.reset();
+    szlaIrszamSearch_.reset();
+    ugynokSearch_.reset();
+    ugynokBrowser_.reset();
 }
 
 TShellDMod* TPartnerKeszitesForm::dmod() const { return module_ ? module_->GetDMod() : nullptr; }
@@ -196,10 +225,7 @@ bool TPartnerKeszitesForm::switchOn(int index) const { return module_ && module_
 
 void TPartnerKeszitesForm::buildMain() {
     TWinControl* p = panMain;
-    auto* link = Label(this, p, "Név/kód"_a, 8, 8, 70);
-    link->Font().SetColor(clBlue);
-    link->Font().SetStyle(fsUnderline);
-    link->OnClick = [this](TObject*) { browseRec(0); };
+    labNev = Link(this, p, "labNev", "Név/kód"_a, 8, 8, 70, [this] { browseField(labNev); });
     edKod = Edit(this, p, "edKod", 84, 8, 70, partnerSource, partner->partnerkod);
     edNev = Edit(this, p, "edNev", 158, 8, 300, partnerSource, partner->partnernev);
     Check(this, p, "chkPassziv", "Passzív"_a, 470, 8, partnerSource, partner->passziv);
@@ -255,7 +281,9 @@ void TPartnerKeszitesForm::buildMain() {
     };
     auto place = [this](TWinControl* parent, TDataSource* source, std::initializer_list<E> edits) {
         for (const E& e : edits) {
-            Label(this, parent, AnsiString(e.caption), e.x, e.y, e.w);
+            if (std::strcmp(e.name, "edEmail") == 0)
+                labEmail = Link(this, parent, "labEmail", AnsiString(e.caption), e.x, e.y, e.w, [this] { sendEmail(); });
+            else Label(this, parent, AnsiString(e.caption), e.x, e.y, e.w);
             Edit(this, parent, e.name, e.x, e.y + 18, e.w, source, e.field);
         }
     };
@@ -277,6 +305,7 @@ void TPartnerKeszitesForm::buildMain() {
            {"edEmail", partner->email, "E-mail", 316, 92, 266}});
     edVaros = static_cast<TQzDBEdit*>(FindComponent("edVaros"));
     edEmail = static_cast<TQzDBEdit*>(FindComponent("edEmail"));
+    edIrszam = static_cast<TQzDBEdit*>(FindComponent("edIrszam"));
     place(sheetSzamlazasi, szlacimSource,
           {{"edSzlanev1", szlacim->nev1, "Név 1"_cp, 8, 4, 280},
            {"edSzlanev2", szlacim->nev2, "Név 2"_cp, 292, 4, 280},
@@ -293,6 +322,7 @@ void TPartnerKeszitesForm::buildMain() {
            {"edSzlaAjto", szlacim->ajto, "Ajtó"_cp, 532, 92, 50}});
     edSzlanev1 = static_cast<TQzDBEdit*>(FindComponent("edSzlanev1"));
     edSzlaVaros = static_cast<TQzDBEdit*>(FindComponent("edSzlaVaros"));
+    edSzlaIrszam = static_cast<TQzDBEdit*>(FindComponent("edSzlaIrszam"));
     place(sheetTorolt, szlacimSource,
           {{"edSzlacim1", szlacim->cim1, "Cím 1"_cp, 8, 4, 400}, {"edSzlacim2", szlacim->cim2, "Cím 2"_cp, 8, 48, 400}});
     for (const char* n : {"edSzlacim1", "edSzlacim2"}) static_cast<TQzDBEdit*>(FindComponent(n))->SetEnabled(false);
@@ -358,19 +388,18 @@ void TPartnerKeszitesForm::buildPages() {
     Edit(this, kapcs, "edUgyintezo", 100, 20, 270, partnerSource, partner->ugyintezo);
     Label(this, kapcs, "Beosztása"_a, 8, 46, 90);
     Edit(this, kapcs, "edBeosztas", 100, 46, 270, partnerSource, partner->beosztas);
-    Label(this, kapcs, "Ügynök kód/név"_a, 8, 72, 90);
+    labUgynokkod = Link(this, kapcs, "labUgynokkod", "Ügynök kód/név"_a, 8, 72, 90, [this] { browseField(labUgynokkod); });
     edUgynokkod = Edit(this, kapcs, "edUgynokkod", 100, 72, 70, partnerSource, partner->kapcsolodo_partnerkod);
-    edUgynoknev = PlaceControl<TQzDBEdit>(this, kapcs, "edUgynoknev", 174, 72, 196, 22);
-    edUgynoknev->SetReadOnly(true);
+    edUgynoknev = Edit(this, kapcs, "edUgynoknev", 174, 72, 196, ugynokSource, ugynok->gyujtonev);
 
     panMinosites = PlaceControl<TPanel>(this, j, "panMinosites", 4, 266, 380, 60);
     panMinosites->SetBevelOuter(bvNone);
     Label(this, panMinosites, "Engedmény [%] "_a, 4, 4, 100);
-    Edit(this, panMinosites, "edEngedmeny", 106, 4, 60, partnerSource, partner->engedmeny);
+    edEngedmeny = Edit(this, panMinosites, "edEngedmeny", 106, 4, 60, partnerSource, partner->engedmeny);
     Label(this, panMinosites, "Késedelmi kamat [%] "_a, 176, 4, 130);
-    Edit(this, panMinosites, "edKamat", 306, 4, 60, partnerSource, partner->kesedelmikamat);
+    edKamat = Edit(this, panMinosites, "edKamat", 306, 4, 60, partnerSource, partner->kesedelmikamat);
     Label(this, panMinosites, "Hitelkeret", 4, 32, 100);
-    Edit(this, panMinosites, "edHitelkeret", 106, 32, 100, partnerSource, partner->hitelkepesseg);
+    edHitelkeret = Edit(this, panMinosites, "edHitelkeret", 106, 32, 100, partnerSource, partner->hitelkepesseg);
 
     auto* fiz = PlaceControl<TGroupBox>(this, j, "grpFizetes", 396, 4, 364, 136);
     fiz->SetCaption(" Fizetési jellemzők "_a);
@@ -425,7 +454,7 @@ void TPartnerKeszitesForm::buildPages() {
     Edit(this, k, "edKapcsolatBeo", 228, 246, 160, kapcsolatEditSource, kapcsolatEdit->beosztas);
     Label(this, k, "Telefon", 392, 228, 120);
     PlaceControl<TQzDBEdit>(this, k, "edKapcsolatTel", 392, 246, 120, 22)->SetEnabled(false);
-    Label(this, k, "E-mail", 516, 228, 240);
+    labUgyintezoMail = Link(this, k, "labUgyintezoMail", "E-mail", 516, 228, 40, [this] { sendContactEmail(); });
     Edit(this, k, "edKapcsolatMail", 516, 246, 240, kapcsolatEditSource, kapcsolatEdit->email);
     Label(this, k, "Megjegyzés"_a, 4, 272, 220);
     Edit(this, k, "edKapcsolatMegj", 4, 290, 384, kapcsolatEditSource, kapcsolatEdit->megjegyzes);
@@ -458,7 +487,99 @@ void TPartnerKeszitesForm::buildPages() {
     Button(this, t, "btnTelepUpdate", "Módosít"_a, 484, 290, [this] { siteCommand(14); });
     Button(this, t, "btnTelepDel", "Töröl"_a, 576, 290, [this] { siteCommand(15); });
     Button(this, t, "btnTelepCancel", "Elvet", 668, 290, [this] { siteCommand(3); });
-    Label(this, sheetFeljegyzesek, "Feljegyzések"_a, 8, 8, 200);
+
+    // "Feljegyzések": a list and an entry of notes, neither bound to data nor with a command
+    TWinControl* n = sheetFeljegyzesek;
+    gridEsemeny = PlaceControl<TDBGrid>(this, n, "gridEsemeny", 4, 4, 756, 180);
+    labEsemenyDatum = Link(this, n, "labEsemenyDatum", "Dátum"_a, 4, 188, 100, [this] { showNotesCalendar(); });
+    edEsemenyDatum = PlaceControl<TEdit>(this, n, "edEsemenyDatum", 4, 206, 100, 22);
+    Label(this, n, "Tárgy"_a, 108, 188, 200);
+    edEsemenyCim = PlaceControl<TEdit>(this, n, "edEsemenyCim", 108, 206, 652, 22);
+    edEsemeny = PlaceControl<TMemo>(this, n, "edEsemeny", 4, 232, 664, 90);
+    edEsemeny->SetWordWrap(true);
+    Button(this, n, "btnEsemenyAdd", "Hozzáad"_a, 676, 232, [] {});
+    Button(this, n, "btnEsemenyUpdate", "Módosít"_a, 676, 262, [] {});
+    Button(this, n, "btnEsemenyDel", "Töröl"_a, 676, 292, [] {});
+    calendar = new TMonthCalendar(this);
+    calendar->Name = "calEsemeny";
+    calendar->SetParent(n);
+    calendar->SetBounds(4, 228, 220, 160);
+    calendar->SetVisible(false);
+    // a double click only hides the calendar; the date is not taken over
+    calendar->OnDblClick = [this](TObject*) { calendar->SetVisible(false); };
+
+    // the list columns are as wide as the panel's edits under them
+    auto widths = [this](TDBGrid* grid, std::initializer_list<const char*> edits) {
+        std::vector<TControl*> e;
+        for (const char* n : edits) e.push_back(static_cast<TControl*>(FindComponent(n)));
+        for (size_t i = 0; i < e.size() && static_cast<int>(i) < grid->Columns()->Count(); ++i)
+            grid->Columns()->Items(static_cast<int>(i))->SetWidth(i + 1 < e.size() ? e[i + 1]->Left() - e[i]->Left()
+                                                                                   : e[i]->Width());
+    };
+    widths(gridKapcsolat, {"edKapcsolatNev", "edKapcsolatBeo", "edKapcsolatTel", "edKapcsolatMail"});
+    widths(gridTelephely, {"edTelephelyNev", "edTelephelyVaros", "edTelephelyIrszam", "edTelephelyUtca", "edTelephelyTel"});
+
+    // the panel buttons' pictures: add, update, delete, cancel
+    const char* const panelButtons[] = {"btnKapcsAdd", "btnKapcsUpdate", "btnKapcsDel", "btnKapcsCancel",
+                                        "btnTelepAdd", "btnTelepUpdate", "btnTelepDel", "btnTelepCancel"};
+    for (int i = 0; i < 8; ++i)
+        PartnerButtonImage(module_, static_cast<TButton*>(FindComponent(panelButtons[i])), 13 + i % 4);
+
+    // the panel keys, on each panel's grid and edits
+    auto keys = [this](bool contacts, std::initializer_list<TWinControl*> controls) {
+        for (TWinControl* c : controls)
+            c->OnKeyDown = [this, contacts](TObject* s, WORD& key, TShiftState shift) { panelKey(contacts, s, key, shift); };
+    };
+    auto byName = [this](const char* name) { return static_cast<TWinControl*>(FindComponent(name)); };
+    keys(true, {gridKapcsolat, edKapcsolatNev, byName("edKapcsolatBeo"), byName("edKapcsolatTel"),
+                byName("edKapcsolatMail"), byName("edKapcsolatMegj")});
+    keys(false, {gridTelephely, edTelephelyNev, byName("edTelephelyVaros"), byName("edTelephelyIrszam"),
+                 byName("edTelephelyUtca"), byName("edTelephelyTel")});
+}
+
+void TPartnerKeszitesForm::buildSearches() {
+    cbIrszamList = newDropDownCombo(this, 10);
+    setupDBLookupComboBox(cbIrszamList, "iranyitoszam", partnerSource, irszamok, NewDataSource(this, irszamok), "irszam",
+                          "irszam;helyseg", nullptr);
+    irszamSearch_ = std::make_unique<IrszamFldSearch>(this, cbIrszamList, irszamok, irszamok->irszam, irszamok->helyseg,
+                                                      partner->iranyitoszam, partner->varos, edIrszam, edVaros,
+                                                      edVaros->BoundsRight() - edIrszam->Left());
+    irszamSearch_->belowControl = edIrszam;
+    cbSzlaIrszamList = newDropDownCombo(this, 10);
+    setupDBLookupComboBox(cbSzlaIrszamList, "iranyitoszam", szlacimSource, szlaIrszamok,
+                          NewDataSource(this, szlaIrszamok), "irszam", "irszam;helyseg", nullptr);
+    szlaIrszamSearch_ = std::make_unique<IrszamFldSearch>(
+        this, cbSzlaIrszamList, szlaIrszamok, szlaIrszamok->irszam, szlaIrszamok->helyseg, szlacim->iranyitoszam,
+        szlacim->varos, edSzlaIrszam, edSzlaVaros, edSzlaVaros->BoundsRight() - edSzlaIrszam->Left());
+    szlaIrszamSearch_->belowControl = edSzlaIrszam;
+    cbUgynokList = newDropDownCombo(this, 10);
+    setupDBLookupComboBox(cbUgynokList, "kapcsolodo_partnerkod", partnerSource, gyujtokodok,
+                          NewDataSource(this, gyujtokodok), "gyujtokod", "gyujtokod;gyujtonev", nullptr);
+    ugynokSearch_ = std::make_unique<GyujtokodFldSearch>(this, cbUgynokList, gyujtokodok, gyujtokodok->gyujtokod,
+                                                         gyujtokodok->gyujtonev, partner->kapcsolodo_partnerkod,
+                                                         ugynok->gyujtonev, edUgynokkod, edUgynoknev,
+                                                         edUgynoknev->BoundsRight() - edUgynokkod->Left());
+    ugynokSearch_->belowControl = edUgynokkod;
+    ugynokSearch_->db = &paramRef_;
+    TShellDMod* d = dmod();
+    if (d) {
+        irszamSearch_->biltosys = d->GetBiltosys();
+        szlaIrszamSearch_->biltosys = d->GetBiltosys();
+        paramDb_ = d->GetParam() ? d->GetParam()->GetParamDb() : nullptr;
+    }
+    ugynokBrowser_ = std::make_unique<PartnerBrowser>(module_ ? module_->Front() : nullptr,
+                                                      partner->kapcsolodo_partnerkod, ugynok->gyujtonev, edUgynokkod,
+                                                      edUgynoknev, labUgynokkod, nullptr);
+}
+
+void TPartnerKeszitesForm::applyDisplayFormats() {
+    static const DisplayFormats defaults;
+    const DisplayFormats& f = module_ ? module_->Formats() : defaults;
+    partner->engedmeny->DisplayFormat = f.Get(12);
+    partner->kesedelmikamat->DisplayFormat = f.Get(13);
+    partner->hitelkepesseg->DisplayFormat = f.Get(0);
+    for (TFloatField* field : {partner->engedmeny, partner->kesedelmikamat, partner->hitelkepesseg})
+        field->Alignment = taRightJustify;
 }
 
 void TPartnerKeszitesForm::layoutPages() {
@@ -512,9 +633,10 @@ void TPartnerKeszitesForm::initForm() {
 
 void TPartnerKeszitesForm::emptyAll() {
     for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{partner, szlacim, besorolas, telephelyek,
-                                                                      telephelyEdit, kapcsolatok, kapcsolatEdit})
+                                                                      telephelyEdit, kapcsolatok, kapcsolatEdit, ugynok})
         ds->EmptyDataSet();
-    edUgynoknev->SetText("");
+    ugynok->Append();
+    ugynok->Post();
 }
 
 void TPartnerKeszitesForm::setAccountKind(int kind) {
@@ -588,8 +710,12 @@ int TPartnerKeszitesForm::applyRequest(PartnerKeszitesFuncParams* request) {
             agent.CreateDataSet();
             CDSRecStore<partner_rec, dbrec::partner::PARTNER> store(&agent);
             if (service->GetPartner(store, partner->kapcsolodo_partnerkod->AsString().c_str(), false) == 0 &&
-                agent.RecordCount() > 0)
-                edUgynoknev->SetText(agent.partnernev->AsString());
+                agent.RecordCount() > 0) {
+                ugynok->Edit();
+                ugynok->gyujtokod->SetAsString(partner->kapcsolodo_partnerkod->AsString());
+                ugynok->gyujtonev->SetAsString(agent.partnernev->AsString());
+                ugynok->Post();
+            }
         }
         partner->First();
         telephelyek->First();
@@ -666,11 +792,24 @@ bool TPartnerKeszitesForm::navigateRec(int operation) {
 }
 
 bool TPartnerKeszitesForm::browseRec(int) {
+    browseField(ActiveControl());
+    return true;
+}
+
+void TPartnerKeszitesForm::browseField(TObject* c) {
     PostIfEditing(partner, true);
-    TWinControl* c = ActiveControl();
-    if (c != edKod && c != edNev) {
+    PostIfEditing(ugynok, true);
+    if (ugynokBrowser_ && ugynokBrowser_->sideOf(c) != CodeNameBrowser::kOther) {
+        if (ugynokBrowser_->Browse(c, 64)) {
+            PostIfEditing(partner, true);
+            PostIfEditing(ugynok, true);
+            refreshModebox();
+        }
+        return;
+    }
+    if (c != edKod && c != edNev && c != labNev) {
         refreshModebox();
-        return true;
+        return;
     }
     // the partner search hands back a partner; unsaved changes are not dropped without a word
     PartnerKeresesFuncParams r;
@@ -683,12 +822,11 @@ bool TPartnerKeszitesForm::browseRec(int) {
         r.kulcs = 12011;
         std::strncpy(r.nev, partner->partnernev->AsString().c_str(), sizeof r.nev - 1);
     }
-    if (!module_ || !module_->Front()->CallFunc(pfPartnerKereses, &r) || !r.kod[0]) return true;
+    if (!module_ || !module_->Front()->CallFunc(pfPartnerKereses, &r) || !r.kod[0]) return;
     if (editState != esClean && getConnector() && getFormCenter() &&
         !getFormCenter()->askLoseData(getConnector(), Caption().c_str()))
-        return true;
+        return;
     loadCode(r.kod);
-    return true;
 }
 
 void TPartnerKeszitesForm::toggleClassification() {
@@ -868,6 +1006,32 @@ void TPartnerKeszitesForm::sendEmail() {
     if (loadedCode_.IsEmpty()) return;
     SendPartnerEmail(this, partner->email->AsString(), partner->partnernev->AsString());
 }
+
+void TPartnerKeszitesForm::sendContactEmail() {
+    if (kapcsolatok->RecordCount() == 0) return;
+    SendPartnerEmail(this, kapcsolatok->email->AsString(), kapcsolatok->ugyintezonev->AsString());
+}
+
+void TPartnerKeszitesForm::panelKey(bool contacts, TObject* sender, WORD& key, TShiftState shift) {
+    int command = 0;
+    if (key == VK_DELETE) {
+        if (sender != (contacts ? gridKapcsolat : gridTelephely)) return;
+        command = 15;
+    } else if (key == VK_F11 && !(shift & ssCtrl)) {
+        command = 13;
+    } else if (key == VK_RETURN) {
+        command = 14;
+    } else if (key == VK_ESCAPE) {
+        command = 3;
+    } else {
+        return;
+    }
+    key = 0;
+    if (contacts) contactCommand(command);
+    else siteCommand(command);
+}
+
+void TPartnerKeszitesForm::showNotesCalendar() { selectDate(calendar, edEsemenyDatum, sheetFeljegyzesek); }
 
 // ---- front -------------------------------------------------------------------------------------
 

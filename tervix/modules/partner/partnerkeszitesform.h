@@ -11,18 +11,25 @@
 #include "platform/vcl/dbgrids.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/vcl/datectrls.h"
 #include "tervix/db/datasets/biltosys/bankcds.h"
+#include "tervix/db/datasets/irszam/irszamcds.h"
 #include "tervix/db/datasets/param/arformacds.h"
 #include "tervix/db/datasets/param/fizetesimodcds.h"
+#include "tervix/db/datasets/param/gyujtokodcds.h"
 #include "tervix/db/datasets/param/minositescds.h"
 #include "tervix/db/datasets/partner/besorolascds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/datasets/partner/telephelycds.h"
+#include "tervix/db/engine/dbwriters.h"
 #include "tervix/forms/qzbaseform.h"
 #include "tervix/modules/partner/partnerparams.h"
 
 class GridCustomizer;
+class GyujtokodFldSearch;
+class IrszamFldSearch;
+class PartnerBrowser;
 class PartnerGuiModule;
 class TQzDBEdit;
 class TShellDMod;
@@ -47,6 +54,10 @@ public:
     bool refreshRec(int mode) override;
     bool navigateRec(int operation) override;
     bool browseRec(int argument) override;
+    // The lookups of the partner fields (edKod, edNev, labNev: the partner search, then the
+    // chosen partner loaded) and of the agent fields (edUgynokkod, edUgynoknev, labUgynokkod: a
+    // partner chosen into the agent code and name); any other control refreshes the mode box.
+    void browseField(TObject* control);
     void afterModeChange() override;
 
     // Panel commands on the in-memory lists: 13 add, 14 update, 15 delete, 3 cancel.
@@ -59,6 +70,13 @@ public:
     void newInvoice(int kind);
     void invoicesOfPartner();
     void sendEmail();
+    // labUgyintezoMail: the e-mail link of the contact list's current row.
+    void sendContactEmail();
+    // The keys of a panel's grid and edits: Delete (grid only) deletes, F11 without Ctrl adds,
+    // Enter updates, Esc cancels; a handled key is consumed.
+    void panelKey(bool contacts, TObject* sender, WORD& key, TShiftState shift);
+    // "Dátum" on the notes page: the month calendar under the date edit.
+    void showNotesCalendar();
     // "(ellenőrzés)": the tax number, or with `group` the group tax number (an identifier of type
     // "Csoportos adószám"), looked up on its query page; false when refused or invalid.
     bool checkTaxNumber(bool group);
@@ -76,6 +94,10 @@ public:
     TTabSheet* sheetKapcsolatok;
     TTabSheet* sheetTelephelyek;
     TTabSheet* sheetFeljegyzesek;
+    TLabel* labNev;
+    TLabel* labEmail;
+    TLabel* labUgynokkod;
+    TLabel* labUgyintezoMail;
     TPanel* panMinosites;
     TQzDBEdit* edKod;
     TQzDBEdit* edNev;
@@ -104,6 +126,18 @@ public:
     TDBGrid* gridTelephely;
     TQzDBEdit* edKapcsolatNev;
     TQzDBEdit* edTelephelyNev;
+    TQzDBEdit* edIrszam;
+    TQzDBEdit* edSzlaIrszam;
+    TQzDBEdit* edEngedmeny;
+    TQzDBEdit* edKamat;
+    TQzDBEdit* edHitelkeret;
+    // "Feljegyzések": unbound controls without commands
+    TDBGrid* gridEsemeny;
+    TEdit* edEsemenyDatum;
+    TEdit* edEsemenyCim;
+    TMemo* edEsemeny;
+    TLabel* labEsemenyDatum;
+    TMonthCalendar* calendar;
     TButton* btnSelect;
     TButton* btnEgyeb;
     TPopupMenu* popupEgyeb;
@@ -127,6 +161,14 @@ public:
     TDataSource* kapcsolatSource = nullptr;
     TDBWUgyintezoCDS* kapcsolatEdit = nullptr;
     TDataSource* kapcsolatEditSource = nullptr;
+    TDBWGyujtokodCDS* ugynok = nullptr;  // the agent code row: the agent's name
+    TDataSource* ugynokSource = nullptr;
+    TDBWGyujtokodCDS* gyujtokodok = nullptr;  // the collection-code search's list
+    TDBWIrszamCDS* irszamok = nullptr;        // the postal-code searches' lists
+    TDBWIrszamCDS* szlaIrszamok = nullptr;
+    TDBLookupComboBox* cbIrszamList = nullptr;
+    TDBLookupComboBox* cbSzlaIrszamList = nullptr;
+    TDBLookupComboBox* cbUgynokList = nullptr;
 
 private:
     TShellDMod* dmod() const;
@@ -136,6 +178,8 @@ private:
     void buildPages();
     void layoutPages();
     void emptyAll();
+    void buildSearches();
+    void applyDisplayFormats();
     template <class List, class Edit>
     void panelCommand(List* list, TDataSource* listSource, Edit* edit, TField* name, TIntegerField* id, int command,
                       bool contacts);
@@ -151,6 +195,12 @@ private:
     std::unique_ptr<GridCustomizer> besorolasCustomizer_;
     std::unique_ptr<GridCustomizer> kapcsolatCustomizer_;
     std::unique_ptr<GridCustomizer> telephelyCustomizer_;
+    std::unique_ptr<IrszamFldSearch> irszamSearch_;
+    std::unique_ptr<IrszamFldSearch> szlaIrszamSearch_;
+    std::unique_ptr<GyujtokodFldSearch> ugynokSearch_;
+    std::unique_ptr<PartnerBrowser> ugynokBrowser_;
+    RDMDb* paramDb_ = nullptr;
+    DbRef paramRef_{&paramDb_};
 };
 
 extern TPartnerKeszitesForm* PartnerKeszitesForm;

@@ -12,6 +12,7 @@
 #include "tervix/modules/partner/partnerexpimpform.h"
 #include "tervix/modules/partner/partnerkarbantartform.h"
 #include "tervix/services/DBWPartner.h"
+#include "vclkit/Imageutils.h"
 
 namespace {
 
@@ -163,6 +164,15 @@ void PartnerGuiModule::CloseWindows() {
     delete PartnerKarbantartForm;
     delete BesorolasForm;
     ShellGuiModule::CloseWindows();
+}
+
+TImageList* PartnerImages16(PartnerGuiModule* module) {
+    return module && module->GuiForm() ? module->GuiForm()->imgShared16 : nullptr;
+}
+
+void PartnerButtonImage(PartnerGuiModule* module, TButton* button, int index) {
+    TImageList* images = PartnerImages16(module);
+    if (images && index < images->Count()) GetImageListBmp(button, images, index);
 }
 
 const char* PartnerMsg(const char* key) { return LookupModuleText(kTexts, key); }

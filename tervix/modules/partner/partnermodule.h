@@ -53,6 +53,11 @@ private:
 
 const char* PartnerMsg(const char* key);
 
+// The module's list of 16-pixel pictures (null without the module's window).
+TImageList* PartnerImages16(PartnerGuiModule* module);
+// Picture `index` of that list onto a picture button; nothing when the list lacks it.
+void PartnerButtonImage(PartnerGuiModule* module, TButton* button, int index);
+
 extern TCodeScreenForm* BesorolasForm;
 
 // Registers the factory of "partner" over its stub.

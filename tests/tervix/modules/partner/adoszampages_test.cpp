@@ -22,6 +22,7 @@ struct PageCase {
     const char* url;          // null: nothing opened
     const char* clipboard;
     const char* error;        // the error shown instead, or null
+    const char* detail = "";  // what the message's detail names besides the number
 };
 
 class AdoszamPageTest : public PartnerFixture, public ::testing::WithParamInterface<PageCase> {
@@ -39,12 +40,7 @@ TEST_P(AdoszamPageTest, TheLinkOpensThePageOfTheNumber) {
     std::ofstream(dir / "cfg/partner.cfg") << "-AdoszamLekerdezesCim=https://ado.example\n-ViesCim=https://eu.example\n";
     Start();
     Partners({{"AB001", "Alfa Kft", "Budapest"}});
-    PartnerKeszitesFuncParams r;
-    r.mode = 8;
-    std::strcpy(r.kod, "AB001");
-    partner->Front()->CallFunc(pfPartnerKeszites, &r);
-    QApplication::processEvents();
-    TPartnerKeszitesForm* f = PartnerKeszitesForm;
+    TPartnerKeszitesForm* f = LoadEditor("AB001");
     ASSERT_NE(f, nullptr);
     f->partner->Edit();
     f->partner->adoszam->SetAsString(c.adoszam);
@@ -58,12 +54,16 @@ TEST_P(AdoszamPageTest, TheLinkOpensThePageOfTheNumber) {
     });
     Clipboard()->SetAsText("elotte");
     statusSlots.calls.clear();
+    statusSlots.details.clear();
     f->checkTaxNumber(c.group);
     if (c.url) {
         EXPECT_EQ(opened, (std::vector<std::string>{c.url}));
         EXPECT_EQ(std::string(Clipboard()->AsText().c_str()), c.clipboard);
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_NE(Messages()[0].find("vágólapra"_cp), std::string::npos);
+        ASSERT_EQ(statusSlots.details.size(), 1u);
+        EXPECT_NE(statusSlots.details[0].find(c.clipboard), std::string::npos) << statusSlots.details[0];
+        EXPECT_NE(statusSlots.details[0].find(c.detail), std::string::npos) << statusSlots.details[0];
     } else {
         EXPECT_TRUE(opened.empty());
         EXPECT_EQ(std::string(Clipboard()->AsText().c_str()), "elotte");
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "https://ado.example/cgi-bin/csoportos/csoportos_adoszam_lekerdez.php", "12345676", nullptr},
         PageCase{"EuNumber", "DE123456789", "", "", false,
                  "https://eu.example/taxation_customs/vies/vieshome.do?fromWhichPage=vieshome&selectedLanguage=HU",
-                 "123456789", nullptr},
+                 "123456789", nullptr, "Ország: DE"_cp},
         PageCase{"Invalid", "12345677-2-41", "", "", false, nullptr, nullptr, "Az adószám hibás!"_cp},
         PageCase{"EmptyTaxNumber", "", "", "", false, nullptr, nullptr,
                  "Az ellenőrzés csak az adószám megadása után lehetséges!"_cp},

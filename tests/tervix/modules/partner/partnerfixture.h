@@ -20,6 +20,7 @@
 #include "tervix/db/records/partner.h"
 #include "tervix/framework/services/uimodel.h"
 #include "tervix/modules/partner/partnerkeresesform.h"
+#include "tervix/modules/partner/partnerkeszitesform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/services/DBWPartner.h"
@@ -31,6 +32,13 @@ public:
     std::vector<std::array<int, 3>> statuses;
     void showStatus(int op, int state, int count, DbFormConnector*) override { statuses.push_back({op, state, count}); }
     std::array<int, 3> last() const { return statuses.empty() ? std::array<int, 3>{0, 0, 0} : statuses.back(); }
+    void showNotImplemented(const AnsiString&, const AnsiString& note) override { add("notimpl " + note.str()); }
+    // the messages' second texts, in order
+    void showMessage(const AnsiString& title, const AnsiString& text, const char* detail) override {
+        FormSlots::showMessage(title, text, detail);
+        details.push_back(detail ? detail : "");
+    }
+    std::vector<std::string> details;
     bool askLoseData(const AnsiString&, const char*) override {
         ++loseDataAsked;
         return loseData;
@@ -168,6 +176,15 @@ protected:
         partner->Front()->CallFunc(pfPartnerKereses, request);
         QApplication::processEvents();
         return PartnerKeresesForm;
+    }
+    // The module's editor on the partner of the code (mode 8).
+    TPartnerKeszitesForm* LoadEditor(const char* code) {
+        PartnerKeszitesFuncParams r;
+        r.mode = 8;
+        std::strncpy(r.kod, code, sizeof r.kod - 1);
+        partner->Front()->CallFunc(pfPartnerKeszites, &r);
+        QApplication::processEvents();
+        return PartnerKeszitesForm;
     }
     static std::vector<std::string> Codes(TPartnerKeresesForm* f) {
         std::vector<std::string> out;
