@@ -36,7 +36,26 @@ constexpr int kCustomerSize = 385;
 constexpr int kAddressSize = 263;
 constexpr int kUserSize = 103;
 constexpr int kPaymentMethodSize = 53;
+constexpr int kProductSize = 147;
+constexpr int kStockHeadSize = 100;
+constexpr int kStockItemSize = 115;
 }  // namespace light
+
+int32_t int32At(const unsigned char* rec, int offset) {
+    int32_t v = 0;
+    std::memcpy(&v, rec + offset, sizeof v);
+    return v;
+}
+int16_t int16At(const unsigned char* rec, int offset) {
+    int16_t v = 0;
+    std::memcpy(&v, rec + offset, sizeof v);
+    return v;
+}
+double doubleAt(const unsigned char* rec, int offset) {
+    double v = 0;
+    std::memcpy(&v, rec + offset, sizeof v);
+    return v;
+}
 
 AnsiString textAt(const unsigned char* rec, int offset, int width) {
     const char* p = reinterpret_cast<const char*>(rec) + offset;
@@ -134,8 +153,10 @@ const DKLConverter::StepRow DKLConverter::kSteps[] = {
     {"Fizetesimod", &DKLConverter::ConvertPaymentMethods},
     {"Devizanem", &DKLConverter::ConvertCurrencies},
     {"Arfolyam", &DKLConverter::ConvertRates},
+    {"Termek", &DKLConverter::ConvertProducts},
     {"Arforma", &DKLConverter::ConvertPriceForms},
     {"Bank", &DKLConverter::ConvertBanks},
+    {"RaktariKonyveles", &DKLConverter::ConvertStockPostings},
     {"Szamlatipus", &DKLConverter::ConvertInvoiceTypes},
     {"Mozgasnem", &DKLConverter::ConvertMovementTypes},
 };
@@ -204,7 +225,7 @@ bool DKLConverter::LockLightDb() {
     lightLocks_->sys.reset(lightSys_);
     lightLocks_->sys.add('r', 10010, 10013, 10006, 10001, 0);
     lightLocks_->szamla.reset(lightSzamla_);
-    lightLocks_->szamla.add('r', 10000, 10002, 10004, 10001, 10003, 10008, 10007, 10005, 10010, 0);
+    lightLocks_->szamla.add('r', 10000, 10002, 10004, 10001, 10003, 10008, 10007, 10005, 10006, 10010, 0);
     if (schema2_) lightLocks_->szamla.add('r', 10011, 10012, 0);
     if (schema3_) lightLocks_->szamla.add('r', 10013);
     if (!lightSys_->lock(lightLocks_->sys)) return false;
@@ -328,15 +349,20 @@ int DKLConverter::DeleteAll(RDMDb* db, int key, const char*) {
     return st == S_NOTFOUND ? S_OKAY : st;
 }
 
-int DKLConverter::DeletePass(RDMDb* db, int key, const char* message) {
+// One delete pass in its own nested transaction; the message is logged when it fails.
+int DKLConverter::RunDelete(const char* message, const std::function<int()>& body) {
     if (!BeginWrite()) {
         Log(message);
         return 5;
     }
-    const int st = DeleteAll(db, key, message);
+    const int st = body();
     EndWrite(st == S_OKAY);
     if (st != S_OKAY) Log(message);
     return st;
+}
+
+int DKLConverter::DeletePass(RDMDb* db, int key, const char* message) {
+    return RunDelete(message, [&] { return DeleteAll(db, key, message); });
 }
 
 // One step that replaces a kind of data: its delete passes and its copy pass, each a nested
@@ -586,16 +612,11 @@ bool DKLConverter::ConvertTaxRateKind() {
 }
 
 int DKLConverter::DeleteUsers() {
-    const char* msg = "Nem sikerült törölni a Tervix felhasználókat!"_cp;
-    if (!BeginWrite()) {
-        Log(msg);
-        return 5;
-    }
-    int st = DeleteAll(system_, 6006, msg);
-    if (st == S_OKAY) st = DeleteAll(system_, 18000, msg);
-    EndWrite(st == S_OKAY);
-    if (st != S_OKAY) Log(msg);
-    return st;
+    return RunDelete("Nem sikerült törölni a Tervix felhasználókat!"_cp, [this] {
+        int st = DeleteAll(system_, 6006, nullptr);
+        if (st == S_OKAY) st = DeleteAll(system_, 18000, nullptr);
+        return st;
+    });
 }
 
 // The users: the delete and copy passes in one transaction, so a failing copy keeps the users
@@ -649,60 +670,63 @@ int DKLConverter::DeleteCollectorCodes() {
     return DeletePass(param_, 2007, "Nem sikerült törölni a Tervix gyűjtőkódokat!"_cp);
 }
 
+// Every member of the current owner's set deleted, each with the members of its own set subSet
+// (0: none); 0 or the failing status.
+int DKLConverter::DeleteMembers(RDMDb* db, int set, int subSet) {
+    int st = db->findFirstMember(set);
+    while (st == S_OKAY) {
+        DB_ADDR member{};
+        db->crGet(&member);
+        if (subSet) {
+            db->setRecFromMember(set);
+            (void)db->setOwner(subSet);
+            int sub = db->findFirstMember(subSet);
+            while (sub == S_OKAY) {
+                sub = db->disconnect(subSet);
+                if (sub == S_OKAY) sub = db->deleteRec();
+                if (sub != S_OKAY) return sub;
+                sub = db->findFirstMember(subSet);
+            }
+            if (sub != S_EOS && sub != S_NOTFOUND) return sub;
+            db->crSet(&member);
+        }
+        st = db->disconnect(set);
+        if (st == S_OKAY) st = db->deleteRec();
+        if (st != S_OKAY) return st;
+        st = db->findFirstMember(set);
+    }
+    return st == S_EOS || st == S_NOTFOUND ? S_OKAY : st;
+}
+
+// Every record reached by the key deleted after the members of its sets; 0 or the failing
+// status.
+int DKLConverter::DeleteOwners(RDMDb* db, int key, std::initializer_list<OwnedSet> sets) {
+    int st = db->keyFirst(key);
+    while (st == S_OKAY) {
+        DB_ADDR owner{};
+        db->crGet(&owner);
+        for (const OwnedSet& s : sets) {
+            db->crSet(&owner);
+            st = db->setOwner(s.set);
+            if (st == S_OKAY) st = DeleteMembers(db, s.set, s.sub);
+            if (st != S_OKAY) return st;
+        }
+        db->crSet(&owner);
+        st = db->deleteRec();
+        if (st != S_OKAY) return st;
+        st = db->keyFirst(key);
+    }
+    return st == S_NOTFOUND ? S_OKAY : st;
+}
+
 // The partners with their history, sites (with their members) and classifications, then the
 // invoice addresses.
 int DKLConverter::DeletePartners() {
-    const char* msg = "Nem sikerült törölni a Tervix partnereket!"_cp;
-    if (!BeginWrite()) {
-        Log(msg);
-        return 5;
-    }
-    auto deleteMembers = [&](int set, int subSet) {
-        int st = partner_->findFirstMember(set);
-        while (st == S_OKAY) {
-            DB_ADDR member{};
-            partner_->crGet(&member);
-            if (subSet) {
-                partner_->setRecFromMember(set);
-                (void)partner_->setOwner(subSet);
-                int sub = partner_->findFirstMember(subSet);
-                while (sub == S_OKAY) {
-                    sub = partner_->disconnect(subSet);
-                    if (sub == S_OKAY) sub = partner_->deleteRec();
-                    if (sub != S_OKAY) return sub;
-                    sub = partner_->findFirstMember(subSet);
-                }
-                if (sub != S_EOS && sub != S_NOTFOUND) return sub;
-                partner_->crSet(&member);
-            }
-            st = partner_->disconnect(set);
-            if (st == S_OKAY) st = partner_->deleteRec();
-            if (st != S_OKAY) return st;
-            st = partner_->findFirstMember(set);
-        }
-        return st == S_EOS || st == S_NOTFOUND ? S_OKAY : st;
-    };
-    int st = partner_->keyFirst(12006);
-    while (st == S_OKAY) {
-        DB_ADDR owner{};
-        partner_->crGet(&owner);
-        const struct { int set, sub; } sets[] = {{20006, 20005}, {20007, 20003}, {20008, 0}};
-        for (const auto& s : sets) {
-            partner_->crSet(&owner);
-            st = partner_->setOwner(s.set);
-            if (st == S_OKAY) st = deleteMembers(s.set, s.sub);
-            if (st != S_OKAY) break;
-        }
-        if (st != S_OKAY) break;
-        partner_->crSet(&owner);
-        st = partner_->deleteRec();
-        if (st != S_OKAY) break;
-        st = partner_->keyFirst(12006);
-    }
-    if (st == S_NOTFOUND) st = DeleteAll(partner_, 16000, msg);
-    EndWrite(st == S_OKAY);
-    if (st != S_OKAY) Log(msg);
-    return st;
+    return RunDelete("Nem sikerült törölni a Tervix partnereket!"_cp, [this] {
+        int st = DeleteOwners(partner_, 12006, {{20006, 20005}, {20007, 20003}, {20008, 0}});
+        if (st == S_OKAY) st = DeleteAll(partner_, 16000, nullptr);
+        return st;
+    });
 }
 
 int DKLConverter::bankCodeOf(const AnsiString& name) {
@@ -986,4 +1010,142 @@ bool DKLConverter::CopyMovementTypes() {
         if (anyag_->fillNew(10022, &m) != S_OKAY) return false;
     }
     return true;
+}
+
+// ---- Products and stock.
+
+int DKLConverter::DeleteProducts() {
+    return RunDelete("Nem sikerült törölni a Tervix termékeket!"_cp, [this] {
+        int st = DeleteOwners(anyag_, 2006, {{20000, 0}, {20001, 0}, {20002, 0}});
+        if (st == S_OKAY) st = DeleteOwners(anyag_, 4033, {{20003, 20004}});
+        if (st == S_OKAY) st = DeleteAll(anyag_, 29000, nullptr);
+        return st;
+    });
+}
+int DKLConverter::DeleteSellingPrices() {
+    return DeletePass(anyag_, 7004, "Nem sikerült törölni a Tervix eladási árakat!"_cp);
+}
+int DKLConverter::DeleteStock() { return DeletePass(anyag_, 17011, "Nem sikerült törölni a Tervix készletket!"_cp); }
+
+// The products with their warehouse-1 card, selling price and running total; the delete and copy
+// passes in one transaction.
+bool DKLConverter::ConvertProducts() {
+    return Replace({&DKLConverter::DeleteProducts, &DKLConverter::DeleteSellingPrices, &DKLConverter::DeleteStock},
+                   &DKLConverter::CopyProducts);
+}
+
+bool DKLConverter::CopyProducts() {
+    int st = lightSzamla_->keyFirst(7006);
+    while (st == S_OKAY) {
+        unsigned char a[light::kProductSize] = {};
+        if (lightSzamla_->recRead(a) != S_OKAY) return false;
+        const char* raw = reinterpret_cast<const char*>(a);
+        const AnsiString code = DKLCleanCode(raw + 24, 17);
+        const AnsiString name = DKLTrimLeft(raw + 41, 31);
+        arutorzs_rec t{};
+        put(t.cikkszam, code);
+        put(t.nev, name.IsEmpty() ? code : name);
+        put(t.mennyegyseg, textAt(a, 72, 7));
+        t.afakulcs = static_cast<float>(doubleAt(a, 87));
+        put(t.itj, textAt(a, 95, 16));
+        t.termek = int16At(a, 111) == 1 ? 2 : 0;
+        raktartorzs_rec card{};
+        card.raktarkod = 1;
+        put(card.cikkszam, code);
+        card.nyilvar = doubleAt(a, 139);
+        card.utolsoftar = doubleAt(a, 131);
+        eladasiar_rec price{};
+        price.raktarkod = 1;
+        put(price.cikkszam, code);
+        price.arforma = int16At(a, 113) == 1 ? 2 : 1;
+        price.ar = doubleAt(a, 79);
+        halmozas_rec total{};
+        total.raktarkod = 1;
+        put(total.cikkszam, code);
+        total.mozgastipus = 1;
+        total.bevetelmenny = doubleAt(a, 115);
+        total.kiadasmenny = doubleAt(a, 123);
+        if (anyag_->fillNew(10002, &t) != S_OKAY || anyag_->fillNew(10004, &card) != S_OKAY ||
+            anyag_->fillNew(10007, &price) != S_OKAY || anyag_->fillNew(10017, &total) != S_OKAY)
+            return false;
+        st = lightSzamla_->keyNext(7006);
+    }
+    return st == S_NOTFOUND;
+}
+
+int DKLConverter::DeleteStockPostings() {
+    return RunDelete("Nem sikerült törölni a Tervix raktári könyveléseket!"_cp, [this] {
+        int st = DeleteAll(anyag_, 6, nullptr);
+        if (st == S_OKAY) st = DeleteOwners(anyag_, 15024, {{20005, 0}});
+        return st;
+    });
+}
+
+// One warehouse "Raktár" and the light receipts and issues as its documents; the delete and copy
+// passes in one transaction.
+bool DKLConverter::ConvertStockPostings() {
+    return Replace({&DKLConverter::DeleteStockPostings}, &DKLConverter::CopyStockPostings);
+}
+
+bool DKLConverter::CopyStockPostings() {
+    raktar_rec w{};
+    w.raktarkod = 1;
+    put(w.nev, "Raktár"_cp);
+    w.artipus = 5;
+    w.tizedes = 2;
+    if (anyag_->fillNew(10000, &w) != S_OKAY) return false;
+    struct Item { int32_t head; AnsiString code; double quantity, price; };
+    std::vector<Item> items;
+    int st = lightSzamla_->keyFirst(5006);
+    while (st == S_OKAY) {
+        unsigned char h[light::kStockHeadSize] = {};
+        if (lightSzamla_->recRead(h) != S_OKAY) return false;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        // The items, read once: their sum is the head's value, stored before them.
+        items.clear();
+        double value = 0;
+        if (lightSzamla_->setOwner(20003) != S_OKAY) return false;
+        int m = lightSzamla_->findFirstMember(20003);
+        while (m == S_OKAY) {
+            unsigned char i[light::kStockItemSize] = {};
+            if (lightSzamla_->recRead(i) != S_OKAY) return false;
+            Item it{int32At(i, 0), DKLCleanCode(reinterpret_cast<const char*>(i) + 12, 17), doubleAt(i, 29),
+                    doubleAt(i, 37)};
+            value += it.quantity * it.price;
+            items.push_back(it);
+            m = lightSzamla_->findNextMember(20003);
+        }
+        if (m != S_EOS && m != S_NOTFOUND) return false;
+        // Light direction 1 is an issue: movement type "Kiadás" going out (-1), else "Bevételezés"
+        // coming in (1).
+        const bool issue = int32At(h, 28) == 1;
+        anyagfej_rec f{};
+        f.raktarkod = 1;
+        f.tetelszam = int32At(h, 24);
+        f.mozgastipus = 1;
+        f.mozgasnem = issue ? 1 : 2;
+        f.beki = static_cast<unsigned char>(issue ? -1 : 1);
+        put(f.bizonylatszam, textAt(h, 36, 16));
+        f.datum = int32At(h, 32);
+        put(f.szoveg, textAt(h, 57, 31));
+        f.konyvmod = 1;
+        f.ertek = value;
+        if (anyag_->fillNew(10015, &f) != S_OKAY || anyag_->setOwner(20005) != S_OKAY) return false;
+        int line = 0;
+        for (const Item& it : items) {
+            anyaglab_rec l{};
+            l.raktarkod = 1;
+            l.tetelszam = it.head;
+            l.tetelsorszam = ++line;
+            l.datum = f.datum;
+            put(l.cikkszam, it.code);
+            l.mozgas = it.quantity;
+            l.mozgasiar = it.price;
+            if (anyag_->fillNew(10016, &l) != S_OKAY || anyag_->connect(20005) != S_OKAY) return false;
+        }
+        lightSzamla_->crSet(&here);
+        st = lightSzamla_->keyNext(5006);
+    }
+    return st == S_NOTFOUND;
 }

@@ -4,6 +4,7 @@
 // "DKLConverter".
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -76,6 +77,7 @@ private:
     void EndWrite(bool ok);
     int DeleteAll(RDMDb* db, int key, const char* message);
     int DeletePass(RDMDb* db, int key, const char* message);
+    int RunDelete(const char* message, const std::function<int()>& body);
 
     bool CopyFormFiles();
     bool ConvertCompany();
@@ -112,6 +114,18 @@ private:
     int DeleteBanks();
     int DeleteCollectorCodes();
     int bankCodeOf(const AnsiString& name);
+    // A set the records of a delete walk own, with the set each of its members owns (0: none).
+    struct OwnedSet { int set; int sub; };
+    int DeleteMembers(RDMDb* db, int set, int subSet);
+    int DeleteOwners(RDMDb* db, int key, std::initializer_list<OwnedSet> sets);
+    bool ConvertProducts();
+    bool CopyProducts();
+    int DeleteProducts();
+    int DeleteSellingPrices();
+    int DeleteStock();
+    bool ConvertStockPostings();
+    bool CopyStockPostings();
+    int DeleteStockPostings();
 
     void* context_;
     Lines* log_ = nullptr;

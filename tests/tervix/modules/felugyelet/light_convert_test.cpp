@@ -18,6 +18,7 @@
 #include "tervix/db/records/szamla.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/modules/felugyelet/dklconverter.h"
+#include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWParam.h"
 
 namespace {
@@ -380,6 +381,107 @@ TEST_F(LightConvert, NoLightParameterDatabaseKeepsTheRates) {
     ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
     EXPECT_EQ((Walk<arfolyam_rec>(Db(1), 10, [](const arfolyam_rec& a) { return txt(a.mnbkod); })),
               (std::vector<std::string>{"CHF"}));
+}
+
+// Products become a product, a warehouse-1 card, a selling price and a running total under their
+// cleaned code; the stock documents become documents of the one warehouse "Raktár", an issue
+// going out and a receipt coming in, so a re-post gives the light stock.
+TEST_F(LightConvert, ProductsAndStockDocuments) {
+    {
+        LightDbWriter w(light(), 1);
+        w.product({" AB ", "", "db", 100, 27, 1, 0, 3, 1, 80, 90});
+        w.product({"CD", " Csavar", "kg", 127, 5, 0, 1, 0, 0, 0, 0});
+        w.stockDoc(1, 2, 20080105, "BE-1", {{" AB ", 10, 80}});
+        w.stockDoc(2, 1, 20080106, "KI-1", {{" AB ", 4, 0}});
+        w.stockDoc(3, 2, 20080107, "BE-2", {{"CD", 1, 2.5}, {"CD", 2, 1.25}, {"CD", 4, 0.5}});
+        w.stockDoc(4, 2, 20080108, "BE-3", {});
+    }
+    RDMDb* a = Db(7);
+    {
+        arutorzs_rec old{};
+        std::strcpy(old.cikkszam, "OLD");
+        ASSERT_EQ(a->fillNew(10002, &old), S_OKAY);
+        raktar_rec w{};
+        w.raktarkod = 2;
+        ASSERT_EQ(a->fillNew(10000, &w), S_OKAY);
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+
+    // Products: the code cleaned, the code as the name of a nameless one, the product kind, the
+    // price form of a gross price.
+    EXPECT_EQ((Walk<arutorzs_rec>(a, 2006,
+                                  [](const arutorzs_rec& r) {
+                                      return txt(r.cikkszam) + "|" + txt(r.nev) + "|" + txt(r.mennyegyseg) + "|" +
+                                             std::to_string(static_cast<int>(r.afakulcs)) + "|" +
+                                             std::to_string(r.termek);
+                                  })),
+              (std::vector<std::string>{"AB_|AB_|db|27|2", "CD|Csavar|kg|5|0"}));
+    EXPECT_EQ((Walk<raktartorzs_rec>(a, 4033,
+                                     [](const raktartorzs_rec& r) {
+                                         return std::to_string(r.raktarkod) + txt(r.cikkszam) + "|" +
+                                                std::to_string(static_cast<int>(r.nyilvar)) + "|" +
+                                                std::to_string(static_cast<int>(r.utolsoftar));
+                                     })),
+              (std::vector<std::string>{"1AB_|90|80", "1CD|0|0"}));
+    EXPECT_EQ((Walk<eladasiar_rec>(a, 7004,
+                                   [](const eladasiar_rec& r) {
+                                       return txt(r.cikkszam) + "|" + std::to_string(r.arforma) + "|" +
+                                              std::to_string(static_cast<int>(r.ar));
+                                   })),
+              (std::vector<std::string>{"AB_|1|100", "CD|2|127"}));
+    EXPECT_EQ((Walk<halmozas_rec>(a, 17011,
+                                  [](const halmozas_rec& r) {
+                                      return txt(r.cikkszam) + "|" + std::to_string(r.mozgastipus) + "|" +
+                                             std::to_string(static_cast<int>(r.bevetelmenny)) + "|" +
+                                             std::to_string(static_cast<int>(r.kiadasmenny));
+                                  })),
+              (std::vector<std::string>{"AB_|1|3|1", "CD|1|0|0"}));
+
+    // One warehouse.
+    EXPECT_EQ((Walk<raktar_rec>(a, 6,
+                                [](const raktar_rec& r) {
+                                    return std::to_string(r.raktarkod) + txt(r.nev) + std::to_string(r.artipus) +
+                                           std::to_string(r.tizedes);
+                                })),
+              (std::vector<std::string>{std::string("1Raktár"_cp) + "52"}));
+
+    // The documents: number, movement code, direction, value, and their lines.
+    std::vector<std::string> docs;
+    for (int st = a->keyFirst(15024); st == S_OKAY; st = a->keyNext(15024)) {
+        anyagfej_rec h{};
+        ASSERT_EQ(a->recRead(&h), S_OKAY);
+        std::string d = std::to_string(h.tetelszam) + " " + std::to_string(h.mozgasnem) + " " +
+                        std::to_string(static_cast<int8_t>(h.beki)) + " " + std::to_string(h.ertek) + " " +
+                        txt(h.bizonylatszam) + " " + std::to_string(h.datum) + " " + txt(h.szoveg) + ":";
+        DB_ADDR here{};
+        a->crGet(&here);
+        ASSERT_EQ(a->setOwner(20005), S_OKAY);
+        for (int m = a->findFirstMember(20005); m == S_OKAY; m = a->findNextMember(20005)) {
+            anyaglab_rec l{};
+            ASSERT_EQ(a->recRead(&l), S_OKAY);
+            d += " " + std::to_string(l.tetelsorszam) + txt(l.cikkszam) + "x" + std::to_string(l.mozgas) + "@" +
+                 std::to_string(l.mozgasiar) + "/" + std::to_string(l.datum);
+        }
+        a->crSet(&here);
+        docs.push_back(d);
+    }
+    EXPECT_EQ(docs, (std::vector<std::string>{
+                        "1 2 1 800.000000 BE-1 20080105 megjegyzes: 1AB_x10.000000@80.000000/20080105",
+                        "2 1 -1 0.000000 KI-1 20080106 megjegyzes: 1AB_x4.000000@0.000000/20080106",
+                        "3 2 1 7.000000 BE-2 20080107 megjegyzes: 1CDx1.000000@2.500000/20080107 "
+                        "2CDx2.000000@1.250000/20080107 3CDx4.000000@0.500000/20080107",
+                        "4 2 1 0.000000 BE-3 20080108 megjegyzes:"}));
+
+    // A re-post of warehouse 1 gives the light stock.
+    DBWAnyag svc(session.get());
+    ASSERT_TRUE(svc.AttachSession());
+    ASSERT_EQ(svc.Ujrakonyveles(1, 0, 0, false, true), 0);
+    double stock = 0;
+    ASSERT_EQ(svc.GetKeszlet(1, "AB_", &stock, false), 0);
+    EXPECT_DOUBLE_EQ(stock, 6);
+    ASSERT_EQ(svc.GetKeszlet(1, "CD", &stock, false), 0);
+    EXPECT_DOUBLE_EQ(stock, 7);
 }
 
 }  // namespace

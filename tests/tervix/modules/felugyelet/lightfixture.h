@@ -101,6 +101,57 @@ public:
         a.rogzitesido = 1234;
         EXPECT_EQ(param->fillNew(10000, &a), S_OKAY);
     }
+    // A light product: code, name, unit, selling price, VAT, product and gross-price flags, the
+    // two running-total numbers, last purchase and book price.
+    struct Product {
+        const char* code;
+        const char* name;
+        const char* unit;
+        double price, vat;
+        int16_t kind, gross;
+        double in, out, lastPrice, bookPrice;
+    };
+    void product(const Product& p) {
+        char buf[147] = {};
+        std::strncpy(buf + 24, p.code, 16);
+        std::strncpy(buf + 41, p.name, 30);
+        std::strncpy(buf + 72, p.unit, 6);
+        put(buf, 79, p.price);
+        put(buf, 87, p.vat);
+        std::strcpy(buf + 95, "1234");
+        std::memcpy(buf + 111, &p.kind, 2);
+        std::memcpy(buf + 113, &p.gross, 2);
+        put(buf, 115, p.in);
+        put(buf, 123, p.out);
+        put(buf, 131, p.lastPrice);
+        put(buf, 139, p.bookPrice);
+        EXPECT_EQ(szamla->fillNew(10007, buf), S_OKAY);
+    }
+    // A light stock document (direction 1: issue) with its items in set 20003.
+    struct StockItem { const char* code; double quantity, price; };
+    void stockDoc(int32_t number, int32_t direction, int32_t date, const char* text,
+                  std::initializer_list<StockItem> items) {
+        char h[100] = {};
+        std::memcpy(h + 24, &number, 4);
+        std::memcpy(h + 28, &direction, 4);
+        std::memcpy(h + 32, &date, 4);
+        std::strncpy(h + 36, text, 15);
+        std::strcpy(h + 57, "megjegyzes");
+        ASSERT_EQ(szamla->fillNew(10005, h), S_OKAY);
+        DB_ADDR head{};
+        szamla->crGet(&head);
+        for (const StockItem& i : items) {
+            char b[115] = {};
+            std::memcpy(b, &number, 4);
+            std::strncpy(b + 12, i.code, 16);
+            put(b, 29, i.quantity);
+            put(b, 37, i.price);
+            szamla->crSet(&head);
+            ASSERT_EQ(szamla->setOwner(20003), S_OKAY);
+            ASSERT_EQ(szamla->fillNew(10006, b), S_OKAY);
+            ASSERT_EQ(szamla->connect(20003), S_OKAY);
+        }
+    }
     void paramIni(const char* text) {
         std::filesystem::create_directories(folder_ + "/param");
         std::ofstream(folder_ + "/param/param_db.ini") << text;
@@ -116,6 +167,7 @@ public:
     RDMDb* param = nullptr;
 
 private:
+    static void put(char* buf, int offset, double v) { std::memcpy(buf + offset, &v, sizeof v); }
     void catalogue(int module, const char* name, const char* path) {
         adatbazis_rec a{};
         a.modulkod = module;
