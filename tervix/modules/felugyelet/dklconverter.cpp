@@ -20,6 +20,9 @@
 #include "tervix/db/records/szamla.h"
 #include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/services/utilities.h"
+#include "platform/sys/datetime.h"
+#include "platform/sys/rounding.h"
+#include <charconv>
 #include "tervix/modules/felugyelet/dbupgrade.h"
 #include "tervix/services/DBWParam.h"
 
@@ -39,7 +42,18 @@ constexpr int kPaymentMethodSize = 53;
 constexpr int kProductSize = 147;
 constexpr int kStockHeadSize = 100;
 constexpr int kStockItemSize = 115;
+constexpr int kPadSize = 177;
+constexpr int kNoteSize = 66;
+constexpr int kInvoiceSize = 471;
+constexpr int kItemSize = 186;
+constexpr int kExtraSize = 504;
 }  // namespace light
+
+#pragma pack(push, 1)
+struct Key3 {
+    int32_t a, b, c;
+};
+#pragma pack(pop)
 
 int32_t int32At(const unsigned char* rec, int offset) {
     int32_t v = 0;
@@ -99,6 +113,17 @@ bool appendCounts(const std::vector<CountRow>& counts, TNevCDS* rows) {
     return ok;
 }
 
+// A bank account given in three groups of up to 8 characters, each filled with blanks to 8.
+AnsiString joinAccount(const unsigned char* rec, std::initializer_list<int> offsets) {
+    AnsiString account;
+    for (int off : offsets) {
+        AnsiString g = textAt(rec, off, 9);
+        while (g.Length() < 8) g += " ";
+        account += g.SubString(1, 8);
+    }
+    return account;
+}
+
 // The light street into the street fields: whole into `utca` when it fits, else split into the
 // address parts when it parses, else cut to `utca`.
 template <class R>
@@ -153,6 +178,7 @@ const DKLConverter::StepRow DKLConverter::kSteps[] = {
     {"Fizetesimod", &DKLConverter::ConvertPaymentMethods},
     {"Devizanem", &DKLConverter::ConvertCurrencies},
     {"Arfolyam", &DKLConverter::ConvertRates},
+    {"Szamla", &DKLConverter::ConvertInvoices},
     {"Termek", &DKLConverter::ConvertProducts},
     {"Arforma", &DKLConverter::ConvertPriceForms},
     {"Bank", &DKLConverter::ConvertBanks},
@@ -310,7 +336,7 @@ bool DKLConverter::BeginWrite() {
     l->held[3].add('w', 10015, 10016, 10017, 10018, 10019, 10022, 10020, 10023, 10024, 10021, 10029, 10027, 0);
     l->held[4].reset(anyag_);
     l->held[4].add('w', 10002, 10004, 10015, 10016, 10000, 10003, 10005, 10012, 10013, 10014, 10007, 10017, 0);
-    l->held[4].add('w', 10029, 10022, 10008, 0);
+    l->held[4].add('w', 10029, 10022, 10008, 10010, 0);
     l->held[5].reset(penzugy_);
     l->held[5].add('w', 10002, 10000, 10001, 10005, 10004, 10003, 0);
     int granted = 0;
@@ -388,6 +414,7 @@ bool DKLConverter::Replace(std::initializer_list<int (DKLConverter::*)()> delete
 
 bool DKLConverter::Convert(DKYSession& session, const AnsiString& lightPath) {
     bankNameMap_.clear();
+    padNumbers_.clear();
     cashPaymentMethods_.clear();
     if (!OpenLightDb(lightPath)) {
         Log(kLightCannotOpen);
@@ -772,13 +799,7 @@ bool DKLConverter::CopyPartners() {
         put(p.beosztas, textAt(v, 330, 31));
         put(p.adoszam, textAt(v, 369, 16));
         p.bankkod = bankCodeOf(textAt(v, 144, 31));
-        AnsiString account;
-        for (int off : {175, 184, 193}) {
-            AnsiString g = textAt(v, off, 9);
-            while (g.Length() < 8) g += " ";
-            account += g.SubString(1, 8);
-        }
-        put(p.bankszamlaszam, account);
+        put(p.bankszamlaszam, joinAccount(v, {175, 184, 193}));
         bool haveAddress = false;
         if (schema2_) {
             unsigned char a[light::kAddressSize] = {};
@@ -1148,4 +1169,385 @@ bool DKLConverter::CopyStockPostings() {
         st = lightSzamla_->keyNext(5006);
     }
     return st == S_NOTFOUND;
+}
+
+// ---- Invoice pads and invoices.
+
+double DKLRoundHalfAway(double x, int decimals) { return sys::RoundMoney(x, decimals); }
+
+double DKLLineGross(double quantity, double price, double vat, bool wholeVat, bool roundNet, bool roundGross) {
+    double net = quantity * price;
+    if (roundNet) net = DKLRoundHalfAway(net, 0);
+    double tax = 0;
+    if (DKLRoundHalfAway(vat, 2) > 0) tax = DKLRoundHalfAway(net * vat * 0.01, wholeVat ? 0 : 2);
+    double gross = net + tax;
+    if (roundGross) gross = DKLRoundHalfAway(gross, 0);
+    return gross;
+}
+
+double DKLRateText(const char* src, int srcSize) {
+    std::string t(src, strnlen(src, static_cast<size_t>(srcSize)));
+    for (char& c : t)
+        if (c == ',') c = '.';
+    size_t at = 0;
+    while (at < t.size() && t[at] == ' ') ++at;
+    double v = 0;
+    const auto r = std::from_chars(t.data() + at, t.data() + t.size(), v);
+    return r.ec == std::errc() ? v : 0;
+}
+
+// The new numbers of the light pads, made once for the invoice and the payment steps: a pad of
+// kind 1 keeps its number; the others follow the highest kind-1 number by their own number, each
+// above the one before, so no two light pads share a number.
+bool DKLConverter::NumberPads() {
+    if (!padNumbers_.empty()) return true;
+    std::vector<std::pair<int32_t, int32_t>> pads;
+    int32_t highest = 0;
+    int st = lightSzamla_->keyFirst(25);
+    while (st == S_OKAY) {
+        unsigned char p[light::kPadSize] = {};
+        if (lightSzamla_->recRead(p) != S_OKAY) return false;
+        const int32_t kind = int32At(p, 24), number = int32At(p, 28);
+        pads.emplace_back(kind, number);
+        if (kind == 1 && number > highest) highest = number;
+        st = lightSzamla_->keyNext(25);
+    }
+    if (st != S_NOTFOUND) return false;
+    int32_t last = highest;
+    for (const auto& [kind, number] : pads) {
+        int32_t n = number;
+        if (kind != 1) {
+            n = highest + number;
+            if (n <= last) n = last + 1;
+            last = n;
+        }
+        padNumbers_[{kind, number}] = n;
+    }
+    return true;
+}
+
+int32_t DKLConverter::padNumber(int32_t kind, int32_t number) const {
+    const auto it = padNumbers_.find({kind, number});
+    return it == padNumbers_.end() ? number : it->second;
+}
+
+// The currency of a light pad: four characters of a kind-1 pad, "HUF" in any case counting as
+// none.
+AnsiString DKLConverter::padCurrency(const unsigned char* pad) {
+    if (int32At(pad, 24) != 1) return AnsiString();
+    // The first character in the value's high byte.
+    const uint32_t v = static_cast<uint32_t>(int32At(pad, 149));
+    char text[5] = {};
+    for (int i = 0; i < 4; ++i) text[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+    const AnsiString c = AnsiString(text).Trim();
+    return c.UpperCase() == "HUF" ? AnsiString() : c;
+}
+
+int DKLConverter::DeleteInvoices() {
+    return RunDelete("Nem sikerült törölni a Tervix számlákat!"_cp, [this] {
+        int st = DeleteOwners(szamla_, 15023, {{20014, 0}});
+        if (st == S_OKAY)
+            st = DeleteOwners(szamla_, 16046,
+                              {{20009, 0}, {20010, 0}, {20011, 0}, {20012, 0}, {20013, 0}, {20015, 0}, {20016, 0}, {20017, 0}});
+        if (st == S_OKAY) st = DeleteAll(szamla_, 29016, nullptr);
+        return st;
+    });
+}
+
+// The pads and invoices with their items, notes, addresses and issuer copies; the delete and
+// copy passes in one transaction.
+bool DKLConverter::ConvertInvoices() { return Replace({&DKLConverter::DeleteInvoices}, &DKLConverter::CopyInvoices); }
+
+// The members of the light record's set copied byte for byte into notes of the target's set.
+bool DKLConverter::CopyNotes(int lightSet, int targetSet) {
+    int m = lightSzamla_->setOwner(lightSet);
+    if (m != S_OKAY) return false;
+    for (m = lightSzamla_->findFirstMember(lightSet); m == S_OKAY; m = lightSzamla_->findNextMember(lightSet)) {
+        szmegj_rec n{};
+        static_assert(sizeof n == light::kNoteSize);
+        if (lightSzamla_->recRead(&n) != S_OKAY) return false;
+        if (szamla_->fillNew(10022, &n) != S_OKAY || szamla_->connect(targetSet) != S_OKAY) return false;
+    }
+    return m == S_EOS || m == S_NOTFOUND;
+}
+
+bool DKLConverter::CopyInvoices() {
+    ceg_rec ceg{};
+    unsigned char lightCeg[light::kCompanySize] = {};
+    if (system_->recFirst(10017) != S_OKAY || system_->recRead(&ceg) != S_OKAY) return false;
+    if (lightSzamla_->recFirst(10010) != S_OKAY || lightSzamla_->recRead(lightCeg) != S_OKAY) return false;
+    if (!NumberPads()) return false;
+    units_.clear();
+    bool otherKind = false;
+    int32_t highestNew = 0;
+    int st = lightSzamla_->keyFirst(25);
+    while (st == S_OKAY) {
+        unsigned char p[light::kPadSize] = {};
+        if (lightSzamla_->recRead(p) != S_OKAY) return false;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        const int32_t kind = int32At(p, 24), number = int32At(p, 28);
+        const int32_t newNo = padNumber(kind, number);
+        if (newNo > highestNew) highestNew = newNo;
+        if (kind != 1) otherKind = true;
+        const AnsiString currency = padCurrency(p);
+        const unsigned char options = p[76];
+        szamlaallomany_rec a{};
+        a.allomanyjelleg = 1;
+        a.allomanykod = newNo;
+        put(a.nev, textAt(p, 32, 26));
+        put(a.szamlajel, textAt(p, 63, 7));
+        a.kezdotetelszam = int32At(p, 70);
+        a.afatipuskod = int32At(p, 99);
+        int32_t packed = 0;
+        UnpackField4(currency.c_str(), packed);
+        a.modositasido = packed;
+        a.azonnalnyomtat = static_cast<int16_t>(kind == 1 ? 2 | (currency.IsEmpty() ? 0 : 1) : 4);
+        a.mennytizedes = int16At(p, 74);
+        a.kerekertek = static_cast<int16_t>(options & 7);
+        if (options & 0x10) a.folyoszamlara |= 1 << 1;
+        if (!(options & 0x20)) {
+            a.folyoszamlara |= 1 << 7;
+            a.vevokod = newNo;
+        }
+        packed = 0;
+        UnpackField4(textAt(p, 157, 4).c_str(), packed);
+        a.modositasdatum = packed;
+        a.rogzitesdatum = 1;
+        a.rogzitette = 4;
+        a.raktarkod = 0;
+        AnsiString account;
+        if (lightParam_) {
+            const int q = kind * 1000 + number;
+            str50param_rec sp{};
+            const int32_t bankId = static_cast<int32_t>(DBWParam::PackKod(1, 1, q));
+            if (lightParam_->findRead(14006, &bankId, &sp) == S_OKAY) {
+                const AnsiString name = textAt(reinterpret_cast<const unsigned char*>(&sp), 28, 51);
+                if (!name.IsEmpty()) a.rogzitesido = bankCodeOf(name);
+            }
+            const int32_t accountId = static_cast<int32_t>(DBWParam::PackKod(1, 2, q));
+            sp = {};
+            if (lightParam_->findRead(14006, &accountId, &sp) == S_OKAY)
+                account = textAt(reinterpret_cast<const unsigned char*>(&sp), 28, 51);
+        }
+        if (szamla_->fillNew(10015, &a) != S_OKAY) return false;
+        if (!account.IsEmpty()) {
+            szamlacim_rec c{};
+            c.allomanyjelleg = 1;
+            c.allomanykod = newNo;
+            put(c.nev1, account);
+            if (szamla_->fillNew(10029, &c) != S_OKAY) return false;
+        }
+        const Key3 padKey{1, newNo, 0};
+        if (szamla_->findRead(15023, &padKey, &a) != S_OKAY || szamla_->setOwner(20014) != S_OKAY) return false;
+        lightSzamla_->crSet(&here);
+        if (!CopyNotes(20000, 20014)) return false;
+        PadRules rules{kind, number, newNo, currency, (options & 2) != 0, (options & 1) != 0, (options & 4) != 0};
+        if (!CopyPadInvoices(rules) || !LinkCancellations(newNo)) return false;
+        lightSzamla_->crSet(&here);
+        st = lightSzamla_->keyNext(25);
+    }
+    if (st != S_NOTFOUND) return false;
+    uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    int32_t thisYear = 0;
+    UnpackField4(AnsiString(static_cast<int>(year)).c_str(), thisYear);
+    struct Added { bool add; int32_t kind, code; const char* name; const char* mark; int16_t type; };
+    const Added added[] = {{!otherKind, 1, highestNew + 1, "Egyszerűsített számlák"_cp, "E1", 4},
+                           {true, 8, 1, "Szállítólevelek"_cp, "S1", 2},
+                           {true, 64, 1, "Proforma számlák"_cp, "P1", 6}};
+    for (const Added& x : added) {
+        if (!x.add) continue;
+        szamlaallomany_rec a{};
+        a.allomanyjelleg = x.kind;
+        a.allomanykod = x.code;
+        put(a.nev, x.name);
+        put(a.szamlajel, x.mark);
+        a.azonnalnyomtat = x.type;
+        a.kerekertek = 7;
+        a.modositasdatum = thisYear;
+        a.rogzitesdatum = 1;
+        a.rogzitette = 4;
+        if (szamla_->fillNew(10015, &a) != S_OKAY) return false;
+    }
+    return StoreUnits();
+}
+
+// The units met on the items (one per spelling regardless of letter case, the first met), then
+// the default units not among them.
+bool DKLConverter::StoreUnits() {
+    if (DeleteAll(anyag_, 10000, nullptr) != S_OKAY) return false;
+    std::set<std::string> spellings;
+    for (const auto& [lower, spelling] : units_) spellings.insert(spelling);
+    auto store = [&](const std::string& text) {
+        anyagmegyseg_rec u{};
+        put(u.egysegnev, AnsiString(text.c_str()).SubString(1, 6));
+        const int w = anyag_->fillNew(10010, &u);
+        return w == S_OKAY || w == S_DUPLICATE;
+    };
+    for (const std::string& u : spellings)
+        if (!store(u)) return false;
+    static const char* const kDefaults[] = {"db", "kg", "m", "doboz", "karton", "l", "üveg"_cp, "palack",
+                                            "zsák"_cp, "raklap", "m2", "m3", "mázsa"_cp, "g", "mm"};
+    for (const char* d : kDefaults) {
+        if (units_.count(AnsiString(d).LowerCase().str())) continue;
+        if (!store(d)) return false;
+    }
+    return true;
+}
+
+bool DKLConverter::CopyPadInvoices(const PadRules& pad) {
+    const Key3 from{pad.kind, pad.number, 1};
+    int h = lightSzamla_->keyFind(2034, &from);
+    if (h == S_NOTFOUND) h = lightSzamla_->keyNext(2034);
+    while (h == S_OKAY) {
+        unsigned char f[light::kInvoiceSize] = {};
+        if (lightSzamla_->recRead(f) != S_OKAY) return false;
+        if (int32At(f, 24) != pad.kind || int32At(f, 28) != pad.number) break;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        if (!CopyInvoice(pad, f)) return false;
+        lightSzamla_->crSet(&here);
+        h = lightSzamla_->keyNext(2034);
+    }
+    return h == S_OKAY || h == S_NOTFOUND;
+}
+
+bool DKLConverter::CopyInvoice(const PadRules& pad, const unsigned char* f) {
+    const char* raw = reinterpret_cast<const char*>(f);
+    DB_ADDR head{};
+    lightSzamla_->crGet(&head);
+    const int32_t number = int32At(f, 32);
+    szamlafej_rec s{};
+    s.allomanyjelleg = 1;
+    s.allomanykod = pad.newNumber;
+    s.tetelszam = number;
+    put(s.szamlaszam, textAt(f, 36, 17));
+    put(s.vevokod, DKLCleanCode(raw + 224, 7));
+    put(s.vevonev, DKLTrimLeft(raw + 231, 31));
+    put(s.iranyitoszam, textAt(f, 262, 7));
+    put(s.varos, textAt(f, 269, 31));
+    putStreet(s, textAt(f, 300, 433 - 300));
+    s.fizmodkod = int32At(f, 433);
+    s.teljesites = int32At(f, 437);
+    s.kelt = int32At(f, 441);
+    s.hatarido = int32At(f, 445);
+    put(s.mnbkod, pad.currency);
+    // Cash invoices are rounded to whole forints from 2008.03.01 on.
+    const bool cash = cashPaymentMethods_.count(s.fizmodkod) && s.kelt > 20080300;
+    struct Item { unsigned char rec[light::kItemSize]; };
+    std::vector<Item> items;
+    if (lightSzamla_->setOwner(20001) != S_OKAY) return false;
+    int m = lightSzamla_->findFirstMember(20001);
+    for (; m == S_OKAY; m = lightSzamla_->findNextMember(20001)) {
+        items.emplace_back();
+        if (lightSzamla_->recRead(items.back().rec) != S_OKAY) return false;
+        const unsigned char* i = items.back().rec;
+        s.ertek += DKLLineGross(doubleAt(i, 95), doubleAt(i, 103), doubleAt(i, 80), pad.wholeVat, pad.roundNet,
+                                pad.roundGross || cash);
+    }
+    if (m != S_EOS && m != S_NOTFOUND) return false;
+    const int16_t printed = int16At(f, 449);
+    s.nyomtatva = printed == 2 || printed == 3 ? 1 : 0;
+    const int32_t c = int32At(f, 467);
+    s.nyomtatasmodkod = c < 0 ? 2 : 1;
+    if (c > 0) {
+        s.sztornirozva = 1;
+        s.stornosorszam = c;
+    } else if (c < 0) {
+        s.stornosorszam = -c;
+    }
+    unsigned char e[light::kExtraSize] = {};
+    bool extra = false;
+    if (schema2_) {
+        const Key3 k{pad.kind, pad.number, number};
+        extra = lightSzamla_->findRead(11016, &k, e) == S_OKAY;
+        lightSzamla_->crSet(&head);
+    }
+    if (extra) {
+        s.arfolyam = DKLRateText(reinterpret_cast<const char*>(e) + 447, 10);
+        if (s.arfolyam == 0 && !pad.currency.IsEmpty()) s.arfolyam = 1;
+        if (s.iranyitoszam[0] == 0 && s.utca[0] == 0) {
+            put(s.iranyitoszam, textAt(e, 382, 16));
+            put(s.varos, textAt(e, 300, 41));
+            putStreet(s, textAt(e, 341, 41));
+        }
+    }
+    if (szamla_->fillNew(10016, &s) != S_OKAY) return false;
+    for (int set : {20009, 20012, 20017})
+        if (szamla_->setOwner(set) != S_OKAY) return false;
+    for (const Item& it : items) {
+        const unsigned char* i = it.rec;
+        const char* ir = reinterpret_cast<const char*>(i);
+        szamlatetel_rec t{};
+        t.allomanyjelleg = 1;
+        t.allomanykod = pad.newNumber;
+        t.tetelszam = number;
+        t.tetelsorszam = int32At(i, 12);
+        put(t.arukod, DKLCleanCode(ir + 16, 17));
+        put(t.megnevezes, textAt(i, 33, 31));
+        put(t.itj, textAt(i, 64, 16));
+        t.afakulcs = doubleAt(i, 80);
+        AnsiString unit = textAt(i, 88, 7);
+        if (unit.Length() > 0 && unit[1] == ' ') unit = unit.Trim().SubString(1, 6);
+        put(t.egysegnev, unit);
+        const AnsiString met = unit.Trim();
+        if (!met.IsEmpty()) units_.emplace(met.LowerCase().str(), met.str());
+        t.mennyiseg = doubleAt(i, 95);
+        t.kialar = doubleAt(i, 103);
+        if (szamla_->fillNew(10017, &t) != S_OKAY || szamla_->connect(20009) != S_OKAY) return false;
+    }
+    lightSzamla_->crSet(&head);
+    if (!CopyNotes(20002, 20012)) return false;
+    if (extra) {
+        szamlacim_rec c{};
+        c.allomanyjelleg = 1;
+        c.allomanykod = pad.newNumber;
+        c.tetelszam = number;
+        put(c.nev1, textAt(e, 218, 41));
+        put(c.nev2, textAt(e, 259, 41));
+        put(c.iranyitoszam, textAt(e, 382, 16));
+        if (szamla_->fillNew(10029, &c) != S_OKAY) return false;
+    }
+    szlaceg_rec issuer{};
+    if (extra) {
+        put(issuer.cegnev, textAt(e, 12, 82));
+        put(issuer.iranyitoszam, textAt(e, 176, 42));
+        put(issuer.varos, textAt(e, 94, 41));
+        putStreet(issuer, textAt(e, 135, 41));
+    } else {
+        put(issuer.cegnev, textAt(f, 53, 31));
+        put(issuer.iranyitoszam, textAt(f, 84, 7));
+        put(issuer.varos, textAt(f, 91, 31));
+        putStreet(issuer, textAt(f, 122, 31));
+    }
+    put(issuer.banknev, textAt(f, 166, 31));
+    put(issuer.adoszam, textAt(f, 153, 13));
+    put(issuer.bankszamla, joinAccount(f, {197, 206, 215}));
+    return szamla_->fillNew(10021, &issuer) == S_OKAY && szamla_->connect(20017) == S_OKAY;
+}
+
+// A cancelled invoice of the pad names its cancelling invoice, and that one names it back.
+bool DKLConverter::LinkCancellations(int32_t padNo) {
+    const Key3 from{1, padNo, 1};
+    int st = szamla_->keyFind(16046, &from);
+    if (st == S_NOTFOUND) st = szamla_->keyNext(16046);
+    while (st == S_OKAY) {
+        szamlafej_rec h{};
+        if (szamla_->recRead(&h) != S_OKAY) return false;
+        if (h.allomanyjelleg != 1 || h.allomanykod != padNo) break;
+        if ((h.sztornirozva & 1) && h.stornosorszam > 0) {
+            DB_ADDR here{};
+            szamla_->crGet(&here);
+            const Key3 k{1, padNo, h.stornosorszam};
+            szamlafej_rec other{};
+            if (szamla_->findRead(16046, &k, &other) == S_OKAY) {
+                other.stornosorszam = h.tetelszam;
+                if (szamla_->recWrite(&other) != S_OKAY) return false;
+            }
+            szamla_->crSet(&here);
+        }
+        st = szamla_->keyNext(16046);
+    }
+    return st == S_OKAY || st == S_NOTFOUND;
 }

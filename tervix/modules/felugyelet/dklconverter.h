@@ -32,6 +32,13 @@ AnsiString DKLTrimLeft(const char* src, int srcSize);
 // At most dstSize - 1 characters of the text, zero-terminated.
 void DKLCopyText(char* dst, int dstSize, const AnsiString& text);
 void DKLCopyText(char* dst, int dstSize, const char* src, int srcSize);
+// Halves away from zero.
+double DKLRoundHalfAway(double x, int decimals);
+// The gross value of an invoice line: the net (quantity x price, whole when roundNet) and its
+// VAT (whole forints when wholeVat, else 2 decimals), whole when roundGross.
+double DKLLineGross(double quantity, double price, double vat, bool wholeVat, bool roundNet, bool roundGross);
+// An exchange rate written with a decimal comma or point; 0 when it does not read.
+double DKLRateText(const char* src, int srcSize);
 
 class DKLConverter {
 public:
@@ -118,6 +125,22 @@ private:
     struct OwnedSet { int set; int sub; };
     int DeleteMembers(RDMDb* db, int set, int subSet);
     int DeleteOwners(RDMDb* db, int key, std::initializer_list<OwnedSet> sets);
+    struct PadRules {
+        int32_t kind, number, newNumber;
+        AnsiString currency;
+        bool wholeVat, roundNet, roundGross;
+    };
+    bool NumberPads();
+    int32_t padNumber(int32_t kind, int32_t number) const;
+    static AnsiString padCurrency(const unsigned char* pad);
+    bool ConvertInvoices();
+    bool CopyInvoices();
+    int DeleteInvoices();
+    bool CopyNotes(int lightSet, int targetSet);
+    bool CopyPadInvoices(const PadRules& pad);
+    bool CopyInvoice(const PadRules& pad, const unsigned char* head);
+    bool LinkCancellations(int32_t padNo);
+    bool StoreUnits();
     bool ConvertProducts();
     bool CopyProducts();
     int DeleteProducts();
@@ -151,4 +174,8 @@ private:
 
     std::map<std::string, int> bankNameMap_;
     std::set<int32_t> cashPaymentMethods_;
+    // The new number of each light pad (kind, number), made by the invoice step.
+    std::map<std::pair<int32_t, int32_t>, int32_t> padNumbers_;
+    // The units met on the invoice items: the first spelling by its lower-case form.
+    std::map<std::string, std::string> units_;
 };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "platform/sys/literal.h"
@@ -15,6 +17,7 @@
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
+#include "tervix/framework/services/utilities.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/modules/felugyelet/dklconverter.h"
@@ -229,6 +232,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
 TEST_F(LightConvert, CutStreetStaysInItsField) {
     {
         LightDbWriter w(light(), 1);
+        w.company({{0, "Light"}});
         w.customer({{24, "X"}, {100, "Egy nagyon hosszu nevu hely amit nem lehet"}});
     }
     DKLConverter::Lines log;
@@ -375,7 +379,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LightTaxKind,
 
 // Without a light parameter database the target's rates stay.
 TEST_F(LightConvert, NoLightParameterDatabaseKeepsTheRates) {
-    { LightDbWriter w(light(), 1, false); }
+    {
+        LightDbWriter w(light(), 1, false);
+        w.company({{0, "Light"}});
+    }
     PutTargetRate();
     DKLConverter::Lines log;
     ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
@@ -389,6 +396,7 @@ TEST_F(LightConvert, NoLightParameterDatabaseKeepsTheRates) {
 TEST_F(LightConvert, ProductsAndStockDocuments) {
     {
         LightDbWriter w(light(), 1);
+        w.company({{0, "Light"}});
         w.product({" AB ", "", "db", 100, 27, 1, 0, 3, 1, 80, 90});
         w.product({"CD", " Csavar", "kg", 127, 5, 0, 1, 0, 0, 0, 0});
         w.stockDoc(1, 2, 20080105, "BE-1", {{" AB ", 10, 80}});
@@ -482,6 +490,188 @@ TEST_F(LightConvert, ProductsAndStockDocuments) {
     EXPECT_DOUBLE_EQ(stock, 6);
     ASSERT_EQ(svc.GetKeszlet(1, "CD", &stock, false), 0);
     EXPECT_DOUBLE_EQ(stock, 7);
+}
+
+TEST(LightNumbers, RateTextsAndLineGross) {
+    struct Rate { const char* text; double value; };
+    for (const Rate& r : {Rate{"1,25", 1.25}, Rate{"1.25", 1.25}, Rate{" 310,5", 310.5}, Rate{"", 0}, Rate{"abc", 0}})
+        EXPECT_DOUBLE_EQ(DKLRateText(r.text, 10), r.value) << r.text;
+    struct Line { double q, p, vat; bool wholeVat, roundNet, roundGross; double gross; };
+    for (const Line& l : {Line{1, 10.3, 27, false, false, false, 13.08}, Line{1, 10.3, 27, false, false, true, 13},
+                          Line{1, 10.3, 27, true, false, false, 13.3}, Line{1, 10.5, 0, false, true, false, 11},
+                          Line{2, 1.1, 0.004, false, false, false, 2.2}, Line{-1, 10.3, 27, false, false, true, -13}})
+        EXPECT_DOUBLE_EQ(DKLLineGross(l.q, l.p, l.vat, l.wholeVat, l.roundNet, l.roundGross), l.gross)
+            << l.q << "x" << l.p << " " << l.vat;
+}
+
+// Pads and invoices: the new pad numbers, the pad options, bank data and notes; the invoices with
+// their cleaned codes, gross values by the pad's and the cash rounding, the cancellation pair,
+// the extra record's rate and addresses; the units in one spelling; the added pads.
+TEST_F(LightConvert, PadsAndInvoices) {
+    {
+        LightDbWriter w(light(), 2);
+        w.company({{210, "Light Kft."}});
+        w.paramIni("[PARAMETEREK]\nKESZPENZES_FIZMODOK=1\n");
+        w.paymentMethod(1, "Kp", 0);
+        w.paymentMethod(2, "Atutalas", 8);
+        w.pad({1, 3, "Harmas", "A", 0x00, "huf"}, {"Tomb megjegyzes"});
+        w.pad({1, 7, "Hetes", "B", 0x04, "EUR"});
+        w.pad({2, 1, "Egyszeru", "C", 0x20, ""});
+        w.textParam(static_cast<int32_t>(DBWParam::PackKod(1, 1, 1003)), "Erste");
+        w.textParam(static_cast<int32_t>(DBWParam::PackKod(1, 2, 1003)), "12345678-87654321");
+        w.invoice({1, 3, 12, " AB ", 1, 20080301, 15}, {{1, " P1 ", 27, " DB ", 1, 10.3}, {2, "P2", 27, "db", 2, 1.1}},
+                  {"Szamla megjegyzes"});
+        w.invoice({1, 3, 15, "CD", 1, 20080229, -12, "Hosszú Nevű Erdei Tisztás utca 12/B"_cp},
+                  {{1, "P1", 27, "Db", 1, 10.3}});
+        w.invoice({1, 3, 16, "CD", 2, 20080305, 0}, {{1, "P1", 27, "db", 1, 10.3}});
+        w.invoice({1, 7, 1, "CD", 2, 20080110, 0}, {{1, "P1", 27, "db", 3, 1.15}});
+        w.invoice({1, 7, 2, "CD", 2, 20080110, 0}, {{1, "P1", 27, "kg", 1, 1}});
+        w.invoice({1, 7, 3, "CD", 2, 20080110, 0}, {});
+        w.invoice({2, 1, 1, "CD", 2, 20080110, 0}, {{1, "P2", 0, "", 1, 5}});
+        w.extra(1, 7, 1, "1,25", {{12, "Extra Kibocsato"}, {218, "Nev egy"}, {259, "Nev ketto"}, {382, "9999"}});
+        w.extra(1, 7, 2, "1.25");
+        w.extra(1, 7, 3, "");
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    RDMDb* z = Db(6);
+
+    EXPECT_EQ((Walk<szamlaallomany_rec>(z, 15023,
+                                        [](const szamlaallomany_rec& a) {
+                                            char cur[5] = {};
+                                            PackField4(a.modositasido, cur, sizeof cur);
+                                            return std::to_string(a.allomanyjelleg) + "/" +
+                                                   std::to_string(a.allomanykod) + " " + txt(a.szamlajel) + " " +
+                                                   std::to_string(a.azonnalnyomtat) + " [" + cur + "] " +
+                                                   std::to_string(a.kerekertek) + " " +
+                                                   std::to_string(a.folyoszamlara) + " " + std::to_string(a.vevokod) +
+                                                   " " + std::to_string(a.rogzitesido);
+                                        })),
+              (std::vector<std::string>{"1/3 A 2 [] 0 128 3 1", "1/7 B 3 [EUR] 4 128 7 0", "1/8 C 4 [] 0 0 0 0",
+                                        "8/1 S1 2 [] 7 0 0 0", "64/1 P1 6 [] 7 0 0 0"}));
+    // The pad's bank account, its note.
+    szamlacim_rec acc{};
+    const int32_t accKey[3] = {1, 3, 0};
+    ASSERT_EQ(z->findRead(29016, accKey, &acc), S_OKAY);
+    EXPECT_EQ(txt(acc.nev1), "12345678-87654321");
+    szamlaallomany_rec pad3{};
+    const int32_t padKey[2] = {1, 3};
+    ASSERT_EQ(z->findRead(15023, padKey, &pad3), S_OKAY);
+    ASSERT_EQ(z->setOwner(20014), S_OKAY);
+    ASSERT_EQ(z->findFirstMember(20014), S_OKAY);
+    szmegj_rec note{};
+    ASSERT_EQ(z->recRead(&note), S_OKAY);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(note.szegmens)), "Tomb megjegyzes");
+
+    // The heads: customer, gross, kind of print, cancellation, currency and rate.
+    std::vector<std::string> heads;
+    for (int st = z->keyFirst(16046); st == S_OKAY; st = z->keyNext(16046)) {
+        szamlafej_rec h{};
+        ASSERT_EQ(z->recRead(&h), S_OKAY);
+        char gross[32];
+        std::snprintf(gross, sizeof gross, "%.2f", h.ertek);
+        std::string d = std::to_string(h.allomanykod) + "/" + std::to_string(h.tetelszam) + " " + txt(h.vevokod) +
+                        " " + gross + " " + std::to_string(h.nyomtatasmodkod) + " " +
+                        std::to_string(h.sztornirozva) + " " + std::to_string(h.stornosorszam) + " [" +
+                        txt(h.mnbkod) + "] " + std::to_string(h.arfolyam) + " " + std::to_string(h.nyomtatva);
+        DB_ADDR here{};
+        z->crGet(&here);
+        ASSERT_EQ(z->setOwner(20009), S_OKAY);
+        for (int m = z->findFirstMember(20009); m == S_OKAY; m = z->findNextMember(20009)) {
+            szamlatetel_rec t{};
+            ASSERT_EQ(z->recRead(&t), S_OKAY);
+            d += " " + std::to_string(t.tetelsorszam) + txt(t.arukod) + ":" + txt(t.egysegnev);
+        }
+        z->crSet(&here);
+        heads.push_back(d);
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{
+                         "3/12 AB_ 16.00 1 1 15 [] 0.000000 1 1P1_:DB 2P2:db",
+                         "3/15 CD 13.08 2 0 12 [] 0.000000 1 1P1:Db",
+                         "3/16 CD 13.08 1 0 0 [] 0.000000 1 1P1:db",
+                         "7/1 CD 4.00 1 0 0 [EUR] 1.250000 1 1P1:db",
+                         "7/2 CD 1.00 1 0 0 [EUR] 1.250000 1 1P1:kg",
+                         "7/3 CD 0.00 1 0 0 [EUR] 1.000000 1",
+                         "8/1 CD 5.00 1 0 0 [] 0.000000 1 1P2:",
+                     }));
+
+    // The long street of invoice 15 split into its parts; the note of invoice 12.
+    szamlafej_rec h15{};
+    const int32_t k15[3] = {1, 3, 15};
+    ASSERT_EQ(z->findRead(16046, k15, &h15), S_OKAY);
+    EXPECT_EQ(txt(h15.utca), std::string("Hosszú Nevű Erdei Tisztás"_cp));
+    EXPECT_EQ(txt(h15.kozttipus), "utca");
+    szamlafej_rec h12{};
+    const int32_t k12[3] = {1, 3, 12};
+    ASSERT_EQ(z->findRead(16046, k12, &h12), S_OKAY);
+    EXPECT_EQ(txt(h12.vevonev), "Vevo");
+    ASSERT_EQ(z->setOwner(20012), S_OKAY);
+    ASSERT_EQ(z->findFirstMember(20012), S_OKAY);
+    ASSERT_EQ(z->recRead(&note), S_OKAY);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(note.szegmens)), "Szamla megjegyzes");
+    ASSERT_EQ(z->findRead(16046, k12, &h12), S_OKAY);
+    ASSERT_EQ(z->setOwner(20017), S_OKAY);
+    ASSERT_EQ(z->findFirstMember(20017), S_OKAY);
+    szlaceg_rec issuer{};
+    ASSERT_EQ(z->recRead(&issuer), S_OKAY);
+    EXPECT_EQ(txt(issuer.cegnev), "Kibocsato Kft");
+    EXPECT_EQ(txt(issuer.bankszamla), "1111111122222222333     ");
+
+    // The extra record: the customer's name lines, the issuer from it.
+    szamlacim_rec cim{};
+    const int32_t k71[3] = {1, 7, 1};
+    ASSERT_EQ(z->findRead(29016, k71, &cim), S_OKAY);
+    EXPECT_EQ(txt(cim.nev1), "Nev egy");
+    EXPECT_EQ(txt(cim.nev2), "Nev ketto");
+    EXPECT_EQ(txt(cim.iranyitoszam), "9999");
+    szamlafej_rec h71{};
+    ASSERT_EQ(z->findRead(16046, k71, &h71), S_OKAY);
+    ASSERT_EQ(z->setOwner(20017), S_OKAY);
+    ASSERT_EQ(z->findFirstMember(20017), S_OKAY);
+    ASSERT_EQ(z->recRead(&issuer), S_OKAY);
+    EXPECT_EQ(txt(issuer.cegnev), "Extra Kibocsato");
+
+    // The units: "DB" in the spelling first met and no second "db"; "kg" and the other defaults.
+    const auto units = Walk<anyagmegyseg_rec>(Db(7), 10000, [](const anyagmegyseg_rec& u) { return txt(u.egysegnev); });
+    EXPECT_EQ(std::count(units.begin(), units.end(), "DB"), 1);
+    EXPECT_EQ(std::count(units.begin(), units.end(), "db"), 0);
+    EXPECT_EQ(std::count(units.begin(), units.end(), "kg"), 1);
+    EXPECT_EQ(std::count(units.begin(), units.end(), std::string("mázsa"_cp)), 1);
+    EXPECT_EQ(units.size(), 15u);
+}
+
+// The invoices need the light company: without it the invoice step fails and the conversion
+// stops there.
+TEST_F(LightConvert, NoLightCompanyStopsAtTheInvoices) {
+    {
+        LightDbWriter w(light(), 1);
+        w.pad({1, 1, "Egyes", "A", 0, ""});
+    }
+    DKLConverter::Lines log;
+    EXPECT_FALSE(Run(log));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().str(), std::string("Nem sikerült a következő típusú adat rögzítése! - Szamla"_cp));
+}
+
+// Only pads of kind 1: a pad for simplified invoices follows the last one.
+TEST_F(LightConvert, OnlyKindOnePadsGetTheSimplifiedPad) {
+    {
+        LightDbWriter w(light(), 1);
+        w.company({{0, "Light"}});
+        w.pad({1, 2, "Kettes", "A", 0, ""});
+        w.pad({1, 5, "Otos", "B", 0, ""});
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    EXPECT_EQ((Walk<szamlaallomany_rec>(Db(6), 15023,
+                                        [](const szamlaallomany_rec& a) {
+                                            return std::to_string(a.allomanyjelleg) + "/" +
+                                                   std::to_string(a.allomanykod) + " " + txt(a.szamlajel) + " " +
+                                                   txt(a.nev);
+                                        })),
+              (std::vector<std::string>{"1/2 A Kettes", "1/5 B Otos", std::string("1/6 E1 Egyszerűsített számlák"_cp),
+                                        std::string("8/1 S1 Szállítólevelek"_cp),
+                                        std::string("64/1 P1 Proforma számlák"_cp)}));
 }
 
 }  // namespace
