@@ -17,6 +17,7 @@
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
+#include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/services/utilities.h"
@@ -47,6 +48,7 @@ constexpr int kNoteSize = 66;
 constexpr int kInvoiceSize = 471;
 constexpr int kItemSize = 186;
 constexpr int kExtraSize = 504;
+constexpr int kPaymentSize = 138;
 }  // namespace light
 
 #pragma pack(push, 1)
@@ -180,6 +182,7 @@ const DKLConverter::StepRow DKLConverter::kSteps[] = {
     {"Arfolyam", &DKLConverter::ConvertRates},
     {"Szamla", &DKLConverter::ConvertInvoices},
     {"Termek", &DKLConverter::ConvertProducts},
+    {"Befizetes", &DKLConverter::ConvertPayments},
     {"Arforma", &DKLConverter::ConvertPriceForms},
     {"Bank", &DKLConverter::ConvertBanks},
     {"RaktariKonyveles", &DKLConverter::ConvertStockPostings},
@@ -1548,6 +1551,132 @@ bool DKLConverter::LinkCancellations(int32_t padNo) {
             szamla_->crSet(&here);
         }
         st = szamla_->keyNext(16046);
+    }
+    return st == S_OKAY || st == S_NOTFOUND;
+}
+
+// ---- Payments and settlements.
+
+int DKLConverter::DeleteSettlements() {
+    return RunDelete("Nem sikerült törölni a Tervix kiegyenlítéseket!"_cp, [this] {
+        int st = DeleteAll(penzugy_, 2017, nullptr);
+        if (st == S_OKAY) st = DeleteOwners(penzugy_, 30, {{20000, 0}, {20003, 0}, {20001, 0}, {20002, 0}, {20004, 0}});
+        return st;
+    });
+}
+
+// The two document holdings of every pad and, at level 3, the payments settling their invoices;
+// the delete and copy passes in one transaction.
+bool DKLConverter::ConvertPayments() {
+    return Replace({&DKLConverter::DeleteSettlements}, &DKLConverter::CopyPayments);
+}
+
+bool DKLConverter::CopyPayments() {
+    if (!NumberPads()) return false;
+    int st = lightSzamla_->keyFirst(25);
+    while (st == S_OKAY) {
+        unsigned char p[light::kPadSize] = {};
+        if (lightSzamla_->recRead(p) != S_OKAY) return false;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        const int32_t kind = int32At(p, 24), number = int32At(p, 28);
+        const int32_t newNo = padNumber(kind, number);
+        const AnsiString currency = padCurrency(p);
+        for (int32_t docKind : {1, 8}) {
+            bizadatbazis_rec b{};
+            b.bizjellegkod = docKind;
+            b.bizadatbaziskod = newNo;
+            put(b.nev, textAt(p, 32, 26));
+            b.devizas = currency.IsEmpty() ? 0 : 1;
+            put(b.mnbkod, currency);
+            if (penzugy_->fillNew(10002, &b) != S_OKAY) return false;
+        }
+        if (schema3_ && !CopyPadPayments(kind, number, newNo, currency)) return false;
+        lightSzamla_->crSet(&here);
+        st = lightSzamla_->keyNext(25);
+    }
+    return st == S_NOTFOUND;
+}
+
+// The payments of one light pad: each settles its invoice through a write-off under the
+// invoice's finance document (made when it has none) and becomes a payment document with its
+// line. A payment whose invoice is missing is logged and skipped.
+bool DKLConverter::CopyPadPayments(int32_t kind, int32_t number, int32_t newNo, const AnsiString& currency) {
+    struct Key4 { int32_t a, b, c, d; };
+    const Key4 from{kind, number, 1, 0};
+    int32_t sequence = 0;
+    int st = lightSzamla_->keyFind(13008, &from);
+    if (st == S_NOTFOUND) st = lightSzamla_->keyNext(13008);
+    for (; st == S_OKAY; st = lightSzamla_->keyNext(13008)) {
+        unsigned char b[light::kPaymentSize] = {};
+        if (lightSzamla_->recRead(b) != S_OKAY) return false;
+        if (int32At(b, 0) != kind || int32At(b, 4) != number) break;
+        const int32_t invoice = int32At(b, 8), paymentNo = int32At(b, 12), date = int32At(b, 16);
+        const double amount = doubleAt(b, 20);
+        const AnsiString text = textAt(b, 28, 21);
+        szamlafej_rec head{};
+        const Key3 headKey{1, newNo, invoice};
+        if (szamla_->findRead(16046, &headKey, &head) != S_OKAY) {
+            Log(AnsiString("A befizetés számlája nem található, a befizetés kimaradt: "_cp) + AnsiString(newNo) + "/" +
+                AnsiString(invoice));
+            continue;
+        }
+        ++sequence;
+        bizonylatfej_rec doc{};
+        if (penzugy_->findRead(30, &headKey, &doc) != S_OKAY) {
+            doc = {};
+            doc.bizjellegkod = 1;
+            doc.bizadatbaziskod = newNo;
+            doc.tetelszam = doc.bizonylatkod = invoice;
+            doc.mozgasiranykod = 1;
+            put(doc.bizonylatszam, text);
+            doc.kiallitva = doc.teljesitve = doc.fizhatarido = date;
+            put(doc.partnerkod, AnsiString(head.vevokod, static_cast<int>(strnlen(head.vevokod, sizeof head.vevokod))));
+            put(doc.mnbkod, currency);
+            doc.arfolyam = head.arfolyam;
+            doc.ertek = head.ertek;
+            doc.allapot = 16;
+            if (penzugy_->fillNew(10000, &doc) != S_OKAY) return false;
+        }
+        if (penzugy_->setOwner(20003) != S_OKAY) return false;
+        kivezetes_rec k{};
+        k.szamlajelleg = 1;
+        k.szamlaallomany = newNo;
+        k.szamlasorszam = invoice;
+        k.kivezeteskod = paymentNo;
+        k.mozgasiranykod = 1;
+        k.bizonylatkod = invoice;
+        k.osszeg = date;
+        k.ft_ertek = amount;
+        k.bizjellegkod = 8;
+        k.bizadatbaziskod = newNo;
+        k.tetelszam = sequence;
+        if (penzugy_->fillNew(10005, &k) != S_OKAY || penzugy_->connect(20003) != S_OKAY) return false;
+        bizonylatfej_rec pay{};
+        pay.bizjellegkod = 8;
+        pay.bizadatbaziskod = newNo;
+        pay.tetelszam = pay.bizonylatkod = sequence;
+        pay.mozgasiranykod = 1;
+        put(pay.bizonylatszam, text);
+        pay.kiallitva = pay.teljesitve = date;
+        std::memcpy(pay.partnerkod, doc.partnerkod, sizeof pay.partnerkod);
+        pay.ertek = amount;
+        pay.allapot = 16;
+        if (penzugy_->fillNew(10000, &pay) != S_OKAY || penzugy_->setOwner(20000) != S_OKAY) return false;
+        bizonylattetel_rec line{};
+        line.bizjellegkod = 8;
+        line.bizadatbaziskod = newNo;
+        line.tetelszam = sequence;
+        line.tetelsorszam = 1;
+        line.mozgasiranykod = 1;
+        line.bizonylatkod = sequence;
+        line.ft_alap = amount;
+        line.ellenbizjellegkod = 1;
+        line.ellenbizadatbaziskod = newNo;
+        line.ellentetelszam = invoice;
+        line.ellensorkiegy = paymentNo;
+        line.sordatum = date;
+        if (penzugy_->fillNew(10001, &line) != S_OKAY || penzugy_->connect(20000) != S_OKAY) return false;
     }
     return st == S_OKAY || st == S_NOTFOUND;
 }

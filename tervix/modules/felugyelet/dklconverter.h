@@ -141,6 +141,10 @@ private:
     bool CopyInvoice(const PadRules& pad, const unsigned char* head);
     bool LinkCancellations(int32_t padNo);
     bool StoreUnits();
+    bool ConvertPayments();
+    bool CopyPayments();
+    bool CopyPadPayments(int32_t kind, int32_t number, int32_t newNo, const AnsiString& currency);
+    int DeleteSettlements();
     bool ConvertProducts();
     bool CopyProducts();
     int DeleteProducts();

@@ -20,6 +20,7 @@
 #include "tervix/framework/services/utilities.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/db/records/partner.h"
+#include "tervix/db/records/penzugy.h"
 #include "tervix/modules/felugyelet/dklconverter.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWParam.h"
@@ -673,5 +674,86 @@ TEST_F(LightConvert, OnlyKindOnePadsGetTheSimplifiedPad) {
                                         std::string("8/1 S1 Szállítólevelek"_cp),
                                         std::string("64/1 P1 Proforma számlák"_cp)}));
 }
+
+// Payments: the holdings of every pad under the invoice step's numbers; at level 3 each payment
+// settles its invoice under one invoice document and becomes a payment document numbered within
+// its pad; a payment whose invoice is missing is logged and skipped, the others stored.
+class LightPayments : public LightConvert, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LightPayments, HoldingsAndPayments) {
+    const int level = GetParam();
+    {
+        LightDbWriter w(light(), level);
+        w.company({{0, "Light"}, {210, "Light"}});
+        w.pad({1, 3, "Harmas", "A", 0, ""});
+        w.pad({1, 7, "Hetes", "B", 0, "EUR"});
+        w.pad({2, 1, "Egyszeru", "C", 0, ""});
+        w.invoice({1, 3, 12, " AB ", 2, 20080110, 0}, {{1, "P1", 0, "db", 3, 100}});
+        w.invoice({2, 1, 1, "CD", 2, 20080110, 0}, {{1, "P1", 0, "db", 1, 50}});
+        if (level == 3) {
+            w.payment(1, 3, 12, 1, 20080201, 100, "B-1");
+            w.payment(1, 3, 12, 2, 20080202, 150, "B-2");
+            w.payment(1, 3, 12, 3, 20080203, 50, "B-3");
+            w.payment(1, 3, 99, 1, 20080204, 10, "B-4");
+            w.payment(2, 1, 1, 1, 20080205, 50, "B-5");
+        }
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    RDMDb* f = Db(2);
+    EXPECT_EQ((Walk<bizadatbazis_rec>(f, 2017,
+                                      [](const bizadatbazis_rec& b) {
+                                          return std::to_string(b.bizjellegkod) + "/" +
+                                                 std::to_string(b.bizadatbaziskod) + " " + txt(b.nev) + " " +
+                                                 std::to_string(b.devizas) + txt(b.mnbkod);
+                                      })),
+              (std::vector<std::string>{"1/3 Harmas 0", "1/7 Hetes 1EUR", "1/8 Egyszeru 0", "8/3 Harmas 0",
+                                        "8/7 Hetes 1EUR", "8/8 Egyszeru 0"}));
+    std::vector<std::string> docs;
+    for (int st = f->keyFirst(30); st == S_OKAY; st = f->keyNext(30)) {
+        bizonylatfej_rec d{};
+        ASSERT_EQ(f->recRead(&d), S_OKAY);
+        std::string t = std::to_string(d.bizjellegkod) + "/" + std::to_string(d.bizadatbaziskod) + "/" +
+                        std::to_string(d.tetelszam) + " " + txt(d.partnerkod) + " " +
+                        std::to_string(static_cast<int>(d.ertek)) + " " + txt(d.bizonylatszam) + " " +
+                        std::to_string(d.kiallitva) + ":";
+        DB_ADDR here{};
+        f->crGet(&here);
+        for (int set : {20003, 20000}) {
+            ASSERT_EQ(f->setOwner(set), S_OKAY);
+            for (int m = f->findFirstMember(set); m == S_OKAY; m = f->findNextMember(set)) {
+                if (set == 20003) {
+                    kivezetes_rec k{};
+                    ASSERT_EQ(f->recRead(&k), S_OKAY);
+                    t += " w" + std::to_string(k.kivezeteskod) + ">" + std::to_string(k.tetelszam) + "=" +
+                         std::to_string(static_cast<int>(k.ft_ertek));
+                } else {
+                    bizonylattetel_rec l{};
+                    ASSERT_EQ(f->recRead(&l), S_OKAY);
+                    t += " l" + std::to_string(l.ellenbizadatbaziskod) + "/" + std::to_string(l.ellentetelszam) + "=" +
+                         std::to_string(static_cast<int>(l.ft_alap));
+                }
+            }
+            f->crSet(&here);
+        }
+        docs.push_back(t);
+    }
+    if (level < 3) {
+        EXPECT_TRUE(docs.empty());
+        return;
+    }
+    EXPECT_EQ(docs, (std::vector<std::string>{
+                        "1/3/12 AB_ 300 B-1 20080201: w1>1=100 w2>2=150 w3>3=50",
+                        "1/8/1 CD 50 B-5 20080205: w1>1=50",
+                        "8/3/1 AB_ 100 B-1 20080201: l3/12=100",
+                        "8/3/2 AB_ 150 B-2 20080202: l3/12=150",
+                        "8/3/3 AB_ 50 B-3 20080203: l3/12=50",
+                        "8/8/1 CD 50 B-5 20080205: l8/1=50",
+                    }));
+    ASSERT_EQ(std::count_if(log.begin(), log.end(), [](const AnsiString& l) { return l.Pos("3/99") > 0; }), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LightPayments, ::testing::Values(2, 3),
+                         [](const auto& i) { return "level" + std::to_string(i.param); });
 
 }  // namespace
