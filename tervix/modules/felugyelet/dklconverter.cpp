@@ -1246,6 +1246,24 @@ AnsiString DKLConverter::padCurrency(const unsigned char* pad) {
     return c.UpperCase() == "HUF" ? AnsiString() : c;
 }
 
+// Every light pad in key order with its new number and currency; the pad is the light current
+// record when the body starts, and the walk goes on from it whatever the body read. False when
+// the body or a read fails.
+bool DKLConverter::ForEachPad(const PadBody& body) {
+    int st = lightSzamla_->keyFirst(25);
+    while (st == S_OKAY) {
+        unsigned char p[light::kPadSize] = {};
+        if (lightSzamla_->recRead(p) != S_OKAY) return false;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        const int32_t kind = int32At(p, 24), number = int32At(p, 28);
+        if (!body(p, kind, number, padNumber(kind, number), padCurrency(p))) return false;
+        lightSzamla_->crSet(&here);
+        st = lightSzamla_->keyNext(25);
+    }
+    return st == S_NOTFOUND;
+}
+
 int DKLConverter::DeleteInvoices() {
     return RunDelete("Nem sikerült törölni a Tervix számlákat!"_cp, [this] {
         int st = DeleteOwners(szamla_, 15023, {{20014, 0}});
@@ -1283,17 +1301,12 @@ bool DKLConverter::CopyInvoices() {
     units_.clear();
     bool otherKind = false;
     int32_t highestNew = 0;
-    int st = lightSzamla_->keyFirst(25);
-    while (st == S_OKAY) {
-        unsigned char p[light::kPadSize] = {};
-        if (lightSzamla_->recRead(p) != S_OKAY) return false;
-        DB_ADDR here{};
-        lightSzamla_->crGet(&here);
-        const int32_t kind = int32At(p, 24), number = int32At(p, 28);
-        const int32_t newNo = padNumber(kind, number);
+    const bool padsOk = ForEachPad([&](const unsigned char* p, int32_t kind, int32_t number, int32_t newNo,
+                                       const AnsiString& currency) {
         if (newNo > highestNew) highestNew = newNo;
         if (kind != 1) otherKind = true;
-        const AnsiString currency = padCurrency(p);
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
         const unsigned char options = p[76];
         szamlaallomany_rec a{};
         a.allomanyjelleg = 1;
@@ -1346,11 +1359,9 @@ bool DKLConverter::CopyInvoices() {
         lightSzamla_->crSet(&here);
         if (!CopyNotes(20000, 20014)) return false;
         PadRules rules{kind, number, newNo, currency, (options & 2) != 0, (options & 1) != 0, (options & 4) != 0};
-        if (!CopyPadInvoices(rules) || !LinkCancellations(newNo)) return false;
-        lightSzamla_->crSet(&here);
-        st = lightSzamla_->keyNext(25);
-    }
-    if (st != S_NOTFOUND) return false;
+        return CopyPadInvoices(rules) && LinkCancellations(newNo);
+    });
+    if (!padsOk) return false;
     uint16_t year = 0, month = 0, day = 0;
     DecodeDate(Date(), year, month, day);
     int32_t thisYear = 0;
@@ -1573,15 +1584,8 @@ bool DKLConverter::ConvertPayments() {
 
 bool DKLConverter::CopyPayments() {
     if (!NumberPads()) return false;
-    int st = lightSzamla_->keyFirst(25);
-    while (st == S_OKAY) {
-        unsigned char p[light::kPadSize] = {};
-        if (lightSzamla_->recRead(p) != S_OKAY) return false;
-        DB_ADDR here{};
-        lightSzamla_->crGet(&here);
-        const int32_t kind = int32At(p, 24), number = int32At(p, 28);
-        const int32_t newNo = padNumber(kind, number);
-        const AnsiString currency = padCurrency(p);
+    return ForEachPad([&](const unsigned char* p, int32_t kind, int32_t number, int32_t newNo,
+                          const AnsiString& currency) {
         for (int32_t docKind : {1, 8}) {
             bizadatbazis_rec b{};
             b.bizjellegkod = docKind;
@@ -1591,11 +1595,8 @@ bool DKLConverter::CopyPayments() {
             put(b.mnbkod, currency);
             if (penzugy_->fillNew(10002, &b) != S_OKAY) return false;
         }
-        if (schema3_ && !CopyPadPayments(kind, number, newNo, currency)) return false;
-        lightSzamla_->crSet(&here);
-        st = lightSzamla_->keyNext(25);
-    }
-    return st == S_NOTFOUND;
+        return !schema3_ || CopyPadPayments(kind, number, newNo, currency);
+    });
 }
 
 // The payments of one light pad: each settles its invoice through a write-off under the

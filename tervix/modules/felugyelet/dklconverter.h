@@ -130,6 +130,9 @@ private:
         AnsiString currency;
         bool wholeVat, roundNet, roundGross;
     };
+    using PadBody = std::function<bool(const unsigned char* pad, int32_t kind, int32_t number, int32_t newNo,
+                                       const AnsiString& currency)>;
+    bool ForEachPad(const PadBody& body);
     bool NumberPads();
     int32_t padNumber(int32_t kind, int32_t number) const;
     static AnsiString padCurrency(const unsigned char* pad);
