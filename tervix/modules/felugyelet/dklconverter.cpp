@@ -94,15 +94,33 @@ int countKey(RDMDb* db, int key, int& end) {
     return n;
 }
 
-// Counts each key from its first to its last entry into the count rows (a running number, the
-// label and the count as text); false when a walk ended on an error.
-struct CountRow { RDMDb* db; int key; const char* label; };
+// The entries of a key whose first 32-bit part is `first`.
+int countKeyFrom(RDMDb* db, int key, int32_t first, int& end) {
+    int n = 0;
+    const int32_t from[4] = {first, 0, 0, 0};
+    int st = db->keyFind(key, from);
+    if (st == S_NOTFOUND) st = db->keyNext(key);
+    while (st == S_OKAY) {
+        int32_t value[4] = {};
+        st = db->keyRead(value);
+        if (st != S_OKAY || value[0] != first) break;
+        ++n;
+        st = db->keyNext(key);
+    }
+    end = st == S_OKAY ? S_NOTFOUND : st;
+    return n;
+}
+
+// Counts each key from its first to its last entry (or only the entries whose first part is
+// `first`, when given) into the count rows (a running number, the label and the count as text);
+// false when a walk ended on an error.
+struct CountRow { RDMDb* db; int key; const char* label; int32_t first = 0; };
 bool appendCounts(const std::vector<CountRow>& counts, TNevCDS* rows) {
     bool ok = true;
     int row = 0;
     for (const CountRow& k : counts) {
         int end = S_NOTFOUND;
-        const int n = countKey(k.db, k.key, end);
+        const int n = k.first ? countKeyFrom(k.db, k.key, k.first, end) : countKey(k.db, k.key, end);
         if (end != S_NOTFOUND) ok = false;
         if (rows) {
             rows->Append();
@@ -302,6 +320,7 @@ bool DKLConverter::OpenTargetDbs(DKYSession& session) {
     session_ = &session;
     system_ = session.getModuleDb(0, 0);
     if (!system_) return false;
+    system_->setStatus(0);
     int companies[kModuleCount] = {};
     session.moduleCompanies(companies, 1);
     const struct { int module; RDMDb** slot; } wanted[] = {
@@ -309,6 +328,7 @@ bool DKLConverter::OpenTargetDbs(DKYSession& session) {
     std::vector<int> taken;
     for (const auto& w : wanted) {
         RDMDb* db = session.getModuleDb(w.module, companies[w.module]);
+        if (db) db->setStatus(0);
         if (!db) {
             db = session.openModuleDb(w.module, companies[w.module]);
             if (db) taken.push_back(w.module);
@@ -501,14 +521,17 @@ bool DKLConverter::SummarizeLight(const AnsiString& lightPath, DKLDbSummary& sum
 
 bool DKLConverter::SummarizeTarget(DKYSession& session, DKLDbSummary& summary, TNevCDS* rows) {
     RDMDb* sys = session.getModuleDb(0, 0);
+    if (sys) sys->setStatus(0);
     int companies[kModuleCount] = {};
     session.moduleCompanies(companies, 1);
     // A module database not open yet (the wizard may run before the other modules opened theirs)
     // is opened for the summary and released afterwards.
     std::vector<RDMDb*> opened;
     auto take = [&](int module) {
+        // A handle taken from the session carries the status of its last call: reset first.
         RDMDb* db = session.getModuleDb(module, companies[module]);
-        if (!db && (db = session.openModuleDb(module, companies[module]))) opened.push_back(db);
+        if (db) db->setStatus(0);
+        else if ((db = session.openModuleDb(module, companies[module]))) opened.push_back(db);
         return db && db->statusOk() ? db : nullptr;
     };
     RDMDb* prm = take(1);
@@ -560,6 +583,7 @@ bool DKLConverter::SummarizeTarget(DKYSession& session, DKLDbSummary& summary, T
                            {par, 12006, "Vevők száma"_cp},
                            {any, 2006, "Termékek száma"_cp},
                            {any, 15024, "Termék bevételezések/kiadások száma"_cp},
+                           {pen, 30, "Befizetések száma"_cp, 8},
                            {sys, 6006, "Felhasználók száma"_cp}},
                           rows);
     } else {

@@ -738,6 +738,20 @@ TEST_P(LightPayments, HoldingsAndPayments) {
         }
         docs.push_back(t);
     }
+    // The program's side counts the payment documents.
+    {
+        DKLConverter conv;
+        DKLDbSummary summary;
+        TNevCDS rows(nullptr);
+        rows.CreateDataSet();
+        DKLConverter::Lines slog;
+        conv.setLog(&slog);
+        ASSERT_TRUE(conv.SummarizeTarget(*session, summary, &rows)) << (slog.empty() ? "" : slog.back().str());
+        std::map<std::string, std::string> counts;
+        for (rows.First(); !rows.Eof(); rows.Next()) counts[rows.nev->AsString().str()] = rows.rovidnev->AsString().str();
+        EXPECT_EQ(counts["Befizetések száma"_cp], level == 3 ? "4" : "0");
+        EXPECT_EQ(counts["Számlák száma"_cp], "2");
+    }
     if (level < 3) {
         EXPECT_TRUE(docs.empty());
         return;
@@ -755,5 +769,27 @@ TEST_P(LightPayments, HoldingsAndPayments) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LightPayments, ::testing::Values(2, 3),
                          [](const auto& i) { return "level" + std::to_string(i.param); });
+
+// A target database whose last call found nothing (its handle keeps that status) still converts
+// and still summarizes.
+TEST_F(LightConvert, TargetHandlesLeftOnAFailedFindStillWork) {
+    {
+        LightDbWriter w(light(), 1);
+        w.company({{0, "Light"}});
+    }
+    char code[17] = "NINCS";
+    const int32_t pair[2] = {99, 99};
+    EXPECT_NE(Db(11)->keyFind(12006, code), S_OKAY);
+    EXPECT_NE(Db(7)->keyFind(2006, code), S_OKAY);
+    EXPECT_NE(Db(2)->keyFind(2017, pair), S_OKAY);
+    EXPECT_NE(Db(6)->keyFind(15023, pair), S_OKAY);
+    ASSERT_NE(Db(11)->getStatus(), 0);
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    EXPECT_NE(Db(2)->keyFind(2017, pair), S_OKAY);
+    DKLConverter conv;
+    DKLDbSummary summary;
+    EXPECT_TRUE(conv.SummarizeTarget(*session, summary, nullptr));
+}
 
 }  // namespace

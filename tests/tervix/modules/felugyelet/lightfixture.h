@@ -147,10 +147,7 @@ public:
             std::strncpy(b + 12, i.code, 16);
             put(b, 29, i.quantity);
             put(b, 37, i.price);
-            szamla->crSet(&head);
-            ASSERT_EQ(szamla->setOwner(20003), S_OKAY);
-            ASSERT_EQ(szamla->fillNew(10006, b), S_OKAY);
-            ASSERT_EQ(szamla->connect(20003), S_OKAY);
+            member(head, 20003, 10006, b);
         }
     }
     // A light pad: kind, number, name, prefix, options, currency (four characters), year.
@@ -224,10 +221,7 @@ public:
             std::strncpy(t + 88, i.unit, 6);
             put(t, 95, i.quantity);
             put(t, 103, i.price);
-            szamla->crSet(&head);
-            ASSERT_EQ(szamla->setOwner(20001), S_OKAY);
-            ASSERT_EQ(szamla->fillNew(10003, t), S_OKAY);
-            ASSERT_EQ(szamla->connect(20001), S_OKAY);
+            member(head, 20001, 10003, t);
         }
         szamla->crSet(&head);
         owned(20002, 10004, notes);
@@ -275,6 +269,13 @@ public:
 
 private:
     static void put(char* buf, int offset, double v) { std::memcpy(buf + offset, &v, sizeof v); }
+    // A record of the type stored as a member of the owner's set.
+    void member(const DB_ADDR& owner, int set, int type, const char* record) {
+        szamla->crSet(&owner);
+        ASSERT_EQ(szamla->setOwner(set), S_OKAY);
+        ASSERT_EQ(szamla->fillNew(type, record), S_OKAY);
+        ASSERT_EQ(szamla->connect(set), S_OKAY);
+    }
     // 66-byte notes of the current record's set.
     void owned(int set, int type, std::initializer_list<const char*> notes) {
         DB_ADDR owner{};
@@ -282,10 +283,7 @@ private:
         for (const char* n : notes) {
             char b[66] = {};
             std::strncpy(b, n, 65);
-            szamla->crSet(&owner);
-            ASSERT_EQ(szamla->setOwner(set), S_OKAY);
-            ASSERT_EQ(szamla->fillNew(type, b), S_OKAY);
-            ASSERT_EQ(szamla->connect(set), S_OKAY);
+            member(owner, set, type, b);
         }
     }
     void catalogue(int module, const char* name, const char* path) {
