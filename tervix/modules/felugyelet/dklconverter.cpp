@@ -17,9 +17,13 @@
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
+#include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/framework/core/defaultdata.h"
 #include "tervix/framework/services/utilities.h"
+#include "platform/sys/datetime.h"
+#include "platform/sys/rounding.h"
+#include <charconv>
 #include "tervix/modules/felugyelet/dbupgrade.h"
 #include "tervix/services/DBWParam.h"
 
@@ -36,7 +40,38 @@ constexpr int kCustomerSize = 385;
 constexpr int kAddressSize = 263;
 constexpr int kUserSize = 103;
 constexpr int kPaymentMethodSize = 53;
+constexpr int kProductSize = 147;
+constexpr int kStockHeadSize = 100;
+constexpr int kStockItemSize = 115;
+constexpr int kPadSize = 177;
+constexpr int kNoteSize = 66;
+constexpr int kInvoiceSize = 471;
+constexpr int kItemSize = 186;
+constexpr int kExtraSize = 504;
+constexpr int kPaymentSize = 138;
 }  // namespace light
+
+#pragma pack(push, 1)
+struct Key3 {
+    int32_t a, b, c;
+};
+#pragma pack(pop)
+
+int32_t int32At(const unsigned char* rec, int offset) {
+    int32_t v = 0;
+    std::memcpy(&v, rec + offset, sizeof v);
+    return v;
+}
+int16_t int16At(const unsigned char* rec, int offset) {
+    int16_t v = 0;
+    std::memcpy(&v, rec + offset, sizeof v);
+    return v;
+}
+double doubleAt(const unsigned char* rec, int offset) {
+    double v = 0;
+    std::memcpy(&v, rec + offset, sizeof v);
+    return v;
+}
 
 AnsiString textAt(const unsigned char* rec, int offset, int width) {
     const char* p = reinterpret_cast<const char*>(rec) + offset;
@@ -59,15 +94,33 @@ int countKey(RDMDb* db, int key, int& end) {
     return n;
 }
 
-// Counts each key from its first to its last entry into the count rows (a running number, the
-// label and the count as text); false when a walk ended on an error.
-struct CountRow { RDMDb* db; int key; const char* label; };
+// The entries of a key whose first 32-bit part is `first`.
+int countKeyFrom(RDMDb* db, int key, int32_t first, int& end) {
+    int n = 0;
+    const int32_t from[4] = {first, 0, 0, 0};
+    int st = db->keyFind(key, from);
+    if (st == S_NOTFOUND) st = db->keyNext(key);
+    while (st == S_OKAY) {
+        int32_t value[4] = {};
+        st = db->keyRead(value);
+        if (st != S_OKAY || value[0] != first) break;
+        ++n;
+        st = db->keyNext(key);
+    }
+    end = st == S_OKAY ? S_NOTFOUND : st;
+    return n;
+}
+
+// Counts each key from its first to its last entry (or only the entries whose first part is
+// `first`, when given) into the count rows (a running number, the label and the count as text);
+// false when a walk ended on an error.
+struct CountRow { RDMDb* db; int key; const char* label; int32_t first = 0; };
 bool appendCounts(const std::vector<CountRow>& counts, TNevCDS* rows) {
     bool ok = true;
     int row = 0;
     for (const CountRow& k : counts) {
         int end = S_NOTFOUND;
-        const int n = countKey(k.db, k.key, end);
+        const int n = k.first ? countKeyFrom(k.db, k.key, k.first, end) : countKey(k.db, k.key, end);
         if (end != S_NOTFOUND) ok = false;
         if (rows) {
             rows->Append();
@@ -78,6 +131,17 @@ bool appendCounts(const std::vector<CountRow>& counts, TNevCDS* rows) {
         }
     }
     return ok;
+}
+
+// A bank account given in three groups of up to 8 characters, each filled with blanks to 8.
+AnsiString joinAccount(const unsigned char* rec, std::initializer_list<int> offsets) {
+    AnsiString account;
+    for (int off : offsets) {
+        AnsiString g = textAt(rec, off, 9);
+        while (g.Length() < 8) g += " ";
+        account += g.SubString(1, 8);
+    }
+    return account;
 }
 
 // The light street into the street fields: whole into `utca` when it fits, else split into the
@@ -134,8 +198,12 @@ const DKLConverter::StepRow DKLConverter::kSteps[] = {
     {"Fizetesimod", &DKLConverter::ConvertPaymentMethods},
     {"Devizanem", &DKLConverter::ConvertCurrencies},
     {"Arfolyam", &DKLConverter::ConvertRates},
+    {"Szamla", &DKLConverter::ConvertInvoices},
+    {"Termek", &DKLConverter::ConvertProducts},
+    {"Befizetes", &DKLConverter::ConvertPayments},
     {"Arforma", &DKLConverter::ConvertPriceForms},
     {"Bank", &DKLConverter::ConvertBanks},
+    {"RaktariKonyveles", &DKLConverter::ConvertStockPostings},
     {"Szamlatipus", &DKLConverter::ConvertInvoiceTypes},
     {"Mozgasnem", &DKLConverter::ConvertMovementTypes},
 };
@@ -204,7 +272,7 @@ bool DKLConverter::LockLightDb() {
     lightLocks_->sys.reset(lightSys_);
     lightLocks_->sys.add('r', 10010, 10013, 10006, 10001, 0);
     lightLocks_->szamla.reset(lightSzamla_);
-    lightLocks_->szamla.add('r', 10000, 10002, 10004, 10001, 10003, 10008, 10007, 10005, 10010, 0);
+    lightLocks_->szamla.add('r', 10000, 10002, 10004, 10001, 10003, 10008, 10007, 10005, 10006, 10010, 0);
     if (schema2_) lightLocks_->szamla.add('r', 10011, 10012, 0);
     if (schema3_) lightLocks_->szamla.add('r', 10013);
     if (!lightSys_->lock(lightLocks_->sys)) return false;
@@ -252,6 +320,7 @@ bool DKLConverter::OpenTargetDbs(DKYSession& session) {
     session_ = &session;
     system_ = session.getModuleDb(0, 0);
     if (!system_) return false;
+    system_->setStatus(0);
     int companies[kModuleCount] = {};
     session.moduleCompanies(companies, 1);
     const struct { int module; RDMDb** slot; } wanted[] = {
@@ -259,6 +328,7 @@ bool DKLConverter::OpenTargetDbs(DKYSession& session) {
     std::vector<int> taken;
     for (const auto& w : wanted) {
         RDMDb* db = session.getModuleDb(w.module, companies[w.module]);
+        if (db) db->setStatus(0);
         if (!db) {
             db = session.openModuleDb(w.module, companies[w.module]);
             if (db) taken.push_back(w.module);
@@ -289,7 +359,7 @@ bool DKLConverter::BeginWrite() {
     l->held[3].add('w', 10015, 10016, 10017, 10018, 10019, 10022, 10020, 10023, 10024, 10021, 10029, 10027, 0);
     l->held[4].reset(anyag_);
     l->held[4].add('w', 10002, 10004, 10015, 10016, 10000, 10003, 10005, 10012, 10013, 10014, 10007, 10017, 0);
-    l->held[4].add('w', 10029, 10022, 10008, 0);
+    l->held[4].add('w', 10029, 10022, 10008, 10010, 0);
     l->held[5].reset(penzugy_);
     l->held[5].add('w', 10002, 10000, 10001, 10005, 10004, 10003, 0);
     int granted = 0;
@@ -328,15 +398,20 @@ int DKLConverter::DeleteAll(RDMDb* db, int key, const char*) {
     return st == S_NOTFOUND ? S_OKAY : st;
 }
 
-int DKLConverter::DeletePass(RDMDb* db, int key, const char* message) {
+// One delete pass in its own nested transaction; the message is logged when it fails.
+int DKLConverter::RunDelete(const char* message, const std::function<int()>& body) {
     if (!BeginWrite()) {
         Log(message);
         return 5;
     }
-    const int st = DeleteAll(db, key, message);
+    const int st = body();
     EndWrite(st == S_OKAY);
     if (st != S_OKAY) Log(message);
     return st;
+}
+
+int DKLConverter::DeletePass(RDMDb* db, int key, const char* message) {
+    return RunDelete(message, [&] { return DeleteAll(db, key, message); });
 }
 
 // One step that replaces a kind of data: its delete passes and its copy pass, each a nested
@@ -362,6 +437,7 @@ bool DKLConverter::Replace(std::initializer_list<int (DKLConverter::*)()> delete
 
 bool DKLConverter::Convert(DKYSession& session, const AnsiString& lightPath) {
     bankNameMap_.clear();
+    padNumbers_.clear();
     cashPaymentMethods_.clear();
     if (!OpenLightDb(lightPath)) {
         Log(kLightCannotOpen);
@@ -445,14 +521,17 @@ bool DKLConverter::SummarizeLight(const AnsiString& lightPath, DKLDbSummary& sum
 
 bool DKLConverter::SummarizeTarget(DKYSession& session, DKLDbSummary& summary, TNevCDS* rows) {
     RDMDb* sys = session.getModuleDb(0, 0);
+    if (sys) sys->setStatus(0);
     int companies[kModuleCount] = {};
     session.moduleCompanies(companies, 1);
     // A module database not open yet (the wizard may run before the other modules opened theirs)
     // is opened for the summary and released afterwards.
     std::vector<RDMDb*> opened;
     auto take = [&](int module) {
+        // A handle taken from the session carries the status of its last call: reset first.
         RDMDb* db = session.getModuleDb(module, companies[module]);
-        if (!db && (db = session.openModuleDb(module, companies[module]))) opened.push_back(db);
+        if (db) db->setStatus(0);
+        else if ((db = session.openModuleDb(module, companies[module]))) opened.push_back(db);
         return db && db->statusOk() ? db : nullptr;
     };
     RDMDb* prm = take(1);
@@ -504,6 +583,7 @@ bool DKLConverter::SummarizeTarget(DKYSession& session, DKLDbSummary& summary, T
                            {par, 12006, "Vevők száma"_cp},
                            {any, 2006, "Termékek száma"_cp},
                            {any, 15024, "Termék bevételezések/kiadások száma"_cp},
+                           {pen, 30, "Befizetések száma"_cp, 8},
                            {sys, 6006, "Felhasználók száma"_cp}},
                           rows);
     } else {
@@ -586,16 +666,11 @@ bool DKLConverter::ConvertTaxRateKind() {
 }
 
 int DKLConverter::DeleteUsers() {
-    const char* msg = "Nem sikerült törölni a Tervix felhasználókat!"_cp;
-    if (!BeginWrite()) {
-        Log(msg);
-        return 5;
-    }
-    int st = DeleteAll(system_, 6006, msg);
-    if (st == S_OKAY) st = DeleteAll(system_, 18000, msg);
-    EndWrite(st == S_OKAY);
-    if (st != S_OKAY) Log(msg);
-    return st;
+    return RunDelete("Nem sikerült törölni a Tervix felhasználókat!"_cp, [this] {
+        int st = DeleteAll(system_, 6006, nullptr);
+        if (st == S_OKAY) st = DeleteAll(system_, 18000, nullptr);
+        return st;
+    });
 }
 
 // The users: the delete and copy passes in one transaction, so a failing copy keeps the users
@@ -649,60 +724,63 @@ int DKLConverter::DeleteCollectorCodes() {
     return DeletePass(param_, 2007, "Nem sikerült törölni a Tervix gyűjtőkódokat!"_cp);
 }
 
+// Every member of the current owner's set deleted, each with the members of its own set subSet
+// (0: none); 0 or the failing status.
+int DKLConverter::DeleteMembers(RDMDb* db, int set, int subSet) {
+    int st = db->findFirstMember(set);
+    while (st == S_OKAY) {
+        DB_ADDR member{};
+        db->crGet(&member);
+        if (subSet) {
+            db->setRecFromMember(set);
+            (void)db->setOwner(subSet);
+            int sub = db->findFirstMember(subSet);
+            while (sub == S_OKAY) {
+                sub = db->disconnect(subSet);
+                if (sub == S_OKAY) sub = db->deleteRec();
+                if (sub != S_OKAY) return sub;
+                sub = db->findFirstMember(subSet);
+            }
+            if (sub != S_EOS && sub != S_NOTFOUND) return sub;
+            db->crSet(&member);
+        }
+        st = db->disconnect(set);
+        if (st == S_OKAY) st = db->deleteRec();
+        if (st != S_OKAY) return st;
+        st = db->findFirstMember(set);
+    }
+    return st == S_EOS || st == S_NOTFOUND ? S_OKAY : st;
+}
+
+// Every record reached by the key deleted after the members of its sets; 0 or the failing
+// status.
+int DKLConverter::DeleteOwners(RDMDb* db, int key, std::initializer_list<OwnedSet> sets) {
+    int st = db->keyFirst(key);
+    while (st == S_OKAY) {
+        DB_ADDR owner{};
+        db->crGet(&owner);
+        for (const OwnedSet& s : sets) {
+            db->crSet(&owner);
+            st = db->setOwner(s.set);
+            if (st == S_OKAY) st = DeleteMembers(db, s.set, s.sub);
+            if (st != S_OKAY) return st;
+        }
+        db->crSet(&owner);
+        st = db->deleteRec();
+        if (st != S_OKAY) return st;
+        st = db->keyFirst(key);
+    }
+    return st == S_NOTFOUND ? S_OKAY : st;
+}
+
 // The partners with their history, sites (with their members) and classifications, then the
 // invoice addresses.
 int DKLConverter::DeletePartners() {
-    const char* msg = "Nem sikerült törölni a Tervix partnereket!"_cp;
-    if (!BeginWrite()) {
-        Log(msg);
-        return 5;
-    }
-    auto deleteMembers = [&](int set, int subSet) {
-        int st = partner_->findFirstMember(set);
-        while (st == S_OKAY) {
-            DB_ADDR member{};
-            partner_->crGet(&member);
-            if (subSet) {
-                partner_->setRecFromMember(set);
-                (void)partner_->setOwner(subSet);
-                int sub = partner_->findFirstMember(subSet);
-                while (sub == S_OKAY) {
-                    sub = partner_->disconnect(subSet);
-                    if (sub == S_OKAY) sub = partner_->deleteRec();
-                    if (sub != S_OKAY) return sub;
-                    sub = partner_->findFirstMember(subSet);
-                }
-                if (sub != S_EOS && sub != S_NOTFOUND) return sub;
-                partner_->crSet(&member);
-            }
-            st = partner_->disconnect(set);
-            if (st == S_OKAY) st = partner_->deleteRec();
-            if (st != S_OKAY) return st;
-            st = partner_->findFirstMember(set);
-        }
-        return st == S_EOS || st == S_NOTFOUND ? S_OKAY : st;
-    };
-    int st = partner_->keyFirst(12006);
-    while (st == S_OKAY) {
-        DB_ADDR owner{};
-        partner_->crGet(&owner);
-        const struct { int set, sub; } sets[] = {{20006, 20005}, {20007, 20003}, {20008, 0}};
-        for (const auto& s : sets) {
-            partner_->crSet(&owner);
-            st = partner_->setOwner(s.set);
-            if (st == S_OKAY) st = deleteMembers(s.set, s.sub);
-            if (st != S_OKAY) break;
-        }
-        if (st != S_OKAY) break;
-        partner_->crSet(&owner);
-        st = partner_->deleteRec();
-        if (st != S_OKAY) break;
-        st = partner_->keyFirst(12006);
-    }
-    if (st == S_NOTFOUND) st = DeleteAll(partner_, 16000, msg);
-    EndWrite(st == S_OKAY);
-    if (st != S_OKAY) Log(msg);
-    return st;
+    return RunDelete("Nem sikerült törölni a Tervix partnereket!"_cp, [this] {
+        int st = DeleteOwners(partner_, 12006, {{20006, 20005}, {20007, 20003}, {20008, 0}});
+        if (st == S_OKAY) st = DeleteAll(partner_, 16000, nullptr);
+        return st;
+    });
 }
 
 int DKLConverter::bankCodeOf(const AnsiString& name) {
@@ -748,13 +826,7 @@ bool DKLConverter::CopyPartners() {
         put(p.beosztas, textAt(v, 330, 31));
         put(p.adoszam, textAt(v, 369, 16));
         p.bankkod = bankCodeOf(textAt(v, 144, 31));
-        AnsiString account;
-        for (int off : {175, 184, 193}) {
-            AnsiString g = textAt(v, off, 9);
-            while (g.Length() < 8) g += " ";
-            account += g.SubString(1, 8);
-        }
-        put(p.bankszamlaszam, account);
+        put(p.bankszamlaszam, joinAccount(v, {175, 184, 193}));
         bool haveAddress = false;
         if (schema2_) {
             unsigned char a[light::kAddressSize] = {};
@@ -986,4 +1058,650 @@ bool DKLConverter::CopyMovementTypes() {
         if (anyag_->fillNew(10022, &m) != S_OKAY) return false;
     }
     return true;
+}
+
+// ---- Products and stock.
+
+int DKLConverter::DeleteProducts() {
+    return RunDelete("Nem sikerült törölni a Tervix termékeket!"_cp, [this] {
+        int st = DeleteOwners(anyag_, 2006, {{20000, 0}, {20001, 0}, {20002, 0}});
+        if (st == S_OKAY) st = DeleteOwners(anyag_, 4033, {{20003, 20004}});
+        if (st == S_OKAY) st = DeleteAll(anyag_, 29000, nullptr);
+        return st;
+    });
+}
+int DKLConverter::DeleteSellingPrices() {
+    return DeletePass(anyag_, 7004, "Nem sikerült törölni a Tervix eladási árakat!"_cp);
+}
+int DKLConverter::DeleteStock() { return DeletePass(anyag_, 17011, "Nem sikerült törölni a Tervix készletket!"_cp); }
+
+// The products with their warehouse-1 card, selling price and running total; the delete and copy
+// passes in one transaction.
+bool DKLConverter::ConvertProducts() {
+    return Replace({&DKLConverter::DeleteProducts, &DKLConverter::DeleteSellingPrices, &DKLConverter::DeleteStock},
+                   &DKLConverter::CopyProducts);
+}
+
+bool DKLConverter::CopyProducts() {
+    int st = lightSzamla_->keyFirst(7006);
+    while (st == S_OKAY) {
+        unsigned char a[light::kProductSize] = {};
+        if (lightSzamla_->recRead(a) != S_OKAY) return false;
+        const char* raw = reinterpret_cast<const char*>(a);
+        const AnsiString code = DKLCleanCode(raw + 24, 17);
+        const AnsiString name = DKLTrimLeft(raw + 41, 31);
+        arutorzs_rec t{};
+        put(t.cikkszam, code);
+        put(t.nev, name.IsEmpty() ? code : name);
+        put(t.mennyegyseg, textAt(a, 72, 7));
+        t.afakulcs = static_cast<float>(doubleAt(a, 87));
+        put(t.itj, textAt(a, 95, 16));
+        t.termek = int16At(a, 111) == 1 ? 2 : 0;
+        raktartorzs_rec card{};
+        card.raktarkod = 1;
+        put(card.cikkszam, code);
+        card.nyilvar = doubleAt(a, 139);
+        card.utolsoftar = doubleAt(a, 131);
+        eladasiar_rec price{};
+        price.raktarkod = 1;
+        put(price.cikkszam, code);
+        price.arforma = int16At(a, 113) == 1 ? 2 : 1;
+        price.ar = doubleAt(a, 79);
+        halmozas_rec total{};
+        total.raktarkod = 1;
+        put(total.cikkszam, code);
+        total.mozgastipus = 1;
+        total.bevetelmenny = doubleAt(a, 115);
+        total.kiadasmenny = doubleAt(a, 123);
+        if (anyag_->fillNew(10002, &t) != S_OKAY || anyag_->fillNew(10004, &card) != S_OKAY ||
+            anyag_->fillNew(10007, &price) != S_OKAY || anyag_->fillNew(10017, &total) != S_OKAY)
+            return false;
+        st = lightSzamla_->keyNext(7006);
+    }
+    return st == S_NOTFOUND;
+}
+
+int DKLConverter::DeleteStockPostings() {
+    return RunDelete("Nem sikerült törölni a Tervix raktári könyveléseket!"_cp, [this] {
+        int st = DeleteAll(anyag_, 6, nullptr);
+        if (st == S_OKAY) st = DeleteOwners(anyag_, 15024, {{20005, 0}});
+        return st;
+    });
+}
+
+// One warehouse "Raktár" and the light receipts and issues as its documents; the delete and copy
+// passes in one transaction.
+bool DKLConverter::ConvertStockPostings() {
+    return Replace({&DKLConverter::DeleteStockPostings}, &DKLConverter::CopyStockPostings);
+}
+
+bool DKLConverter::CopyStockPostings() {
+    raktar_rec w{};
+    w.raktarkod = 1;
+    put(w.nev, "Raktár"_cp);
+    w.artipus = 5;
+    w.tizedes = 2;
+    if (anyag_->fillNew(10000, &w) != S_OKAY) return false;
+    struct Item { int32_t head; AnsiString code; double quantity, price; };
+    std::vector<Item> items;
+    int st = lightSzamla_->keyFirst(5006);
+    while (st == S_OKAY) {
+        unsigned char h[light::kStockHeadSize] = {};
+        if (lightSzamla_->recRead(h) != S_OKAY) return false;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        // The items, read once: their sum is the head's value, stored before them.
+        items.clear();
+        double value = 0;
+        if (lightSzamla_->setOwner(20003) != S_OKAY) return false;
+        int m = lightSzamla_->findFirstMember(20003);
+        while (m == S_OKAY) {
+            unsigned char i[light::kStockItemSize] = {};
+            if (lightSzamla_->recRead(i) != S_OKAY) return false;
+            Item it{int32At(i, 0), DKLCleanCode(reinterpret_cast<const char*>(i) + 12, 17), doubleAt(i, 29),
+                    doubleAt(i, 37)};
+            value += it.quantity * it.price;
+            items.push_back(it);
+            m = lightSzamla_->findNextMember(20003);
+        }
+        if (m != S_EOS && m != S_NOTFOUND) return false;
+        // Light direction 1 is an issue: movement type "Kiadás" going out (-1), else "Bevételezés"
+        // coming in (1).
+        const bool issue = int32At(h, 28) == 1;
+        anyagfej_rec f{};
+        f.raktarkod = 1;
+        f.tetelszam = int32At(h, 24);
+        f.mozgastipus = 1;
+        f.mozgasnem = issue ? 1 : 2;
+        f.beki = static_cast<unsigned char>(issue ? -1 : 1);
+        put(f.bizonylatszam, textAt(h, 36, 16));
+        f.datum = int32At(h, 32);
+        put(f.szoveg, textAt(h, 57, 31));
+        f.konyvmod = 1;
+        f.ertek = value;
+        if (anyag_->fillNew(10015, &f) != S_OKAY || anyag_->setOwner(20005) != S_OKAY) return false;
+        int line = 0;
+        for (const Item& it : items) {
+            anyaglab_rec l{};
+            l.raktarkod = 1;
+            l.tetelszam = it.head;
+            l.tetelsorszam = ++line;
+            l.datum = f.datum;
+            put(l.cikkszam, it.code);
+            l.mozgas = it.quantity;
+            l.mozgasiar = it.price;
+            if (anyag_->fillNew(10016, &l) != S_OKAY || anyag_->connect(20005) != S_OKAY) return false;
+        }
+        lightSzamla_->crSet(&here);
+        st = lightSzamla_->keyNext(5006);
+    }
+    return st == S_NOTFOUND;
+}
+
+// ---- Invoice pads and invoices.
+
+double DKLRoundHalfAway(double x, int decimals) { return sys::RoundMoney(x, decimals); }
+
+double DKLLineGross(double quantity, double price, double vat, bool wholeVat, bool roundNet, bool roundGross) {
+    double net = quantity * price;
+    if (roundNet) net = DKLRoundHalfAway(net, 0);
+    double tax = 0;
+    if (DKLRoundHalfAway(vat, 2) > 0) tax = DKLRoundHalfAway(net * vat * 0.01, wholeVat ? 0 : 2);
+    double gross = net + tax;
+    if (roundGross) gross = DKLRoundHalfAway(gross, 0);
+    return gross;
+}
+
+double DKLRateText(const char* src, int srcSize) {
+    std::string t(src, strnlen(src, static_cast<size_t>(srcSize)));
+    for (char& c : t)
+        if (c == ',') c = '.';
+    size_t at = 0;
+    while (at < t.size() && t[at] == ' ') ++at;
+    double v = 0;
+    const auto r = std::from_chars(t.data() + at, t.data() + t.size(), v);
+    return r.ec == std::errc() ? v : 0;
+}
+
+// The new numbers of the light pads, made once for the invoice and the payment steps: a pad of
+// kind 1 keeps its number; the others follow the highest kind-1 number by their own number, each
+// above the one before, so no two light pads share a number.
+bool DKLConverter::NumberPads() {
+    if (!padNumbers_.empty()) return true;
+    std::vector<std::pair<int32_t, int32_t>> pads;
+    int32_t highest = 0;
+    int st = lightSzamla_->keyFirst(25);
+    while (st == S_OKAY) {
+        unsigned char p[light::kPadSize] = {};
+        if (lightSzamla_->recRead(p) != S_OKAY) return false;
+        const int32_t kind = int32At(p, 24), number = int32At(p, 28);
+        pads.emplace_back(kind, number);
+        if (kind == 1 && number > highest) highest = number;
+        st = lightSzamla_->keyNext(25);
+    }
+    if (st != S_NOTFOUND) return false;
+    int32_t last = highest;
+    for (const auto& [kind, number] : pads) {
+        int32_t n = number;
+        if (kind != 1) {
+            n = highest + number;
+            if (n <= last) n = last + 1;
+            last = n;
+        }
+        padNumbers_[{kind, number}] = n;
+    }
+    return true;
+}
+
+int32_t DKLConverter::padNumber(int32_t kind, int32_t number) const {
+    const auto it = padNumbers_.find({kind, number});
+    return it == padNumbers_.end() ? number : it->second;
+}
+
+// The currency of a light pad: four characters of a kind-1 pad, "HUF" in any case counting as
+// none.
+AnsiString DKLConverter::padCurrency(const unsigned char* pad) {
+    if (int32At(pad, 24) != 1) return AnsiString();
+    // The first character in the value's high byte.
+    const uint32_t v = static_cast<uint32_t>(int32At(pad, 149));
+    char text[5] = {};
+    for (int i = 0; i < 4; ++i) text[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+    const AnsiString c = AnsiString(text).Trim();
+    return c.UpperCase() == "HUF" ? AnsiString() : c;
+}
+
+// Every light pad in key order with its new number and currency; the pad is the light current
+// record when the body starts, and the walk goes on from it whatever the body read. False when
+// the body or a read fails.
+bool DKLConverter::ForEachPad(const PadBody& body) {
+    int st = lightSzamla_->keyFirst(25);
+    while (st == S_OKAY) {
+        unsigned char p[light::kPadSize] = {};
+        if (lightSzamla_->recRead(p) != S_OKAY) return false;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        const int32_t kind = int32At(p, 24), number = int32At(p, 28);
+        if (!body(p, kind, number, padNumber(kind, number), padCurrency(p))) return false;
+        lightSzamla_->crSet(&here);
+        st = lightSzamla_->keyNext(25);
+    }
+    return st == S_NOTFOUND;
+}
+
+int DKLConverter::DeleteInvoices() {
+    return RunDelete("Nem sikerült törölni a Tervix számlákat!"_cp, [this] {
+        int st = DeleteOwners(szamla_, 15023, {{20014, 0}});
+        if (st == S_OKAY)
+            st = DeleteOwners(szamla_, 16046,
+                              {{20009, 0}, {20010, 0}, {20011, 0}, {20012, 0}, {20013, 0}, {20015, 0}, {20016, 0}, {20017, 0}});
+        if (st == S_OKAY) st = DeleteAll(szamla_, 29016, nullptr);
+        return st;
+    });
+}
+
+// The pads and invoices with their items, notes, addresses and issuer copies; the delete and
+// copy passes in one transaction.
+bool DKLConverter::ConvertInvoices() { return Replace({&DKLConverter::DeleteInvoices}, &DKLConverter::CopyInvoices); }
+
+// The members of the light record's set copied byte for byte into notes of the target's set.
+bool DKLConverter::CopyNotes(int lightSet, int targetSet) {
+    int m = lightSzamla_->setOwner(lightSet);
+    if (m != S_OKAY) return false;
+    for (m = lightSzamla_->findFirstMember(lightSet); m == S_OKAY; m = lightSzamla_->findNextMember(lightSet)) {
+        szmegj_rec n{};
+        static_assert(sizeof n == light::kNoteSize);
+        if (lightSzamla_->recRead(&n) != S_OKAY) return false;
+        if (szamla_->fillNew(10022, &n) != S_OKAY || szamla_->connect(targetSet) != S_OKAY) return false;
+    }
+    return m == S_EOS || m == S_NOTFOUND;
+}
+
+bool DKLConverter::CopyInvoices() {
+    ceg_rec ceg{};
+    unsigned char lightCeg[light::kCompanySize] = {};
+    if (system_->recFirst(10017) != S_OKAY || system_->recRead(&ceg) != S_OKAY) return false;
+    if (lightSzamla_->recFirst(10010) != S_OKAY || lightSzamla_->recRead(lightCeg) != S_OKAY) return false;
+    if (!NumberPads()) return false;
+    units_.clear();
+    bool otherKind = false;
+    int32_t highestNew = 0;
+    const bool padsOk = ForEachPad([&](const unsigned char* p, int32_t kind, int32_t number, int32_t newNo,
+                                       const AnsiString& currency) {
+        if (newNo > highestNew) highestNew = newNo;
+        if (kind != 1) otherKind = true;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        const unsigned char options = p[76];
+        szamlaallomany_rec a{};
+        a.allomanyjelleg = 1;
+        a.allomanykod = newNo;
+        put(a.nev, textAt(p, 32, 26));
+        put(a.szamlajel, textAt(p, 63, 7));
+        a.kezdotetelszam = int32At(p, 70);
+        a.afatipuskod = int32At(p, 99);
+        int32_t packed = 0;
+        UnpackField4(currency.c_str(), packed);
+        a.modositasido = packed;
+        a.azonnalnyomtat = static_cast<int16_t>(kind == 1 ? 2 | (currency.IsEmpty() ? 0 : 1) : 4);
+        a.mennytizedes = int16At(p, 74);
+        a.kerekertek = static_cast<int16_t>(options & 7);
+        if (options & 0x10) a.folyoszamlara |= 1 << 1;
+        if (!(options & 0x20)) {
+            a.folyoszamlara |= 1 << 7;
+            a.vevokod = newNo;
+        }
+        packed = 0;
+        UnpackField4(textAt(p, 157, 4).c_str(), packed);
+        a.modositasdatum = packed;
+        a.rogzitesdatum = 1;
+        a.rogzitette = 4;
+        a.raktarkod = 0;
+        AnsiString account;
+        if (lightParam_) {
+            const int q = kind * 1000 + number;
+            str50param_rec sp{};
+            const int32_t bankId = static_cast<int32_t>(DBWParam::PackKod(1, 1, q));
+            if (lightParam_->findRead(14006, &bankId, &sp) == S_OKAY) {
+                const AnsiString name = textAt(reinterpret_cast<const unsigned char*>(&sp), 28, 51);
+                if (!name.IsEmpty()) a.rogzitesido = bankCodeOf(name);
+            }
+            const int32_t accountId = static_cast<int32_t>(DBWParam::PackKod(1, 2, q));
+            sp = {};
+            if (lightParam_->findRead(14006, &accountId, &sp) == S_OKAY)
+                account = textAt(reinterpret_cast<const unsigned char*>(&sp), 28, 51);
+        }
+        if (szamla_->fillNew(10015, &a) != S_OKAY) return false;
+        if (!account.IsEmpty()) {
+            szamlacim_rec c{};
+            c.allomanyjelleg = 1;
+            c.allomanykod = newNo;
+            put(c.nev1, account);
+            if (szamla_->fillNew(10029, &c) != S_OKAY) return false;
+        }
+        const Key3 padKey{1, newNo, 0};
+        if (szamla_->findRead(15023, &padKey, &a) != S_OKAY || szamla_->setOwner(20014) != S_OKAY) return false;
+        lightSzamla_->crSet(&here);
+        if (!CopyNotes(20000, 20014)) return false;
+        PadRules rules{kind, number, newNo, currency, (options & 2) != 0, (options & 1) != 0, (options & 4) != 0};
+        return CopyPadInvoices(rules) && LinkCancellations(newNo);
+    });
+    if (!padsOk) return false;
+    uint16_t year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    int32_t thisYear = 0;
+    UnpackField4(AnsiString(static_cast<int>(year)).c_str(), thisYear);
+    struct Added { bool add; int32_t kind, code; const char* name; const char* mark; int16_t type; };
+    const Added added[] = {{!otherKind, 1, highestNew + 1, "Egyszerűsített számlák"_cp, "E1", 4},
+                           {true, 8, 1, "Szállítólevelek"_cp, "S1", 2},
+                           {true, 64, 1, "Proforma számlák"_cp, "P1", 6}};
+    for (const Added& x : added) {
+        if (!x.add) continue;
+        szamlaallomany_rec a{};
+        a.allomanyjelleg = x.kind;
+        a.allomanykod = x.code;
+        put(a.nev, x.name);
+        put(a.szamlajel, x.mark);
+        a.azonnalnyomtat = x.type;
+        a.kerekertek = 7;
+        a.modositasdatum = thisYear;
+        a.rogzitesdatum = 1;
+        a.rogzitette = 4;
+        if (szamla_->fillNew(10015, &a) != S_OKAY) return false;
+    }
+    return StoreUnits();
+}
+
+// The units met on the items (one per spelling regardless of letter case, the first met), then
+// the default units not among them.
+bool DKLConverter::StoreUnits() {
+    if (DeleteAll(anyag_, 10000, nullptr) != S_OKAY) return false;
+    std::set<std::string> spellings;
+    for (const auto& [lower, spelling] : units_) spellings.insert(spelling);
+    auto store = [&](const std::string& text) {
+        anyagmegyseg_rec u{};
+        put(u.egysegnev, AnsiString(text.c_str()).SubString(1, 6));
+        const int w = anyag_->fillNew(10010, &u);
+        return w == S_OKAY || w == S_DUPLICATE;
+    };
+    for (const std::string& u : spellings)
+        if (!store(u)) return false;
+    static const char* const kDefaults[] = {"db", "kg", "m", "doboz", "karton", "l", "üveg"_cp, "palack",
+                                            "zsák"_cp, "raklap", "m2", "m3", "mázsa"_cp, "g", "mm"};
+    for (const char* d : kDefaults) {
+        if (units_.count(AnsiString(d).LowerCase().str())) continue;
+        if (!store(d)) return false;
+    }
+    return true;
+}
+
+bool DKLConverter::CopyPadInvoices(const PadRules& pad) {
+    const Key3 from{pad.kind, pad.number, 1};
+    int h = lightSzamla_->keyFind(2034, &from);
+    if (h == S_NOTFOUND) h = lightSzamla_->keyNext(2034);
+    while (h == S_OKAY) {
+        unsigned char f[light::kInvoiceSize] = {};
+        if (lightSzamla_->recRead(f) != S_OKAY) return false;
+        if (int32At(f, 24) != pad.kind || int32At(f, 28) != pad.number) break;
+        DB_ADDR here{};
+        lightSzamla_->crGet(&here);
+        if (!CopyInvoice(pad, f)) return false;
+        lightSzamla_->crSet(&here);
+        h = lightSzamla_->keyNext(2034);
+    }
+    return h == S_OKAY || h == S_NOTFOUND;
+}
+
+bool DKLConverter::CopyInvoice(const PadRules& pad, const unsigned char* f) {
+    const char* raw = reinterpret_cast<const char*>(f);
+    DB_ADDR head{};
+    lightSzamla_->crGet(&head);
+    const int32_t number = int32At(f, 32);
+    szamlafej_rec s{};
+    s.allomanyjelleg = 1;
+    s.allomanykod = pad.newNumber;
+    s.tetelszam = number;
+    put(s.szamlaszam, textAt(f, 36, 17));
+    put(s.vevokod, DKLCleanCode(raw + 224, 7));
+    put(s.vevonev, DKLTrimLeft(raw + 231, 31));
+    put(s.iranyitoszam, textAt(f, 262, 7));
+    put(s.varos, textAt(f, 269, 31));
+    putStreet(s, textAt(f, 300, 433 - 300));
+    s.fizmodkod = int32At(f, 433);
+    s.teljesites = int32At(f, 437);
+    s.kelt = int32At(f, 441);
+    s.hatarido = int32At(f, 445);
+    put(s.mnbkod, pad.currency);
+    // Cash invoices are rounded to whole forints from 2008.03.01 on.
+    const bool cash = cashPaymentMethods_.count(s.fizmodkod) && s.kelt > 20080300;
+    struct Item { unsigned char rec[light::kItemSize]; };
+    std::vector<Item> items;
+    if (lightSzamla_->setOwner(20001) != S_OKAY) return false;
+    int m = lightSzamla_->findFirstMember(20001);
+    for (; m == S_OKAY; m = lightSzamla_->findNextMember(20001)) {
+        items.emplace_back();
+        if (lightSzamla_->recRead(items.back().rec) != S_OKAY) return false;
+        const unsigned char* i = items.back().rec;
+        s.ertek += DKLLineGross(doubleAt(i, 95), doubleAt(i, 103), doubleAt(i, 80), pad.wholeVat, pad.roundNet,
+                                pad.roundGross || cash);
+    }
+    if (m != S_EOS && m != S_NOTFOUND) return false;
+    const int16_t printed = int16At(f, 449);
+    s.nyomtatva = printed == 2 || printed == 3 ? 1 : 0;
+    const int32_t c = int32At(f, 467);
+    s.nyomtatasmodkod = c < 0 ? 2 : 1;
+    if (c > 0) {
+        s.sztornirozva = 1;
+        s.stornosorszam = c;
+    } else if (c < 0) {
+        s.stornosorszam = -c;
+    }
+    unsigned char e[light::kExtraSize] = {};
+    bool extra = false;
+    if (schema2_) {
+        const Key3 k{pad.kind, pad.number, number};
+        extra = lightSzamla_->findRead(11016, &k, e) == S_OKAY;
+        lightSzamla_->crSet(&head);
+    }
+    if (extra) {
+        s.arfolyam = DKLRateText(reinterpret_cast<const char*>(e) + 447, 10);
+        if (s.arfolyam == 0 && !pad.currency.IsEmpty()) s.arfolyam = 1;
+        if (s.iranyitoszam[0] == 0 && s.utca[0] == 0) {
+            put(s.iranyitoszam, textAt(e, 382, 16));
+            put(s.varos, textAt(e, 300, 41));
+            putStreet(s, textAt(e, 341, 41));
+        }
+    }
+    if (szamla_->fillNew(10016, &s) != S_OKAY) return false;
+    for (int set : {20009, 20012, 20017})
+        if (szamla_->setOwner(set) != S_OKAY) return false;
+    for (const Item& it : items) {
+        const unsigned char* i = it.rec;
+        const char* ir = reinterpret_cast<const char*>(i);
+        szamlatetel_rec t{};
+        t.allomanyjelleg = 1;
+        t.allomanykod = pad.newNumber;
+        t.tetelszam = number;
+        t.tetelsorszam = int32At(i, 12);
+        put(t.arukod, DKLCleanCode(ir + 16, 17));
+        put(t.megnevezes, textAt(i, 33, 31));
+        put(t.itj, textAt(i, 64, 16));
+        t.afakulcs = doubleAt(i, 80);
+        AnsiString unit = textAt(i, 88, 7);
+        if (unit.Length() > 0 && unit[1] == ' ') unit = unit.Trim().SubString(1, 6);
+        put(t.egysegnev, unit);
+        const AnsiString met = unit.Trim();
+        if (!met.IsEmpty()) units_.emplace(met.LowerCase().str(), met.str());
+        t.mennyiseg = doubleAt(i, 95);
+        t.kialar = doubleAt(i, 103);
+        if (szamla_->fillNew(10017, &t) != S_OKAY || szamla_->connect(20009) != S_OKAY) return false;
+    }
+    lightSzamla_->crSet(&head);
+    if (!CopyNotes(20002, 20012)) return false;
+    if (extra) {
+        szamlacim_rec c{};
+        c.allomanyjelleg = 1;
+        c.allomanykod = pad.newNumber;
+        c.tetelszam = number;
+        put(c.nev1, textAt(e, 218, 41));
+        put(c.nev2, textAt(e, 259, 41));
+        put(c.iranyitoszam, textAt(e, 382, 16));
+        if (szamla_->fillNew(10029, &c) != S_OKAY) return false;
+    }
+    szlaceg_rec issuer{};
+    if (extra) {
+        put(issuer.cegnev, textAt(e, 12, 82));
+        put(issuer.iranyitoszam, textAt(e, 176, 42));
+        put(issuer.varos, textAt(e, 94, 41));
+        putStreet(issuer, textAt(e, 135, 41));
+    } else {
+        put(issuer.cegnev, textAt(f, 53, 31));
+        put(issuer.iranyitoszam, textAt(f, 84, 7));
+        put(issuer.varos, textAt(f, 91, 31));
+        putStreet(issuer, textAt(f, 122, 31));
+    }
+    put(issuer.banknev, textAt(f, 166, 31));
+    put(issuer.adoszam, textAt(f, 153, 13));
+    put(issuer.bankszamla, joinAccount(f, {197, 206, 215}));
+    return szamla_->fillNew(10021, &issuer) == S_OKAY && szamla_->connect(20017) == S_OKAY;
+}
+
+// A cancelled invoice of the pad names its cancelling invoice, and that one names it back.
+bool DKLConverter::LinkCancellations(int32_t padNo) {
+    const Key3 from{1, padNo, 1};
+    int st = szamla_->keyFind(16046, &from);
+    if (st == S_NOTFOUND) st = szamla_->keyNext(16046);
+    while (st == S_OKAY) {
+        szamlafej_rec h{};
+        if (szamla_->recRead(&h) != S_OKAY) return false;
+        if (h.allomanyjelleg != 1 || h.allomanykod != padNo) break;
+        if ((h.sztornirozva & 1) && h.stornosorszam > 0) {
+            DB_ADDR here{};
+            szamla_->crGet(&here);
+            const Key3 k{1, padNo, h.stornosorszam};
+            szamlafej_rec other{};
+            if (szamla_->findRead(16046, &k, &other) == S_OKAY) {
+                other.stornosorszam = h.tetelszam;
+                if (szamla_->recWrite(&other) != S_OKAY) return false;
+            }
+            szamla_->crSet(&here);
+        }
+        st = szamla_->keyNext(16046);
+    }
+    return st == S_OKAY || st == S_NOTFOUND;
+}
+
+// ---- Payments and settlements.
+
+int DKLConverter::DeleteSettlements() {
+    return RunDelete("Nem sikerült törölni a Tervix kiegyenlítéseket!"_cp, [this] {
+        int st = DeleteAll(penzugy_, 2017, nullptr);
+        if (st == S_OKAY) st = DeleteOwners(penzugy_, 30, {{20000, 0}, {20003, 0}, {20001, 0}, {20002, 0}, {20004, 0}});
+        return st;
+    });
+}
+
+// The two document holdings of every pad and, at level 3, the payments settling their invoices;
+// the delete and copy passes in one transaction.
+bool DKLConverter::ConvertPayments() {
+    return Replace({&DKLConverter::DeleteSettlements}, &DKLConverter::CopyPayments);
+}
+
+bool DKLConverter::CopyPayments() {
+    if (!NumberPads()) return false;
+    return ForEachPad([&](const unsigned char* p, int32_t kind, int32_t number, int32_t newNo,
+                          const AnsiString& currency) {
+        for (int32_t docKind : {1, 8}) {
+            bizadatbazis_rec b{};
+            b.bizjellegkod = docKind;
+            b.bizadatbaziskod = newNo;
+            put(b.nev, textAt(p, 32, 26));
+            b.devizas = currency.IsEmpty() ? 0 : 1;
+            put(b.mnbkod, currency);
+            if (penzugy_->fillNew(10002, &b) != S_OKAY) return false;
+        }
+        return !schema3_ || CopyPadPayments(kind, number, newNo, currency);
+    });
+}
+
+// The payments of one light pad: each settles its invoice through a write-off under the
+// invoice's finance document (made when it has none) and becomes a payment document with its
+// line. A payment whose invoice is missing is logged and skipped.
+bool DKLConverter::CopyPadPayments(int32_t kind, int32_t number, int32_t newNo, const AnsiString& currency) {
+    struct Key4 { int32_t a, b, c, d; };
+    const Key4 from{kind, number, 1, 0};
+    int32_t sequence = 0;
+    int st = lightSzamla_->keyFind(13008, &from);
+    if (st == S_NOTFOUND) st = lightSzamla_->keyNext(13008);
+    for (; st == S_OKAY; st = lightSzamla_->keyNext(13008)) {
+        unsigned char b[light::kPaymentSize] = {};
+        if (lightSzamla_->recRead(b) != S_OKAY) return false;
+        if (int32At(b, 0) != kind || int32At(b, 4) != number) break;
+        const int32_t invoice = int32At(b, 8), paymentNo = int32At(b, 12), date = int32At(b, 16);
+        const double amount = doubleAt(b, 20);
+        const AnsiString text = textAt(b, 28, 21);
+        szamlafej_rec head{};
+        const Key3 headKey{1, newNo, invoice};
+        if (szamla_->findRead(16046, &headKey, &head) != S_OKAY) {
+            Log(AnsiString("A befizetés számlája nem található, a befizetés kimaradt: "_cp) + AnsiString(newNo) + "/" +
+                AnsiString(invoice));
+            continue;
+        }
+        ++sequence;
+        bizonylatfej_rec doc{};
+        if (penzugy_->findRead(30, &headKey, &doc) != S_OKAY) {
+            doc = {};
+            doc.bizjellegkod = 1;
+            doc.bizadatbaziskod = newNo;
+            doc.tetelszam = doc.bizonylatkod = invoice;
+            doc.mozgasiranykod = 1;
+            put(doc.bizonylatszam, text);
+            doc.kiallitva = doc.teljesitve = doc.fizhatarido = date;
+            put(doc.partnerkod, AnsiString(head.vevokod, static_cast<int>(strnlen(head.vevokod, sizeof head.vevokod))));
+            put(doc.mnbkod, currency);
+            doc.arfolyam = head.arfolyam;
+            doc.ertek = head.ertek;
+            doc.allapot = 16;
+            if (penzugy_->fillNew(10000, &doc) != S_OKAY) return false;
+        }
+        if (penzugy_->setOwner(20003) != S_OKAY) return false;
+        kivezetes_rec k{};
+        k.szamlajelleg = 1;
+        k.szamlaallomany = newNo;
+        k.szamlasorszam = invoice;
+        k.kivezeteskod = paymentNo;
+        k.mozgasiranykod = 1;
+        k.bizonylatkod = invoice;
+        k.osszeg = date;
+        k.ft_ertek = amount;
+        k.bizjellegkod = 8;
+        k.bizadatbaziskod = newNo;
+        k.tetelszam = sequence;
+        if (penzugy_->fillNew(10005, &k) != S_OKAY || penzugy_->connect(20003) != S_OKAY) return false;
+        bizonylatfej_rec pay{};
+        pay.bizjellegkod = 8;
+        pay.bizadatbaziskod = newNo;
+        pay.tetelszam = pay.bizonylatkod = sequence;
+        pay.mozgasiranykod = 1;
+        put(pay.bizonylatszam, text);
+        pay.kiallitva = pay.teljesitve = date;
+        std::memcpy(pay.partnerkod, doc.partnerkod, sizeof pay.partnerkod);
+        pay.ertek = amount;
+        pay.allapot = 16;
+        if (penzugy_->fillNew(10000, &pay) != S_OKAY || penzugy_->setOwner(20000) != S_OKAY) return false;
+        bizonylattetel_rec line{};
+        line.bizjellegkod = 8;
+        line.bizadatbaziskod = newNo;
+        line.tetelszam = sequence;
+        line.tetelsorszam = 1;
+        line.mozgasiranykod = 1;
+        line.bizonylatkod = sequence;
+        line.ft_alap = amount;
+        line.ellenbizjellegkod = 1;
+        line.ellenbizadatbaziskod = newNo;
+        line.ellentetelszam = invoice;
+        line.ellensorkiegy = paymentNo;
+        line.sordatum = date;
+        if (penzugy_->fillNew(10001, &line) != S_OKAY || penzugy_->connect(20000) != S_OKAY) return false;
+    }
+    return st == S_OKAY || st == S_NOTFOUND;
 }

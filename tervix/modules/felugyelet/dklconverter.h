@@ -4,6 +4,7 @@
 // "DKLConverter".
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -31,6 +32,13 @@ AnsiString DKLTrimLeft(const char* src, int srcSize);
 // At most dstSize - 1 characters of the text, zero-terminated.
 void DKLCopyText(char* dst, int dstSize, const AnsiString& text);
 void DKLCopyText(char* dst, int dstSize, const char* src, int srcSize);
+// Halves away from zero.
+double DKLRoundHalfAway(double x, int decimals);
+// The gross value of an invoice line: the net (quantity x price, whole when roundNet) and its
+// VAT (whole forints when wholeVat, else 2 decimals), whole when roundGross.
+double DKLLineGross(double quantity, double price, double vat, bool wholeVat, bool roundNet, bool roundGross);
+// An exchange rate written with a decimal comma or point; 0 when it does not read.
+double DKLRateText(const char* src, int srcSize);
 
 class DKLConverter {
 public:
@@ -76,6 +84,7 @@ private:
     void EndWrite(bool ok);
     int DeleteAll(RDMDb* db, int key, const char* message);
     int DeletePass(RDMDb* db, int key, const char* message);
+    int RunDelete(const char* message, const std::function<int()>& body);
 
     bool CopyFormFiles();
     bool ConvertCompany();
@@ -112,6 +121,41 @@ private:
     int DeleteBanks();
     int DeleteCollectorCodes();
     int bankCodeOf(const AnsiString& name);
+    // A set the records of a delete walk own, with the set each of its members owns (0: none).
+    struct OwnedSet { int set; int sub; };
+    int DeleteMembers(RDMDb* db, int set, int subSet);
+    int DeleteOwners(RDMDb* db, int key, std::initializer_list<OwnedSet> sets);
+    struct PadRules {
+        int32_t kind, number, newNumber;
+        AnsiString currency;
+        bool wholeVat, roundNet, roundGross;
+    };
+    using PadBody = std::function<bool(const unsigned char* pad, int32_t kind, int32_t number, int32_t newNo,
+                                       const AnsiString& currency)>;
+    bool ForEachPad(const PadBody& body);
+    bool NumberPads();
+    int32_t padNumber(int32_t kind, int32_t number) const;
+    static AnsiString padCurrency(const unsigned char* pad);
+    bool ConvertInvoices();
+    bool CopyInvoices();
+    int DeleteInvoices();
+    bool CopyNotes(int lightSet, int targetSet);
+    bool CopyPadInvoices(const PadRules& pad);
+    bool CopyInvoice(const PadRules& pad, const unsigned char* head);
+    bool LinkCancellations(int32_t padNo);
+    bool StoreUnits();
+    bool ConvertPayments();
+    bool CopyPayments();
+    bool CopyPadPayments(int32_t kind, int32_t number, int32_t newNo, const AnsiString& currency);
+    int DeleteSettlements();
+    bool ConvertProducts();
+    bool CopyProducts();
+    int DeleteProducts();
+    int DeleteSellingPrices();
+    int DeleteStock();
+    bool ConvertStockPostings();
+    bool CopyStockPostings();
+    int DeleteStockPostings();
 
     void* context_;
     Lines* log_ = nullptr;
@@ -137,4 +181,8 @@ private:
 
     std::map<std::string, int> bankNameMap_;
     std::set<int32_t> cashPaymentMethods_;
+    // The new number of each light pad (kind, number), made by the invoice step.
+    std::map<std::pair<int32_t, int32_t>, int32_t> padNumbers_;
+    // The units met on the invoice items: the first spelling by its lower-case form.
+    std::map<std::string, std::string> units_;
 };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "platform/sys/literal.h"
@@ -15,9 +17,12 @@
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
+#include "tervix/framework/services/utilities.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/db/records/partner.h"
+#include "tervix/db/records/penzugy.h"
 #include "tervix/modules/felugyelet/dklconverter.h"
+#include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWParam.h"
 
 namespace {
@@ -228,6 +233,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
 TEST_F(LightConvert, CutStreetStaysInItsField) {
     {
         LightDbWriter w(light(), 1);
+        w.company({{0, "Light"}});
         w.customer({{24, "X"}, {100, "Egy nagyon hosszu nevu hely amit nem lehet"}});
     }
     DKLConverter::Lines log;
@@ -374,12 +380,416 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LightTaxKind,
 
 // Without a light parameter database the target's rates stay.
 TEST_F(LightConvert, NoLightParameterDatabaseKeepsTheRates) {
-    { LightDbWriter w(light(), 1, false); }
+    {
+        LightDbWriter w(light(), 1, false);
+        w.company({{0, "Light"}});
+    }
     PutTargetRate();
     DKLConverter::Lines log;
     ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
     EXPECT_EQ((Walk<arfolyam_rec>(Db(1), 10, [](const arfolyam_rec& a) { return txt(a.mnbkod); })),
               (std::vector<std::string>{"CHF"}));
+}
+
+// Products become a product, a warehouse-1 card, a selling price and a running total under their
+// cleaned code; the stock documents become documents of the one warehouse "Raktár", an issue
+// going out and a receipt coming in, so a re-post gives the light stock.
+TEST_F(LightConvert, ProductsAndStockDocuments) {
+    {
+        LightDbWriter w(light(), 1);
+        w.company({{0, "Light"}});
+        w.product({" AB ", "", "db", 100, 27, 1, 0, 3, 1, 80, 90});
+        w.product({"CD", " Csavar", "kg", 127, 5, 0, 1, 0, 0, 0, 0});
+        w.stockDoc(1, 2, 20080105, "BE-1", {{" AB ", 10, 80}});
+        w.stockDoc(2, 1, 20080106, "KI-1", {{" AB ", 4, 0}});
+        w.stockDoc(3, 2, 20080107, "BE-2", {{"CD", 1, 2.5}, {"CD", 2, 1.25}, {"CD", 4, 0.5}});
+        w.stockDoc(4, 2, 20080108, "BE-3", {});
+    }
+    RDMDb* a = Db(7);
+    {
+        arutorzs_rec old{};
+        std::strcpy(old.cikkszam, "OLD");
+        ASSERT_EQ(a->fillNew(10002, &old), S_OKAY);
+        raktar_rec w{};
+        w.raktarkod = 2;
+        ASSERT_EQ(a->fillNew(10000, &w), S_OKAY);
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+
+    // Products: the code cleaned, the code as the name of a nameless one, the product kind, the
+    // price form of a gross price.
+    EXPECT_EQ((Walk<arutorzs_rec>(a, 2006,
+                                  [](const arutorzs_rec& r) {
+                                      return txt(r.cikkszam) + "|" + txt(r.nev) + "|" + txt(r.mennyegyseg) + "|" +
+                                             std::to_string(static_cast<int>(r.afakulcs)) + "|" +
+                                             std::to_string(r.termek);
+                                  })),
+              (std::vector<std::string>{"AB_|AB_|db|27|2", "CD|Csavar|kg|5|0"}));
+    EXPECT_EQ((Walk<raktartorzs_rec>(a, 4033,
+                                     [](const raktartorzs_rec& r) {
+                                         return std::to_string(r.raktarkod) + txt(r.cikkszam) + "|" +
+                                                std::to_string(static_cast<int>(r.nyilvar)) + "|" +
+                                                std::to_string(static_cast<int>(r.utolsoftar));
+                                     })),
+              (std::vector<std::string>{"1AB_|90|80", "1CD|0|0"}));
+    EXPECT_EQ((Walk<eladasiar_rec>(a, 7004,
+                                   [](const eladasiar_rec& r) {
+                                       return txt(r.cikkszam) + "|" + std::to_string(r.arforma) + "|" +
+                                              std::to_string(static_cast<int>(r.ar));
+                                   })),
+              (std::vector<std::string>{"AB_|1|100", "CD|2|127"}));
+    EXPECT_EQ((Walk<halmozas_rec>(a, 17011,
+                                  [](const halmozas_rec& r) {
+                                      return txt(r.cikkszam) + "|" + std::to_string(r.mozgastipus) + "|" +
+                                             std::to_string(static_cast<int>(r.bevetelmenny)) + "|" +
+                                             std::to_string(static_cast<int>(r.kiadasmenny));
+                                  })),
+              (std::vector<std::string>{"AB_|1|3|1", "CD|1|0|0"}));
+
+    // One warehouse.
+    EXPECT_EQ((Walk<raktar_rec>(a, 6,
+                                [](const raktar_rec& r) {
+                                    return std::to_string(r.raktarkod) + txt(r.nev) + std::to_string(r.artipus) +
+                                           std::to_string(r.tizedes);
+                                })),
+              (std::vector<std::string>{std::string("1Raktár"_cp) + "52"}));
+
+    // The documents: number, movement code, direction, value, and their lines.
+    std::vector<std::string> docs;
+    for (int st = a->keyFirst(15024); st == S_OKAY; st = a->keyNext(15024)) {
+        anyagfej_rec h{};
+        ASSERT_EQ(a->recRead(&h), S_OKAY);
+        std::string d = std::to_string(h.tetelszam) + " " + std::to_string(h.mozgasnem) + " " +
+                        std::to_string(static_cast<int8_t>(h.beki)) + " " + std::to_string(h.ertek) + " " +
+                        txt(h.bizonylatszam) + " " + std::to_string(h.datum) + " " + txt(h.szoveg) + ":";
+        DB_ADDR here{};
+        a->crGet(&here);
+        ASSERT_EQ(a->setOwner(20005), S_OKAY);
+        for (int m = a->findFirstMember(20005); m == S_OKAY; m = a->findNextMember(20005)) {
+            anyaglab_rec l{};
+            ASSERT_EQ(a->recRead(&l), S_OKAY);
+            d += " " + std::to_string(l.tetelsorszam) + txt(l.cikkszam) + "x" + std::to_string(l.mozgas) + "@" +
+                 std::to_string(l.mozgasiar) + "/" + std::to_string(l.datum);
+        }
+        a->crSet(&here);
+        docs.push_back(d);
+    }
+    EXPECT_EQ(docs, (std::vector<std::string>{
+                        "1 2 1 800.000000 BE-1 20080105 megjegyzes: 1AB_x10.000000@80.000000/20080105",
+                        "2 1 -1 0.000000 KI-1 20080106 megjegyzes: 1AB_x4.000000@0.000000/20080106",
+                        "3 2 1 7.000000 BE-2 20080107 megjegyzes: 1CDx1.000000@2.500000/20080107 "
+                        "2CDx2.000000@1.250000/20080107 3CDx4.000000@0.500000/20080107",
+                        "4 2 1 0.000000 BE-3 20080108 megjegyzes:"}));
+
+    // A re-post of warehouse 1 gives the light stock.
+    DBWAnyag svc(session.get());
+    ASSERT_TRUE(svc.AttachSession());
+    ASSERT_EQ(svc.Ujrakonyveles(1, 0, 0, false, true), 0);
+    double stock = 0;
+    ASSERT_EQ(svc.GetKeszlet(1, "AB_", &stock, false), 0);
+    EXPECT_DOUBLE_EQ(stock, 6);
+    ASSERT_EQ(svc.GetKeszlet(1, "CD", &stock, false), 0);
+    EXPECT_DOUBLE_EQ(stock, 7);
+}
+
+TEST(LightNumbers, RateTextsAndLineGross) {
+    struct Rate { const char* text; double value; };
+    for (const Rate& r : {Rate{"1,25", 1.25}, Rate{"1.25", 1.25}, Rate{" 310,5", 310.5}, Rate{"", 0}, Rate{"abc", 0}})
+        EXPECT_DOUBLE_EQ(DKLRateText(r.text, 10), r.value) << r.text;
+    struct Line { double q, p, vat; bool wholeVat, roundNet, roundGross; double gross; };
+    for (const Line& l : {Line{1, 10.3, 27, false, false, false, 13.08}, Line{1, 10.3, 27, false, false, true, 13},
+                          Line{1, 10.3, 27, true, false, false, 13.3}, Line{1, 10.5, 0, false, true, false, 11},
+                          Line{2, 1.1, 0.004, false, false, false, 2.2}, Line{-1, 10.3, 27, false, false, true, -13}})
+        EXPECT_DOUBLE_EQ(DKLLineGross(l.q, l.p, l.vat, l.wholeVat, l.roundNet, l.roundGross), l.gross)
+            << l.q << "x" << l.p << " " << l.vat;
+}
+
+// Pads and invoices: the new pad numbers, the pad options, bank data and notes; the invoices with
+// their cleaned codes, gross values by the pad's and the cash rounding, the cancellation pair,
+// the extra record's rate and addresses; the units in one spelling; the added pads.
+TEST_F(LightConvert, PadsAndInvoices) {
+    {
+        LightDbWriter w(light(), 2);
+        w.company({{210, "Light Kft."}});
+        w.paramIni("[PARAMETEREK]\nKESZPENZES_FIZMODOK=1\n");
+        w.paymentMethod(1, "Kp", 0);
+        w.paymentMethod(2, "Atutalas", 8);
+        w.pad({1, 3, "Harmas", "A", 0x00, "huf"}, {"Tomb megjegyzes"});
+        w.pad({1, 7, "Hetes", "B", 0x04, "EUR"});
+        w.pad({2, 1, "Egyszeru", "C", 0x20, ""});
+        w.textParam(static_cast<int32_t>(DBWParam::PackKod(1, 1, 1003)), "Erste");
+        w.textParam(static_cast<int32_t>(DBWParam::PackKod(1, 2, 1003)), "12345678-87654321");
+        w.invoice({1, 3, 12, " AB ", 1, 20080301, 15}, {{1, " P1 ", 27, " DB ", 1, 10.3}, {2, "P2", 27, "db", 2, 1.1}},
+                  {"Szamla megjegyzes"});
+        w.invoice({1, 3, 15, "CD", 1, 20080229, -12, "Hosszú Nevű Erdei Tisztás utca 12/B"_cp},
+                  {{1, "P1", 27, "Db", 1, 10.3}});
+        w.invoice({1, 3, 16, "CD", 2, 20080305, 0}, {{1, "P1", 27, "db", 1, 10.3}});
+        w.invoice({1, 7, 1, "CD", 2, 20080110, 0}, {{1, "P1", 27, "db", 3, 1.15}});
+        w.invoice({1, 7, 2, "CD", 2, 20080110, 0}, {{1, "P1", 27, "kg", 1, 1}});
+        w.invoice({1, 7, 3, "CD", 2, 20080110, 0}, {});
+        w.invoice({2, 1, 1, "CD", 2, 20080110, 0}, {{1, "P2", 0, "", 1, 5}});
+        w.extra(1, 7, 1, "1,25", {{12, "Extra Kibocsato"}, {218, "Nev egy"}, {259, "Nev ketto"}, {382, "9999"}});
+        w.extra(1, 7, 2, "1.25");
+        w.extra(1, 7, 3, "");
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    RDMDb* z = Db(6);
+
+    EXPECT_EQ((Walk<szamlaallomany_rec>(z, 15023,
+                                        [](const szamlaallomany_rec& a) {
+                                            char cur[5] = {};
+                                            PackField4(a.modositasido, cur, sizeof cur);
+                                            return std::to_string(a.allomanyjelleg) + "/" +
+                                                   std::to_string(a.allomanykod) + " " + txt(a.szamlajel) + " " +
+                                                   std::to_string(a.azonnalnyomtat) + " [" + cur + "] " +
+                                                   std::to_string(a.kerekertek) + " " +
+                                                   std::to_string(a.folyoszamlara) + " " + std::to_string(a.vevokod) +
+                                                   " " + std::to_string(a.rogzitesido);
+                                        })),
+              (std::vector<std::string>{"1/3 A 2 [] 0 128 3 1", "1/7 B 3 [EUR] 4 128 7 0", "1/8 C 4 [] 0 0 0 0",
+                                        "8/1 S1 2 [] 7 0 0 0", "64/1 P1 6 [] 7 0 0 0"}));
+    // The pad's bank account, its note.
+    szamlacim_rec acc{};
+    const int32_t accKey[3] = {1, 3, 0};
+    ASSERT_EQ(z->findRead(29016, accKey, &acc), S_OKAY);
+    EXPECT_EQ(txt(acc.nev1), "12345678-87654321");
+    szamlaallomany_rec pad3{};
+    const int32_t padKey[2] = {1, 3};
+    ASSERT_EQ(z->findRead(15023, padKey, &pad3), S_OKAY);
+    ASSERT_EQ(z->setOwner(20014), S_OKAY);
+    ASSERT_EQ(z->findFirstMember(20014), S_OKAY);
+    szmegj_rec note{};
+    ASSERT_EQ(z->recRead(&note), S_OKAY);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(note.szegmens)), "Tomb megjegyzes");
+
+    // The heads: customer, gross, kind of print, cancellation, currency and rate.
+    std::vector<std::string> heads;
+    for (int st = z->keyFirst(16046); st == S_OKAY; st = z->keyNext(16046)) {
+        szamlafej_rec h{};
+        ASSERT_EQ(z->recRead(&h), S_OKAY);
+        char gross[32];
+        std::snprintf(gross, sizeof gross, "%.2f", h.ertek);
+        std::string d = std::to_string(h.allomanykod) + "/" + std::to_string(h.tetelszam) + " " + txt(h.vevokod) +
+                        " " + gross + " " + std::to_string(h.nyomtatasmodkod) + " " +
+                        std::to_string(h.sztornirozva) + " " + std::to_string(h.stornosorszam) + " [" +
+                        txt(h.mnbkod) + "] " + std::to_string(h.arfolyam) + " " + std::to_string(h.nyomtatva);
+        DB_ADDR here{};
+        z->crGet(&here);
+        ASSERT_EQ(z->setOwner(20009), S_OKAY);
+        for (int m = z->findFirstMember(20009); m == S_OKAY; m = z->findNextMember(20009)) {
+            szamlatetel_rec t{};
+            ASSERT_EQ(z->recRead(&t), S_OKAY);
+            d += " " + std::to_string(t.tetelsorszam) + txt(t.arukod) + ":" + txt(t.egysegnev);
+        }
+        z->crSet(&here);
+        heads.push_back(d);
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{
+                         "3/12 AB_ 16.00 1 1 15 [] 0.000000 1 1P1_:DB 2P2:db",
+                         "3/15 CD 13.08 2 0 12 [] 0.000000 1 1P1:Db",
+                         "3/16 CD 13.08 1 0 0 [] 0.000000 1 1P1:db",
+                         "7/1 CD 4.00 1 0 0 [EUR] 1.250000 1 1P1:db",
+                         "7/2 CD 1.00 1 0 0 [EUR] 1.250000 1 1P1:kg",
+                         "7/3 CD 0.00 1 0 0 [EUR] 1.000000 1",
+                         "8/1 CD 5.00 1 0 0 [] 0.000000 1 1P2:",
+                     }));
+
+    // The long street of invoice 15 split into its parts; the note of invoice 12.
+    szamlafej_rec h15{};
+    const int32_t k15[3] = {1, 3, 15};
+    ASSERT_EQ(z->findRead(16046, k15, &h15), S_OKAY);
+    EXPECT_EQ(txt(h15.utca), std::string("Hosszú Nevű Erdei Tisztás"_cp));
+    EXPECT_EQ(txt(h15.kozttipus), "utca");
+    szamlafej_rec h12{};
+    const int32_t k12[3] = {1, 3, 12};
+    ASSERT_EQ(z->findRead(16046, k12, &h12), S_OKAY);
+    EXPECT_EQ(txt(h12.vevonev), "Vevo");
+    ASSERT_EQ(z->setOwner(20012), S_OKAY);
+    ASSERT_EQ(z->findFirstMember(20012), S_OKAY);
+    ASSERT_EQ(z->recRead(&note), S_OKAY);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(note.szegmens)), "Szamla megjegyzes");
+    ASSERT_EQ(z->findRead(16046, k12, &h12), S_OKAY);
+    ASSERT_EQ(z->setOwner(20017), S_OKAY);
+    ASSERT_EQ(z->findFirstMember(20017), S_OKAY);
+    szlaceg_rec issuer{};
+    ASSERT_EQ(z->recRead(&issuer), S_OKAY);
+    EXPECT_EQ(txt(issuer.cegnev), "Kibocsato Kft");
+    EXPECT_EQ(txt(issuer.bankszamla), "1111111122222222333     ");
+
+    // The extra record: the customer's name lines, the issuer from it.
+    szamlacim_rec cim{};
+    const int32_t k71[3] = {1, 7, 1};
+    ASSERT_EQ(z->findRead(29016, k71, &cim), S_OKAY);
+    EXPECT_EQ(txt(cim.nev1), "Nev egy");
+    EXPECT_EQ(txt(cim.nev2), "Nev ketto");
+    EXPECT_EQ(txt(cim.iranyitoszam), "9999");
+    szamlafej_rec h71{};
+    ASSERT_EQ(z->findRead(16046, k71, &h71), S_OKAY);
+    ASSERT_EQ(z->setOwner(20017), S_OKAY);
+    ASSERT_EQ(z->findFirstMember(20017), S_OKAY);
+    ASSERT_EQ(z->recRead(&issuer), S_OKAY);
+    EXPECT_EQ(txt(issuer.cegnev), "Extra Kibocsato");
+
+    // The units: "DB" in the spelling first met and no second "db"; "kg" and the other defaults.
+    const auto units = Walk<anyagmegyseg_rec>(Db(7), 10000, [](const anyagmegyseg_rec& u) { return txt(u.egysegnev); });
+    EXPECT_EQ(std::count(units.begin(), units.end(), "DB"), 1);
+    EXPECT_EQ(std::count(units.begin(), units.end(), "db"), 0);
+    EXPECT_EQ(std::count(units.begin(), units.end(), "kg"), 1);
+    EXPECT_EQ(std::count(units.begin(), units.end(), std::string("mázsa"_cp)), 1);
+    EXPECT_EQ(units.size(), 15u);
+}
+
+// The invoices need the light company: without it the invoice step fails and the conversion
+// stops there.
+TEST_F(LightConvert, NoLightCompanyStopsAtTheInvoices) {
+    {
+        LightDbWriter w(light(), 1);
+        w.pad({1, 1, "Egyes", "A", 0, ""});
+    }
+    DKLConverter::Lines log;
+    EXPECT_FALSE(Run(log));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().str(), std::string("Nem sikerült a következő típusú adat rögzítése! - Szamla"_cp));
+}
+
+// Only pads of kind 1: a pad for simplified invoices follows the last one.
+TEST_F(LightConvert, OnlyKindOnePadsGetTheSimplifiedPad) {
+    {
+        LightDbWriter w(light(), 1);
+        w.company({{0, "Light"}});
+        w.pad({1, 2, "Kettes", "A", 0, ""});
+        w.pad({1, 5, "Otos", "B", 0, ""});
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    EXPECT_EQ((Walk<szamlaallomany_rec>(Db(6), 15023,
+                                        [](const szamlaallomany_rec& a) {
+                                            return std::to_string(a.allomanyjelleg) + "/" +
+                                                   std::to_string(a.allomanykod) + " " + txt(a.szamlajel) + " " +
+                                                   txt(a.nev);
+                                        })),
+              (std::vector<std::string>{"1/2 A Kettes", "1/5 B Otos", std::string("1/6 E1 Egyszerűsített számlák"_cp),
+                                        std::string("8/1 S1 Szállítólevelek"_cp),
+                                        std::string("64/1 P1 Proforma számlák"_cp)}));
+}
+
+// Payments: the holdings of every pad under the invoice step's numbers; at level 3 each payment
+// settles its invoice under one invoice document and becomes a payment document numbered within
+// its pad; a payment whose invoice is missing is logged and skipped, the others stored.
+class LightPayments : public LightConvert, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LightPayments, HoldingsAndPayments) {
+    const int level = GetParam();
+    {
+        LightDbWriter w(light(), level);
+        w.company({{0, "Light"}, {210, "Light"}});
+        w.pad({1, 3, "Harmas", "A", 0, ""});
+        w.pad({1, 7, "Hetes", "B", 0, "EUR"});
+        w.pad({2, 1, "Egyszeru", "C", 0, ""});
+        w.invoice({1, 3, 12, " AB ", 2, 20080110, 0}, {{1, "P1", 0, "db", 3, 100}});
+        w.invoice({2, 1, 1, "CD", 2, 20080110, 0}, {{1, "P1", 0, "db", 1, 50}});
+        if (level == 3) {
+            w.payment(1, 3, 12, 1, 20080201, 100, "B-1");
+            w.payment(1, 3, 12, 2, 20080202, 150, "B-2");
+            w.payment(1, 3, 12, 3, 20080203, 50, "B-3");
+            w.payment(1, 3, 99, 1, 20080204, 10, "B-4");
+            w.payment(2, 1, 1, 1, 20080205, 50, "B-5");
+        }
+    }
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    RDMDb* f = Db(2);
+    EXPECT_EQ((Walk<bizadatbazis_rec>(f, 2017,
+                                      [](const bizadatbazis_rec& b) {
+                                          return std::to_string(b.bizjellegkod) + "/" +
+                                                 std::to_string(b.bizadatbaziskod) + " " + txt(b.nev) + " " +
+                                                 std::to_string(b.devizas) + txt(b.mnbkod);
+                                      })),
+              (std::vector<std::string>{"1/3 Harmas 0", "1/7 Hetes 1EUR", "1/8 Egyszeru 0", "8/3 Harmas 0",
+                                        "8/7 Hetes 1EUR", "8/8 Egyszeru 0"}));
+    std::vector<std::string> docs;
+    for (int st = f->keyFirst(30); st == S_OKAY; st = f->keyNext(30)) {
+        bizonylatfej_rec d{};
+        ASSERT_EQ(f->recRead(&d), S_OKAY);
+        std::string t = std::to_string(d.bizjellegkod) + "/" + std::to_string(d.bizadatbaziskod) + "/" +
+                        std::to_string(d.tetelszam) + " " + txt(d.partnerkod) + " " +
+                        std::to_string(static_cast<int>(d.ertek)) + " " + txt(d.bizonylatszam) + " " +
+                        std::to_string(d.kiallitva) + ":";
+        DB_ADDR here{};
+        f->crGet(&here);
+        for (int set : {20003, 20000}) {
+            ASSERT_EQ(f->setOwner(set), S_OKAY);
+            for (int m = f->findFirstMember(set); m == S_OKAY; m = f->findNextMember(set)) {
+                if (set == 20003) {
+                    kivezetes_rec k{};
+                    ASSERT_EQ(f->recRead(&k), S_OKAY);
+                    t += " w" + std::to_string(k.kivezeteskod) + ">" + std::to_string(k.tetelszam) + "=" +
+                         std::to_string(static_cast<int>(k.ft_ertek));
+                } else {
+                    bizonylattetel_rec l{};
+                    ASSERT_EQ(f->recRead(&l), S_OKAY);
+                    t += " l" + std::to_string(l.ellenbizadatbaziskod) + "/" + std::to_string(l.ellentetelszam) + "=" +
+                         std::to_string(static_cast<int>(l.ft_alap));
+                }
+            }
+            f->crSet(&here);
+        }
+        docs.push_back(t);
+    }
+    // The program's side counts the payment documents.
+    {
+        DKLConverter conv;
+        DKLDbSummary summary;
+        TNevCDS rows(nullptr);
+        rows.CreateDataSet();
+        DKLConverter::Lines slog;
+        conv.setLog(&slog);
+        ASSERT_TRUE(conv.SummarizeTarget(*session, summary, &rows)) << (slog.empty() ? "" : slog.back().str());
+        std::map<std::string, std::string> counts;
+        for (rows.First(); !rows.Eof(); rows.Next()) counts[rows.nev->AsString().str()] = rows.rovidnev->AsString().str();
+        EXPECT_EQ(counts["Befizetések száma"_cp], level == 3 ? "4" : "0");
+        EXPECT_EQ(counts["Számlák száma"_cp], "2");
+    }
+    if (level < 3) {
+        EXPECT_TRUE(docs.empty());
+        return;
+    }
+    EXPECT_EQ(docs, (std::vector<std::string>{
+                        "1/3/12 AB_ 300 B-1 20080201: w1>1=100 w2>2=150 w3>3=50",
+                        "1/8/1 CD 50 B-5 20080205: w1>1=50",
+                        "8/3/1 AB_ 100 B-1 20080201: l3/12=100",
+                        "8/3/2 AB_ 150 B-2 20080202: l3/12=150",
+                        "8/3/3 AB_ 50 B-3 20080203: l3/12=50",
+                        "8/8/1 CD 50 B-5 20080205: l8/1=50",
+                    }));
+    ASSERT_EQ(std::count_if(log.begin(), log.end(), [](const AnsiString& l) { return l.Pos("3/99") > 0; }), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LightPayments, ::testing::Values(2, 3),
+                         [](const auto& i) { return "level" + std::to_string(i.param); });
+
+// A target database whose last call found nothing (its handle keeps that status) still converts
+// and still summarizes.
+TEST_F(LightConvert, TargetHandlesLeftOnAFailedFindStillWork) {
+    {
+        LightDbWriter w(light(), 1);
+        w.company({{0, "Light"}});
+    }
+    char code[17] = "NINCS";
+    const int32_t pair[2] = {99, 99};
+    EXPECT_NE(Db(11)->keyFind(12006, code), S_OKAY);
+    EXPECT_NE(Db(7)->keyFind(2006, code), S_OKAY);
+    EXPECT_NE(Db(2)->keyFind(2017, pair), S_OKAY);
+    EXPECT_NE(Db(6)->keyFind(15023, pair), S_OKAY);
+    ASSERT_NE(Db(11)->getStatus(), 0);
+    DKLConverter::Lines log;
+    ASSERT_TRUE(Run(log)) << (log.empty() ? "" : log.back().str());
+    EXPECT_NE(Db(2)->keyFind(2017, pair), S_OKAY);
+    DKLConverter conv;
+    DKLDbSummary summary;
+    EXPECT_TRUE(conv.SummarizeTarget(*session, summary, nullptr));
 }
 
 }  // namespace

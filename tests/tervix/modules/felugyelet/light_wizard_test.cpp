@@ -171,4 +171,22 @@ TEST_F(LightWizard, ShowsTheShippedDocuments) {
     SaveScreenshot(form->WindowWidget(), "light_convert_welcome");
 }
 
+// The light database gone between the summary and the conversion: the log names it, nothing of
+// the target changes and the pending conversion stays in "setup.cfg".
+TEST_F(LightWizard, LightDatabaseGoneBeforeTheConversion) {
+    WriteLight();
+    TLightConvForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->btnConvert->Enabled());
+    std::filesystem::remove_all(prog + "/DB");
+    form->btnConvert->Click();
+    EXPECT_FALSE(form->btnNext2->Enabled());
+    const std::vector<std::string> report = Report(form);
+    EXPECT_NE(std::find(report.begin(), report.end(), std::string("Nem sikerült megnyitni a Light adatbázist!"_cp)),
+              report.end());
+    EXPECT_EQ(form->labCeg[1][DKLDbSummary::Nev]->Caption().str(), "Minta Kft.");
+    TMemIniFile setup(AnsiString((dir / "cfg/setup.cfg").c_str()));
+    EXPECT_TRUE(setup.ValueExists("setup", "run"));
+}
+
 }  // namespace
