@@ -123,7 +123,16 @@ int TQueryPrintWindow::SetupPrint() {
         IniError(kIniMissing);
         return 0;
     }
-    if (Info) Info->SetFormFile((dataFolder_ + "FORM\\").c_str());
+    if (Info) {
+        Info->SetFormFile((dataFolder_ + "FORM\\").c_str());
+        // The job's output ("CEL"): 0 prints on the printer, 1 composes the preview; a job that
+        // names neither keeps the target it was given.
+        switch (profile_->GetInt("CEL", -1)) {
+            case 0: Info->SetTarget(ptPrinter); break;
+            case 1: Info->SetTarget(ptPreview); break;
+            default: break;
+        }
+    }
     return 1;
 }
 

@@ -35,7 +35,7 @@ public:
     ~TQueryPrintWindow() override;
 
     // Reads the module and list code of the job; the job's form file becomes the form folder
-    // "FORM\" of the data folder.
+    // "FORM\" of the data folder, and its "CEL" (0 printer, 1 preview) the job's target.
     // 0 (after IniError 401) when the job's section has no module.
     int SetupPrint() override;
     // SetupPrint, then the list job, then the window closes; the list's status is kept.

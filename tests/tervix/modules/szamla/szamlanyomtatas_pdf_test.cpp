@@ -73,8 +73,8 @@ TEST_F(PdfTest, TheProgramsConnectorAimsTheListAtTheDataRoot) {
     SetOPTSETString(7, before.c_str());
 }
 
-// Disabled: the list run beside the program's session still composes no page.
-TEST_F(PdfTest, DISABLED_TheScreenPrintsTheInvoiceIntoAPdfAndPreviewsIt) {
+// The screen previews a stored invoice through the list engine and prints it into a PDF.
+TEST_F(PdfTest, TheScreenPrintsTheInvoiceIntoAPdfAndPreviewsIt) {
     ASSERT_TRUE(MakeListConnector(6) != nullptr);
     StoreInvoices(1);
     const std::string number = S(AnsiString(Head(1).szamlaszam).Trim());
