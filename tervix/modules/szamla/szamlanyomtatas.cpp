@@ -206,7 +206,7 @@ bool SzamlaPrinter::paramFlag(int group, int index) const {
 }
 
 bool SzamlaPrinter::ApplyESzamla(szlalstszamla_rec& r, const AnsiString& partnerCode) const {
-    if (!module_ || !dmod_ || !module_->CheckFeature(43)) return false;
+    if (!module_ || !dmod_ || !module_->Switches().IsOn(43)) return false;
     if (!paramFlag(6, 14)) return false;
     bool answer = false;
     if (dmod_->szamla) {

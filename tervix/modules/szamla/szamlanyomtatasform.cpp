@@ -198,7 +198,7 @@ void TSzamlaNyomtatasForm::initForm() {
     AnsiString printer;
     if (d && d->param && d->param->GetParamStr(printer, 6, 2, true) == 0 && !printer.IsEmpty())
         SelectPrinterByName(module(), printer);
-    stockPosting = module() && module()->CheckFeature(27);
+    stockPosting = module() && module()->Switches().IsOn(27);
     if (d && d->param) {
         d->param->GetParamIntDef(negativeStock, 7, 4, 1, true);
         if (negativeStock == 0) negativeStock = 1;
@@ -244,7 +244,7 @@ bool TSzamlaNyomtatasForm::applyRequest(const SzamlaNyomtatasFuncParams& request
     if (request.mode == 1) return true;
     TSzamlaDMod* d = dmod();
     AnsiString printer;
-    const bool eInvoice = request.lista.Eszamla && module() && module()->CheckFeature(43);
+    const bool eInvoice = request.lista.Eszamla && module() && module()->Switches().IsOn(43);
     if (d && d->param) {
         if (eInvoice && d->param->GetParamStr(printer, 6, 13, true) == 0) SelectPrinterByName(module(), printer);
         else if (!eInvoice && d->param->GetParamStr(printer, 6, 2, true) == 0) SelectPrinterByName(module(), printer);

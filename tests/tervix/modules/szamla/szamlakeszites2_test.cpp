@@ -7,7 +7,10 @@
 #include <QTimer>
 
 #include "tests/tervix/modules/fixturehelpers.h"
+#include "tests/tervix/modules/szamla/nyomtatasfixture.h"
 #include "tests/tervix/modules/szamla/szamlakeszitesfixture.h"
+#include "tervix/modules/szamla/szamlakereses.h"
+#include "tervix/modules/szamla/szamlanyomtatasform.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/datasets/param/gyujtokodcds.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
@@ -520,16 +523,31 @@ TEST_F(DocumentsTest, PrintNeedsAStoredUnchangedDocumentAndThePadsOrder) {
     shown.shown.clear();
     EXPECT_FALSE(form->print(false));
     EXPECT_EQ(shown.last(), "error Korábban készített számla még nincs nyomtatva!|");
-    // With the first printed the request reaches the front, which has no printing screen yet.
+    // With the first printed the request reaches the front: the print opens the printing screen
+    // on the invoice, the preview hands the invoice's job to the list connector at once.
     MarkPrinted(1, Pad(), first);
-    for (bool preview : {false, true}) {
-        shown.shown.clear();
-        boxes.boxes.clear();
-        form->print(preview);
-        EXPECT_TRUE(shown.shown.empty()) << shown.last();
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes.back().kind, "notImplemented");
-    }
+    const AnsiString config = dir + "/cfg";
+    ASSERT_TRUE(sys::ForceDirectories(config));
+    setenv("TERVIX_CONFIG", sys::ToOsPath(config).c_str(), 1);
+    RecordedJobs::jobs.clear();
+    RecordedJobs::file = sys::JoinPath(config, "dbwprint.ini");
+    RegisterListConnectorMaker(6, []() -> DBWListConnector* { return new RecordingConnector; });
+    shown.shown.clear();
+    boxes.boxes.clear();
+    form->print(false);
+    EXPECT_TRUE(shown.shown.empty()) << shown.last();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].kind;
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr);
+    EXPECT_EQ(SzamlaNyomtatasForm->params->range.Sorszamtol->AsInteger(), form->currentSerial);
+    EXPECT_TRUE(RecordedJobs::jobs.empty()) << "the print waits for the screen's button";
+    form->print(true);
+    EXPECT_TRUE(shown.shown.empty()) << shown.last();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].kind;
+    EXPECT_EQ(RecordedJobs::jobs.size(), 1u);
+    delete SzamlaNyomtatasForm;
+    QApplication::processEvents();
+    RegisterSzamlaListConnector();
+    unsetenv("TERVIX_CONFIG");
 }
 
 TEST_F(DocumentsTest, PrintOfAnInvoiceDatedBeforeThePrintedOneMovesItsDateAndRefuses) {
@@ -702,9 +720,12 @@ TEST_F(DocumentsTest, APadThatPrintsAtOnceSendsTheSavedInvoiceToThePrint) {
     Add("A1", 1);
     boxes.boxes.clear();
     ASSERT_TRUE(Save()) << shown.last();
-    // The print request reaches the front, which has no printing screen yet.
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes.back().kind, "notImplemented");
+    // The print request opens the printing screen on the saved invoice.
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].kind;
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr);
+    EXPECT_EQ(SzamlaNyomtatasForm->params->range.Sorszamtol->AsInteger(), form->currentSerial);
+    delete SzamlaNyomtatasForm;
+    QApplication::processEvents();
 }
 
 TEST_F(DocumentsTest, SelectRunClosedWithoutSavingHandsNothingBack) {
@@ -738,12 +759,26 @@ TEST_F(DocumentsTest, OtherActionsMenuRunsItsCommands) {
     EXPECT_EQ(form->getMode(), fmNew);
     EXPECT_EQ(form->fej->tetelszam->AsInteger(), first + 1);
     EXPECT_EQ(form->getState(), esChanged);
-    // An earlier document is chosen in the search, which is not built into the front yet.
+    // An earlier document is chosen in the invoice search; closed without a choice, the new
+    // document stays as it was.
     boxes.boxes.clear();
+    bool searched = false;
+    std::function<void()> poll;
+    poll = [&] {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* k = dynamic_cast<TSzamlaKeresesForm*>(Screen->Forms(i)); k && k->Visible()) {
+                searched = true;
+                k->SetModalResult(mrCancel);
+                return;
+            }
+        QTimer::singleShot(5, poll);
+    };
+    QTimer::singleShot(5, poll);
     form->btnEgyeb->btnDropdownButton->OnClick(form->btnEgyeb->btnDropdownButton);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes.back().kind, "notImplemented");
+    EXPECT_TRUE(searched);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].kind;
     EXPECT_EQ(form->getMode(), fmNew);
+    EXPECT_EQ(form->fej->tetelszam->AsInteger(), first + 1);
 }
 
 // ---- end to end through the screen ----
