@@ -300,6 +300,24 @@ void SetupGridLook2(GridCustomizer* c, int key, TColor alt, TColor title, bool f
 
 void SetupGridLook(GridCustomizer* c, int key, TColor alt, TColor title) { SetupGridLook2(c, key, alt, title, true); }
 
+void HookRowColorAndTitleClick(GridCustomizer* c, std::function<TColor()> rowColor, bool* skipTitleClick) {
+    TDBGrid* g = c->grid;
+    g->OnDrawColumnCell = [c, g, rowColor](TObject* s, const TRect& rect, int dataCol, TColumn* column, TGridDrawState state) {
+        if (!(state & gdSelected)) {
+            const TColor color = rowColor();
+            if (color != clWindowText) g->Canvas()->Font()->SetColor(color);
+        }
+        c->DrawColumnCell(s, rect, dataCol, column, state);
+    };
+    g->OnTitleClick = [c, skipTitleClick](TColumn* column) {
+        if (skipTitleClick && *skipTitleClick) {
+            *skipTitleClick = false;
+            return;
+        }
+        c->TitleClick(column);
+    };
+}
+
 TColumn* addGridCol(TDBGrid* grid, const AnsiString& fieldName, int width) {
     TColumn* col = grid->Columns()->Add();
     if (!fieldName.IsEmpty()) col->SetFieldName(fieldName);

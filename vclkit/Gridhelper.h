@@ -7,6 +7,7 @@
 // Boolean and numeric columns can be drawn as check boxes; a form's cell-draw hook (OnDrawCell,
 // called before the default text) may draw single cells as check boxes through drawCheckCell.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/vcl/dbclient.h"
@@ -94,6 +95,10 @@ private:
 
 void SetupGridLook(GridCustomizer* customizer, int sortKey, TColor altRowColor, TColor sortTitleColor);
 void SetupGridLook2(GridCustomizer* customizer, int sortKey, TColor altRowColor, TColor sortTitleColor, bool fixWidths);
+// A search grid's hooks: an unselected row's text takes the colour `rowColor` gives (the
+// window's text colour leaves it as drawn), and a title click sorts unless it is the second half
+// of a double click, which the form's double-click handler marks in `skipTitleClick`.
+void HookRowColorAndTitleClick(GridCustomizer* customizer, std::function<TColor()> rowColor, bool* skipTitleClick);
 TColumn* addGridCol(TDBGrid* grid, const AnsiString& fieldName, int width);
 void SetColumnTitleBold(TDBGrid* grid, int column);
 bool getEditBareText(TWinControl* control, AnsiString& text);

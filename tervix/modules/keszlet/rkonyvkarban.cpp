@@ -359,7 +359,7 @@ void TRKonyvtetelJavitasFrame::refreshFrame() {
     ReadMovementTypes(module_, mozgasnemek, 1);
     ReadMovementTypes(module_, mozgasnemekrol, 1);
     AddMovementTypeRow(mozgasnemekrol, 0, "Mind");
-    AddMovementTypeRow(mozgasnemekrol, -1, "Hibás vagy hiányzó");
+    AddMovementTypeRow(mozgasnemekrol, -1, "Hibás vagy hiányzó"_cp);
     mozgasnemekrol->First();
     if (Int(params, "raktar") == 0 && !raktarak->IsEmpty())
         SetInt(params, "raktar", raktarak->FieldByName("raktarkod")->AsInteger());

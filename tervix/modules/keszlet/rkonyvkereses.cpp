@@ -154,20 +154,7 @@ TRaktariKonyvelesKeresesForm::TRaktariKonyvelesKeresesForm(TComponent* owner, TR
         ->SetCaption("Partner kód"_a);
     c.addColumn("partnernev", 220, false, 15022, "partnernev;tetelszam")->Title()->SetCaption("Partner név"_a);
     SetupGridLook(customizer_.get(), kRkKeySorszam, kAltRow, clBlue);
-    grid->OnDrawColumnCell = [this](TObject* s, const TRect& rect, int dataCol, TColumn* column, TGridDrawState state) {
-        if (!(state & gdSelected)) {
-            const TColor color = rowColor();
-            if (color != clWindowText) grid->Canvas()->Font()->SetColor(color);
-        }
-        customizer_->DrawColumnCell(s, rect, dataCol, column, state);
-    };
-    grid->OnTitleClick = [this](TColumn* column) {
-        if (skipTitleClick) {
-            skipTitleClick = false;
-            return;
-        }
-        customizer_->TitleClick(column);
-    };
+    HookRowColorAndTitleClick(customizer_.get(), [this] { return rowColor(); }, &skipTitleClick);
     grid->OnDblClick = [this](TObject*) {
         skipTitleClick = true;
         openSelected();

@@ -229,20 +229,7 @@ TPartnerKeresesForm::TPartnerKeresesForm(TComponent* owner, TPartnerKeresesForm*
     c.addColumn("banknev", 150, true)->SetVisible(false);
     SetupGridLook(customizer_.get(), kKeyCode, kAltRow, clBlue);
     // blocked rows in red, passive ones in grey (a selected cell keeps the highlight's text)
-    grid->OnDrawColumnCell = [this](TObject* s, const TRect& rect, int dataCol, TColumn* column, TGridDrawState state) {
-        if (!(state & gdSelected)) {
-            const TColor color = rowColor();
-            if (color != clWindowText) grid->Canvas()->Font()->SetColor(color);
-        }
-        customizer_->DrawColumnCell(s, rect, dataCol, column, state);
-    };
-    grid->OnTitleClick = [this](TColumn* column) {
-        if (skipTitleClick) {
-            skipTitleClick = false;
-            return;
-        }
-        customizer_->TitleClick(column);
-    };
+    HookRowColorAndTitleClick(customizer_.get(), [this] { return rowColor(); }, &skipTitleClick);
     grid->OnDblClick = [this](TObject*) { select(); };
 
     initActionSetup(actionSetup, 0);

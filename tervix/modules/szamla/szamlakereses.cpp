@@ -280,20 +280,7 @@ void TSzamlaKeresesForm::buildControls() {
     c.addColumn("partnerkod", 72, true, DBWSzamla::kKeresPartnerkod, "partnerkod;tetelszam", edPartner);
     SetupGridLook2(customizer_.get(), DBWSzamla::kKeresSorszam, kAltRow, kTitle, false);
     // the row's colour by its state (a selected cell keeps the highlight's colours)
-    grid->OnDrawColumnCell = [this](TObject* s, const TRect& rect, int dataCol, TColumn* column, TGridDrawState state) {
-        if (!(state & gdSelected)) {
-            const TColor color = rowColor();
-            if (color != clWindowText) grid->Canvas()->Font()->SetColor(color);
-        }
-        customizer_->DrawColumnCell(s, rect, dataCol, column, state);
-    };
-    grid->OnTitleClick = [this](TColumn* column) {
-        if (skipTitleClick) {
-            skipTitleClick = false;
-            return;
-        }
-        customizer_->TitleClick(column);
-    };
+    HookRowColorAndTitleClick(customizer_.get(), [this] { return rowColor(); }, &skipTitleClick);
     grid->OnDblClick = [this](TObject*) { gridDblClick(); };
     for (const char* f : {"ertek", "fizetve", "devfizetve", "fizetendo"})
         if (auto* n = dynamic_cast<TNumericField*>(list->FindField(f))) n->DisplayFormat = "#,##0.00";
