@@ -24,6 +24,7 @@
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/szamla/szamlanyomtatas.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/DBWSzamla.h"
@@ -57,34 +58,10 @@ bool LocatePadKey(TDBWSzamlaallomanyCDS* pads, int k, int c) {
     return false;
 }
 
-// The module's options file: the framework's settings store of the module when it keeps one,
-// else "szamla.ini" in the user's own folder (only a plain user name names a folder).
-class Options {
-public:
-    explicit Options(QzGuiModule* module) {
-        if (!module) return;
-        ini_ = module->Settings();
-        if (ini_) return;
-        ModuleManager* host = module->ModuleHost();
-        if (!host) return;
-        const AnsiString user = host->GetUserDbSession().user;
-        if (!IsPlainUserName(user)) return;
-        own_ = std::make_unique<TMemIniFile>(
-            sys::JoinPath(sys::JoinPath(module->Context().userCfgDir, user), AnsiString("szamla.ini")));
-        ini_ = own_.get();
-    }
-    TMemIniFile* operator->() const { return ini_; }
-    explicit operator bool() const { return ini_ != nullptr; }
-
-private:
-    TMemIniFile* ini_ = nullptr;
-    std::unique_ptr<TMemIniFile> own_;
-};
-
 }  // namespace
 
 AnsiString TSzamlaKeszitesForm::RememberedPad(QzGuiModule* module, int documentKind) {
-    Options ini(module);
+    SzamlaModuleIni ini(module);
     return ini ? ini->ReadString("options"_a, AnsiString(PadKey(documentKind)), AnsiString()) : AnsiString();
 }
 
@@ -602,14 +579,11 @@ bool TSzamlaKeszitesForm::commitRec(int& reason) {
             currentPadCode = c;
             currentSerial = fej->tetelszam->AsInteger();
         }
-        if (Options ini(module()); ini) {
+        if (SzamlaModuleIni ini(module()); ini) {
             ini->WriteString("options"_a, AnsiString(PadKey(kind)), SzamlatombTartomany(k, c).toText());
-            try {
-                ini->UpdateFile();
-            } catch (const std::exception&) {
-                // The remembered pad is a convenience: a settings file that cannot be written
-                // leaves the stored document as it is.
-            }
+            // The remembered pad is a convenience: a settings file that cannot be written
+            // leaves the stored document as it is.
+            ini.save();
         }
         setMode(fmModify);
     }
