@@ -1,5 +1,8 @@
 #include "tervix/forms/listdialog.h"
 
+#include <QWidget>
+#include <algorithm>
+
 #include "platform/sys/literal.h"
 #include "platform/vcl/extctrls.h"
 #include "tervix/forms/central/tervixguiform.h"
@@ -13,6 +16,23 @@ TPanel* Panel(TComponent* owner, TWinControl* parent, const char* name, TColor c
     p->SetCaption("");
     p->SetColor(color);
     return p;
+}
+
+// The list bar's width when its buttons show pictures.
+constexpr int kListBarWidth = 44;
+
+// Lays out the list bar's buttons; a bar too narrow for its widest button (a zoom action without
+// a picture shows its caption) widens until every caption reads whole.
+void RecreateListBar(TPanel* bar, TActionToolBar* toolbar) {
+    toolbar->RecreateControls();
+    int widest = 0;
+    for (int i = 0; i < toolbar->Items().Count(); ++i)
+        if (QWidget* b = toolbar->ButtonOf(i)) widest = std::max(widest, b->sizeHint().width());
+    const int frame = bar->Width() - toolbar->Width();
+    const int width = std::max(kListBarWidth, frame + widest + 2 * toolbar->HorzMargin);
+    if (width == bar->Width()) return;
+    bar->SetWidth(width);
+    toolbar->RecreateControls();
 }
 }  // namespace
 
@@ -29,7 +49,7 @@ void TListDialogForm::construct(DBWListConnectorBase* connector) {
     panList->SetBorderWidth(6);
     panList->SetVisible(false);
     panListCmd = Panel(this, panList, "panListCmd", 13623782);
-    panListCmd->SetWidth(44);
+    panListCmd->SetWidth(kListBarWidth);
     panListCmd->SetAlign(alRight);
     panListCmd->SetBevelOuter(bvNone);
     panListCmd->SetBorderWidth(2);
@@ -108,7 +128,7 @@ TListDialogForm::~TListDialogForm() {
 
 void TListDialogForm::initForm() {
     TQzBaseForm::initForm();
-    ListToolbar->RecreateControls();
+    RecreateListBar(panListCmd, ListToolbar);
     // The report preview draws into the scroll box itself: the connector's panel is not needed.
     if (hasReport && panPreviewParent) {
         delete panPreviewParent;
@@ -125,7 +145,7 @@ void TListDialogForm::applyLook() {
     PageWidthAct->ImageIndex = pageWidthImage;
     PageHeightAct->ImageIndex = pageHeightImage;
     PageOptAct->ImageIndex = pageOptImage;
-    ListToolbar->RecreateControls();
+    RecreateListBar(panListCmd, ListToolbar);
 }
 
 bool TListDialogForm::refreshRec(int) { return true; }

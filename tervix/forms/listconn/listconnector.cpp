@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -164,7 +165,9 @@ void DBWListConnector::fitPreview(int code) {
     for (QWidget* w = box; w && !area; w = w->parentWidget()) area = qobject_cast<QScrollArea*>(w);
     const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize room = area ? area->size() : box ? box->size() : panel->size();
-    const int availW = room.width() - bar, availH = room.height();
+    // The page fits inside the area's frame, beside the room kept for its vertical scroll bar.
+    const int frame = area ? 2 * area->frameWidth() : 0;
+    const int availW = std::max(0, room.width() - frame - bar), availH = std::max(0, room.height() - frame);
     int left = 0, top = 0, w = 0, h = 0;
     if (code == -2) {
         h = availH;

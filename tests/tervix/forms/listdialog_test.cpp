@@ -2,6 +2,8 @@
 // queue, previewed inside the dialog's panel, paged, fitted and closed with its queue files.
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +93,12 @@ TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
     QWidget* panel = form->panPreviewParent->Widget();
     EXPECT_EQ(panel->x(), 0);
     EXPECT_GT(panel->height(), panel->width());
+    // The whole page width lies inside the area's frame, beside its vertical scroll bar: nothing
+    // is left to scroll sideways to.
+    auto* area = static_cast<QScrollArea*>(form->ScrollBox->Widget());
+    Application->ProcessMessages();
+    EXPECT_LE(panel->width(), area->viewport()->width());
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
     form->setZoom(-5);
     EXPECT_GT(panel->x(), 0);
     form->PageWidthAct->Execute();  // the list bar's actions zoom too
@@ -181,6 +189,13 @@ TEST_F(ListDialogTest, ZoomPicturesFromTheFormsImageList) {
         Application->ProcessMessages();
         EXPECT_EQ(form.actionManager->Images, chosen ? &images : form.zoomImages);
         EXPECT_EQ(form.PageOptAct->ImageIndex, chosen ? 9 : 2);
+        // The empty image list gives no pictures: the buttons show their captions, whole.
+        for (int i = 0; i < form.ListToolbar->Items().Count(); ++i) {
+            QWidget* button = form.ListToolbar->ButtonOf(i);
+            ASSERT_NE(button, nullptr);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << i;
+            EXPECT_LE(form.ListToolbar->Left() + button->x() + button->width(), form.panListCmd->Width() - 4) << i;
+        }
     }
 }
 
