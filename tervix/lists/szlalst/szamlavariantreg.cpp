@@ -4,9 +4,9 @@
 #include "tervix/lists/szlalst/szamlablockquery.h"
 #include "tervix/lists/szlalst/szamladevizasquery.h"
 #include "tervix/lists/szlalst/printwindow.h"
-#include "tervix/lists/szlalst/szamlaspec2query.h"
-#include "tervix/lists/szlalst/szamlaspec4query.h"
-#include "tervix/lists/szlalst/szamlaspecquery.h"
+#include "tervix/lists/szlalst/szamlaegyedi2query.h"
+#include "tervix/lists/szlalst/szamlaoptikaquery.h"
+#include "tervix/lists/szlalst/szamlaegyediquery.h"
 
 namespace {
 

@@ -81,10 +81,10 @@ TEST_P(TaxListTest, QueueAsGolden) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, TaxListTest,
     ::testing::Values(TaxCase{"Consumption", "PARAM2=1\n", "", true, 0},
-                      TaxCase{"ConsumptionSpecialOnly", "PARAM2=1\n", "FOGYASZTASIADOSPECIALIS=1\n", true, 0},
+                      TaxCase{"ConsumptionExtraGoodsOnly", "PARAM2=1\n", "FOGYASZTASIADOSPECIALIS=1\n", true, 0},
                       TaxCase{"ConsumptionWithoutRate", "PARAM2=1\n", "", false, 103},
                       TaxCase{"Product", "PARAM2=2\n", "", true, 0},
-                      TaxCase{"ProductSpecialSwitchIgnored", "PARAM2=2\n", "FOGYASZTASIADOSPECIALIS=1\n", true, 0},
+                      TaxCase{"ProductExtraGoodsSwitchIgnored", "PARAM2=2\n", "FOGYASZTASIADOSPECIALIS=1\n", true, 0},
                       TaxCase{"ProductWithoutRate", "PARAM2=2\n", "", false, 0},
                       TaxCase{"OtherSubKindRefused", "PARAM2=3\n", "", true, 198}),
     [](const auto& info) { return std::string(info.param.name); });

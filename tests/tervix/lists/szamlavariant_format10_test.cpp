@@ -6,7 +6,7 @@
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
 #include "tervix/lists/szlalst/printwindow.h"
-#include "tervix/lists/szlalst/szamlaspec2query.h"
+#include "tervix/lists/szlalst/szamlaegyedi2query.h"
 
 using namespace szamlaprint;
 

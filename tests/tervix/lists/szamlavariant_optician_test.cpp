@@ -12,7 +12,7 @@
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
 #include "szamlavariant_pdf.h"
-#include "tervix/lists/szlalst/szamlaspec4query.h"
+#include "tervix/lists/szlalst/szamlaoptikaquery.h"
 
 using namespace szamlaprint;
 

@@ -102,7 +102,7 @@ const ExportCase kCases[] = {
          b = One(t, With({kAlma}));
          b.kisadozo = true;
      }},
-    {"special_characters",
+    {"markup_characters",
      [](NgmTest& t, Built& b) {
          NgmSzamla s = With({{"Tűzifa <tölgy> & bükk", 3, 12000, 27, "m3"}});
          s.vevonev = "Kovács & <Fiai> Bt. Őrség";

@@ -1,4 +1,4 @@
-#include "tervix/lists/szlalst/szamlaspecquery.h"
+#include "tervix/lists/szlalst/szamlaegyediquery.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tervix/lists/szlalst/szamlaspec2query.h"
+#include "tervix/lists/szlalst/szamlaegyedi2query.h"
 
 #include <algorithm>
 #include <cmath>

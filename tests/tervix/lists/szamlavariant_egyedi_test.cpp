@@ -11,7 +11,7 @@
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
 #include "szamlavariant_pdf.h"
-#include "tervix/lists/szlalst/szamlaspecquery.h"
+#include "tervix/lists/szlalst/szamlaegyediquery.h"
 
 using namespace szamlaprint;
 

@@ -1,4 +1,4 @@
-#include "tervix/lists/szlalst/szamlaspec4query.h"
+#include "tervix/lists/szlalst/szamlaoptikaquery.h"
 
 #include <algorithm>
 #include <cmath>
