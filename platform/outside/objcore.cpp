@@ -359,31 +359,15 @@ int16_t StoreObj::FromMember(StoreObj& member, int set) {
     if (member.Addr() == 0) return keep(S_NOCR);
     RDXTask* task = db->Task();
     RDMDb* e = db->Engine();
-    // The engine gives no direct way from a member to its owner: the owners of the record type
-    // are visited until one has the member in the set.
-    int st = task->call("recfrst", [&] { return e->recFirst(RecType()); });
-    while (st == 0) {
-        DbAddr owner = 0;
-        st = task->call("crget", [&] { return e->crGet(&owner); });
-        if (st != 0) break;
-        st = task->call("setor", [&] { return e->setOwner(set); });
-        if (st != 0) break;
-        int m = task->call("findfm", [&] { return e->findFirstMember(set); });
-        while (m == 0) {
-            DbAddr at = 0;
-            task->call("crget", [&] { return e->crGet(&at); });
-            if (at == member.Addr()) {
-                st = task->call("crset", [&] { return e->crSet(&owner); });
-                if (st != 0) return keep(st);
-                return readCurrent();
-            }
-            m = task->call("findnm", [&] { return e->findNextMember(set); });
-        }
-        if (m != S_EOS && m != S_NOTFOUND) return keep(m);
-        st = task->call("crset", [&] { return e->crSet(&owner); });
-        if (st == 0) st = task->call("recnext", [&] { return e->recNext(); });
-    }
-    return keep(endAsNotFound(st));
+    // The member's set row names its owner: the member becomes the set's current member, and
+    // the set's current owner the current record.
+    DbAddr at = member.Addr();
+    int st = task->call("crset", [&] { return e->crSet(&at); });
+    if (st == 0) st = task->call("setmr", [&] { return e->setMemberFromRec(set); });
+    if (st == S_NOTCON || st == S_INVMEM) st = S_NOTFOUND;
+    if (st == 0) st = task->call("setro", [&] { return e->setRecFromOwner(set); });
+    if (st != 0) return keep(endAsNotFound(st));
+    return readCurrent();
 }
 
 int16_t StoreObj::Read() {

@@ -1031,6 +1031,33 @@ int d_setrm(int set, RDM_TASK task, int db) {
     });
 }
 
+// The current record becomes the set's current member, and its owner the current owner.
+int d_setmr(int set, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        SetInfo* si;
+        SetCur* c;
+        int st = GetSet(d, set, si, c);
+        if (st != S_OKAY) return st;
+        if (d.cur == 0) return S_NOCR;
+        if (!si->def->hasMember(RecIndex(d.cur))) return S_INVMEM;
+        DB_ADDR owner = 0;
+        std::string sk;
+        long long pos = 0;
+        st = MemberRow(t, d, *si, d.cur, owner, sk, pos);
+        if (st == S_NOTFOUND) return S_NOTCON;
+        if (st != S_OKAY) return st;
+        *c = SetCur();
+        if (!si->def->systemOwned()) {
+            c->owner = owner;
+            c->hasOwner = true;
+        }
+        c->member = d.cur;
+        c->memberSk = std::move(sk);
+        c->memberPos = pos;
+        return S_OKAY;
+    });
+}
+
 int d_connect(int set, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         SetInfo* si;

@@ -191,6 +191,7 @@ int d_crwrite(int field, const void* value, RDM_TASK task, int db);
 int d_setor(int set, RDM_TASK task, int db);            // current record becomes current owner
 int d_setro(int set, RDM_TASK task, int db);            // current owner becomes current record
 int d_setrm(int set, RDM_TASK task, int db);            // current member becomes current record
+int d_setmr(int set, RDM_TASK task, int db);            // current record becomes current member
 int d_connect(int set, RDM_TASK task, int db);          // current record into the owner's set
 int d_discon(int set, RDM_TASK task, int db);           // current member out of the set
 int d_findfm(int set, RDM_TASK task, int db);

@@ -43,6 +43,7 @@ int RDMDb::findFirstMember(int s) { return set(d_findfm(s, task_, number_)); }
 int RDMDb::findNextMember(int s) { return set(d_findnm(s, task_, number_)); }
 int RDMDb::setRecFromMember(int s) { return set(d_setrm(s, task_, number_)); }
 int RDMDb::setRecFromOwner(int s) { return set(d_setro(s, task_, number_)); }
+int RDMDb::setMemberFromRec(int s) { return set(d_setmr(s, task_, number_)); }
 
 int RDMDb::recFree(int recordType) { return set(d_recfree(recordType, task_, number_)); }
 int RDMDb::setFree(int s) { return set(d_setfree(s, task_, number_)); }

@@ -67,6 +67,7 @@ public:
     int findNextMember(int set);
     int setRecFromMember(int set);
     int setRecFromOwner(int set);
+    int setMemberFromRec(int set);
 
     // Locks.
     int recFree(int recordType);

@@ -78,6 +78,33 @@ TEST_F(RdmSets, EachOrderPlacesNewMembers) {
     Line l;
     d_recread(&l, t, 0);
     EXPECT_EQ(l.no, 11);
+    // d_setmr goes the other way: from a member record to its owner, and walks on from it.
+    DB_ADDR o2 = NewOrder(t, 2);
+    ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+    DB_ADDR other = NewLine(t, 99, 0, "");
+    ASSERT_EQ(d_connect(kOrderFirst, t, 0), S_OKAY);
+    NewLine(t, 98, 0, "");   // connected to nothing
+    EXPECT_EQ(d_setmr(kOrderFirst, t, 0), S_NOTCON);
+    ASSERT_EQ(d_crset(&o, t, 0), S_OKAY);
+    EXPECT_EQ(d_setmr(kOrderFirst, t, 0), S_INVMEM);
+    ASSERT_EQ(d_crset(&other, t, 0), S_OKAY);
+    ASSERT_EQ(d_setmr(kOrderFirst, t, 0), S_OKAY);
+    ASSERT_EQ(d_setro(kOrderFirst, t, 0), S_OKAY);
+    d_crget(&cur, t, 0);
+    EXPECT_EQ(cur, o2);
+    ASSERT_EQ(d_crset(&o, t, 0), S_OKAY);
+    ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+    ASSERT_EQ(d_findfm(kOrderFirst, t, 0), S_OKAY);
+    ASSERT_EQ(d_findnm(kOrderFirst, t, 0), S_OKAY);    // line 14
+    DB_ADDR second = 0;
+    d_crget(&second, t, 0);
+    ASSERT_EQ(d_crset(&o2, t, 0), S_OKAY);             // the set stands on order 2 now
+    ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+    ASSERT_EQ(d_crset(&second, t, 0), S_OKAY);
+    ASSERT_EQ(d_setmr(kOrderFirst, t, 0), S_OKAY);
+    ASSERT_EQ(d_findnm(kOrderFirst, t, 0), S_OKAY);
+    d_recread(&l, t, 0);
+    EXPECT_EQ(l.no, 13);
 }
 
 TEST_F(RdmSets, NextOrderKeepsPlacingBetweenNeighbours) {
