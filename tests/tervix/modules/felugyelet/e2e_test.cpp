@@ -17,6 +17,7 @@
 #include "tervix/forms/programstart.h"
 #include "tervix/forms/qzform.h"
 #include "tervix/framework/core/qzcore.h"
+#include "tervix/modules/felugyelet/adatmentesform.h"
 #include "tervix/modules/felugyelet/beallitasokform.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/partner/partnermodule.h"
@@ -278,6 +279,52 @@ TEST_F(ProgramRun, TheAdministratorChangesAnOperatingParameterThroughTheCentralM
     EXPECT_EQ(decimals, 3);
     s.closeAll();
     s.close();
+}
+
+// While the backup window is open the other modules have let their databases go; closing it
+// gives them back.
+TEST_F(ProgramRun, TheBackupWindowReleasesTheOtherModulesDatabasesUntilItCloses) {
+    RegisterPartnerModule();
+    int phase = 0, waited = 0;
+    auto loaded = [](const char* name) {
+        const auto& modules = GetCore()->LoadedModules();
+        auto it = modules.find(name);
+        return it == modules.end() ? nullptr : it->second.module;
+    };
+    const int status = Run("tervix", "kalmor", [&] {
+        if (++waited > 500) {
+            ADD_FAILURE() << "stuck in phase " << phase;
+            if (QZForm) QZForm->Close();
+            return false;
+        }
+        switch (phase) {
+            case 0:
+                if (ChangeInitialPassword()) phase = 1;
+                return true;
+            case 1: {
+                if (JelszoForm || !TervixMenuForm) return true;
+                phase = 2;
+                auto* module = dynamic_cast<ShellGuiModule*>(loaded("partner"));
+                auto* supervision = dynamic_cast<FelugyeletGuiModule*>(loaded("felugyelet"));
+                if (!module || !supervision) return ADD_FAILURE() << "modules missing", QZForm->Close(), false;
+                EXPECT_NE(module->GetDMod(), nullptr);
+                // what the central module's "Adatbázisok" link calls
+                EXPECT_TRUE(supervision->Front()->CallFunc(8, nullptr));
+                QApplication::processEvents();
+                if (!AdatmentesForm) return ADD_FAILURE() << "no backup window", QZForm->Close(), false;
+                EXPECT_TRUE(AdatmentesForm->WindowWidget()->isVisible());
+                EXPECT_EQ(module->GetDMod(), nullptr);
+                AdatmentesForm->Close();
+                QApplication::processEvents();
+                EXPECT_NE(module->GetDMod(), nullptr);
+                QZForm->Close();
+                return false;
+            }
+        }
+        return false;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(phase, 2);
 }
 
 }  // namespace
