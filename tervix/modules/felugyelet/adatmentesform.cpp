@@ -12,11 +12,13 @@
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/vcl/extctrls.h"
 #include "tervix/db/datasets/biltosys/adatbaziscds.h"
 #include "tervix/db/datasets/biltosys/cegcds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/records/biltosys.h"
+#include "tervix/forms/central/tervixguiform.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/core/appserver.h"
 #include "tervix/modules/felugyelet/adatmentesarchive.h"
@@ -138,6 +140,9 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     lvJelentes->SetShowColumnHeaders(false);
     lvJelentes->SetReadOnly(true);
     lvJelentes->SetRowSelect(true);
+    ImageList1 = NewImageList(this, 16);
+    if (module_) LoadNamedImages(ImageList1, module_->Context().skinDir, "log_error.bmp,log_ok.bmp", "joker16.bmp", 0);
+    lvJelentes->SmallImages = ImageList1;
     ProgressBar = PlaceControl<TProgressBar>(this, grpJelentes, "ProgressBar", 10, 236, 446, 16);
     ProgressBar->Anchors = akLeft | akRight | akBottom;
     ProgressBar->SetPosition(0);
