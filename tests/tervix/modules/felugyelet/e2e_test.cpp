@@ -97,6 +97,28 @@ protected:
         JelszoForm->btnOk->Click();
         return true;
     }
+    // Logs in as the administrator with the initial password, changes it, runs `work` once the
+    // central page shows and closes the program; the program's status. `ran`: work was reached.
+    int RunOnCentralPage(const std::function<void()>& work, bool& ran) {
+        int phase = 0, waited = 0;
+        ran = false;
+        return Run("tervix", "kalmor", [&] {
+            if (++waited > 500) {
+                ADD_FAILURE() << "stuck in phase " << phase;
+                if (QZForm) QZForm->Close();
+                return false;
+            }
+            if (phase == 0) {
+                if (ChangeInitialPassword()) phase = 1;
+                return true;
+            }
+            if (JelszoForm || !TervixMenuForm) return true;
+            ran = true;
+            work();
+            if (QZForm) QZForm->Close();
+            return false;
+        });
+    }
     std::string CompanyName(int32_t id) {
         DKYSession s;
         s.setup(root.c_str(), "", "INTERNAL");
@@ -232,45 +254,32 @@ TEST_F(ProgramRun, TheAdministratorChangesAnOperatingParameterThroughTheCentralM
     RegisterPartnerModule();
     RegisterSzamlaModule();
     RegisterKeszletModule();
-    int phase = 0, waited = 0;
-    const int status = Run("tervix", "kalmor", [&] {
-        if (++waited > 500) {
-            ADD_FAILURE() << "stuck in phase " << phase;
-            if (QZForm) QZForm->Close();
-            return false;
+    bool ran = false;
+    const int status = RunOnCentralPage([&] {
+        RunMenu(QZForm, "Működési paraméterek"_a);
+        if (!BeallitasokForm) {
+            ADD_FAILURE() << "no parameters window";
+            return;
         }
-        switch (phase) {
-            case 0:
-                if (ChangeInitialPassword()) phase = 1;
-                return true;
-            case 1: {
-                if (JelszoForm || !TervixMenuForm) return true;
-                RunMenu(QZForm, "Működési paraméterek"_a);
-                if (!BeallitasokForm) return ADD_FAILURE() << "no parameters window", QZForm->Close(), false;
-                TBeallitasokForm& f = *BeallitasokForm;
-                EXPECT_TRUE(f.WindowWidget()->isVisible());
-                QWidget* w = f.WindowWidget();
-                f.pageCfg->SetActivePage(f.sheetMukodes);
-                SaveScreenshot(w, "parameters_mukodes");
-                f.pageCfg->SetActivePage(f.sheetSzamla);
-                SaveScreenshot(w, "parameters_szamlazas");
-                f.pageCfg->SetActivePage(f.sheetKeszlet);
-                SaveScreenshot(w, "parameters_keszlet");
-                f.pageCfg->SetActivePage(f.sheetMukodes);
-                TClientDataSet* s = f.Settings();
-                s->Edit();
-                s->FieldByName("mennyisegprec")->SetAsInteger(3);
-                s->Post();
-                int reason = 0;
-                EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
-                QZForm->Close();
-                return false;
-            }
-        }
-        return false;
-    });
+        TBeallitasokForm& f = *BeallitasokForm;
+        EXPECT_TRUE(f.WindowWidget()->isVisible());
+        QWidget* w = f.WindowWidget();
+        f.pageCfg->SetActivePage(f.sheetMukodes);
+        SaveScreenshot(w, "parameters_mukodes");
+        f.pageCfg->SetActivePage(f.sheetSzamla);
+        SaveScreenshot(w, "parameters_szamlazas");
+        f.pageCfg->SetActivePage(f.sheetKeszlet);
+        SaveScreenshot(w, "parameters_keszlet");
+        f.pageCfg->SetActivePage(f.sheetMukodes);
+        TClientDataSet* s = f.Settings();
+        s->Edit();
+        s->FieldByName("mennyisegprec")->SetAsInteger(3);
+        s->Post();
+        int reason = 0;
+        EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
+    }, ran);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(phase, 1);
+    EXPECT_TRUE(ran);
     DKYSession s;
     ASSERT_NE(OpenCompanyParamDb(s, root), nullptr);
     DBWParam param(&s);
@@ -285,46 +294,35 @@ TEST_F(ProgramRun, TheAdministratorChangesAnOperatingParameterThroughTheCentralM
 // gives them back.
 TEST_F(ProgramRun, TheBackupWindowReleasesTheOtherModulesDatabasesUntilItCloses) {
     RegisterPartnerModule();
-    int phase = 0, waited = 0;
     auto loaded = [](const char* name) {
         const auto& modules = GetCore()->LoadedModules();
         auto it = modules.find(name);
         return it == modules.end() ? nullptr : it->second.module;
     };
-    const int status = Run("tervix", "kalmor", [&] {
-        if (++waited > 500) {
-            ADD_FAILURE() << "stuck in phase " << phase;
-            if (QZForm) QZForm->Close();
-            return false;
+    bool ran = false;
+    const int status = RunOnCentralPage([&] {
+        auto* module = dynamic_cast<ShellGuiModule*>(loaded("partner"));
+        auto* supervision = dynamic_cast<FelugyeletGuiModule*>(loaded("felugyelet"));
+        if (!module || !supervision) {
+            ADD_FAILURE() << "modules missing";
+            return;
         }
-        switch (phase) {
-            case 0:
-                if (ChangeInitialPassword()) phase = 1;
-                return true;
-            case 1: {
-                if (JelszoForm || !TervixMenuForm) return true;
-                phase = 2;
-                auto* module = dynamic_cast<ShellGuiModule*>(loaded("partner"));
-                auto* supervision = dynamic_cast<FelugyeletGuiModule*>(loaded("felugyelet"));
-                if (!module || !supervision) return ADD_FAILURE() << "modules missing", QZForm->Close(), false;
-                EXPECT_NE(module->GetDMod(), nullptr);
-                // what the central module's "Adatbázisok" link calls
-                EXPECT_TRUE(supervision->Front()->CallFunc(8, nullptr));
-                QApplication::processEvents();
-                if (!AdatmentesForm) return ADD_FAILURE() << "no backup window", QZForm->Close(), false;
-                EXPECT_TRUE(AdatmentesForm->WindowWidget()->isVisible());
-                EXPECT_EQ(module->GetDMod(), nullptr);
-                AdatmentesForm->Close();
-                QApplication::processEvents();
-                EXPECT_NE(module->GetDMod(), nullptr);
-                QZForm->Close();
-                return false;
-            }
+        EXPECT_NE(module->GetDMod(), nullptr);
+        // what the central module's "Adatbázisok" link calls
+        EXPECT_TRUE(supervision->Front()->CallFunc(8, nullptr));
+        QApplication::processEvents();
+        if (!AdatmentesForm) {
+            ADD_FAILURE() << "no backup window";
+            return;
         }
-        return false;
-    });
+        EXPECT_TRUE(AdatmentesForm->WindowWidget()->isVisible());
+        EXPECT_EQ(module->GetDMod(), nullptr);
+        AdatmentesForm->Close();
+        QApplication::processEvents();
+        EXPECT_NE(module->GetDMod(), nullptr);
+    }, ran);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(phase, 2);
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace
