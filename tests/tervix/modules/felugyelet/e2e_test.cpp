@@ -86,7 +86,7 @@ protected:
             timer->deleteLater();
         });
         timer->start(20);
-        return RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\""));
+        return RunProgram(AnsiString("\"" + program + "\""));
     }
     // The initial password window, once it shows, gets the initial and a new password: true then.
     static bool ChangeInitialPassword() {
@@ -145,6 +145,7 @@ protected:
 
     TempDir base;
     std::string root;
+    std::string program = std::string(TERVIX_SOURCE_DIR) + "/data/tervix";   // its folder is the program folder
     std::vector<std::string> boxTexts;
 };
 
@@ -294,6 +295,11 @@ TEST_F(ProgramRun, TheAdministratorChangesAnOperatingParameterThroughTheCentralM
 // gives them back.
 TEST_F(ProgramRun, TheBackupWindowReleasesTheOtherModulesDatabasesUntilItCloses) {
     RegisterPartnerModule();
+    // closing the window writes its settings into the program folder's "cfg": a copy of the
+    // shipped folder serves as the program folder
+    const std::string copy = base / "program";
+    std::filesystem::copy(std::string(TERVIX_SOURCE_DIR) + "/data", copy, std::filesystem::copy_options::recursive);
+    program = copy + "/tervix";
     auto loaded = [](const char* name) {
         const auto& modules = GetCore()->LoadedModules();
         auto it = modules.find(name);
@@ -323,6 +329,7 @@ TEST_F(ProgramRun, TheBackupWindowReleasesTheOtherModulesDatabasesUntilItCloses)
     }, ran);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(ran);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(program).parent_path() / "cfg" / "felugyelet.cfg"));
 }
 
 }  // namespace
