@@ -173,7 +173,8 @@ public:
         int first = 10000;
         try {
             rdm::Schema schema = rdm::LoadSchemaFile(sys::ToOsPath(base + ".dbd"));
-            if (schema.records.empty()) return failed("séma"_a, 0);
+            // a database without record types has no writer to wait for: its snapshot is whole
+            if (schema.records.empty()) return true;
             first = schema.records.front().type();
         } catch (const std::exception&) {
             return failed("séma"_a, 0);

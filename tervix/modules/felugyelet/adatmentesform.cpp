@@ -12,14 +12,18 @@
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/vcl/extctrls.h"
 #include "tervix/db/datasets/biltosys/adatbaziscds.h"
 #include "tervix/db/datasets/biltosys/cegcds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/records/biltosys.h"
+#include "tervix/forms/central/tervixguiform.h"
 #include "tervix/forms/placecontrol.h"
+#include "tervix/framework/core/appserver.h"
 #include "tervix/modules/felugyelet/adatmentesarchive.h"
 #include "tervix/modules/felugyelet/adatmentescheck.h"
+#include "tervix/modules/felugyelet/adatmentesftp.h"
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "tervix/services/DBWBiltosys.h"
@@ -136,6 +140,9 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     lvJelentes->SetShowColumnHeaders(false);
     lvJelentes->SetReadOnly(true);
     lvJelentes->SetRowSelect(true);
+    ImageList1 = NewImageList(this, 16);
+    if (module_) LoadNamedImages(ImageList1, module_->Context().skinDir, "log_error.bmp,log_ok.bmp", "joker16.bmp", 0);
+    lvJelentes->SmallImages = ImageList1;
     ProgressBar = PlaceControl<TProgressBar>(this, grpJelentes, "ProgressBar", 10, 236, 446, 16);
     ProgressBar->Anchors = akLeft | akRight | akBottom;
     ProgressBar->SetPosition(0);
@@ -313,7 +320,7 @@ void TAdatmentesForm::loadDatabaseList() {
     dbList->DisableControls();
     dbList->EmptyDataSet();
     auto append = [&](const AnsiString& nev, const AnsiString& path, int tipus, const AnsiString& tipusnev, int kod,
-                      int ceg) {
+                      int ceg, bool systemRow) {
         dbList->Append();
         dbList->FieldByName("nev")->SetAsString(nev);
         dbList->FieldByName("path")->SetAsString(path);
@@ -324,21 +331,23 @@ void TAdatmentesForm::loadDatabaseList() {
         dbList->FieldByName("id")->SetAsInteger(ceg * 10000 + tipus * 100 + kod);
         dbList->FieldByName("size")->SetAsInteger(0);
         for (const char* f : {"check", "checked", "save", "saved"}) dbList->FieldByName(f)->SetAsBoolean(false);
-        if (ceg == 0) {
-            dbList->FieldByName("cegnev")->SetAsString(nev == "biltosys" && tipus == 0 ? "" : "");
-        } else if (cegek->Locate("cegkod", ceg, {})) {
+        if (cegek->Locate("cegkod", ceg, {})) {
             dbList->FieldByName("cegnev")->SetAsString(cegek->FieldByName("cegnev")->AsString());
-        } else {
+        } else if (ceg != 0) {
             dbList->FieldByName("cegnev")->SetAsString("???");
+        } else if (systemRow) {
+            dbList->FieldByName("cegnev")->SetAsString("");   // the system database: an empty name
+        } else {
+            dbList->FieldByName("cegnev")->Clear();
         }
         dbList->Post();
     };
-    append("biltosys", "biltosys\\biltosys", 0, "Biltosys", 0, 0);
+    append("biltosys", "biltosys\\biltosys", 0, "Biltosys", 0, 0, true);
     for (catalogue.First(); !catalogue.Eof(); catalogue.Next()) {
         int tipus = catalogue.FieldByName("modulkod")->AsInteger();
         append(catalogue.FieldByName("adatbazisnev")->AsString(), catalogue.FieldByName("eleresiut")->AsString(), tipus,
                ModuleName(tipus, 0), catalogue.FieldByName("adatbaziskod")->AsInteger(),
-               catalogue.FieldByName("cegkod")->AsInteger());
+               catalogue.FieldByName("cegkod")->AsInteger(), false);
     }
     dbList->First();
     dbList->EnableControls();
@@ -652,19 +661,30 @@ void TAdatmentesForm::StoreSelections() {
 
 bool TAdatmentesForm::ApplyFtpSettings(net::FtpTarget& target, AnsiString& error) {
     target = net::FtpTarget();
-    if (chkDavekserver->Checked()) {
-        // the maker's server is an installation setting; none is set on this installation
-        error = "A gyártó FTP szervere nincs beállítva (ftphost)"_a;
-        return false;
-    }
     std::string why;
-    if (!net::ParseFtpAddress(edFTPPath->Text().c_str(), target, why)) {
-        error = AnsiString(why.c_str());
-        return false;
+    if (chkDavekserver->Checked()) {
+        // the maker's upload server and its account are installation settings
+        MakerFtpAccount account = ReadMakerFtpAccount(GetAppserverConfig());
+        if (account.host.empty()) {
+            error = "A gyártó FTP szervere nincs beállítva (ftphost)"_a;
+            return false;
+        }
+        if (!net::ParseFtpAddress(account.host, target, why)) {
+            error = AnsiString(why.c_str()) + " (ftphost)";
+            return false;
+        }
+        target.folder.clear();
+        target.user = account.user;
+        target.password = account.password;
+    } else {
+        if (!net::ParseFtpAddress(edFTPPath->Text().c_str(), target, why)) {
+            error = AnsiString(why.c_str());
+            return false;
+        }
+        target.user = edFTPUser->Text().c_str();
+        target.password = edFTPPwd->Text().c_str();
+        target.passive = chkPassiveFTP->Checked();
     }
-    target.user = edFTPUser->Text().c_str();
-    target.password = edFTPPwd->Text().c_str();
-    target.passive = chkPassiveFTP->Checked();
     target.allowPlain = settings.allowPlain;
     target.caFile = settings.caFile.c_str();
     return true;

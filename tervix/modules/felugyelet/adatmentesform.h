@@ -16,6 +16,7 @@
 
 class FelugyeletGuiModule;
 class GridCustomizer;
+class TImageList;
 class TDBWCegCDS;
 class TFelugyeletDMod;
 
@@ -68,6 +69,7 @@ public:
     TLabel* labSaveCount;
     TGroupBox* grpJelentes;
     TListView* lvJelentes;
+    TImageList* ImageList1;   // the log's pictures: 0 error, 1 information
     TProgressBar* ProgressBar;
     TButton* btnCheck;
     TButton* btnSave;

@@ -17,6 +17,7 @@
 #include "tervix/forms/programstart.h"
 #include "tervix/forms/qzform.h"
 #include "tervix/framework/core/qzcore.h"
+#include "tervix/modules/felugyelet/adatmentesform.h"
 #include "tervix/modules/felugyelet/beallitasokform.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/partner/partnermodule.h"
@@ -85,7 +86,7 @@ protected:
             timer->deleteLater();
         });
         timer->start(20);
-        return RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\""));
+        return RunProgram(AnsiString("\"" + program + "\""));
     }
     // The initial password window, once it shows, gets the initial and a new password: true then.
     static bool ChangeInitialPassword() {
@@ -95,6 +96,28 @@ protected:
         JelszoForm->edUjjelszo2->SetText("fonok12");
         JelszoForm->btnOk->Click();
         return true;
+    }
+    // Logs in as the administrator with the initial password, changes it, runs `work` once the
+    // central page shows and closes the program; the program's status. `ran`: work was reached.
+    int RunOnCentralPage(const std::function<void()>& work, bool& ran) {
+        int phase = 0, waited = 0;
+        ran = false;
+        return Run("tervix", "kalmor", [&] {
+            if (++waited > 500) {
+                ADD_FAILURE() << "stuck in phase " << phase;
+                if (QZForm) QZForm->Close();
+                return false;
+            }
+            if (phase == 0) {
+                if (ChangeInitialPassword()) phase = 1;
+                return true;
+            }
+            if (JelszoForm || !TervixMenuForm) return true;
+            ran = true;
+            work();
+            if (QZForm) QZForm->Close();
+            return false;
+        });
     }
     std::string CompanyName(int32_t id) {
         DKYSession s;
@@ -122,6 +145,7 @@ protected:
 
     TempDir base;
     std::string root;
+    std::string program = std::string(TERVIX_SOURCE_DIR) + "/data/tervix";   // its folder is the program folder
     std::vector<std::string> boxTexts;
 };
 
@@ -231,45 +255,32 @@ TEST_F(ProgramRun, TheAdministratorChangesAnOperatingParameterThroughTheCentralM
     RegisterPartnerModule();
     RegisterSzamlaModule();
     RegisterKeszletModule();
-    int phase = 0, waited = 0;
-    const int status = Run("tervix", "kalmor", [&] {
-        if (++waited > 500) {
-            ADD_FAILURE() << "stuck in phase " << phase;
-            if (QZForm) QZForm->Close();
-            return false;
+    bool ran = false;
+    const int status = RunOnCentralPage([&] {
+        RunMenu(QZForm, "Működési paraméterek"_a);
+        if (!BeallitasokForm) {
+            ADD_FAILURE() << "no parameters window";
+            return;
         }
-        switch (phase) {
-            case 0:
-                if (ChangeInitialPassword()) phase = 1;
-                return true;
-            case 1: {
-                if (JelszoForm || !TervixMenuForm) return true;
-                RunMenu(QZForm, "Működési paraméterek"_a);
-                if (!BeallitasokForm) return ADD_FAILURE() << "no parameters window", QZForm->Close(), false;
-                TBeallitasokForm& f = *BeallitasokForm;
-                EXPECT_TRUE(f.WindowWidget()->isVisible());
-                QWidget* w = f.WindowWidget();
-                f.pageCfg->SetActivePage(f.sheetMukodes);
-                SaveScreenshot(w, "parameters_mukodes");
-                f.pageCfg->SetActivePage(f.sheetSzamla);
-                SaveScreenshot(w, "parameters_szamlazas");
-                f.pageCfg->SetActivePage(f.sheetKeszlet);
-                SaveScreenshot(w, "parameters_keszlet");
-                f.pageCfg->SetActivePage(f.sheetMukodes);
-                TClientDataSet* s = f.Settings();
-                s->Edit();
-                s->FieldByName("mennyisegprec")->SetAsInteger(3);
-                s->Post();
-                int reason = 0;
-                EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
-                QZForm->Close();
-                return false;
-            }
-        }
-        return false;
-    });
+        TBeallitasokForm& f = *BeallitasokForm;
+        EXPECT_TRUE(f.WindowWidget()->isVisible());
+        QWidget* w = f.WindowWidget();
+        f.pageCfg->SetActivePage(f.sheetMukodes);
+        SaveScreenshot(w, "parameters_mukodes");
+        f.pageCfg->SetActivePage(f.sheetSzamla);
+        SaveScreenshot(w, "parameters_szamlazas");
+        f.pageCfg->SetActivePage(f.sheetKeszlet);
+        SaveScreenshot(w, "parameters_keszlet");
+        f.pageCfg->SetActivePage(f.sheetMukodes);
+        TClientDataSet* s = f.Settings();
+        s->Edit();
+        s->FieldByName("mennyisegprec")->SetAsInteger(3);
+        s->Post();
+        int reason = 0;
+        EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
+    }, ran);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(phase, 1);
+    EXPECT_TRUE(ran);
     DKYSession s;
     ASSERT_NE(OpenCompanyParamDb(s, root), nullptr);
     DBWParam param(&s);
@@ -278,6 +289,47 @@ TEST_F(ProgramRun, TheAdministratorChangesAnOperatingParameterThroughTheCentralM
     EXPECT_EQ(decimals, 3);
     s.closeAll();
     s.close();
+}
+
+// While the backup window is open the other modules have let their databases go; closing it
+// gives them back.
+TEST_F(ProgramRun, TheBackupWindowReleasesTheOtherModulesDatabasesUntilItCloses) {
+    RegisterPartnerModule();
+    // closing the window writes its settings into the program folder's "cfg": a copy of the
+    // shipped folder serves as the program folder
+    const std::string copy = base / "program";
+    std::filesystem::copy(std::string(TERVIX_SOURCE_DIR) + "/data", copy, std::filesystem::copy_options::recursive);
+    program = copy + "/tervix";
+    auto loaded = [](const char* name) {
+        const auto& modules = GetCore()->LoadedModules();
+        auto it = modules.find(name);
+        return it == modules.end() ? nullptr : it->second.module;
+    };
+    bool ran = false;
+    const int status = RunOnCentralPage([&] {
+        auto* module = dynamic_cast<ShellGuiModule*>(loaded("partner"));
+        auto* supervision = dynamic_cast<FelugyeletGuiModule*>(loaded("felugyelet"));
+        if (!module || !supervision) {
+            ADD_FAILURE() << "modules missing";
+            return;
+        }
+        EXPECT_NE(module->GetDMod(), nullptr);
+        // what the central module's "Adatbázisok" link calls
+        EXPECT_TRUE(supervision->Front()->CallFunc(8, nullptr));
+        QApplication::processEvents();
+        if (!AdatmentesForm) {
+            ADD_FAILURE() << "no backup window";
+            return;
+        }
+        EXPECT_TRUE(AdatmentesForm->WindowWidget()->isVisible());
+        EXPECT_EQ(module->GetDMod(), nullptr);
+        AdatmentesForm->Close();
+        QApplication::processEvents();
+        EXPECT_NE(module->GetDMod(), nullptr);
+    }, ran);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(program).parent_path() / "cfg" / "felugyelet.cfg"));
 }
 
 }  // namespace
