@@ -223,9 +223,10 @@ void TSzamlaSpec2Query::PrintBody() {
         else
             out << blank;
         Blanks(out, 2);
-        for (int b = 0; b < TVatBuckets::Count; ++b) ItemAmount(sums.net[b]);
+        // The sums under their columns: net, (key), VAT, gross.
+        ItemAmount(sums.NetTotal());
         out << blank;
-        for (int b = TVatBuckets::Rate1; b <= TVatBuckets::Rate3; ++b) ItemAmount(sums.vat[b]);
+        ItemAmount(sums.VatTotal());
         ItemAmount(sums.Total());
         out << linefeed;
         linesUsed += 2;

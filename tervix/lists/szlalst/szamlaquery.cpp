@@ -15,35 +15,16 @@
 #include "platform/sys/literal.h"
 #include "tervix/lists/queryregistry.h"
 #include "tervix/lists/szlalst/printwindow.h"
+#include "tervix/lists/szlalst/szamlaparts.h"
 #include "tervix/modules/felugyelet/cim.h"
 
 using pageout::blank;
 using pageout::form;
 using pageout::linefeed;
 
-namespace {
-
-template <class Rec>
-AnsiString StreetOf(const Rec& r) {
-    Cim c;
-    c.SetPart(Cim::Kerulet, r.kerulet);
-    c.SetPart(Cim::Utca, r.utca);
-    c.SetPart(Cim::Kozttipus, r.kozttipus);
-    c.SetPart(Cim::Hazszam, r.hazszam);
-    c.SetPart(Cim::Epulet, r.epulet);
-    c.SetPart(Cim::Lepcsohaz, r.lepcsohaz);
-    c.SetPart(Cim::Emelet, r.emelet);
-    c.SetPart(Cim::Ajto, r.ajto);
-    return c.Format();
-}
-
-std::string PostTown(const char* postcode, const char* town) {
-    return *postcode ? std::string(postcode) + " " + town : std::string(town);
-}
-
-std::string Cut(const char* text, size_t n) { return std::string(text, strnlen(text, n)); }
-
-}  // namespace
+using szamlaparts::Cut;
+using szamlaparts::PostTown;
+using szamlaparts::StreetLine;
 
 void TSzamlaQuery::RuleLine() { *prnOut << form(0) << pageout::cellseparator << linefeed; }
 
@@ -193,10 +174,10 @@ void TSzamlaQuery::PrintParties() {
     out << (extraMode ? std::string(extra->rec.nev2) : PostTown(h.iranyitoszam, h.varos)) << linefeed;
 
     out << form(5);
-    sellerCells(StreetOf(s).c_str());
-    out << (extraMode ? std::string(extra->rec.varos) : std::string(StreetOf(h).c_str())) << linefeed;
+    sellerCells(StreetLine(s).c_str());
+    out << (extraMode ? std::string(extra->rec.varos) : std::string(StreetLine(h).c_str())) << linefeed;
     if (extraMode) {
-        out << form(5) << blank << StreetOf(extra->rec).c_str() << linefeed;
+        out << form(5) << blank << StreetLine(extra->rec).c_str() << linefeed;
         std::string last = extra->rec.iranyitoszam;
         if (!last.empty() && extra->rec.orszag[0]) last += ", ";
         last += extra->rec.orszag;
@@ -577,9 +558,12 @@ TSzamlaQuery::TItemCodes TSzamlaQuery::ItemCodes() {
         return c;
     }
     if (c.found.empty()) return c;
-    if (retailerBlock && t.raktarkod > 0)
-        c.retailerLine = std::string(captions.szallitocikkszam) + (captions.szallitocikkszam[0] ? ": " : "") + c.found;
-    if (supplierCodeBlock) c.supplierLine = (supplierName ? CharacteristicName(1) + ": " : "") + c.found;
+    // The caption and the code; a caption's own colon is not doubled.
+    const auto labelled = [&](const std::string& label) {
+        return label.empty() ? c.found : szamlaparts::Labelled(label.c_str(), c.found);
+    };
+    if (retailerBlock && t.raktarkod > 0) c.retailerLine = labelled(captions.szallitocikkszam);
+    if (supplierCodeBlock) c.supplierLine = supplierName ? labelled(CharacteristicName(1)) : c.found;
     return c;
 }
 

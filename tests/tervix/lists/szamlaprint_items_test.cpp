@@ -48,7 +48,7 @@ const GoodsCase kGoods[] = {
     {"supplier code with its name", "SZALLITOKOD=1\nSZALLITONEV=1\n", "", "K-1", {"10:Szállítói kód: SUP-77|"}, {}},
     {"characteristic", "SZALLITOKOD=1\nPARAM16=5\nPARAM17=1\n", "", "K-1", {"10:SUP-77|", "10:Szín: piros|"}, {}},
     {"characteristic without its name", "SZALLITOKOD=1\nPARAM16=5\n", "", "K-1", {"10:piros|"}, {"Szín"}},
-    {"retailer code", "", "METRO=1\n", "K-1", {"M-123"}, {"SUP-77"}},
+    {"retailer code", "", "METRO=1\n", "K-1", {"Szállítói cikkszám: M-123|"}, {"SUP-77", "cikkszám::"}},
     {"supplier code replaces the item number", "PARAM3=1\nSZALLITOKOD=1\n", "CIKKSZAMCSERE=1\n", "K-1",
      {"10:|10:SUP-77|10:|"}, {"10:K-1|"}},
     {"three data in one line", "SZALLITOKOD=1\n", "HAROMADATEGYSORBAN=1\nARUMEGJEGYZES=1\n", "K-1",
