@@ -92,7 +92,7 @@ void Picture(const AnsiString& path, QColor colour) {
     ASSERT_TRUE(image.save(QString::fromStdString(sys::ToOsPath(path)), "BMP"));
 }
 
-TEST(OpticianInvoicePdf, TheColourPictureUnderTheFirstCopy) {
+TEST(OpticianInvoicePdf, TheColourPictureUnderTheFirstCopyOnly) {
     listtest::EnsureApplication();
     listtest::DialogLog dialogs;
     InvoiceCompany c;
@@ -101,24 +101,34 @@ TEST(OpticianInvoicePdf, TheColourPictureUnderTheFirstCopy) {
     c.Add(OpticianInvoice());
     // The shop's pictures; the hand-over folder need not end in a separator.
     const AnsiString folder = c.data.root.SubString(1, c.data.root.Length() - 1);
-    Picture(c.data.root + "lumesa.bmp", QColor(250, 190, 60));
-    Picture(c.data.root + "lumesabw.bmp", QColor(200, 200, 200));
-    const std::string pdf = PrintVariantPdf<TSzamlaSpec4Query>(c, "TSzamlaSpec4Query", "SZAMLA_EGYEDI_OPTIK", folder, ptPrinter);
+    const QColor colour(250, 190, 60), grey(200, 200, 200);
+    Picture(c.data.root + "lumesa.bmp", colour);
+    Picture(c.data.root + "lumesabw.bmp", grey);
+    const std::vector<std::string> pdfs =
+        PrintVariantPdfs<TSzamlaSpec4Query>(c, "TSzamlaSpec4Query", "SZAMLA_EGYEDI_OPTIK", folder, ptPrinter);
     SetOPTSETString(7, "");
-    ASSERT_FALSE(pdf.empty());
-    const std::string picture = PdfPicture(pdf, "invoice_variant_optician", 50);
-    ASSERT_FALSE(picture.empty());
-    // The first copy's page: a probe in an empty part of the page shows the colour picture under
-    // it. (The printer run makes one document of one page here although the job asks for three
-    // copies; the later copies and their black-and-white picture are not reached in this route.)
-    QImage page;
-    ASSERT_TRUE(page.load(QString::fromStdString(picture)));
-    const QColor probe = page.pixelColor(page.width() / 2, page.height() * 9 / 10);
-    const QColor want(250, 190, 60);
-    EXPECT_LE(std::abs(probe.red() - want.red()) + std::abs(probe.green() - want.green()) +
-                  std::abs(probe.blue() - want.blue()),
-              30)
-        << probe.name().toStdString();
+    // One document per copy, in copy order.
+    ASSERT_EQ(pdfs.size(), 3u);
+    for (size_t copy = 1; copy <= pdfs.size(); ++copy) {
+        SCOPED_TRACE(pdfs[copy - 1]);
+        EXPECT_NE(pdfs[copy - 1].find("_" + std::to_string(copy) + "_3.pdf"), std::string::npos);
+        const std::string picture = PdfPicture(pdfs[copy - 1], "invoice_variant_optician_copy" + std::to_string(copy));
+        ASSERT_FALSE(picture.empty());
+        // A probe in an empty part of the page shows the picture under it: the colour one under
+        // the first copy, the black-and-white one under the others.
+        QImage page;
+        ASSERT_TRUE(page.load(QString::fromStdString(picture)));
+        const QColor probe = page.pixelColor(page.width() / 2, page.height() * 9 / 10);
+        const QColor& want = copy == 1 ? colour : grey;
+        EXPECT_LE(std::abs(probe.red() - want.red()) + std::abs(probe.green() - want.green()) +
+                      std::abs(probe.blue() - want.blue()),
+                  30)
+            << probe.name().toStdString();
+        // The page shows its copy number.
+        const std::string text = PdfText(pdfs[copy - 1]);
+        const char* roman[] = {"", "I", "II", "III"};
+        EXPECT_NE(text.find(std::string(roman[copy]) + "/III"), std::string::npos) << text;
+    }
 }
 
 }  // namespace
