@@ -267,17 +267,7 @@ void TSzamlaSpec4Query::PrintBody() {
     {
         const bool foreignMoney = h.allomanyjelleg == 4 || (h.allomanyjelleg == 8 && h.mnbkod[0]);
         const std::string money = foreignMoney ? std::string(h.mnbkod) : std::string("forint");
-        const double whole = std::floor(std::fabs(total));
-        const long cents = std::lround((std::fabs(total) - whole) * 100);
-        char words[256];
-        NumtoText(static_cast<long>(whole), words);
-        const char* minus = total < 0 ? "mínusz "_cp : "";
-        char text[512];
-        if (amountPrec > 0)
-            std::snprintf(text, sizeof text, "azaz %s%s %02ld/100 %s", minus, words, cents, money.c_str());
-        else
-            std::snprintf(text, sizeof text, "azaz %s%s %s", minus, words, money.c_str());
-        out << form(3) << linefeed << text << linefeed;
+        out << form(3) << linefeed << ("azaz " + AmountInWords(total, money, amountPrec > 0)) << linefeed;
         linesUsed += 2;
     }
 

@@ -54,6 +54,25 @@ TEST(OpticianInvoice, JoinsEachFrameWithItsLensLine) {
     EXPECT_NE(page.find("3:Mentes az adó alól (csm)|3:5.000,00|"), std::string::npos) << page;
 }
 
+// The amount in words takes its whole units and cents from the total rounded to two decimals: a
+// total of 1.997 at three item decimals reads two units, never "one 100/100".
+TEST(OpticianInvoice, TheWordsOfATotalJustUnderAWholeUnit) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Job("PARAM7=13\nTETELPREC=3\n");
+    InvoiceSpec inv;
+    inv.items = {{"A-1", "Tisztítókendő", 1, "db", 1.997, -1}};
+    c.Add(inv);
+    ASSERT_EQ(c.RunWith([](const char* root, TPrnOut* out, int target) -> std::unique_ptr<TSzamlaRootQuery> {
+                  return std::make_unique<TSzamlaSpec4Query>(nullptr, nullptr, root, "JOB", out, nullptr, target);
+              }),
+              0);
+    ASSERT_EQ(c.pages.size(), 1u);
+    const std::string& page = c.pages[0];
+    EXPECT_NE(page.find("3:azaz kettő 00/100 forint|"), std::string::npos) << page;
+    EXPECT_EQ(page.find("100/100"), std::string::npos) << page;
+}
+
 // The pictures of the three copies in the queue's header: the colour one under copy 1 (layout
 // 256 + 1), the black-and-white one under copies 2 and 3, each once for the job.
 TEST(OpticianInvoice, PicturesOfEachCopyInTheQueue) {
