@@ -144,7 +144,10 @@ bool DBWListConnector::print(int fromPage, int toPage, int printKind, int, bool 
         } else {
             data.Flags &= ~2u;
         }
+        // The copies the job asked for (read back from its queue) hold for this print.
+        printer->SetNumofCopy(info_->GetNumofCopy());
         printer->Print(window_, nullptr, 1, printout, 0);
+        printer->ResetNumofCopy();
     }
     return result;
 }

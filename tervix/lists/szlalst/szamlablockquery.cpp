@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "pageout/prnutil.h"
 #include "pageout/xyprofile.h"
@@ -11,7 +12,9 @@
 #include "tervix/lists/listcore/listcore.h"
 #include "tervix/lists/szlalst/szamlaparts.h"
 
+using szamlaparts::Labelled;
 using szamlaparts::PostTown;
+using szamlaparts::RateCaption;
 using szamlaparts::StreetLine;
 
 TSzamlaBlockQuery::TSzamlaBlockQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
@@ -101,11 +104,7 @@ double TSzamlaBlockQuery::PriceItem(double q, double& vat, bool subtotals) {
     const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
     const double r = t.afakulcs > 0 ? t.afakulcs : 0;
     vat = Round(r * net * 0.01, itemVatPrec);
-    const int bucket = BucketOf(t.afakulcs);
-    if (bucket >= 0) {
-        sums.net[bucket] += net;
-        if (bucket <= TVatBuckets::Rate3) sums.vat[bucket] += vat;
-    }
+    AddToBuckets(t.afakulcs, net, vat);
     if (subtotals) {
         subtotalNet += net;
         subtotalVat += vat;
@@ -180,7 +179,7 @@ void TSzamlaBlockQuery::PrintReceipt() {
     // Date and number.
     Field(10, 0, Date(h.teljesites));
     const char* label = goodsList && k.blokkSzamlaszam[0] ? k.blokkSzamlaszam : k.szamlaszam;
-    Full(30, 2, std::string(label) + ": " + h.szamlaszam);
+    Full(30, 2, Labelled(label, h.szamlaszam));
 
     // Column captions.
     Rule(kReceiptRule);
@@ -208,11 +207,11 @@ void TSzamlaBlockQuery::PrintReceipt() {
     for (int b = TVatBuckets::Rate1; b <= TVatBuckets::Rate3; ++b) {
         if (sums.net[b] == 0) continue;
         const std::string r = format_.FormatDouble(rates[b], rate, 0, "0");
-        Field(20, 0, r + k.adoalaposszeg), Full(20, 2, Money(sums.net[b], "0"));
-        Field(20, 0, r + k.afaosszeg), Full(20, 2, Money(sums.vat[b], "0"));
+        Field(20, 0, RateCaption(r, k.adoalaposszeg)), Full(20, 2, Money(sums.net[b], "0"));
+        Field(20, 0, RateCaption(r, k.afaosszeg)), Full(20, 2, Money(sums.vat[b], "0"));
     }
     if (sums.net[TVatBuckets::Zero] != 0)
-        Field(20, 0, std::string("0") + k.adoalaposszeg), Full(20, 2, Money(sums.net[TVatBuckets::Zero], "0"));
+        Field(20, 0, RateCaption("0", k.adoalaposszeg)), Full(20, 2, Money(sums.net[TVatBuckets::Zero], "0"));
     const std::pair<int, const char*> exempt[] = {
         {TVatBuckets::Tam, k.afatargyiadomentes}, {TVatBuckets::Akk, k.afahatalyonkivul},
         {TVatBuckets::Aam, k.alanyiadomentes},    {TVatBuckets::Fad, k.forditottadozasu},
@@ -232,15 +231,18 @@ void TSzamlaBlockQuery::PrintReceipt() {
     }
     out.AddLineFeed();
 
-    // The copies.
-    if (copyNumbering) {
+    // The copies. The raw receipt port sends the queue's texts as they stand and cannot number
+    // the copies: there the line says how many copies were made, as the unnumbered one does.
+    const TPrintInfo* job = out.GetPrintInfo();
+    const bool numbers = copyNumbering && !(job && job->GetTarget() == ptRawPort);
+    if (numbers) {
         std::string text = k.peldanyszam;
         block_->Convert(text);
         out.AddTotalPageNumber(text.c_str());
         out.AddLineFeed();
     } else {
         char text[64];
-        std::snprintf(text, sizeof text, "Készült %d példányban"_cp, copyCount);
+        std::snprintf(text, sizeof text, "Készült %d példányban"_cp, copyNumbering ? copies : copyCount);
         Full(40, 0, text);
     }
 }

@@ -93,16 +93,15 @@ void TSzamlaSpec2Query::PrintItem() {
     }
     const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
     const long key = std::lround(t.afakulcs);
-    if (retention && key == -2) {
-        TRetentionItem r;
-        std::snprintf(r.text, sizeof r.text, "%s", t.megnevezes);
-        r.net = net;
-        retentions.push_back(r);
-        return;
-    }
+    if (TakeRetention(t, net)) return;
     const double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, itemVatPrec);
+    // The code cell, the supplier's code on lines of its own and the goods remark lines.
+    const TItemCodes codes = ItemCodes();
+    char remarks[kRemarkLines * kRemarkWidth] = {};
+    const int remarkCount = GoodsRemarkLines(t.arukod, remarks);
     const bool gap = itemBlocks && lastLine;
-    NeedLines(1 + (gap ? 1 : 0));
+    NeedLines(1 + (codes.retailerLine.empty() ? 0 : 1) + (codes.supplierLine.empty() ? 0 : 1) + remarkCount +
+              (gap ? 1 : 0));
     out << form(10);
     if (gap) {
         out << linefeed;
@@ -112,7 +111,7 @@ void TSzamlaSpec2Query::PrintItem() {
     std::snprintf(buf, sizeof buf, "%d.", itemOrdinal);
     out << buf << t.itj;
     if (withItemNumber)
-        out << t.arukod;
+        out << codes.code;
     else
         out << blank;
     out << t.megnevezes;
@@ -149,25 +148,54 @@ void TSzamlaSpec2Query::PrintItem() {
         Blanks(out, 5);
     }
     quantitySum += q;
-    const int bucket = BucketOf(t.afakulcs);
-    if (bucket >= 0) {
-        sums.net[bucket] += net;
-        if (bucket <= TVatBuckets::Rate3) sums.vat[bucket] += vat;
-    }
+    const int bucket = AddToBuckets(t.afakulcs, net, vat);
     if (subtotalMark) {
         subtotalNet += net;
         subtotalVat += vat;
     }
     if (hufVat && bucket >= 0) {
+        // Forint amounts at the invoice's own rate; whole forints when the pad's finance
+        // register keeps them so.
         const long unit = GetDevizaEgyseg(this, fej->rec.mnbkod);
         const double factor = fej->rec.arfolyam / (unit > 0 ? unit : 1);
-        hufSums.net[bucket] += factor * net;
-        if (bucket <= TVatBuckets::Rate3) hufSums.vat[bucket] += factor * vat;
+        hufSums.net[bucket] += hufWhole ? Round(factor * net, 0) : factor * net;
+        if (bucket <= TVatBuckets::Rate3) hufSums.vat[bucket] += hufWhole ? Round(factor * vat, 0) : factor * vat;
     }
+    // The supplier's code and the remark lines under the item, after three empty cells.
+    const auto extraLine = [&](const char* text) {
+        out << linefeed;
+        ++linesUsed;
+        Blanks(out, 3);
+        out << text;
+    };
+    if (!codes.retailerLine.empty()) extraLine(codes.retailerLine.c_str());
+    if (!codes.supplierLine.empty()) extraLine(codes.supplierLine.c_str());
+    for (int i = 0; i < remarkCount; ++i) extraLine(remarks + i * kRemarkWidth);
     ++itemOrdinal;
     out << linefeed;
     ++linesUsed;
     lastLine = 1;
+}
+
+void TSzamlaSpec2Query::SubtotalRow(const char* caption) {
+    TPrnOut& out = *prnOut;
+    NeedLines(3);
+    out << form(10);
+    Blanks(out, 6);
+    for (int i = 0; i < 5; ++i) out << pageout::cellseparator;
+    out << linefeed << form(10);
+    Blanks(out, 6);
+    out << caption;
+    ItemAmount(subtotalNet);
+    out << blank;
+    if (CurrencyWithoutVat())
+        out << "-";
+    else
+        ItemAmount(subtotalVat);
+    ItemAmount(subtotalNet + subtotalVat);
+    out << linefeed << linefeed;
+    subtotalNet = subtotalVat = 0;
+    linesUsed += 3;
 }
 
 void TSzamlaSpec2Query::PrintBody() {
@@ -177,40 +205,7 @@ void TSzamlaSpec2Query::PrintBody() {
     totalsPhase = 0;
     linesUsed = 0;
     topLines = emptyLines;
-    bool on = FirstItem();
-    MakePageHeader();
-    PrintColumnHeader();
-    const auto subtotal = [&](const char* caption) {
-        NeedLines(3);
-        out << form(10);
-        Blanks(out, 6);
-        for (int i = 0; i < 5; ++i) out << pageout::cellseparator;
-        out << linefeed << form(10);
-        Blanks(out, 6);
-        out << caption;
-        ItemAmount(subtotalNet);
-        out << blank;
-        if (CurrencyWithoutVat())
-            out << "-";
-        else
-            ItemAmount(subtotalVat);
-        ItemAmount(subtotalNet + subtotalVat);
-        out << linefeed << linefeed;
-        subtotalNet = subtotalVat = 0;
-        linesUsed += 3;
-    };
-    while (on) {
-        const char first = tetel->rec.arukod[0];
-        PrintItem();
-        on = NextItem();
-        if (subtotalMark) {
-            const char next = on ? tetel->rec.arukod[0] : 0;
-            const bool differs = on && SameChar(next, first) != 0;
-            if (differs && SameChar(next, subtotalMark) == 0) subtotal(captions.reszosszeg1);
-            if ((!on && SameChar(first, subtotalMark) == 0) || (differs && SameChar(first, subtotalMark) == 0))
-                subtotal(captions.reszosszeg2);
-        }
-    }
+    PrintItemsWithSubtotals();
     MakeDiscountLines(h.kelt, h.hatarido, sums.Total(), h.mnbkod);
     // The grand-total row: every accumulator in its column.
     if (deliveryPrices) {
@@ -228,25 +223,23 @@ void TSzamlaSpec2Query::PrintBody() {
         else
             out << blank;
         Blanks(out, 2);
-        for (int b = 0; b < TVatBuckets::Count; ++b) ItemAmount(sums.net[b]);
+        // The sums under their columns: net, (key), VAT, gross.
+        ItemAmount(sums.NetTotal());
         out << blank;
-        for (int b = TVatBuckets::Rate1; b <= TVatBuckets::Rate3; ++b) ItemAmount(sums.vat[b]);
+        ItemAmount(sums.VatTotal());
         ItemAmount(sums.Total());
         out << linefeed;
         linesUsed += 2;
     }
     // The closing block's size, so that it is never split.
-    int size = 0, advanceBucket = -1;
+    int size = 0;
+    const int advanceBucket = AdvanceBucket();
     if (deliveryPrices) {
         if (!CurrencyWithoutVat()) {
             size = 1;
             for (int b = 0; b < TVatBuckets::Count; ++b)
                 if (sums.net[b] != 0) ++size;
         }
-        if (captions.eloleg[0])
-            advanceBucket = sums.net[TVatBuckets::Akk] != 0    ? TVatBuckets::Akk
-                            : sums.net[TVatBuckets::Zero] != 0 ? TVatBuckets::Zero
-                                                               : -1;
         if (advanceBucket >= 0) size += 3;
         if (retention && !retentions.empty()) size += static_cast<int>(retentions.size()) + 2;
         size += hungarian ? 5 : 3;
@@ -353,26 +346,10 @@ void TSzamlaSpec2Query::ClosingRows(int advanceBucket) {
     out << form(12);
     if (hungarian) {
         const std::string money = CurrencyDocument() ? std::string(h.mnbkod) : "forint";
-        // Whole part and cents of the amount as printed (two decimals), so that 0.999 is not
-        // "0 100/100" but one whole unit.
-        const long long hundredths = std::llround(std::fabs(payable) * 100);
-        char words[256];
-        NumtoText(static_cast<long>(hundredths / 100), words);
-        char text[512];
-        std::snprintf(text, sizeof text, "azaz %s%s %02lld/100 %s.", payable < 0 ? "mínusz "_cp : "", words,
-                      hundredths % 100, money.c_str());
-        out << linefeed << blank << text << blank << linefeed;
+        out << linefeed << blank << ("azaz " + AmountInWords(payable, money, true) + ".") << blank << linefeed;
     }
     out << linefeed;
-    if (captions.kedvezmeny[0] && h.arszorzo > 0 && h.arszorzo < 1) {
-        std::string text = captions.kedvezmeny;
-        const size_t at = text.find('#');
-        if (at != std::string::npos) {
-            char pct[64];
-            text.replace(at, 1, out.FormatDouble((1 - h.arszorzo) * 100, pct, 2, ""));
-            out << blank << text << blank << linefeed << linefeed;
-        }
-    }
+    PriceDiscountRows();
 }
 
 void TSzamlaSpec2Query::ForintLines() {

@@ -13,6 +13,7 @@ public:
     void PrintColumnHeader() override;
     void PrintBody() override;
     void PrintItem() override;
+    void SubtotalRow(const char* caption) override;
 
 private:
     // An amount with the item precision, "-" for zero.

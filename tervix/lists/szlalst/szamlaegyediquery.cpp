@@ -207,8 +207,10 @@ void TSzamlaSpec3Query::PrintItem() {
     }
     const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
     const double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, itemVatPrec);
+    char remarks[kRemarkLines * kRemarkWidth] = {};
+    const int remarkCount = GoodsRemarkLines(t.arukod, remarks);
     const bool gap = itemBlocks && lastLine;
-    if (lineBudget < linesUsed + 3 + (gap ? 1 : 0)) NextPage();
+    if (lineBudget < linesUsed + 3 + remarkCount + (gap ? 1 : 0)) NextPage();
     out << form(8);
     if (gap) {
         out << linefeed;
@@ -255,11 +257,8 @@ void TSzamlaSpec3Query::PrintItem() {
     for (int i = 0; i < 7; ++i) out << blank;
     out.AddDouble(net + vat, itemPrec, nullptr);
     quantitySum += q;
-    const int bucket = BucketOf(t.afakulcs);
-    if (bucket >= 0) {
-        sums.net[bucket] += net;
-        if (bucket <= TVatBuckets::Rate3) sums.vat[bucket] += vat;
-    }
+    AddToBuckets(t.afakulcs, net, vat);
+    PrintItemRemark(remarks, remarkCount);
     ++itemOrdinal;
     out << linefeed;
     linesUsed += 3;

@@ -310,6 +310,15 @@ int TSzamlaRootQuery::BucketOf(double key) const {
     return -1;
 }
 
+int TSzamlaRootQuery::AddToBuckets(double key, double net, double vat) {
+    const int bucket = BucketOf(key);
+    if (bucket >= 0) {
+        sums.net[bucket] += net;
+        if (bucket <= TVatBuckets::Rate3) sums.vat[bucket] += vat;
+    }
+    return bucket;
+}
+
 int TSzamlaRootQuery::CheckItemBuckets() {
     unbucketedItem = 0;
     for (bool on = FirstItem(); on; on = NextItem()) {

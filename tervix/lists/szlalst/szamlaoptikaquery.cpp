@@ -23,6 +23,14 @@ std::string Cut63(const std::string& text) { return text.substr(0, 63); }
 
 }  // namespace
 
+TSzamlaSpec4Query::TSzamlaSpec4Query(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
+                                     const char* jobSection, TPrnOut* stream, TSzamlaList* list, int target)
+    : TSzamlaQuery(window, abort, handOverFolder, jobSection, stream, list, target) {
+    // The goods remarks are always printed under the items, so the goods data are read.
+    itemNotes = 1;
+    needsStockDb = true;
+}
+
 std::string TSzamlaSpec4Query::ColourPicture() const {
     return sys::JoinPath(handOverFolder, "lumesa.bmp").c_str();
 }
@@ -120,8 +128,10 @@ void TSzamlaSpec4Query::PrintOpticianItem(const szamlatetel_rec& t, const char* 
     Hstrlwr(lower.data());
     const bool nameLine = description && lower.find("optikai") == std::string::npos &&
                           lower.find("lencse") == std::string::npos;
+    char remarks[kRemarkLines * kRemarkWidth] = {};
+    const int remarkCount = GoodsRemarkLines(t.arukod, remarks);
     const bool gap = itemBlocks && lastLine;
-    Check(1 + (gap ? 1 : 0) + (nameLine ? 1 : 0));
+    Check(1 + remarkCount + (gap ? 1 : 0) + (nameLine ? 1 : 0));
     out << form(2);
     if (gap) {
         out << linefeed;
@@ -162,10 +172,12 @@ void TSzamlaSpec4Query::PrintOpticianItem(const szamlatetel_rec& t, const char* 
         Blanks(out, 5);
     }
     quantitySum += q;
-    const int bucket = BucketOf(t.afakulcs);
-    if (bucket >= 0) {
-        sums.net[bucket] += net;
-        if (bucket <= TVatBuckets::Rate3) sums.vat[bucket] += vat;
+    AddToBuckets(t.afakulcs, net, vat);
+    for (int i = 0; i < remarkCount; ++i) {
+        out << linefeed;
+        ++linesUsed;
+        Blanks(out, 3);
+        out << remarks + i * kRemarkWidth;
     }
     ++itemOrdinal;
     lastLine = 1;
@@ -176,7 +188,6 @@ void TSzamlaSpec4Query::PrintOpticianItem(const szamlatetel_rec& t, const char* 
 void TSzamlaSpec4Query::PrintBody() {
     TPrnOut& out = *prnOut;
     const szamlafej_rec& h = fej->rec;
-    itemNotes = 1;
     {
         const TListProfile p(language, captionFile.c_str());
         p.GetString("koszonettel", thanks_, sizeof thanks_, nullptr);
@@ -220,13 +231,13 @@ void TSzamlaSpec4Query::PrintBody() {
         out << form(3);
         if (sums.net[b] == 0) continue;
         const std::string r = out.FormatDouble(rates[b], rate, 0, "0");
-        row(r + captions.adoalaposszeg, sums.net[b]);
-        row(r + captions.afaosszeg, sums.vat[b]);
+        row(szamlaparts::RateCaption(r, captions.adoalaposszeg), sums.net[b]);
+        row(szamlaparts::RateCaption(r, captions.afaosszeg), sums.vat[b]);
     }
     Check(1);
     out << form(3);
     if (sums.net[TVatBuckets::Zero] != 0)
-        row(h.allomanyjelleg == 4 ? std::string(captions.adomentes) : std::string("0") + captions.adoalaposszeg,
+        row(h.allomanyjelleg == 4 ? std::string(captions.adomentes) : szamlaparts::RateCaption("0", captions.adoalaposszeg),
             sums.net[TVatBuckets::Zero]);
     const std::pair<int, const char*> exempt[] = {
         {TVatBuckets::Tam, captions.afatargyiadomentes}, {TVatBuckets::Akk, captions.afahatalyonkivul},
@@ -256,17 +267,7 @@ void TSzamlaSpec4Query::PrintBody() {
     {
         const bool foreignMoney = h.allomanyjelleg == 4 || (h.allomanyjelleg == 8 && h.mnbkod[0]);
         const std::string money = foreignMoney ? std::string(h.mnbkod) : std::string("forint");
-        const double whole = std::floor(std::fabs(total));
-        const long cents = std::lround((std::fabs(total) - whole) * 100);
-        char words[256];
-        NumtoText(static_cast<long>(whole), words);
-        const char* minus = total < 0 ? "mínusz "_cp : "";
-        char text[512];
-        if (amountPrec > 0)
-            std::snprintf(text, sizeof text, "azaz %s%s %02ld/100 %s", minus, words, cents, money.c_str());
-        else
-            std::snprintf(text, sizeof text, "azaz %s%s %s", minus, words, money.c_str());
-        out << form(3) << linefeed << text << linefeed;
+        out << form(3) << linefeed << ("azaz " + AmountInWords(total, money, amountPrec > 0)) << linefeed;
         linesUsed += 2;
     }
 

@@ -9,7 +9,8 @@
 
 class TSzamlaSpec4Query : public TSzamlaQuery {
 public:
-    using TSzamlaQuery::TSzamlaQuery;
+    TSzamlaSpec4Query(TWindow* window, TAbortWindow* abort, const char* handOverFolder, const char* jobSection,
+                      TPrnOut* stream, TSzamlaList* list, int target);
     // The rest of the page in line feeds and a form feed; no footer text.
     void PrintPageFooter() override;
     void MakePageHeader() override;

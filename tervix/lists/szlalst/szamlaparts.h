@@ -41,6 +41,24 @@ inline std::string Joined(const std::string& a, const char* separator, const std
     return a + separator + b;
 }
 
+// A label and its value joined by ": "; a label that ends in a colon of its own keeps only that
+// one ("Számla sorszáma: 12", never "Számla sorszáma:: 12").
+inline std::string Labelled(const char* label, const std::string& value) {
+    std::string text = label;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!text.empty() && text.back() == ':') text.pop_back();
+    return text + ": " + value;
+}
+
+// The rate before a caption of the VAT summary: a caption that begins with a letter or digit
+// gets "% " between, so that 27 and "Adóalap" read "27% Adóalap"; a caption that brings its own
+// "%" or blank is joined as it stands.
+inline std::string RateCaption(const std::string& rate, const char* caption) {
+    const unsigned char first = static_cast<unsigned char>(caption[0]);
+    const bool word = first && first != '%' && first != ' ';
+    return rate + (word ? "% " : "") + caption;
+}
+
 // `n` empty cells of a form line.
 inline void Blanks(TPrnOut& out, int n) {
     for (int i = 0; i < n; ++i) out << pageout::blank;

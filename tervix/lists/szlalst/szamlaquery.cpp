@@ -15,35 +15,16 @@
 #include "platform/sys/literal.h"
 #include "tervix/lists/queryregistry.h"
 #include "tervix/lists/szlalst/printwindow.h"
+#include "tervix/lists/szlalst/szamlaparts.h"
 #include "tervix/modules/felugyelet/cim.h"
 
 using pageout::blank;
 using pageout::form;
 using pageout::linefeed;
 
-namespace {
-
-template <class Rec>
-AnsiString StreetOf(const Rec& r) {
-    Cim c;
-    c.SetPart(Cim::Kerulet, r.kerulet);
-    c.SetPart(Cim::Utca, r.utca);
-    c.SetPart(Cim::Kozttipus, r.kozttipus);
-    c.SetPart(Cim::Hazszam, r.hazszam);
-    c.SetPart(Cim::Epulet, r.epulet);
-    c.SetPart(Cim::Lepcsohaz, r.lepcsohaz);
-    c.SetPart(Cim::Emelet, r.emelet);
-    c.SetPart(Cim::Ajto, r.ajto);
-    return c.Format();
-}
-
-std::string PostTown(const char* postcode, const char* town) {
-    return *postcode ? std::string(postcode) + " " + town : std::string(town);
-}
-
-std::string Cut(const char* text, size_t n) { return std::string(text, strnlen(text, n)); }
-
-}  // namespace
+using szamlaparts::Cut;
+using szamlaparts::PostTown;
+using szamlaparts::StreetLine;
 
 void TSzamlaQuery::RuleLine() { *prnOut << form(0) << pageout::cellseparator << linefeed; }
 
@@ -193,10 +174,10 @@ void TSzamlaQuery::PrintParties() {
     out << (extraMode ? std::string(extra->rec.nev2) : PostTown(h.iranyitoszam, h.varos)) << linefeed;
 
     out << form(5);
-    sellerCells(StreetOf(s).c_str());
-    out << (extraMode ? std::string(extra->rec.varos) : std::string(StreetOf(h).c_str())) << linefeed;
+    sellerCells(StreetLine(s).c_str());
+    out << (extraMode ? std::string(extra->rec.varos) : std::string(StreetLine(h).c_str())) << linefeed;
     if (extraMode) {
-        out << form(5) << blank << StreetOf(extra->rec).c_str() << linefeed;
+        out << form(5) << blank << StreetLine(extra->rec).c_str() << linefeed;
         std::string last = extra->rec.iranyitoszam;
         if (!last.empty() && extra->rec.orszag[0]) last += ", ";
         last += extra->rec.orszag;
@@ -562,6 +543,83 @@ int TSzamlaQuery::ItemRemarks(std::string& foreignName, char* block) {
     return MakeUp(TrimLineEnds(text).c_str(), kRemarkLines, kRemarkWidth, block);
 }
 
+TSzamlaQuery::TItemCodes TSzamlaQuery::ItemCodes() {
+    const szamlatetel_rec& t = tetel->rec;
+    TItemCodes c;
+    if (withItemNumber) c.code = t.arukod;
+    if (!stockDbOpen || !(supplierCodeBlock || (retailerBlock && t.raktarkod > 0))) return c;
+    char found[40];
+    if (SupplierItemCode(found)) c.found = found;
+    if (itemCodeSwap) {
+        if (!c.found.empty())
+            c.code = c.found;
+        else if (itemCodeSwap == 2)
+            c.code = std::string(10, ' ');
+        return c;
+    }
+    if (c.found.empty()) return c;
+    // The caption and the code; a caption's own colon is not doubled.
+    const auto labelled = [&](const std::string& label) {
+        return label.empty() ? c.found : szamlaparts::Labelled(label.c_str(), c.found);
+    };
+    if (retailerBlock && t.raktarkod > 0) c.retailerLine = labelled(captions.szallitocikkszam);
+    if (supplierCodeBlock) c.supplierLine = supplierName ? labelled(CharacteristicName(1)) : c.found;
+    return c;
+}
+
+std::string TSzamlaQuery::GoodsRemarkOf(const char* code) {
+    if (!stockDbOpen || !itemNotes || !code[0] || !FindGoods(code)) return {};
+    return TrimLineEnds(GoodsRemarkText());
+}
+
+int TSzamlaQuery::GoodsRemarkLines(const char* code, char* block) {
+    const std::string text = GoodsRemarkOf(code);
+    return text.empty() ? 0 : MakeUp(text.c_str(), kRemarkLines, kRemarkWidth, block);
+}
+
+bool TSzamlaQuery::TakeRetention(const szamlatetel_rec& item, double net) {
+    if (!retention || std::lround(item.afakulcs) != -2) return false;
+    TRetentionItem r;
+    std::snprintf(r.text, sizeof r.text, "%s", item.megnevezes);
+    r.net = net;
+    retentions.push_back(r);
+    return true;
+}
+
+int TSzamlaQuery::AdvanceBucket() const {
+    if (!captions.eloleg[0]) return -1;
+    if (sums.net[TVatBuckets::Akk] != 0) return TVatBuckets::Akk;
+    if (sums.net[TVatBuckets::Zero] != 0) return TVatBuckets::Zero;
+    return -1;
+}
+
+void TSzamlaQuery::PriceDiscountRows() {
+    TPrnOut& out = *prnOut;
+    const double multiplier = fej->rec.arszorzo;
+    if (!captions.kedvezmeny[0] || multiplier <= 0 || multiplier >= 1) return;
+    std::string text = captions.kedvezmeny;
+    const size_t at = text.find('#');
+    if (at == std::string::npos) return;
+    char pct[64];
+    text.replace(at, 1, out.FormatDouble((1 - multiplier) * 100, pct, 2, ""));
+    out << blank << text << blank << linefeed << linefeed;
+}
+
+std::string TSzamlaQuery::AmountInWords(double amount, const std::string& money, bool cents) const {
+    // Whole units and cents of the amount as printed (two decimals): 0.999 is one whole unit,
+    // never "0 100/100".
+    const long long hundredths = std::llround(std::fabs(amount) * 100);
+    char words[256];
+    NumtoText(static_cast<long>(hundredths / 100), words);
+    char text[512];
+    const char* minus = amount < 0 && hundredths != 0 ? "mínusz "_cp : "";
+    if (cents)
+        std::snprintf(text, sizeof text, "%s%s %02lld/100 %s", minus, words, hundredths % 100, money.c_str());
+    else
+        std::snprintf(text, sizeof text, "%s%s %s", minus, words, money.c_str());
+    return text;
+}
+
 void TSzamlaQuery::PrintItem() {
     TPrnOut& out = *prnOut;
     const szamlatetel_rec& t = tetel->rec;
@@ -583,38 +641,19 @@ void TSzamlaQuery::PrintItem() {
     }
     if (Round(t.kialar, unitPrec) == 0 && !zeroUnitPrice) return;
     double net = Round(q * t.kialar, NetDecimals());
-    if (retention && std::lround(t.afakulcs) == -2) {
-        TRetentionItem r;
-        std::snprintf(r.text, sizeof r.text, "%s", t.megnevezes);
-        r.net = net;
-        retentions.push_back(r);
-        return;
-    }
+    if (TakeRetention(t, net)) return;
     double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, VatDecimals());
 
     // The item code, the supplier's code and the characteristic of the goods.
-    std::string code = withItemNumber ? std::string(t.arukod) : std::string();
-    std::string supplier, characteristicLine;
-    if (stockDbOpen && (supplierCodeBlock || (retailerBlock && t.raktarkod > 0))) {
-        char found[40];
-        const bool has = SupplierItemCode(found);
-        if (itemCodeSwap) {
-            if (has)
-                code = found;
-            else if (itemCodeSwap == 2)
-                code = std::string(10, ' ');
-        } else if (has) {
-            supplier = found;
-        }
-        if (supplierCodeBlock && characteristic > 0) {
-            const std::string value = CharacteristicValue(t.arukod, characteristic);
-            if (!value.empty())
-                characteristicLine = (characteristicName ? CharacteristicName(characteristic) + ": " : "") + value;
-        }
+    TItemCodes codes = ItemCodes();
+    std::string& code = codes.code;
+    const std::string& supplierText = codes.supplierLine;
+    std::string characteristicLine;
+    if (stockDbOpen && supplierCodeBlock && characteristic > 0) {
+        const std::string value = CharacteristicValue(t.arukod, characteristic);
+        if (!value.empty())
+            characteristicLine = (characteristicName ? CharacteristicName(characteristic) + ": " : "") + value;
     }
-    std::string supplierText;
-    if (supplierCodeBlock && !supplier.empty())
-        supplierText = (supplierName ? CharacteristicName(1) + ": " : "") + supplier;
     if (!gross && withItemNumber && captions.cikkszam[0]) code = std::string(captions.cikkszam) + ": " + code;
 
     // Remarks, the name in the invoice language and the second unit of the goods.
@@ -649,8 +688,8 @@ void TSzamlaQuery::PrintItem() {
     const int arr = nameItemNumber;
     int need = 1;
     if (!format10 && (gross || withItemNumber)) need = 2;
-    if (retailerBlock && t.raktarkod > 0 && !supplier.empty()) ++need;
-    if (supplierCodeBlock && !supplier.empty()) ++need;
+    if (!codes.retailerLine.empty()) ++need;
+    if (!supplierText.empty()) ++need;
     if (supplierCodeBlock && !characteristicLine.empty()) ++need;
     if (format10 ? (hasSecond || !foreignName.empty())
                  : hasSecond && ((gross && (arr == 1 || arr == 3)) || (!gross && !withItemNumber)))
@@ -833,11 +872,7 @@ void TSzamlaQuery::PrintItem() {
 
     quantitySum += q;
     if (hasSecond) secondQuantitySum += Round(q2, quantityDecimals);
-    const int bucket = BucketOf(t.afakulcs);
-    if (bucket >= 0) {
-        sums.net[bucket] += net;
-        if (bucket <= TVatBuckets::Rate3) sums.vat[bucket] += vat;
-    }
+    const int bucket = AddToBuckets(t.afakulcs, net, vat);
     if (subtotalMark) {
         subtotalNet += net;
         subtotalVat += vat;
@@ -866,8 +901,7 @@ void TSzamlaQuery::PrintItem() {
         else
             PrintItemRemark(remarks, remarkCount);
     };
-    if (retailerBlock && t.raktarkod > 0 && !supplier.empty())
-        extraLine(std::string(captions.szallitocikkszam) + (captions.szallitocikkszam[0] ? ": " : "") + supplier);
+    if (!codes.retailerLine.empty()) extraLine(codes.retailerLine);
     if (remarksFirst) remarkLines();
     if (!threeDataInOneLine && !supplierText.empty()) extraLine(supplierText);
     if (!characteristicLine.empty()) extraLine(characteristicLine);
@@ -991,6 +1025,11 @@ void TSzamlaQuery::PrintBody() {
     totalsPhase = 0;
     linesUsed = 0;
     topLines = emptyLines;
+    PrintItemsWithSubtotals();
+    ClosingBlock();
+}
+
+void TSzamlaQuery::PrintItemsWithSubtotals() {
     bool on = FirstItem();
     MakePageHeader();
     PrintColumnHeader();
@@ -1006,7 +1045,6 @@ void TSzamlaQuery::PrintBody() {
                 SubtotalRow(captions.reszosszeg2);
         }
     }
-    ClosingBlock();
 }
 
 void TSzamlaQuery::ClosingBlock() {
@@ -1048,7 +1086,7 @@ void TSzamlaQuery::ClosingBlock() {
     }
     // The size of the closing block, so that it is never split.
     int size = 0;
-    int advanceBucket = -1;
+    int advanceBucket = AdvanceBucket();
     // An invoice without a non-zero bucket keeps the previous invoice's choice.
     bool& ownLine = vatCaptionOwnLine;
     if (deliveryPrices) {
@@ -1059,10 +1097,6 @@ void TSzamlaQuery::ClosingBlock() {
             if (sums.net[b] != 0) ++size, ownLine = false;
         if (vatSummaryBreak) ownLine = true;
         if (ownLine) ++size;
-        if (captions.eloleg[0])
-            advanceBucket = sums.net[TVatBuckets::Akk] != 0    ? TVatBuckets::Akk
-                            : sums.net[TVatBuckets::Zero] != 0 ? TVatBuckets::Zero
-                                                               : -1;
         if (advanceBucket >= 0) size += 3;
         if (retention && !retentions.empty()) size += static_cast<int>(retentions.size()) + 2;
         size += 3 + (dualItemPrinted ? 1 : 0);
@@ -1171,36 +1205,15 @@ void TSzamlaQuery::ClosingBlock() {
         out << form(12);
         if (hungarian) {
             const std::string money = currencyKind == 4 ? std::string(h.mnbkod) : huf[0] ? std::string(huf) : "forint";
-            const double whole = std::floor(std::fabs(payable));
-            const long cents = std::lround((std::fabs(payable) - whole) * 100);
-            char words[256];
-            NumtoText(static_cast<long>(whole), words);
-            char text[512];
-            const char* minus = payable < 0 ? "mínusz "_cp : "";
-            if (amountPrec > 0)
-                std::snprintf(text, sizeof text, "azaz %s%s %02ld/100 %s", minus, words, cents, money.c_str());
-            else
-                std::snprintf(text, sizeof text, "azaz %s%s %s", minus, words, money.c_str());
-            out << linefeed << blank << text << blank << linefeed;
+            out << linefeed << blank << ("azaz " + AmountInWords(payable, money, amountPrec > 0)) << blank << linefeed;
             if (dualItemPrinted) {
-                const double c = std::fabs(inCurrency);
-                const double cWhole = std::floor(c);
-                NumtoText(static_cast<long>(cWhole), words);
-                std::snprintf(text, sizeof text, "és %s%s %02ld/100 %s"_cp, minus, words,
-                              std::lround((c - cWhole) * 100), h.mnbkod);
-                out << blank << text << blank << linefeed;
+                // The part in the invoice's currency, under the sign of the payable.
+                const double c = payable < 0 ? -std::fabs(inCurrency) : std::fabs(inCurrency);
+                out << blank << ("és "_cp + AmountInWords(c, h.mnbkod, true)) << blank << linefeed;
             }
         }
         out << linefeed;
-        if (captions.kedvezmeny[0] && h.arszorzo > 0 && h.arszorzo < 1) {
-            std::string text = captions.kedvezmeny;
-            const size_t at = text.find('#');
-            if (at != std::string::npos) {
-                char pct[64];
-                text.replace(at, 1, out.FormatDouble((1 - h.arszorzo) * 100, pct, 2, ""));
-                out << blank << text << blank << linefeed << linefeed;
-            }
-        }
+        PriceDiscountRows();
     }
     // The closing block is on the page now; what follows it (the notes) must still fit.
     linesUsed += size;

@@ -62,11 +62,44 @@ public:
     bool extraMode = false;
     bool vatCaptionOwnLine = false;  // the VAT-summary caption on a line of its own
 
-private:
+protected:
+    // The codes of the current item: the code cell (the goods code with PARAM3; with
+    // CIKKSZAMCSERE the supplier's code in its place, ten blanks for none with value 2), the
+    // supplier's code found, and the lines under the item that show it when it is not swapped in
+    // (the retailer's line with a warehouse code, the supplier-code line).
+    struct TItemCodes {
+        std::string code;
+        std::string found;
+        std::string retailerLine;
+        std::string supplierLine;
+    };
+    TItemCodes ItemCodes();
+    // The goods remark of the current item with ARUMEGJEGYZES and the stock database open, whole
+    // or wrapped into `block` (kRemarkLines of kRemarkWidth; the number of lines); no language
+    // sections.
+    std::string GoodsRemarkOf(const char* code);
+    int GoodsRemarkLines(const char* code, char* block);
+    // A warranty retention item (GARANCIALISVISSZATARTAS and key -2) goes on the retention list
+    // and is printed after the totals: whether the item was one.
+    bool TakeRetention(const szamlatetel_rec& item, double net);
+    // The items of the invoice, each followed by the subtotal rows that RESZOSSZEG asks for.
+    void PrintItemsWithSubtotals();
+    virtual void SubtotalRow(const char* caption);
+    // The bucket the advance row shows (with the caption eloleg: akk, else the zero rate), -1
+    // for none.
+    int AdvanceBucket() const;
+    // The rows of the price discount (a price multiplier strictly between 0 and 1).
+    void PriceDiscountRows();
+    // The amount in words without its lead word: "[mínusz ]words[ cc/100] money", the whole
+    // units and cents taken from the amount rounded to two decimals.
+    std::string AmountInWords(double amount, const std::string& money, bool cents) const;
+
     // The value of a characteristic of a goods code, the name of a characteristic: empty when
     // there is none.
     std::string CharacteristicValue(const char* code, long characteristic);
     std::string CharacteristicName(long characteristic);
+
+private:
     // Positions the goods record on the code (cleared when there is none).
     bool FindGoods(const char* code);
     std::string GoodsRemarkText();
@@ -79,7 +112,6 @@ private:
     // The remark lines, each on a line of its own; the first one followed by three empty cells
     // and the codes when there are codes.
     void RemarkRows(const char* lines, int count, const char* firstLineCodes);
-    void SubtotalRow(const char* caption);
     // Forint per unit of the invoice's currency on its performance date.
     double ForintFactor();
     void ForintVatLines();

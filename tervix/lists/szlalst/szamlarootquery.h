@@ -100,6 +100,9 @@ public:
     bool NextItem();
     // The bucket of a VAT key (TVatBuckets index), -1 when it fits none.
     int BucketOf(double key) const;
+    // An item's net and VAT added to the bucket of its VAT key (the VAT only to the three rates):
+    // the bucket, -1 when the key fits none and nothing is added.
+    int AddToBuckets(double key, double net, double vat);
     // 0, or 306 with the message naming the invoice and the item when an item of the current
     // invoice fits no bucket (nothing of the invoice is printed then).
     int CheckItemBuckets();

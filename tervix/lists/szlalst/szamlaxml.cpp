@@ -39,7 +39,8 @@ namespace {
     X(I_UNIT, "ORDER_UNIT") X(I_UNIT_CODED, "UNIT_CODED") X(I_UNIT_OTHER, "UNIT_CODED_OTHER")                 \
     X(I_UNIT_PRICE, "UNIT_PRICE") X(I_NET, "PRICE_NET") X(I_PERCENT, "TAX_PERCENTAGE")                        \
     X(I_TAX, "TAX_AMOUNT") X(I_GROSS, "PRICE_GROSS") X(I_SUMMARY, "INVOICE_SUMMARY")                          \
-    X(I_ITEM_COUNT, "TOTAL_ITEM_NUMBER") X(I_TAX_LIST, "TAX_LIST") X(I_TOTAL, "TOTAL_AMOUNT") X(I_ALL, "")
+    X(I_ITEM_COUNT, "TOTAL_ITEM_NUMBER") X(I_TAX_LIST, "TAX_LIST") X(I_TOTAL, "TOTAL_AMOUNT")                 \
+    X(I_NAME_VALUE, "NAME_VALUE_SET") X(I_VALUE, "VALUE") X(I_ALL, "")
 
 #define UBL_NAMES(X)                                                                                          \
     X(U_INVOICE, "in:Invoice") X(U_ID, "cbc:ID") X(U_COPY, "cbc:CopyIndicator") X(U_ISSUE, "cbc:IssueDate")   \
@@ -128,6 +129,8 @@ namespace {
 struct XmlItem {
     szamlatetel_rec rec{};
     double q = 0, net = 0, vat = 0;
+    // The goods data kind 1 writes: the item code text, the supplier's code, the goods remark.
+    std::string code, supplier, remark;
 };
 }  // namespace
 
@@ -187,8 +190,9 @@ namespace {
 
 // Reads the items of the current invoice with their amounts; the zero-price rule of the
 // printout (NULLAEGYSEGAR off) and text items are kept for the writers to skip.
-template <class Query>
-std::vector<XmlItem> ReadItems(Query& q) {
+// `more` adds what a writer needs of the item while it is the current one.
+template <class Query, class More>
+std::vector<XmlItem> ReadItems(Query& q, More more) {
     std::vector<XmlItem> items;
     for (bool on = q.FirstItem(); on; on = q.NextItem()) {
         XmlItem i;
@@ -196,9 +200,15 @@ std::vector<XmlItem> ReadItems(Query& q) {
         i.q = Round(i.rec.mennyiseg, q.quantityDecimals);
         i.net = Round(i.q * i.rec.kialar, q.wholeUnits ? 0 : q.itemPrec);
         i.vat = Round(std::max(i.rec.afakulcs, 0.0) * i.net * 0.01, q.itemVatPrec);
+        more(i);
         items.push_back(i);
     }
     return items;
+}
+
+template <class Query>
+std::vector<XmlItem> ReadItems(Query& q) {
+    return ReadItems(q, [](XmlItem&) {});
 }
 
 // Reports a writer's failure: logged, and kept for the message after the run.
@@ -302,7 +312,15 @@ int TSzamlaQuery::ExportInvoiceXml(const char* path) {
     x.Open(I_ITEM_LIST);
     int written = 0;
     bool itemOpen = false;
-    for (const XmlItem& i : ReadItems(*this)) {
+    const auto goodsData = [this](XmlItem& i) {
+        if (i.q == 0) return;
+        const TItemCodes codes = ItemCodes();
+        // A code of blanks only holds the place of a missing supplier's code on paper.
+        if (codes.code.find_first_not_of(' ') != std::string::npos) i.code = codes.code;
+        i.supplier = codes.found;
+        i.remark = GoodsRemarkOf(i.rec.arukod);
+    };
+    for (const XmlItem& i : ReadItems(*this, goodsData)) {
         const szamlatetel_rec& t = i.rec;
         if (i.q == 0) {
             x.Open(I_NOTE_BLOCK);
@@ -316,8 +334,8 @@ int TSzamlaQuery::ExportInvoiceXml(const char* path) {
         ++written;
         x.Open(I_ITEM);
         itemOpen = true;
-        if (withItemNumber && t.arukod[0])
-            x.Text(I_ITEM_ID, t.arukod);
+        if (!i.code.empty())
+            x.Text(I_ITEM_ID, i.code.c_str());
         else if (t.tetelkod[0])
             x.Text(I_ITEM_ID, t.tetelkod);
         else
@@ -343,6 +361,23 @@ int TSzamlaQuery::ExportInvoiceXml(const char* path) {
             x.Open(I_NOTE_BLOCK);
             x.Text(I_NOTE_ID, "KSH");
             x.Text(I_NOTE, t.itj);
+            x.Close(I_NOTE_BLOCK);
+        }
+        const auto nameValue = [&](const std::string& name, const std::string& value) {
+            x.Open(I_NAME_VALUE);
+            x.Text(I_NAME, name.c_str());
+            x.Text(I_VALUE, value.c_str());
+            x.Close(I_NAME_VALUE);
+        };
+        if (!i.supplier.empty() && retailerBlock && t.raktarkod > 0) nameValue(captions.szallitocikkszam, i.supplier);
+        if (!i.supplier.empty() && supplierCodeBlock) {
+            const std::string name = supplierName ? CharacteristicName(1) : std::string();
+            nameValue(name.empty() ? std::string("Vevő cikkszám:"_cp) : name, i.supplier);
+        }
+        if (!i.remark.empty()) {
+            x.Open(I_NOTE_BLOCK);
+            x.Text(I_NOTE_ID, "Megjegyzés:"_cp);
+            x.Text(I_NOTE, i.remark.c_str(), 4000);
             x.Close(I_NOTE_BLOCK);
         }
     }

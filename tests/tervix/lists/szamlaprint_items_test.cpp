@@ -1,7 +1,7 @@
 // The item lines of the printed invoice with the goods data of the stock database (supplier
-// codes, characteristic, remarks, names in the invoice language, second unit, EAN), the
-// dual-currency items of the format-10 layout, the forint amounts of a whole-forint finance
-// register, the consignee of a foreign-currency invoice, and the printed totals against the
+// codes, characteristic, remarks, names in the invoice language, second unit, EAN) and under the
+// items of the special layouts, the dual-currency items of the format-10 layout, the forint
+// amounts of a whole-forint finance register, the consignee of a foreign-currency invoice, and the printed totals against the
 // totals the invoicing service stores.
 #include <cmath>
 
@@ -9,6 +9,9 @@
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
 #include "tervix/lists/anyagrec.h"
+#include "tervix/lists/szlalst/szamlaegyedi2query.h"
+#include "tervix/lists/szlalst/szamlaegyediquery.h"
+#include "tervix/lists/szlalst/szamlaoptikaquery.h"
 #include "tervix/lists/szlalst/szamlaquery.h"
 
 using namespace szamlaprint;
@@ -21,6 +24,16 @@ void Put(char (&field)[N], const std::string& text) {
     std::snprintf(field, N, "%s", text.c_str());
 }
 
+// A printout of another layout than the main one, run over the fixture's queue.
+using Maker = InvoiceCompany::QueryMaker;
+
+template <class Query>
+Maker Make() {
+    return [](const char* root, TPrnOut* out, int target) -> std::unique_ptr<TSzamlaRootQuery> {
+        return std::make_unique<Query>(nullptr, nullptr, root, "JOB", out, nullptr, target);
+    };
+}
+
 struct GoodsCase {
     const char* name;
     const char* job;       // the job section
@@ -28,6 +41,7 @@ struct GoodsCase {
     const char* code;      // the goods of the item
     std::vector<const char*> present;
     std::vector<const char*> absent;
+    Maker make = nullptr;  // the layout's printout; the main printout when empty
 };
 
 const GoodsCase kGoods[] = {
@@ -48,13 +62,33 @@ const GoodsCase kGoods[] = {
     {"supplier code with its name", "SZALLITOKOD=1\nSZALLITONEV=1\n", "", "K-1", {"10:Szállítói kód: SUP-77|"}, {}},
     {"characteristic", "SZALLITOKOD=1\nPARAM16=5\nPARAM17=1\n", "", "K-1", {"10:SUP-77|", "10:Szín: piros|"}, {}},
     {"characteristic without its name", "SZALLITOKOD=1\nPARAM16=5\n", "", "K-1", {"10:piros|"}, {"Szín"}},
-    {"retailer code", "", "METRO=1\n", "K-1", {"M-123"}, {"SUP-77"}},
+    {"retailer code", "", "METRO=1\n", "K-1", {"Szállítói cikkszám: M-123|"}, {"SUP-77", "cikkszám::"}},
     {"supplier code replaces the item number", "PARAM3=1\nSZALLITOKOD=1\n", "CIKKSZAMCSERE=1\n", "K-1",
      {"10:|10:SUP-77|10:|"}, {"10:K-1|"}},
     {"three data in one line", "SZALLITOKOD=1\n", "HAROMADATEGYSORBAN=1\nARUMEGJEGYZES=1\n", "K-1",
      {"|10:SUP-77 - EAN: 5991234567890|"}, {}},
     {"three data without remarks", "SZALLITOKOD=1\n", "HAROMADATEGYSORBAN=1\n", "K-1",
      {"|10:SUP-77  -  EAN: 5991234567890|"}, {}},
+    // The special layouts: the supplier's codes and the remark lines under the item of format
+    // 10, the remark lines of format 11 and of the optician's layout (always on there).
+    {"format 10 supplier code", "PARAM7=10\nSZALLITOKOD=1\n", "", "K-1", {"\n10:|10:|10:|10:SUP-77|"}, {"M-123"},
+     Make<TSzamlaSpec2Query>()},
+    {"format 10 supplier code with its name", "PARAM7=10\nSZALLITOKOD=1\nSZALLITONEV=1\n", "", "K-1",
+     {"\n10:|10:|10:|10:Szállítói kód: SUP-77|"}, {}, Make<TSzamlaSpec2Query>()},
+    {"format 10 retailer code", "PARAM7=10\n", "METRO=1\n", "K-1", {"\n10:|10:|10:|10:Szállítói cikkszám: M-123|"},
+     {"SUP-77"}, Make<TSzamlaSpec2Query>()},
+    {"format 10 supplier code in the code cell", "PARAM7=10\nPARAM3=1\nSZALLITOKOD=1\n", "CIKKSZAMCSERE=1\n", "K-1",
+     {"10:1.|10:|10:SUP-77|10:Kábel|"}, {"10:K-1|", "10:|10:|10:|10:SUP-77|"}, Make<TSzamlaSpec2Query>()},
+    {"format 10 goods remark", "PARAM7=10\n", "ARUMEGJEGYZES=1\n", "K-1",
+     {"\n10:|10:|10:|10:Réz vezeték, 3x1,5 mm2, beltéri|\n10:|10:|10:|10:szerelésre|\n"}, {},
+     Make<TSzamlaSpec2Query>()},
+    {"format 10 without goods settings", "PARAM7=10\n", "", "K-1", {"10:Kábel|"}, {"SUP-77", "M-123", "Réz"},
+     Make<TSzamlaSpec2Query>()},
+    {"format 11 goods remark", "PARAM7=11\n", "ARUMEGJEGYZES=1\n", "K-1",
+     {"\n8:Réz vezeték, 3x1,5 mm2, beltéri|\n8:szerelésre|\n"}, {}, Make<TSzamlaSpec3Query>()},
+    {"format 11 without the remark setting", "PARAM7=11\n", "", "K-1", {"8:Kábel|"}, {"Réz"}, Make<TSzamlaSpec3Query>()},
+    {"optician goods remark always", "PARAM7=13\n", "", "K-1",
+     {"\n2:|2:|2:|2:Réz vezeték, 3x1,5 mm2, beltéri|\n2:|2:|2:|2:szerelésre|\n"}, {}, Make<TSzamlaSpec4Query>()},
 };
 
 class GoodsTest : public ::testing::TestWithParam<GoodsCase> {};
@@ -69,13 +103,19 @@ TEST_P(GoodsTest, ItemLinesShowTheGoodsDataTheSettingsAskFor) {
     InvoiceSpec inv;
     inv.items = {{g.code, std::string(g.code) == "K-1" ? "Kábel" : "Kábeldob", 100, "m", 250, 27, 1}};
     c.Add(inv);
-    ASSERT_EQ(c.Run(), 0);
+    double total = 0;
+    if (g.make) {
+        ASSERT_EQ(c.RunWith(g.make, 1, [&](TSzamlaRootQuery& q) { total = q.sums.Total(); }), 0);
+    } else {
+        ASSERT_EQ(c.Run(), 0);
+        total = c.last->sums.Total();
+    }
     ASSERT_EQ(c.pages.size(), 1u);
     const std::string& page = c.pages[0];
     for (const char* text : g.present) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
     for (const char* text : g.absent) EXPECT_EQ(page.find(text), std::string::npos) << text << "\n" << page;
     // The goods data never change the amounts.
-    EXPECT_DOUBLE_EQ(c.last->sums.Total(), 31750);
+    EXPECT_DOUBLE_EQ(total, 31750);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, GoodsTest, ::testing::ValuesIn(kGoods),
@@ -139,25 +179,49 @@ TEST(InvoiceDualCurrency, ListedItemsArePricedInTheCurrencyAndPaidInIt) {
         EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
 }
 
+// 10.50 EUR net and 2.84 EUR VAT at 389.37: the main printout rounds the forint VAT always, the
+// format-10 variant only with the register, as it does the net.
 TEST(InvoiceForintLines, AWholeForintRegisterRoundsTheForintNet) {
     listtest::EnsureApplication();
-    for (bool whole : {false, true}) {
-        SCOPED_TRACE(whole);
-        InvoiceCompany c;
-        c.FinanceRegister(7, whole);
-        c.Job("DEVIZAS=1\nPARAM7=1\nPARAM8=magyar\n");
-        InvoiceSpec inv;
-        inv.currency = "EUR", inv.rate = 389.37;
-        inv.items = {{"X-1", "Tétel", 1, "db", 10.5, 27}};
-        c.Add(inv);
-        ASSERT_EQ(c.Run(), 0);
-        const TSzamlaRootQuery& q = *c.last;
-        EXPECT_EQ(q.hufWhole, whole ? 1 : 0);
-        EXPECT_DOUBLE_EQ(q.hufSums.net[TVatBuckets::Rate1], whole ? 4088 : 10.5 * 389.37);
-        EXPECT_DOUBLE_EQ(q.hufSums.vat[TVatBuckets::Rate1], 1106);
-        EXPECT_EQ(c.pages[0].find("27% alap: 4.088,00Ft, 27% ÁFA: 1.106,00Ft;") != std::string::npos, whole)
-            << c.pages[0];
-    }
+    struct Case {
+        const char* name;
+        Maker make;  // the main printout when empty
+        const char* job;
+        const char* settings;
+        double vatOfAFractionalRegister;
+    };
+    const Case cases[] = {{"main printout", nullptr, "DEVIZAS=1\nPARAM7=1\nPARAM8=magyar\n", "", 1106},
+                          {"format 10", Make<TSzamlaSpec2Query>(), "PARAM7=10\nDEVIZAS=1\n", "DEVIZASAFAFT=1\n",
+                           2.84 * 389.37}};
+    for (const Case& k : cases)
+        for (bool whole : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (whole ? " whole" : " fractional"));
+            InvoiceCompany c;
+            c.FinanceRegister(7, whole);
+            c.Job(k.job);
+            c.Settings(k.settings);
+            InvoiceSpec inv;
+            inv.currency = "EUR", inv.rate = 389.37;
+            inv.items = {{"X-1", "Tétel", 1, "db", 10.5, 27}};
+            c.Add(inv);
+            int hufWhole = -1;
+            TVatBuckets huf;
+            const auto keep = [&](TSzamlaRootQuery& q) {
+                hufWhole = q.hufWhole;
+                huf = q.hufSums;
+            };
+            if (k.make) {
+                ASSERT_EQ(c.RunWith(k.make, 1, keep), 0);
+            } else {
+                ASSERT_EQ(c.Run(), 0);
+                keep(*c.last);
+            }
+            EXPECT_EQ(hufWhole, whole ? 1 : 0);
+            EXPECT_DOUBLE_EQ(huf.net[TVatBuckets::Rate1], whole ? 4088 : 10.5 * 389.37);
+            EXPECT_DOUBLE_EQ(huf.vat[TVatBuckets::Rate1], whole ? 1106 : k.vatOfAFractionalRegister);
+            EXPECT_EQ(c.pages[0].find("27% alap: 4.088,00Ft, 27% ÁFA: 1.106,00Ft;") != std::string::npos, whole)
+                << c.pages[0];
+        }
 }
 
 TEST(InvoiceConsignee, AForeignCurrencyLayoutFindsTheConsigneeOfTheCurrencyData) {

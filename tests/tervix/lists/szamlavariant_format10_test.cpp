@@ -50,6 +50,10 @@ TEST(Format10Variant, EveryKeyInItsCellsAndSummaryRow) {
                             "10:400,00|10:maa|10:|10:400,00|", "10:500,00|10:csm|10:|10:500,00|",
                             "10:1.000,00|10:27|10:270,00|10:1.270,00|", "10:1.000,00|10:5|10:50,00|10:1.050,00|"})
         EXPECT_NE(page.find(row), std::string::npos) << row << "\n" << page;
+    // The grand total row: the net, VAT and gross sums under their columns.
+    EXPECT_NE(page.find("10:Összesen:|10:|10:|10:|10:|10:|10:|10:3.400,00|10:|10:320,00|10:3.720,00|\n"),
+              std::string::npos)
+        << page;
 }
 
 TEST(Format10Variant, ThePayableIsNotRoundedAndItsCentsAreInWords) {

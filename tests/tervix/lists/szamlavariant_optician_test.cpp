@@ -54,6 +54,25 @@ TEST(OpticianInvoice, JoinsEachFrameWithItsLensLine) {
     EXPECT_NE(page.find("3:Mentes az adó alól (csm)|3:5.000,00|"), std::string::npos) << page;
 }
 
+// The amount in words takes its whole units and cents from the total rounded to two decimals: a
+// total of 1.997 at three item decimals reads two units, never "one 100/100".
+TEST(OpticianInvoice, TheWordsOfATotalJustUnderAWholeUnit) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    c.Job("PARAM7=13\nTETELPREC=3\n");
+    InvoiceSpec inv;
+    inv.items = {{"A-1", "Tisztítókendő", 1, "db", 1.997, -1}};
+    c.Add(inv);
+    ASSERT_EQ(c.RunWith([](const char* root, TPrnOut* out, int target) -> std::unique_ptr<TSzamlaRootQuery> {
+                  return std::make_unique<TSzamlaSpec4Query>(nullptr, nullptr, root, "JOB", out, nullptr, target);
+              }),
+              0);
+    ASSERT_EQ(c.pages.size(), 1u);
+    const std::string& page = c.pages[0];
+    EXPECT_NE(page.find("3:azaz kettő 00/100 forint|"), std::string::npos) << page;
+    EXPECT_EQ(page.find("100/100"), std::string::npos) << page;
+}
+
 // The pictures of the three copies in the queue's header: the colour one under copy 1 (layout
 // 256 + 1), the black-and-white one under copies 2 and 3, each once for the job.
 TEST(OpticianInvoice, PicturesOfEachCopyInTheQueue) {
@@ -92,7 +111,7 @@ void Picture(const AnsiString& path, QColor colour) {
     ASSERT_TRUE(image.save(QString::fromStdString(sys::ToOsPath(path)), "BMP"));
 }
 
-TEST(OpticianInvoicePdf, TheColourPictureUnderTheFirstCopy) {
+TEST(OpticianInvoicePdf, TheColourPictureUnderTheFirstCopyOnly) {
     listtest::EnsureApplication();
     listtest::DialogLog dialogs;
     InvoiceCompany c;
@@ -101,24 +120,34 @@ TEST(OpticianInvoicePdf, TheColourPictureUnderTheFirstCopy) {
     c.Add(OpticianInvoice());
     // The shop's pictures; the hand-over folder need not end in a separator.
     const AnsiString folder = c.data.root.SubString(1, c.data.root.Length() - 1);
-    Picture(c.data.root + "lumesa.bmp", QColor(250, 190, 60));
-    Picture(c.data.root + "lumesabw.bmp", QColor(200, 200, 200));
-    const std::string pdf = PrintVariantPdf<TSzamlaSpec4Query>(c, "TSzamlaSpec4Query", "SZAMLA_EGYEDI_OPTIK", folder, ptPrinter);
+    const QColor colour(250, 190, 60), grey(200, 200, 200);
+    Picture(c.data.root + "lumesa.bmp", colour);
+    Picture(c.data.root + "lumesabw.bmp", grey);
+    const std::vector<std::string> pdfs =
+        PrintVariantPdfs<TSzamlaSpec4Query>(c, "TSzamlaSpec4Query", "SZAMLA_EGYEDI_OPTIK", folder, ptPrinter);
     SetOPTSETString(7, "");
-    ASSERT_FALSE(pdf.empty());
-    const std::string picture = PdfPicture(pdf, "invoice_variant_optician", 50);
-    ASSERT_FALSE(picture.empty());
-    // The first copy's page: a probe in an empty part of the page shows the colour picture under
-    // it. (The printer run makes one document of one page here although the job asks for three
-    // copies; the later copies and their black-and-white picture are not reached in this route.)
-    QImage page;
-    ASSERT_TRUE(page.load(QString::fromStdString(picture)));
-    const QColor probe = page.pixelColor(page.width() / 2, page.height() * 9 / 10);
-    const QColor want(250, 190, 60);
-    EXPECT_LE(std::abs(probe.red() - want.red()) + std::abs(probe.green() - want.green()) +
-                  std::abs(probe.blue() - want.blue()),
-              30)
-        << probe.name().toStdString();
+    // One document per copy, in copy order.
+    ASSERT_EQ(pdfs.size(), 3u);
+    for (size_t copy = 1; copy <= pdfs.size(); ++copy) {
+        SCOPED_TRACE(pdfs[copy - 1]);
+        EXPECT_NE(pdfs[copy - 1].find("_" + std::to_string(copy) + "_3.pdf"), std::string::npos);
+        const std::string picture = PdfPicture(pdfs[copy - 1], "invoice_variant_optician_copy" + std::to_string(copy));
+        ASSERT_FALSE(picture.empty());
+        // A probe in an empty part of the page shows the picture under it: the colour one under
+        // the first copy, the black-and-white one under the others.
+        QImage page;
+        ASSERT_TRUE(page.load(QString::fromStdString(picture)));
+        const QColor probe = page.pixelColor(page.width() / 2, page.height() * 9 / 10);
+        const QColor& want = copy == 1 ? colour : grey;
+        EXPECT_LE(std::abs(probe.red() - want.red()) + std::abs(probe.green() - want.green()) +
+                      std::abs(probe.blue() - want.blue()),
+                  30)
+            << probe.name().toStdString();
+        // The page shows its copy number.
+        const std::string text = PdfText(pdfs[copy - 1]);
+        const char* roman[] = {"", "I", "II", "III"};
+        EXPECT_NE(text.find(std::string(roman[copy]) + "/III"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

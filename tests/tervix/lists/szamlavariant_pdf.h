@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,11 +25,11 @@ namespace szamlaprint {
 // Prints the company's job with `Query` registered as `registered` (made with `handOver` as its
 // hand-over folder, the data root when empty) to the PDF printer and expects the form section
 // `section`; the registrations of the print window are put back after. The caller points the
-// company parameters at the data root. The PDF's path, or "" (with a failure) when the run did
-// not write exactly one.
+// company parameters at the data root. The paths of the PDFs the run wrote (one per copy when
+// the job asks for more), in name order.
 template <class Query>
-std::string PrintVariantPdf(InvoiceCompany& c, const char* registered, const char* section,
-                            const AnsiString& handOver = AnsiString(), TPrintTarget target = ptPreview) {
+std::vector<std::string> PrintVariantPdfs(InvoiceCompany& c, const char* registered, const char* section,
+                                          const AnsiString& handOver = AnsiString(), TPrintTarget target = ptPreview) {
     RegisterInvoicePrintQueries();
     const AnsiString root = c.data.root;
     RegisterListQuery(registered, [root, handOver](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
@@ -49,9 +50,21 @@ std::string PrintVariantPdf(InvoiceCompany& c, const char* registered, const cha
         conn.close();
     }
     RegisterInvoicePrintQueries();
-    const std::vector<AnsiString> files = sys::ListFiles(pdfFolder, "*.pdf");
+    std::vector<AnsiString> files = sys::ListFiles(pdfFolder, "*.pdf");
+    std::sort(files.begin(), files.end(), [](const AnsiString& a, const AnsiString& b) { return a.str() < b.str(); });
+    std::vector<std::string> paths;
+    for (const AnsiString& f : files) paths.push_back(sys::ToOsPath(sys::JoinPath(pdfFolder, f)));
+    return paths;
+}
+
+// As PrintVariantPdfs for a job of one copy: the PDF's path, or "" (with a failure) when the run
+// did not write exactly one.
+template <class Query>
+std::string PrintVariantPdf(InvoiceCompany& c, const char* registered, const char* section,
+                            const AnsiString& handOver = AnsiString(), TPrintTarget target = ptPreview) {
+    const std::vector<std::string> files = PrintVariantPdfs<Query>(c, registered, section, handOver, target);
     EXPECT_EQ(files.size(), 1u);
-    return files.size() == 1 ? sys::ToOsPath(sys::JoinPath(pdfFolder, files[0])) : std::string();
+    return files.size() == 1 ? files[0] : std::string();
 }
 
 // The PDF's text laid out as on the page ("" with a failure when pdftotext fails).

@@ -224,6 +224,30 @@ TEST(Receipt, TheRawBytesEndWithTheFeedAndMatchTheGolden) {
     EXPECT_EQ(c.RawBytes(), first);
 }
 
+// The raw receipt port sends the queue's texts unchanged, so a numbered copy line would print
+// its placeholder: there the receipt says how many copies were made. The receipt printer's
+// driver numbers the copies itself.
+TEST(Receipt, NumberedCopiesOnlyWhereTheOutputNumbersThem) {
+    listtest::EnsureApplication();
+    for (const int target : {32, 256}) {
+        SCOPED_TRACE(target);
+        ReceiptCompany c;
+        c.Job("PARAM7=6\nPARAM5=2\n");
+        c.Settings("BLOKKPELDANYSORSZAM=1\n");
+        c.Add(CashInvoice());
+        ASSERT_EQ(c.RunWith(
+                      [](const char* root, TPrnOut* out, int) -> std::unique_ptr<TSzamlaRootQuery> {
+                          return std::make_unique<TSzamlaBlockQuery>(nullptr, nullptr, root, "JOB", out, nullptr);
+                      },
+                      target),
+                  0);
+        ASSERT_EQ(c.pages.size(), 1u);
+        const std::string& page = c.pages[0];
+        EXPECT_EQ(page.find("!/*totalpage*/@/II.") != std::string::npos, target == 256) << page;
+        EXPECT_EQ(page.find("lt 2 p") != std::string::npos, target == 32) << page;
+    }
+}
+
 TEST(Receipt, TheNoteIsCutAfter88LinesOf39Characters) {
     listtest::EnsureApplication();
     ReceiptCompany c;

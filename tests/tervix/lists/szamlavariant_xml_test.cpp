@@ -349,4 +349,48 @@ TEST(InvoiceExport, AFileThatCannotBeWrittenIsReportedAndLeavesNoRegisterLine) {
     EXPECT_NE(log.find("SZ000016.xml"), std::string::npos) << log;
 }
 
+// Kind 1 writes the goods data of an item: the supplier's code under its names and the goods
+// remark, and the code the printout shows in the item's place.
+TEST(InvoiceExport, KindOneWritesTheSupplierCodesAndTheGoodsRemark) {
+    listtest::EnsureApplication();
+    struct Case {
+        const char* name;
+        const char* job;
+        const char* settings;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {"supplier code without its name", "SZALLITOKOD=1\n", "",
+         {"<NAME_VALUE_SET>\n\t\t\t\t<NAME>Vevő cikkszám:</NAME>\n\t\t\t\t<VALUE>SUP-77</VALUE>"}, {"Megjegyzés:</NOTE_ID>\n\t\t\t\t<NOTE>Réz"}},
+        {"supplier code with its name", "SZALLITOKOD=1\nSZALLITONEV=1\n", "",
+         {"<NAME>Szállítói kód</NAME>\n\t\t\t\t<VALUE>SUP-77</VALUE>"}, {"Vevő cikkszám:"}},
+        {"retailer code", "", "METRO=1\n", {"<NAME>Szállítói cikkszám:</NAME>\n\t\t\t\t<VALUE>M-123</VALUE>"},
+         {"SUP-77"}},
+        {"goods remark", "", "ARUMEGJEGYZES=1\n",
+         {"<NOTE_ID>Megjegyzés:</NOTE_ID>\n\t\t\t\t<NOTE>Réz vezeték, 3x1,5 mm2, beltéri szerelésre</NOTE>"},
+         {"NAME_VALUE_SET"}},
+        {"supplier code in the item code's place", "PARAM3=1\nSZALLITOKOD=1\n", "CIKKSZAMCSERE=1\n",
+         {"<ITEM_ID>SUP-77</ITEM_ID>"}, {"<ITEM_ID>K-1</ITEM_ID>"}},
+        {"no goods settings", "PARAM3=1\n", "", {"<ITEM_ID>K-1</ITEM_ID>"}, {"NAME_VALUE_SET", "Réz"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExportCompany c;
+        c.Goods();
+        c.Job(k.job);
+        c.Settings(std::string("XMLEXPORT=1\nXMLEXPORTTIPUS=1\n") + k.settings);
+        InvoiceSpec inv;
+        inv.items = {{"K-1", "Kábel", 100, "m", 250, 27, 1}};
+        c.Add(inv);
+        ASSERT_EQ(c.Run(2), 0);
+        const AnsiString file = c.Folder() + "SZ000016.xml";
+        ASSERT_TRUE(sys::FileExists(file));
+        EXPECT_EQ(Lint(file, "einvoice_kind1.xsd"), "");
+        const std::string xml = Read(file);
+        for (const char* text : k.present) EXPECT_NE(xml.find(text), std::string::npos) << text << "\n" << xml;
+        for (const char* text : k.absent) EXPECT_EQ(xml.find(text), std::string::npos) << text << "\n" << xml;
+    }
+}
+
 }  // namespace
