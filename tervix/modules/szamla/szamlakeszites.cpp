@@ -1016,7 +1016,7 @@ void TSzamlaKeszitesForm::runOtherAction(const AnsiString& caption) {
     else if (caption == "Szállítólevél számlából"_a) deliveryNoteFromInvoice();
     else if (caption == "Proforma számlázása"_a) billProforma();
     else if (caption == "Kiegyenlítések"_a) openSettlements();
-    // The stock module offers no stock-document search to other modules yet.
+    else if (caption == "Raktári eladás másolása"_a) copyStockSale();
     else showNotImplemented(caption);
 }
 
