@@ -16,6 +16,7 @@
 #include "tervix/db/records/penzugy.h"
 #include "tervix/modules/penzugy/kiegyenliteskeresesform.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
+#include "tervix/modules/torzs/gyujtokodparams.h"
 #include "platform/vcl/menus.h"
 #include "platform/sys/inifiles.h"
 #include "tervix/modules/penzugy/szamlakiegyenlitesform.h"
@@ -498,6 +499,95 @@ TEST_F(KiegyenlitesTest, ARoundedPadShowsNoDecimalsAndTheChooserOffersOnlyItsEnt
     EXPECT_EQ(format, "#,##0");
     EXPECT_EQ(r.tetelszam, 1) << "the chosen row comes back";
     EXPECT_EQ(r.szamlasorszam, 1);
+}
+
+TEST_F(KiegyenlitesTest, TheSearchedPadIsRememberedInTheUsersFileForTheNextStart) {
+    szamlaallomany_rec other = Pad(1, 2);
+    ASSERT_EQ(InvoiceDb()->fillNew(dbrec::szamla::SZAMLAALLOMANY, &other), 0);
+    Record(1, 3);
+    penzugy->Front()->CallFunc(pzKiegyenlitesKereses, nullptr);
+    QApplication::processEvents();
+    TKiegyenlitesKeresesForm* f = KiegyenlitesKeresesForm;
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->talalatok->RecordCount(), 3);
+    const std::string written = std::to_string(f->talalatok->bizjellegkod->AsInteger()) + ":" +
+                                std::to_string(f->talalatok->bizadatbaziskod->AsInteger());
+    const AnsiString file = context.userCfgDir + "/tervix/penzugy.ini";
+    {
+        TMemIniFile ini(file);
+        EXPECT_EQ(ini.ReadString("options", "KiegyenlitesAllomany", "").str(), written);
+        // the next start finds pad 2 in the file
+        ini.WriteString("options", "KiegyenlitesAllomany", "8:2");
+        ini.UpdateFile();
+    }
+    delete KiegyenlitesKeresesForm;
+    penzugy = std::make_unique<PenzugyGuiModule>("");
+    ASSERT_TRUE(penzugy->Init(context));
+    penzugy->OnNotify(2, nullptr);
+    penzugy->Front()->CallFunc(pzKiegyenlitesKereses, nullptr);
+    QApplication::processEvents();
+    ASSERT_NE(KiegyenlitesKeresesForm, nullptr);
+    EXPECT_EQ(KiegyenlitesKeresesForm->feltetel->bizadatbaziskod->AsInteger(), 2);
+    EXPECT_EQ(KiegyenlitesKeresesForm->talalatok->RecordCount(), 0);
+}
+
+// The master-data front that answers the collector-code chooser with "V2".
+class FakeTorzsFront : public UIModulePublics {
+public:
+    int getVersion() override { return 62; }
+    bool CallFunc(int index, void* argument) override {
+        calls.push_back(index);
+        auto* r = static_cast<GyujtokodokFuncParams*>(argument);
+        asked = *r;
+        std::strcpy(r->kod, "V2");
+        std::strcpy(r->nev, "Bolt");
+        return true;
+    }
+    std::vector<int> calls;
+    GyujtokodokFuncParams asked;
+};
+
+TEST_F(KiegyenlitesTest, TheRateOfTheDayAndTheCollectorCodeAreFetchedIntoTheSettlement) {
+    arfolyam_rec rate{};
+    std::strcpy(rate.mnbkod, "EUR");
+    rate.ervenyes = DateToLong(TDateTime(2026, 3, 2));
+    rate.vetel = 390.5;
+    rate.eladas = 410.25;
+    ASSERT_EQ(ParamDb()->fillNew(dbrec::param::ARFOLYAM, &rate), 0);
+    FakeTorzsFront torzs;
+    publics.Publish("torzs", &torzs);
+    penzugy->OnNotify(2, nullptr);
+    TSzamlaKiegyenlitesForm* f = Open(4, 1);
+    ASSERT_NE(f, nullptr);
+    // the buying rate of the day or the latest earlier one; none before the first
+    struct Case {
+        const char* currency;
+        TDateTime day;
+        double expected;
+    } cases[] = {{"EUR", TDateTime(2026, 3, 2), 390.5},
+                 {"EUR", TDateTime(2026, 3, 9), 390.5},
+                 {"EUR", TDateTime(2026, 3, 1), 0},
+                 {"USD", TDateTime(2026, 3, 9), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currency);
+        {
+            LocalCdsEdit e(f->edit);
+            f->edit->mnbkod->SetAsString(c.currency);
+            f->edit->kiallitva->SetAsDateTime(c.day);
+            f->edit->arfolyam->SetAsFloat(999);
+        }
+        f->labArfolyam->OnClick(f->labArfolyam);
+        EXPECT_DOUBLE_EQ(f->edit->arfolyam->AsFloat(), c.expected);
+    }
+    // the collector code is chosen among the customer codes (type 5) of the master-data module
+    f->resetState();
+    f->labGykod->OnClick(f->labGykod);
+    ASSERT_EQ(torzs.calls.size(), 1u);
+    EXPECT_EQ(torzs.asked.tipus, 5);
+    EXPECT_EQ(torzs.asked.select, 1);
+    EXPECT_EQ(f->edit->gyujtokod->AsString().str(), "V2");
+    EXPECT_EQ(f->getState(), esChanged);
+    publics.Unpublish("torzs", &torzs);
 }
 
 }  // namespace
