@@ -11,6 +11,10 @@
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
 #include "tervix/services/QzKeszletezes.h"
 #include "vclkit/Qzdbedit.h"
+#include "tervix/db/datasets/anyag/raktariarucds.h"
+#include "tervix/db/datasets/param/gyujtokodcds.h"
+#include "tervix/db/datasets/partner/partnercds.h"
+#include "tervix/db/datasets/vcldbutil.h"
 
 namespace {
 
@@ -537,6 +541,71 @@ TEST_F(EditorTest, Screenshot) {
     f->SetBounds(0, 0, 1024, 640);
     QApplication::processEvents();
     SaveScreenshot(f->WindowWidget(), "keszlet_konyveles_szerkeszto");
+}
+
+// Down in the article, partner and collector edits drops a list of what starts with the typed
+// text; the chosen row fills the line or the head as a lookup does.
+TEST_F(EditorTest, DownDropsTheFieldSearchesAndTheChoiceFillsTheDocument) {
+    Start();
+    Company();
+    RaktariKonyvKeszitesFuncParams req;
+    req.mode = 4;
+    req.raktarkod = 1;
+    req.mozgasnem = 2;
+    TRaktarikonyvKeszitesForm* f = Open(&req);
+    ASSERT_NE(f, nullptr);
+    f->SetBounds(0, 0, 1024, 640);
+    auto down = [](TQzDBEdit* edit) {
+        if (edit->CanFocus()) edit->SetFocus();
+        QTest::keyClick(edit->Widget(), Qt::Key_Down);
+        QApplication::processEvents();
+    };
+    auto choose = [](TDBLookupComboBox* box, const AnsiString& key, TClientDataSet* list, const char* field) {
+        int row = 0;
+        for (list->First(); !list->Eof() && list->FieldByName(field)->AsString() != key; list->Next()) ++row;
+        box->SelectListRow(row);
+        box->CloseUp(true);
+        QApplication::processEvents();
+    };
+    // the article: "A" lists A1 and A2 of the warehouse, the choice fills name, unit and price
+    f->tetel->Edit();
+    f->tetel->cikkszam->SetAsString("A");
+    f->tetel->Post();
+    down(f->edCikkszam);
+    EXPECT_EQ(f->cikkek->RecordCount(), 2);
+    EXPECT_TRUE(f->cbCikkList->Visible());
+    SaveScreenshot(f->WindowWidget(), "keszlet_konyveles_cikk_lenyilo");
+    choose(f->cbCikkList, "A2", f->cikkek, "cikkszam");
+    EXPECT_EQ(f->tetel->cikkszam->AsString(), AnsiString("A2"));
+    EXPECT_EQ(f->tetel->megnevezes->AsString(), AnsiString("almalé"_cp));
+    EXPECT_DOUBLE_EQ(f->tetel->mozgasiar->AsFloat(), 200) << "the registered price";
+    // the other keys of the line stay the editor's: F11 adds the line
+    QTest::keyClick(f->edCikkszam->Widget(), Qt::Key_F11);
+    EXPECT_EQ(f->tetelek->RecordCount(), 1);
+    // the partner: "P" lists both, the choice brings its name
+    {
+        LocalCdsEdit e(f->fej);
+        f->fej->partner1->SetAsString("P");
+    }
+    down(f->edPartnerkod);
+    EXPECT_EQ(f->partnerek->RecordCount(), 2);
+    choose(f->cbPartnerList, "P0002", f->partnerek, "partnerkod");
+    EXPECT_EQ(f->fej->partner1->AsString(), AnsiString("P0002"));
+    EXPECT_EQ(f->fej->FieldByName("partnernev")->AsString(), AnsiString("Partner Kettő Bt"_cp));
+    // the first collector code within its type
+    f->tetel->Edit();
+    f->tetel->gyujtokod1->SetAsString("M");
+    f->tetel->Post();
+    down(f->edGyujto1);
+    ASSERT_EQ(f->gyujtokodok[0]->RecordCount(), 1);
+    choose(f->cbGyujto1List, "MSZ1", f->gyujtokodok[0], "gyujtokod");
+    EXPECT_EQ(f->tetel->gyujtokod1->AsString(), AnsiString("MSZ1"));
+    // nothing typed: no list
+    f->tetel->Edit();
+    f->tetel->gyujtokod2->Clear();
+    f->tetel->Post();
+    down(f->edGyujto2);
+    EXPECT_EQ(f->gyujtokodok[1]->RecordCount(), 0);
 }
 
 }  // namespace
