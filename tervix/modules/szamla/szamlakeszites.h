@@ -427,6 +427,8 @@ private:
     void setupGrids();
     void setupMenus();
     void setupEvents();
+    // The pictures of the print, preview and line buttons from the module's image lists.
+    void applyButtonImages();
     void applyLayout();
     void loadLists();
     void readParams();

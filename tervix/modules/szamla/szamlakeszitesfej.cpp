@@ -198,6 +198,9 @@ void TSzamlaKeszitesForm::clearNote() {
 void TSzamlaKeszitesForm::toggleFooter() {
     const bool show = !panFooter->Visible();
     panFooter->SetVisible(show);
+    // Without the footer the header shrinks to the pad-and-number row, leaving the lines more
+    // room; with it the header takes its full height again (the simplified invoice keeps its own).
+    if (kind != kEgyszerusitett) panHead->SetHeight(show ? panelHeightHead : panelHeightCim);
 }
 
 void TSzamlaKeszitesForm::showFinanceNumber() {

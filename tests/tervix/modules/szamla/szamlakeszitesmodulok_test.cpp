@@ -203,13 +203,7 @@ TEST_F(ModuleCallsTest, SettlementsOfAStoredInvoiceOpenInTheFinanceModule) {
     PadSetting([](TDBWSzamlaallomanyCDS* p) { p->kiegyenlites->SetAsBoolean(true); });
     Buyer();
     // Settlements belong to invoices not paid in cash.
-    int transfer = 0;
-    for (form->fizmodok->First(); !form->fizmodok->Eof() && transfer == 0; form->fizmodok->Next())
-        if (form->fizmodok->fizetesimodkod->AsInteger() != 1 && form->fizmodok->tipus->AsInteger() != 1 &&
-            form->fizmodok->tipus->AsInteger() != 3)
-            transfer = form->fizmodok->fizetesimodkod->AsInteger();
-    ASSERT_GT(transfer, 0);
-    form->applyPayment(transfer);
+    ASSERT_TRUE(PayByTransfer());
     Add("A1", 1);
     // Not stored yet: nothing opens.
     Run("Kiegyenlítések");
