@@ -838,6 +838,7 @@ void TRaktarikonyvKeszitesForm::recalcLines(TDBWAnyaglabCDS* lines) {
     const bool own = lines == tetelek;
     if (own) suspendScroll_ = true;
     DisableDataChange quiet(own ? tetelSource : editSource);
+    EnableControlsGuard still(lines, true);
     const int at = lines->RecNo();
     for (lines->First(); !lines->Eof(); lines->Next()) {
         lines->Edit();
@@ -848,6 +849,7 @@ void TRaktarikonyvKeszitesForm::recalcLines(TDBWAnyaglabCDS* lines) {
         lines->Post();
     }
     if (at > 0 && at <= lines->RecordCount()) lines->SetRecNo(at);
+    still.EnableControls();
     if (own) suspendScroll_ = false;
 }
 
@@ -855,9 +857,11 @@ void TRaktarikonyvKeszitesForm::recalcTotals() {
     if (fej->RecordCount() == 0) return;
     suspendScroll_ = true;
     const int at = tetelek->RecNo();
+    EnableControlsGuard still(tetelek, true);
     TetelOsszesito sum(valueDecimals);
     sum.Add(tetelek);
     if (at > 0 && at <= tetelek->RecordCount()) tetelek->SetRecNo(at);
+    still.EnableControls();
     suspendScroll_ = false;
     DisableDataChange quiet(fejSource);
     fej->Edit();
@@ -963,6 +967,13 @@ bool TRaktarikonyvKeszitesForm::readDocument(AnyagfejKulcs key, int direction) {
     emptyDocument();
     TShellDMod* d = dmod();
     if (!d || !d->GetAnyag()) return false;
+    // The grid follows the lines only once they are read, recomputed and named.
+    EnableControlsGuard still(tetelek, true);
+    auto showLines = [&] {
+        suspendScroll_ = true;
+        still.EnableControls();
+        suspendScroll_ = false;
+    };
     suspendScroll_ = true;
     CDSRecStore<anyagfej_rec, dbrec::anyag::ANYAGFEJ> heads(fej);
     CDSRecStore<anyaglab_rec, dbrec::anyag::ANYAGLAB> lines(tetelek);
@@ -971,6 +982,7 @@ bool TRaktarikonyvKeszitesForm::readDocument(AnyagfejKulcs key, int direction) {
     suspendScroll_ = false;
     if (status != 0 || fej->RecordCount() == 0) {
         emptyDocument();
+        showLines();
         return false;
     }
     fej->First();
@@ -978,6 +990,7 @@ bool TRaktarikonyvKeszitesForm::readDocument(AnyagfejKulcs key, int direction) {
     recalcLines(tetelek);
     recalcTotals();
     fillUnits();
+    showLines();
     edSzallitoszam->SetText(InvoiceLinkText(fej));
     return true;
 }

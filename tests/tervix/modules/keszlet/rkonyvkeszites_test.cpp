@@ -608,4 +608,46 @@ TEST_F(EditorTest, DownDropsTheFieldSearchesAndTheChoiceFillsTheDocument) {
     EXPECT_EQ(f->gyujtokodok[1]->RecordCount(), 0);
 }
 
+// A sale built from a stored invoice takes the invoice's warehouse lines with their selling
+// prices; an invoice whose stock link names a posting already warns and the new posting is
+// still saved.
+TEST_F(EditorTest, ASaleBuiltFromAnInvoiceTakesItsLinesAndWarnsWhenItWasPostedBefore) {
+    Start();
+    Company();
+    Post(1, 2, {{"A1", 10, 100}, {"B1", 10, 45}});
+    InvoicePad();
+    for (const char* link : {"", "(R1-7)"}) {
+        SCOPED_TRACE(link);
+        const int32_t serial = IssueInvoice({{"A1", 2, 250}, {"B1", 1, 60}}, link);
+        ASSERT_GT(serial, 0);
+        RaktariKonyvKeszitesFuncParams req;
+        req.mode = 4;
+        req.raktarkod = 1;
+        req.mozgasnem = 3;
+        req.forrasfajta = rkfSzamla;
+        req.szamlajelleg = 1;
+        req.szamlaallomany = 1;
+        req.szamlatetelszam = serial;
+        const double before = Quantity(1, "A1");
+        formSlots.calls.clear();
+        TRaktarikonyvKeszitesForm* f = Open(&req);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->tetelek->RecordCount(), 2);
+        f->tetelek->First();
+        EXPECT_EQ(f->tetelek->cikkszam->AsString(), AnsiString("A1"));
+        EXPECT_DOUBLE_EQ(f->tetelek->mozgas->AsFloat(), 2);
+        EXPECT_DOUBLE_EQ(f->tetelek->eladasiar->AsFloat(), 250);
+        EXPECT_EQ(f->fej->biztetelszam->AsInteger(), serial);
+        EXPECT_TRUE(f->isEditing());
+        if (*link) {
+            EXPECT_EQ(LastShown().rfind("warning A számlához/szállítólevélhez már volt készletkezelés!", 0), 0u)
+                << LastShown();
+        } else {
+            EXPECT_TRUE(formSlots.calls.empty()) << LastShown();
+        }
+        ASSERT_TRUE(Save(f)) << LastShown();
+        EXPECT_DOUBLE_EQ(Quantity(1, "A1"), before - 2);
+    }
+}
+
 }  // namespace
