@@ -2,6 +2,8 @@
 // the pad's register, what is still payable, the checks of a save, correcting and deleting (in one
 // transaction), choosing another invoice while typing, navigation, and two recorders at once.
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "tests/tervix/modules/felugyelet/fixture.h"
@@ -78,6 +80,37 @@ void Payment(TDBWKiegyenlitesCDS* row, int serial, double value, int day, const 
     row->szamlaallomany->SetAsInteger(1);
     row->szamlasorszam->SetAsInteger(serial);
     row->Post();
+}
+
+// One recorder of its own session: `count` payments of the invoice, a refused lock (the other
+// recorder writing) tried again; 0 when every payment was stored, else the failing status.
+int RecordAlone(const std::string& root, int serial, double value, int count) {
+    DKYSession s;
+    s.setup(root.c_str(), "", "INTERNAL");
+    s.busyRetryPauseMs = 1;
+    if (!s.open() || !s.openModuleDb(0, 0) || !s.loadCatalogue()) return 100;
+    int companies[kModuleCount] = {};
+    s.moduleCompanies(companies, 1);
+    for (int m : {2, 6, 1, 11}) s.openModuleDb(m, companies[m]);
+    int result = 0;
+    {
+        DBWPenzugy svc(&s);
+        for (int i = 0; i < count && result == 0; ++i) {
+            LocalCds<TDBWKiegyenlitesCDS> row;
+            Payment(row.get(), serial, value, 5, "T");
+            CDSRecStore<kiegyenlites_rec, 0> store(row.get());
+            int32_t item = 0, line = 0;
+            int status = 5;
+            for (int tries = 0; tries < 500 && status == 5; ++tries) {
+                status = svc.InsertSzamlaKiegyenlites(store, 1, serial, &item, &line, true);
+                if (status == 5) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            result = status;
+        }
+    }
+    s.closeAll();
+    s.close();
+    return result;
 }
 
 class KiegyenlitesTest : public FelugyeletFixture {
@@ -360,34 +393,47 @@ TEST_F(KiegyenlitesTest, NavigatesFirstPriorNextLast) {
 // Two recorders on one pad at once: every payment gets its own item number and the register's
 // balance is the sum of what was recorded.
 TEST_F(KiegyenlitesTest, TwoRecordersAtOnceGetDistinctNumbers) {
-    auto record = [this](int serial, double value, int count) {
-        DKYSession s;
-        s.setup(root.c_str(), "", "INTERNAL");
-        s.busyRetryPauseMs = 1;
-        if (!s.open() || !s.openModuleDb(0, 0) || !s.loadCatalogue()) return;
-        int companies[kModuleCount] = {};
-        s.moduleCompanies(companies, 1);
-        for (int m : {2, 6, 1, 11}) s.openModuleDb(m, companies[m]);
-        DBWPenzugy svc(&s);
-        for (int i = 0; i < count; ++i) {
-            LocalCds<TDBWKiegyenlitesCDS> row;
-            Payment(row.get(), serial, value, 5, "T");
-            CDSRecStore<kiegyenlites_rec, 0> store(row.get());
-            int32_t item = 0, line = 0;
-            int status = 5;
-            // a refused lock (the other recorder writing) is tried again
-            for (int tries = 0; tries < 500 && status == 5; ++tries) {
-                status = svc.InsertSzamlaKiegyenlites(store, 1, serial, &item, &line, true);
-                if (status == 5) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            EXPECT_EQ(status, 0);
-        }
-        s.closeAll();
-        s.close();
-    };
+    auto record = [this](int serial, double value, int count) { EXPECT_EQ(RecordAlone(root, serial, value, count), 0); };
     std::thread a(record, 1, 10.0, 10), b(record, 2, 1.0, 10);
     a.join();
     b.join();
+    std::set<int32_t> items;
+    bizonylatfej_rec h{};
+    for (int s = FinanceDb()->recFirst(dbrec::penzugy::BIZONYLATFEJ); s == 0; s = FinanceDb()->recNext())
+        if (FinanceDb()->recRead(&h) == 0) items.insert(h.tetelszam);
+    EXPECT_EQ(items.size(), 20u);
+    EXPECT_EQ(*items.rbegin(), 20);
+    const auto [balance, sum] = BalanceAndSum();
+    EXPECT_DOUBLE_EQ(balance, 110);
+    EXPECT_DOUBLE_EQ(sum, 110);
+}
+
+// The same with two processes: nothing of this process's engine crosses the fork, so the module
+// and the session close first and open again for the check.
+TEST_F(KiegyenlitesTest, TwoProcessesRecordingOnePadGetDistinctNumbers) {
+    delete KiegyenlitesKeresesForm;
+    delete SzamlaKiegyenlitesForm;
+    penzugy.reset();
+    session->closeAll();
+    session->close();
+    pid_t kids[2];
+    for (int who = 0; who < 2; ++who) {
+        pid_t p = fork();
+        ASSERT_GE(p, 0);
+        if (p == 0) _exit(RecordAlone(root, who + 1, who == 0 ? 10.0 : 1.0, 10));
+        kids[who] = p;
+    }
+    for (pid_t p : kids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(p, &status, 0), p);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    OpenSession();
+    host->SetDbSession(session.get());
+    penzugy = std::make_unique<PenzugyGuiModule>("");
+    ASSERT_TRUE(penzugy->Init(context));
+    penzugy->OnNotify(2, nullptr);
     std::set<int32_t> items;
     bizonylatfej_rec h{};
     for (int s = FinanceDb()->recFirst(dbrec::penzugy::BIZONYLATFEJ); s == 0; s = FinanceDb()->recNext())
