@@ -192,6 +192,19 @@ protected:
             if (FinanceDb()->recRead(&k) == 0) sum += k.ft_ertek;
         return {balance, sum};
     }
+    // After ten payments of 10 and ten of 1 on the pad: twenty distinct item numbers 1 to 20, and
+    // the register's balance and the settlements' sum both 110.
+    void ExpectTwentyNumbersAndTheirSum() {
+        std::set<int32_t> items;
+        bizonylatfej_rec h{};
+        for (int s = FinanceDb()->recFirst(dbrec::penzugy::BIZONYLATFEJ); s == 0; s = FinanceDb()->recNext())
+            if (FinanceDb()->recRead(&h) == 0) items.insert(h.tetelszam);
+        ASSERT_EQ(items.size(), 20u);
+        EXPECT_EQ(*items.rbegin(), 20);
+        const auto [balance, sum] = BalanceAndSum();
+        EXPECT_DOUBLE_EQ(balance, 110);
+        EXPECT_DOUBLE_EQ(sum, 110);
+    }
     // Payments of an invoice recorded through the service, numbered "N1", "N2" ...
     void Record(int serial, int count, double value = 10) {
         for (int i = 0; i < count; ++i) {
@@ -397,15 +410,7 @@ TEST_F(KiegyenlitesTest, TwoRecordersAtOnceGetDistinctNumbers) {
     std::thread a(record, 1, 10.0, 10), b(record, 2, 1.0, 10);
     a.join();
     b.join();
-    std::set<int32_t> items;
-    bizonylatfej_rec h{};
-    for (int s = FinanceDb()->recFirst(dbrec::penzugy::BIZONYLATFEJ); s == 0; s = FinanceDb()->recNext())
-        if (FinanceDb()->recRead(&h) == 0) items.insert(h.tetelszam);
-    EXPECT_EQ(items.size(), 20u);
-    EXPECT_EQ(*items.rbegin(), 20);
-    const auto [balance, sum] = BalanceAndSum();
-    EXPECT_DOUBLE_EQ(balance, 110);
-    EXPECT_DOUBLE_EQ(sum, 110);
+    ExpectTwentyNumbersAndTheirSum();
 }
 
 // The same with two processes: nothing of this process's engine crosses the fork, so the module
@@ -434,15 +439,7 @@ TEST_F(KiegyenlitesTest, TwoProcessesRecordingOnePadGetDistinctNumbers) {
     penzugy = std::make_unique<PenzugyGuiModule>("");
     ASSERT_TRUE(penzugy->Init(context));
     penzugy->OnNotify(2, nullptr);
-    std::set<int32_t> items;
-    bizonylatfej_rec h{};
-    for (int s = FinanceDb()->recFirst(dbrec::penzugy::BIZONYLATFEJ); s == 0; s = FinanceDb()->recNext())
-        if (FinanceDb()->recRead(&h) == 0) items.insert(h.tetelszam);
-    EXPECT_EQ(items.size(), 20u);
-    EXPECT_EQ(*items.rbegin(), 20);
-    const auto [balance, sum] = BalanceAndSum();
-    EXPECT_DOUBLE_EQ(balance, 110);
-    EXPECT_DOUBLE_EQ(sum, 110);
+    ExpectTwentyNumbersAndTheirSum();
 }
 
 TEST_F(KiegyenlitesTest, TheSearchListsTheLastFiftyOfThePad) {

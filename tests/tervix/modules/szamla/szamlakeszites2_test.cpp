@@ -73,12 +73,7 @@ protected:
         return h;
     }
     void LinkTo(const char* reference) {
-        TDBWSzlaanyagkontirCDS* l = form->anyagkontir;
-        if (l->RecordCount() == 0) l->Append();
-        else {
-            l->First();
-            l->Edit();
-        }
+        TDBWSzlaanyagkontirCDS* l = EditStockRow();
         l->anyagtetelszam->SetAsString(reference);
         l->Post();
         form->setState(esChanged);
@@ -912,20 +907,11 @@ TEST_F(DocumentsTest, AmountStillToBePaidSubtractsTheSettlements) {
 }
 
 TEST_F(DocumentsTest, ReadAndCopiedDocumentsShowTheNamesOfTheirCollectorCodes) {
-    gyujtokod_rec code{};
-    code.gyujtotipuskod = form ? form->gyujtoTipus1 : 0;
-    Text(code.gyujtokod, "M1");
-    Text(code.gyujtonev, "Munka egy");
-    Put(DMod()->param->GetParamDb(), dbrec::param::GYUJTOKOD, std::vector<gyujtokod_rec>{code});
+    StoreCollectorCode();
     Issue(sfSzamlaKeszites);
     Buyer();
     Add("A1", 1);
-    TDBWSzlaanyagkontirCDS* l = form->anyagkontir;
-    if (l->RecordCount() == 0) l->Append();
-    else {
-        l->First();
-        l->Edit();
-    }
+    TDBWSzlaanyagkontirCDS* l = EditStockRow();
     l->arugyujto1->SetAsString("M1");
     l->Post();
     ASSERT_TRUE(Save()) << shown.last();
@@ -941,11 +927,7 @@ TEST_F(DocumentsTest, ReadAndCopiedDocumentsShowTheNamesOfTheirCollectorCodes) {
 // A load starts from empty datasets: a new document after one with collector codes shows no
 // name of the codes it does not have.
 TEST_F(DocumentsTest, ANewDocumentKeepsNoCodeNameOfTheDocumentBefore) {
-    gyujtokod_rec code{};
-    code.gyujtotipuskod = form ? form->gyujtoTipus1 : 0;
-    Text(code.gyujtokod, "M1");
-    Text(code.gyujtonev, "Munka egy");
-    Put(DMod()->param->GetParamDb(), dbrec::param::GYUJTOKOD, std::vector<gyujtokod_rec>{code});
+    StoreCollectorCode();
     Issue(sfSzamlaKeszites);
     Buyer();
     Add("A1", 1);

@@ -179,12 +179,7 @@ TEST_F(ModuleCallsTest, TheLinkedStockPostingOpensInTheStockEditor) {
     EXPECT_TRUE(stock.calls.empty());
     Buyer();
     Add("A1", 1);
-    TDBWSzlaanyagkontirCDS* l = form->anyagkontir;
-    if (l->RecordCount() == 0) l->Append();
-    else {
-        l->First();
-        l->Edit();
-    }
+    TDBWSzlaanyagkontirCDS* l = EditStockRow();
     l->anyagtetelszam->SetAsString("(R1-71)");
     l->Post();
     StockDocument(71, 3);
