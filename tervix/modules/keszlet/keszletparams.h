@@ -1,7 +1,9 @@
 // The request records of the stock module's forms: the posting search, the posting editor and
-// the three stock list dialogs.
+// the three stock list dialogs. Header-only, so that the invoice module fills them for the stock
+// front's calls without linking the stock module.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "tervix/db/datasets/anyag/anyaglstcds.h"
 #include "tervix/db/engine/dkysession.h"
@@ -16,7 +18,14 @@ constexpr int kRkKeyBizonylat = 15028;
 struct RaktariKonyvKeresesFuncParams : DKYOperationParam {
     RaktariKonyvKeresesFuncParams() { clear(); }
     void reset() override { clear(); }
-    void clear();
+    void clear() {
+        kulcs = raktarkod = tetelszam = datum = 0;
+        std::memset(bizonylatszam, 0, sizeof bizonylatszam);
+        std::memset(szoveg, 0, sizeof szoveg);
+        std::memset(partnerkod, 0, sizeof partnerkod);
+        mozgasnem = 0;
+        ertek = 0;
+    }
     int32_t kulcs;         // search key (15024, 15025, 15026, 15028)
     int32_t raktarkod;     // 0: the first warehouse offered
     int32_t tetelszam;     // with 15024 the first number; -N the last N; 0 the last 50
@@ -38,7 +47,17 @@ struct RaktariKonyvKeszitesFuncParams : DKYOperationParam {
         DKYOperationParam::reset();
         clear();
     }
-    void clear();
+    void clear() {
+        raktarkod = tetelszam = forrasraktar = forrastetelszam = 0;
+        szamlajelleg = szamlaallomany = szamlatetelszam = 0;
+        szallitojelleg = szallitoallomany = szallitotetelszam = 0;
+        mozgasnem = 2;
+        tartalek1 = 0;
+        std::memset(partnerkod, 0, sizeof partnerkod);
+        std::memset(cikkszam, 0, sizeof cikkszam);
+        std::memset(tartalek2, 0, sizeof tartalek2);
+        forrasfajta = 0;
+    }
     int32_t raktarkod, tetelszam;
     int32_t forrasraktar, forrastetelszam;
     int32_t szamlajelleg, szamlaallomany, szamlatetelszam;

@@ -47,9 +47,10 @@ TRaktariKonyvelesKeresesForm::TRaktariKonyvelesKeresesForm(TComponent* owner, TR
     : TDialogForm(owner, global), module_(module) {
     if (global) *global = this;
     SetCaption("Raktári könyvelések"_a);
-    SetClientWidth(900);
+    // The buttons beside the filter end 8 pixels inside the right edge.
+    SetClientWidth(910);
     SetClientHeight(540);
-    designPanel(900, 540, akLeft | akTop | akRight | akBottom);
+    designPanel(910, 540, akLeft | akTop | akRight | akBottom);
 
     filter = new TDBWAnyagfejCDS(this);
     createCDSWithDS(filter, filterSource, nullptr, this);

@@ -13,6 +13,9 @@
 #include "platform/sys/literal.h"
 #include "platform/sys/rounding.h"
 #include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/datasets/anyag/raktariarucds.h"
+#include "tervix/db/datasets/param/gyujtokodcds.h"
+#include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/work/workhelpers.h"
 #include "tervix/db/engine/dkysession.h"
@@ -34,6 +37,7 @@
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
+#include "tervix/services/FldSearch.h"
 #include "tervix/services/QzKeszletezes.h"
 #include "tervix/services/QzTorzsadatok.h"
 #include "tervix/services/TetelOsszesito.h"
@@ -42,6 +46,7 @@
 #include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
 #include "vclkit/Qzdbedit.h"
+#include "vclkit/Vclhelper.h"
 
 using namespace keszlet;
 
@@ -171,7 +176,6 @@ void TRaktarikonyvKeszitesForm::buildControls() {
     // second row: partner, text, values
     labPartnerkod = Link(this, grpHead, "labPartnerkod", "Partner kód"_a, 8, 62, 80);
     edPartnerkod = Edit(this, grpHead, "edPartnerkod", fejSource, fej->partner1, 8, 78, 70);
-    edPartnerkod->OnExit = [this](TObject*) { lookupPartner(); };
     labPartnernev = Link(this, grpHead, "labPartnernev", "Partner név"_a, 84, 62, 120);
     edPartnernev = Edit(this, grpHead, "edPartnernev", fejSource, fej->FieldByName("partnernev"), 84, 78, 220);
     edPartnernev->SetReadOnly(true);
@@ -235,9 +239,6 @@ void TRaktarikonyvKeszitesForm::buildControls() {
             popupAzonosito->Popup(p.x(), p.y());
         };
     edCikkszam = Edit(this, line, "edCikkszam", editSource, tetel->cikkszam, code.left, 18, code.width);
-    edCikkszam->OnExit = [this](TObject*) {
-        if (!tetel->cikkszam->AsString().IsEmpty() && tetel->megnevezes->AsString().IsEmpty()) fillFromArticle();
-    };
     CaptionLabel(this, line, "Mennyiség"_a, qty.left, 2, qty.width);
     edMenny = Edit(this, line, "edMenny", editSource, tetel->mozgas, qty.left, 18, qty.width);
     CaptionLabel(this, line, "Egység"_a, unit.left, 2, unit.width);
@@ -357,7 +358,76 @@ void TRaktarikonyvKeszitesForm::buildControls() {
     for (TLabel* l : {labTetelszam, labBizonylatszam, labPartnerkod, labPartnernev, labKod, labCikknev, labGyujto1,
                       labGyujto2})
         l->OnClick = [this](TObject* s) { BrowseField(s); };
+    setupFieldSearches();
     setIdentifierMode(1);
+}
+
+void TRaktarikonyvKeszitesForm::setupFieldSearches() {
+    cikkek = new TDBWRaktariaruCDS(this);
+    partnerek = new TDBWPartnerCDS(this);
+    for (auto*& g : gyujtokodok) g = new TDBWGyujtokodCDS(this);
+    for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{cikkek, partnerek, gyujtokodok[0], gyujtokodok[1]})
+        ds->CreateDataSet();
+    auto combo = [this](TDBLookupComboBox*& box, TDataSource* edited, const char* field, TClientDataSet* list,
+                        const char* key, const char* shown) {
+        box = newDropDownCombo(this, 10);
+        setupDBLookupComboBox(box, field, edited, list, NewDataSource(this, list), key, shown, nullptr);
+    };
+    combo(cbCikkList, editSource, "cikkszam", cikkek, "cikkszam", "cikkszam;nev;vonalkod;szabadkeszlet;mennyegyseg");
+    aruSearch_ = std::make_unique<AruFldSearch>(this, cbCikkList, cikkek, cikkek->cikkszam, cikkek->nev, tetel->cikkszam,
+                                                tetel->megnevezes, edCikkszam, edCikknev, 0);
+    aruSearch_->belowControl = edCikknev;
+    aruSearch_->raktarField = tetel->raktarkod;
+    aruSearch_->OnChange = [this](TObject*) { fillFromArticle(); };
+    combo(cbPartnerList, fejSource, "partner1", partnerek, "partnerkod", "partnerkod;partnernev");
+    partnerSearch_ = std::make_unique<PartnerFldSearch>(this, cbPartnerList, partnerek, partnerek->partnerkod,
+                                                        partnerek->partnernev, fej->partner1,
+                                                        fej->FieldByName("partnernev"), edPartnerkod, edPartnernev, 0);
+    partnerSearch_->belowControl = edPartnerkod;
+    partnerSearch_->OnChange = [this](TObject*) { lookupPartner(); };
+    combo(cbGyujto1List, editSource, "gyujtokod1", gyujtokodok[0], "gyujtokod", "gyujtokod;gyujtonev");
+    gyujto1Search_ = std::make_unique<GyujtokodFldSearch>(this, cbGyujto1List, gyujtokodok[0], gyujtokodok[0]->gyujtokod,
+                                                          gyujtokodok[0]->gyujtonev, tetel->gyujtokod1, nullptr,
+                                                          edGyujto1, nullptr, 200);
+    combo(cbGyujto2List, editSource, "gyujtokod2", gyujtokodok[1], "gyujtokod", "gyujtokod;gyujtonev");
+    gyujto2Search_ = std::make_unique<GyujtokodFldSearch>(this, cbGyujto2List, gyujtokodok[1], gyujtokodok[1]->gyujtokod,
+                                                          gyujtokodok[1]->gyujtonev, tetel->gyujtokod2, nullptr,
+                                                          edGyujto2, nullptr, 200);
+    // The searches take Down; every other key stays the editor's (the line keys in the line's
+    // edits), and the editor's own exits look the typed codes up.
+    const struct {
+        TQzDBEdit* edit;
+        DatafieldSearch* search;
+        bool lineKeys;
+    } edits[] = {{edCikkszam, aruSearch_.get(), true},       {edCikknev, aruSearch_.get(), true},
+                 {edPartnerkod, partnerSearch_.get(), false}, {edPartnernev, partnerSearch_.get(), false},
+                 {edGyujto1, gyujto1Search_.get(), true},     {edGyujto2, gyujto2Search_.get(), true}};
+    for (const auto& e : edits)
+        e.edit->OnKeyDown = [this, e](TObject* sender, WORD& key, TShiftState shift) {
+            if (key == VK_DOWN) {
+                bindFieldSearches();
+                e.search->OnKeyDown(sender, key, shift);
+            } else if (e.lineKeys) {
+                editKey(sender, key, shift);
+            }
+        };
+    edCikkszam->OnExit = [this](TObject*) {
+        if (!tetel->cikkszam->AsString().IsEmpty() && tetel->megnevezes->AsString().IsEmpty()) fillFromArticle();
+    };
+    edPartnerkod->OnExit = [this](TObject*) { lookupPartner(); };
+}
+
+void TRaktarikonyvKeszitesForm::bindFieldSearches() {
+    TShellDMod* d = dmod();
+    aruSearch_->anyag = d ? d->GetAnyag() : nullptr;
+    aruSearch_->codeKey = identifierMode == 2 ? 29001 : 2006;
+    partnerDb_ = d && d->GetPartner() ? d->GetPartner()->GetPartnerDb() : nullptr;
+    paramDb_ = d && d->GetParam() ? d->GetParam()->GetParamDb() : nullptr;
+    partnerSearch_->db = &partnerRef_;
+    gyujto1Search_->db = &paramRef_;
+    gyujto2Search_->db = &paramRef_;
+    gyujto1Search_->tipus = collectorType1;
+    gyujto2Search_->tipus = collectorType2;
 }
 
 void TRaktarikonyvKeszitesForm::buildEgyeb() {
@@ -768,6 +838,7 @@ void TRaktarikonyvKeszitesForm::recalcLines(TDBWAnyaglabCDS* lines) {
     const bool own = lines == tetelek;
     if (own) suspendScroll_ = true;
     DisableDataChange quiet(own ? tetelSource : editSource);
+    EnableControlsGuard still(lines, true);
     const int at = lines->RecNo();
     for (lines->First(); !lines->Eof(); lines->Next()) {
         lines->Edit();
@@ -778,6 +849,7 @@ void TRaktarikonyvKeszitesForm::recalcLines(TDBWAnyaglabCDS* lines) {
         lines->Post();
     }
     if (at > 0 && at <= lines->RecordCount()) lines->SetRecNo(at);
+    still.EnableControls();
     if (own) suspendScroll_ = false;
 }
 
@@ -785,9 +857,11 @@ void TRaktarikonyvKeszitesForm::recalcTotals() {
     if (fej->RecordCount() == 0) return;
     suspendScroll_ = true;
     const int at = tetelek->RecNo();
+    EnableControlsGuard still(tetelek, true);
     TetelOsszesito sum(valueDecimals);
     sum.Add(tetelek);
     if (at > 0 && at <= tetelek->RecordCount()) tetelek->SetRecNo(at);
+    still.EnableControls();
     suspendScroll_ = false;
     DisableDataChange quiet(fejSource);
     fej->Edit();
@@ -893,6 +967,13 @@ bool TRaktarikonyvKeszitesForm::readDocument(AnyagfejKulcs key, int direction) {
     emptyDocument();
     TShellDMod* d = dmod();
     if (!d || !d->GetAnyag()) return false;
+    // The grid follows the lines only once they are read, recomputed and named.
+    EnableControlsGuard still(tetelek, true);
+    auto showLines = [&] {
+        suspendScroll_ = true;
+        still.EnableControls();
+        suspendScroll_ = false;
+    };
     suspendScroll_ = true;
     CDSRecStore<anyagfej_rec, dbrec::anyag::ANYAGFEJ> heads(fej);
     CDSRecStore<anyaglab_rec, dbrec::anyag::ANYAGLAB> lines(tetelek);
@@ -901,6 +982,7 @@ bool TRaktarikonyvKeszitesForm::readDocument(AnyagfejKulcs key, int direction) {
     suspendScroll_ = false;
     if (status != 0 || fej->RecordCount() == 0) {
         emptyDocument();
+        showLines();
         return false;
     }
     fej->First();
@@ -908,6 +990,7 @@ bool TRaktarikonyvKeszitesForm::readDocument(AnyagfejKulcs key, int direction) {
     recalcLines(tetelek);
     recalcTotals();
     fillUnits();
+    showLines();
     edSzallitoszam->SetText(InvoiceLinkText(fej));
     return true;
 }

@@ -17,12 +17,21 @@
 #include "tervix/db/datasets/anyag/kodtablacds.h"
 #include "tervix/db/datasets/anyag/raktarcds.h"
 #include "tervix/db/datasets/param/arformacds.h"
+#include "tervix/db/engine/dbwriters.h"
 #include "tervix/forms/qzbaseform.h"
 #include "tervix/modules/keszlet/keszletparams.h"
 #include "tervix/services/DBWAnyag.h"
 
 class AruBrowser;
+class AruFldSearch;
+class DatafieldSearch;
 class GridCustomizer;
+class GyujtokodFldSearch;
+class PartnerFldSearch;
+class TDBLookupComboBox;
+class TDBWGyujtokodCDS;
+class TDBWPartnerCDS;
+class TDBWRaktariaruCDS;
 class GyujtokodBrowser;
 class KeszletGuiModule;
 class PartnerBrowser;
@@ -188,6 +197,10 @@ private:
     void fillUnits();
     void copyRowToEditLine();
     void editKey(TObject* sender, WORD& key, TShiftState shift);
+    // The drop-down field searches of the article, the partner and the two collector codes (Down
+    // in their edits), over the data module's services reached at each use.
+    void setupFieldSearches();
+    void bindFieldSearches();
     void setNewHead(const RaktariKonyvKeszitesFuncParams& r);
     int saveModified(AnyagfejKulcs& key);
 
@@ -196,6 +209,23 @@ private:
     std::unique_ptr<AruBrowser> aruBrowser_;
     std::unique_ptr<GyujtokodBrowser> gyujto1Browser_, gyujto2Browser_;
     std::unique_ptr<PartnerBrowser> partnerBrowser_;
+
+public:
+    // The field searches' lists and hidden drop-downs.
+    TDBWRaktariaruCDS* cikkek = nullptr;
+    TDBWPartnerCDS* partnerek = nullptr;
+    TDBWGyujtokodCDS* gyujtokodok[2] = {};
+    TDBLookupComboBox *cbCikkList = nullptr, *cbPartnerList = nullptr, *cbGyujto1List = nullptr,
+                      *cbGyujto2List = nullptr;
+    std::unique_ptr<AruFldSearch> aruSearch_;
+    std::unique_ptr<PartnerFldSearch> partnerSearch_;
+    std::unique_ptr<GyujtokodFldSearch> gyujto1Search_, gyujto2Search_;
+
+private:
+    RDMDb* partnerDb_ = nullptr;
+    RDMDb* paramDb_ = nullptr;
+    DbRef partnerRef_{&partnerDb_};
+    DbRef paramRef_{&paramDb_};
     bool suspendScroll_ = false;
     int readDirection_ = 0;
 };

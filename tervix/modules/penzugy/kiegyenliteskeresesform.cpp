@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/sys/files.h"
 #include "platform/sys/inifiles.h"
 #include "platform/sys/literal.h"
 #include "platform/vcl/dbctrls.h"
@@ -213,6 +214,13 @@ bool TKiegyenlitesKeresesForm::applyRequest(const KiegyenlitesKeresesFuncParams*
                              SzamlatombTartomany(any ? talalatok->bizjellegkod->AsInteger() : 0,
                                                  any ? talalatok->bizadatbaziskod->AsInteger() : 0)
                                  .toText());
+            // The pad is remembered in the user's file, for the next start too; a file that
+            // cannot be written keeps the choice for this run only.
+            try {
+                sys::ForceDirectories(sys::ExtractFileDir(ini->FileName()));
+                ini->UpdateFile();
+            } catch (const std::exception&) {
+            }
         }
     }
     kept = *r;

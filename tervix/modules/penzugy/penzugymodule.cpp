@@ -308,7 +308,10 @@ bool PenzugyGuiFront::CallFunc(int index, void* request) {
     return DispatchFrontFunc(*this, kFrontTable.data(), kPenzugyFuncCount, index, request);
 }
 
-PenzugyGuiModule::PenzugyGuiModule(const char* argument) : ShellGuiModule(argument, kSpec, &front_), front_(this) {}
+PenzugyGuiModule::PenzugyGuiModule(const char* argument) : ShellGuiModule(argument, kSpec, &front_), front_(this) {
+    // The module's ini file in the user's folder: the settlement search remembers its pad there.
+    settingsFileName_ = "penzugy.ini";
+}
 
 PenzugyGuiModule::~PenzugyGuiModule() { TeardownUI(); }
 

@@ -6,6 +6,7 @@
 
 #include "platform/sys/literal.h"
 #include "tervix/forms/central/stubmodules.h"
+#include "tervix/framework/core/modulemanager.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -169,6 +170,12 @@ bool SzamlaGuiFront::CallFunc(int index, void* argument) {
 }
 
 SzamlaGuiFront::~SzamlaGuiFront() { Disconnect(); }
+
+UIModulePublics* SzamlaGuiFront::ModuleFront(int moduleId) const {
+    if (!module_ || !module_->Context().publics) return nullptr;
+    const char* name = FindModuleById(module_->ModuleHost(), moduleId);
+    return name && *name ? module_->Context().publics->Find(name, '=', 62) : nullptr;
+}
 
 bool SzamlaGuiFront::Connect(TComponent* owner, const UIModuleShared& context) {
     if (dmod_) return true;

@@ -144,6 +144,9 @@ public:
     // A screen a later version builds: the not-implemented warning naming the function.
     bool NotYet(int index, void* argument);
     bool Nothing(int, void*) { return true; }
+    // The front another module published under its module id (108 finance, 111 stock), or null
+    // while that module is not running.
+    UIModulePublics* ModuleFront(int moduleId) const;
 
 private:
     bool openPads(int windowKind, void* argument);

@@ -26,6 +26,7 @@
 #include "tervix/forms/gridexport.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/core/modulemanager.h"
+#include "tervix/modules/penzugy/kiegyenlitesparams.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -53,16 +54,6 @@ constexpr int kPenzugyModuleId = 108;
 constexpr int kKiegyenlitesFunction = 28;
 constexpr TColor kAltRow = TColor(15333114);
 constexpr TColor kTitle = TColor(16711680);
-
-// The settlement request of the finance module's front: the mode and the invoice's key.
-struct KiegyenlitesKeszitesFuncParams : DKYOperationParam {
-    KiegyenlitesKeszitesFuncParams() { KiegyenlitesKeszitesFuncParams::reset(); }
-    void reset() override {
-        DKYOperationParam::reset();
-        allomanyjelleg = allomanykod = tetelszam = 0;
-    }
-    int32_t allomanyjelleg, allomanykod, tetelszam;
-};
 
 template <size_t N>
 void CopyText(char (&target)[N], const AnsiString& text) {
@@ -804,13 +795,11 @@ void TSzamlaKeresesForm::kiegyenlites() {
     }
     KiegyenlitesKeszitesFuncParams r;
     r.mode = 8;
-    r.allomanyjelleg = list->allomanyjelleg->AsInteger();
-    r.allomanykod = list->allomanykod->AsInteger();
-    r.tetelszam = list->tetelszam->AsInteger();
+    r.szamlajelleg = list->allomanyjelleg->AsInteger();
+    r.szamlaallomany = list->allomanykod->AsInteger();
+    r.szamlasorszam = list->tetelszam->AsInteger();
     SzamlaGuiModule* m = module();
-    UIPublicsStore* publics = m ? m->Context().publics : nullptr;
-    const char* name = m ? FindModuleById(m->ModuleHost(), kPenzugyModuleId) : nullptr;
-    UIModulePublics* finance = publics && name && *name ? publics->Find(name, '=', 62) : nullptr;
+    UIModulePublics* finance = m ? m->Front()->ModuleFront(kPenzugyModuleId) : nullptr;
     if (finance) finance->CallFunc(kKiegyenlitesFunction, &r);
     else showNotImplemented(FunctionNameNote("Kiegyenlítés"_cp));
 }

@@ -53,6 +53,7 @@
 #include "vclkit/Qzdbgrid.h"
 #include "vclkit/Qzdbmemo.h"
 #include "vclkit/Qzradiobutton.h"
+#include "vclkit/Imageutils.h"
 #include "vclkit/Vclhelper.h"
 
 using namespace szamlaui;
@@ -90,6 +91,14 @@ TDBCheckBox* Check(TComponent* owner, TWinControl* parent, const AnsiString& cap
 TButton* Button(TComponent* owner, TWinControl* parent, const AnsiString& caption, int left, int top, int width,
                 int height = 25) {
     auto* b = Place(new TButton(owner), parent, left, top, width, height);
+    b->SetCaption(caption);
+    return b;
+}
+
+// A button that can carry a picture beside its caption.
+TButton* BitButton(TComponent* owner, TWinControl* parent, const AnsiString& caption, int left, int top, int width,
+                   int height = 25) {
+    auto* b = Place(new TBitBtn(owner), parent, left, top, width, height);
     b->SetCaption(caption);
     return b;
 }
@@ -162,6 +171,7 @@ TSzamlaKeszitesForm::TSzamlaKeszitesForm(TComponent* owner, TSzamlaKeszitesForm*
     setupGrids();
     setupMenus();
     setupEvents();
+    applyButtonImages();
     applyLayout();
 
     initActionSetup(actionSetup, 2);
@@ -438,8 +448,8 @@ void TSzamlaKeszitesForm::buildHead() {
     {
         TWinControl* p = panButtons;
         btnReszletek = Button(this, p, "Számlasorok"_a, 0, 0, 136);
-        btnNyomtatas = Button(this, p, "Ny&omtatás"_a, 0, 28, 136);
-        btnPreview = Button(this, p, "Számlakép"_a, 0, 56, 136);
+        btnNyomtatas = BitButton(this, p, "Ny&omtatás"_a, 0, 28, 136);
+        btnPreview = BitButton(this, p, "Számlakép"_a, 0, 56, 136);
         btnVevo = Button(this, p, "Vevő a&datlap"_a, 0, 84, 136);
         btnEgyeb = Place(new TDropdownButton(this), p, 0, 112, 136, 25);
         btnEgyeb->btnDropdownButton->SetCaption("Egyéb"_a);
@@ -516,10 +526,10 @@ void TSzamlaKeszitesForm::buildItems() {
         Label(p, "Árszorzó"_a, xMenny + 14, ly2, 60);
         edArszorzo2 = Edit(this, p, xMenny + 14, ey2, 60);
         const int bx = xAr, bw = 56;
-        btnTetelsorAdd = Button(this, p, "Új"_a, bx, ey2 - 2, bw);
-        btnTetelsorUpdate = Button(this, p, "Módosít"_a, bx + bw + 2, ey2 - 2, bw + 4);
-        btnTetelsorDel = Button(this, p, "Töröl"_a, bx + 2 * bw + 8, ey2 - 2, bw);
-        btnTetelsorCancel = Button(this, p, "Elvet"_a, bx + 3 * bw + 10, ey2 - 2, bw);
+        btnTetelsorAdd = BitButton(this, p, "Új"_a, bx, ey2 - 2, bw);
+        btnTetelsorUpdate = BitButton(this, p, "Módosít"_a, bx + bw + 2, ey2 - 2, bw + 4);
+        btnTetelsorDel = BitButton(this, p, "Töröl"_a, bx + 2 * bw + 8, ey2 - 2, bw);
+        btnTetelsorCancel = BitButton(this, p, "Elvet"_a, bx + 3 * bw + 10, ey2 - 2, bw);
         panKedvezmeny = Group(p, " Kedvezmény "_a, x, 0, 200, 96);
     }
     {
@@ -1016,8 +1026,16 @@ void TSzamlaKeszitesForm::runOtherAction(const AnsiString& caption) {
     else if (caption == "Szállítólevél számlából"_a) deliveryNoteFromInvoice();
     else if (caption == "Proforma számlázása"_a) billProforma();
     else if (caption == "Kiegyenlítések"_a) openSettlements();
-    // The stock module offers no stock-document search to other modules yet.
+    else if (caption == "Raktári eladás másolása"_a) copyStockSale();
     else showNotImplemented(caption);
+}
+
+void TSzamlaKeszitesForm::applyButtonImages() {
+    if (!SzamlaGuiForm) return;
+    GetImageListBmp(btnNyomtatas, SzamlaGuiForm->imgShared32, 4);
+    const std::pair<TButton*, int> small[] = {
+        {btnPreview, 18}, {btnTetelsorAdd, 13}, {btnTetelsorUpdate, 14}, {btnTetelsorDel, 15}, {btnTetelsorCancel, 16}};
+    for (const auto& [button, index] : small) GetImageListBmp(button, SzamlaGuiForm->imgShared16, index);
 }
 
 void TSzamlaKeszitesForm::setupEvents() {

@@ -192,6 +192,9 @@ public:
     bool deliveryNoteFromInvoice();
     bool billProforma();
     bool fillFromStockDocument(int32_t warehouse, int32_t number);
+    // An invoice of a stock sale chosen in the stock module's posting search (pads that post to
+    // stock only); a posting of another movement type is refused.
+    bool copyStockSale();
     // The front's invoice editor on a new invoice of the first invoice pad, filled from the source.
     bool openInvoiceEditor(int sourceKind, const SzamlaKulcs& source);
     void padChanged();
@@ -424,6 +427,8 @@ private:
     void setupGrids();
     void setupMenus();
     void setupEvents();
+    // The pictures of the print, preview and line buttons from the module's image lists.
+    void applyButtonImages();
     void applyLayout();
     void loadLists();
     void readParams();

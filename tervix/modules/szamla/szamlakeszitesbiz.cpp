@@ -173,6 +173,11 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
     currentPadKind = currentPadCode = currentSerial = 0;
     bool result = true;
     int fillCode = 0;
+    // For the load the editing datasets and the code-name rows are emptied and their controls
+    // held: what the load writes neither repaints on the way nor marks the document changed,
+    // and no name of the document shown before stays beside an empty code.
+    EmptyDisableCds hold(fej, tetelek, szamlacim, ceg, megj->DataSet(), penzkontir, anyagkontir, gyujtokodok[1],
+                         gyujtokodok[3], gyujtokodok[5], fkvszamlak[1], fkvszamlak[3], nullptr);
     DisableOnScroll scroll(tetelek);
     if (params.mode != fmNew) {
         result = readDocument(target, 0);
@@ -249,6 +254,7 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
         pageCim->SetActivePageIndex(0);
         if (edVevoNev->CanFocus()) edVevoNev->SetFocus();
     }
+    hold.enable();
     // A new cancellation's lines stay as the cancelled document has them.
     if (params.mode == fmNew && result && params.nyomtatasmodkod == 2) panTetelsorInput->SetEnabled(false);
     else if (params.nyomtatasmodkod != 2) panTetelsorInput->SetEnabled(true);

@@ -19,6 +19,9 @@
 #include "tervix/db/records/partner.h"
 #include "tervix/modules/partner/partnerparams.h"
 #include "tervix/framework/services/msgsink.h"
+#include "tervix/modules/keszlet/keszletmodule.h"
+#include "tervix/modules/keszlet/keszletparams.h"
+#include "tervix/modules/penzugy/kiegyenlitesparams.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -31,6 +34,9 @@
 #include "vclkit/Vclhelper.h"
 
 namespace {
+
+constexpr int kPenzugyModuleId = 108;
+constexpr int kKiegyenlitesFunction = 28;
 
 bool EmptyDate(TField* f) { return f->IsNull() || f->AsFloat() == 0; }
 
@@ -141,8 +147,18 @@ void TSzamlaKeszitesForm::openSettlements() {
         showWarning(text("szamlamsg_tomb_nem_kiegyenlites"));
         return;
     }
-    // The finance module offers no settlement editor to other modules yet.
-    if (currentSerial > 0) showNotImplemented("Kiegyenlítések"_a);
+    if (currentSerial <= 0) return;
+    UIModulePublics* finance = front_ ? front_->ModuleFront(kPenzugyModuleId) : nullptr;
+    if (!finance) {
+        showNotImplemented("Kiegyenlítések"_a);
+        return;
+    }
+    KiegyenlitesKeszitesFuncParams r;
+    r.mode = fmModify;
+    r.szamlajelleg = currentPadKind;
+    r.szamlaallomany = currentPadCode;
+    r.szamlasorszam = currentSerial;
+    finance->CallFunc(kKiegyenlitesFunction, &r);
 }
 
 void TSzamlaKeszitesForm::openStockDocument() {
@@ -151,8 +167,17 @@ void TSzamlaKeszitesForm::openStockDocument() {
     const AnsiString ref = anyagkontir->anyagtetelszam->AsString();
     int32_t series = 0, number = 0;
     if (ref.IsEmpty() || !QzSzamlazas::ParseKonyvelesRef(ref.c_str(), series, number)) return;
-    // The stock module offers no posting editor to other modules yet.
-    showNotImplemented("Raktári könyvelés"_a);
+    SzamlaGuiModule* m = module();
+    UIModulePublics* stock = m ? m->KeszletFront() : nullptr;
+    if (!stock) {
+        showNotImplemented("Raktári könyvelés"_a);
+        return;
+    }
+    RaktariKonyvKeszitesFuncParams r;
+    r.mode = fmModify;
+    r.raktarkod = series;
+    r.tetelszam = number;
+    stock->CallFunc(kfRaktariKonyvKeszites, &r);
 }
 
 void TSzamlaKeszitesForm::padNote() {
@@ -173,6 +198,9 @@ void TSzamlaKeszitesForm::clearNote() {
 void TSzamlaKeszitesForm::toggleFooter() {
     const bool show = !panFooter->Visible();
     panFooter->SetVisible(show);
+    // Without the footer the header shrinks to the pad-and-number row, leaving the lines more
+    // room; with it the header takes its full height again (the simplified invoice keeps its own).
+    if (kind != kEgyszerusitett) panHead->SetHeight(show ? panelHeightHead : panelHeightCim);
 }
 
 void TSzamlaKeszitesForm::showFinanceNumber() {

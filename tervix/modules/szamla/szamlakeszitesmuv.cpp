@@ -11,9 +11,12 @@
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
+#include "tervix/db/datasets/anyag/raktarcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/framework/services/msgsink.h"
+#include "tervix/modules/keszlet/keszletmodule.h"
+#include "tervix/modules/keszlet/keszletparams.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -239,6 +242,31 @@ bool TSzamlaKeszitesForm::fillFromStockDocument(int32_t warehouse, int32_t numbe
     r.nyomtatasmodkod = r.allomanyjelleg == DBWSzamla::kEgyebBizonylat ? 3 : 1;
     r.forrasfajta = kForrasKonyveles;
     return load(r);
+}
+
+bool TSzamlaKeszitesForm::copyStockSale() {
+    if (!mayCreate() || !onPadFlag(tombok->raktarikonyveles)) return false;
+    SzamlaGuiModule* m = module();
+    UIModulePublics* stock = m ? m->KeszletFront() : nullptr;
+    if (!stock) {
+        showNotImplemented("Raktári eladás másolása"_a);
+        return false;
+    }
+    RaktariKonyvKeresesFuncParams search;
+    search.select = 1;
+    search.mode = 64;
+    search.kulcs = kRkKeySorszam;
+    search.raktarkod = raktarak->RecordCount() > 0 ? raktarak->raktarkod->AsInteger() : 0;
+    search.tetelszam = -50;
+    search.mozgasnem = 3;
+    stock->CallFunc(kfRaktariKonyvKereses, &search);
+    if (search.tetelszam <= 0) return false;
+    if (search.mozgasnem != 3 && search.mozgasnem != 1) {
+        const AnsiString detail = text("szamlamsg_csak_eladas_szamlazhato");
+        showError(text("szamlamsg_nem_masolhato").c_str(), detail.c_str());
+        return false;
+    }
+    return fillFromStockDocument(search.raktarkod, search.tetelszam);
 }
 
 // ---- pad change and jumps ----

@@ -17,6 +17,7 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/services/msgsink.h"
+#include "tervix/modules/partner/partnerparams.h"
 #include "tervix/modules/torzs/selectrun.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWBiltosys.h"
@@ -37,6 +38,7 @@ constexpr int kZarolas = 8;                // locking instead of deleting
 constexpr int kCsoportosGyujtotipus = 9;   // the grouped types 1 and 3 and their buttons
 constexpr int kRowLimit = 50;
 constexpr int kPartnerTipus = QzTorzsadatok::kPartnerGyujtotipus;
+constexpr int kPartnerModuleId = 105;
 using dbrec::param::K_GYUJTOKOD_GYUJTOKOD;
 using dbrec::param::K_GYUJTOKOD_GYUJTONEV;
 using dbrec::param::K_TIPUSOSGYUJTOKOD;
@@ -383,10 +385,20 @@ void TGyujtokodForm::listAll(TObject* sender) {
 }
 
 void TGyujtokodForm::searchPartner() {
-    // The partner search runs in the partner module, which builds on this one; this window
-    // offers the command but has no front of it to call.
     if (list->RecordCount() == 0 || codes()->gyujtotipuskod->AsInteger() != kPartnerTipus) return;
-    showNotImplemented("Partner keresése"_a);
+    // The partner module builds on this one: its search is reached through the front the
+    // framework bound, never by a call into that library.
+    UIModulePublics* partners = torzs_ ? torzs_->BoundFront(kPartnerModuleId) : nullptr;
+    if (!partners) {
+        showNotImplemented("Partner keresése"_a);
+        return;
+    }
+    PartnerKeresesFuncParams r;
+    r.select = 0;
+    r.mode = 64;
+    r.kulcs = 12006;
+    std::strncpy(r.kod, codes()->gyujtokod->AsString().c_str(), sizeof r.kod - 1);
+    partners->CallFunc(0, &r);
 }
 
 void TGyujtokodForm::exportXls() {

@@ -100,7 +100,7 @@ const ShellModuleSpec kSpec{
         {M::Group, "torzsmsg_TorzsExpImp", -1},
         {M::Child, "torzsmsg_TermekExpImp", 31},
     },
-    {},
+    {105},  // the partner front, for the collector codes' partner search
     true,
     "Törzsadatok"_cp,
     nullptr,

@@ -32,6 +32,7 @@
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/rowstore.h"
+#include "tests/tervix/services/szamlatest.h"
 
 namespace keszlettest {
 
@@ -296,6 +297,37 @@ protected:
         anyagfej_rec h{};
         Stock()->findRead(dbrec::anyag::K_ANYAGFEJ_AZON, &k, &h);
         return h;
+    }
+    // Invoice pad {1, 1} alone in the invoice database.
+    void InvoicePad() {
+        RDMDb* invoices = DMod()->GetSzamla()->GetSzamlaDb();
+        ASSERT_NE(invoices, nullptr);
+        Clear(invoices, dbrec::szamla::SZAMLAALLOMANY);
+        szamlaallomany_rec pad = szamlatest::Pad(1, 1);
+        ASSERT_EQ(invoices->fillNew(dbrec::szamla::SZAMLAALLOMANY, &pad), 0);
+    }
+    // An invoice of pad {1, 1} stored through the invoice service with its lines of warehouse 1
+    // and the stock reference `link` ("" for none); its serial.
+    int32_t IssueInvoice(std::vector<Line> lines, const char* link = "") {
+        szamlatest::Invoice inv;
+        szamlafej_rec h = szamlatest::Header(1, 1);
+        std::strcpy(h.vevokod, "P0001");
+        std::vector<szamlatetel_rec> rows;
+        for (const Line& l : lines) {
+            szamlatetel_rec t = szamlatest::Line(l.code, l.qty);
+            t.raktarkod = 1;
+            t.kialar = l.price;
+            t.afakulcs = 27;
+            rows.push_back(t);
+        }
+        inv.add(h, rows);
+        szlaanyagkontir_rec k{};
+        std::strncpy(k.anyagtetelszam, link, sizeof k.anyagtetelszam - 1);
+        inv.anyag->rows.clear();  // in place of the empty link row `add` gives
+        inv.anyag->add(k);
+        int32_t serial = 0;
+        EXPECT_EQ(inv.insert(*DMod()->GetSzamla(), serial), 0);
+        return serial;
     }
     // What the forms showed, as UTF-8.
     std::vector<std::string> Shown() const { return formSlots.calls; }

@@ -235,6 +235,36 @@ TEST_F(KarbanTest, InvoicePadKinds) {
         EXPECT_EQ(f->tombok->FieldByName("allomanyjelleg")->AsInteger(), 8);
 }
 
+// "Könyvelés" posts the invoices of the range that have no stock reference yet, each as a sale
+// of the chosen warehouse, and skips one posted before.
+TEST_F(KarbanTest, InvoicesOfTheRangePostOnceIntoTheWarehouse) {
+    Start();
+    Company();
+    InvoicePad();
+    const int32_t first = IssueInvoice({{"A1", 1, 300}});
+    const int32_t posted = IssueInvoice({{"A1", 2, 300}}, "(R1-9)");
+    const int32_t last = IssueInvoice({{"A1", 3, 300}, {"B1", 1, 60}});
+    ASSERT_EQ(last, first + 2);
+    TSzamlakRaktariKonyvFrame* f = Open()->szamlakRaktariKonyv;
+    ASSERT_NE(f, nullptr);
+    f->refreshFrame();
+    f->params->Edit();
+    f->params->FieldByName("raktar")->SetAsInteger(1);
+    f->params->FieldByName("szamlatipus")->SetAsInteger(1);
+    f->params->FieldByName("szamlatomb")->SetAsInteger(1);
+    f->params->FieldByName("tetelszamtol")->SetAsInteger(posted);
+    f->params->FieldByName("tetelszamig")->SetAsInteger(last);
+    f->params->Post();
+    const double a1 = Quantity(1, "A1"), b1 = Quantity(1, "B1");
+    f->btnKonyveles->Click();
+    EXPECT_EQ(LastShown(), "message Számla készletcsökentés megtörtént!");
+    EXPECT_DOUBLE_EQ(Quantity(1, "A1"), a1 - 3) << "only the invoice without a reference";
+    EXPECT_DOUBLE_EQ(Quantity(1, "B1"), b1 - 1);
+    // a second run finds it posted
+    f->btnKonyveles->Click();
+    EXPECT_DOUBLE_EQ(Quantity(1, "A1"), a1 - 3);
+}
+
 TEST_F(KarbanTest, InvoiceNumberLinksAskTheInvoiceSearch) {
     Start();
     Company();

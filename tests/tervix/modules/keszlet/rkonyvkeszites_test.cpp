@@ -11,6 +11,10 @@
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
 #include "tervix/services/QzKeszletezes.h"
 #include "vclkit/Qzdbedit.h"
+#include "tervix/db/datasets/anyag/raktariarucds.h"
+#include "tervix/db/datasets/param/gyujtokodcds.h"
+#include "tervix/db/datasets/partner/partnercds.h"
+#include "tervix/db/datasets/vcldbutil.h"
 
 namespace {
 
@@ -537,6 +541,113 @@ TEST_F(EditorTest, Screenshot) {
     f->SetBounds(0, 0, 1024, 640);
     QApplication::processEvents();
     SaveScreenshot(f->WindowWidget(), "keszlet_konyveles_szerkeszto");
+}
+
+// Down in the article, partner and collector edits drops a list of what starts with the typed
+// text; the chosen row fills the line or the head as a lookup does.
+TEST_F(EditorTest, DownDropsTheFieldSearchesAndTheChoiceFillsTheDocument) {
+    Start();
+    Company();
+    RaktariKonyvKeszitesFuncParams req;
+    req.mode = 4;
+    req.raktarkod = 1;
+    req.mozgasnem = 2;
+    TRaktarikonyvKeszitesForm* f = Open(&req);
+    ASSERT_NE(f, nullptr);
+    f->SetBounds(0, 0, 1024, 640);
+    auto down = [](TQzDBEdit* edit) {
+        if (edit->CanFocus()) edit->SetFocus();
+        QTest::keyClick(edit->Widget(), Qt::Key_Down);
+        QApplication::processEvents();
+    };
+    auto choose = [](TDBLookupComboBox* box, const AnsiString& key, TClientDataSet* list, const char* field) {
+        int row = 0;
+        for (list->First(); !list->Eof() && list->FieldByName(field)->AsString() != key; list->Next()) ++row;
+        box->SelectListRow(row);
+        box->CloseUp(true);
+        QApplication::processEvents();
+    };
+    // the article: "A" lists A1 and A2 of the warehouse, the choice fills name, unit and price
+    f->tetel->Edit();
+    f->tetel->cikkszam->SetAsString("A");
+    f->tetel->Post();
+    down(f->edCikkszam);
+    EXPECT_EQ(f->cikkek->RecordCount(), 2);
+    EXPECT_TRUE(f->cbCikkList->Visible());
+    SaveScreenshot(f->WindowWidget(), "keszlet_konyveles_cikk_lenyilo");
+    choose(f->cbCikkList, "A2", f->cikkek, "cikkszam");
+    EXPECT_EQ(f->tetel->cikkszam->AsString(), AnsiString("A2"));
+    EXPECT_EQ(f->tetel->megnevezes->AsString(), AnsiString("almalé"_cp));
+    EXPECT_DOUBLE_EQ(f->tetel->mozgasiar->AsFloat(), 200) << "the registered price";
+    // the other keys of the line stay the editor's: F11 adds the line
+    QTest::keyClick(f->edCikkszam->Widget(), Qt::Key_F11);
+    EXPECT_EQ(f->tetelek->RecordCount(), 1);
+    // the partner: "P" lists both, the choice brings its name
+    {
+        LocalCdsEdit e(f->fej);
+        f->fej->partner1->SetAsString("P");
+    }
+    down(f->edPartnerkod);
+    EXPECT_EQ(f->partnerek->RecordCount(), 2);
+    choose(f->cbPartnerList, "P0002", f->partnerek, "partnerkod");
+    EXPECT_EQ(f->fej->partner1->AsString(), AnsiString("P0002"));
+    EXPECT_EQ(f->fej->FieldByName("partnernev")->AsString(), AnsiString("Partner Kettő Bt"_cp));
+    // the first collector code within its type
+    f->tetel->Edit();
+    f->tetel->gyujtokod1->SetAsString("M");
+    f->tetel->Post();
+    down(f->edGyujto1);
+    ASSERT_EQ(f->gyujtokodok[0]->RecordCount(), 1);
+    choose(f->cbGyujto1List, "MSZ1", f->gyujtokodok[0], "gyujtokod");
+    EXPECT_EQ(f->tetel->gyujtokod1->AsString(), AnsiString("MSZ1"));
+    // nothing typed: no list
+    f->tetel->Edit();
+    f->tetel->gyujtokod2->Clear();
+    f->tetel->Post();
+    down(f->edGyujto2);
+    EXPECT_EQ(f->gyujtokodok[1]->RecordCount(), 0);
+}
+
+// A sale built from a stored invoice takes the invoice's warehouse lines with their selling
+// prices; an invoice whose stock link names a posting already warns and the new posting is
+// still saved.
+TEST_F(EditorTest, ASaleBuiltFromAnInvoiceTakesItsLinesAndWarnsWhenItWasPostedBefore) {
+    Start();
+    Company();
+    Post(1, 2, {{"A1", 10, 100}, {"B1", 10, 45}});
+    InvoicePad();
+    for (const char* link : {"", "(R1-7)"}) {
+        SCOPED_TRACE(link);
+        const int32_t serial = IssueInvoice({{"A1", 2, 250}, {"B1", 1, 60}}, link);
+        ASSERT_GT(serial, 0);
+        RaktariKonyvKeszitesFuncParams req;
+        req.mode = 4;
+        req.raktarkod = 1;
+        req.mozgasnem = 3;
+        req.forrasfajta = rkfSzamla;
+        req.szamlajelleg = 1;
+        req.szamlaallomany = 1;
+        req.szamlatetelszam = serial;
+        const double before = Quantity(1, "A1");
+        formSlots.calls.clear();
+        TRaktarikonyvKeszitesForm* f = Open(&req);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->tetelek->RecordCount(), 2);
+        f->tetelek->First();
+        EXPECT_EQ(f->tetelek->cikkszam->AsString(), AnsiString("A1"));
+        EXPECT_DOUBLE_EQ(f->tetelek->mozgas->AsFloat(), 2);
+        EXPECT_DOUBLE_EQ(f->tetelek->eladasiar->AsFloat(), 250);
+        EXPECT_EQ(f->fej->biztetelszam->AsInteger(), serial);
+        EXPECT_TRUE(f->isEditing());
+        if (*link) {
+            EXPECT_EQ(LastShown().rfind("warning A számlához/szállítólevélhez már volt készletkezelés!", 0), 0u)
+                << LastShown();
+        } else {
+            EXPECT_TRUE(formSlots.calls.empty()) << LastShown();
+        }
+        ASSERT_TRUE(Save(f)) << LastShown();
+        EXPECT_DOUBLE_EQ(Quantity(1, "A1"), before - 2);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the pad's register, what is still payable, the checks of a save, correcting and deleting (in one
 // transaction), choosing another invoice while typing, navigation, and two recorders at once.
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "tests/tervix/modules/felugyelet/fixture.h"
@@ -16,6 +18,7 @@
 #include "tervix/db/records/penzugy.h"
 #include "tervix/modules/penzugy/kiegyenliteskeresesform.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
+#include "tervix/modules/torzs/gyujtokodparams.h"
 #include "platform/vcl/menus.h"
 #include "platform/sys/inifiles.h"
 #include "tervix/modules/penzugy/szamlakiegyenlitesform.h"
@@ -77,6 +80,37 @@ void Payment(TDBWKiegyenlitesCDS* row, int serial, double value, int day, const 
     row->szamlaallomany->SetAsInteger(1);
     row->szamlasorszam->SetAsInteger(serial);
     row->Post();
+}
+
+// One recorder of its own session: `count` payments of the invoice, a refused lock (the other
+// recorder writing) tried again; 0 when every payment was stored, else the failing status.
+int RecordAlone(const std::string& root, int serial, double value, int count) {
+    DKYSession s;
+    s.setup(root.c_str(), "", "INTERNAL");
+    s.busyRetryPauseMs = 1;
+    if (!s.open() || !s.openModuleDb(0, 0) || !s.loadCatalogue()) return 100;
+    int companies[kModuleCount] = {};
+    s.moduleCompanies(companies, 1);
+    for (int m : {2, 6, 1, 11}) s.openModuleDb(m, companies[m]);
+    int result = 0;
+    {
+        DBWPenzugy svc(&s);
+        for (int i = 0; i < count && result == 0; ++i) {
+            LocalCds<TDBWKiegyenlitesCDS> row;
+            Payment(row.get(), serial, value, 5, "T");
+            CDSRecStore<kiegyenlites_rec, 0> store(row.get());
+            int32_t item = 0, line = 0;
+            int status = 5;
+            for (int tries = 0; tries < 500 && status == 5; ++tries) {
+                status = svc.InsertSzamlaKiegyenlites(store, 1, serial, &item, &line, true);
+                if (status == 5) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            result = status;
+        }
+    }
+    s.closeAll();
+    s.close();
+    return result;
 }
 
 class KiegyenlitesTest : public FelugyeletFixture {
@@ -157,6 +191,19 @@ protected:
         for (int s = FinanceDb()->recFirst(dbrec::penzugy::KIVEZETES); s == 0; s = FinanceDb()->recNext())
             if (FinanceDb()->recRead(&k) == 0) sum += k.ft_ertek;
         return {balance, sum};
+    }
+    // After ten payments of 10 and ten of 1 on the pad: twenty distinct item numbers 1 to 20, and
+    // the register's balance and the settlements' sum both 110.
+    void ExpectTwentyNumbersAndTheirSum() {
+        std::set<int32_t> items;
+        bizonylatfej_rec h{};
+        for (int s = FinanceDb()->recFirst(dbrec::penzugy::BIZONYLATFEJ); s == 0; s = FinanceDb()->recNext())
+            if (FinanceDb()->recRead(&h) == 0) items.insert(h.tetelszam);
+        ASSERT_EQ(items.size(), 20u);
+        EXPECT_EQ(*items.rbegin(), 20);
+        const auto [balance, sum] = BalanceAndSum();
+        EXPECT_DOUBLE_EQ(balance, 110);
+        EXPECT_DOUBLE_EQ(sum, 110);
     }
     // Payments of an invoice recorded through the service, numbered "N1", "N2" ...
     void Record(int serial, int count, double value = 10) {
@@ -359,43 +406,40 @@ TEST_F(KiegyenlitesTest, NavigatesFirstPriorNextLast) {
 // Two recorders on one pad at once: every payment gets its own item number and the register's
 // balance is the sum of what was recorded.
 TEST_F(KiegyenlitesTest, TwoRecordersAtOnceGetDistinctNumbers) {
-    auto record = [this](int serial, double value, int count) {
-        DKYSession s;
-        s.setup(root.c_str(), "", "INTERNAL");
-        s.busyRetryPauseMs = 1;
-        if (!s.open() || !s.openModuleDb(0, 0) || !s.loadCatalogue()) return;
-        int companies[kModuleCount] = {};
-        s.moduleCompanies(companies, 1);
-        for (int m : {2, 6, 1, 11}) s.openModuleDb(m, companies[m]);
-        DBWPenzugy svc(&s);
-        for (int i = 0; i < count; ++i) {
-            LocalCds<TDBWKiegyenlitesCDS> row;
-            Payment(row.get(), serial, value, 5, "T");
-            CDSRecStore<kiegyenlites_rec, 0> store(row.get());
-            int32_t item = 0, line = 0;
-            int status = 5;
-            // a refused lock (the other recorder writing) is tried again
-            for (int tries = 0; tries < 500 && status == 5; ++tries) {
-                status = svc.InsertSzamlaKiegyenlites(store, 1, serial, &item, &line, true);
-                if (status == 5) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            EXPECT_EQ(status, 0);
-        }
-        s.closeAll();
-        s.close();
-    };
+    auto record = [this](int serial, double value, int count) { EXPECT_EQ(RecordAlone(root, serial, value, count), 0); };
     std::thread a(record, 1, 10.0, 10), b(record, 2, 1.0, 10);
     a.join();
     b.join();
-    std::set<int32_t> items;
-    bizonylatfej_rec h{};
-    for (int s = FinanceDb()->recFirst(dbrec::penzugy::BIZONYLATFEJ); s == 0; s = FinanceDb()->recNext())
-        if (FinanceDb()->recRead(&h) == 0) items.insert(h.tetelszam);
-    EXPECT_EQ(items.size(), 20u);
-    EXPECT_EQ(*items.rbegin(), 20);
-    const auto [balance, sum] = BalanceAndSum();
-    EXPECT_DOUBLE_EQ(balance, 110);
-    EXPECT_DOUBLE_EQ(sum, 110);
+    ExpectTwentyNumbersAndTheirSum();
+}
+
+// The same with two processes: nothing of this process's engine crosses the fork, so the module
+// and the session close first and open again for the check.
+TEST_F(KiegyenlitesTest, TwoProcessesRecordingOnePadGetDistinctNumbers) {
+    delete KiegyenlitesKeresesForm;
+    delete SzamlaKiegyenlitesForm;
+    penzugy.reset();
+    session->closeAll();
+    session->close();
+    pid_t kids[2];
+    for (int who = 0; who < 2; ++who) {
+        pid_t p = fork();
+        ASSERT_GE(p, 0);
+        if (p == 0) _exit(RecordAlone(root, who + 1, who == 0 ? 10.0 : 1.0, 10));
+        kids[who] = p;
+    }
+    for (pid_t p : kids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(p, &status, 0), p);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    OpenSession();
+    host->SetDbSession(session.get());
+    penzugy = std::make_unique<PenzugyGuiModule>("");
+    ASSERT_TRUE(penzugy->Init(context));
+    penzugy->OnNotify(2, nullptr);
+    ExpectTwentyNumbersAndTheirSum();
 }
 
 TEST_F(KiegyenlitesTest, TheSearchListsTheLastFiftyOfThePad) {
@@ -498,6 +542,95 @@ TEST_F(KiegyenlitesTest, ARoundedPadShowsNoDecimalsAndTheChooserOffersOnlyItsEnt
     EXPECT_EQ(format, "#,##0");
     EXPECT_EQ(r.tetelszam, 1) << "the chosen row comes back";
     EXPECT_EQ(r.szamlasorszam, 1);
+}
+
+TEST_F(KiegyenlitesTest, TheSearchedPadIsRememberedInTheUsersFileForTheNextStart) {
+    szamlaallomany_rec other = Pad(1, 2);
+    ASSERT_EQ(InvoiceDb()->fillNew(dbrec::szamla::SZAMLAALLOMANY, &other), 0);
+    Record(1, 3);
+    penzugy->Front()->CallFunc(pzKiegyenlitesKereses, nullptr);
+    QApplication::processEvents();
+    TKiegyenlitesKeresesForm* f = KiegyenlitesKeresesForm;
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->talalatok->RecordCount(), 3);
+    const std::string written = std::to_string(f->talalatok->bizjellegkod->AsInteger()) + ":" +
+                                std::to_string(f->talalatok->bizadatbaziskod->AsInteger());
+    const AnsiString file = context.userCfgDir + "/tervix/penzugy.ini";
+    {
+        TMemIniFile ini(file);
+        EXPECT_EQ(ini.ReadString("options", "KiegyenlitesAllomany", "").str(), written);
+        // the next start finds pad 2 in the file
+        ini.WriteString("options", "KiegyenlitesAllomany", "8:2");
+        ini.UpdateFile();
+    }
+    delete KiegyenlitesKeresesForm;
+    penzugy = std::make_unique<PenzugyGuiModule>("");
+    ASSERT_TRUE(penzugy->Init(context));
+    penzugy->OnNotify(2, nullptr);
+    penzugy->Front()->CallFunc(pzKiegyenlitesKereses, nullptr);
+    QApplication::processEvents();
+    ASSERT_NE(KiegyenlitesKeresesForm, nullptr);
+    EXPECT_EQ(KiegyenlitesKeresesForm->feltetel->bizadatbaziskod->AsInteger(), 2);
+    EXPECT_EQ(KiegyenlitesKeresesForm->talalatok->RecordCount(), 0);
+}
+
+// The master-data front that answers the collector-code chooser with "V2".
+class FakeTorzsFront : public UIModulePublics {
+public:
+    int getVersion() override { return 62; }
+    bool CallFunc(int index, void* argument) override {
+        calls.push_back(index);
+        auto* r = static_cast<GyujtokodokFuncParams*>(argument);
+        asked = *r;
+        std::strcpy(r->kod, "V2");
+        std::strcpy(r->nev, "Bolt");
+        return true;
+    }
+    std::vector<int> calls;
+    GyujtokodokFuncParams asked;
+};
+
+TEST_F(KiegyenlitesTest, TheRateOfTheDayAndTheCollectorCodeAreFetchedIntoTheSettlement) {
+    arfolyam_rec rate{};
+    std::strcpy(rate.mnbkod, "EUR");
+    rate.ervenyes = DateToLong(TDateTime(2026, 3, 2));
+    rate.vetel = 390.5;
+    rate.eladas = 410.25;
+    ASSERT_EQ(ParamDb()->fillNew(dbrec::param::ARFOLYAM, &rate), 0);
+    FakeTorzsFront torzs;
+    publics.Publish("torzs", &torzs);
+    penzugy->OnNotify(2, nullptr);
+    TSzamlaKiegyenlitesForm* f = Open(4, 1);
+    ASSERT_NE(f, nullptr);
+    // the buying rate of the day or the latest earlier one; none before the first
+    struct Case {
+        const char* currency;
+        TDateTime day;
+        double expected;
+    } cases[] = {{"EUR", TDateTime(2026, 3, 2), 390.5},
+                 {"EUR", TDateTime(2026, 3, 9), 390.5},
+                 {"EUR", TDateTime(2026, 3, 1), 0},
+                 {"USD", TDateTime(2026, 3, 9), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currency);
+        {
+            LocalCdsEdit e(f->edit);
+            f->edit->mnbkod->SetAsString(c.currency);
+            f->edit->kiallitva->SetAsDateTime(c.day);
+            f->edit->arfolyam->SetAsFloat(999);
+        }
+        f->labArfolyam->OnClick(f->labArfolyam);
+        EXPECT_DOUBLE_EQ(f->edit->arfolyam->AsFloat(), c.expected);
+    }
+    // the collector code is chosen among the customer codes (type 5) of the master-data module
+    f->resetState();
+    f->labGykod->OnClick(f->labGykod);
+    ASSERT_EQ(torzs.calls.size(), 1u);
+    EXPECT_EQ(torzs.asked.tipus, 5);
+    EXPECT_EQ(torzs.asked.select, 1);
+    EXPECT_EQ(f->edit->gyujtokod->AsString().str(), "V2");
+    EXPECT_EQ(f->getState(), esChanged);
+    publics.Unpublish("torzs", &torzs);
 }
 
 }  // namespace

@@ -73,12 +73,7 @@ protected:
         return h;
     }
     void LinkTo(const char* reference) {
-        TDBWSzlaanyagkontirCDS* l = form->anyagkontir;
-        if (l->RecordCount() == 0) l->Append();
-        else {
-            l->First();
-            l->Edit();
-        }
+        TDBWSzlaanyagkontirCDS* l = EditStockRow();
         l->anyagtetelszam->SetAsString(reference);
         l->Post();
         form->setState(esChanged);
@@ -889,13 +884,7 @@ TEST_F(DocumentsTest, AmountStillToBePaidSubtractsTheSettlements) {
     Issue(sfSzamlaKeszites);
     PadSetting([](TDBWSzamlaallomanyCDS* p) { p->kiegyenlites->SetAsBoolean(true); });
     Buyer();
-    int transfer = 0;
-    for (form->fizmodok->First(); !form->fizmodok->Eof() && transfer == 0; form->fizmodok->Next())
-        if (form->fizmodok->fizetesimodkod->AsInteger() != 1 && form->fizmodok->tipus->AsInteger() != 1 &&
-            form->fizmodok->tipus->AsInteger() != 3)
-            transfer = form->fizmodok->fizetesimodkod->AsInteger();
-    ASSERT_GT(transfer, 0);
-    form->applyPayment(transfer);
+    ASSERT_TRUE(PayByTransfer());
     Add("A1", 2);
     ASSERT_TRUE(Save()) << shown.last();
     const int pad = Pad(), serial = form->currentSerial;
@@ -918,20 +907,11 @@ TEST_F(DocumentsTest, AmountStillToBePaidSubtractsTheSettlements) {
 }
 
 TEST_F(DocumentsTest, ReadAndCopiedDocumentsShowTheNamesOfTheirCollectorCodes) {
-    gyujtokod_rec code{};
-    code.gyujtotipuskod = form ? form->gyujtoTipus1 : 0;
-    Text(code.gyujtokod, "M1");
-    Text(code.gyujtonev, "Munka egy");
-    Put(DMod()->param->GetParamDb(), dbrec::param::GYUJTOKOD, std::vector<gyujtokod_rec>{code});
+    StoreCollectorCode();
     Issue(sfSzamlaKeszites);
     Buyer();
     Add("A1", 1);
-    TDBWSzlaanyagkontirCDS* l = form->anyagkontir;
-    if (l->RecordCount() == 0) l->Append();
-    else {
-        l->First();
-        l->Edit();
-    }
+    TDBWSzlaanyagkontirCDS* l = EditStockRow();
     l->arugyujto1->SetAsString("M1");
     l->Post();
     ASSERT_TRUE(Save()) << shown.last();
@@ -942,6 +922,52 @@ TEST_F(DocumentsTest, ReadAndCopiedDocumentsShowTheNamesOfTheirCollectorCodes) {
     form->gyujtokodok[1]->Post();
     ASSERT_TRUE(form->copyCurrent());
     EXPECT_EQ(name(), "Munka egy");
+}
+
+// A load starts from empty datasets: a new document after one with collector codes shows no
+// name of the codes it does not have.
+TEST_F(DocumentsTest, ANewDocumentKeepsNoCodeNameOfTheDocumentBefore) {
+    StoreCollectorCode();
+    Issue(sfSzamlaKeszites);
+    Buyer();
+    Add("A1", 1);
+    LinkTo("");
+    form->anyagkontir->Edit();
+    form->anyagkontir->arugyujto1->SetAsString("M1");
+    form->anyagkontir->Post();
+    ASSERT_TRUE(Save()) << shown.last();
+    auto name = [this] {
+        return form->gyujtokodok[1]->RecordCount() == 0 ? std::string() : S(form->gyujtokodok[1]->gyujtonev->AsString());
+    };
+    ASSERT_TRUE(form->refreshRec(0));
+    EXPECT_EQ(name(), "Munka egy");
+    ASSERT_TRUE(form->newRec());
+    EXPECT_EQ(S(form->anyagkontir->arugyujto1->AsString()), "");
+    EXPECT_EQ(name(), "");
+    EXPECT_EQ(form->getState(), esClean);
+    // the name edit still takes a code's name
+    form->gyujtokodok[1]->Edit();
+    form->gyujtokodok[1]->gyujtonev->SetAsString("X");
+    form->gyujtokodok[1]->Post();
+    EXPECT_EQ(name(), "X");
+}
+
+// "Számlasorok" hides the footer and shrinks the header to its pad-and-number row; a second
+// click brings both back.
+TEST_F(DocumentsTest, TheLinesButtonTradesTheFooterAndHeaderForLines) {
+    Issue(sfSzamlaKeszites);
+    Buyer();
+    Add("A1", 1);
+    const int full = form->panHead->Height();
+    ASSERT_TRUE(form->panFooter->Visible());
+    form->btnReszletek->OnClick(form->btnReszletek);
+    EXPECT_FALSE(form->panFooter->Visible());
+    EXPECT_EQ(form->panHead->Height(), form->panSzamlaszam1->Height() + 10);
+    EXPECT_GT(form->pageTetel->Height(), 0);
+    Shot("szamla_keszites_szamlasorok");
+    form->btnReszletek->OnClick(form->btnReszletek);
+    EXPECT_TRUE(form->panFooter->Visible());
+    EXPECT_EQ(form->panHead->Height(), full);
 }
 
 TEST_F(DocumentsTest, WithoutTheRightToCreateNothingOpensAndNothingIsStored) {

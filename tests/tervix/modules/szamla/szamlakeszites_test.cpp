@@ -3,10 +3,13 @@
 // and feature switch shows, the item entry with its keys, and the amounts against the shared
 // invoice calculation.
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QPainter>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -159,6 +162,35 @@ TEST_F(KeszitesTest, SimplifiedHeaderIsShorterByTheNumberPanel) {
     // The simplified invoice's own pad and type combos carry the header's fields.
     EXPECT_EQ(S(simplified->cbAllomany2->DataField()), "allomany_id");
     EXPECT_EQ(S(simplified->cbSzamlatipus2->DataField()), "nyomtatasmodkod");
+}
+
+// The print, preview and line buttons carry the pictures of the module's image lists: the
+// print button picture 4 of the large list, the others 18, 13, 14, 15, 16 of the small one.
+TEST_F(KeszitesTest, PrintPreviewAndLineButtonsCarryTheModulesPictures) {
+    Start();
+    ASSERT_NE(SzamlaGuiForm, nullptr);
+    // Grey pictures up to the index needed (the module may have loaded its own), the marked
+    // one replaced by a coloured one.
+    auto fill = [](TImageList* list, int count, QColor marked, int markedIndex) {
+        TBitmap b;
+        b.Image() = QImage(list->Width, list->Height, QImage::Format_ARGB32);
+        b.Image().fill(Qt::gray);
+        while (list->Count() < count) list->Add(b);
+        b.Image().fill(marked);
+        list->ReplaceMasked(markedIndex, b, clNone);
+    };
+    fill(SzamlaGuiForm->imgShared16, 19, Qt::red, 13);
+    fill(SzamlaGuiForm->imgShared32, 5, Qt::blue, 4);
+    Open(0);
+    auto icon = [](TButton* b) { return static_cast<QAbstractButton*>(b->Widget())->icon(); };
+    for (TButton* b : {form->btnNyomtatas, form->btnPreview, form->btnTetelsorAdd, form->btnTetelsorUpdate,
+                       form->btnTetelsorDel, form->btnTetelsorCancel})
+        EXPECT_FALSE(icon(b).isNull()) << S(b->Caption());
+    const QImage add = icon(form->btnTetelsorAdd).pixmap(16, 16).toImage();
+    EXPECT_EQ(add.pixelColor(8, 8), QColor(Qt::red)) << "picture 13 on the add button";
+    EXPECT_EQ(icon(form->btnNyomtatas).pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::blue));
+    EXPECT_TRUE(icon(form->btnReszletek).isNull()) << "a plain button stays without a picture";
+    Shot("szamla_keszites_gomb_kepek");
 }
 
 TEST_F(KeszitesTest, ListsFollowTheKind) {
@@ -644,6 +676,47 @@ public:
     }
     int lastIndex = -1, kulcs = 0, mode = 0;
 };
+
+// The unit-price and search-mode labels pop their menus up under themselves; the entry picked
+// switches the mode and the label shown.
+TEST_F(EntryFixture, LabelPopupsSwitchThePriceAndTheSearchMode) {
+    struct Case {
+        TLabel* TSzamlaKeszitesForm::*label;
+        int entry;  // the menu entry picked
+        TLabel* TSzamlaKeszitesForm::*shown;
+        int priceMode, keyMode;
+    };
+    using F = TSzamlaKeszitesForm;
+    const Case cases[] = {
+        {&F::labNetto, 1, &F::labBrutto, 1, F::kKeyCikkszam},     {&F::labBrutto, 0, &F::labNetto, 0, F::kKeyCikkszam},
+        {&F::labCikkszam, 1, &F::labVonalkod, 0, F::kKeyVonalkod}, {&F::labVonalkod, 2, &F::labAzonosito, 0, F::kKeyAzonosito},
+        {&F::labAzonosito, 0, &F::labCikkszam, 0, F::kKeyCikkszam},
+    };
+    for (const Case& c : cases) {
+        TLabel* label = form->*c.label;
+        SCOPED_TRACE(S(label->Caption()));
+        ASSERT_TRUE(label->Visible());
+        int entries = -1;
+        QPoint at;
+        QTimer::singleShot(10, [&] {
+            QMenu* menu = TPopupMenu::OpenMenu();
+            if (!menu) return;
+            entries = static_cast<int>(menu->actions().size());
+            at = menu->pos();
+            menu->actions().at(c.entry)->trigger();
+            menu->close();
+        });
+        label->OnClick(label);
+        QApplication::processEvents();
+        EXPECT_GE(entries, 2);
+        const QPoint under = label->Parent()->Widget()->mapToGlobal(QPoint(label->Left(), label->Top() + label->Height()));
+        EXPECT_NEAR(at.y(), under.y(), 2) << "under the label";
+        EXPECT_TRUE((form->*c.shown)->Visible());
+        EXPECT_FALSE(label->Visible());
+        EXPECT_EQ(form->unitPriceMode, c.priceMode);
+        EXPECT_EQ(form->itemKeyMode, c.keyMode);
+    }
+}
 
 TEST_F(EntryFixture, F9BrowsesByTheKeyMode) {
     FakeTorzs fake;

@@ -220,6 +220,36 @@ protected:
         h->hatarido->SetAsDateTime(h->kelt->AsDateTime() + 8);
         h->Post();
     }
+    // The header's payment method becomes the first one other than cash (code 1) and of neither
+    // type 1 nor 3; false when the company has none.
+    bool PayByTransfer() {
+        int transfer = 0;
+        for (form->fizmodok->First(); !form->fizmodok->Eof() && transfer == 0; form->fizmodok->Next())
+            if (form->fizmodok->fizetesimodkod->AsInteger() != 1 && form->fizmodok->tipus->AsInteger() != 1 &&
+                form->fizmodok->tipus->AsInteger() != 3)
+                transfer = form->fizmodok->fizetesimodkod->AsInteger();
+        if (transfer == 0) return false;
+        form->applyPayment(transfer);
+        return true;
+    }
+    // The document's stock and collector row put into edit; appended when there is none.
+    TDBWSzlaanyagkontirCDS* EditStockRow() {
+        TDBWSzlaanyagkontirCDS* l = form->anyagkontir;
+        if (l->RecordCount() == 0) l->Append();
+        else {
+            l->First();
+            l->Edit();
+        }
+        return l;
+    }
+    // The collector code "M1" "Munka egy" of the form's first collector type.
+    void StoreCollectorCode() {
+        gyujtokod_rec code{};
+        code.gyujtotipuskod = form ? form->gyujtoTipus1 : 0;
+        Text(code.gyujtokod, "M1");
+        Text(code.gyujtonev, "Munka egy");
+        Put(DMod()->param->GetParamDb(), dbrec::param::GYUJTOKOD, std::vector<gyujtokod_rec>{code});
+    }
     int LastSerial(int pad) {
         int32_t first = 0, last = 0;
         EXPECT_EQ(DMod()->szamla->GetElsoUtolsoSzamla(&first, &last, 1, pad, true), 0);

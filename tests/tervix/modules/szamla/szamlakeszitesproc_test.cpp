@@ -88,12 +88,7 @@ protected:
                 if (link) {
                     int32_t first = 0, last = 0;
                     DMod()->szamla->GetElsoUtolsoSzamla(&first, &last, 1, form->fej->allomanykod->AsInteger(), true);
-                    TDBWSzlaanyagkontirCDS* l = form->anyagkontir;
-                    if (l->RecordCount() == 0) l->Append();
-                    else {
-                        l->First();
-                        l->Edit();
-                    }
+                    TDBWSzlaanyagkontirCDS* l = EditStockRow();
                     l->anyagtetelszam->SetAsString(AnsiString::Format("(R1-%d)", last + 1));
                     l->Post();
                 }

@@ -9,8 +9,16 @@
 #include "tervix/modules/torzs/gyujtokodbrowser.h"
 #include "tervix/modules/torzs/gyujtokodform.h"
 #include "platform/vcl/dbctrls.h"
+#include "platform/vcl/menus.h"
+#include "tervix/modules/partner/partnerkeresesform.h"
+#include "tervix/modules/partner/partnermodule.h"
+#include "tervix/modules/partner/partnerparams.h"
 
 namespace {
+
+const ModuleEntry kPartnerTable[] = {
+    {104, "TOR", "torzs"}, {105, "PAR", "partner"}, {0, "", ""},
+};
 
 
 class GyujtokodTest : public TermekFixture {
@@ -377,6 +385,83 @@ TEST_F(GyujtokodTest, TheTypeWindowSavesAndNeverDeletes) {
     f->edit->Post();
     EXPECT_FALSE(f->commitRec(reason));
     EXPECT_EQ(Calls("error ").size(), 1u);
+}
+
+// The partner search of a partner code runs in the partner module, reached through the front the
+// framework bound (the partner module builds on this one).
+class PartnerSearchFront : public UIModulePublics {
+public:
+    int getVersion() override { return 62; }
+    bool CallFunc(int index, void* argument) override {
+        indexes.push_back(index);
+        if (argument) last = *static_cast<PartnerKeresesFuncParams*>(argument);
+        return true;
+    }
+    std::vector<int> indexes;
+    PartnerKeresesFuncParams last;
+};
+
+class GyujtokodPartnerTest : public GyujtokodTest {
+protected:
+    void SetUp() override {
+        GyujtokodTest::SetUp();
+        host->SetModuleTable(kPartnerTable);
+        context.publics = &publics;
+    }
+    UIPublicsStore publics;
+};
+
+TEST_F(GyujtokodPartnerTest, PartnerSearchOfAPartnerCodeOpensThePartnerModulesSearch) {
+    Begin();
+    Code(5, "VEV1", "Vevő Kft."_cp);
+    Code(7, "B1", "Bolt");
+    PartnerSearchFront fake;
+    publics.Publish("partner", &fake);
+    torzs->OnNotify(2, nullptr);
+    TGyujtokodForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    auto run = [&](TPopupMenu* menu) {
+        for (int i = 0; i < menu->Items()->Count(); ++i)
+            if (menu->Items()->Items(i)->Caption == "Partner keresése"_a) {
+                menu->Items()->Items(i)->OnClick(nullptr);
+                return true;
+            }
+        return false;
+    };
+    Filter(f, "VEV", "", 5);
+    f->refreshRec(0);
+    ASSERT_EQ(Listed(f), std::vector<std::string>{"VEV1"});
+    ASSERT_TRUE(run(f->popupGrid));
+    ASSERT_EQ(fake.indexes, std::vector<int>{0});
+    EXPECT_EQ(fake.last.select, 0);
+    EXPECT_EQ(fake.last.mode, 64);
+    EXPECT_EQ(fake.last.kulcs, 12006);
+    EXPECT_STREQ(fake.last.kod, "VEV1");
+    ASSERT_TRUE(run(f->popupFunc));
+    EXPECT_EQ(fake.indexes.size(), 2u);
+    // a code of another type searches nothing
+    Filter(f, "B", "", 7);
+    f->refreshRec(0);
+    ASSERT_EQ(Listed(f), std::vector<std::string>{"B1"});
+    ASSERT_TRUE(run(f->popupGrid));
+    EXPECT_EQ(fake.indexes.size(), 2u);
+    EXPECT_TRUE(Calls("notimpl").empty());
+
+    // through the running partner module: its search window opens on the code
+    publics.Unpublish("partner", &fake);
+    PartnerGuiModule partner("");
+    ASSERT_TRUE(partner.Init(context));
+    publics.Publish("partner", partner.Front());
+    torzs->OnNotify(2, nullptr);
+    Filter(f, "VEV", "", 5);
+    f->refreshRec(0);
+    ASSERT_TRUE(run(f->popupGrid));
+    QApplication::processEvents();
+    ASSERT_NE(PartnerKeresesForm, nullptr);
+    EXPECT_TRUE(PartnerKeresesForm->Visible());
+    delete PartnerKeresesForm;
+    publics.Unpublish("partner", partner.Front());
+    torzs->OnNotify(2, nullptr);
 }
 
 }  // namespace
