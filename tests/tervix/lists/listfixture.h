@@ -36,6 +36,13 @@ anyagfej_rec Head(int32_t warehouse, int32_t number, int32_t mozgasnem, bool rec
 anyaglab_rec Line(const char* code, double quantity, double price, double sellingPrice = 0, const char* id = "");
 arutorzs_rec Item(const char* code, const char* name, int32_t group = 0, const char* unit = "db", float vat = 27);
 raktar_rec Warehouse(int32_t code, const char* name, int32_t artipus = 5, int decimals = 2);
+// A warehouse stock record with its book price and correction cost.
+raktartorzs_rec StockItem(int32_t warehouse, const char* code, double bookPrice, double correction = 0);
+// An accumulation of a kind: incoming and outgoing in the first and second unit.
+halmozas_rec Accumulation(int32_t warehouse, const char* code, int32_t kind, double in, double out, double in2 = 0,
+                          double out2 = 0);
+// A receipt batch with its identifier, unit purchase price and remaining quantity.
+fifobe_rec Batch(const char* code, const char* id, double price, double remaining);
 
 // Company 1 "Próba Kft." (1051 Budapest, Fő utca 1.) with its stock, parameter and partner
 // databases in the catalogue; the list date is 2009-03-15 (long parameter 1); the shipped form
@@ -66,6 +73,12 @@ public:
         PutPartner(type, rows.data(), sizeof(R), rows.size());
     }
     void LongParam(int32_t id, int32_t value);
+    // Stores the receipt batches of an item's warehouse stock record as the members of its set.
+    void Batches(int32_t warehouse, const char* code, const std::vector<fifobe_rec>& batches);
+    // Stores the characteristics of an item as the members of its goods record's set.
+    void Characteristics(const char* code, const std::vector<arujellemzo_rec>& values);
+    // A currency of the system database.
+    void Currency(const char* code, const char* name, int32_t unit = 1);
 
     // Posts a document through the stock service with the number of its head: 0 or the status.
     int Post(const Document& document);
@@ -76,6 +89,18 @@ public:
 private:
     void put(const AnsiString& db, int kind, int type, const void* records, size_t size, size_t count);
 };
+
+// The stock of the stock status lists, stored record by record (no documents): warehouses 1
+// "Központi raktár" (2 decimals), 2 "Bolt" (0 decimals) and 3 "Külső raktár", records of
+// warehouses 0 and 40960 that no list reads, items with ledger types of two accounts and one
+// without, a product, a two-unit item, batches (open, used up, negative), reservations, orders,
+// consignments, a correction cost without movement, minimum quantities and suppliers, a sale
+// price form and characteristics.
+void SeedStockStatus(StockCompany& company);
+// Stock documents of warehouse 1 in March 2009 in forints, euros and dollars (a currency
+// without a name), with customs tariff numbers on the items, a cancelled document, one before
+// the range and a line of an item the warehouse keeps no record of.
+void SeedMovements(StockCompany& company);
 
 // What a list run through the print window left.
 struct ListRun {
