@@ -367,6 +367,7 @@ void SeedMovements(StockCompany& c) {
         {head(5, 2, true, 20090228, ""), {Line("CS-M6", 7, 12)}},
         {head(6, 2, true, 20090312, ""), {Line("CS-M6", 1000, 12)}},
         {head(7, 2, false, 20090320, "EUR"), {Line("AL-6", 40, 3.5)}},
+        {head(8, 2, true, 20090325, ""), {Line("FÚR-6"_cp, 1, 1850)}},
     };
     docs[5].head.konyvmod = 2;
     for (const Document& d : docs) ASSERT_EQ(c.Post(d), 0) << d.head.tetelszam;

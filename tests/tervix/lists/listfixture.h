@@ -137,30 +137,35 @@ PdfRun RunStockListToPdf(StockCompany& company, const std::string& job, const st
 std::string QueueBody(const std::string& queue);
 
 // A second task of the process holding a write lock on a record type of the stock database.
+// (With ListDb::System, a record type of the system database at `db`.)
 class SecondTask {
 public:
     template <class Record>
-    SecondTask(const AnsiString& db, Record& record) : task_("s") {
+    SecondTask(const AnsiString& db, Record& record, ListDb kind = ListDb::Stock) : task_("s"), kind_(kind) {
         task_.ctbpath(listtest::ShippedData());
         task_.MakeCurrent();
-        db_ = std::make_unique<ANYAG_DB>(db.c_str());
+        if (kind == ListDb::System)
+            db_ = std::make_unique<BILTOSYS_DB>(db.c_str());
+        else
+            db_ = std::make_unique<ANYAG_DB>(db.c_str());
         EXPECT_EQ(db_->Open(), 1);
         db_->MakeCurrent();
         record.BindDb(db_.get());
         lock_ = std::make_unique<GroupLock>('w', &record, nullptr);
         EXPECT_EQ(lock_->Lock(), 0);
-        CurrentListDb(ListDb::Stock) = nullptr;
+        CurrentListDb(kind_) = nullptr;
     }
     ~SecondTask() {
         lock_->Unlock();
         task_.MakeCurrent();
         db_->Close();
-        CurrentListDb(ListDb::Stock) = nullptr;
+        CurrentListDb(kind_) = nullptr;
     }
 
 private:
     DavekTask task_;
-    std::unique_ptr<ANYAG_DB> db_;
+    ListDb kind_;
+    std::unique_ptr<MODUL_DB> db_;
     std::unique_ptr<GroupLock> lock_;
 };
 
