@@ -96,7 +96,7 @@ protected:
     int CollectWalk(TQueryRoot& walk, StoreObj* record, int keyLength, int keyField, const void* from, const void* to,
                     Build&& build);
     // Stores a filled row: its status.
-    int StoreRow(TEMPLIST& row);
+    virtual int StoreRow(TEMPLIST& row);
     // Walks every row in key order: 103 without rows, 102 for a cancel, 0 at the end.
     template <class Each>
     int PrintRows(TEMPLIST& row, Each&& each);
