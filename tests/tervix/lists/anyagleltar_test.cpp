@@ -142,3 +142,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Every form line the lists of kinds 707 and 717 select is in the shipped form file, with a cell
+// for every cell they write on it.
+TEST(StockStatusFormTest, EveryFormLineAListSelectsIsShipped) {
+    const AnsiString file = AnsiString(listtest::ShippedData()) + "/form/anyaglst.ini";
+    struct Line {
+        const char* key;
+        int cells;
+    };
+    const struct {
+        const char* section;
+        std::vector<Line> lines;
+    } forms[] = {
+        {"DEVIZA_TETELES", {{"DATA#1", 1}, {"DATA#2", 9}, {"DATA#3", 6}, {"HEADLINE#4", 9}, {"HEADLINE#5", 9}}},
+        {"DEVIZA_KIVONAT", {{"DATA#1", 1}, {"DATA#2", 5}, {"HEADLINE#4", 5}}},
+        {"TARIFA_TETELES", {{"DATA#1", 1}, {"DATA#2", 10}, {"DATA#3", 6}, {"HEADLINE#4", 10}}},
+        {"TARIFA_KIVONAT", {{"DATA#1", 1}, {"DATA#2", 6}, {"DATA#3", 6}, {"HEADLINE#4", 6}}},
+        {"LELTAR_LISTA", {{"DATA#1", 1}, {"DATA#2", 8}, {"HEADLINE#4", 8}, {"HEADLINE#5", 8}, {"FOOTER#2", 3}}},
+        {"LELTAR_KESZLET", {{"DATA#1", 1}, {"DATA#2", 6}, {"HEADLINE#4", 6}, {"HEADLINE#5", 6}}},
+        {"LELTAR_SZABAD", {{"DATA#1", 1}, {"DATA#2", 8}, {"HEADLINE#4", 8}}},
+        {"LELTAR_RENDELES", {{"DATA#1", 1}, {"DATA#2", 7}, {"HEADLINE#4", 7}}},
+        {"LELTAR_MINIMUM", {{"DATA#1", 1}, {"DATA#2", 7}, {"HEADLINE#4", 7}}},
+        {"LELTAR_ARRES", {{"DATA#1", 1}, {"DATA#2", 8}, {"HEADLINE#4", 8}}},
+        {"LELTAR_ERTEK", {{"DATA#1", 1}, {"DATA#2", 8}, {"HEADLINE#4", 8}}},
+    };
+    for (const auto& f : forms) {
+        TListProfile form(f.section, file.c_str());
+        for (const Line& l : f.lines) {
+            char text[1024] = {};
+            form.GetString(l.key, text, sizeof text, "");
+            const std::string line = text;
+            EXPECT_EQ(static_cast<int>(std::count(line.begin(), line.end(), ';')), l.cells) << f.section << " " << l.key;
+        }
+    }
+    TListProfile inventory("LELTAR_LISTA", file.c_str());
+    EXPECT_EQ(inventory.GetDouble("Version", 0), 3.2);
+}
+
+}  // namespace
