@@ -138,6 +138,17 @@ std::string TAnyagDevizaRootQuery::CurrencyName(const std::string& code) {
     return name ? name : "";
 }
 
+void TAnyagDevizaRootQuery::PrintPosting(const templist_rec& row, long& lastPosting) {
+    *prnOut << form(1);
+    const long posting = TempLong(row, 2);
+    if (posting != lastPosting) {
+        *prnOut << posting << date(TempLong(row, 7));
+        lastPosting = posting;
+    } else {
+        *prnOut << blank << blank;
+    }
+}
+
 // ---- the itemised currency list ----
 
 int TAnyagDevizaTetelesQuery::PrintList() {
@@ -186,14 +197,7 @@ int TAnyagDevizaTetelesQuery::PrintList() {
         open = true;
         const double in = TempAmount(row.rec, 10), out = TempAmount(row.rec, 11), price = TempAmount(row.rec, 12);
         inQ += in, outQ += out, inV += in * price, outV += out * price;
-        *prnOut << form(1);
-        const long posting = TempLong(row.rec, 2);
-        if (posting != lastPosting) {
-            *prnOut << posting << date(TempLong(row.rec, 7));
-            lastPosting = posting;
-        } else {
-            *prnOut << blank << blank;
-        }
+        PrintPosting(row.rec, lastPosting);
         *prnOut << TempText(row.rec, 8) << TempText(row.rec, 9) << real(in, quantityDecimals, nullptr)
                 << real(out, quantityDecimals, nullptr) << price << in * price << out * price << linefeed;
     });

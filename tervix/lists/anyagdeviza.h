@@ -52,6 +52,9 @@ protected:
     double UnitPrice() const;
     // Header, headline with the dates, the column headings; automatic paging, 50 lines.
     void PrintPageHeading(const char* headerText, const char* subtitle, std::initializer_list<const char*> columns);
+    // Form line 1, then the posting number and date of an itemised row (MEZO02, MEZO07) when
+    // they differ from the posting printed last, else two blank cells.
+    void PrintPosting(const templist_rec& row, long& lastPosting);
     // A currency's code and name as the lists show them: "HUF" and "Forint" for the home
     // currency.
     std::string CurrencyCode(const std::string& code) const;

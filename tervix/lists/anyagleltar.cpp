@@ -224,6 +224,24 @@ std::string TAnyagLeltarRootQuery::Bracketed(double value, int decimals) {
     return std::string("[") + number + "]";
 }
 
+void TAnyagLeltarRootQuery::PrintCodeAndName() {
+    *prnOut << form(1) << ItemCode();
+    if (goodsFound)
+        *prnOut << ItemName();
+    else
+        *prnOut << blank;
+}
+
+void TAnyagLeltarRootQuery::PrintValueTail(bool valued, double value) {
+    if (unitColumn) *prnOut << blank;
+    *prnOut << blank;
+    if (valued)
+        *prnOut << value;
+    else
+        *prnOut << blank;
+    *prnOut << linefeed;
+}
+
 void TAnyagLeltarRootQuery::PrintSupplier() {
     const std::string code = FieldText(raktartorzs->rec.szallitokod);
     *prnOut << code << GyujtoNev(gyujto, code.c_str());
@@ -262,11 +280,7 @@ int TAnyagLeltarQuery::PrintList() {
     const bool priced = firstUnit && priceKind != kArformaNincs;
     st = EachItem([&] {
         const double in = Incoming(stock), out = Outgoing(stock), balance = in - out;
-        *prnOut << form(1) << ItemCode();
-        if (goodsFound)
-            *prnOut << ItemName();
-        else
-            *prnOut << blank;
+        PrintCodeAndName();
         *prnOut << real(in, quantityDecimals, nullptr) << real(out, quantityDecimals, nullptr)
                 << real(balance, quantityDecimals, nullptr);
         if (unitColumn) {
@@ -290,13 +304,7 @@ int TAnyagLeltarQuery::PrintList() {
     *prnOut << request(2) << form(0) << lineseparator << form(1) << "Összesen:"_cp << blank
             << Bracketed(totalIn, quantityDecimals) << Bracketed(totalOut, quantityDecimals)
             << Bracketed(totalIn - totalOut, quantityDecimals);
-    if (unitColumn) *prnOut << blank;
-    *prnOut << blank;
-    if (priced)
-        *prnOut << totalValue;
-    else
-        *prnOut << blank;
-    *prnOut << linefeed;
+    PrintValueTail(priced, totalValue);
     return st;
 }
 
@@ -440,13 +448,7 @@ int TAnyagLeltarFkvQuery::PrintList() {
     *prnOut << request(2) << form(0) << line2separator << form(1) << "Leltárérték összesen:"_cp << blank
             << Bracketed(totalIn, quantityDecimals) << Bracketed(totalOut, quantityDecimals)
             << Bracketed(totalIn - totalOut, quantityDecimals);
-    if (unitColumn) *prnOut << blank;
-    *prnOut << blank;
-    if (firstUnit)
-        *prnOut << totalValue;
-    else
-        *prnOut << blank;
-    *prnOut << linefeed;
+    PrintValueTail(firstUnit, totalValue);
     return st;
 }
 
@@ -577,13 +579,7 @@ int TAnyagLeltarFullQuery::PrintList() {
     if (st == 2) st = 0;
     *prnOut << request(2) << form(0) << lineseparator << form(1) << "Leltár összesen:"_cp << blank
             << Bracketed(totalIn, 2) << Bracketed(totalOut, 2) << Bracketed(totalIn - totalOut, 2);
-    if (unitColumn) *prnOut << blank;
-    *prnOut << blank;
-    if (firstUnit)
-        *prnOut << totalValue;
-    else
-        *prnOut << blank;
-    *prnOut << linefeed;
+    PrintValueTail(firstUnit, totalValue);
     return st;
 }
 
@@ -647,11 +643,7 @@ int TAnyagLeltarKeszletQuery::PrintList() {
     st = EachItem([&] {
         double quantitySum = 0, valueSum = 0;
         int batches = 0;
-        *prnOut << form(1) << ItemCode();
-        if (goodsFound)
-            *prnOut << ItemName();
-        else
-            *prnOut << blank;
+        PrintCodeAndName();
         for (; fifobe->IsOk(); NextOpenBatch()) {
             if (batches > 0) *prnOut << blank << blank;
             const double quantity = Round(fifobe->rec.maradek, quantityDecimals);
@@ -712,11 +704,7 @@ int TAnyagLeltarSzabadQuery::PrintList() {
         const double k2 = Balance(h);
         ReadAccumulation(kHalmozasRendelt, h);
         const double k3 = Balance(h);
-        *prnOut << form(1) << ItemCode();
-        if (goodsFound)
-            *prnOut << ItemName();
-        else
-            *prnOut << blank;
+        PrintCodeAndName();
         for (double v : {k1, k5, k4, k2, k1 + k5 - k4 - k2, k3}) *prnOut << real(v, quantityDecimals, nullptr);
         *prnOut << linefeed;
         t1 += k1, t5 += k5, t4 += k4, t2 += k2, t3 += k3;
@@ -755,11 +743,7 @@ int TAnyagLeltarRendQuery::PrintList() {
     st = EachItem([&] {
         stockFound = ReadAccumulation(kHalmozasKeszlet, stock);
         const double booked = Balance(stock), order = Balance(ordered);
-        *prnOut << form(1) << ItemCode();
-        if (goodsFound)
-            *prnOut << ItemName();
-        else
-            *prnOut << blank;
+        PrintCodeAndName();
         *prnOut << blank;
         if (stockFound)
             *prnOut << real(booked, quantityDecimals, nullptr);
@@ -813,11 +797,7 @@ int TAnyagLeltarMinQuery::PrintList() {
             }
         }
         const double shortage = minimum - onHand;
-        *prnOut << form(1) << code;
-        if (goodsFound)
-            *prnOut << ItemName();
-        else
-            *prnOut << blank;
+        PrintCodeAndName();
         *prnOut << real(minimum, quantityDecimals, nullptr) << real(onHand, quantityDecimals, nullptr);
         if (shortage > 0) {
             *prnOut << real(shortage, quantityDecimals, nullptr);
@@ -853,11 +833,7 @@ int TAnyagLeltarArresQuery::PrintList() {
         const raktartorzs_rec& r = raktartorzs->rec;
         const double stockValue = (stock.bevetelmenny - stock.kiadasmenny) * r.nyilvar;
         const double margin = r.eladasiertek - r.elabe;
-        *prnOut << form(1) << ItemCode();
-        if (goodsFound)
-            *prnOut << ItemName();
-        else
-            *prnOut << blank;
+        PrintCodeAndName();
         *prnOut << real(Balance(stock), quantityDecimals, nullptr) << stockValue << r.eladasiertek << r.elabe << margin
                 << percentOf(margin, r.eladasiertek) << linefeed;
         totalSales += r.eladasiertek, totalPurchase += r.elabe, totalMargin += margin;
@@ -878,11 +854,7 @@ int TAnyagLeltarErtekQuery::PrintList() {
         const raktartorzs_rec& r = raktartorzs->rec;
         const double stockValue = (stock.bevetelmenny - stock.kiadasmenny) * r.nyilvar;
         const double valueBalance = r.beertek - r.kiertek;
-        *prnOut << form(1) << ItemCode();
-        if (goodsFound)
-            *prnOut << ItemName();
-        else
-            *prnOut << blank;
+        PrintCodeAndName();
         *prnOut << real(Balance(stock), quantityDecimals, nullptr) << stockValue << r.beertek << r.kiertek
                 << valueBalance << stockValue - valueBalance << linefeed;
     });

@@ -92,6 +92,11 @@ protected:
     void PrintInventoryHeading(const char* codeHeading, const char* nameHeading, const char* priceHeading);
     // A total in square brackets with the quantity decimals.
     std::string Bracketed(double value, int decimals);
+    // Form line 1, the item's code and name (a blank cell without a goods record).
+    void PrintCodeAndName();
+    // The end of an inventory total line: the unit column's blank, the price's blank, the
+    // value (or a blank) and the line feed.
+    void PrintValueTail(bool valued, double value);
     // The supplier's code and name of the current item.
     void PrintSupplier();
     // The inventory filter: the root's, then a balance that rounds to zero is left out unless

@@ -130,14 +130,7 @@ int TAnyagTarifaTetelesQuery::PrintList() {
         const std::string currency = TempText(row.rec, 9);
         AddDevizaValues(currency.c_str(), in * price, out * price);
         inQ += in, outQ += out;
-        *prnOut << form(1);
-        const long posting = TempLong(row.rec, 2);
-        if (posting != lastPosting) {
-            *prnOut << posting << date(TempLong(row.rec, 7));
-            lastPosting = posting;
-        } else {
-            *prnOut << blank << blank;
-        }
+        PrintPosting(row.rec, lastPosting);
         const std::string code = TempText(row.rec, 8);
         *prnOut << code;
         if (FindArticleRecord(*aru, code.c_str()))
