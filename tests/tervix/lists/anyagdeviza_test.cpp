@@ -59,11 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, CurrencyListTest,
     ::testing::Values(
         // Forints first, then EUR with its name and USD (no name) by its code; the document of
-        // February and the one of booking mode 2 left out, as is the line of an item the
+        // February and those of booking modes 2 and 4 left out, as is the line of an item the
         // warehouse keeps no record of.
         CASE("Itemised", "PARAM3=2\nPARAM2=1\nDATUM1=20090301\nDATUM2=20090331\n", "", 0),
         CASE("Summary", "PARAM3=2\nPARAM2=2\nDATUM1=20090301\nDATUM2=20090331\n", "", 0),
         CASE("ItemisedBothEndDates", "PARAM3=2\nPARAM2=1\nDATUM1=20090305\nDATUM2=20090320\n", "", 0),
+        // Receipts and issues of forints that balance: the zero balances stand in the issue column.
+        CASE("ZeroBalance", "PARAM3=2\nPARAM2=1\nDATUM1=20090310\nDATUM2=20090315\n", "", 0),
+        CASE("ZeroBalanceSummary", "PARAM3=2\nPARAM2=2\nDATUM1=20090310\nDATUM2=20090315\n", "", 0),
         CASE("NoneInRange", "PARAM3=2\nPARAM2=1\nDATUM1=20090401\nDATUM2=20090430\n", "", 103),
         CASE("OneDayDefault", "PARAM3=2\nPARAM2=1\nDATUM1=20090325\n", "", 0),
         // Tariff number 7318 with forint, euro and dollar values; the drill bit has none.

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ByAccountStopPrinting", Family::ByAccount, kInventory, Holder::None, 102, true, 6, false, 2},
         FaultCase{"AllWarehousesRowNotStored", Family::AllWarehouses, kInventory, Holder::None, S_DBOPEN, false, 0,
                   true},
-        FaultCase{"CurrencyDone", Family::Currency, kMarch, Holder::None, 0, true, 8},
+        FaultCase{"CurrencyDone", Family::Currency, kMarch, Holder::None, 0, true, 9},
         FaultCase{"CurrencyWarehouseLocked", Family::Currency, kMarch, Holder::Warehouse, 601, false, 0},
         FaultCase{"CurrencyRowNotStored", Family::Currency, kMarch, Holder::None, S_DBOPEN, false, 0, true},
         FaultCase{"CurrencyStopCollecting", Family::Currency, kMarch, Holder::None, 102, false, 0, false, 1}),

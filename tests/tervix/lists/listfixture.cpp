@@ -368,8 +368,11 @@ void SeedMovements(StockCompany& c) {
         {head(6, 2, true, 20090312, ""), {Line("CS-M6", 1000, 12)}},
         {head(7, 2, false, 20090320, "EUR"), {Line("AL-6", 40, 3.5)}},
         {head(8, 2, true, 20090325, ""), {Line("FÚR-6"_cp, 1, 1850)}},
+        {head(9, 2, true, 20090315, ""), {Line("CS-M6", 10, 19.9)}},
+        {head(10, 2, true, 20090318, "EUR"), {Line("CS-M6", 500, 12)}},
     };
     docs[5].head.konyvmod = 2;
+    docs[9].head.konyvmod = 4;
     for (const Document& d : docs) ASSERT_EQ(c.Post(d), 0) << d.head.tetelszam;
 }
 

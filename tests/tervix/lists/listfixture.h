@@ -98,8 +98,9 @@ private:
 // price form and characteristics.
 void SeedStockStatus(StockCompany& company);
 // Stock documents of warehouse 1 in March 2009 in forints, euros and dollars (a currency
-// without a name), with customs tariff numbers on the items, a cancelled document, one before
-// the range and a line of an item the warehouse keeps no record of.
+// without a name), with customs tariff numbers on the items, documents of booking modes 2 and 4,
+// one before the range, a line of an item the warehouse keeps no record of, and a receipt on
+// 2009-03-15 that balances the sale of 2009-03-10.
 void SeedMovements(StockCompany& company);
 
 // What a list run through the print window left.
