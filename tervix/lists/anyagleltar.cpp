@@ -242,6 +242,12 @@ void TAnyagLeltarRootQuery::PrintValueTail(bool valued, double value) {
     *prnOut << linefeed;
 }
 
+void TAnyagLeltarRootQuery::PrintGrandTotal(const char* label, int decimals, double in, double out, double value) {
+    *prnOut << form(1) << label << blank << Bracketed(in, decimals) << Bracketed(out, decimals)
+            << Bracketed(in - out, decimals);
+    PrintValueTail(firstUnit, value);
+}
+
 void TAnyagLeltarRootQuery::PrintSupplier() {
     const std::string code = FieldText(raktartorzs->rec.szallitokod);
     *prnOut << code << GyujtoNev(gyujto, code.c_str());
@@ -445,10 +451,8 @@ int TAnyagLeltarFkvQuery::PrintList() {
         st = 0;
         if (open) closeAccount(true, account);
     }
-    *prnOut << request(2) << form(0) << line2separator << form(1) << "Leltárérték összesen:"_cp << blank
-            << Bracketed(totalIn, quantityDecimals) << Bracketed(totalOut, quantityDecimals)
-            << Bracketed(totalIn - totalOut, quantityDecimals);
-    PrintValueTail(firstUnit, totalValue);
+    *prnOut << request(2) << form(0) << line2separator;
+    PrintGrandTotal("Leltárérték összesen:"_cp, quantityDecimals, totalIn, totalOut, totalValue);
     return st;
 }
 
@@ -577,9 +581,8 @@ int TAnyagLeltarFullQuery::PrintList() {
         }
     }
     if (st == 2) st = 0;
-    *prnOut << request(2) << form(0) << lineseparator << form(1) << "Leltár összesen:"_cp << blank
-            << Bracketed(totalIn, 2) << Bracketed(totalOut, 2) << Bracketed(totalIn - totalOut, 2);
-    PrintValueTail(firstUnit, totalValue);
+    *prnOut << request(2) << form(0) << lineseparator;
+    PrintGrandTotal("Leltár összesen:"_cp, 2, totalIn, totalOut, totalValue);
     return st;
 }
 

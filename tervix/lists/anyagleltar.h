@@ -97,6 +97,9 @@ protected:
     // The end of an inventory total line: the unit column's blank, the price's blank, the
     // value (or a blank) and the line feed.
     void PrintValueTail(bool valued, double value);
+    // The grand total line of the collecting inventories (form line 1): the label, a blank, the
+    // incoming, outgoing and balance totals in square brackets, then the value end.
+    void PrintGrandTotal(const char* label, int decimals, double in, double out, double value);
     // The supplier's code and name of the current item.
     void PrintSupplier();
     // The inventory filter: the root's, then a balance that rounds to zero is left out unless

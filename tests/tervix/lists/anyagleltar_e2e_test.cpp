@@ -101,7 +101,10 @@ TEST(InventoryEndToEndTest, TheDialogsHandOverPreviewsTheInventory) {
 
     AnyagListConnector* c = NewAnyagListConnector();
     c->attach(nullptr, company.root.c_str(), "JOB");
-    ASSERT_TRUE(c->preview());
+    const bool previewed = c->preview();
+    std::string shown;
+    for (const std::string& d : dialogs.shown) shown += d + " ";
+    ASSERT_TRUE(previewed) << shown;
     EXPECT_GE(c->getPageCount(), 1);
     const std::string queue = ReadFileText(AnsiString(c->JobInfo()->GetQueueFile()));
     EXPECT_NE(queue.find("Section : LELTAR_LISTA"), std::string::npos) << queue;
