@@ -1,7 +1,7 @@
 // The inventory list from end to end: the inventory dialog's hand-over written by its filler
 // through the program's hand-over file, run by the stock module's list connector into its
 // preview; the list's value total against the stock records themselves. Then the inventory,
-// its ledger-account variant and the itemised currency list printed to PDF, their text read back
+// its ledger-account variant, the itemised currency and tariff lists printed to PDF, their text read back
 // (pdftotext) and their first pages saved as pictures (build/<type>/screenshots) to look at.
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/lists/anyagdeviza.h"
 #include "tervix/lists/anyagleltar.h"
+#include "tervix/lists/anyagtarifa.h"
 #include "tervix/lists/anyprintwinmaker.h"
 #include "tervix/modules/keszlet/anyaglistconn.h"
 #include "tervix/services/dbwprintparams.h"
@@ -134,6 +135,7 @@ TEST_P(StockStatusPdfTest, PrintsToPdf) {
         SeedStockStatus(company);
     RegisterAnyagLeltarQueries();
     RegisterAnyagDevizaQueries();
+    RegisterAnyagTarifaQueries();
     PdfRun run = RunStockListToPdf(company, c.job, c.name);
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.files, 1);
@@ -153,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Fkv-i. számlaszám nélkül", "Kereskedelmi áruk", "[2621]", "Leltárérték összesen:", "9.155,75"}},
         PdfCase{"stock_currency_itemised", true,
                 "LISTAKOD=717\nPARAM1=1\nPARAM2=1\nPARAM3=2\nDATUM1=20090301\nDATUM2=20090331\n",
-                {"Devizanem tételes lista", "HUF (Forint)", "EUR(Euró)", "Össz.bevétel:", "Egyenleg:", "7.520,00"}}),
+                {"Devizanem tételes lista", "HUF (Forint)", "EUR(Euró)", "Össz.bevétel:", "Egyenleg:", "7.520,00"}},
+        PdfCase{"stock_tariff_itemised", true,
+                "LISTAKOD=717\nPARAM1=1\nPARAM2=1\nPARAM3=1\nDATUM1=20090301\nDATUM2=20090331\n",
+                {"Vámtarifa tételes lista", "Tarifaszám:", "Csavar M6 horganyzott", "USD"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
