@@ -218,7 +218,7 @@ int TAnyagListQuery::Run() {
 int TAnyagListQuery::StoreRow(TEMPLIST& row) { return row.NewObj(); }
 
 void TAnyagListQuery::ListHeadline(const char* headerText, const char* title, std::initializer_list<const char*> pairs,
-                                   std::initializer_list<const char*> columns) {
+                                   std::initializer_list<const char*> columns, const std::function<void()>& footerPart) {
     if (!prnOut) return;
     MakeHeader("Anyag:", headerText);
     const char* p[8] = {};
@@ -233,7 +233,9 @@ void TAnyagListQuery::ListHeadline(const char* headerText, const char* title, st
         else
             *prnOut << pageout::blank;
     }
-    *prnOut << pageout::linefeed << pageout::lineseparator << pageout::footer << pageout::data;
+    *prnOut << pageout::linefeed << pageout::lineseparator << pageout::footer;
+    if (footerPart) footerPart();
+    *prnOut << pageout::data;
 }
 
 void TAnyagListQuery::OpenTotals(const char* label, int blanks) {

@@ -5,6 +5,7 @@
 // parameters, record objects, locks, FetchList, QueryList and PrintList.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -95,14 +96,18 @@ protected:
     int CollectWalk(TQueryRoot& walk, StoreObj* record, int keyLength, int keyField, const void* from, const void* to,
                     Build&& build);
     // Stores a filled row: its status.
-    int StoreRow(TEMPLIST& row);
+    virtual int StoreRow(TEMPLIST& row);
     // Walks every row in key order: 103 without rows, 102 for a cancel, 0 at the end.
     template <class Each>
     int PrintRows(TEMPLIST& row, Each&& each);
+    // The same walk through a given query (a sub query keeps the root's row filter out of it).
+    template <class Each>
+    int PrintRowsOf(TQueryRoot& walk, TEMPLIST& row, Each&& each);
     // The page headline of a list: header, title with up to four value and label pairs, the
     // column headings; the stream is left in the data part.
+    // `footerPart`, when given, writes the page footer's lines.
     void ListHeadline(const char* headerText, const char* title, std::initializer_list<const char*> pairs,
-                      std::initializer_list<const char*> columns);
+                      std::initializer_list<const char*> columns, const std::function<void()>& footerPart = {});
     // The totals block's opening (separator, form line 1, the label); the caller writes the
     // totals and calls CloseTotals.
     void OpenTotals(const char* label, int blanks);
@@ -127,13 +132,19 @@ int TAnyagListQuery::CollectWalk(TQueryRoot& walk, StoreObj* record, int keyLeng
 
 template <class Each>
 int TAnyagListQuery::PrintRows(TEMPLIST& row, Each&& each) {
-    int st = InitQuery(&row, kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, TempListLowKey(), TempListHighKey(), 0);
+    return PrintRowsOf(*this, row, each);
+}
+
+template <class Each>
+int TAnyagListQuery::PrintRowsOf(TQueryRoot& walk, TEMPLIST& row, Each&& each) {
+    int st = walk.InitQuery(&row, kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, TempListLowKey(),
+                            TempListHighKey(), 0);
     if (st == 2) return kListNothing;
     if (st != 0) return st;
     while (st == 0) {
         if (Cancelled()) return kListStopped;
         each();
-        st = GetNextObj();
+        st = walk.GetNextObj();
     }
     return st == 2 ? 0 : st;
 }

@@ -61,7 +61,18 @@ TERVIX_LIST_RECORD(KAPCSADATBAZIS, kapcsadatbazis_rec, dbrec::biltosys::KAPCSADA
 TERVIX_LIST_RECORD(FELHASZNALO, felhasznalo_rec, dbrec::biltosys::FELHASZNALO, System, "FELHASZN\xC1L\xD3");
 TERVIX_LIST_RECORD(CEG, ceg_rec, dbrec::biltosys::CEG, System, "C\xC9G");
 TERVIX_LIST_RECORD(BANK, bank_rec, dbrec::biltosys::BANK, System, "BANK");
-TERVIX_LIST_RECORD(DEVIZA, deviza_rec, dbrec::biltosys::DEVIZA, System, "DEVIZA");
+// A currency, navigated along its code (first, next).
+class DEVIZA : public ListRecord<deviza_rec, dbrec::biltosys::DEVIZA, ListDb::System> {
+public:
+    DEVIZA() : ListRecord(KeyObj(dbrec::biltosys::K_DEVIZA_MNBKOD, nullptr)) {}
+    using ListRecord::ListRecord;
+    const char* GetName() override { return "DEVIZA"; }
+    const char* RecName() override { return "DEVIZA_REC"; }
+    DEVIZA& operator[](int nav) {
+        StoreObj::Goto(nav);
+        return *this;
+    }
+};
 TERVIX_LIST_RECORD(AFATORZS, afatorzs_rec, dbrec::biltosys::AFATORZS, System, "\xC1" "FAT\xD6RZS");
 TERVIX_LIST_RECORD(LONGPARAM, longparam_rec, dbrec::param::LONGPARAM, Param, "LONGPARAM");
 TERVIX_LIST_RECORD(TEMPLIST, templist_rec, dbrec::dbwtemp::TEMPLIST, Temp, "TEMPLIST");

@@ -36,6 +36,13 @@ anyagfej_rec Head(int32_t warehouse, int32_t number, int32_t mozgasnem, bool rec
 anyaglab_rec Line(const char* code, double quantity, double price, double sellingPrice = 0, const char* id = "");
 arutorzs_rec Item(const char* code, const char* name, int32_t group = 0, const char* unit = "db", float vat = 27);
 raktar_rec Warehouse(int32_t code, const char* name, int32_t artipus = 5, int decimals = 2);
+// A warehouse stock record with its book price and correction cost.
+raktartorzs_rec StockItem(int32_t warehouse, const char* code, double bookPrice, double correction = 0);
+// An accumulation of a kind: incoming and outgoing in the first and second unit.
+halmozas_rec Accumulation(int32_t warehouse, const char* code, int32_t kind, double in, double out, double in2 = 0,
+                          double out2 = 0);
+// A receipt batch with its identifier, unit purchase price and remaining quantity.
+fifobe_rec Batch(const char* code, const char* id, double price, double remaining);
 
 // Company 1 "Próba Kft." (1051 Budapest, Fő utca 1.) with its stock, parameter and partner
 // databases in the catalogue; the list date is 2009-03-15 (long parameter 1); the shipped form
@@ -66,6 +73,12 @@ public:
         PutPartner(type, rows.data(), sizeof(R), rows.size());
     }
     void LongParam(int32_t id, int32_t value);
+    // Stores the receipt batches of an item's warehouse stock record as the members of its set.
+    void Batches(int32_t warehouse, const char* code, const std::vector<fifobe_rec>& batches);
+    // Stores the characteristics of an item as the members of its goods record's set.
+    void Characteristics(const char* code, const std::vector<arujellemzo_rec>& values);
+    // A currency of the system database.
+    void Currency(const char* code, const char* name, int32_t unit = 1);
 
     // Posts a document through the stock service with the number of its head: 0 or the status.
     int Post(const Document& document);
@@ -76,6 +89,19 @@ public:
 private:
     void put(const AnsiString& db, int kind, int type, const void* records, size_t size, size_t count);
 };
+
+// The stock of the stock status lists, stored record by record (no documents): warehouses 1
+// "Központi raktár" (2 decimals), 2 "Bolt" (0 decimals) and 3 "Külső raktár", records of
+// warehouses 0 and 40960 that no list reads, items with ledger types of two accounts and one
+// without, a product, a two-unit item, batches (open, used up, negative), reservations, orders,
+// consignments, a correction cost without movement, minimum quantities and suppliers, a sale
+// price form and characteristics.
+void SeedStockStatus(StockCompany& company);
+// Stock documents of warehouse 1 in March 2009 in forints, euros and dollars (a currency
+// without a name), with customs tariff numbers on the items, documents of booking modes 2 and 4,
+// one before the range, a line of an item the warehouse keeps no record of, and a receipt on
+// 2009-03-15 that balances the sale of 2009-03-10.
+void SeedMovements(StockCompany& company);
 
 // What a list run through the print window left.
 struct ListRun {
@@ -112,30 +138,35 @@ PdfRun RunStockListToPdf(StockCompany& company, const std::string& job, const st
 std::string QueueBody(const std::string& queue);
 
 // A second task of the process holding a write lock on a record type of the stock database.
+// (With ListDb::System, a record type of the system database at `db`.)
 class SecondTask {
 public:
     template <class Record>
-    SecondTask(const AnsiString& db, Record& record) : task_("s") {
+    SecondTask(const AnsiString& db, Record& record, ListDb kind = ListDb::Stock) : task_("s"), kind_(kind) {
         task_.ctbpath(listtest::ShippedData());
         task_.MakeCurrent();
-        db_ = std::make_unique<ANYAG_DB>(db.c_str());
+        if (kind == ListDb::System)
+            db_ = std::make_unique<BILTOSYS_DB>(db.c_str());
+        else
+            db_ = std::make_unique<ANYAG_DB>(db.c_str());
         EXPECT_EQ(db_->Open(), 1);
         db_->MakeCurrent();
         record.BindDb(db_.get());
         lock_ = std::make_unique<GroupLock>('w', &record, nullptr);
         EXPECT_EQ(lock_->Lock(), 0);
-        CurrentListDb(ListDb::Stock) = nullptr;
+        CurrentListDb(kind_) = nullptr;
     }
     ~SecondTask() {
         lock_->Unlock();
         task_.MakeCurrent();
         db_->Close();
-        CurrentListDb(ListDb::Stock) = nullptr;
+        CurrentListDb(kind_) = nullptr;
     }
 
 private:
     DavekTask task_;
-    std::unique_ptr<ANYAG_DB> db_;
+    ListDb kind_;
+    std::unique_ptr<MODUL_DB> db_;
     std::unique_ptr<GroupLock> lock_;
 };
 
