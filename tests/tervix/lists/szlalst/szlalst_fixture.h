@@ -1,0 +1,86 @@
+// The invoice lists' fixture: a company with invoice pads of any kind and number, invoices stored
+// with their items in the header's item set, the VAT table, currencies, payment methods and
+// print modes the test gives, a list query run over a queue of its own, and the pages as text.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "szamlaprint_fixture.h"
+
+class TPrintInfo;
+
+namespace szlalst {
+
+using szamlaprint::Cp;
+using szamlaprint::ExpectGolden;
+using szamlaprint::Utf8;
+
+struct Item {
+    double quantity;
+    double price;
+    double vat;
+    long kind = 0;  // the item's own pad kind; 0 takes the header's
+};
+
+struct Invoice {
+    long kind = 1;
+    long pad = 1;
+    long serial = 1;
+    long date = 20090310;
+    std::vector<Item> items;
+    int printed = 1;
+    const char* buyer = "Vevő Bt.";
+    long payment = 1;
+    const char* currency = "";
+    double rate = 0;
+    long storno = 0;
+    long invoiced = 0;  // ismtetelszam
+    long printMode = 1;
+    const char* number = "";  // szamlaszam, "<serial>" when empty
+};
+
+struct PadSpec {
+    long kind = 1;
+    long number = 1;
+    const char* name = "Számlák";
+    int decimals = 2;
+    int rounding = 0;  // kerekertek
+    bool foreign = false;
+    long register_ = 0;  // vevokod
+};
+
+class ListCompany : public szamlaprint::InvoiceCompany {
+public:
+    ListCompany();
+    void AddPad(const PadSpec& pad);
+    void Put(const std::vector<Invoice>& invoices);
+    // Replaces the VAT table by records of {validity date, three rates}.
+    void VatTable(const std::vector<afatorzs_rec>& records);
+    void Currency(const char* code, long unit);
+    void PaymentMethod(long code, const char* name);
+    void PrintMode(long code, const char* title);
+    // The "BLOKK" section of the list user's ini file.
+    void ReceiptSettings(const std::string& lines);
+
+    using Maker = std::function<std::unique_ptr<TModulRootQuery>(const char* root, TPrnOut* out)>;
+    // Runs the query over a queue of its own (deleted before the queue closes, as the print
+    // window does): the status; the pages in `pages`.
+    int RunQuery(const Maker& make, int target = 1, const std::function<void(TModulRootQuery&)>& before = {});
+    template <class Query>
+    int Run(int target = 1, const std::function<void(TModulRootQuery&)>& before = {}) {
+        return RunQuery(
+            [this](const char* root, TPrnOut* out) { return std::make_unique<Query>(nullptr, abort, root, "JOB", out); },
+            target, before);
+    }
+    // The data lines of every page (form line and cells), UTF-8.
+    std::string Body() const;
+    TAbortWindow* abort = nullptr;  // the progress window the queries of Run get
+    AnsiString InvoiceDb() const { return data.Db("001/06/000", "szamla"); }
+};
+
+// A table: one row per line of the body whose cells hold `text`.
+std::vector<std::string> LinesWith(const std::string& body, const std::string& text);
+
+}  // namespace szlalst
