@@ -57,12 +57,14 @@ int FindSzamlaTetel(SZAMLATETEL& item, long kind, long pad, long serial, long li
     return 2;
 }
 
+// The owner stands on a record when it has an address: a walk's first step may leave a record
+// read while the find itself reported the key as absent.
 int FirstSZAMLATETEL(SZAMLAFEJ& header, SZAMLATETEL& item) {
-    return header.IsOk() && item.FromOwner(header, dbrec::szamla::S_SZAMLAFEJSZAMLATETEL) == 0 ? 0 : 2;
+    return header.Addr() != 0 && item.FromOwner(header, dbrec::szamla::S_SZAMLAFEJSZAMLATETEL) == 0 ? 0 : 2;
 }
 
 int FirstSZAMLADEVADAT(SZAMLAFEJ& header, SZAMLADEVADAT& data) {
-    return header.IsOk() && data.FromOwner(header, dbrec::szamla::S_SZAMLAFEJSZAMLADEVADAT) == 0 ? 0 : 2;
+    return header.Addr() != 0 && data.FromOwner(header, dbrec::szamla::S_SZAMLAFEJSZAMLADEVADAT) == 0 ? 0 : 2;
 }
 
 char SzamlaAllomanyBetu(const szamlaallomany_rec& pad) {

@@ -80,6 +80,18 @@ public:
     AnsiString InvoiceDb() const { return data.Db("001/06/000", "szamla"); }
 };
 
+// A second task of the process holding a write lock on a record type of the invoice database.
+class InvoiceLock {
+public:
+    InvoiceLock(const AnsiString& db, StoreObj& record);
+    ~InvoiceLock();
+
+private:
+    DavekTask task_;
+    std::unique_ptr<SZAMLA_DB> db_;
+    std::unique_ptr<GroupLock> lock_;
+};
+
 // A table: one row per line of the body whose cells hold `text`.
 std::vector<std::string> LinesWith(const std::string& body, const std::string& text);
 
