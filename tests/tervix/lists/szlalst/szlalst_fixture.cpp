@@ -166,25 +166,6 @@ int ListCompany::RunQuery(const Maker& make, int target, const std::function<voi
 
 std::string ListCompany::Body() const { return szamlaprint::JoinedPages(pages); }
 
-InvoiceLock::InvoiceLock(const AnsiString& db, StoreObj& record) : task_("s") {
-    task_.ctbpath(listtest::ShippedData());
-    task_.MakeCurrent();
-    db_ = std::make_unique<SZAMLA_DB>(db.c_str());
-    EXPECT_EQ(db_->Open(), 1);
-    db_->MakeCurrent();
-    record.BindDb(db_.get());
-    lock_ = std::make_unique<GroupLock>('w', &record, nullptr);
-    EXPECT_EQ(lock_->Lock(), 0);
-    CurrentListDb(ListDb::Invoice) = nullptr;
-}
-
-InvoiceLock::~InvoiceLock() {
-    lock_->Unlock();
-    task_.MakeCurrent();
-    db_->Close();
-    CurrentListDb(ListDb::Invoice) = nullptr;
-}
-
 std::vector<std::string> LinesWith(const std::string& body, const std::string& text) {
     std::vector<std::string> out;
     size_t start = 0;

@@ -80,17 +80,34 @@ public:
     AnsiString InvoiceDb() const { return data.Db("001/06/000", "szamla"); }
 };
 
-// A second task of the process holding a write lock on a record type of the invoice database.
-class InvoiceLock {
+// A second task of the process holding a write lock on a record type of a database.
+template <ListDb Kind>
+class HeldLock {
 public:
-    InvoiceLock(const AnsiString& db, StoreObj& record);
-    ~InvoiceLock();
+    HeldLock(const AnsiString& db, StoreObj& record) : task_("s") {
+        task_.ctbpath(listtest::ShippedData());
+        task_.MakeCurrent();
+        db_ = std::make_unique<ListModulDb<Kind>>(db.c_str());
+        EXPECT_EQ(db_->Open(), 1);
+        db_->MakeCurrent();
+        record.BindDb(db_.get());
+        lock_ = std::make_unique<GroupLock>('w', &record, nullptr);
+        EXPECT_EQ(lock_->Lock(), 0);
+        CurrentListDb(Kind) = nullptr;
+    }
+    ~HeldLock() {
+        lock_->Unlock();
+        task_.MakeCurrent();
+        db_->Close();
+        CurrentListDb(Kind) = nullptr;
+    }
 
 private:
     DavekTask task_;
-    std::unique_ptr<SZAMLA_DB> db_;
+    std::unique_ptr<ListModulDb<Kind>> db_;
     std::unique_ptr<GroupLock> lock_;
 };
+using InvoiceLock = HeldLock<ListDb::Invoice>;
 
 // A table: one row per line of the body whose cells hold `text`.
 std::vector<std::string> LinesWith(const std::string& body, const std::string& text);
