@@ -234,6 +234,7 @@ TAFA2009RootQuery::TAFA2009RootQuery(TWindow* window, TAbortWindow* abort, const
                                      const char* jobSection, TPrnOut* stream)
     : TSzlaListQuery(window, abort, handOverFolder, jobSection, stream) {
     needsFinanceDb = true;
+    needsParamDb = true;  // the company's exchange-rate kind and the rates
 }
 
 TAFA2009RootQuery::~TAFA2009RootQuery() = default;

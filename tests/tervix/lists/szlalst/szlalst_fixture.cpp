@@ -29,6 +29,13 @@ ListCompany::ListCompany() {
     setenv("TERVIX_CONFIG", data.root.c_str(), 1);
     SetListUser("tester");
     sys::ForceDirectories(data.root + "users/tester");
+    // The working date of the lists.
+    WithDb<ListDb::Param>(data.Db("001/01/000", "param"), [](StoreDb&) {
+        LONGPARAM p;
+        p.rec.kod = 1;
+        p.rec.ertek = 20090315;
+        ASSERT_EQ(p.NewObj(), 0);
+    });
 }
 
 void ListCompany::ReceiptSettings(const std::string& lines) {
@@ -147,20 +154,26 @@ int ListCompany::RunQuery(const Maker& make, int target, const std::function<voi
         out.End();
     }
     pages.clear();
+    head.clear();
+    const auto dump = [](const std::vector<TLine>& lines) {
+        std::string s;
+        for (const TLine& line : lines) {
+            for (const TFormatString& c : line) s += std::to_string(c.GetFormLine()) + ":" + c.GetText() + "|";
+            s += "\n";
+        }
+        return s;
+    };
     TPrintInfo job;
     job.SetQueueFile(queue.c_str());
     job.SetQueueIndex(index.c_str());
     TInputQueue in(&job);
-    if (in.isOK())
+    if (in.isOK()) {
         for (int n = 1; n <= in.GetPageCount(); ++n) {
             in.GotoPage(n);
-            std::string s;
-            for (const TLine& line : in.GetPage()) {
-                for (const TFormatString& c : line) s += std::to_string(c.GetFormLine()) + ":" + c.GetText() + "|";
-                s += "\n";
-            }
-            pages.push_back(Utf8(s.c_str()));
+            pages.push_back(Utf8(dump(in.GetPage()).c_str()));
         }
+        head = Utf8((dump(in.GetHeader()) + dump(in.GetHeadLine())).c_str());
+    }
     return status;
 }
 
