@@ -4,11 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "optbase/optset.h"
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "pageout/prnqueue.h"
 #include "platform/sys/files.h"
+#include "pageout/prnwin.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/lists/szlalst/printwindow.h"
 #include "tervix/lists/szlalst/szlarecords.h"
+#include "tervix/services/dbwprintparams.h"
+// Last: the application header defines words the list headers use.
+#include "printwindow_test.h"
 
 namespace szlalst {
 
@@ -29,6 +36,9 @@ ListCompany::ListCompany() {
     setenv("TERVIX_CONFIG", data.root.c_str(), 1);
     SetListUser("tester");
     sys::ForceDirectories(data.root + "users/tester");
+    // The system data folder of the print window's runs, with the country table.
+    SetOPTSETString(7, data.root.c_str());
+    EXPECT_TRUE(sys::CopyFile(AnsiString(listtest::ShippedData()) + "/vista.ctb", data.root + "vista.ctb", true));
     // The working date of the lists.
     WithDb<ListDb::Param>(data.Db("001/01/000", "param"), [](StoreDb&) {
         LONGPARAM p;
@@ -53,6 +63,7 @@ void ListCompany::AddPad(const PadSpec& p) {
         a.rec.kerekertek = static_cast<int16_t>(p.rounding);
         a.rec.azonnalnyomtat = static_cast<int16_t>(p.foreign ? 1 : 0);
         a.rec.vevokod = static_cast<int32_t>(p.register_);
+        PutText(a.rec.szamlajel, p.mark);
         ASSERT_EQ(exists ? a.Write() : a.NewObj(), 0);
     });
 }
@@ -153,6 +164,11 @@ int ListCompany::RunQuery(const Maker& make, int target, const std::function<voi
         q.reset();
         out.End();
     }
+    ReadQueue(queue, index);
+    return status;
+}
+
+void ListCompany::ReadQueue(const AnsiString& queue, const AnsiString& index) {
     pages.clear();
     head.clear();
     const auto dump = [](const std::vector<TLine>& lines) {
@@ -174,7 +190,63 @@ int ListCompany::RunQuery(const Maker& make, int target, const std::function<voi
         }
         head = Utf8((dump(in.GetHeader()) + dump(in.GetHeadLine())).c_str());
     }
+}
+
+int ListCompany::RunWindow(const std::function<void(DBWPrintParams&)>& fill, int target) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    {
+        DBWPrintParams params(data.root, 6);
+        params.SetSection("JOB", 1, 0);
+        fill(params);
+        EXPECT_TRUE(params.Save());
+    }
+    const AnsiString queue = data.root + "job.que", index = data.root + "job.idx";
+    sys::DeleteFile(queue);
+    TPrintInfo info;
+    info.SetTarget(target);
+    info.SetQueueFile(queue.c_str());
+    info.SetQueueIndex(index.c_str());
+    int status = -1;
+    {
+        TPrintWindow w(nullptr, data.root.c_str(), "JOB", &info, GetPrinterDLLModul());
+        if (!w.SetupPrint()) return -1;
+        TSzamlaList list(nullptr, &info, &w);
+        list.Run();
+        status = list.GetQueryCode();
+    }
+    ReadQueue(queue, index);
     return status;
+}
+
+void ListCompany::Session(const std::function<void(DKYSession&)>& work) {
+    // The program's session takes a catalogue path with the database's name: the invoice and
+    // parameter entries have it while the session runs.
+    const auto catalogue = [&](bool session) {
+        WithDb<ListDb::System>(data.root + "biltosys/biltosys", [&](StoreDb&) {
+            ADATBAZIS a;
+            for (int st = a.Goto(NavFirst); st == 0; st = a.Goto(NavNext)) {
+                const char* name = a.rec.modulkod == 6 ? "szamla" : a.rec.modulkod == 1 ? "param" : nullptr;
+                if (!name) continue;
+                std::snprintf(a.rec.eleresiut, sizeof a.rec.eleresiut, "001\\%02d\\000\\%s", a.rec.modulkod,
+                              session ? name : "");
+                ASSERT_EQ(a.Write(), 0);
+            }
+        });
+    };
+    catalogue(true);
+    {
+        DKYSession session;
+        session.setup(data.root, "", "INTERNAL");
+        session.busyRetryPauseMs = 1;
+        EXPECT_TRUE(session.open());
+        EXPECT_TRUE(session.openModuleDb(0, 0) && session.loadCatalogue() && session.openModuleDb(6, 0) &&
+                    session.openModuleDb(1, 0));
+        work(session);
+        session.closeAll();
+        session.close();
+    }
+    catalogue(false);
 }
 
 std::string ListCompany::Body() const { return szamlaprint::JoinedPages(pages); }

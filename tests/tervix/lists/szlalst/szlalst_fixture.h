@@ -9,6 +9,8 @@
 
 #include "szamlaprint_fixture.h"
 
+class DBWPrintParams;
+class DKYSession;
 class TPrintInfo;
 
 namespace szlalst {
@@ -49,6 +51,7 @@ struct PadSpec {
     int rounding = 0;  // kerekertek
     bool foreign = false;
     long register_ = 0;  // vevokod
+    const char* mark = "SZ";
 };
 
 class ListCompany : public szamlaprint::InvoiceCompany {
@@ -74,6 +77,13 @@ public:
             [this](const char* root, TPrnOut* out) { return std::make_unique<Query>(nullptr, abort, root, "JOB", out); },
             target, before);
     }
+    // Runs the list of the hand-over `fill` writes (section "JOB" of the invoice module, company
+    // 1) through the invoice print window and its list job: the list status; the pages read.
+    int RunWindow(const std::function<void(DBWPrintParams&)>& fill, int target);
+    // Work in a session of the program on the company, with the invoice and parameter
+    // databases open.
+    void Session(const std::function<void(DKYSession&)>& work);
+    void ReadQueue(const AnsiString& queue, const AnsiString& index);
     // The data lines of every page (form line and cells), UTF-8.
     std::string Body() const;
     std::string head;  // the header and headline parts of the last run, UTF-8
