@@ -8,6 +8,7 @@
 
 #include "szlalst_fixture.h"
 #include "pageout/printinfo.h"
+#include "pageout/xyprinter.h"
 #include "platform/sys/files.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/datasets/szamla/szamlaszamitas.h"
@@ -178,7 +179,8 @@ protected:
     }
 
     // The hand-over of the VAT list dialog: the pads, the kind, the precisions from the pads.
-    int RunVatList(int kind, const char* pads, bool receipt) {
+    int RunVatList(int kind, const char* pads, bool receipt, const std::function<void(TPrintInfo&)>& prepare = {},
+                   int target = 0) {
         return c.RunWindow(
             [&](DBWPrintParams& p) {
                 TDBWAFAListaParamCDS ds(nullptr);
@@ -198,7 +200,33 @@ protected:
                 ds.Post();
                 FillAfaListaParams(&p, &ds, 602);
             },
-            receipt ? ptRawPort : ptQueueOnly);
+            target ? target : receipt ? ptRawPort : ptQueueOnly, prepare);
+    }
+
+    // The hand-over of the invoice list dialog for pad 1/1: by serial (2) or by date (1).
+    int RunRegister(int by, const std::function<void(TPrintInfo&)>& prepare = {}, int target = ptQueueOnly) {
+        return c.RunWindow(
+            [&](DBWPrintParams& p) {
+                TDBWSzamlalistaParamCDS ds(nullptr);
+                ds.CreateDataSet();
+                szlalstszamlalista_rec r;
+                r.Cel = 8;
+                r.Sorszamtol = 1;
+                r.Sorszamig = 99;
+                r.Datumtol = 20261201;
+                r.Datumig = 20261231;
+                r.Allomanyjelleg = 1;
+                r.Allomanykod = 1;
+                r.Tipus = by;
+                r.Mod = 1;
+                r.TetelPrec = 2;
+                r.AFAPrec = 2;
+                ds.Append();
+                ds.writeRecord(&r, 0);
+                ds.Post();
+                FillSzamlaListaParams(&p, &ds, 606);
+            },
+            target, prepare);
     }
 
     ListCompany c;
@@ -284,6 +312,45 @@ TEST_F(InvoiceListsEndToEnd, VatListsMatchTheInvoicesAsStored) {
     EXPECT_NEAR(converted["Egyéb"].base, 5 * 400.25, 0.005);
 }
 
+// The VAT lists and the register printed to PDF: their text holds the totals, their first pages
+// are saved to look at.
+TEST_F(InvoiceListsEndToEnd, ListsOnPaper) {
+    const AnsiString folder = c.data.root + "pdf";
+    ASSERT_TRUE(sys::ForceDirectories(folder));
+    const auto toPdf = [&](TPrintInfo& info) {
+        for (const AnsiString& f : sys::ListFiles(folder, "*.pdf")) sys::DeleteFile(sys::JoinPath(folder, f));
+        info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(folder).c_str());
+    };
+    const auto pdfText = [&](const std::string& picture) {
+        const std::vector<AnsiString> files = sys::ListFiles(folder, "*.pdf");
+        EXPECT_EQ(files.size(), 1u);
+        if (files.size() != 1) return std::string();
+        const std::string pdf = sys::ToOsPath(sys::JoinPath(folder, files[0]));
+        std::string text;
+        if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
+            pclose(p);
+        }
+        const std::string shots = TERVIX_SCREENSHOT_DIR;
+        std::system(("mkdir -p '" + shots + "'").c_str());
+        std::system(("pdftoppm -png -r 80 -f 1 -singlefile '" + pdf + "' '" + shots + "/" + picture + "'").c_str());
+        return text;
+    };
+    for (int kind : {2, 1}) {
+        ASSERT_EQ(RunVatList(kind, "[1:1],[1:2]", false, toPdf, ptPrinter), 0);
+        const std::string text = pdfText(kind == 2 ? "szlalst_vat_itemised" : "szlalst_vat_extract");
+        EXPECT_NE(text.find("27% ÁFA összesen:"), std::string::npos) << text;
+        EXPECT_NE(text.find(kind == 2 ? "ÁFA tételes lista" : "ÁFA kivonat"), std::string::npos) << text;
+    }
+    for (int by : {2, 1}) {
+        ASSERT_EQ(RunRegister(by, toPdf, ptPrinter), 0);
+        const std::string text = pdfText(by == 2 ? "szlalst_register" : "szlalst_register_by_day");
+        EXPECT_NE(text.find("Összesen:"), std::string::npos) << text;
+        EXPECT_NE(text.find(by == 2 ? "Számlalista" : "Számla összesítő"), std::string::npos) << text;
+    }
+}
+
 TEST_F(InvoiceListsEndToEnd, ReceiptSummaryCountsTheUnprintedInvoice) {
     ASSERT_EQ(RunVatList(2, "[1:1]", false), 0);
     std::map<std::string, Sum> printed = VatTotals(c.Body());
@@ -317,26 +384,7 @@ TEST_F(InvoiceListsEndToEnd, ReceiptSummaryCountsTheUnprintedInvoice) {
 }
 
 TEST_F(InvoiceListsEndToEnd, RegisterValuesAreTheStoredGrossValues) {
-    const int status = c.RunWindow(
-        [&](DBWPrintParams& p) {
-            TDBWSzamlalistaParamCDS ds(nullptr);
-            ds.CreateDataSet();
-            szlalstszamlalista_rec r;
-            r.Cel = 8;
-            r.Sorszamtol = 1;
-            r.Sorszamig = 99;
-            r.Allomanyjelleg = 1;
-            r.Allomanykod = 1;
-            r.Tipus = 2;
-            r.Mod = 1;
-            r.TetelPrec = 2;
-            r.AFAPrec = 2;
-            ds.Append();
-            ds.writeRecord(&r, 0);
-            ds.Post();
-            FillSzamlaListaParams(&p, &ds, 606);
-        },
-        ptQueueOnly);
+    const int status = RunRegister(2);
     ASSERT_EQ(status, 0);
     const std::string body = c.Body();
     int rows = 0;

@@ -192,7 +192,8 @@ void ListCompany::ReadQueue(const AnsiString& queue, const AnsiString& index) {
     }
 }
 
-int ListCompany::RunWindow(const std::function<void(DBWPrintParams&)>& fill, int target) {
+int ListCompany::RunWindow(const std::function<void(DBWPrintParams&)>& fill, int target,
+                           const std::function<void(TPrintInfo&)>& prepare) {
     listtest::EnsureApplication();
     listtest::DialogLog dialogs;
     {
@@ -207,6 +208,7 @@ int ListCompany::RunWindow(const std::function<void(DBWPrintParams&)>& fill, int
     info.SetTarget(target);
     info.SetQueueFile(queue.c_str());
     info.SetQueueIndex(index.c_str());
+    if (prepare) prepare(info);
     int status = -1;
     {
         TPrintWindow w(nullptr, data.root.c_str(), "JOB", &info, GetPrinterDLLModul());

@@ -79,7 +79,9 @@ public:
     }
     // Runs the list of the hand-over `fill` writes (section "JOB" of the invoice module, company
     // 1) through the invoice print window and its list job: the list status; the pages read.
-    int RunWindow(const std::function<void(DBWPrintParams&)>& fill, int target);
+    // `prepare` may set up the job's printer before the window is made.
+    int RunWindow(const std::function<void(DBWPrintParams&)>& fill, int target,
+                  const std::function<void(TPrintInfo&)>& prepare = {});
     // Work in a session of the program on the company, with the invoice and parameter
     // databases open.
     void Session(const std::function<void(DKYSession&)>& work);
