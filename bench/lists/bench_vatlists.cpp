@@ -28,7 +28,7 @@ szlalst::ListCompany& company() {
         for (long n = 1; n <= kInvoices; ++n) {
             const long date = 20260101 + ((n - 1) * 12 / kInvoices) * 100 + (n % 28);
             all.push_back({1, 1, n, date,
-                           {{1 + n % 3, 125.5, 27}, {2, 10.01, 18}, {1, 99.99, 5}, {3, 12, 0}, {1, 300, -1}}});
+                           {{static_cast<double>(1 + n % 3), 125.5, 27}, {2, 10.01, 18}, {1, 99.99, 5}, {3, 12, 0}, {1, 300, -1}}});
         }
         c->Put(all);
     }
