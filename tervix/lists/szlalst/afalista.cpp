@@ -12,7 +12,7 @@ using namespace pageout;
 
 namespace {
 
-constexpr int kReceiptWidth = 40;
+constexpr int kReceiptWidth = BlockControl::kPrintedBytes;
 
 std::string text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 template <size_t N>
@@ -110,38 +110,14 @@ int TAFAListaRootQuery::Execute() {
 TAFAKivonatBlockListaQuery::TAFAKivonatBlockListaQuery(TWindow* window, TAbortWindow* abort,
                                                        const char* handOverFolder, const char* jobSection,
                                                        TPrnOut* stream)
-    : TAFAListaRootQuery(window, abort, handOverFolder, jobSection, stream),
-      block_(std::make_unique<BlockControl>(stream)) {
-    char ini[300];
-    GetUserIni(window, ini);
-    block_->ReadProfile(ini, "BLOKK");
-}
+    : TAFAListaRootQuery(window, abort, handOverFolder, jobSection, stream), block_(MakeReceipt()) {}
 
 // The receipt is finished (fed and cut) when the query goes, after the window took the status.
 TAFAKivonatBlockListaQuery::~TAFAKivonatBlockListaQuery() { block_.reset(); }
 
 void TAFAKivonatBlockListaQuery::PrintHead() {
-    BlockControl& b = *block_;
-    *prnOut << headline << footer << data;
-    char line[160];
-    std::snprintf(line, sizeof line, "Davek Tervix %ld.%02ld [%03ld] %s", programVersion / 100, programVersion % 100,
-                  registeredNumber, registeredName);
-    b.PrintField(kReceiptWidth, 0, line, 0);
-    b.PrintField(kReceiptWidth, 0, std::string(kReceiptWidth, '\x9F').c_str(), 0);
-    b.PrintField(kReceiptWidth, 1, "ÁFA kivonat"_cp, 1);
-    b.PrintLine();
-    b.AddField(18, 0, ("Kezdő: "_cp + DateText(params.startDate)).c_str(), 0);
-    b.AddField(22, 2, companyName, 0);
-    b.PrintLine();
-    b.AddField(18, 0, ("Utolsó:"_cp + DateText(params.endDate)).c_str(), 0);
-    b.AddField(22, 2, heading, 0);
-    b.PrintLine();
-    b.PrintField(kReceiptWidth, 0, std::string(kReceiptWidth, '\x9F').c_str(), 0);
-    b.AddField(10, 0, "Dátum"_cp, 0);
-    b.AddField(15, 2, "Adóalap"_cp, 0);
-    b.AddField(15, 2, "ÁFA"_cp, 0);
-    b.PrintLine();
-    b.PrintField(kReceiptWidth, 0, std::string(kReceiptWidth, '\x9F').c_str(), 0);
+    static const char* const heads[3] = {"Dátum"_cp, "Adóalap"_cp, "ÁFA"_cp};
+    PrintReceiptHead(*block_, "ÁFA kivonat"_cp, params.startDate, params.endDate, heads);
 }
 
 void TAFAKivonatBlockListaQuery::PrintDay(long date) {
@@ -325,7 +301,8 @@ void TAFA2009RootQuery::AddItems() {
     if (foreignPad_)
         factor = CurrencyFactor(GetArfolyam(this, text(h.mnbkod).c_str(), h.teljesites, static_cast<int>(rateKind), h.arfolyam),
                                 text(h.mnbkod).c_str());
-    for (bool on = FirstTetel(); on; on = NextTetel()) {
+    // The header filter left the item object on the header's first item.
+    for (bool on = true; on; on = NextTetel()) {
         const szamlatetel_rec& t = tetel->rec;
         const double quantity = Round(t.mennyiseg, quantityDecimals_);
         if (quantity == 0) continue;

@@ -12,7 +12,7 @@ using namespace pageout;
 
 namespace {
 
-constexpr int kReceiptWidth = 40;
+constexpr int kReceiptWidth = BlockControl::kPrintedBytes;
 constexpr int kPageLines = 50;
 constexpr size_t kPaymentNameCells = 20;
 
@@ -131,6 +131,29 @@ void TSzamlaListaRootQuery::MakePageHead() {
     *prnOut << linefeed << lineseparator << footer << data;
 }
 
+int TSzamlaListaRootQuery::PrintBySerial(long padKind, const std::function<void()>& each,
+                                         const std::function<void()>& after) {
+    if (!prnOut) return kListNothing;
+    int walk = WalkBySerial(padKind, number, firstSerial, lastSerial);
+    if (walk == 2) return kListNothing;
+    if (walk != 0) return walk;
+    MakePageHead();
+    bool stopped = false;
+    while (walk == 0) {
+        SumSzamla();
+        each();
+        totalNet += net, totalVat += vat;
+        walk = GetNextObj();
+        if (Stopped()) {
+            stopped = true;
+            break;
+        }
+    }
+    after();
+    if (stopped) return kListStopped;
+    return walk == 2 ? 0 : walk;
+}
+
 void TSzamlaListaRootQuery::PrintGrandTotal(int blanks) {
     *prnOut << "Összesen:"_cp << pageout::blank(blanks) << totalNet << totalVat << (totalNet + totalVat) << linefeed
             << lineseparator;
@@ -164,43 +187,39 @@ int TSzamlaTetelesListaQuery::FilterFunc() {
     return 1;
 }
 
+void TSzamlaTetelesListaQuery::MakePageHead() {
+    TSzamlaListaRootQuery::MakePageHead();
+    if (prnOut) *prnOut << autopage(true) << counter(0) << size(0) << form(1);
+}
+
 int TSzamlaTetelesListaQuery::PrintList() {
-    if (!prnOut) return kListNothing;
-    int walk = WalkBySerial(kind, number, firstSerial, lastSerial);
-    if (walk == 2) return kListNothing;
-    if (walk != 0) return walk;
-    MakePageHead();
-    *prnOut << autopage(true) << counter(0) << size(0) << form(1);
-    bool stopped = false;
-    while (walk == 0) {
-        const szamlafej_rec& h = fej->rec;
-        SumSzamla();
-        Payment* method = nullptr;
-        for (Payment& p : payments)
-            if (p.code == h.fizmodkod) method = &p;
-        std::string third;
-        if (statusMark) third = h.stornosorszam != 0 ? "T" : (h.allomanyjelleg == 8 && h.ismtetelszam != 0 ? "S" : "A");
-        else if (method) third = method->name;
-        *prnOut << static_cast<long>(h.tetelszam) << text(h.vevonev) << third << DateText(h.teljesites) << net << vat
-                << (net + vat) << linefeed;
-        totalNet += net, totalVat += vat;
-        if (method) method->net += net, method->vat += vat;
-        walk = GetNextObj();
-        if (Stopped()) {
-            stopped = true;
-            break;
-        }
-    }
-    *prnOut << request(3) << form(2) << lineseparator;
-    for (const Payment& p : payments) {
-        if (p.net == 0) continue;
-        std::string name = p.name.substr(0, kPaymentNameCells);
-        name.resize(kPaymentNameCells, ' ');
-        *prnOut << ("[" + name + "]") << p.net << p.vat << (p.net + p.vat) << linefeed << lineseparator << request(3);
-    }
-    PrintGrandTotal(0);
-    if (stopped) return kListStopped;
-    return walk == 2 ? 0 : walk;
+    return PrintBySerial(
+        kind,
+        [&] {
+            const szamlafej_rec& h = fej->rec;
+            Payment* method = nullptr;
+            for (Payment& p : payments)
+                if (p.code == h.fizmodkod) method = &p;
+            std::string third;
+            if (statusMark)
+                third = h.stornosorszam != 0 ? "T" : (h.allomanyjelleg == 8 && h.ismtetelszam != 0 ? "S" : "A");
+            else if (method)
+                third = method->name;
+            *prnOut << static_cast<long>(h.tetelszam) << text(h.vevonev) << third << DateText(h.teljesites) << net
+                    << vat << (net + vat) << linefeed;
+            if (method) method->net += net, method->vat += vat;
+        },
+        [&] {
+            *prnOut << request(3) << form(2) << lineseparator;
+            for (const Payment& p : payments) {
+                if (p.net == 0) continue;
+                std::string name = p.name.substr(0, kPaymentNameCells);
+                name.resize(kPaymentNameCells, ' ');
+                *prnOut << ("[" + name + "]") << p.net << p.vat << (p.net + p.vat) << linefeed << lineseparator
+                        << request(3);
+            }
+            PrintGrandTotal(0);
+        });
 }
 
 // ---- TSzamlaOsszesitoListaQuery ----
@@ -221,7 +240,7 @@ int TSzamlaOsszesitoListaQuery::WalkDays() {
         walk = GetNextObj();
         if (Stopped()) stopped = true;
         if (walk != 0 || stopped || fej->rec.teljesites != dayDate) {
-            prnOut->CheckPaperSize(1, lineCounter, kPageLines, 0);
+            if (Paged()) prnOut->CheckPaperSize(1, lineCounter, kPageLines, 0);
             PrintDay();
             totalNet += dayNet, totalVat += dayVat;
             dayNet = dayVat = 0;
@@ -249,7 +268,7 @@ void TSzamlaOsszesitoListaQuery::PrintDay() {
 }
 
 void TSzamlaOsszesitoListaQuery::PrintFooter() {
-    prnOut->CheckPaperSize(3, lineCounter, kPageLines, 0);
+    if (Paged()) prnOut->CheckPaperSize(3, lineCounter, kPageLines, 0);
     *prnOut << lineseparator;
     PrintGrandTotal(1);
 }
@@ -259,38 +278,13 @@ void TSzamlaOsszesitoListaQuery::PrintFooter() {
 TSzamlaOsszesitoBlockListaQuery::TSzamlaOsszesitoBlockListaQuery(TWindow* window, TAbortWindow* abort,
                                                                  const char* handOverFolder, const char* jobSection,
                                                                  TPrnOut* stream)
-    : TSzamlaOsszesitoListaQuery(window, abort, handOverFolder, jobSection, stream),
-      block_(std::make_unique<BlockControl>(stream)) {
-    char ini[300];
-    GetUserIni(window, ini);
-    block_->ReadProfile(ini, "BLOKK");
-}
+    : TSzamlaOsszesitoListaQuery(window, abort, handOverFolder, jobSection, stream), block_(MakeReceipt()) {}
 
 TSzamlaOsszesitoBlockListaQuery::~TSzamlaOsszesitoBlockListaQuery() { block_.reset(); }
 
 void TSzamlaOsszesitoBlockListaQuery::PrintHead() {
-    BlockControl& b = *block_;
-    *prnOut << headline << footer << data;
-    char line[160];
-    std::snprintf(line, sizeof line, "Davek Tervix %ld.%02ld [%03ld] %s", programVersion / 100, programVersion % 100,
-                  registeredNumber, registeredName);
-    const std::string upper(kReceiptWidth, '\x9F');
-    b.PrintField(kReceiptWidth, 0, line, 0);
-    b.PrintField(kReceiptWidth, 0, upper.c_str(), 0);
-    b.PrintField(kReceiptWidth, 1, "Számla összesítö"_cp, 1);
-    b.PrintLine();
-    b.AddField(18, 0, ("Kezdő: "_cp + DateText(startDate)).c_str(), 0);
-    b.AddField(22, 2, companyName, 0);
-    b.PrintLine();
-    b.AddField(18, 0, ("Utolsó:"_cp + DateText(endDate)).c_str(), 0);
-    b.AddField(22, 2, heading, 0);
-    b.PrintLine();
-    b.PrintField(kReceiptWidth, 0, upper.c_str(), 0);
-    b.AddField(10, 0, "Dátum"_cp, 0);
-    b.AddField(15, 2, "Nettó/ÁFA"_cp, 0);
-    b.AddField(15, 2, "Bruttó érték"_cp, 0);
-    b.PrintLine();
-    b.PrintField(kReceiptWidth, 0, upper.c_str(), 0);
+    static const char* const heads[3] = {"Dátum"_cp, "Nettó/ÁFA"_cp, "Bruttó érték"_cp};
+    PrintReceiptHead(*block_, "Számla összesítö"_cp, startDate, endDate, heads);
 }
 
 void TSzamlaOsszesitoBlockListaQuery::PrintDay() {
@@ -346,28 +340,16 @@ void TSzamlaNonInvoiceQuery::MakePageHead() {
 }
 
 int TSzamlaNonInvoiceQuery::PrintList() {
-    if (!prnOut) return kListNothing;
     // The delivery-note pad of the number, whatever kind the parameters name.
-    int walk = WalkBySerial(8, number, firstSerial, lastSerial);
-    if (walk == 2) return kListNothing;
-    if (walk != 0) return walk;
-    MakePageHead();
-    bool stopped = false;
-    while (walk == 0) {
-        const szamlafej_rec& h = fej->rec;
-        *prnOut << form(1);
-        SumSzamla();
-        *prnOut << static_cast<long>(h.tetelszam) << text(h.vevonev) << blank << DateText(h.teljesites) << net << vat
-                << (net + vat) << linefeed;
-        totalNet += net, totalVat += vat;
-        walk = GetNextObj();
-        if (Stopped()) {
-            stopped = true;
-            break;
-        }
-    }
-    *prnOut << request(3) << lineseparator << form(1) << blank;
-    PrintGrandTotal(2);
-    if (stopped) return kListStopped;
-    return walk == 2 ? 0 : walk;
+    return PrintBySerial(
+        8,
+        [&] {
+            const szamlafej_rec& h = fej->rec;
+            *prnOut << form(1) << static_cast<long>(h.tetelszam) << text(h.vevonev) << blank << DateText(h.teljesites)
+                    << net << vat << (net + vat) << linefeed;
+        },
+        [&] {
+            *prnOut << request(3) << lineseparator << form(1) << blank;
+            PrintGrandTotal(2);
+        });
 }

@@ -2,6 +2,7 @@
 // payment method (full, unprinted only, or of one print mode), the summary register by day
 // (also on a receipt printer) and the delivery notes not yet invoiced.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ protected:
     virtual bool UsesPrintMode() const { return true; }
     // The net and VAT of the header under the walk into net and vat.
     void SumSzamla();
+    // The walk of the pad's headers by serial: the page head, then for each header its amounts
+    // and `each` while the user does not stop, then `after`: 103 for none, 102 when stopped,
+    // else 0 or the walk's status.
+    int PrintBySerial(long padKind, const std::function<void()>& each, const std::function<void()>& after);
     // The totals line "Összesen:" with `blanks` empty cells before the amounts.
     void PrintGrandTotal(int blanks);
 
@@ -61,6 +66,7 @@ public:
     int FetchList() override;
     int FilterFunc() override;
     int PrintList() override;
+    void MakePageHead() override;
     std::vector<Payment> payments;
 };
 
@@ -77,6 +83,8 @@ protected:
     virtual void PrintDay();
     virtual void PrintHead();
     virtual void PrintFooter();
+    // Whether the days are counted into pages of 50 lines (the receipt runs on without pages).
+    virtual bool Paged() const { return true; }
     // Walks the days: 103 for none, 102 when stopped, else 0.
     int WalkDays();
 
@@ -94,6 +102,7 @@ protected:
     void PrintDay() override;
     void PrintHead() override;
     void PrintFooter() override;
+    bool Paged() const override { return false; }
 
 private:
     std::unique_ptr<BlockControl> block_;

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "pageout/prnexfmt.h"
+#include "pageout/prnout.h"
+#include "platform/sys/literal.h"
 #include "tervix/lists/listcore/printwin.h"
 
 TSzlaListQuery::TSzlaListQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
@@ -115,4 +117,38 @@ std::string TSzlaListQuery::PadPrefix(long kind, long number) const {
     char text[32];
     std::snprintf(text, sizeof text, "%c%ld/", SzamlaAllomanyBetu(r), number);
     return text;
+}
+
+std::unique_ptr<BlockControl> TSzlaListQuery::MakeReceipt() {
+    auto b = std::make_unique<BlockControl>(prnOut);
+    char ini[300];
+    GetUserIni(window, ini);
+    b->ReadProfile(ini, "BLOKK");
+    return b;
+}
+
+void TSzlaListQuery::PrintReceiptHead(BlockControl& b, const char* title, long from, long to,
+                                      const char* const heads[3]) {
+    constexpr int width = BlockControl::kPrintedBytes;
+    const std::string upper(width, '\x9F');
+    *prnOut << pageout::headline << pageout::footer << pageout::data;
+    char line[160];
+    std::snprintf(line, sizeof line, "Davek Tervix %ld.%02ld [%03ld] %s", programVersion / 100, programVersion % 100,
+                  registeredNumber, registeredName);
+    b.PrintField(width, 0, line, 0);
+    b.PrintField(width, 0, upper.c_str(), 0);
+    b.PrintField(width, 1, title, 1);
+    b.PrintLine();
+    b.AddField(18, 0, ("Kezdő: "_cp + DateText(from)).c_str(), 0);
+    b.AddField(22, 2, companyName, 0);
+    b.PrintLine();
+    b.AddField(18, 0, ("Utolsó:"_cp + DateText(to)).c_str(), 0);
+    b.AddField(22, 2, heading, 0);
+    b.PrintLine();
+    b.PrintField(width, 0, upper.c_str(), 0);
+    b.AddField(10, 0, heads[0], 0);
+    b.AddField(15, 2, heads[1], 0);
+    b.AddField(15, 2, heads[2], 0);
+    b.PrintLine();
+    b.PrintField(width, 0, upper.c_str(), 0);
 }

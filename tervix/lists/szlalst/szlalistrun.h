@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tervix/lists/blockcontrol.h"
 #include "tervix/lists/szamlamodulquery.h"
 #include "tervix/lists/szlalst/szlarecords.h"
 
@@ -40,6 +41,13 @@ public:
     void ReadVatRates(long date, double rates[3]);
 
 protected:
+    // The receipt line builder over the stream with the "BLOKK" settings of the user's ini file.
+    std::unique_ptr<BlockControl> MakeReceipt();
+    // The head of a receipt list: the stream moved to its data part, the program line, the
+    // separator, the centred and underlined title, the first and last date beside the company
+    // name and the list title, and the three column heads between separators.
+    void PrintReceiptHead(BlockControl& b, const char* title, long from, long to, const char* const heads[3]);
+
     // The record objects of a run: the pad, the header walking the key, the item as a member of
     // the header's item set.
     void MakeRecords(int headerKey);

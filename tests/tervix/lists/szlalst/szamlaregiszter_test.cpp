@@ -77,7 +77,9 @@ TEST(InvoiceRegisters, FiltersTitlesAndMarks) {
         c.Settings(k.settings);
         const int status = k.query ? c.Run<TSzamlaNonInvoiceQuery>() : c.Run<TSzamlaTetelesListaQuery>();
         EXPECT_EQ(status, k.status);
-        if (k.title) EXPECT_NE(c.head.find(std::string(":") + k.title + "|"), std::string::npos) << c.head;
+        if (k.title) {
+            EXPECT_NE(c.head.find(std::string(":") + k.title + "|"), std::string::npos) << c.head;
+        }
         std::vector<std::string> rows;
         for (const std::string& line : LinesWith(c.Body(), "2009.03.0")) {
             // form:cell|form:cell|...: the serial, the buyer and the third cell.
@@ -122,6 +124,22 @@ TEST(InvoiceRegisters, SummaryReceiptGolden) {
     c.Job("PARAM3=1\nDATUM1=20090301\nDATUM2=20090331\n");
     EXPECT_EQ(c.Run<TSzamlaOsszesitoBlockListaQuery>(ptRawPort), 0);
     ExpectGolden(c.RawBytes(), "szlalst/register_receipt.prn");
+}
+
+TEST(InvoiceRegisters, SummaryReceiptRunsOnWithoutPages) {
+    ListCompany c;
+    c.AddPad({1, 1, "Számlák"});
+    std::vector<Invoice> invoices;
+    for (long day = 0; day < 60; ++day)
+        invoices.push_back({1, 1, day + 1, 20090101 + (day / 28) * 100 + day % 28, {{1, 100, 27}}});
+    c.Put(invoices);
+    c.ReceiptSettings("CODEPAGE=2\nCUTTER=0\nLASTLINE=3\n");
+    c.Job("PARAM3=1\nDATUM1=20090101\nDATUM2=20091231\n");
+    EXPECT_EQ(c.Run<TSzamlaOsszesitoBlockListaQuery>(ptRawPort), 0);
+    EXPECT_EQ(c.pages.size(), 1u);
+    const std::string bytes = c.RawBytes();
+    // The sixty days and the first date of the head.
+    EXPECT_EQ(LinesWith(bytes, "2009.0").size(), 61u);
 }
 
 TEST(InvoiceRegisters, RefusedLocksEndWith601) {
