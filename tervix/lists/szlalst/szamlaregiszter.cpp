@@ -240,7 +240,7 @@ int TSzamlaOsszesitoListaQuery::WalkDays() {
         walk = GetNextObj();
         if (Stopped()) stopped = true;
         if (walk != 0 || stopped || fej->rec.teljesites != dayDate) {
-            if (Paged()) prnOut->CheckPaperSize(1, lineCounter, kPageLines, 0);
+            prnOut->CheckPaperSize(1, lineCounter, kPageLines, 0);
             PrintDay();
             totalNet += dayNet, totalVat += dayVat;
             dayNet = dayVat = 0;
@@ -268,7 +268,7 @@ void TSzamlaOsszesitoListaQuery::PrintDay() {
 }
 
 void TSzamlaOsszesitoListaQuery::PrintFooter() {
-    if (Paged()) prnOut->CheckPaperSize(3, lineCounter, kPageLines, 0);
+    prnOut->CheckPaperSize(3, lineCounter, kPageLines, 0);
     *prnOut << lineseparator;
     PrintGrandTotal(1);
 }

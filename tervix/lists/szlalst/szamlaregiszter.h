@@ -83,8 +83,6 @@ protected:
     virtual void PrintDay();
     virtual void PrintHead();
     virtual void PrintFooter();
-    // Whether the days are counted into pages of 50 lines (the receipt runs on without pages).
-    virtual bool Paged() const { return true; }
     // Walks the days: 103 for none, 102 when stopped, else 0.
     int WalkDays();
 
@@ -102,7 +100,6 @@ protected:
     void PrintDay() override;
     void PrintHead() override;
     void PrintFooter() override;
-    bool Paged() const override { return false; }
 
 private:
     std::unique_ptr<BlockControl> block_;

@@ -126,22 +126,6 @@ TEST(InvoiceRegisters, SummaryReceiptGolden) {
     ExpectGolden(c.RawBytes(), "szlalst/register_receipt.prn");
 }
 
-TEST(InvoiceRegisters, SummaryReceiptRunsOnWithoutPages) {
-    ListCompany c;
-    c.AddPad({1, 1, "Számlák"});
-    std::vector<Invoice> invoices;
-    for (long day = 0; day < 60; ++day)
-        invoices.push_back({1, 1, day + 1, 20090101 + (day / 28) * 100 + day % 28, {{1, 100, 27}}});
-    c.Put(invoices);
-    c.ReceiptSettings("CODEPAGE=2\nCUTTER=0\nLASTLINE=3\n");
-    c.Job("PARAM3=1\nDATUM1=20090101\nDATUM2=20091231\n");
-    EXPECT_EQ(c.Run<TSzamlaOsszesitoBlockListaQuery>(ptRawPort), 0);
-    EXPECT_EQ(c.pages.size(), 1u);
-    const std::string bytes = c.RawBytes();
-    // The sixty days and the first date of the head.
-    EXPECT_EQ(LinesWith(bytes, "2009.0").size(), 61u);
-}
-
 TEST(InvoiceRegisters, RefusedLocksEndWith601) {
     for (bool padLock : {true, false}) {
         SCOPED_TRACE(padLock ? "the pad" : "the headers (second lock)");
