@@ -68,3 +68,23 @@ public:
     const char* GetName() override { return "\xC1RUT\xD6RZSMEGJ"; }
     const char* RecName() override { return "ARUTORZSMEGJ_REC"; }
 };
+
+// ---- navigation of the invoice records for the invoice lists ----
+
+// The VAT table record valid on a date: the record of that validity date, else the latest one
+// before it. 0 when found (the object stands on it), 2 when the date lies before every record.
+int FindAfaTorzs(AFATORZS& vatTable, long date);
+// The pad {kind, number}: 0 when it exists (the object stands on it), else 2.
+int FindSzamlaAllomany(SZAMLAALLOMANY& pad, long kind, long number);
+// The invoice item {kind, pad, serial, line}: 0 when it exists, else 2.
+int FindSzamlaTetel(SZAMLATETEL& item, long kind, long pad, long serial, long line);
+// Positions the member object on the first item (the first supplementary data record) of the
+// header the owner object stands on: 0 when there is one, else 2 (the member reads nothing).
+// The item object then steps on with operator[](NavNext).
+int FirstSZAMLATETEL(SZAMLAFEJ& header, SZAMLATETEL& item);
+int FirstSZAMLADEVADAT(SZAMLAFEJ& header, SZAMLADEVADAT& data);
+// A pad with the foreign-currency bit (bit 0 of azonnalnyomtat), whatever its kind.
+inline bool DevizasAllomany(const szamlaallomany_rec& pad) { return (pad.azonnalnyomtat & 1) != 0; }
+// The letter of a pad on the lists: "D" for a foreign-currency pad, else by kind: 1 and 64 "N",
+// 2 "K", 4 "D", 8 "S", any other a blank.
+char SzamlaAllomanyBetu(const szamlaallomany_rec& pad);

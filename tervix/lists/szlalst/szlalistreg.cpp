@@ -1,0 +1,18 @@
+// The invoice lists of list codes 602 and 606 under the class names the print window chooses.
+#include "tervix/lists/queryregistry.h"
+#include "tervix/lists/szlalst/afalista.h"
+#include "tervix/lists/szlalst/szamlaregiszter.h"
+
+void RegisterInvoiceListQueries() {
+    RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
+    RegisterListQueryClass<TAFA2009KivonatQuery>("TAFA2009KivonatQuery");
+    RegisterListQueryClass<TAFA2009TetelesQuery>("TAFA2009TetelesQuery");
+    RegisterListQueryClass<TSzamlaOsszesitoBlockListaQuery>("TSzamlaOsszesitoBlockListaQuery");
+    RegisterListQueryClass<TSzamlaOsszesitoListaQuery>("TSzamlaOsszesitoListaQuery");
+    RegisterListQueryClass<TSzamlaTetelesListaQuery>("TSzamlaTetelesListaQuery");
+    RegisterListQueryClass<TSzamlaNonInvoiceQuery>("TSzamlaNonInvoiceQuery");
+}
+
+namespace {
+const bool kRegistered = (RegisterInvoiceListQueries(), true);
+}

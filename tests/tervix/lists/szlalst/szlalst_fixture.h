@@ -1,0 +1,128 @@
+// The invoice lists' fixture: a company with invoice pads of any kind and number, invoices stored
+// with their items in the header's item set, the VAT table, currencies, payment methods and
+// print modes the test gives, a list query run over a queue of its own, and the pages as text.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "szamlaprint_fixture.h"
+
+class DBWPrintParams;
+class DKYSession;
+class TPrintInfo;
+
+namespace szlalst {
+
+using szamlaprint::Cp;
+using szamlaprint::ExpectGolden;
+using szamlaprint::Utf8;
+
+struct Item {
+    double quantity;
+    double price;
+    double vat;
+    long kind = 0;  // the item's own pad kind; 0 takes the header's
+};
+
+struct Invoice {
+    long kind = 1;
+    long pad = 1;
+    long serial = 1;
+    long date = 20090310;
+    std::vector<Item> items;
+    int printed = 1;
+    const char* buyer = "Vevő Bt.";
+    long payment = 1;
+    const char* currency = "";
+    double rate = 0;
+    long storno = 0;
+    long invoiced = 0;  // ismtetelszam
+    long printMode = 1;
+    const char* number = "";  // szamlaszam, "<serial>" when empty
+};
+
+struct PadSpec {
+    long kind = 1;
+    long number = 1;
+    const char* name = "Számlák";
+    int decimals = 2;
+    int rounding = 0;  // kerekertek
+    bool foreign = false;
+    long register_ = 0;  // vevokod
+    const char* mark = "SZ";
+};
+
+class ListCompany : public szamlaprint::InvoiceCompany {
+public:
+    ListCompany();
+    void AddPad(const PadSpec& pad);
+    void Put(const std::vector<Invoice>& invoices);
+    // Replaces the VAT table by records of {validity date, three rates}.
+    void VatTable(const std::vector<afatorzs_rec>& records);
+    void Currency(const char* code, long unit);
+    void PaymentMethod(long code, const char* name);
+    void PrintMode(long code, const char* title);
+    // The "BLOKK" section of the list user's ini file.
+    void ReceiptSettings(const std::string& lines);
+
+    using Maker = std::function<std::unique_ptr<TModulRootQuery>(const char* root, TPrnOut* out)>;
+    // Runs the query over a queue of its own (deleted before the queue closes, as the print
+    // window does): the status; the pages in `pages`.
+    int RunQuery(const Maker& make, int target = 1, const std::function<void(TModulRootQuery&)>& before = {});
+    template <class Query>
+    int Run(int target = 1, const std::function<void(TModulRootQuery&)>& before = {}) {
+        return RunQuery(
+            [this](const char* root, TPrnOut* out) { return std::make_unique<Query>(nullptr, abort, root, "JOB", out); },
+            target, before);
+    }
+    // Runs the list of the hand-over `fill` writes (section "JOB" of the invoice module, company
+    // 1) through the invoice print window and its list job: the list status; the pages read.
+    // `prepare` may set up the job's printer before the window is made.
+    int RunWindow(const std::function<void(DBWPrintParams&)>& fill, int target,
+                  const std::function<void(TPrintInfo&)>& prepare = {});
+    // Work in a session of the program on the company, with the invoice and parameter
+    // databases open.
+    void Session(const std::function<void(DKYSession&)>& work);
+    void ReadQueue(const AnsiString& queue, const AnsiString& index);
+    // The data lines of every page (form line and cells), UTF-8.
+    std::string Body() const;
+    std::string head;  // the header and headline parts of the last run, UTF-8
+    TAbortWindow* abort = nullptr;  // the progress window the queries of Run get
+    AnsiString InvoiceDb() const { return data.Db("001/06/000", "szamla"); }
+};
+
+// A second task of the process holding a write lock on a record type of a database.
+template <ListDb Kind>
+class HeldLock {
+public:
+    HeldLock(const AnsiString& db, StoreObj& record) : task_("s") {
+        task_.ctbpath(listtest::ShippedData());
+        task_.MakeCurrent();
+        db_ = std::make_unique<ListModulDb<Kind>>(db.c_str());
+        EXPECT_EQ(db_->Open(), 1);
+        db_->MakeCurrent();
+        record.BindDb(db_.get());
+        lock_ = std::make_unique<GroupLock>('w', &record, nullptr);
+        EXPECT_EQ(lock_->Lock(), 0);
+        CurrentListDb(Kind) = nullptr;
+    }
+    ~HeldLock() {
+        lock_->Unlock();
+        task_.MakeCurrent();
+        db_->Close();
+        CurrentListDb(Kind) = nullptr;
+    }
+
+private:
+    DavekTask task_;
+    std::unique_ptr<ListModulDb<Kind>> db_;
+    std::unique_ptr<GroupLock> lock_;
+};
+using InvoiceLock = HeldLock<ListDb::Invoice>;
+
+// A table: one row per line of the body whose cells hold `text`.
+std::vector<std::string> LinesWith(const std::string& body, const std::string& text);
+
+}  // namespace szlalst
