@@ -770,14 +770,17 @@ int TAnyagKartonEUJovedekiQuery::QueryList() {
         const anyagfej_rec h = fej->rec;
         const std::vector<std::string> partnerName = Rows(FieldText(partner->rec.partnernev), 2, 15);
         const std::string licence = JovedekiEngedelyszam(partner->rec);
-        for (int line = 0; line == 0; line = NextExciseLine()) {
-            const std::string item = FieldText(lab->rec.cikkszam);
-            const double q = lab->rec.mozgas;
+        // The excise lines are read first: the forwarded quantities move the document set.
+        std::vector<anyaglab_rec> lines;
+        for (int line = 0; line == 0; line = NextExciseLine()) lines.push_back(lab->rec);
+        for (const anyaglab_rec& l : lines) {
+            const std::string item = FieldText(l.cikkszam);
+            const double q = l.mozgas;
+            FindArticleRecord(*aru, item.c_str());
             const std::vector<std::string> name = Rows(FieldText(aru->rec.nev), 2, 15);
             std::string kindText, factor;
             const bool hasKind = Feature(item, kindFeature, kindText);
             const bool hasFactor = Feature(item, quantityFeature, factor);
-            const anyaglab_rec l = lab->rec;
             const double forwarded = Forwarded(h, item);
             *prnOut << form(1) << name[0] << FieldText(aru->rec.itj);
             if (hasKind)

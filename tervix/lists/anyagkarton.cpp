@@ -1022,24 +1022,27 @@ int TAnyagKartonBizomanyosQuery::QueryList() {
     DocumentKey to{static_cast<int32_t>(warehouse), kMaxNumber};
     return CollectWalk(walk, fej, sizeof from, dbrec::anyag::K_ANYAGFEJ_AZON, &from, &to, [&]() -> int {
         const anyagfej_rec h = fej->rec;
-        for (fej->FirstANYAGLAB(*lab); lab->IsOk(); (*lab)[NavNext]) {
+        // The lines are read first: the search of a consignor moves the document set.
+        std::vector<anyaglab_rec> lines;
+        for (fej->FirstANYAGLAB(*lab); lab->IsOk(); (*lab)[NavNext]) lines.push_back(lab->rec);
+        for (const anyaglab_rec& line : lines) {
             TEMPLIST r;
-            const std::string item = FieldText(lab->rec.cikkszam);
+            const std::string item = FieldText(line.cikkszam);
             if (h.mozgasnem == 3) {
                 std::string partner;
                 double price = 0;
-                if (FindConsignor(lab->rec, partner, price)) {
+                if (FindConsignor(line, partner, price)) {
                     PutTempText(r.rec, 1, partner.c_str());
                     PutTempAmount(r.rec, 9, price);
                 }
             } else {
                 PutTempText(r.rec, 1, HeadPartner(h).c_str());
-                PutTempAmount(r.rec, 9, lab->rec.mozgasiar);
+                PutTempAmount(r.rec, 9, line.mozgasiar);
             }
             PutTempText(r.rec, 2, item.c_str());
             PutTempLong(r.rec, 3, h.datum);
             PutTempLong(r.rec, 7, h.mozgasnem);
-            PutTempAmount(r.rec, 8, ConvertQuantity(item.c_str(), h.konyvmod, lab->rec.mozgas));
+            PutTempAmount(r.rec, 8, ConvertQuantity(item.c_str(), h.konyvmod, line.mozgas));
             if (int st = StoreRow(r)) return st;
         }
         return 0;
