@@ -89,9 +89,11 @@ std::string DateText(TPrnOut* out, long date) {
     return text;
 }
 
-std::string Amount2(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
+
+// A number with two decimals as the print stream writes numbers.
+std::string Amount2(TPrnOut* out, double value) {
+    char text[64] = {};
+    if (out) out->FormatDouble(value, text, 2, nullptr);
     return text;
 }
 
@@ -167,7 +169,9 @@ TAnyagJovedekiRootQuery::TAnyagJovedekiRootQuery(TWindow* window, TAbortWindow* 
                                                  const char* jobSection, TPrnOut* stream, int footer,
                                                  bool collecting)
     : TAnyagListQuery(window, abort, handOverFolder, jobSection, stream, collecting), footerLine(footer) {
+    // Partners for the tax numbers; the parameters for the list date of the heading.
     needsPartnerDb = true;
+    needsParamDb = true;
 }
 
 void TAnyagJovedekiRootQuery::ReadParams() {
@@ -712,12 +716,12 @@ void TAnyagKartonEUJovedekiQuery::SummaryLine(const std::string& item, double su
             *prnOut << kindText;
         else
             *prnOut << blank;
-        *prnOut << Amount2(hasFactor ? ParseCommaDecimal(factor.c_str()) * sum : 0.0) << blank << blank << blank
+        *prnOut << Amount2(prnOut, hasFactor ? ParseCommaDecimal(factor.c_str()) * sum : 0.0) << blank << blank << blank
                 << blank << QuantityWithUnit(sum) << linefeed << name[1] << linefeed;
     } else {
         *prnOut << form(1) << item;
         for (int i = 0; i < 7; ++i) *prnOut << blank;
-        *prnOut << Amount2(Round(sum, d)) << linefeed;
+        *prnOut << Amount2(prnOut, Round(sum, d)) << linefeed;
     }
 }
 
@@ -787,7 +791,7 @@ int TAnyagKartonEUJovedekiQuery::QueryList() {
                 *prnOut << kindText;
             else
                 *prnOut << blank;
-            *prnOut << Amount2(hasFactor ? ParseCommaDecimal(factor.c_str()) * q : 0.0) << date(h.datum)
+            *prnOut << Amount2(prnOut, hasFactor ? ParseCommaDecimal(factor.c_str()) * q : 0.0) << date(h.datum)
                     << partnerName[0] << licence << FieldText(h.szallitoszam) << QuantityWithUnit(q)
                     << QuantityWithUnit(forwarded) << linefeed;
             TEMPLIST r;
@@ -953,9 +957,9 @@ int TAnyagKartonEUJovedekiKulonQuery::PrintList() {
     auto total = [&](const std::string& label, double in, double out) {
         *prnOut << form(0) << lineseparator << form(1) << label;
         for (int i = 0; i < 7; ++i) *prnOut << blank;
-        *prnOut << Amount2(in) << Amount2(out) << linefeed;
+        *prnOut << Amount2(prnOut, in) << Amount2(prnOut, out) << linefeed;
         for (int i = 0; i < 7; ++i) *prnOut << blank;
-        *prnOut << "Egyenleg:" << blank << Amount2(in - out) << linefeed << form(0) << lineseparator;
+        *prnOut << "Egyenleg:" << blank << Amount2(prnOut, in - out) << linefeed << form(0) << lineseparator;
     };
     bool stopped = false;
     while (st == 0) {
@@ -968,6 +972,7 @@ int TAnyagKartonEUJovedekiKulonQuery::PrintList() {
         std::string kindText, factor;
         const bool hasKind = article && Feature(item, kindFeature, kindText);
         const bool hasFactor = article && Feature(item, quantityFeature, factor);
+        *prnOut << form(1);
         if (found)
             *prnOut << FieldText(partner->rec.partnernev);
         else
@@ -977,7 +982,7 @@ int TAnyagKartonEUJovedekiKulonQuery::PrintList() {
             *prnOut << kindText;
         else
             *prnOut << blank;
-        *prnOut << Amount2(TempAmount(row->rec, 9)) << TempText(row->rec, 7);
+        *prnOut << Amount2(prnOut, TempAmount(row->rec, 9)) << TempText(row->rec, 7);
         const long dated = TempLong(row->rec, 3);
         if (dated >= 1)
             *prnOut << date(dated);
@@ -996,14 +1001,14 @@ int TAnyagKartonEUJovedekiKulonQuery::PrintList() {
             *prnOut << factor;
         else
             *prnOut << blank;
-        *prnOut << Amount2(TempAmount(row->rec, 10)) << TempText(row->rec, 8);
+        *prnOut << Amount2(prnOut, TempAmount(row->rec, 10)) << TempText(row->rec, 8);
         int32_t kindCode = static_cast<int32_t>(TempLong(row->rec, 14));
         if (kind->Find(&kindCode).IsOk() && kind->rec.mozgasnemkod == kindCode)
             *prnOut << FieldText(kind->rec.nev);
         else
             *prnOut << blank;
         const double in = Round(TempAmount(row->rec, 15), 2), out = Round(TempAmount(row->rec, 16), 2);
-        *prnOut << Amount2(in) << Amount2(out) << linefeed;
+        *prnOut << Amount2(prnOut, in) << Amount2(prnOut, out) << linefeed;
         pIn += in, pOut += out, sIn += in, sOut += out, gIn += in, gOut += out;
         st = GetNextObj();
         const bool end = st != 0;
