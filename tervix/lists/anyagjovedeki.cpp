@@ -583,7 +583,7 @@ int TAnyagKartonImportJovedekiQuery::PrintList() {
     if (st == 2) return kListNothing;
     if (st != 0) return st;
     JovedekiHeadline("Karton lista", "Import jövedéki nyilvántartás"_cp, "", "",
-                     {{"", "A termék", "", "", "Vámokmány,"_cp, "Vámhatári"_cp, "Adóraktár"_cp, "Belf.forg.",
+                     {{"", "A termék"_cp, "", "", "Vámokmány,"_cp, "Vámhatári"_cp, "Adóraktár"_cp, "Belf.forg.",
                        "Raktár neve, címe"_cp, "Készletre"_cp, "Beszerzés"_cp},
                       {"Sor.", "megnevezése"_cp, "Mennyiség"_cp, "Számlaszám"_cp, "azonosítója"_cp, "belépés"_cp,
                        "eng.száma"_cp, "vámkezelés"_cp, "üzmeltető adószáma"_cp, "vétel"_cp, "célja"_cp}});
@@ -761,7 +761,7 @@ int TAnyagKartonEUJovedekiQuery::QueryList() {
                      {{"F o g a d o t t   j ö v e d é k i   t e r m é k"_cp, "T a g á l l a m i   f e l a d ó"_cp,
                        "Termékkísérő"_cp, "Fogadóhelyen"_cp, "Továbbított"_cp},
                       {"megnevezése"_cp, "vámtarifaszáma"_cp, "fajtakód"_cp, "mennyisége"_cp, "fogadás ideje"_cp,
-                       "neve", "jöv.eng.száma"_cp, "okmány száma"_cp, "beraktározott", "mennyiség"_cp}});
+                       "neve", "jöv.eng.száma"_cp, "okmány száma"_cp, "beraktározott"_cp, "mennyiség"_cp}});
     *prnOut << autopage(true) << counter(0) << size(0) << pagelengthforce(true) << form(1);
     long current = fej->rec.raktarkod;
     auto warehouseTitle = [&](long code) {

@@ -196,6 +196,27 @@ TEST(ExciseRegisterRun, LockedRecordsAreRefused) {
     }
 }
 
+// The itemised and the EU registers printed to PDF: pictures excise_register and
+// eu_excise_register (build/<type>/screenshots) to look at.
+TEST(ExciseRegisterPdf, RegistersPrint) {
+    StockCompany company;
+    ExciseCompany(company);
+    RegisterAnyagJovedekiQueries();
+    SetListClock(FixedClock);
+    PdfRun itemised = RunStockListToPdf(
+        company, "LISTAKOD=702\nPARAM5=6\nPARAM1=1\nDATUM1=20090301\nDATUM2=20090331\n", "excise_register");
+    sys::RemoveDirTree(company.root + "pdf");
+    PdfRun eu = RunStockListToPdf(company, "LISTAKOD=702\nPARAM5=9\nPARAM1=1\nDATUM1=20090301\nDATUM2=20090331\n",
+                                  "eu_excise_register");
+    SetListClock(nullptr);
+    ASSERT_EQ(itemised.status, 0);
+    for (const char* expected : {"Nyitókészlet:", "Zárókészlet:", "Tagáll.ból", "Wiener GmbH", "15,00"})
+        EXPECT_NE(itemised.text.find(expected), std::string::npos) << expected << "\n" << itemised.text;
+    ASSERT_EQ(eu.status, 0);
+    for (const char* expected : {"AT0000000000015EXT001", "Összes", "13,00 l"})
+        EXPECT_NE(eu.text.find(expected), std::string::npos) << expected << "\n" << eu.text;
+}
+
 TEST(ExciseTaxNumbers, HungarianForms) {
     struct Case {
         const char* text;

@@ -212,6 +212,29 @@ TEST(StockCardRun, ALockedMovementTableIsRefused) {
     EXPECT_EQ(RunStockList(company, "LISTAKOD=702\nPARAM5=2\nPARAM1=1\nPARAM3=~~~~~~~~~~~~~~~~\n").status, 601);
 }
 
+// The itemised card and the turnover list printed to PDF: pictures stock_card and
+// stock_card_turnover (build/<type>/screenshots) to look at.
+TEST(StockCardPdf, CardAndTurnoverPrint) {
+    StockCompany company;
+    MasterData(company);
+    Documents(company);
+    RegisterAnyagKartonQueries();
+    PdfRun card = RunStockListToPdf(
+        company, "LISTAKOD=702\nPARAM5=1\nPARAM1=1\nPARAM2=ABCD\nSORSZAM1=1\nSORSZAM2=99\n", "stock_card");
+    ASSERT_EQ(card.status, 0);
+    ASSERT_EQ(card.files, 1);
+    for (const char* expected : {"[ABCD] Alma", "Bevétel összesen:", "Készlet összesen:", "6.400,00"})
+        EXPECT_NE(card.text.find(expected), std::string::npos) << expected << "\n" << card.text;
+    sys::RemoveDirTree(company.root + "pdf");
+    PdfRun turnover = RunStockListToPdf(
+        company, "LISTAKOD=702\nPARAM5=5\nPARAM1=1\nPARAM3=~~~~~~~~~~~~~~~~\nSORSZAM1=1\nSORSZAM2=99\nDATUM1=20090301\n"
+        "DATUM2=20090331\n",
+        "stock_card_turnover");
+    ASSERT_EQ(turnover.status, 0);
+    for (const char* expected : {"Forgalom lista", "Őszibarack", "Hibás(!) cikkcsoport", "1.140,00"})
+        EXPECT_NE(turnover.text.find(expected), std::string::npos) << expected << "\n" << turnover.text;
+}
+
 TEST(ItemGroupTable, GroupsStayInNumberOrderAndUnknownOnesAreFaulty) {
     TCikkCsoport groups;
     groups.AddCsoport(5, "Öt");
