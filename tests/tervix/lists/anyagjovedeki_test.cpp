@@ -3,6 +3,7 @@
 // and member-state tables, and the statuses of runs that print nothing or are refused.
 #include <string>
 
+#include "faultyquery.h"
 #include "listfixture.h"
 #include "optbase/optset.h"
 #include "platform/sys/literal.h"
@@ -215,6 +216,23 @@ TEST(ExciseRegisterPdf, RegistersPrint) {
     ASSERT_EQ(eu.status, 0);
     for (const char* expected : {"AT0000000000015EXT001", "Összes", "13,00 l"})
         EXPECT_NE(eu.text.find(expected), std::string::npos) << expected << "\n" << eu.text;
+}
+
+// A cancel while collecting or printing ends every register with 102, a row that cannot be
+// stored with the store's status.
+TEST(ExciseRegisterRun, FaultsEndTheRunWithTheirStatus) {
+    StockCompany company;
+    ExciseCompany(company);
+    const std::string job = "PARAM1=1\nDATUM1=20090301\nDATUM2=20090331\n";
+    for (auto [fault, status] : {std::pair{ListFault::CancelCollect, 102L}, std::pair{ListFault::CancelPrint, 102L},
+                                 std::pair{ListFault::StoreFails, static_cast<long>(S_DBOPEN)},
+                                 std::pair{ListFault::None, 0L}}) {
+        EXPECT_EQ(RunFaulty<TAnyagKartonJovedekiTetelesQuery>(company, job, fault), status);
+        EXPECT_EQ(RunFaulty<TAnyagKartonJovedekiKivonatQuery>(company, job, fault), status);
+        EXPECT_EQ(RunFaulty<TAnyagKartonEUJovedekiQuery>(company, job, fault), status);
+        EXPECT_EQ(RunFaulty<TAnyagKartonEUJovedekiKulonQuery>(company, job, fault), status);
+    }
+    EXPECT_EQ(RunFaulty<TAnyagKartonImportJovedekiQuery>(company, job, ListFault::CancelPrint), 102);
 }
 
 TEST(ExciseTaxNumbers, HungarianForms) {

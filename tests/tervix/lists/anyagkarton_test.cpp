@@ -3,6 +3,7 @@
 // (golden/karton_<case>.que), and the statuses of the runs that print nothing.
 #include <string>
 
+#include "faultyquery.h"
 #include "listfixture.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/anyagkarton.h"
@@ -233,6 +234,28 @@ TEST(StockCardPdf, CardAndTurnoverPrint) {
     ASSERT_EQ(turnover.status, 0);
     for (const char* expected : {"Forgalom lista", "Őszibarack", "Hibás(!) cikkcsoport", "1.140,00"})
         EXPECT_NE(turnover.text.find(expected), std::string::npos) << expected << "\n" << turnover.text;
+}
+
+// A cancel while collecting or printing ends the run with 102, a row that cannot be stored with
+// the store's status.
+TEST(StockCardRun, FaultsEndTheRunWithTheirStatus) {
+    StockCompany company;
+    MasterData(company);
+    Documents(company);
+    const std::string card = "PARAM5=1\nPARAM1=1\nPARAM3=~~~~~~~~~~~~~~~~\nSORSZAM1=1\nSORSZAM2=99\n";
+    const std::string partners = "PARAM5=3\nPARAM1=1\nPARAM3=~~~~~~~~~~~~~~~~\nSORSZAM1=1\nSORSZAM2=99\n";
+    const std::string consignment = "PARAM5=5\nPARAM1=3\nDATUM1=20090301\nDATUM2=20090331\n";
+    EXPECT_EQ(RunFaulty<TAnyagKartonTetelesQuery>(company, card, ListFault::CancelPrint), 102);
+    EXPECT_EQ(RunFaulty<TAnyagKartonKivonatQuery>(company, card, ListFault::CancelPrint), 102);
+    EXPECT_EQ(RunFaulty<TAnyagKartonNyilvQuery>(company, card, ListFault::CancelPrint), 102);
+    const std::string turnover = "PARAM5=5\nPARAM1=1\nPARAM3=~~~~~~~~~~~~~~~~\nSORSZAM1=1\nSORSZAM2=99\nDATUM1=20090301\n";
+    EXPECT_EQ(RunFaulty<TAnyagKartonForgalomQuery>(company, turnover, ListFault::CancelPrint), 102);
+    for (auto [fault, status] : {std::pair{ListFault::CancelCollect, 102L}, std::pair{ListFault::CancelPrint, 102L},
+                                 std::pair{ListFault::StoreFails, static_cast<long>(S_DBOPEN)},
+                                 std::pair{ListFault::None, 0L}}) {
+        EXPECT_EQ(RunFaulty<TAnyagKartonPrtKivonatQuery>(company, partners, fault), status);
+        EXPECT_EQ(RunFaulty<TAnyagKartonBizomanyosQuery>(company, consignment, fault), status);
+    }
 }
 
 TEST(ItemGroupTable, GroupsStayInNumberOrderAndUnknownOnesAreFaulty) {
