@@ -59,7 +59,13 @@ ListClockTime systemClock() {
 
 bool SameNoCase(const std::string& a, const std::string& b) { return sys::UpperCase(a) == sys::UpperCase(b); }
 
-bool AllTildes(const std::string& s) { return !s.empty() && s.find_first_not_of('~') == std::string::npos; }
+// An upper item bound that stands for "every code above the first": tildes only, or the stock
+// card dialog's run of Z's longer than any item code. Both become the highest key, so codes
+// beginning with an accented letter (Á, Ö, Ő ...) are listed too.
+bool OpenUpperBound(const std::string& s) {
+    if (!s.empty() && s.find_first_not_of('~') == std::string::npos) return true;
+    return s.size() > 16 && s.find_first_not_of('Z') == std::string::npos;
+}
 
 std::string DateText(TPrnOut* out, long date) {
     char text[32] = {};
@@ -153,7 +159,7 @@ std::string TAnyagKartonRootQuery::HeadPartner(const anyagfej_rec& head) const {
 
 void TAnyagKartonRootQuery::UpperItem(char* out, int width, const std::string& code) const {
     std::memset(out, 0, width);
-    if (AllTildes(code)) {
+    if (OpenUpperBound(code)) {
         std::memset(out, 0xFF, width);
         return;
     }
@@ -708,7 +714,7 @@ int TAnyagKartonPrtKivonatQuery::PrintList() {
     char from[kTempKeyLength], to[kTempKeyLength];
     const std::string zero = Number12(0), max = Number12(kMaxNumber);
     TempKey(from, {firstCode.c_str(), "", zero.c_str(), zero.c_str()});
-    if (AllTildes(lastCode))
+    if (OpenUpperBound(lastCode))
         TempKey(to, {nullptr});
     else
         TempKey(to, {lastCode.c_str(), nullptr});

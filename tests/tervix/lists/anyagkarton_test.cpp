@@ -146,6 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         // stands under "Kiadás"; NOLINE has no line of class 1; the item beginning with "Ő" is listed.
         CardCase{"ItemisedAll", "PARAM5=1\n" ALL, "", 0},
         CardCase{"ItemisedIdentifiersAndTitles", "PARAM5=1\n" ALL, "EGYEDIAZONOSITO=1\nKARTONCIM=0\n", 0},
+        // The dialog's upper bound of 17 Z's is open too: "ŐSZI" is listed.
+        CardCase{"SummaryDialogUpperBound",
+                 "PARAM5=2\nPARAM1=1\nPARAM3=ZZZZZZZZZZZZZZZZZ\nPARAM7=****************\nSORSZAM1=1\nSORSZAM2=99\n",
+                 "", 0},
         CardCase{"ItemisedPattern", "PARAM5=1\n" ALL "PARAM7=AB*D\n", "", 0},
         CardCase{"ItemisedDateRange", "PARAM5=1\n" ALL "DATUM1=20090306\nDATUM2=20090310\n", "KARTONCIM=1\n", 0},
         CardCase{"ItemisedSecondUnit", "PARAM5=1\n" ALL "PARAM9=0\n", "", 0},
