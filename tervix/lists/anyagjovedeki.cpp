@@ -213,6 +213,13 @@ const char* TAnyagJovedekiRootQuery::JovedekiEngedelyszam(const partner_rec& p) 
     return licence_.c_str();
 }
 
+int TAnyagJovedekiRootQuery::StartRowWalk() {
+    const int st =
+        InitQuery(row, kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, TempListLowKey(), TempListHighKey(), 0);
+    // A register without rows has nothing to list.
+    return st == 2 ? kListNothing : st;
+}
+
 bool TAnyagJovedekiRootQuery::BookModeDrops(unsigned char konyvmod) const {
     return unitMode ? konyvmod == 2 : konyvmod == 1;
 }
@@ -422,9 +429,7 @@ int TAnyagKartonJovedekiTetelesQuery::QueryList() {
 }
 
 int TAnyagKartonJovedekiTetelesQuery::PrintList() {
-    int st = InitQuery(row, kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, TempListLowKey(), TempListHighKey(), 0);
-    // A register without rows has nothing to list.
-    if (st == 2) return kListNothing;
+    int st = StartRowWalk();
     if (st != 0) return st;
     JovedekiHeadline("Jövedéki nyilvántartás"_cp, "!/*title*/", "", "",
                      {{"", "", "", "K é s z l e t n ö v e k e d é s"_cp, "K é s z l e t c s ö k k e n é s"_cp},
@@ -483,8 +488,7 @@ int TAnyagKartonJovedekiTetelesQuery::PrintList() {
 // ---- the summary register ----
 
 int TAnyagKartonJovedekiKivonatQuery::PrintList() {
-    int st = InitQuery(row, kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, TempListLowKey(), TempListHighKey(), 0);
-    if (st == 2) return kListNothing;
+    int st = StartRowWalk();
     if (st != 0) return st;
     JovedekiHeadline("Jövedéki nyilvántartás"_cp, "Jövedéki nyilvántartás"_cp, "", "",
                      {{"Név/Vámtarifaszám"_cp, "Nyitó"_cp, "Belf.ről"_cp, "Tagáll.ból"_cp, "Import",
@@ -940,8 +944,7 @@ int TAnyagKartonEUJovedekiKulonQuery::QueryList() {
 }
 
 int TAnyagKartonEUJovedekiKulonQuery::PrintList() {
-    int st = InitQuery(row, kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, TempListLowKey(), TempListHighKey(), 0);
-    if (st == 2) return kListNothing;
+    int st = StartRowWalk();
     if (st != 0) return st;
     std::string state = TempText(row->rec, 1), code = TempText(row->rec, 2);
     bool found = FindPartner(code.c_str());

@@ -40,6 +40,8 @@ protected:
     void JovedekiHeadline(const char* headerText, const char* title, const char* v3, const char* l3,
                           const std::vector<std::vector<const char*>>& headingRows);
     void FooterLine();
+    // Starts the walk over every collected row: 0, 103 without rows, else the walk's status.
+    int StartRowWalk();
     // The book-mode rule of the job's unit switch.
     bool BookModeDrops(unsigned char konyvmod) const;
     // Positions the line object on the document's first excise line: 0 when there is one.

@@ -149,6 +149,11 @@ void TAnyagKartonRootQuery::ReadKartonParams() {
     classes.clear();
 }
 
+int TAnyagKartonRootQuery::StartRowWalk(TEMPLIST* rows, const char* from, const char* to) {
+    const int st = InitQuery(rows, kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, from, to, 0);
+    return st == 2 ? kListNothing : st;
+}
+
 bool TAnyagKartonRootQuery::BookModeDrops(unsigned char konyvmod) const {
     return unitMode ? konyvmod == 2 : konyvmod == 1;
 }
@@ -712,14 +717,13 @@ int TAnyagKartonPrtKivonatQuery::PrintList() {
     std::vector<double> totals(n, 0.0);
     for (MovementClass& c : classes) c.quantity = 0;
     char from[kTempKeyLength], to[kTempKeyLength];
-    const std::string zero = Number12(0), max = Number12(kMaxNumber);
+    const std::string zero = Number12(0);
     TempKey(from, {firstCode.c_str(), "", zero.c_str(), zero.c_str()});
     if (OpenUpperBound(lastCode))
         TempKey(to, {nullptr});
     else
         TempKey(to, {lastCode.c_str(), nullptr});
-    int st = InitQuery(row, kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, from, to, 0);
-    if (st == 2) return kListNothing;
+    int st = StartRowWalk(row, from, to);
     if (st != 0) return st;
     KartonHeadline();
     *prnOut << autopage(true) << counter(0) << size(0);
@@ -1074,8 +1078,7 @@ int TAnyagKartonBizomanyosQuery::PrintList() {
         TempKey(to, {nullptr});
     else
         TempKey(to, {partnerCode.c_str(), nullptr});
-    int st = InitQuery(row, kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, from, to, 0);
-    if (st == 2) return kListNothing;
+    int st = StartRowWalk(row, from, to);
     if (st != 0) return st;
     BizomanyosHeadline();
     *prnOut << autopage(true) << counter(0) << size(0);

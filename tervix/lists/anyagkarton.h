@@ -88,6 +88,9 @@ protected:
     // The item's name from the goods records ("" when missing); `found` tells which.
     std::string ItemName(const std::string& code, bool* found = nullptr);
     std::string MovementClassName(long number) const;
+    // Starts a walk over the collected rows between two key images: 0, 103 without rows, else
+    // the walk's status.
+    int StartRowWalk(TEMPLIST* rows, const char* from, const char* to);
 
     ANYAGFEJ* fej = nullptr;
     ANYAGLAB* lab = nullptr;
