@@ -7,7 +7,6 @@
 #include "platform/sys/literal.h"
 #include "tervix/lists/anyagdoc.h"
 #include "tervix/lists/arformaprec.h"
-#include "tervix/lists/queryregistry.h"
 
 using namespace pageout;
 
@@ -152,8 +151,4 @@ int TAnyagArlistaQuery::PrintList() {
         st = GetNextObj();
     }
     return st == 2 ? 0 : st;
-}
-
-namespace {
-const bool registered = (RegisterListQueryClass<TAnyagArlistaQuery>("TAnyagArlistaQuery"), true);
 }

@@ -9,7 +9,9 @@
 #include "pageout/prnout.h"
 #include "pageout/prnutil.h"
 #include "platform/sys/literal.h"
+#include "tervix/lists/anyagarlista.h"
 #include "tervix/lists/anyagdoc.h"
+#include "tervix/lists/anyagtermek.h"
 #include "tervix/lists/arformaprec.h"
 #include "tervix/lists/queryregistry.h"
 #include "tervix/lists/szlalst/szlarecords.h"
@@ -21,7 +23,12 @@ namespace {
 constexpr int kRemarkRows = 5;
 constexpr int kRemarkWidth = 61;
 constexpr int kPriceColumn = 53;
+// Price-form columns: 100 + the form's number, forms 1 to 49.
+constexpr int kFirstPriceForm = 1;
+constexpr int kLastPriceForm = 49;
 constexpr const char* kLineEnd = "\r\n";
+// Characters of a composed line per cell (seven inches of the form's fixed-pitch font).
+constexpr size_t kLinePiece = 120;
 
 struct ColumnDef {
     const char* name;
@@ -187,7 +194,7 @@ std::vector<TAnyagAruTorzsQuery::Column> TAnyagAruTorzsQuery::ParseColumns(const
         int w, align;
         if (code >= 1 && code <= 52)
             w = kColumns[code].width, align = kColumns[code].align;
-        else if (code >= 101)
+        else if (code >= 100 + kFirstPriceForm && code <= 100 + kLastPriceForm)
             w = kColumns[kPriceColumn].width, align = kColumns[kPriceColumn].align;
         else
             continue;
@@ -541,7 +548,11 @@ void TAnyagAruTorzsQuery::WriteRow(const std::string& code, const std::vector<Ce
         line.replace(static_cast<size_t>(col.position + offset), t.size(), t);
     }
     line.resize(static_cast<size_t>(pageWidth));
-    *prnOut << code << line << linefeed;
+    // A cell of the print stream holds at most 127 characters: the line goes in pieces that
+    // the form sets side by side.
+    *prnOut << code;
+    for (size_t at = 0; at < line.size(); at += kLinePiece) *prnOut << line.substr(at, kLinePiece);
+    *prnOut << linefeed;
 }
 
 void TAnyagAruTorzsQuery::Headings() {
@@ -631,18 +642,26 @@ int TAnyagAruTorzsQuery::PrintList() {
     }
     while (st == 0) {
         if (Cancelled()) return kListStopped;
+        const std::string code = FieldText(aru->rec.cikkszam);
         ArticleRows();
+        // The components' articles are found on the walk's own key: the walk goes on from its
+        // article.
+        if (!FindArticleRecord(*aru, code.c_str())) return kListNothing;
         st = GetNextObj();
     }
     return st == 2 ? 0 : st;
 }
 
+void RegisterAnyagTorzsQueries() {
+    RegisterListQuery("TAnyagAruTorzsQuery", [](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
+        return std::make_unique<TAnyagAruTorzsQuery>(a.window, a.abort, a.handOverFolder, a.jobSection, a.stream,
+                                                     a.landscape != 0);
+    });
+    RegisterListQueryClass<TAnyagArlistaQuery>("TAnyagArlistaQuery");
+    RegisterListQueryClass<TAnyagTermekQuery>("TAnyagTermekQuery");
+    RegisterListQueryClass<TAnyagTermekSpecQuery>("TAnyagTermekSpecQuery");
+}
+
 namespace {
-const bool registered = (RegisterListQuery("TAnyagAruTorzsQuery",
-                                           [](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
-                                               return std::make_unique<TAnyagAruTorzsQuery>(
-                                                   a.window, a.abort, a.handOverFolder, a.jobSection, a.stream,
-                                                   a.landscape != 0);
-                                           }),
-                         true);
+const bool registered = (RegisterAnyagTorzsQueries(), true);
 }

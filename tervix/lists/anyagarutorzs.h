@@ -40,7 +40,7 @@ public:
     int QueryNonFilterData() override;
     int PrintList() override;
 
-    // Splits the column list ("1,5,101"): codes 1 to 52 and from 101 on, each fitting the page
+    // Splits the column list ("1,5,101"): codes 1 to 52 and the price forms' 101 to 149, each fitting the page
     // when `fit` (a later narrower column may still fit after a skipped one).
     static std::vector<Column> ParseColumns(const std::string& list, int pageWidth, bool fit);
 
@@ -89,3 +89,7 @@ private:
     HALMOZAS* halmozas = nullptr;
     StoreObj* remark = nullptr;
 };
+
+// Puts the goods master-data list, the price list and the product data lists into the query
+// registry.
+void RegisterAnyagTorzsQueries();

@@ -5,7 +5,6 @@
 
 #include "pageout/prnout.h"
 #include "platform/sys/literal.h"
-#include "tervix/lists/queryregistry.h"
 
 using namespace pageout;
 
@@ -175,9 +174,4 @@ void TAnyagTermekSpecQuery::ProductBlock() {
             *prnOut << blank << blank;
         *prnOut << linefeed;
     }
-}
-
-namespace {
-const bool registered = (RegisterListQueryClass<TAnyagTermekQuery>("TAnyagTermekQuery"),
-                         RegisterListQueryClass<TAnyagTermekSpecQuery>("TAnyagTermekSpecQuery"), true);
 }
