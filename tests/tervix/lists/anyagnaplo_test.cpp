@@ -8,7 +8,9 @@
 #include <tuple>
 
 #include "listfixture.h"
+#include "pageout/abortwin.h"
 #include "pageout/printinfo.h"
+#include "pageout/prnout.h"
 #include "platform/sys/literal.h"
 #include "printwindow_test.h"
 #include "tervix/lists/anyagnaplo.h"
@@ -307,5 +309,92 @@ TEST(JournalExport, AnUnwritablePlaceKeepsTheEarlierFile) {
     EXPECT_EQ(run.status, 110);
     EXPECT_EQ(ReadFileText(file), "earlier\n");
 }
+
+}  // namespace
+
+namespace {
+
+// ---- faults: a lock refused by a second task, a cancel, an empty range ----
+
+struct JournalFault {
+    const char* name;
+    const char* job;
+    int lockType;  // a record type a second task holds locked, or 0
+    bool cancel;   // the stop button pressed before the walk
+    int status;
+};
+void PrintTo(const JournalFault& c, std::ostream* os) { *os << c.name; }
+
+template <class Record>
+std::shared_ptr<void> LockBySecondTask(StockCompany& c) {
+    auto r = std::make_shared<Record>();
+    return std::make_shared<std::pair<std::shared_ptr<Record>, std::shared_ptr<SecondTask>>>(
+        r, std::make_shared<SecondTask>(c.StockDb(), *r));
+}
+
+std::unique_ptr<TAnyagNaploRootQuery> MakeJournal(int subKind, bool perIdentifier, TAbortWindow* abort,
+                                                  const char* root, TPrnOut* out) {
+    switch (subKind) {
+    case 2: return std::make_unique<TAnyagNaploMozgasQuery>(nullptr, abort, root, "JOB", out);
+    case 3:
+        if (perIdentifier) return std::make_unique<TAnyagNaploMennyEgyediQuery>(nullptr, abort, root, "JOB", out);
+        return std::make_unique<TAnyagNaploMennyQuery>(nullptr, abort, root, "JOB", out);
+    case 4: return std::make_unique<TAnyagNaploEladasQuery>(nullptr, abort, root, "JOB", out);
+    case 5: return std::make_unique<TAnyagNaploLeltarQuery>(nullptr, abort, root, "JOB", out);
+    default: return std::make_unique<TAnyagNaploTetelesQuery>(nullptr, abort, root, "JOB", out);
+    }
+}
+
+class JournalFaultTest : public ::testing::TestWithParam<JournalFault> {};
+
+TEST_P(JournalFaultTest, Status) {
+    const JournalFault& c = GetParam();
+    listtest::EnsureApplication();
+    StockCompany company;
+    Journal(company);
+    company.Stock(dbrec::anyag::LELTAR, std::vector<leltar_rec>{Count(2, 1, "AC001", 7)});
+    std::shared_ptr<void> hold;
+    if (c.lockType == dbrec::anyag::ANYAGLAB) hold = LockBySecondTask<ANYAGLAB>(company);
+    if (c.lockType == dbrec::anyag::LELTAR) hold = LockBySecondTask<LELTAR>(company);
+    QueueJob job(company.root, std::string("LISTAKOD=701\n") + c.job);
+    TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
+    long status = -1;
+    {
+        TPrnOut out(job.info.get());
+        TListProfile p("JOB", (company.root + "DBWPRINT.INI").c_str());
+        auto q = MakeJournal(p.GetInt("PARAM5", 1), p.GetInt("PARAM9", 0) != 0, &abort, company.root.c_str(), &out);
+        listtest::Aim(*q, company.root, 1, 7, 0);
+        if (c.cancel) abort.HandleButtonStop();
+        status = q->MakeQuery();
+        out.End();
+    }
+    EXPECT_EQ(status, c.status);
+}
+
+constexpr int kLab = dbrec::anyag::ANYAGLAB;
+constexpr int kCount = dbrec::anyag::LELTAR;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, JournalFaultTest,
+    ::testing::Values(
+        JournalFault{"ItemisedLock", "PARAM1=2\nPARAM4=0\nSORSZAM1=1\nSORSZAM2=7\n", kLab, false, 601},
+        JournalFault{"ItemisedCancel", "PARAM1=2\nPARAM4=0\nSORSZAM1=1\nSORSZAM2=7\n", 0, true, 102},
+        JournalFault{"MovementLock", "PARAM1=2\nPARAM5=2\nSORSZAM1=1\nSORSZAM2=7\n", kLab, false, 601},
+        JournalFault{"MovementCancel", "PARAM1=2\nPARAM5=2\nSORSZAM1=1\nSORSZAM2=7\n", 0, true, 102},
+        JournalFault{"MovementEmpty", "PARAM1=2\nPARAM5=2\nSORSZAM1=70\nSORSZAM2=80\n", 0, false, 103},
+        JournalFault{"QuantityLock", "PARAM1=2\nPARAM5=3\nPARAM4=0\nSORSZAM1=1\nSORSZAM2=7\n", kLab, false, 601},
+        JournalFault{"QuantityCancel", "PARAM1=2\nPARAM5=3\nPARAM4=0\nSORSZAM1=1\nSORSZAM2=7\n", 0, true, 102},
+        JournalFault{"QuantityEmpty", "PARAM1=2\nPARAM5=3\nPARAM4=0\nPARAM2=ZZ\n", 0, false, 103},
+        JournalFault{"SalesLock", "PARAM1=2\nPARAM5=4\nSORSZAM1=1\nSORSZAM2=7\n", kLab, false, 601},
+        JournalFault{"SalesCancel", "PARAM1=2\nPARAM5=4\nSORSZAM1=1\nSORSZAM2=7\n", 0, true, 102},
+        JournalFault{"SalesEmpty", "PARAM1=2\nPARAM5=4\nPARAM2=ZZ\n", 0, false, 103},
+        JournalFault{"CountsLock", "PARAM1=2\nPARAM5=5\nSORSZAM1=1\nSORSZAM2=9\n", kCount, false, 601},
+        JournalFault{"CountsCancel", "PARAM1=2\nPARAM5=5\nSORSZAM1=1\nSORSZAM2=9\n", 0, true, 102},
+        JournalFault{"PerIdentifierLock", "PARAM1=2\nPARAM5=3\nPARAM9=1\nPARAM4=0\nSORSZAM1=1\nSORSZAM2=7\n", kLab,
+                     false, 601},
+        JournalFault{"PerIdentifierCancel", "PARAM1=2\nPARAM5=3\nPARAM9=1\nPARAM4=0\nSORSZAM1=1\nSORSZAM2=7\n", 0,
+                     true, 102},
+        JournalFault{"PerIdentifierEmpty", "PARAM1=2\nPARAM5=3\nPARAM9=1\nPARAM4=0\nPARAM2=ZZ\n", 0, false, 103}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "pageout/xyprinter.h"
 #include "platform/sys/literal.h"
 #include "printwindow_test.h"
+#include "tervix/lists/anyagarlista.h"
 #include "tervix/lists/anyagarutorzs.h"
+#include "tervix/lists/anyagtermek.h"
 
 using namespace listfix;
 
@@ -294,5 +296,62 @@ TEST(GoodsExport, AnUnwritableFilePrintsAndSaysSo) {
     // page are not placed.
     ExpectGolden(QueueBody(run.queue), "torzs_MasterExportFellBack.que");
 }
+
+}  // namespace
+
+namespace {
+
+// ---- faults: a lock refused by a second task, a cancel ----
+
+struct GoodsFault {
+    const char* name;
+    int list;      // 716, 711 or 708
+    bool lock;     // a second task holds the walked record type locked
+    bool cancel;   // the stop button pressed before the walk
+    int status;
+};
+void PrintTo(const GoodsFault& c, std::ostream* os) { *os << c.name; }
+
+class GoodsFaultTest : public ::testing::TestWithParam<GoodsFault> {};
+
+TEST_P(GoodsFaultTest, Status) {
+    const GoodsFault& c = GetParam();
+    listtest::EnsureApplication();
+    StockCompany company;
+    Goods(company);
+    std::shared_ptr<void> hold;
+    auto lockBySecondTask = [&](auto record) {
+        hold = std::make_shared<std::pair<decltype(record), std::shared_ptr<SecondTask>>>(
+            record, std::make_shared<SecondTask>(company.StockDb(), *record));
+    };
+    if (c.lock && c.list == 716) lockBySecondTask(std::make_shared<ARUTORZS>());
+    if (c.lock && c.list == 711) lockBySecondTask(std::make_shared<ELADASIAR>());
+    if (c.lock && c.list == 708) lockBySecondTask(std::make_shared<RAKTARTORZS>());
+    QueueJob job(company.root, "PARAM1=1\nPARAM4=1\nPARAM5=1,17\n");
+    TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
+    long status = -1;
+    {
+        TPrnOut out(job.info.get());
+        std::unique_ptr<TAnyagListQuery> q;
+        const char* root = company.root.c_str();
+        if (c.list == 716) q = std::make_unique<TAnyagAruTorzsQuery>(nullptr, &abort, root, "JOB", &out, false);
+        if (c.list == 711) q = std::make_unique<TAnyagArlistaQuery>(nullptr, &abort, root, "JOB", &out);
+        if (c.list == 708) q = std::make_unique<TAnyagTermekQuery>(nullptr, &abort, root, "JOB", &out);
+        listtest::Aim(*q, company.root, 1, 7, 0);
+        if (c.cancel) abort.HandleButtonStop();
+        status = q->MakeQuery();
+        out.End();
+    }
+    EXPECT_EQ(status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GoodsFaultTest,
+                         ::testing::Values(GoodsFault{"MasterLock", 716, true, false, 601},
+                                           GoodsFault{"MasterCancel", 716, false, true, 102},
+                                           GoodsFault{"PriceLock", 711, true, false, 601},
+                                           GoodsFault{"PriceCancel", 711, false, true, 102},
+                                           GoodsFault{"ProductLock", 708, true, false, 601},
+                                           GoodsFault{"ProductCancel", 708, false, true, 102}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
