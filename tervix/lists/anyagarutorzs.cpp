@@ -27,7 +27,7 @@ constexpr int kPriceColumn = 53;
 constexpr int kFirstPriceForm = 1;
 constexpr int kLastPriceForm = 49;
 constexpr const char* kLineEnd = "\r\n";
-// Characters of a composed line per cell (seven inches of the form's fixed-pitch font).
+// Characters of a composed line per cell: the form sets the pieces side by side.
 constexpr size_t kLinePiece = 120;
 
 struct ColumnDef {

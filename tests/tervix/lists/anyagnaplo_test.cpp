@@ -398,3 +398,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// ---- printed to PDF: the pictures stock_journal and sales_summary ----
+
+TEST(JournalPdf, ItemisedJournal) {
+    StockCompany company;
+    Journal(company);
+    RegisterAnyagNaploQueries();
+    PdfRun run = RunStockListToPdf(company, "LISTAKOD=701\nPARAM1=2\nPARAM4=0\nSORSZAM1=1\nSORSZAM2=7\n", "stock_journal");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.files, 1);
+    for (const char* expected : {"Könyvelési tételek", "Csavar doboz", "[bev]", "Bevételezés", "[160,00]"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+}
+
+TEST(JournalPdf, SalesSummary) {
+    StockCompany company;
+    Journal(company);
+    RegisterAnyagNaploQueries();
+    PdfRun run = RunStockListToPdf(company, "LISTAKOD=701\nPARAM1=2\nPARAM5=4\nSORSZAM1=1\nSORSZAM2=7\n", "sales_summary");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.files, 1);
+    for (const char* expected : {"Eladás összesítő", "Árrés/%", "Öko tisztító", "Átlag:"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+}
+
+}  // namespace

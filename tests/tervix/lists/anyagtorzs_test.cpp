@@ -355,3 +355,35 @@ INSTANTIATE_TEST_SUITE_P(Faults, GoodsFaultTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// ---- printed to PDF: the pictures goods_master_list (landscape) and price_list ----
+
+TEST(GoodsPdf, MasterDataInLandscape) {
+    StockCompany company;
+    Goods(company);
+    RegisterAnyagTorzsQueries();
+    PdfRun run = RunStockListToPdfWith(company, "LISTAKOD=716\nPARAM2=A-100\nPARAM3=Ö-400\nPARAM6=1\nPARAM5=1,5,15,16,20,46,101\n"_cp,
+                                       "goods_master_list", [](TPrintInfo& info) {
+                                           info.GetPrinterA()->SetOrientation(TDevMode::Landscape);
+                                       });
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.files, 1);
+    for (const char* expected : {"Anyag/áru törzsadatok", "Csavar M8 horganyzott", "M8x40", "Nyilv. ár", "812,50",
+                                 "113,00", "Kisker", "Öntöttvas rács"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+}
+
+TEST(GoodsPdf, PriceList) {
+    StockCompany company;
+    Goods(company);
+    RegisterAnyagTorzsQueries();
+    PdfRun run = RunStockListToPdf(company, "LISTAKOD=711\nPARAM1=1\nPARAM4=2\n", "price_list");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.files, 1);
+    for (const char* expected : {"Árlista", "Nagyker", "1.612,90", "342,90", "Festék fehér"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+}
+
+}  // namespace
