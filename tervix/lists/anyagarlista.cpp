@@ -5,6 +5,7 @@
 
 #include "pageout/prnout.h"
 #include "platform/sys/literal.h"
+#include "tervix/lists/anyagtorzsrange.h"
 #include "tervix/lists/anyagdoc.h"
 #include "tervix/lists/arformaprec.h"
 
@@ -111,12 +112,7 @@ bool TAnyagArlistaQuery::StoredNet() {
 int TAnyagArlistaQuery::PrintList() {
     PriceKey from{}, to{};
     from.raktarkod = to.raktarkod = static_cast<int32_t>(warehouse);
-    std::memcpy(from.cikkszam, firstCode.data(), std::min(firstCode.size(), sizeof from.cikkszam - 1));
-    if (firstCode.empty() && lastCode.empty())
-        // No code given: every code, accented ones included.
-        std::memset(to.cikkszam, 0xFF, sizeof to.cikkszam);
-    else
-        std::memcpy(to.cikkszam, lastCode.data(), std::min(lastCode.size(), sizeof to.cikkszam - 1));
+    ItemCodeRange(firstCode, lastCode, from.cikkszam, to.cikkszam);
     from.arforma = to.arforma = static_cast<int32_t>(priceForm);
     int st = InitQuery(ar, sizeof from, dbrec::anyag::K_ELADASIAR_AZON, &from, &to, 0);
     if (st == 2) return kListNothing;

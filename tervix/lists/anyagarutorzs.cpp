@@ -12,6 +12,7 @@
 #include "tervix/lists/anyagarlista.h"
 #include "tervix/lists/anyagdoc.h"
 #include "tervix/lists/anyagtermek.h"
+#include "tervix/lists/anyagtorzsrange.h"
 #include "tervix/lists/arformaprec.h"
 #include "tervix/lists/queryregistry.h"
 #include "tervix/lists/szlalst/szlarecords.h"
@@ -113,12 +114,6 @@ struct FeatureKey {
     int32_t jellemzokod;
 };
 #pragma pack(pop)
-
-template <size_t N>
-void putCode(char (&to)[N], const std::string& code) {
-    std::memset(to, 0, N);
-    std::memcpy(to, code.data(), std::min(code.size(), N - 1));
-}
 
 // The name of a ledger type follows its number in the record.
 std::string ledgerTypeName(const anyagfkvtipus_rec& r) {
@@ -612,12 +607,7 @@ void TAnyagAruTorzsQuery::ArticleRows() {
 
 int TAnyagAruTorzsQuery::PrintList() {
     CodeKey from{}, to{};
-    putCode(from.cikkszam, firstCode);
-    if (firstCode.empty() && lastCode.empty())
-        // No code given: every code, accented ones included.
-        std::memset(to.cikkszam, 0xFF, sizeof to.cikkszam);
-    else
-        putCode(to.cikkszam, lastCode);
+    ItemCodeRange(firstCode, lastCode, from.cikkszam, to.cikkszam);
     int st = InitQuery(aru, sizeof from, dbrec::anyag::K_ARUTORZS_CIKKSZAM, &from, &to, 0);
     if (st == 2) return kListNothing;
     if (st != 0) return st;

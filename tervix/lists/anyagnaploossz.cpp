@@ -8,6 +8,7 @@
 #include "pageout/prnutil.h"
 #include "platform/sys/ansistring.h"
 #include "platform/sys/literal.h"
+#include "tervix/lists/anyagtorzsrange.h"
 #include "tervix/lists/anyagnaplo.h"
 
 using namespace pageout;
@@ -132,12 +133,7 @@ int TAnyagNaploMennyQuery::FilterFunc() {
 int TAnyagNaploMennyQuery::StartLines() {
     LineKey from{}, to{};
     from.raktarkod = to.raktarkod = static_cast<int32_t>(warehouse);
-    std::memcpy(from.cikkszam, firstCode.data(), std::min(firstCode.size(), sizeof from.cikkszam - 1));
-    if (firstCode.empty() && lastCode.empty())
-        // No code given: every code, accented ones included.
-        std::memset(to.cikkszam, 0xFF, sizeof to.cikkszam);
-    else
-        std::memcpy(to.cikkszam, lastCode.data(), std::min(lastCode.size(), sizeof to.cikkszam - 1));
+    ItemCodeRange(firstCode, lastCode, from.cikkszam, to.cikkszam);
     from.tetelszam = static_cast<int32_t>(firstNumber);
     to.tetelszam = firstCode.empty() && lastCode.empty() ? 2147483647 : static_cast<int32_t>(lastNumber);
     from.tetelsorszam = 0;

@@ -5,6 +5,7 @@
 
 #include "pageout/prnout.h"
 #include "platform/sys/literal.h"
+#include "tervix/lists/anyagtorzsrange.h"
 
 using namespace pageout;
 
@@ -85,12 +86,7 @@ std::vector<std::string> TAnyagTermekRootQuery::HeadlinePairs() {
 int TAnyagTermekRootQuery::PrintList() {
     StockKey from{}, to{};
     from.raktarkod = to.raktarkod = static_cast<int32_t>(warehouse);
-    std::memcpy(from.cikkszam, firstCode.data(), std::min(firstCode.size(), sizeof from.cikkszam - 1));
-    if (firstCode.empty() && lastCode.empty())
-        // No code given: every code, accented ones included.
-        std::memset(to.cikkszam, 0xFF, sizeof to.cikkszam);
-    else
-        std::memcpy(to.cikkszam, lastCode.data(), std::min(lastCode.size(), sizeof to.cikkszam - 1));
+    ItemCodeRange(firstCode, lastCode, from.cikkszam, to.cikkszam);
     int st = InitQuery(raktartorzs, sizeof from, dbrec::anyag::K_RAKTARTORZS_AZON, &from, &to, 0);
     if (st == 2) return kListNothing;
     if (st != 0) return st;
