@@ -430,11 +430,17 @@ std::string Shell(const std::string& command) {
 }  // namespace
 
 PdfRun RunStockListToPdf(StockCompany& company, const std::string& job, const std::string& picture) {
+    return RunStockListToPdfWith(company, job, picture, {});
+}
+
+PdfRun RunStockListToPdfWith(StockCompany& company, const std::string& job, const std::string& picture,
+                             const std::function<void(TPrintInfo&)>& prepare) {
     PdfRun result;
     const AnsiString pdfFolder = company.root + "pdf";
     if (!sys::ForceDirectories(pdfFolder)) return result;
     ListRun run = RunStockList(company, job, ptPrinter, [&](TPrintInfo& info) {
         info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(pdfFolder).c_str());
+        if (prepare) prepare(info);
     });
     result.status = run.status;
     const std::vector<AnsiString> files = sys::ListFiles(pdfFolder, "*.pdf");

@@ -133,6 +133,9 @@ struct PdfRun {
     std::string text;
 };
 PdfRun RunStockListToPdf(StockCompany& company, const std::string& job, const std::string& picture);
+// The same with the job's printer set up further by `prepare` (its orientation, say).
+PdfRun RunStockListToPdfWith(StockCompany& company, const std::string& job, const std::string& picture,
+                             const std::function<void(TPrintInfo&)>& prepare);
 
 // The data part of a queue: its page lines (what the list wrote), without the header lines.
 std::string QueueBody(const std::string& queue);
