@@ -44,6 +44,9 @@ protected:
     }
     // Runs the dialog's list into its preview: the queue's text.
     std::string Preview(TKartonListaTervixForm* f, int mode) {
+        // The preview button toggles: from an open preview it goes back to the parameter page.
+        if (f->viewMode == 1) f->printRec(0, 0, 0, 0, 1, 0);
+        EXPECT_EQ(f->viewMode, 0);
         f->row->Edit();
         f->row->FieldByName("Raktar")->SetAsInteger(1);
         f->row->FieldByName("Sorszamtol")->SetAsInteger(1);
@@ -82,11 +85,12 @@ std::string ClosingBalance(const std::string& queue, const std::string& item) {
     at = queue.find("K\xE9szlet \xF6sszesen:", at);
     if (at == std::string::npos) return {};
     const std::string line = queue.substr(at, queue.find('\n', at) - at);
-    // The cells after the label: two blanks, then the balance (or a blank and the balance).
+    // The cells after the label (each ends with 0x7f and begins with its form field): two blanks,
+    // then the balance.
     std::vector<std::string> cells;
     std::string cell;
     for (char ch : line) {
-        if (ch == '\x01') {
+        if (ch == '\x7f') {
             cells.push_back(cell);
             cell.clear();
         } else {
@@ -109,9 +113,8 @@ std::string Formatted(double q) {
     return q == 0 ? "-" : s;
 }
 
-// Not run yet: in this fixture the list's run ends with status -1 after the card's tables were read
-// (a database of the session the print side cannot use); the stock list tests cover the card on
-// the list fixture meanwhile.
+// Not run yet: now and then a run of the print window ends with status -1 (a database of its task
+// not open), the first run or the second; it passes most times, which a test in the suite must not.
 TEST_F(KartonRunTest, DISABLED_DialogHandsTheCardAndTheSummaryToItsPreview) {
     Start();
     Company();
