@@ -190,6 +190,23 @@ public:
     // the change counter of that moment is in `counter`. On a failure the rows read stay.
     virtual int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                         bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) = 0;
+    // For each of several sort bytes, up to `limit` entries from the first of at least them on
+    // (rows[i] for sks[i]), all read as of one moment, with `counted` and `counter` as keyRead's.
+    // This one reads each by keyRead and counts only when every read gave the same counter.
+    virtual int keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit, bool withData,
+                            std::vector<std::vector<KeyRow>>& rows, bool& counted, uint32_t& counter) {
+        rows.assign(sks.size(), {});
+        counted = true;
+        for (size_t i = 0; i < sks.size(); ++i) {
+            bool c = false;
+            uint32_t n = 0;
+            int st = keyRead(d, k, KeyFrom::AtOrAfter, sks[i], 0, limit, withData, rows[i], c, n);
+            if (st != S_OKAY) return st;
+            if (i == 0) counter = n;
+            counted = counted && c && n == counter;
+        }
+        return S_OKAY;
+    }
     // A number that changes at every commit to the database, read without waiting for anyone;
     // false when it cannot be known.
     virtual bool changeCounter(Db& d, uint32_t& counter) = 0;
