@@ -10,6 +10,22 @@
 
 namespace rdm::impl {
 
+// The new record's writes one by one, the unique keys checked first.
+int Storage::insertNew(Db& d, int ri, const std::string& data, const std::vector<NewKey>& keys, long long& slot,
+                       bool& duplicate) {
+    duplicate = false;
+    int st = S_OKAY;
+    for (const NewKey& n : keys) {
+        if (!n.k->unique) continue;
+        if ((st = keyTaken(d, *n.k, n.sk, 0, duplicate)) != S_OKAY || duplicate) return st;
+    }
+    if ((st = recordInsert(d, ri, data, slot)) != S_OKAY || slot > 0xFFFFFF) return st;
+    const DB_ADDR a = (static_cast<DB_ADDR>(ri) << 24) | static_cast<DB_ADDR>(slot);
+    for (const NewKey& n : keys)
+        if ((st = keyInsert(d, *n.k, n.sk, a, n.key)) != S_OKAY) return st;
+    return S_OKAY;
+}
+
 namespace {
 
 // ---- key order -----------------------------------------------------------------------------
@@ -888,28 +904,38 @@ int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
     WriteScope w(t, d);
     int st = w.begin();
     if (st != S_OKAY) return st;
+    if (at == 0) {
+        // At the next slot: the store checks and writes the record with its keys (a server in
+        // one round trip).
+        std::vector<NewKey> entries;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!keys[i]->optional) entries.push_back(NewKey{keys[i], KeySort(d, *keys[i], values[i]), values[i]});
+        long long slot = 0;
+        bool duplicate = false;
+        if ((st = t.store->insertNew(d, r->index, data, entries, slot, duplicate)) != S_OKAY) return st;
+        if (duplicate) return S_DUPLICATE;
+        if (slot > 0xFFFFFF) {
+            t.detail = r->name;
+            return S_RECLIMIT;
+        }
+        if ((st = w.commit()) != S_OKAY) return st;
+        d.cur = MakeAddr(r->index, slot);
+        return S_OKAY;
+    }
     for (size_t i = 0; i < keys.size(); ++i)
         if (!keys[i]->optional && (st = CheckUnique(t, d, *keys[i], values[i], 0)) != S_OKAY) return st;
-    long long slot = Slot(at);
-    if (at != 0) {
-        std::string old;
-        st = t.store->recordGet(d, r->index, slot, old);
-        if (st == S_OKAY) {
-            t.detail = "the address holds a record";
-            return S_INVADDR;
-        }
-        if (st != S_NOTFOUND || (st = t.store->recordInsertAt(d, r->index, slot, data)) != S_OKAY) return st;
-    } else if ((st = t.store->recordInsert(d, r->index, data, slot)) != S_OKAY)
-        return st;
-    if (slot > 0xFFFFFF) {
-        t.detail = r->name;
-        return S_RECLIMIT;
+    // At a given address (a slot of 24 bits).
+    std::string old;
+    st = t.store->recordGet(d, r->index, Slot(at), old);
+    if (st == S_OKAY) {
+        t.detail = "the address holds a record";
+        return S_INVADDR;
     }
-    DB_ADDR a = MakeAddr(r->index, slot);
+    if (st != S_NOTFOUND || (st = t.store->recordInsertAt(d, r->index, Slot(at), data)) != S_OKAY) return st;
     for (size_t i = 0; i < keys.size(); ++i)
-        if (!keys[i]->optional && (st = InsertKey(t, d, *keys[i], values[i], a)) != S_OKAY) return st;
+        if (!keys[i]->optional && (st = InsertKey(t, d, *keys[i], values[i], at)) != S_OKAY) return st;
     if ((st = w.commit()) != S_OKAY) return st;
-    d.cur = a;
+    d.cur = at;
     return S_OKAY;
 }
 }  // namespace

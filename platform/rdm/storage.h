@@ -78,6 +78,13 @@ struct KeyRow {
     bool skDone = false;
 };
 
+// A key entry of a new record (Storage::insertNew): the key, its sort bytes and its value.
+struct NewKey {
+    const KeyInfo* k = nullptr;
+    std::string sk;
+    std::string key;
+};
+
 // Where a read of key entries starts, and its direction.
 enum class KeyFrom {
     First,       // ascending from the first entry
@@ -185,6 +192,13 @@ public:
     virtual int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) = 0;
     virtual int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) = 0;
     virtual int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) = 0;
+    // A new record at the slot after the highest one with its key entries (their address made
+    // from the slot). `duplicate` when another record held the value of a unique key among them;
+    // then, and when the slot lies past the addresses (above 0xFFFFFF), the caller takes the
+    // call's writes back. This one checks the unique keys first and then writes one by one
+    // (nothing when a value is held, no entries past the addresses).
+    virtual int insertNew(Db& d, int ri, const std::string& data, const std::vector<NewKey>& keys, long long& slot,
+                          bool& duplicate);
     // Up to `limit` entries from a place, appended to rows (with the records' bytes when
     // withData). Read as of one moment; unless the task holds the database, `counted` tells that
     // the change counter of that moment is in `counter`. On a failure the rows read stay.
