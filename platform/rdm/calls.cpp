@@ -706,9 +706,7 @@ int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
 int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         KeyInfo* k = nullptr;
-        KeyPos* p = nullptr;
-        KeyBatch* b = nullptr;
-        int st = KeyState(d, field, k, p, b);
+        int st = FindKey(d, field, k);
         if (st != S_OKAY) return st;
         std::vector<KeyBatch>& ahead = d.keyAhead[field];
         ahead.clear();

@@ -117,6 +117,16 @@ public:
         return out;
     }
 
+    // The database made anew with the items of Fill, and a new task on it.
+    RDM_TASK Refilled() {
+        Destroy("shop");
+        addr.clear();
+        model.clear();
+        RDM_TASK t = NewTask();
+        Fill(t);
+        return t;
+    }
+
     std::map<int32_t, DB_ADDR> addr;
     std::set<int32_t> model;
 };
@@ -581,11 +591,8 @@ TEST_F(RdmWalk, PrefetchedFindsSeeEveryWrite) {
     const int32_t values[] = {290, 40, 105, 45, 200, 100};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Destroy("shop");
-        addr.clear();
-        model.clear();
-        RDM_TASK t = NewTask();
-        Fill(t);
+        RDM_TASK t = Refilled();
+        if (HasFatalFailure()) return;
         if (c.inTrans) {
             ASSERT_EQ(d_trbegin("finds", t), S_OKAY);
         }
