@@ -135,8 +135,7 @@ StockDb& Db() {
 int FillView(TDBWRaktariaruCDS& view, const std::vector<arutorzs_rec>& items) {
     RaktariaruErtekekCDSStore store(&view);
     view.DisableControls();
-    for (const arutorzs_rec& item : items)
-        if (ReadRaktariaruRow(Db().db, store, kWarehouse, item, kForms) != S_OKAY) std::abort();
+    if (ReadRaktariaruRows(Db().db, store, kWarehouse, items.data(), items.size(), kForms) != S_OKAY) std::abort();
     view.EnableControls();
     return store.rowsTaken();
 }

@@ -10,6 +10,22 @@
 
 namespace rdm::impl {
 
+// The new record's writes one by one, the unique keys checked first.
+int Storage::insertNew(Db& d, int ri, const std::string& data, const std::vector<NewKey>& keys, long long& slot,
+                       bool& duplicate) {
+    duplicate = false;
+    int st = S_OKAY;
+    for (const NewKey& n : keys) {
+        if (!n.k->unique) continue;
+        if ((st = keyTaken(d, *n.k, n.sk, 0, duplicate)) != S_OKAY || duplicate) return st;
+    }
+    if ((st = recordInsert(d, ri, data, slot)) != S_OKAY || slot > 0xFFFFFF) return st;
+    const DB_ADDR a = (static_cast<DB_ADDR>(ri) << 24) | static_cast<DB_ADDR>(slot);
+    for (const NewKey& n : keys)
+        if ((st = keyInsert(d, *n.k, n.sk, a, n.key)) != S_OKAY) return st;
+    return S_OKAY;
+}
+
 namespace {
 
 // ---- key order -----------------------------------------------------------------------------
@@ -437,17 +453,41 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     return S_OKAY;
 }
 
+// A batch read ahead for several values (rdm_keyprefetch) that holds the sort bytes becomes the
+// key's batch: the find, the step after it and the read of its record are answered from it as
+// from any batch. The row of the value in it, or -1 when none holds it.
+long FromAhead(Task& t, Db& d, int field, const KeyInfo& k, KeyBatch& b, const std::string& sk) {
+    auto it = d.keyAhead.find(field);
+    if (it == d.keyAhead.end() || it->second.empty()) return -1;
+    std::vector<KeyBatch>& ahead = it->second;
+    // The last batch whose bound is not above the value.
+    auto pos = std::upper_bound(ahead.begin(), ahead.end(), sk,
+                                [](const std::string& v, const KeyBatch& a) { return v.compare(a.boundSk) < 0; });
+    if (pos == ahead.begin()) return -1;
+    --pos;
+    long at = CoveredAt(t, d, k, *pos, sk);
+    if (at < 0) return -1;
+    // Taken once: the place keeps its bound (the order of the places) and no longer holds.
+    b = std::move(*pos);
+    pos->valid = false;
+    pos->boundSk = b.boundSk;
+    return at;
+}
+
 // Finds read ahead too: a find reads the entries from its value on, and a later find of a value
 // that batch holds (or the step after it) is answered from the rows while they still hold. Finds
 // one after another along the key let the batches grow, as a walk's do; scattered finds read
 // two rows (the second answers the step after a failed find).
 constexpr size_t kFindBatches[] = {2, 8, 32, 128, 512, 1024};
+// A value read ahead by rdm_keyprefetch: its first entry and the one after it.
+constexpr size_t kPrefetchRows = 2;
 
 int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const std::string& key) {
     t.keyDb = &d;
     t.keyField = field;
     std::string sk = KeySort(d, k, key);
     long at = CoveredAt(t, d, k, b, sk);
+    if (at < 0) at = FromAhead(t, d, field, k, b, sk);
     if (at >= 0) ++b.served;
     else {
         // Along the key: past the last batch, which answered finds for at least a quarter of
@@ -661,6 +701,81 @@ int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
     });
 }
 
+// The entries of each value read ahead, with their records, in one read of the store: the
+// finds of those values that follow (in any order) are answered from them while they hold.
+int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        KeyInfo* k = nullptr;
+        int st = FindKey(d, field, k);
+        if (st != S_OKAY) return st;
+        std::vector<KeyBatch>& ahead = d.keyAhead[field];
+        ahead.clear();
+        if (count <= 0) return S_OKAY;
+        if (!values) return S_INVPTR;
+        const size_t size = static_cast<size_t>(k->layout->size);
+        std::vector<std::string> sks;
+        sks.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            sks.push_back(KeySort(d, *k, KeyFromValue(*k, static_cast<const char*>(values) + size * static_cast<size_t>(i))));
+        std::sort(sks.begin(), sks.end());
+        sks.erase(std::unique(sks.begin(), sks.end()), sks.end());
+        // Values close together along the key are read as ranges: one from the first value not
+        // yet read, of as many entries as values remain (and one more), holds every value up to
+        // its last entry. While a range holds at least half as many values as it read entries,
+        // the next one follows; the values left then lie far apart and are read one by one, all
+        // in one read.
+        size_t from = 0;
+        while (from < sks.size()) {
+            ahead.emplace_back();
+            KeyBatch& range = ahead.back();
+            range.withData = true;
+            st = ReadKeyBatch(t, d, *k, range, KeyFrom::AtOrAfter, sks[from], 0, std::min(kBatchMax, sks.size() - from + 1));
+            if (st != S_OKAY) {
+                ahead.clear();
+                return st;
+            }
+            // The values up to the range's last entry are in it (all of them when the key ends).
+            size_t upto = sks.size();
+            if (!range.end && !range.rows.empty()) {
+                const std::string& last = RowSk(d, *k, range.rows.back());
+                upto = static_cast<size_t>(std::upper_bound(sks.begin() + static_cast<long>(from), sks.end(), last) -
+                                           sks.begin());
+            }
+            const size_t held = upto - from;
+            from = upto;
+            if (held * 2 < range.rows.size()) break;
+        }
+        if (from == sks.size()) return S_OKAY;
+        sks.erase(sks.begin(), sks.begin() + static_cast<long>(from));
+        std::vector<std::vector<KeyRow>> rows;
+        bool counted = false;
+        uint32_t counter = 0;
+        st = t.store->keyReadEach(d, *k, sks, kPrefetchRows, true, rows, counted, counter);
+        if (st != S_OKAY) {
+            ahead.clear();
+            return st;
+        }
+        counted = counted || d.writer;
+        size_t first = ahead.size();
+        ahead.resize(first + sks.size());
+        for (size_t i = 0; i < sks.size(); ++i) {
+            KeyBatch& a = ahead[first + i];
+            a.rows = std::move(rows[i]);
+            a.forward = true;
+            a.end = a.rows.size() < kPrefetchRows;
+            a.hasData = a.withData = true;
+            a.viaWriter = d.writer;
+            a.writerSerial = d.writerSerial;
+            a.counter = counter;
+            a.bounded = a.boundIncl = true;
+            a.boundSk = std::move(sks[i]);
+            a.gen = d.gen;
+            a.valid = counted;
+        }
+        return S_OKAY;
+    });
+}
+
 int d_keyfrst(int field, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) { return KeyMove(t, d, field, Move::First); });
 }
@@ -787,28 +902,38 @@ int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
     WriteScope w(t, d);
     int st = w.begin();
     if (st != S_OKAY) return st;
+    if (at == 0) {
+        // At the next slot: the store checks and writes the record with its keys (a server in
+        // one round trip).
+        std::vector<NewKey> entries;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!keys[i]->optional) entries.push_back(NewKey{keys[i], KeySort(d, *keys[i], values[i]), values[i]});
+        long long slot = 0;
+        bool duplicate = false;
+        if ((st = t.store->insertNew(d, r->index, data, entries, slot, duplicate)) != S_OKAY) return st;
+        if (duplicate) return S_DUPLICATE;
+        if (slot > 0xFFFFFF) {
+            t.detail = r->name;
+            return S_RECLIMIT;
+        }
+        if ((st = w.commit()) != S_OKAY) return st;
+        d.cur = MakeAddr(r->index, slot);
+        return S_OKAY;
+    }
     for (size_t i = 0; i < keys.size(); ++i)
         if (!keys[i]->optional && (st = CheckUnique(t, d, *keys[i], values[i], 0)) != S_OKAY) return st;
-    long long slot = Slot(at);
-    if (at != 0) {
-        std::string old;
-        st = t.store->recordGet(d, r->index, slot, old);
-        if (st == S_OKAY) {
-            t.detail = "the address holds a record";
-            return S_INVADDR;
-        }
-        if (st != S_NOTFOUND || (st = t.store->recordInsertAt(d, r->index, slot, data)) != S_OKAY) return st;
-    } else if ((st = t.store->recordInsert(d, r->index, data, slot)) != S_OKAY)
-        return st;
-    if (slot > 0xFFFFFF) {
-        t.detail = r->name;
-        return S_RECLIMIT;
+    // At a given address (a slot of 24 bits).
+    std::string old;
+    st = t.store->recordGet(d, r->index, Slot(at), old);
+    if (st == S_OKAY) {
+        t.detail = "the address holds a record";
+        return S_INVADDR;
     }
-    DB_ADDR a = MakeAddr(r->index, slot);
+    if (st != S_NOTFOUND || (st = t.store->recordInsertAt(d, r->index, Slot(at), data)) != S_OKAY) return st;
     for (size_t i = 0; i < keys.size(); ++i)
-        if (!keys[i]->optional && (st = InsertKey(t, d, *keys[i], values[i], a)) != S_OKAY) return st;
+        if (!keys[i]->optional && (st = InsertKey(t, d, *keys[i], values[i], at)) != S_OKAY) return st;
     if ((st = w.commit()) != S_OKAY) return st;
-    d.cur = a;
+    d.cur = at;
     return S_OKAY;
 }
 }  // namespace

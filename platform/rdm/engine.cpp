@@ -872,6 +872,7 @@ int d_initialize(RDM_TASK task, int db) {
         if (st != S_OKAY) return st;
         d.cur = 0;
         d.keyPos.clear();
+        d.keyAhead.clear();
         d.hot = Db::HotKey();
         for (auto& c : d.setCur) c = SetCur();
         d.scanType = 0;

@@ -124,6 +124,9 @@ struct Db {
     DB_ADDR cur = 0;
     std::map<int, KeyPos> keyPos;
     std::map<int, KeyBatch> keyBatch;   // by key field
+    // Batches read ahead at several values of a key at once (rdm_keyprefetch), by key field, in
+    // the order of their bounds: a find of a value one of them holds takes it as the key's batch.
+    std::map<int, std::vector<KeyBatch>> keyAhead;
     // The key of the last key call with its position and batch (the maps' entries stay where
     // they are): a walk's steps find them without a look-up. Emptied with the maps.
     struct HotKey {

@@ -212,6 +212,12 @@ const char* rdm_dbserver_type();
 // As d_fillnew, at a given address that holds no record (S_INVADDR otherwise): a copy of a
 // database into another store keeps its addresses.
 int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int db);
+// Reads ahead the entries of `count` values of a key (each as d_keyfind takes it, one after
+// another at the key's size), with their records, in one read of the store: a d_keyfind of one
+// of them that follows, the d_keynext after it and the d_recread of the record found are then
+// answered from what was read, as long as nothing can have changed it (the same rules as a
+// walk's read-ahead). Replaces what an earlier call read ahead for the key; changes no currency.
+int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int db);
 // S_OKAY when the task's store holds data of a database (its file, or its data on the server),
 // S_NOTFOUND when not.
 int d_stored(const char* name, RDM_TASK task);

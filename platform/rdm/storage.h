@@ -78,6 +78,13 @@ struct KeyRow {
     bool skDone = false;
 };
 
+// A key entry of a new record (Storage::insertNew): the key, its sort bytes and its value.
+struct NewKey {
+    const KeyInfo* k = nullptr;
+    std::string sk;
+    std::string key;
+};
+
 // Where a read of key entries starts, and its direction.
 enum class KeyFrom {
     First,       // ascending from the first entry
@@ -185,11 +192,35 @@ public:
     virtual int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) = 0;
     virtual int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) = 0;
     virtual int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) = 0;
+    // A new record at the slot after the highest one with its key entries (their address made
+    // from the slot). `duplicate` when another record held the value of a unique key among them;
+    // then, and when the slot lies past the addresses (above 0xFFFFFF), the caller takes the
+    // call's writes back. This one checks the unique keys first and then writes one by one
+    // (nothing when a value is held, no entries past the addresses).
+    virtual int insertNew(Db& d, int ri, const std::string& data, const std::vector<NewKey>& keys, long long& slot,
+                          bool& duplicate);
     // Up to `limit` entries from a place, appended to rows (with the records' bytes when
     // withData). Read as of one moment; unless the task holds the database, `counted` tells that
     // the change counter of that moment is in `counter`. On a failure the rows read stay.
     virtual int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                         bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) = 0;
+    // For each of several sort bytes, up to `limit` entries from the first of at least them on
+    // (rows[i] for sks[i]), all read as of one moment, with `counted` and `counter` as keyRead's.
+    // This one reads each by keyRead and counts only when every read gave the same counter.
+    virtual int keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit, bool withData,
+                            std::vector<std::vector<KeyRow>>& rows, bool& counted, uint32_t& counter) {
+        rows.assign(sks.size(), {});
+        counted = true;
+        for (size_t i = 0; i < sks.size(); ++i) {
+            bool c = false;
+            uint32_t n = 0;
+            int st = keyRead(d, k, KeyFrom::AtOrAfter, sks[i], 0, limit, withData, rows[i], c, n);
+            if (st != S_OKAY) return st;
+            if (i == 0) counter = n;
+            counted = counted && c && n == counter;
+        }
+        return S_OKAY;
+    }
     // A number that changes at every commit to the database, read without waiting for anyone;
     // false when it cannot be known.
     virtual bool changeCounter(Db& d, uint32_t& counter) = 0;

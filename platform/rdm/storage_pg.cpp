@@ -93,7 +93,7 @@ struct Result {
 };
 
 enum Op : long long {
-    R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT,
+    R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT, R_INSNEW,
     K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
     S_FIRST, S_LAST, S_NEXT, S_PREV,
@@ -166,6 +166,8 @@ public:
     int recordGet(Db& d, int ri, long long slot, std::string& data) override;
     int recordInsert(Db& d, int ri, const std::string& data, long long& slot) override;
     int recordInsertAt(Db& d, int ri, long long slot, const std::string& data) override;
+    int insertNew(Db& d, int ri, const std::string& data, const std::vector<NewKey>& keys, long long& slot,
+                  bool& duplicate) override;
     int recordUpdate(Db& d, int ri, long long slot, const std::string& data) override;
     int recordDelete(Db& d, int ri, long long slot) override;
     int recordNext(Db& d, int ri, long long after, long long& slot) override;
@@ -377,7 +379,8 @@ int PgStorage::command(const char* sql) {
 }
 
 int PgStorage::release() {
-    if (queued.empty()) return command("RELEASE SAVEPOINT rdmcall");
+    // Nothing of the call waits: its release cannot fail and goes with the next statement.
+    if (queued.empty()) return queue(nullptr, "RELEASE SAVEPOINT rdmcall", Params());
     int st;
     pipeline(nullptr, "RELEASE SAVEPOINT rdmcall", Params(), st);
     if (st != S_OKAY) {
@@ -760,6 +763,39 @@ int PgStorage::recordInsert(Db& d, int ri, const std::string& data, long long& s
     }, Params().bytes(data), st);
     if (st != S_OKAY) return st;
     slot = GetInt(r.r, 0, 0);
+    return S_OKAY;
+}
+
+// One statement: the record, its key entries (their address made from the slot the record
+// took) and, for each unique key, whether the value was held before (the statement's checks see
+// the table as it was before its own inserts).
+int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vector<NewKey>& keys, long long& slot,
+                         bool& duplicate) {
+    duplicate = false;
+    Params p;
+    p.bytes(data).int8(static_cast<long long>(ri) << 24);
+    for (const NewKey& n : keys) p.bytes(n.sk).bytes(n.key);
+    int st;
+    Result r = run(d, Key(R_INSNEW, ri), [&] {
+        const PgDb& x = P(d);
+        const std::string table = x.q(RecordTableName(ri));
+        std::string sql = "WITH nr AS (INSERT INTO " + table + " (slot, data) VALUES ((SELECT COALESCE(max(slot), 0) + 1 FROM " +
+                          table + "), $1::bytea) RETURNING slot)";
+        std::string checks;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const std::string sk = "$" + std::to_string(3 + 2 * i) + "::bytea", key = "$" + std::to_string(4 + 2 * i) + "::bytea";
+            sql += ", k" + std::to_string(i) + " AS (INSERT INTO " + x.q(keys[i].k->table) + " (sk, dba, key) SELECT " + sk +
+                   ", nr.slot | $2::int8, " + key + " FROM nr)";
+            // the form of keyTaken's look-up, which the server answers from the key's index
+            if (keys[i].k->unique)
+                checks += ", (SELECT 1 FROM " + x.q(keys[i].k->table) + " WHERE sk = " + sk + " AND dba <> 0 LIMIT 1)";
+        }
+        return sql + " SELECT nr.slot" + checks + " FROM nr";
+    }, p, st);
+    if (st != S_OKAY) return st;
+    if (r.rows() != 1) return S_SYSERR;
+    slot = GetInt(r.r, 0, 0);
+    for (int col = 1; col < PQnfields(r.r); ++col) duplicate = duplicate || !PQgetisnull(r.r, 0, col);
     return S_OKAY;
 }
 

@@ -223,6 +223,8 @@ public:
     int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
     int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                 bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
+    int keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit, bool withData,
+                    std::vector<std::vector<KeyRow>>& rows, bool& counted, uint32_t& counter) override;
     bool changeCounter(Db& d, uint32_t& counter) override;
 
     int memberRow(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR& owner, std::string& sk, long long& pos) override;
@@ -799,6 +801,59 @@ int SqliteStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::str
     }
     if (end) {
         // A read transaction ends without fail; an error of a statement stands.
+        int rcEnd = sqlite3_step(end);
+        sqlite3_reset(end);
+        if (rcEnd != SQLITE_DONE && rc == SQLITE_DONE) rc = rcEnd;
+    }
+    return rc == SQLITE_DONE ? S_OKAY : status(rc);
+}
+
+// The reads of several values run on the reading connection in one read transaction: one
+// taking of the file's shared lock (and one check of its header) for all of them, and the
+// counter read under it holds for every row.
+int SqliteStorage::keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit,
+                               bool withData, std::vector<std::vector<KeyRow>>& rows, bool& counted,
+                               uint32_t& counter) {
+    rows.assign(sks.size(), {});
+    counted = false;
+    if (sks.empty()) return S_OKAY;
+    const int n = k.field->number;
+    const SqliteDb& x = S(d);
+    sqlite3_stmt* s = prepare(d, Key(K_NEXT_BT, n + (withData ? 500000 : 0)), [&] {
+        std::string sql = "SELECT k.dba, k.key";
+        if (withData) sql += ", r.data";
+        sql += " FROM " + x.q(k.table) + " AS k";
+        if (withData)
+            sql += " LEFT JOIN " + x.q(RecordTableName(k.rec->index)) + " AS r ON r.slot = (k.dba & 16777215)";
+        return sql + " WHERE k.sk >= ?1 ORDER BY k.sk, k.dba LIMIT ?3";
+    });
+    if (!s) return S_SYSERR;
+    sqlite3_stmt* end = nullptr;
+    if (!d.writer) {
+        sqlite3_stmt* begin = prepare(d, Key(R_BEGIN, 0), [] { return std::string("BEGIN"); });
+        end = prepare(d, Key(R_END, 0), [] { return std::string("COMMIT"); });
+        if (!begin || !end) return S_SYSERR;
+        int rc = sqlite3_step(begin);
+        sqlite3_reset(begin);
+        if (rc != SQLITE_DONE) return status(rc);
+    }
+    int rc = SQLITE_DONE;
+    for (size_t i = 0; i < sks.size() && rc == SQLITE_DONE; ++i) {
+        Reset r{s};
+        BindBlob(s, 1, sks[i]);
+        sqlite3_bind_int64(s, 3, static_cast<long long>(limit));
+        std::vector<KeyRow>& out = rows[i];
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            KeyRow& row = out.emplace_back();
+            row.dba = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
+            AssignBlob(row.key, s, 1);
+            row.hasData = withData && sqlite3_column_type(s, 2) != SQLITE_NULL;
+            if (row.hasData) AssignBlob(row.data, s, 2);
+        }
+        // The first statement took the file's shared lock, which the read transaction keeps.
+        if (i == 0 && !d.writer && (rc == SQLITE_DONE || rc == SQLITE_ROW)) counted = changeCounter(d, counter);
+    }
+    if (end) {
         int rcEnd = sqlite3_step(end);
         sqlite3_reset(end);
         if (rcEnd != SQLITE_DONE && rc == SQLITE_DONE) rc = rcEnd;

@@ -22,6 +22,9 @@ int RDMDb::keyPrev(int field) { return set(d_keyprev(field, task_, number_)); }
 int RDMDb::keyRead(void* value) { return set(d_keyread(value, task_)); }
 int RDMDb::keyExist(int field) { return set(d_keyexist(field, task_, number_)); }
 int RDMDb::keyStore(int field) { return set(d_keystore(field, task_, number_)); }
+int RDMDb::keyPrefetch(int field, const void* values, int count) {
+    return set(rdm_keyprefetch(field, values, count, task_, number_));
+}
 
 int RDMDb::recRead(void* record) { return set(d_recread(record, task_, number_)); }
 int RDMDb::recWrite(const void* record) { return set(d_recwrite(record, task_, number_)); }

@@ -44,6 +44,9 @@ public:
     int keyRead(void* value);  // the task's current key position
     int keyExist(int field);
     int keyStore(int field);
+    // Reads ahead the entries (and records) of count values of the key, laid one after another
+    // at the key's size, so that the finds of them that follow need no read of their own.
+    int keyPrefetch(int field, const void* values, int count);
 
     // Records.
     int recRead(void* record);

@@ -117,6 +117,16 @@ public:
         return out;
     }
 
+    // The database made anew with the items of Fill, and a new task on it.
+    RDM_TASK Refilled() {
+        Destroy("shop");
+        addr.clear();
+        model.clear();
+        RDM_TASK t = NewTask();
+        Fill(t);
+        return t;
+    }
+
     std::map<int32_t, DB_ADDR> addr;
     std::set<int32_t> model;
 };
@@ -561,6 +571,97 @@ TEST_F(RdmWalk, ACommitBetweenEveryStepIsSeen) {
         seen.push_back(q);
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{11, 20, 21, 30, 31, 40, 41, 50, 51, 60}));
+}
+
+// Finds of values read ahead all at once (rdm_keyprefetch), some close together (read as one
+// range), some far apart (read one by one), after writes of others or of the task itself between
+// the read-ahead and the finds: each find, the step after it and the record read must give what
+// the key table holds then.
+TEST_F(RdmWalk, PrefetchedFindsSeeEveryWrite) {
+    struct Case {
+        const char* name;
+        int writer;   // 0 none, 1 another process, 2 another task of the process, 3 the task itself
+        bool inTrans;
+    } cases[] = {{"nothing written", 0, false},
+                 {"another process", 1, false},
+                 {"another task of the process", 2, false},
+                 {"the task itself", 3, false},
+                 {"the task itself inside a transaction", 3, true},
+                 {"nothing written inside a transaction", 0, true}};
+    const int32_t values[] = {290, 40, 105, 45, 200, 100};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RDM_TASK t = Refilled();
+        if (HasFatalFailure()) return;
+        if (c.inTrans) {
+            ASSERT_EQ(d_trbegin("finds", t), S_OKAY);
+        }
+        ASSERT_EQ(rdm_keyprefetch(kQty, values, static_cast<int>(std::size(values)), t, 0), S_OKAY);
+        if (c.writer == 1 || c.writer == 2) {
+            OtherCommits(c.writer == 1, 105, 100, 200, 205);
+            ASSERT_FALSE(HasFatalFailure());
+            model.insert(105);
+            model.erase(100);
+            model.erase(200);
+            model.insert(205);
+            if (OnServer()) Sync(t);
+        } else if (c.writer == 3) {
+            Add(t, 105);
+            Select(t, 100);
+            ASSERT_EQ(d_delete(t, 0), S_OKAY);
+            model.erase(100);
+            SetQty(t, 200, 205);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        for (int32_t v : {40, 45, 100, 105, 200, 290, 40}) {
+            SCOPED_TRACE(v);
+            int32_t q = v;
+            const bool there = model.count(v) != 0;
+            ASSERT_EQ(d_keyfind(kQty, &q, t, 0), there ? S_OKAY : S_NOTFOUND);
+            if (there) {
+                Item it;
+                ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                const int32_t qty = it.qty;
+                EXPECT_EQ(qty, v);
+            }
+            auto next = model.upper_bound(v);
+            int st = d_keynext(kQty, t, 0);
+            if (next == model.end()) {
+                EXPECT_EQ(st, S_NOTFOUND);
+                continue;
+            }
+            ASSERT_EQ(st, S_OKAY);
+            int32_t got = 0;
+            ASSERT_EQ(d_keyread(&got, t), S_OKAY);
+            EXPECT_EQ(got, *next);
+            Item it;
+            ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+            const int32_t qty = it.qty;
+            EXPECT_EQ(qty, *next);
+        }
+        if (c.inTrans) {
+            EXPECT_EQ(d_trend(t), S_OKAY);
+        }
+        d_closetask(t);
+        tasks.pop_back();
+    }
+}
+
+TEST_F(RdmWalk, PrefetchRefusesWhatAFindRefuses) {
+    RDM_TASK t = NewTask();
+    Fill(t);
+    const int32_t values[] = {10, 20};
+    EXPECT_EQ(rdm_keyprefetch(kQty, nullptr, 2, t, 0), S_INVPTR);
+    EXPECT_EQ(rdm_keyprefetch(kQty, values, 0, t, 0), S_OKAY);
+    EXPECT_EQ(rdm_keyprefetch(kItem * 1000 + 99, values, 2, t, 0), S_INVFLD);
+    EXPECT_EQ(rdm_keyprefetch(kQty, values, 2, t, 7), S_DBOPEN);
+    // a read-ahead changes no currency
+    int32_t q = 30;
+    ASSERT_EQ(d_keyfind(kQty, &q, t, 0), S_OKAY);
+    ASSERT_EQ(rdm_keyprefetch(kQty, values, 2, t, 0), S_OKAY);
+    ASSERT_EQ(d_keynext(kQty, t, 0), S_OKAY);
+    ASSERT_EQ(d_keyread(&q, t), S_OKAY);
+    EXPECT_EQ(q, 40);
 }
 
 // ---- optional keys -------------------------------------------------------------------------------

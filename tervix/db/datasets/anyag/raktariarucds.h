@@ -134,3 +134,8 @@ private:
 // first engine error (the row is then cancelled), or 5 when the store refused the row.
 int ReadRaktariaruRow(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t warehouse, const arutorzs_rec& item,
                       const int32_t (&priceForms)[raktariaru::kArak]);
+// The rows of several items, in their order, as ReadRaktariaruRow reads each; the records they
+// look up are read ahead batch by batch. Stops at the first row that does not answer 0 and
+// returns its answer.
+int ReadRaktariaruRows(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t warehouse, const arutorzs_rec* items,
+                       size_t count, const int32_t (&priceForms)[raktariaru::kArak]);

@@ -124,6 +124,40 @@ protected:
     int32_t forms[raktariaru::kArak] = {1280, 1024, 0, 0, 0};
 };
 
+// Every field of every row, in the view's order.
+std::vector<std::string> Rows(TDBWRaktariaruCDS& v) {
+    std::vector<std::string> out;
+    for (v.First(); !v.Eof(); v.Next()) {
+        std::string row;
+        for (int i = 0; i < v.FieldCount(); ++i) row += dstest::FieldText(v.Fields(i)) + "|";
+        out.push_back(row);
+    }
+    return out;
+}
+
+// The items' rows read together (their records read ahead) are those read one by one, for items
+// in any order, in a warehouse where some have no stock record.
+TEST_F(StockView, RowsReadTogetherAreTheRowsReadOneByOne) {
+    std::vector<arutorzs_rec> items;
+    arutorzs_rec r;
+    for (int s = stock->keyLast(K_ARUTORZS_CIKKSZAM); s == 0; s = stock->keyPrev(K_ARUTORZS_CIKKSZAM)) {
+        ASSERT_EQ(stock->recRead(&r), 0);
+        items.push_back(r);
+    }
+    ASSERT_EQ(items.size(), 3u);
+    for (int warehouse : {2, 3, 4}) {
+        SCOPED_TRACE(warehouse);
+        TDBWRaktariaruCDS one(nullptr), together(nullptr);
+        one.CreateDataSet();
+        together.CreateDataSet();
+        RaktariaruErtekekCDSStore oneStore(&one), togetherStore(&together);
+        for (const arutorzs_rec& item : items) ASSERT_EQ(ReadRaktariaruRow(stock, oneStore, warehouse, item, forms), 0);
+        ASSERT_EQ(ReadRaktariaruRows(stock, togetherStore, warehouse, items.data(), items.size(), forms), 0);
+        EXPECT_EQ(togetherStore.rowsTaken(), 3);
+        EXPECT_EQ(Rows(together), Rows(one));
+    }
+}
+
 TEST_F(StockView, OneRowPerItemJoiningItsRecords) {
     Fill(2);
     EXPECT_EQ(view.RecordCount(), 3);
