@@ -186,6 +186,23 @@ INSTANTIATE_TEST_SUITE_P(
                  103}),
     [](const ::testing::TestParamInfo<ListCase>& i) { return std::string(i.param.name); });
 
+// The declaration list and the check list to PDF: their pictures are looked at.
+TEST_F(IntrastatTest, DeclarationAndCheckToPdf) {
+    const struct {
+        const char* job;
+        const char* picture;
+        const char* shows;
+    } cases[] = {{"LISTAKOD=721\nMOD=3\nIRANY=1\n" MARCH, "intrastat_declaration", "99500000"},
+                 {"LISTAKOD=721\nMOD=5\nIRANY=1\n" MARCH, "intrastat_check", "R1/7"}};
+    for (const auto& c : cases) {
+        sys::RemoveDirTree(company_->root + "pdf");
+        PdfRun run = RunStockListToPdf(*company_, c.job, c.picture);
+        ASSERT_EQ(run.status, 0) << c.picture;
+        EXPECT_EQ(run.files, 1) << c.picture;
+        EXPECT_NE(run.text.find(c.shows), std::string::npos) << run.text;
+    }
+}
+
 TEST(IntrastatMovementKinds, ParsesPositiveNumbersInOrder) {
     const struct {
         const char* text;
