@@ -1,6 +1,7 @@
 // The special sales export (list kind 724) on seeded sales of March 2009: each case the table it
 // wrote against its golden copy (golden/specexport_<case>.txt), or the status of a run that
 // leaves no table (an earlier export of that name stays as it was).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct ExportCase {
     const char* settings;  // "ANYAGLST"
     const char* file;      // under the root; null: the earlier file stays
     int status;
+    bool documentsLocked = false;  // a second task holds the document heads
 };
 void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
@@ -85,7 +87,11 @@ TEST_P(SpecExportTest, TableAsGolden) {
     RegisterAnyagSpecForgalomQueries();
     const AnsiString earlier = company.root + "DBWTEXT.EXP";
     listtest::WriteFile(earlier, "earlier\n");
+    ANYAGFEJ heads;
+    std::unique_ptr<SecondTask> holder;
+    if (c.documentsLocked) holder = std::make_unique<SecondTask>(company.StockDb(), heads);
     ListRun run = RunStockList(company, std::string("LISTAKOD=724\nPARAM1=1\n") + c.job);
+    holder.reset();
     ASSERT_EQ(run.status, c.status) << run.queue;
     if (c.file) {
         ExpectGolden(ReadFileText(company.root + c.file), std::string("specexport_") + c.name + ".txt");
@@ -106,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"NotCreatable", "DATUM1=20090301\nDATUM2=20090331\nEXPORTNEV=NINCS\\ELADAS.TXT\n", "", nullptr,
                    110},
         // A relative name that would lead out of the data folder.
+        ExportCase{"DocumentsLocked", "DATUM1=20090301\nDATUM2=20090331\n", "", nullptr, 601, true},
         ExportCase{"OutOfFolder", "DATUM1=20090301\nDATUM2=20090331\nEXPORTNEV=..\\ELADAS.TXT\n", "", nullptr, 110}),
     [](const ::testing::TestParamInfo<ExportCase>& i) { return std::string(i.param.name); });
 
