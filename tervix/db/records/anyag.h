@@ -388,11 +388,12 @@ struct arutermekdij_rec {
 };
 
 // 10039: INTRASTAT data of a stock document.
-// Keys: 39009 {raktarkod, tetelszam} (unique).
+// Keys: 39009 {raktarkod, tetelszam} (unique); 39010 {datum} (duplicates).
 struct intrastat2fej_rec {
     int32_t raktarkod;
     int32_t tetelszam;
-    unsigned char toltelek8[15];
+    int32_t datum;
+    unsigned char toltelek12[11];
     int32_t allapot;
     unsigned char toltelek27[91];
 };
@@ -699,7 +700,8 @@ static_assert(offsetof(arutermekdij_rec, toltelek70) == 70);
 static_assert(sizeof(intrastat2fej_rec) == 118);
 static_assert(offsetof(intrastat2fej_rec, raktarkod) == 0);
 static_assert(offsetof(intrastat2fej_rec, tetelszam) == 4);
-static_assert(offsetof(intrastat2fej_rec, toltelek8) == 8);
+static_assert(offsetof(intrastat2fej_rec, datum) == 8);
+static_assert(offsetof(intrastat2fej_rec, toltelek12) == 12);
 static_assert(offsetof(intrastat2fej_rec, allapot) == 23);
 static_assert(offsetof(intrastat2fej_rec, toltelek27) == 27);
 
@@ -1087,9 +1089,11 @@ constexpr int K_ARUTERMEKDIJ_AZON = 35008;
 // Field numbers of intrastat2fej_rec.
 constexpr int F_INTRASTAT2FEJ_RAKTARKOD = 39000;
 constexpr int F_INTRASTAT2FEJ_TETELSZAM = 39001;
+constexpr int F_INTRASTAT2FEJ_DATUM = 39002;
 constexpr int F_INTRASTAT2FEJ_ALLAPOT = 39003;
 // Keys of intrastat2fej_rec.
 constexpr int K_INTRASTAT2FEJ_AZON = 39009;
+constexpr int K_INTRASTAT2FEJ_DATUM = 39010;
 
 // Field numbers of intrastat2lab_rec.
 constexpr int F_INTRASTAT2LAB_RAKTARKOD = 40000;
@@ -1397,6 +1401,7 @@ inline constexpr FieldLayout arutermekdij_rec_fields[] = {
 inline constexpr FieldLayout intrastat2fej_rec_fields[] = {
     TERVIX_DBREC_FIELD(intrastat2fej_rec, raktarkod),
     TERVIX_DBREC_FIELD(intrastat2fej_rec, tetelszam),
+    TERVIX_DBREC_FIELD(intrastat2fej_rec, datum),
     TERVIX_DBREC_FIELD(intrastat2fej_rec, allapot),
 };
 inline constexpr FieldLayout intrastat2lab_rec_fields[] = {
@@ -1485,6 +1490,7 @@ inline constexpr NumberedName keys[] = {
     {"K_MASODCIKK_VONALKOD", 29001},
     {"K_ARUTERMEKDIJ_AZON", 35008},
     {"K_INTRASTAT2FEJ_AZON", 39009},
+    {"K_INTRASTAT2FEJ_DATUM", 39010},
     {"K_INTRASTAT2LAB_AZON", 40014},
 };
 

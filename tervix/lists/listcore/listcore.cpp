@@ -145,6 +145,12 @@ int TTextOut::CloseTextOutput() {
     return result;
 }
 
+void TTextOut::DiscardTextOutput() {
+    if (is_open()) close();
+    if (!temp_.empty()) std::remove(temp_.c_str());
+    temp_.clear();
+}
+
 // ---- user ini files ----
 
 void SetListUser(const char* name) { listUser() = name ? name : ""; }

@@ -52,6 +52,8 @@ public:
     void OpenTextOutput(const char* file, const char* mode);
     // 0 when the file is complete under its name.
     int CloseTextOutput();
+    // Closes the stream and removes what it wrote: the target keeps what it held before.
+    void DiscardTextOutput();
 
 private:
     std::string target_;

@@ -49,6 +49,8 @@ void TList::SetQueryErrorText(int code, char* l1, char* l2, char* l3, char* l4, 
     const char* b = nullptr;
     switch (code) {
         case 103: a = "Nincs listázható adat!"_cp; break;
+        case 110: a = "Az export file nem hozható"_cp, b = "létre!"_cp; break;
+        case 111: a = "A bevallás 9999-nél több sort"_cp, b = "tartalmazna, nem készült el!"_cp; break;
         case 401: a = "A nyomtatási paraméterek hiányoznak!"_cp; break;
         case 402: a = "A nyomtatási feladat nem ehhez"_cp, b = "a modulhoz tartozik!"_cp; break;
         case 403: a = "A listakódhoz nem tartozik lista!"_cp; break;

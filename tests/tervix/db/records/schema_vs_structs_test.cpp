@@ -178,6 +178,7 @@ const KeyCase kKeyCases[] = {
     {"anyag", 27011, 25, {"raktarkod", "cikkszam", "leltarszam"}},
     {"anyag", 35008, 34, {"cikkszam", "ktkod"}},
     {"anyag", 39009, 8, {"raktarkod", "tetelszam"}},
+    {"anyag", 39010, 4, {"datum"}},
     {"anyag", 40014, 12, {"raktarkod", "tetelszam", "tetelsorszam"}},
     {"param", 10, 9, {"mnbkod", "ervenyes"}},
     {"param", 2009, 11, {"gyujtotipuskod", "gyujtokod"}},
