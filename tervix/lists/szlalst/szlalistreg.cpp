@@ -2,6 +2,7 @@
 #include "tervix/lists/queryregistry.h"
 #include "tervix/lists/szlalst/afalista.h"
 #include "tervix/lists/szlalst/szamlaregiszter.h"
+#include "tervix/lists/szlalst/szlaforgalom.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
 
 void RegisterInvoiceListQueries() {
@@ -16,6 +17,9 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TPartnerTetelesListaQuery>("TPartnerTetelesListaQuery");
     RegisterListQueryClass<TAruKivonatListaQuery>("TAruKivonatListaQuery");
     RegisterListQueryClass<TPartnerKivonatListaQuery>("TPartnerKivonatListaQuery");
+    RegisterListQueryClass<TAruOsszesitoForgalomQuery>("TAruOsszesitoForgalomQuery");
+    RegisterListQueryClass<TAruOsszesitoForgalomSpecQuery>("TAruOsszesitoForgalomSpecQuery");
+    RegisterListQueryClass<TPartnerForgalomQuery>("TPartnerForgalomQuery");
 }
 
 namespace {

@@ -122,11 +122,11 @@ void TAruOsszesitoRootQuery::MakePageHead() {
 }
 
 OsszesitoKey TAruOsszesitoRootQuery::LowKey() const {
-    return SzamlaOsszesitoKey(GoodsFirst() || listKind == 3, GoodsFirst() ? goodsFrom : partyFrom, "", false);
+    return SzamlaOsszesitoKey(GoodsFirst(), GoodsFirst() ? goodsFrom : partyFrom, "", false);
 }
 
 OsszesitoKey TAruOsszesitoRootQuery::HighKey() const {
-    return SzamlaOsszesitoKey(GoodsFirst() || listKind == 3, GoodsFirst() ? goodsTo : partyTo, "", true);
+    return SzamlaOsszesitoKey(GoodsFirst(), GoodsFirst() ? goodsTo : partyTo, "", true);
 }
 
 int TAruOsszesitoRootQuery::GroupCompare(const char* a, const char* b) const {
@@ -160,15 +160,17 @@ int TAruOsszesitoRootQuery::Execute() {
             Unlock();
         }
     }
-    if (status == 0) {
-        MakeCurrent();
-        status = PrintList();
-    }
+    if (status == 0) status = PrintPhase();
     row = nullptr;
     byPartner.reset();
     byGoods.reset();
     FreeRecords();
     return status;
+}
+
+int TAruOsszesitoRootQuery::PrintPhase() {
+    MakeCurrent();
+    return PrintList();
 }
 
 int TAruOsszesitoRootQuery::CollectItems() {

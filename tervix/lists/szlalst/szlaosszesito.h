@@ -48,6 +48,8 @@ public:
     // not stored, 102 after a stop, else 0.
     int FetchList() override;
     int TerminateList() override { return 0; }
+    // The print phase after a good collection: PrintList on the query's task.
+    virtual int PrintPhase();
     virtual void ReadListParams();
     // Header "Anyag: Áru összesítő"; the stream moves to the headline part.
     virtual void MakePageHead();
