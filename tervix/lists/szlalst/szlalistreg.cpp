@@ -2,6 +2,7 @@
 #include "tervix/lists/queryregistry.h"
 #include "tervix/lists/szlalst/afalista.h"
 #include "tervix/lists/szlalst/szamlaregiszter.h"
+#include "tervix/lists/szlalst/szlaeladas.h"
 #include "tervix/lists/szlalst/szlaforgalom.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
 
@@ -20,6 +21,8 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAruOsszesitoForgalomQuery>("TAruOsszesitoForgalomQuery");
     RegisterListQueryClass<TAruOsszesitoForgalomSpecQuery>("TAruOsszesitoForgalomSpecQuery");
     RegisterListQueryClass<TPartnerForgalomQuery>("TPartnerForgalomQuery");
+    RegisterListQueryClass<TSzamlaAruEladasAruQuery>("TSzamlaAruEladasAruQuery");
+    RegisterListQueryClass<TSzamlaAruEladasPartnerQuery>("TSzamlaAruEladasPartnerQuery");
 }
 
 namespace {
