@@ -111,8 +111,7 @@ int TSzamlaAruEladasQuery::QueryList() {
         if (walk == 0) found = true;
         while (walk == 0) {
             const szamlafej_rec& h = fej->rec;
-            const bool foreign = h.allomanyjelleg == 4 || (h.allomanyjelleg == 8 && h.mnbkod[0] != 0);
-            const double f = foreign ? CurrencyFactor(h.arfolyam, FieldText(h.mnbkod).c_str()) : 1.0;
+            const double f = ForeignInvoice(h) ? CurrencyFactor(h.arfolyam, FieldText(h.mnbkod).c_str()) : 1.0;
             for (bool on = FirstTetel(); on; on = NextTetel()) {
                 const szamlatetel_rec& t = tetel->rec;
                 if (t.arukod[0] == 0) continue;

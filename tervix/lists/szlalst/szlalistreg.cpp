@@ -3,6 +3,7 @@
 #include "tervix/lists/szlalst/afalista.h"
 #include "tervix/lists/szlalst/szamlaregiszter.h"
 #include "tervix/lists/szlalst/szlaeladas.h"
+#include "tervix/lists/szlalst/szlaeladasossz.h"
 #include "tervix/lists/szlalst/szlaforgalom.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
 
@@ -23,6 +24,7 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TPartnerForgalomQuery>("TPartnerForgalomQuery");
     RegisterListQueryClass<TSzamlaAruEladasAruQuery>("TSzamlaAruEladasAruQuery");
     RegisterListQueryClass<TSzamlaAruEladasPartnerQuery>("TSzamlaAruEladasPartnerQuery");
+    RegisterListQueryClass<TEladasQuery>("TEladasQuery");
 }
 
 namespace {

@@ -79,6 +79,27 @@ char PadKindLetter(long kind) {
     }
 }
 
+void FillOsszesitoRow(szamlaosszesito_rec& r, const szamlafej_rec& h, const szamlatetel_rec& t, bool buyer,
+                      double factor) {
+    std::memset(&r, 0, sizeof r);
+    std::memcpy(r.partnerkod, buyer ? h.vevokod : h.partnerkod, sizeof r.partnerkod - 1);
+    std::memcpy(r.partnernev, buyer ? h.vevonev : h.partnernev, sizeof r.partnernev - 1);
+    r.allomanyjelleg = h.allomanyjelleg;
+    r.allomanykod = h.allomanykod;
+    r.tetelszam = h.tetelszam;
+    std::memcpy(r.szamlaszam, h.szamlaszam, sizeof r.szamlaszam - 1);
+    std::memcpy(r.arukod, t.arukod, sizeof r.arukod - 1);
+    std::memcpy(r.megnevezes, t.megnevezes, sizeof r.megnevezes - 1);
+    r.mennyiseg = t.mennyiseg;
+    r.nyilvar = t.nyilvar;
+    r.arformaar = t.arformaar * factor;
+    r.kedvar = t.kedvar * factor;
+    r.kialar = t.kialar * factor;
+    r.afakulcs = t.afakulcs > 0 ? t.afakulcs : 0;
+}
+
+bool ForeignInvoice(const szamlafej_rec& h) { return h.allomanyjelleg == 4 || (h.allomanyjelleg == 8 && h.mnbkod[0] != 0); }
+
 // ---- TAruOsszesitoRootQuery ----
 
 TAruOsszesitoRootQuery::TAruOsszesitoRootQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
@@ -175,32 +196,11 @@ int TAruOsszesitoRootQuery::PrintPhase() {
 
 int TAruOsszesitoRootQuery::CollectItems() {
     const szamlafej_rec& h = fej->rec;
-    const bool foreign = h.allomanyjelleg == 4 || (h.allomanyjelleg == 8 && h.mnbkod[0] != 0);
-    const double f = foreign ? CurrencyFactor(h.arfolyam, code(h.mnbkod).c_str()) : 1.0;
+    const double f = ForeignInvoice(h) ? CurrencyFactor(h.arfolyam, code(h.mnbkod).c_str()) : 1.0;
     for (bool on = FirstTetel(); on; on = NextTetel()) {
         const szamlatetel_rec& t = tetel->rec;
         if (t.arukod[0] == 0) continue;
-        row->clear();
-        szamlaosszesito_rec& r = row->rec;
-        if (partyKind == 1) {
-            std::memcpy(r.partnerkod, h.vevokod, sizeof r.partnerkod - 1);
-            std::memcpy(r.partnernev, h.vevonev, sizeof r.partnernev - 1);
-        } else {
-            std::memcpy(r.partnerkod, h.partnerkod, sizeof r.partnerkod - 1);
-            std::memcpy(r.partnernev, h.partnernev, sizeof r.partnernev - 1);
-        }
-        r.allomanyjelleg = h.allomanyjelleg;
-        r.allomanykod = h.allomanykod;
-        r.tetelszam = h.tetelszam;
-        std::memcpy(r.szamlaszam, h.szamlaszam, sizeof r.szamlaszam - 1);
-        std::memcpy(r.arukod, t.arukod, sizeof r.arukod - 1);
-        std::memcpy(r.megnevezes, t.megnevezes, sizeof r.megnevezes - 1);
-        r.mennyiseg = t.mennyiseg;
-        r.nyilvar = t.nyilvar;
-        r.arformaar = t.arformaar * f;
-        r.kedvar = t.kedvar * f;
-        r.kialar = t.kialar * f;
-        r.afakulcs = t.afakulcs > 0 ? t.afakulcs : 0;
+        FillOsszesitoRow(row->rec, h, t, partyKind == 1, f);
         if (int st = row->NewObj()) return st;
     }
     return 0;

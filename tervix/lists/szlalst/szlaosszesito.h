@@ -32,6 +32,13 @@ struct OsszesitoRowValues {
     double gross = 0;  // net + VAT
 };
 OsszesitoRowValues SzamlaOsszesitoValues(const szamlaosszesito_rec& row);
+// A summary row of an invoice item: the party (the buyer or the invoice's partner), the
+// invoice, the goods, and the prices × factor (the home-currency factor of a foreign-currency
+// invoice, else 1; the registered price stays as stored); a VAT rate not above 0 counts as 0.
+void FillOsszesitoRow(szamlaosszesito_rec& row, const szamlafej_rec& header, const szamlatetel_rec& item, bool buyer,
+                      double factor);
+// An invoice in a foreign currency: pad kind 4, or a delivery note (8) with a currency code.
+bool ForeignInvoice(const szamlafej_rec& header);
 // The letter of a pad kind on the lists: 1 and 64 "N", 2 "K", 4 "D", 8 "S", any other a blank.
 char PadKindLetter(long kind);
 
