@@ -10,6 +10,7 @@
 #include "pageout/printinfo.h"
 #include "szlalst_fixture.h"
 #include "tervix/lists/tempdb.h"
+#include "tervix/services/dbwprintparams.h"
 
 namespace szlalst {
 namespace {
@@ -304,6 +305,56 @@ TEST(GoodsSummaries, Faults) {
                 EXPECT_FALSE(LinesWith(c.Body(), "Összesen").empty());
             }
         }
+    }
+}
+
+}  // namespace
+}  // namespace szlalst
+
+namespace szlalst {
+namespace {
+
+// The invoice print window picks the list by list code and kind and runs it over the hand-over.
+TEST(GoodsSummaries, ThroughThePrintWindow) {
+    struct Case {
+        const char* name;
+        int code;
+        int kind;
+        int order;
+        const char* line;  // a line of the body
+    };
+    const Case cases[] = {
+        {"sales summary", 608, 1, 1, "1:B2|1:Banán|1:V1|1:Vevő Bt.|1:1,00|1:10,00|"},
+        {"partner-first summary", 605, 2, 2, "1:A1|1:Alma|1:5,00|1:500,00|1:635,00|"},
+        {"goods turnover", 605, 3, 1, "1:A1|1:Alma|1:21,00|1:1.680,00|1:2.100,00|1:420,00|1:20,00|1:20,00|"},
+        {"goods sales", 605, 6, 1, "1:A1|1:Alma|1:100,00|1:100,00|1:21,00|1:2.100,00|1:121,00|1:2.200,00|"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ListCompany c;
+        Pads(c);
+        c.Put(ThreePartners());
+        // The temporary database's dictionary in the system data folder, as the program ships it.
+        sys::ForceDirectories(c.data.root + "cat/dbd");
+        ASSERT_TRUE(sys::CopyFile(AnsiString(listtest::ShippedData()) + "/cat/dbd/dbwtemp.dbd",
+                                  c.data.root + "cat/dbd/dbwtemp.dbd", true));
+        const int status = c.RunWindow(
+            [&](DBWPrintParams& p) {
+                p.listakod = k.code;
+                p.cel = 8;
+                p.WriteInteger("DATUM1", 20090301);
+                p.WriteInteger("DATUM2", 20090331);
+                // The sales summary's PARAM1 and PARAM2 are its item code range.
+                if (k.code != 608) {
+                    p.WriteInteger("PARAM1", k.order);
+                    p.WriteInteger("PARAM2", 2);
+                }
+                p.WriteInteger("PARAM3", k.kind);
+                p.WriteString("PARAM5", "[1:1]");
+            },
+            ptQueueOnly);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(LinesWith(c.Body(), k.line).size(), 1u) << c.Body();
     }
 }
 
