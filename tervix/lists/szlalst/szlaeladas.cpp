@@ -14,7 +14,7 @@ using namespace pageout;
 
 TSzamlaAruEladasQuery::TSzamlaAruEladasQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
                                              const char* jobSection, TPrnOut* stream)
-    : TSzlaListQuery(window, abort, handOverFolder, jobSection, stream) {
+    : TSzlaCollectingQuery(window, abort, handOverFolder, jobSection, stream) {
     needsStockDb = true;
     needsTempDb = true;
     needsParamDb = true;  // the currency units of foreign-currency invoices
@@ -69,22 +69,7 @@ int TSzamlaAruEladasQuery::Execute() {
     byPartner = std::make_unique<ELADASOSSZESITO>(KeyObj(dbrec::dbwtemp::K_ELADASOSSZESITO_PARTNER, nullptr));
     byGoods = std::make_unique<ELADASOSSZESITO>(KeyObj(dbrec::dbwtemp::K_ELADASOSSZESITO_ARU, nullptr));
     row = order == 1 ? byGoods.get() : byPartner.get();
-    int status;
-    {
-        // The rows are written under the named transaction, aborted on every way out but the
-        // good one (a refused lock included).
-        CollectTransaction trans("Áruösszesítö"_cp);
-        status = ReadLock({fej.get(), tetel.get()});
-        if (status == 0) {
-            MakeCurrent();
-            status = QueryList();
-            if (status != 0)
-                trans.Abort(nullptr);
-            else
-                trans.End(nullptr);
-            Unlock();
-        }
-    }
+    int status = CollectRows("Áruösszesítö"_cp, {fej.get(), tetel.get()}, [this] { return QueryList(); });
     if (status == 0) {
         MakeCurrent();
         aru = std::make_unique<ARUTORZS>(KeyObj(dbrec::anyag::K_ARUTORZS_CIKKSZAM, nullptr));

@@ -8,7 +8,7 @@
 #include "tervix/lists/szlalst/szlaforgalom.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
 
-class TSzamlaAruEladasQuery : public TSzlaListQuery {
+class TSzamlaAruEladasQuery : public TSzlaCollectingQuery {
 public:
     // Opening quantity and value, period quantity and value.
     struct Sums {

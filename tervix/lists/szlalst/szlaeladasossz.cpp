@@ -22,7 +22,7 @@ bool ItemCodeMatches(const char* code, const std::string& pattern) {
 
 TEladasRootQuery::TEladasRootQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
                                    const char* jobSection, TPrnOut* stream)
-    : TSzlaListQuery(window, abort, handOverFolder, jobSection, stream) {
+    : TSzlaCollectingQuery(window, abort, handOverFolder, jobSection, stream) {
     needsTempDb = true;
     needsParamDb = true;  // the currency units of foreign-currency invoices
 }
@@ -57,21 +57,7 @@ int TEladasRootQuery::Execute() {
     MakeCurrent();
     MakeRecords(buyer ? dbrec::szamla::K_SZAMLAFEJ_VEVOKOD : dbrec::szamla::K_SZAMLAFEJ_PARTNERKOD);
     row = std::make_unique<SZAMLAOSSZESITO>(KeyObj(dbrec::dbwtemp::K_SZAMLAOSSZESITO_ARU, nullptr));
-    int status;
-    {
-        // Aborted on every way out but the good one (a refused lock included).
-        CollectTransaction trans("Eladás összesítö"_cp);
-        status = ReadLock({fej.get(), tetel.get()});
-        if (status == 0) {
-            MakeCurrent();
-            status = QueryList();
-            if (status != 0)
-                trans.Abort(nullptr);
-            else
-                trans.End(nullptr);
-            Unlock();
-        }
-    }
+    int status = CollectRows("Eladás összesítö"_cp, {fej.get(), tetel.get()}, [this] { return QueryList(); });
     if (status == 0) {
         MakeCurrent();
         status = PrintList();

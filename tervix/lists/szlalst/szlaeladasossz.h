@@ -10,7 +10,7 @@
 // positions are compared, an empty pattern matches every code.
 bool ItemCodeMatches(const char* code, const std::string& pattern);
 
-class TEladasRootQuery : public TSzlaListQuery {
+class TEladasRootQuery : public TSzlaCollectingQuery {
 public:
     TEladasRootQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder, const char* jobSection,
                      TPrnOut* stream);

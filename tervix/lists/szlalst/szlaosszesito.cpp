@@ -100,11 +100,28 @@ void FillOsszesitoRow(szamlaosszesito_rec& r, const szamlafej_rec& h, const szam
 
 bool ForeignInvoice(const szamlafej_rec& h) { return h.allomanyjelleg == 4 || (h.allomanyjelleg == 8 && h.mnbkod[0] != 0); }
 
+// ---- TSzlaCollectingQuery ----
+
+int TSzlaCollectingQuery::CollectRows(const char* transaction, std::initializer_list<StoreObj*> locks,
+                                      const std::function<int()>& collect) {
+    CollectTransaction trans(transaction);
+    int status = ReadLock(locks);
+    if (status != 0) return status;  // the guard aborts the transaction
+    MakeCurrent();
+    status = collect();
+    if (status != 0)
+        trans.Abort(nullptr);
+    else
+        trans.End(nullptr);
+    Unlock();
+    return status;
+}
+
 // ---- TAruOsszesitoRootQuery ----
 
 TAruOsszesitoRootQuery::TAruOsszesitoRootQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
                                                const char* jobSection, TPrnOut* stream)
-    : TSzlaListQuery(window, abort, handOverFolder, jobSection, stream) {
+    : TSzlaCollectingQuery(window, abort, handOverFolder, jobSection, stream) {
     needsTempDb = true;
     needsParamDb = true;  // the currency units of foreign-currency invoices
 }
@@ -165,22 +182,7 @@ int TAruOsszesitoRootQuery::Execute() {
     byGoods = std::make_unique<SZAMLAOSSZESITO>(KeyObj(dbrec::dbwtemp::K_SZAMLAOSSZESITO_ARU, nullptr));
     byPartner = std::make_unique<SZAMLAOSSZESITO>(KeyObj(dbrec::dbwtemp::K_SZAMLAOSSZESITO_PARTNER, nullptr));
     row = (listKind == 3 || GoodsFirst()) ? byGoods.get() : byPartner.get();
-    int status;
-    {
-        // The rows are written under the named transaction, which is aborted on every way out
-        // but the good one (a refused lock included).
-        CollectTransaction trans("Áruösszesítö"_cp);
-        status = ReadLock({fej.get(), tetel.get()});
-        if (status == 0) {
-            MakeCurrent();
-            status = FetchList();
-            if (status != 0)
-                trans.Abort(nullptr);
-            else
-                trans.End(nullptr);
-            Unlock();
-        }
-    }
+    int status = CollectRows("Áruösszesítö"_cp, {fej.get(), tetel.get()}, [this] { return FetchList(); });
     if (status == 0) status = PrintPhase();
     row = nullptr;
     byPartner.reset();

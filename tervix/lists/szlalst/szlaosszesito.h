@@ -42,7 +42,19 @@ bool ForeignInvoice(const szamlafej_rec& header);
 // The letter of a pad kind on the lists: 1 and 64 "N", 2 "K", 4 "D", 8 "S", any other a blank.
 char PadKindLetter(long kind);
 
-class TAruOsszesitoRootQuery : public TSzlaListQuery {
+// An invoice list that collects rows in the temporary list database before it prints.
+class TSzlaCollectingQuery : public TSzlaListQuery {
+public:
+    using TSzlaListQuery::TSzlaListQuery;
+
+protected:
+    // Runs the collection under the named transaction on the temporary task with the records
+    // read-locked as a group: 601 when the lock is refused; the transaction is aborted on every
+    // way out but a collection that gave 0; the collection's result.
+    int CollectRows(const char* transaction, std::initializer_list<StoreObj*> locks, const std::function<int()>& collect);
+};
+
+class TAruOsszesitoRootQuery : public TSzlaCollectingQuery {
 public:
     TAruOsszesitoRootQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder, const char* jobSection,
                            TPrnOut* stream);
