@@ -2,6 +2,10 @@
 #include "tervix/lists/queryregistry.h"
 #include "tervix/lists/szlalst/afalista.h"
 #include "tervix/lists/szlalst/szamlaregiszter.h"
+#include "tervix/lists/szlalst/szlaeladas.h"
+#include "tervix/lists/szlalst/szlaeladasossz.h"
+#include "tervix/lists/szlalst/szlaforgalom.h"
+#include "tervix/lists/szlalst/szlaosszesito.h"
 
 void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
@@ -11,6 +15,16 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TSzamlaOsszesitoListaQuery>("TSzamlaOsszesitoListaQuery");
     RegisterListQueryClass<TSzamlaTetelesListaQuery>("TSzamlaTetelesListaQuery");
     RegisterListQueryClass<TSzamlaNonInvoiceQuery>("TSzamlaNonInvoiceQuery");
+    RegisterListQueryClass<TAruTetelesListaQuery>("TAruTetelesListaQuery");
+    RegisterListQueryClass<TPartnerTetelesListaQuery>("TPartnerTetelesListaQuery");
+    RegisterListQueryClass<TAruKivonatListaQuery>("TAruKivonatListaQuery");
+    RegisterListQueryClass<TPartnerKivonatListaQuery>("TPartnerKivonatListaQuery");
+    RegisterListQueryClass<TAruOsszesitoForgalomQuery>("TAruOsszesitoForgalomQuery");
+    RegisterListQueryClass<TAruOsszesitoForgalomSpecQuery>("TAruOsszesitoForgalomSpecQuery");
+    RegisterListQueryClass<TPartnerForgalomQuery>("TPartnerForgalomQuery");
+    RegisterListQueryClass<TSzamlaAruEladasAruQuery>("TSzamlaAruEladasAruQuery");
+    RegisterListQueryClass<TSzamlaAruEladasPartnerQuery>("TSzamlaAruEladasPartnerQuery");
+    RegisterListQueryClass<TEladasQuery>("TEladasQuery");
 }
 
 namespace {

@@ -88,6 +88,9 @@ void ListCompany::Put(const std::vector<Invoice>& invoices) {
             h.rec.nyomtatasmodkod = static_cast<int32_t>(inv.printMode);
             h.rec.stornosorszam = static_cast<int32_t>(inv.storno);
             h.rec.ismtetelszam = static_cast<int32_t>(inv.invoiced);
+            PutText(h.rec.vevokod, Cp(inv.buyerCode));
+            PutText(h.rec.partnerkod, Cp(inv.partner));
+            PutText(h.rec.partnernev, Cp(inv.partnerName));
             ASSERT_EQ(h.NewObj(), 0);
             int n = 0;
             for (const Item& i : inv.items) {
@@ -96,7 +99,9 @@ void ListCompany::Put(const std::vector<Invoice>& invoices) {
                 t.rec.allomanykod = h.rec.allomanykod;
                 t.rec.tetelszam = h.rec.tetelszam;
                 t.rec.tetelsorszam = ++n;
-                PutText(t.rec.megnevezes, Cp("Áru"));
+                PutText(t.rec.megnevezes, Cp(i.name));
+                PutText(t.rec.arukod, Cp(i.goods));
+                t.rec.nyilvar = i.registered;
                 t.rec.mennyiseg = i.quantity;
                 t.rec.kialar = i.price;
                 t.rec.afakulcs = i.vat;

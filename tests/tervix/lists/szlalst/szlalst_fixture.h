@@ -24,6 +24,9 @@ struct Item {
     double price;
     double vat;
     long kind = 0;  // the item's own pad kind; 0 takes the header's
+    const char* goods = "";  // arukod
+    const char* name = "Áru";
+    double registered = 0;  // nyilvar
 };
 
 struct Invoice {
@@ -41,6 +44,9 @@ struct Invoice {
     long invoiced = 0;  // ismtetelszam
     long printMode = 1;
     const char* number = "";  // szamlaszam, "<serial>" when empty
+    const char* buyerCode = "";  // vevokod
+    const char* partner = "";    // partnerkod
+    const char* partnerName = "";
 };
 
 struct PadSpec {
