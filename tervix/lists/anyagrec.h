@@ -92,6 +92,10 @@ TERVIX_STOCK_RECORD(GYUJTOKOD, gyujtokod_rec, anyagrec::p::GYUJTOKOD, Param, any
 TERVIX_STOCK_RECORD(DOUBLEPARAM, doubleparam_rec, anyagrec::p::DOUBLEPARAM, Param, anyagrec::p::K_DOUBLEPARAM_KOD, 4, 1,
                     1, "DOUBLEPARAM");
 
+// A stocktaking count (warehouse, count number, item code, counted quantity); made on the key
+// its caller walks: 27010 {warehouse, count number} or 27011 {warehouse, item code, count number}.
+TERVIX_STOCK_RECORD(LELTAR, leltar_rec, anyagrec::a::LELTAR, Stock, 0, 0, 0, 0, "LELTAR");
+
 class ANYAGLAB;
 
 // A stock document head; its lines are the members of its line set.
