@@ -1,5 +1,7 @@
 #include "tervix/lists/anyagelszar.h"
 
+#include "tervix/lists/anyagkulcs.h"
+
 #include <cstring>
 
 #include "pageout/prnout.h"
@@ -25,11 +27,6 @@ struct PriceKey {
 };
 #pragma pack(pop)
 
-void copyText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), text.size() < size - 1 ? text.size() : size - 1);
-}
-
 int kindColumn(long kind) {
     for (int i = 0; i < 4; ++i)
         if (TAnyagElszamoloArQuery::kKinds[i] == kind) return i;
@@ -46,13 +43,13 @@ TAnyagElszamoloArQuery::TAnyagElszamoloArQuery(TWindow* window, TAbortWindow* ab
 }
 
 void TAnyagElszamoloArQuery::ReadParams() {
-    copyText(firstCollector, sizeof firstCollector, ParamText("GYUJTO1", 15));
-    copyText(lastCollector, sizeof lastCollector, ParamText("GYUJTO2", 15));
+    CopyCode(firstCollector, sizeof firstCollector, ParamText("GYUJTO1", 15));
+    CopyCode(lastCollector, sizeof lastCollector, ParamText("GYUJTO2", 15));
     if (!lastCollector[0]) std::memcpy(lastCollector, firstCollector, sizeof lastCollector);
     firstDate = ParamLong("DATUM1", 1);
     lastDate = ParamLong("DATUM2", firstDate);
     warehouse = ParamLong("PARAM1", 1);
-    copyText(priceFormName, sizeof priceFormName, SettingText("ELSZAMOLOARFORMA", 32, ""));
+    CopyCode(priceFormName, sizeof priceFormName, SettingText("ELSZAMOLOARFORMA", 32, ""));
     priceForm = 0;
     quantityDecimals = 2;
 }
@@ -76,17 +73,14 @@ int TAnyagElszamoloArQuery::Execute() {
 // The warehouse's name goes into the title; the settlement price form is found by its name.
 // A refused lock ends the run with 601 (nothing is printed).
 int TAnyagElszamoloArQuery::FetchList() {
+    if (int st = ReadWarehouseForTitle(*this, warehouse, 1, false)) return st;
     MakeCurrent();
-    RAKTAR raktar;
     ARFORMA arforma;
-    GroupLock read('r', &raktar, &arforma, nullptr);
+    GroupLock read('r', &arforma, nullptr);
     if (read.Lock() != 0 || read.GetLockStatus() != 2) {
         read.Unlock();
         return kListLockRefused;
     }
-    int32_t key = static_cast<int32_t>(warehouse);
-    if (raktar.Find(KeyObj(a::K_RAKTAR_RAKTARKOD, &key, sizeof key)) == 0 && raktar.rec.raktarkod == key)
-        AddTitleSuffix(FieldText(raktar.rec.nev).c_str(), 0);
     if (priceFormName[0])
         for (int st = arforma.Goto(NavFirst); st == 0; st = arforma.Goto(NavNext))
             if (rstrcmp(FieldText(arforma.rec.arformanev).c_str(), priceFormName, 0) == 0) {
@@ -131,7 +125,7 @@ double TAnyagElszamoloArQuery::SettlementPrice(const std::string& code) {
     if (priceForm == 0) return 0;
     PriceKey key{};
     key.raktarkod = static_cast<int32_t>(warehouse);
-    copyText(key.cikkszam, sizeof key.cikkszam, code);
+    CopyCode(key.cikkszam, sizeof key.cikkszam, code);
     key.arforma = static_cast<int32_t>(priceForm);
     const bool found = eladasiar->Find(KeyObj(a::K_ELADASIAR_AZON, &key, sizeof key)) == 0 &&
                        eladasiar->rec.raktarkod == key.raktarkod && eladasiar->rec.arforma == key.arforma &&

@@ -1,5 +1,7 @@
 #include "tervix/lists/anyagfoglalas.h"
 
+#include "tervix/lists/anyagkulcs.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -12,18 +14,6 @@ using namespace pageout;
 namespace {
 
 namespace a = dbrec::anyag;
-
-#pragma pack(push, 1)
-struct StockKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-};
-struct AccumulationKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-    int32_t kind;
-};
-#pragma pack(pop)
 
 template <size_t N>
 void putCode(char (&field)[N], const char* code) {
@@ -72,20 +62,11 @@ int TAnyagFoglalasQuery::Execute() {
 void TAnyagFoglalasQuery::AddDirectLocks(GroupLock& lock) { lock.AddRead(raktartorzs, halmozas, aru, beepulo, nullptr); }
 
 double TAnyagFoglalasQuery::Balance(const char* code, int kind) {
-    AccumulationKey key{};
-    key.raktarkod = static_cast<int32_t>(warehouse);
-    putCode(key.cikkszam, code);
-    key.kind = kind;
-    const bool found = halmozas->Find(KeyObj(a::K_HALMOZAS_AZON, &key, sizeof key)) == 0 &&
-                       halmozas->rec.raktarkod == key.raktarkod && halmozas->rec.mozgastipus == kind &&
-                       std::memcmp(halmozas->rec.cikkszam, key.cikkszam, sizeof key.cikkszam) == 0;
-    return found ? halmozas->rec.bevetelmenny - halmozas->rec.kiadasmenny : 0;
+    return AccumulationBalance(*halmozas, warehouse, code, kind);
 }
 
 int TAnyagFoglalasQuery::PrintList() {
-    StockKey key{};
-    key.raktarkod = static_cast<int32_t>(warehouse);
-    putCode(key.cikkszam, product);
+    StockItemKey key = MakeStockItemKey(warehouse, product);
     int st = raktartorzs->Find(KeyObj(a::K_RAKTARTORZS_AZON, &key, sizeof key));
     if (st == 0 && (raktartorzs->rec.raktarkod != key.raktarkod ||
                     std::memcmp(raktartorzs->rec.cikkszam, key.cikkszam, sizeof key.cikkszam) != 0))
@@ -112,9 +93,7 @@ int TAnyagFoglalasQuery::PrintList() {
         const double need = series * ComponentQuantity(beepulo->rec);
         if (showAll || need - free > 0) {
             const bool named = FindArticleRecord(*aru, code.c_str());
-            StockKey partKey{};
-            partKey.raktarkod = static_cast<int32_t>(warehouse);
-            putCode(partKey.cikkszam, code.c_str());
+            StockItemKey partKey = MakeStockItemKey(warehouse, code);
             const bool stocked = raktartorzs->Find(KeyObj(a::K_RAKTARTORZS_AZON, &partKey, sizeof partKey)) == 0 &&
                                  raktartorzs->rec.raktarkod == partKey.raktarkod &&
                                  std::memcmp(raktartorzs->rec.cikkszam, partKey.cikkszam, sizeof partKey.cikkszam) == 0;

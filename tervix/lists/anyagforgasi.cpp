@@ -1,5 +1,7 @@
 #include "tervix/lists/anyagforgasi.h"
 
+#include "tervix/lists/anyagkulcs.h"
+
 #include <cstring>
 
 #include "pageout/prnout.h"
@@ -23,11 +25,6 @@ struct LineKey {
 #pragma pack(pop)
 static_assert(sizeof(LineKey) == 29);
 
-void copyText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), text.size() < size - 1 ? text.size() : size - 1);
-}
-
 const char* monthName(long month) {
     static const char* const names[12] = {"Január"_cp,  "Február"_cp, "Március"_cp,    "Április"_cp,
                                           "Május"_cp,   "Június"_cp,  "Július"_cp,     "Augusztus",
@@ -47,10 +44,10 @@ int MonthDays(long year, long month) {
 void TAnyagForgasQuery::ReadParams() {
     warehouse = ParamLong("PARAM1", 1);
     byGroup = ParamInt("PARAM2", 0) != 0;
-    copyText(firstCode, 17, ParamText("PARAM3", 16));
-    copyText(lastCode, 17, ParamText("PARAM4", 16));
+    CopyCode(firstCode, 17, ParamText("PARAM3", 16));
+    CopyCode(lastCode, 17, ParamText("PARAM4", 16));
     if (!lastCode[0]) std::memcpy(lastCode, firstCode, sizeof lastCode);
-    copyText(pattern, sizeof pattern, ParamText("PARAM5", 31));
+    CopyCode(pattern, sizeof pattern, ParamText("PARAM5", 31));
     BuildCodeMask(pattern, mask);
     firstGroup = ParamLong("PARAM6", 1);
     lastGroup = ParamLong("PARAM7", firstGroup);
@@ -114,8 +111,8 @@ int TAnyagForgasQuery::QueryList() {
     if (byGroup) {
         std::memset(to.cikkszam, 0xFF, sizeof to.cikkszam);
     } else {
-        copyText(from.cikkszam, sizeof from.cikkszam, firstCode);
-        copyText(to.cikkszam, sizeof to.cikkszam, lastCode);
+        CopyCode(from.cikkszam, sizeof from.cikkszam, firstCode);
+        CopyCode(to.cikkszam, sizeof to.cikkszam, lastCode);
     }
     to.tetelszam = to.tetelsorszam = 2147483647;
     TQueryRoot walk;

@@ -1,5 +1,7 @@
 #include "tervix/lists/anyaginkurrens.h"
 
+#include "tervix/lists/anyagkulcs.h"
+
 #include <cstring>
 #include <string>
 
@@ -13,23 +15,6 @@ using namespace pageout;
 namespace {
 
 namespace a = dbrec::anyag;
-
-#pragma pack(push, 1)
-struct StockKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-};
-struct AccumulationKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-    int32_t kind;
-};
-#pragma pack(pop)
-
-void copyText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), text.size() < size - 1 ? text.size() : size - 1);
-}
 
 bool leapYear(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -89,10 +74,10 @@ TAnyagInkurrensQuery::TAnyagInkurrensQuery(TWindow* window, TAbortWindow* abort,
 void TAnyagInkurrensQuery::ReadParams() {
     warehouse = ParamLong("PARAM1", 1);
     byCode = ParamInt("PARAM2", 1) == 1;
-    copyText(firstCode, sizeof firstCode, ParamText("PARAM3", 30));
-    copyText(lastCode, sizeof lastCode, ParamText("PARAM4", 30));
+    CopyCode(firstCode, sizeof firstCode, ParamText("PARAM3", 30));
+    CopyCode(lastCode, sizeof lastCode, ParamText("PARAM4", 30));
     if (!lastCode[0]) std::memcpy(lastCode, firstCode, sizeof lastCode);
-    copyText(pattern, sizeof pattern, ParamText("PARAM5", 30));
+    CopyCode(pattern, sizeof pattern, ParamText("PARAM5", 30));
     BuildCodeMask(pattern, mask);
     firstGroup = ParamLong("PARAM6", 1);
     lastGroup = ParamLong("PARAM7", firstGroup);
@@ -115,20 +100,7 @@ int TAnyagInkurrensQuery::Execute() {
 }
 
 int TAnyagInkurrensQuery::FetchList() {
-    MakeCurrent();
-    RAKTAR raktar;
-    GroupLock read('r', &raktar, nullptr);
-    read.SetTries(5);
-    if (read.Lock() != 0 || read.GetLockStatus() != 2) {
-        read.Unlock();
-        return kListLockRefused;
-    }
-    int32_t key = static_cast<int32_t>(warehouse);
-    if (raktar.Find(KeyObj(a::K_RAKTAR_RAKTARKOD, &key, sizeof key)) == 0 && raktar.rec.raktarkod == key) {
-        AddTitleSuffix(FieldText(raktar.rec.nev).c_str(), 0);
-        quantityDecimals = static_cast<signed char>(raktar.rec.tizedes);
-    }
-    read.Unlock();
+    if (int st = ReadWarehouseForTitle(*this, warehouse, 5, true)) return st;
     if (referenceDate == 0) referenceDate = HeadlineDate();
     return 0;
 }
@@ -140,15 +112,10 @@ int TAnyagInkurrensQuery::FilterFunc() {
     if (!CodeMatchesMask(mask, pattern, code.c_str())) return 0;
     goodsFound = FindArticleRecord(*aru, code.c_str());
     if (!byCode && (!goodsFound || aru->rec.cikkcsoport < firstGroup || aru->rec.cikkcsoport > lastGroup)) return 0;
-    AccumulationKey key{};
-    key.raktarkod = static_cast<int32_t>(warehouse);
-    std::memcpy(key.cikkszam, raktartorzs->rec.cikkszam, sizeof key.cikkszam);
-    key.kind = 1;
-    if (halmozas->Find(KeyObj(a::K_HALMOZAS_AZON, &key, sizeof key)) != 0 || halmozas->rec.raktarkod != key.raktarkod ||
-        halmozas->rec.mozgastipus != 1 || std::memcmp(halmozas->rec.cikkszam, key.cikkszam, sizeof key.cikkszam) != 0)
-        return 0;
+    double balance = 0;
+    if (!AccumulationBalance(*halmozas, warehouse, code, 1, balance)) return 0;
     const halmozas_rec& h = halmozas->rec;
-    stock = h.bevetelmenny - h.kiadasmenny;
+    stock = balance;
     if (stock <= 0) return 0;
     const long base = issueCounts && h.utolsokiadas != 0 ? h.utolsokiadas : h.utolsobevetel;
     limitDate = referenceMode ? base : ShiftDate(base, raktartorzs->rec.idoszakegyseg, raktartorzs->rec.inkurrens);
@@ -157,11 +124,11 @@ int TAnyagInkurrensQuery::FilterFunc() {
 
 int TAnyagInkurrensQuery::PrintList() {
     double totalValue = 0, totalQuantity = 0;
-    StockKey from{}, to{};
+    StockItemKey from{}, to{};
     from.raktarkod = to.raktarkod = static_cast<int32_t>(warehouse);
     if (byCode) {
-        copyText(from.cikkszam, sizeof from.cikkszam, firstCode);
-        copyText(to.cikkszam, sizeof to.cikkszam, lastCode);
+        CopyCode(from.cikkszam, sizeof from.cikkszam, firstCode);
+        CopyCode(to.cikkszam, sizeof to.cikkszam, lastCode);
     } else {
         // Every item of the warehouse: the highest key image of the code.
         std::memset(to.cikkszam, 0xFF, sizeof to.cikkszam);

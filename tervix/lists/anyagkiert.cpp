@@ -1,5 +1,7 @@
 #include "tervix/lists/anyagkiert.h"
 
+#include "tervix/lists/anyagkulcs.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -17,19 +19,10 @@ namespace {
 namespace a = dbrec::anyag;
 
 #pragma pack(push, 1)
-struct StockKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-};
 struct CountKey {
     int32_t raktarkod;
     char cikkszam[17];
     int32_t leltarszam;
-};
-struct AccumulationKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-    int32_t kind;
 };
 #pragma pack(pop)
 static_assert(sizeof(CountKey) == 25);
@@ -46,24 +39,12 @@ void putCode(char (&field)[N], const char* code) {
     std::memcpy(field, code, strnlen(code, N - 1));
 }
 
-StockKey stockKey(long warehouse, const char* code) {
-    StockKey k{};
-    k.raktarkod = static_cast<int32_t>(warehouse);
-    putCode(k.cikkszam, code);
-    return k;
-}
-
 CountKey countKey(long warehouse, const char* code, int32_t number) {
     CountKey k{};
     k.raktarkod = static_cast<int32_t>(warehouse);
     putCode(k.cikkszam, code);
     k.leltarszam = number;
     return k;
-}
-
-void copyText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), text.size() < size - 1 ? text.size() : size - 1);
 }
 
 // Whether a count record belongs to the warehouse and item (codes compared without regard to case).
@@ -84,8 +65,8 @@ TAnyagKiertRootQuery::TAnyagKiertRootQuery(TWindow* window, TAbortWindow* abort,
 
 void TAnyagKiertRootQuery::ReadParams() {
     warehouse = ParamLong("PARAM1", 1);
-    copyText(firstCode, sizeof firstCode, ParamText("PARAM2", 31));
-    copyText(lastCode, sizeof lastCode, ParamText("PARAM3", 31));
+    CopyCode(firstCode, sizeof firstCode, ParamText("PARAM2", 31));
+    CopyCode(lastCode, sizeof lastCode, ParamText("PARAM3", 31));
     if (!lastCode[0]) std::memcpy(lastCode, firstCode, sizeof lastCode);
     listType = ParamInt("PARAM4", 3);
     quantityDecimals = 2;
@@ -200,7 +181,7 @@ int TAnyagKiertIvQuery::PrintList() {
                     [&] { row(FieldText(aru->rec.cikkszam)); });
     }
     if (walkChoice == 2) {
-        StockKey from = stockKey(warehouse, firstCode), to = stockKey(warehouse, lastCode);
+        StockItemKey from = MakeStockItemKey(warehouse, firstCode), to = MakeStockItemKey(warehouse, lastCode);
         return Walk(raktartorzs, sizeof from, a::K_RAKTARTORZS_AZON, &from, &to,
                     [&] { row(FieldText(raktartorzs->rec.cikkszam)); });
     }
@@ -231,16 +212,8 @@ TAnyagKiertQuery::TAnyagKiertQuery(TWindow* window, TAbortWindow* abort, const c
 }
 
 bool TAnyagKiertQuery::Balance(int kind, double& balance) {
-    AccumulationKey key{};
-    key.raktarkod = raktartorzs->rec.raktarkod;
-    std::memcpy(key.cikkszam, raktartorzs->rec.cikkszam, sizeof key.cikkszam);
-    key.kind = kind;
-    halmozas->Find(KeyObj(a::K_HALMOZAS_AZON, &key, sizeof key));
-    const bool found = halmozas->IsOk() && halmozas->rec.raktarkod == key.raktarkod &&
-                       halmozas->rec.mozgastipus == kind &&
-                       std::memcmp(halmozas->rec.cikkszam, key.cikkszam, sizeof key.cikkszam) == 0;
-    balance = found ? halmozas->rec.bevetelmenny - halmozas->rec.kiadasmenny : 0;
-    return found;
+    return AccumulationBalance(*halmozas, raktartorzs->rec.raktarkod, FieldText(raktartorzs->rec.cikkszam), kind,
+                               balance);
 }
 
 int TAnyagKiertQuery::QueryNonFilterData() {
@@ -271,7 +244,7 @@ int TAnyagKiertQuery::QueryNonFilterData() {
 
 int TAnyagKiertQuery::PrintList() {
     surplusValue = shortageValue = bookedTotal = countedTotal = 0;
-    StockKey from = stockKey(warehouse, firstCode), to = stockKey(warehouse, lastCode);
+    StockItemKey from = MakeStockItemKey(warehouse, firstCode), to = MakeStockItemKey(warehouse, lastCode);
     const int st = Walk(raktartorzs, sizeof from, a::K_RAKTARTORZS_AZON, &from, &to, [&] {
         const double count = counted ? countedQuantity : 0;
         if (bookedOnly && booked == 0 && count == 0) return;

@@ -1,5 +1,7 @@
 #include "tervix/lists/anyagrendeles.h"
 
+#include "tervix/lists/anyagkulcs.h"
+
 #include <cstring>
 
 #include "pageout/prnout.h"
@@ -12,32 +14,15 @@ namespace {
 
 namespace a = dbrec::anyag;
 
-#pragma pack(push, 1)
-struct StockKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-};
-struct AccumulationKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-    int32_t kind;
-};
-#pragma pack(pop)
-
-void copyText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), text.size() < size - 1 ? text.size() : size - 1);
-}
-
 }  // namespace
 
 void TAnyagRendelesQuery::ReadParams() {
     warehouse = ParamLong("PARAM1", 1);
     byCode = ParamInt("PARAM2", 1) == 1;
-    copyText(firstCode, sizeof firstCode, ParamText("PARAM3", 31));
-    copyText(lastCode, sizeof lastCode, ParamText("PARAM4", 31));
+    CopyCode(firstCode, sizeof firstCode, ParamText("PARAM3", 31));
+    CopyCode(lastCode, sizeof lastCode, ParamText("PARAM4", 31));
     if (!lastCode[0]) std::memcpy(lastCode, firstCode, sizeof lastCode);
-    copyText(pattern, sizeof pattern, ParamText("PARAM5", 31));
+    CopyCode(pattern, sizeof pattern, ParamText("PARAM5", 31));
     BuildCodeMask(pattern, mask);
     firstGroup = ParamLong("PARAM6", 1);
     lastGroup = ParamLong("PARAM7", firstGroup);
@@ -57,26 +42,7 @@ int TAnyagRendelesQuery::Execute() {
     return st;
 }
 
-// The warehouse's name goes into the title (never marked as a currency warehouse) and its
-// decimals are taken.
-int TAnyagRendelesQuery::FetchList() {
-    MakeCurrent();
-    RAKTAR raktar;
-    GroupLock read('r', &raktar, nullptr);
-    read.SetTries(5);
-    if (read.Lock() != 0 || read.GetLockStatus() != 2) {
-        read.Unlock();
-        return kListLockRefused;
-    }
-    MakeCurrent();
-    int32_t key = static_cast<int32_t>(warehouse);
-    if (raktar.Find(KeyObj(a::K_RAKTAR_RAKTARKOD, &key, sizeof key)) == 0 && raktar.rec.raktarkod == key) {
-        AddTitleSuffix(FieldText(raktar.rec.nev).c_str(), 0);
-        quantityDecimals = static_cast<signed char>(raktar.rec.tizedes);
-    }
-    read.Unlock();
-    return 0;
-}
+int TAnyagRendelesQuery::FetchList() { return ReadWarehouseForTitle(*this, warehouse, 5, true); }
 
 void TAnyagRendelesQuery::AddDirectLocks(GroupLock& lock) { lock.AddRead(raktartorzs, halmozas, aru, nullptr); }
 
@@ -89,14 +55,7 @@ int TAnyagRendelesQuery::FilterFunc() {
 }
 
 double TAnyagRendelesQuery::Balance(int kind) {
-    AccumulationKey key{};
-    key.raktarkod = raktartorzs->rec.raktarkod;
-    std::memcpy(key.cikkszam, raktartorzs->rec.cikkszam, sizeof key.cikkszam);
-    key.kind = kind;
-    const bool found = halmozas->Find(KeyObj(a::K_HALMOZAS_AZON, &key, sizeof key)) == 0 &&
-                       halmozas->rec.raktarkod == key.raktarkod && halmozas->rec.mozgastipus == kind &&
-                       std::memcmp(halmozas->rec.cikkszam, key.cikkszam, sizeof key.cikkszam) == 0;
-    return found ? halmozas->rec.bevetelmenny - halmozas->rec.kiadasmenny : 0;
+    return AccumulationBalance(*halmozas, raktartorzs->rec.raktarkod, FieldText(raktartorzs->rec.cikkszam), kind);
 }
 
 void TAnyagRendelesQuery::PrintRow() {
@@ -117,11 +76,11 @@ void TAnyagRendelesQuery::PrintRow() {
 }
 
 int TAnyagRendelesQuery::PrintList() {
-    StockKey from{}, to{};
+    StockItemKey from{}, to{};
     from.raktarkod = to.raktarkod = static_cast<int32_t>(warehouse);
     if (byCode) {
-        copyText(from.cikkszam, sizeof from.cikkszam, firstCode);
-        copyText(to.cikkszam, sizeof to.cikkszam, lastCode);
+        CopyCode(from.cikkszam, sizeof from.cikkszam, firstCode);
+        CopyCode(to.cikkszam, sizeof to.cikkszam, lastCode);
     } else {
         // Every item of the warehouse: the highest key image of the code.
         std::memset(to.cikkszam, 0xFF, sizeof to.cikkszam);

@@ -1,5 +1,7 @@
 #include "tervix/lists/anyagszavatossag.h"
 
+#include "tervix/lists/anyagkulcs.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -16,20 +18,8 @@ namespace {
 
 namespace a = dbrec::anyag;
 
-#pragma pack(push, 1)
-struct StockKey {
-    int32_t raktarkod;
-    char cikkszam[17];
-};
-#pragma pack(pop)
-
 // Real warehouses are 1 to 40959; 40960 is the warehouse journal.
 constexpr int32_t kLastWarehouse = 40959;
-
-void copyText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), text.size() < size - 1 ? text.size() : size - 1);
-}
 
 long leadingNumber(const char* text) {
     long n = 0;
@@ -50,8 +40,8 @@ long TAnyagLejaratRootQuery::ExpiryDateOf(const char* identifier) {
 
 void TAnyagLejaratRootQuery::ReadParams() {
     warehouse = ParamLong("PARAM1", 1);
-    copyText(firstCode, sizeof firstCode, ParamText("PARAM2", 23));
-    copyText(lastCode, sizeof lastCode, ParamText("PARAM3", 23));
+    CopyCode(firstCode, sizeof firstCode, ParamText("PARAM2", 23));
+    CopyCode(lastCode, sizeof lastCode, ParamText("PARAM3", 23));
     cutOff = ParamLong("PARAM4", 1);
     allWarehouses = Setting("KULUGYILEJARAT") != 0;
     quantityDecimals = 2;
@@ -98,11 +88,11 @@ int TAnyagLejaratRootQuery::FilterFunc() {
 }
 
 int TAnyagLejaratRootQuery::QueryList() {
-    StockKey from{}, to{};
+    StockItemKey from{}, to{};
     from.raktarkod = allWarehouses ? 1 : static_cast<int32_t>(warehouse);
     to.raktarkod = allWarehouses ? kLastWarehouse : static_cast<int32_t>(warehouse);
-    copyText(from.cikkszam, sizeof from.cikkszam, firstCode);
-    copyText(to.cikkszam, sizeof to.cikkszam, lastCode);
+    CopyCode(from.cikkszam, sizeof from.cikkszam, firstCode);
+    CopyCode(to.cikkszam, sizeof to.cikkszam, lastCode);
     return CollectWalk(*this, raktartorzs, sizeof from, a::K_RAKTARTORZS_AZON, &from, &to, [&]() -> int {
         std::string warehouseName;
         bool warehouseFound = false;
