@@ -88,6 +88,9 @@ void ListCompany::Put(const std::vector<Invoice>& invoices) {
             h.rec.nyomtatasmodkod = static_cast<int32_t>(inv.printMode);
             h.rec.stornosorszam = static_cast<int32_t>(inv.storno);
             h.rec.ismtetelszam = static_cast<int32_t>(inv.invoiced);
+            PutText(h.rec.vevokod, inv.buyerCode);
+            h.rec.ertek = inv.value;
+            h.rec.sztornirozva = static_cast<int16_t>(inv.cancelled);
             ASSERT_EQ(h.NewObj(), 0);
             int n = 0;
             for (const Item& i : inv.items) {
@@ -145,6 +148,29 @@ void ListCompany::PrintMode(long code, const char* title) {
         PutText(m.rec.nev, Cp(title));
         PutText(m.rec.fejlec, Cp(title));
         ASSERT_EQ(m.NewObj(), 0);
+    });
+}
+
+void ListCompany::Partner(const PartnerSpec& p) {
+    WithDb<ListDb::Partner>(data.Db("001/11/000", "partner"), [&](StoreDb&) {
+        PARTNER r;
+        PutText(r.rec.partnerkod, p.code);
+        PutText(r.rec.partnernev, Cp(p.name));
+        PutText(r.rec.bankszamlaszam, p.account);
+        r.rec.bankkod = static_cast<int32_t>(p.bank);
+        PutText(r.rec.varos, Cp(p.city));
+        PutText(r.rec.iranyitoszam, p.postcode);
+        PutText(r.rec.utca, Cp(p.street));
+        ASSERT_EQ(r.NewObj(), 0);
+    });
+}
+
+void ListCompany::Bank(long code, const char* name) {
+    WithDb<ListDb::System>(data.root + "biltosys/biltosys", [&](StoreDb&) {
+        BANK b;
+        b.rec.bankkod = static_cast<int32_t>(code);
+        PutText(b.rec.banknev, Cp(name));
+        ASSERT_EQ(b.NewObj(), 0);
     });
 }
 

@@ -41,6 +41,19 @@ struct Invoice {
     long invoiced = 0;  // ismtetelszam
     long printMode = 1;
     const char* number = "";  // szamlaszam, "<serial>" when empty
+    const char* buyerCode = "";  // vevokod
+    double value = 0;             // ertek
+    int cancelled = 0;            // sztornirozva
+};
+
+struct PartnerSpec {
+    const char* code;
+    const char* name;  // UTF-8
+    const char* account;
+    long bank = 0;
+    const char* city = "";    // UTF-8
+    const char* postcode = "";
+    const char* street = "";  // UTF-8
 };
 
 struct PadSpec {
@@ -64,6 +77,8 @@ public:
     void Currency(const char* code, long unit);
     void PaymentMethod(long code, const char* name);
     void PrintMode(long code, const char* title);
+    void Partner(const PartnerSpec& partner);
+    void Bank(long code, const char* name);
     // The "BLOKK" section of the list user's ini file.
     void ReceiptSettings(const std::string& lines);
 
