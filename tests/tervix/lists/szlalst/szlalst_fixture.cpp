@@ -91,6 +91,9 @@ void ListCompany::Put(const std::vector<Invoice>& invoices) {
             PutText(h.rec.vevokod, inv.buyerCode);
             h.rec.ertek = inv.value;
             h.rec.sztornirozva = static_cast<int16_t>(inv.cancelled);
+            PutText(h.rec.varos, Cp(inv.city));
+            PutText(h.rec.utca, Cp(inv.street));
+            PutText(h.rec.iranyitoszam, inv.postcode);
             ASSERT_EQ(h.NewObj(), 0);
             int n = 0;
             for (const Item& i : inv.items) {
@@ -161,6 +164,8 @@ void ListCompany::Partner(const PartnerSpec& p) {
         PutText(r.rec.varos, Cp(p.city));
         PutText(r.rec.iranyitoszam, p.postcode);
         PutText(r.rec.utca, Cp(p.street));
+        PutText(r.rec.ugyintezo, Cp(p.contact));
+        PutText(r.rec.beosztas, Cp(p.position));
         ASSERT_EQ(r.NewObj(), 0);
     });
 }

@@ -44,6 +44,9 @@ struct Invoice {
     const char* buyerCode = "";  // vevokod
     double value = 0;             // ertek
     int cancelled = 0;            // sztornirozva
+    const char* city = "";        // varos (UTF-8)
+    const char* street = "";      // utca (UTF-8)
+    const char* postcode = "";    // iranyitoszam
 };
 
 struct PartnerSpec {
@@ -54,6 +57,8 @@ struct PartnerSpec {
     const char* city = "";    // UTF-8
     const char* postcode = "";
     const char* street = "";  // UTF-8
+    const char* contact = "";   // ugyintezo (UTF-8)
+    const char* position = "";  // beosztas (UTF-8)
 };
 
 struct PadSpec {

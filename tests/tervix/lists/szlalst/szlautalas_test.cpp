@@ -54,23 +54,23 @@ void Standard(ListCompany& c) {
     c.Partner({"P3", "Gamma Zrt.", "11773016-12345678", 20, "Eger", "3300", "Dobó tér 3."});
     c.Partner({"P4", "Üres Számla Kft.", "     ", 10, "Vác"});
     c.Partner({"P5", "Nincs Számla Bt.", "", 10, "Vác"});
-    Invoice a{1, 1, 1, 20090302};
+    Invoice a{1, 1, 1, 20090302, {}};
     a.buyerCode = "P1", a.value = 1000.4, a.number = "A-1";
-    Invoice b{1, 1, 2, 20090303};
+    Invoice b{1, 1, 2, 20090303, {}};
     b.buyerCode = "P2", b.value = 2500.5, b.number = "A-2";
-    Invoice g{1, 1, 3, 20090304};
+    Invoice g{1, 1, 3, 20090304, {}};
     g.buyerCode = "P3", g.value = 300, g.number = "A-3";
-    Invoice blank{1, 1, 4, 20090304};
+    Invoice blank{1, 1, 4, 20090304, {}};
     blank.buyerCode = "P4", blank.value = 50, blank.number = "A-4";
-    Invoice none{1, 1, 5, 20090304};
+    Invoice none{1, 1, 5, 20090304, {}};
     none.buyerCode = "P5", none.value = 60, none.number = "A-5";
-    Invoice cash{1, 1, 6, 20090305};
+    Invoice cash{1, 1, 6, 20090305, {}};
     cash.buyerCode = "P1", cash.value = 70, cash.number = "A-6", cash.payment = 2;
-    Invoice cancelled{1, 1, 7, 20090305};
+    Invoice cancelled{1, 1, 7, 20090305, {}};
     cancelled.buyerCode = "P1", cancelled.value = 80, cancelled.number = "A-7", cancelled.cancelled = 1;
-    Invoice cancelling{1, 1, 8, 20090305};
+    Invoice cancelling{1, 1, 8, 20090305, {}};
     cancelling.buyerCode = "P1", cancelling.value = -80, cancelling.number = "A-8", cancelling.storno = 7;
-    Invoice late{1, 1, 9, 20090401};
+    Invoice late{1, 1, 9, 20090401, {}};
     late.buyerCode = "P1", late.value = 90, late.number = "A-9";
     c.Put({a, b, g, blank, none, cash, cancelled, cancelling, late});
 }
@@ -140,7 +140,7 @@ TEST(BankTransferList, TextFile) {
     ListCompany c;
     Standard(c);
     c.Partner({"P6", "Tab\tés|cső", "12001008-98765432", 10, "Szeged", "6720", "Sor\r\nköz"});
-    Invoice t{1, 1, 10, 20090310};
+    Invoice t{1, 1, 10, 20090310, {}};
     t.buyerCode = "P6", t.value = 12, t.number = "A-10";
     c.Put({t});
     const AnsiString file = c.data.root + "atutalas.txt";
@@ -191,7 +191,7 @@ std::string Pad(std::string s, size_t n) {
 TEST(BankCollectionFile, OneInvoiceThreeRecords) {
     Collection k;
     k.c.Partner({"ABC123", "Alfa Kft.", "11773016-11111018", 10});
-    Invoice a{1, 1, 1, 20090302};
+    Invoice a{1, 1, 1, 20090302, {}};
     a.buyerCode = "ABC123", a.value = 1234.4;
     k.c.Put({a});
     EXPECT_EQ(k.Run(), 0);
@@ -228,7 +228,7 @@ TEST(BankCollectionFile, AccountsAndAmountsLeftOutAndReported) {
     std::vector<Invoice> invoices;
     for (const Row& r : rows) {
         k.c.Partner({r.code, (std::string("Partner ") + r.code).c_str(), r.account, 10});
-        Invoice i{1, 1, ++serial, 20090302};
+        Invoice i{1, 1, ++serial, 20090302, {}};
         i.buyerCode = r.code, i.value = r.value;
         invoices.push_back(i);
     }
@@ -247,7 +247,7 @@ TEST(BankCollectionFile, AccountsAndAmountsLeftOutAndReported) {
 TEST(BankCollectionFile, NameInCodePage852) {
     Collection k;
     k.c.Partner({"P1", "Árvíztűrő Őz Kft.", "11773016-11111018", 10});
-    Invoice a{1, 1, 1, 20090302};
+    Invoice a{1, 1, 1, 20090302, {}};
     a.buyerCode = "P1", a.value = 10;
     k.c.Put({a});
     EXPECT_EQ(k.Run(), 0);
@@ -282,7 +282,7 @@ TEST(BankCollectionFile, RefusedOrFailedLeavesNoFile) {
         SCOPED_TRACE(c.name);
         Collection k(c.settings);
         k.c.Partner({"P1", "Alfa", "11773016-11111018", 10});
-        Invoice a{1, 1, 1, 20090302};
+        Invoice a{1, 1, 1, 20090302, {}};
         a.buyerCode = "P1", a.value = 10;
         k.c.Put({a});
         ASSERT_TRUE(sys::AtomicWriteFile(k.file, "earlier"));
