@@ -21,12 +21,7 @@ std::string text(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
-// A stored text as one field of the file: a tab or line break in it is a blank.
-std::string Cell(std::string s) {
-    for (char& c : s)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return s;
-}
+std::string Cell(const std::string& s) { return ExportCell(s, "\t"); }
 
 }  // namespace
 
@@ -99,8 +94,7 @@ int TCimkeQuery::Execute() {
             // A file that cannot be made ends the run: nothing is printed in its place.
             out.OpenTextOutput(fileName.c_str(), "w");
             if (!out.is_open() || !out.good()) {
-                out.setstate(std::ios::failbit);
-                out.CloseTextOutput();
+                DiscardTextOutput(out);
                 status = kListExportFailed;
             } else {
                 const char* const heads[7] = {"NÉV"_cp,   "ÜGYINTÉZÖ"_cp,    "BEOSZTÁS"_cp, "VÁROS"_cp,

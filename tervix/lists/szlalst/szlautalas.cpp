@@ -47,12 +47,7 @@ std::string GetLong(const templist_rec& row, int field, int fields) {
     return std::string(at, strnlen(at, fields * kFieldBytes));
 }
 
-// A stored text as one field of a separated line: a separator or line break in it is a blank.
-std::string Cell(std::string s) {
-    for (char& c : s)
-        if (c == '\t' || c == '|' || c == '\r' || c == '\n') c = ' ';
-    return s;
-}
+std::string Cell(const std::string& s) { return ExportCell(s, "\t|"); }
 
 long Today() {
     const std::time_t now = std::time(nullptr);
@@ -61,14 +56,19 @@ long Today() {
     return (t.tm_year + 1900) * 10000L + (t.tm_mon + 1) * 100L + t.tm_mday;
 }
 
-// Throws the file under its temporary name away: the target keeps what it had.
-void Discard(TTextOut& out) {
+}  // namespace
+
+std::string ExportCell(std::string s, const char* separators) {
+    for (char& c : s)
+        if (c == '\r' || c == '\n' || (c && std::strchr(separators, c))) c = ' ';
+    return s;
+}
+
+void DiscardTextOutput(TTextOut& out) {
     if (!out.is_open()) return;
     out.setstate(std::ios::failbit);
     out.CloseTextOutput();
 }
-
-}  // namespace
 
 // ---- the collection-file records ----
 
@@ -278,7 +278,7 @@ int TBankListQuery::PrintList() {
     if (fileSwitch) {
         out.OpenTextOutput(fileName.c_str(), "w");
         if (fileName.empty() || !out.is_open() || !out.good()) {
-            Discard(out);
+            DiscardTextOutput(out);
             return kListExportFailed;
         }
     }
@@ -287,7 +287,7 @@ int TBankListQuery::PrintList() {
     int st = walk.InitQuery(row.get(), kTempKeyLength, dbrec::dbwtemp::K_TEMPLIST_INDEX, TempListLowKey(),
                             TempListHighKey(), 0);
     if (st != 0) {
-        Discard(out);
+        DiscardTextOutput(out);
         return st == 2 ? kListNothing : st;
     }
     long bank = TempLong(row->rec, fBank);
@@ -323,15 +323,15 @@ int TBankListQuery::PrintList() {
             break;
         }
     }
-    if (stopped) {
-        Discard(out);
-        return kListStopped;
+    return EndFile(st, stopped, fileSwitch);
+}
+
+int TBankListQuery::EndFile(int walkStatus, bool stopped, bool written) {
+    if (stopped || walkStatus != 2) {
+        DiscardTextOutput(out);
+        return stopped ? kListStopped : walkStatus;
     }
-    if (st != 2) {
-        Discard(out);
-        return st;
-    }
-    if (fileSwitch && out.CloseTextOutput() != 0) return kListExportFailed;
+    if (written && out.CloseTextOutput() != 0) return kListExportFailed;
     return 0;
 }
 
@@ -378,7 +378,7 @@ int TBankListTextQuery::PrintList() {
     if (st != 0) return st == 2 ? kListNothing : st;
     out.OpenTextOutput(outputName.c_str(), "w");
     if (!out.is_open() || !out.good()) {
-        Discard(out);
+        DiscardTextOutput(out);
         return kListExportFailed;
     }
     const long today = Today();
@@ -410,15 +410,7 @@ int TBankListTextQuery::PrintList() {
         ErrorMessageBox(nullptr, "Beszedési állomány készítés"_cp,
                         ("A beszedési állományból kimaradt számlák:\n"_cp + leftOut).c_str());
     // Only a whole file takes its name: a stopped or failed run leaves the earlier file alone.
-    if (stopped) {
-        Discard(out);
-        return kListStopped;
-    }
-    if (st != 2) {
-        Discard(out);
-        return st;
-    }
-    return out.CloseTextOutput() == 0 ? 0 : kListExportFailed;
+    return EndFile(st, stopped, true);
 }
 
 namespace {

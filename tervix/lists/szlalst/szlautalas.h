@@ -40,6 +40,9 @@ protected:
     void PrintRow();
     // The bank's name of a code, "?" when there is none.
     std::string BankName(long code);
+    // The end of the file after the rows walk: a stop or a failed walk throws the file away (its
+    // status), else the file takes its name when `written` (110 when it cannot).
+    int EndFile(int walkStatus, bool stopped, bool written);
 
     std::unique_ptr<TEMPLIST> row;
     std::unique_ptr<PARTNER> partner;
@@ -67,6 +70,12 @@ public:
 protected:
     void ReadListParams() override;
 };
+
+// A stored text as one field of an export line: a line break or one of the separators in it is a
+// blank, so the fields stay in place.
+std::string ExportCell(std::string text, const char* separators);
+// Throws an open output away under its temporary name: the target keeps what it had.
+void DiscardTextOutput(TTextOut& out);
 
 // The three records of the collection file, 178 characters each with "\n".
 std::string BeszedesFej(const char* identifier, long date, long twoDigit, const char* numberText, const char* code);
