@@ -91,6 +91,11 @@ void ListCompany::Put(const std::vector<Invoice>& invoices) {
             PutText(h.rec.vevokod, Cp(inv.buyerCode));
             PutText(h.rec.partnerkod, Cp(inv.partner));
             PutText(h.rec.partnernev, Cp(inv.partnerName));
+            h.rec.ertek = inv.value;
+            h.rec.sztornirozva = static_cast<int16_t>(inv.cancelled);
+            PutText(h.rec.varos, Cp(inv.city));
+            PutText(h.rec.utca, Cp(inv.street));
+            PutText(h.rec.iranyitoszam, inv.postcode);
             ASSERT_EQ(h.NewObj(), 0);
             int n = 0;
             for (const Item& i : inv.items) {
@@ -150,6 +155,31 @@ void ListCompany::PrintMode(long code, const char* title) {
         PutText(m.rec.nev, Cp(title));
         PutText(m.rec.fejlec, Cp(title));
         ASSERT_EQ(m.NewObj(), 0);
+    });
+}
+
+void ListCompany::Partner(const PartnerSpec& p) {
+    WithDb<ListDb::Partner>(data.Db("001/11/000", "partner"), [&](StoreDb&) {
+        PARTNER r;
+        PutText(r.rec.partnerkod, p.code);
+        PutText(r.rec.partnernev, Cp(p.name));
+        PutText(r.rec.bankszamlaszam, p.account);
+        r.rec.bankkod = static_cast<int32_t>(p.bank);
+        PutText(r.rec.varos, Cp(p.city));
+        PutText(r.rec.iranyitoszam, p.postcode);
+        PutText(r.rec.utca, Cp(p.street));
+        PutText(r.rec.ugyintezo, Cp(p.contact));
+        PutText(r.rec.beosztas, Cp(p.position));
+        ASSERT_EQ(r.NewObj(), 0);
+    });
+}
+
+void ListCompany::Bank(long code, const char* name) {
+    WithDb<ListDb::System>(data.root + "biltosys/biltosys", [&](StoreDb&) {
+        BANK b;
+        b.rec.bankkod = static_cast<int32_t>(code);
+        PutText(b.rec.banknev, Cp(name));
+        ASSERT_EQ(b.NewObj(), 0);
     });
 }
 

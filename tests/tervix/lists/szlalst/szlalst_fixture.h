@@ -47,6 +47,23 @@ struct Invoice {
     const char* buyerCode = "";  // vevokod
     const char* partner = "";    // partnerkod
     const char* partnerName = "";
+    double value = 0;             // ertek
+    int cancelled = 0;            // sztornirozva
+    const char* city = "";        // varos (UTF-8)
+    const char* street = "";      // utca (UTF-8)
+    const char* postcode = "";    // iranyitoszam
+};
+
+struct PartnerSpec {
+    const char* code;
+    const char* name;  // UTF-8
+    const char* account;
+    long bank = 0;
+    const char* city = "";    // UTF-8
+    const char* postcode = "";
+    const char* street = "";  // UTF-8
+    const char* contact = "";   // ugyintezo (UTF-8)
+    const char* position = "";  // beosztas (UTF-8)
 };
 
 struct PadSpec {
@@ -70,6 +87,8 @@ public:
     void Currency(const char* code, long unit);
     void PaymentMethod(long code, const char* name);
     void PrintMode(long code, const char* title);
+    void Partner(const PartnerSpec& partner);
+    void Bank(long code, const char* name);
     // The "BLOKK" section of the list user's ini file.
     void ReceiptSettings(const std::string& lines);
 
