@@ -2,6 +2,7 @@
 #include "tervix/lists/queryregistry.h"
 #include "tervix/lists/szlalst/afalista.h"
 #include "tervix/lists/szlalst/szamlaregiszter.h"
+#include "tervix/lists/szlalst/szlaallatorvos.h"
 
 void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
@@ -11,6 +12,7 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TSzamlaOsszesitoListaQuery>("TSzamlaOsszesitoListaQuery");
     RegisterListQueryClass<TSzamlaTetelesListaQuery>("TSzamlaTetelesListaQuery");
     RegisterListQueryClass<TSzamlaNonInvoiceQuery>("TSzamlaNonInvoiceQuery");
+    RegisterListQueryClass<TAllatorvosiMegrendeloQuery>("TAllatorvosiMegrendeloQuery");
 }
 
 namespace {
