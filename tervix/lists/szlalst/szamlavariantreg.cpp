@@ -8,6 +8,7 @@
 #include "tervix/lists/szlalst/szamlaoptikaquery.h"
 #include "tervix/lists/szlalst/szamlaegyediquery.h"
 #include "tervix/lists/szlalst/szlaborkisero.h"
+#include "tervix/lists/szlalst/szlaborkiserodlg.h"
 
 namespace {
 
@@ -39,4 +40,5 @@ void RegisterInvoiceVariantQueries() {
     registerWithTarget<TSzamlaSpec4Query>("TSzamlaSpec4Query");
     registerWithTarget<TSzamlaSpec2Query>("TSzamlaSpec2Query");
     registerWithTarget<TSzamlaKiseroQuery>("TSzamlaKiseroQuery");
+    RegisterKiseroSetupDialog();
 }

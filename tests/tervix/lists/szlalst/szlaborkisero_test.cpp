@@ -6,6 +6,12 @@
 #include <cstring>
 
 #include "pageout/printinfo.h"
+#include "tervix/db/datasets/szamla/szlalstcds.h"
+#include "tervix/lists/szlalst/szlaborkiserodlg.h"
+#include "tervix/services/dbwprintparams.h"
+#include "tervix/services/lstprintparams.h"
+// Last: the application header defines words the list headers use.
+#include "printwindow_test.h"
 
 namespace szlalst {
 namespace {
@@ -96,8 +102,9 @@ int RunWine(ListCompany& c, int target = 2) {
 }
 
 struct SetupGuard {
-    explicit SetupGuard(TSzamlaKiseroQuery::Setup s) { TSzamlaKiseroQuery::setup = s; }
-    ~SetupGuard() { TSzamlaKiseroQuery::setup = nullptr; }
+    explicit SetupGuard(TSzamlaKiseroQuery::Setup s) : before(TSzamlaKiseroQuery::setup) { TSzamlaKiseroQuery::setup = s; }
+    ~SetupGuard() { TSzamlaKiseroQuery::setup = before; }
+    TSzamlaKiseroQuery::Setup before;
 };
 
 int Count(const std::string& body, const std::string& text) { return static_cast<int>(LinesWith(body, text).size()); }
@@ -217,6 +224,62 @@ TEST(WineDocument, StatusesAndPreview) {
         EXPECT_EQ(RunWine(c, 1), 0);
         EXPECT_EQ(Count(c.Body(), "BORKÍSÉRŐ OKMÁNY"), 1);
         EXPECT_EQ(Count(c.Body(), "S1|"), 1);
+    }
+}
+
+// The printing screen's hand-over for the wine pad: the set-up dialog first, then the preview.
+bool gAnswerOk = true;
+bool gDialogShown = false;
+
+// The set-up dialog as the print window runs it, answered here; later dialogs of the window are
+// answered with OK as the window's dialog log does.
+bool answerDialog(TWindow* window, KiseroAdat& data, const char* folder) {
+    TDialog::SetExecuteHook([](TDialog& d) {
+        gDialogShown = std::strcmp(d.GetTemplateName(), "KISERO") == 0;
+        d.SetDlgItemText(120, "150 l");
+        d.ClickDlgItem(gAnswerOk ? 10 : 12);
+        return 0;
+    });
+    TKiseroSetupDialog dialog(window, &data, folder);
+    const bool ok = dialog.Execute() == 1;
+    TDialog::SetExecuteHook([](TDialog&) { return 1; });
+    return ok;
+}
+
+TEST(WineDocument, FromThePrintingScreensHandOver) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        ListCompany c;
+        c.AddPad({8, 1});
+        c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+        PutNotes(c, {{1, kWines}});
+        gAnswerOk = ok;
+        gDialogShown = false;
+        SetupGuard g(answerDialog);
+        const int status = c.RunWindow(
+            [](DBWPrintParams& p) {
+                TDBWSzamlanyomtatasParamCDS ds(nullptr);
+                ds.CreateDataSet();
+                szlalstszamla_rec r;
+                r.Cel = 1;
+                r.Sorszamtol = 1;
+                r.Sorszamig = 1;
+                r.Allomanyjelleg = 8;
+                r.Allomanykod = 1;
+                r.Peldanyszam = 1;
+                r.Formatum = 1;
+                ds.Append();
+                ds.writeRecord(&r, 0);
+                ds.Post();
+                FillSzamlaNyomtatasParams(&p, &ds, 601);
+            },
+            ptPreview);
+        EXPECT_TRUE(gDialogShown);
+        EXPECT_EQ(status, ok ? 0 : 102);
+        EXPECT_EQ(Count(c.Body(), "BORKÍSÉRŐ OKMÁNY"), ok ? 1 : 0);
+        if (ok) {
+            EXPECT_EQ(Count(c.Body(), "150 l"), 1);
+        }
     }
 }
 
