@@ -331,7 +331,8 @@ void TSzamlaKiseroQuery::PrintItem() {
         const long length = remark.Length();
         if (length > 0) {
             const std::string body(remark.Buffer(), static_cast<size_t>(length));
-            rows = MakeUp(body.c_str(), kRemarkRows, kRemarkWidth, block);
+            // Rows of 41 bytes: 40 characters and the terminating zero.
+            rows = MakeUp(body.c_str(), kRemarkRows, kRemarkWidth + 1, block);
         }
     }
     if (lineCounter + 1 + rows > pageLimit) {

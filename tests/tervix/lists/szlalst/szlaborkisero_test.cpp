@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "pageout/printinfo.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
@@ -225,6 +226,52 @@ TEST(WineDocument, StatusesAndPreview) {
         EXPECT_EQ(Count(c.Body(), "BORKÍSÉRŐ OKMÁNY"), 1);
         EXPECT_EQ(Count(c.Body(), "S1|"), 1);
     }
+}
+
+// Goods of the stock database by code, item group and remark.
+void PutGoods(ListCompany& c, const std::vector<std::tuple<const char*, long, std::string>>& goods) {
+    WithDb<ListDb::Stock>(c.data.Db("001/07/000", "anyag"), [&](StoreDb& db) {
+        TransAction trans(db.Task());
+        ASSERT_EQ(trans.Begin("goods"), 0);
+        for (const auto& [code, group, remark] : goods) {
+            ARUTORZS a;
+            PutText(a.rec.cikkszam, code);
+            PutText(a.rec.nev, code);
+            a.rec.cikkcsoport = static_cast<int32_t>(group);
+            ASSERT_EQ(a.NewObj(), 0);
+            if (remark.empty()) continue;
+            VariLenText text(dbrec::anyag::S_ARUTORZSMEGJ, &db);
+            text.SetOwner(&a, 0);
+            text.SetText(remark.data(), static_cast<long>(remark.size()));
+            ASSERT_EQ(text.Store(), 0);
+        }
+        ASSERT_EQ(trans.End(), 0);
+    });
+}
+
+TEST(WineDocument, GroupsAndRemarks) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    std::string remark;
+    // Seven rows, each broken at its blank.
+    for (int i = 1; i <= 7; ++i) remark += "Sor" + std::to_string(i) + " " + std::string(34, 'a') + " ";
+    PutGoods(c, {{"G5", 5, remark}, {"G7", 7, ""}, {"G0", 0, ""}, {"G9", 9, ""}});
+    c.Settings("BORKISEROCIKKCSOPORTSZURO=5,7\nARUMEGJEGYZES=1\n");
+    PutNotes(c, {{1, {{1, "G5", "Ötös", 1}, {2, "G0", "Nullás", 1}, {3, "G7", "Hetes", 1}, {4, "G9", "Kilences", 1}}}});
+    c.Job("PARAM1=8\nPARAM2=1\n");
+    SetupGuard g(answer);
+    EXPECT_EQ(RunWine(c), 0);
+    const std::string body = c.Body();
+    // Group 0 is not among the numbers given.
+    EXPECT_EQ(Count(body, "Ötös"), 1);
+    EXPECT_EQ(Count(body, "Hetes"), 1);
+    EXPECT_EQ(Count(body, "Nullás"), 0);
+    EXPECT_EQ(Count(body, "Kilences"), 0);
+    // The remark stops after its fifth row.
+    const std::vector<std::string> rows = LinesWith(body, "Sor");
+    ASSERT_EQ(rows.size(), 5u) << body;
+    EXPECT_EQ(rows.front(), "14:Sor1 " + std::string(34, 'a') + "|");
+    EXPECT_EQ(rows.back(), "14:Sor5 " + std::string(34, 'a') + "|");
 }
 
 // The printing screen's hand-over for the wine pad: the set-up dialog first, then the preview.
