@@ -7,6 +7,8 @@
 #include "tervix/lists/szlalst/szamlaegyedi2query.h"
 #include "tervix/lists/szlalst/szamlaoptikaquery.h"
 #include "tervix/lists/szlalst/szamlaegyediquery.h"
+#include "tervix/lists/szlalst/szlaborkisero.h"
+#include "tervix/lists/szlalst/szlaborkiserodlg.h"
 
 namespace {
 
@@ -37,4 +39,6 @@ void RegisterInvoiceVariantQueries() {
     registerWithTarget<TSzamlaSpec3Query>("TSzamlaSpec3Query");
     registerWithTarget<TSzamlaSpec4Query>("TSzamlaSpec4Query");
     registerWithTarget<TSzamlaSpec2Query>("TSzamlaSpec2Query");
+    registerWithTarget<TSzamlaKiseroQuery>("TSzamlaKiseroQuery");
+    RegisterKiseroSetupDialog();
 }

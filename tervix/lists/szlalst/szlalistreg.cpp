@@ -6,6 +6,7 @@
 #include "tervix/lists/szlalst/szlaeladasossz.h"
 #include "tervix/lists/szlalst/szlaforgalom.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
+#include "tervix/lists/szlalst/szlaallatorvos.h"
 
 void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
@@ -25,6 +26,7 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TSzamlaAruEladasAruQuery>("TSzamlaAruEladasAruQuery");
     RegisterListQueryClass<TSzamlaAruEladasPartnerQuery>("TSzamlaAruEladasPartnerQuery");
     RegisterListQueryClass<TEladasQuery>("TEladasQuery");
+    RegisterListQueryClass<TAllatorvosiMegrendeloQuery>("TAllatorvosiMegrendeloQuery");
 }
 
 namespace {

@@ -67,6 +67,19 @@ int FirstSZAMLADEVADAT(SZAMLAFEJ& header, SZAMLADEVADAT& data) {
     return header.Addr() != 0 && data.FromOwner(header, dbrec::szamla::S_SZAMLAFEJSZAMLADEVADAT) == 0 ? 0 : 2;
 }
 
+int FirstSZLACEG(SZAMLAFEJ& header, SZLACEG& company) {
+    return header.Addr() != 0 && company.FromOwner(header, dbrec::szamla::S_SZAMLAFEJSZLACEG) == 0 ? 0 : 2;
+}
+
+int FindSzamlaCim(SZAMLACIM& address, long kind, long pad, long serial) {
+    const int32_t key[3] = {static_cast<int32_t>(kind), static_cast<int32_t>(pad), static_cast<int32_t>(serial)};
+    if (address.Find(KeyObj(dbrec::szamla::K_SZAMLACIM_AZON, key, sizeof key)) == 0 &&
+        address.rec.allomanyjelleg == key[0] && address.rec.allomanykod == key[1] && address.rec.tetelszam == key[2])
+        return 0;
+    address.clear();
+    return 2;
+}
+
 char SzamlaAllomanyBetu(const szamlaallomany_rec& pad) {
     if (DevizasAllomany(pad)) return 'D';
     switch (pad.allomanyjelleg) {

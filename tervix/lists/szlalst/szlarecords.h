@@ -83,6 +83,11 @@ int FindSzamlaTetel(SZAMLATETEL& item, long kind, long pad, long serial, long li
 // The item object then steps on with operator[](NavNext).
 int FirstSZAMLATETEL(SZAMLAFEJ& header, SZAMLATETEL& item);
 int FirstSZAMLADEVADAT(SZAMLAFEJ& header, SZAMLADEVADAT& data);
+// The company data stored with the header the owner object stands on (its member of set 20017):
+// 0 when there is one, else 2.
+int FirstSZLACEG(SZAMLAFEJ& header, SZLACEG& company);
+// The address record of the invoice {kind, pad, serial} on key 29016: 0 when it exists, else 2.
+int FindSzamlaCim(SZAMLACIM& address, long kind, long pad, long serial);
 // A pad with the foreign-currency bit (bit 0 of azonnalnyomtat), whatever its kind.
 inline bool DevizasAllomany(const szamlaallomany_rec& pad) { return (pad.azonnalnyomtat & 1) != 0; }
 // The letter of a pad on the lists: "D" for a foreign-currency pad, else by kind: 1 and 64 "N",

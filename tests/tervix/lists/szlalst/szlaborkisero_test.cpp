@@ -1,0 +1,334 @@
+// The wine accompanying document of the wine-document delivery-note pad.
+#include "tervix/lists/szlalst/szlaborkisero.h"
+#include "szlalst_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "pageout/printinfo.h"
+#include "tervix/db/datasets/szamla/szlalstcds.h"
+#include "tervix/lists/szlalst/szlaborkiserodlg.h"
+#include "tervix/services/dbwprintparams.h"
+#include "tervix/services/lstprintparams.h"
+// Last: the application header defines words the list headers use.
+#include "printwindow_test.h"
+
+namespace szlalst {
+namespace {
+
+using listtest::WithDb;
+
+template <size_t N>
+void PutText(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+struct NoteItem {
+    long line;
+    const char* code;
+    const char* name;
+    double quantity;
+};
+
+struct Note {
+    long serial;
+    std::vector<NoteItem> items;
+};
+
+// Delivery notes of pad 8/1 with the seller's data stored with each note.
+void PutNotes(ListCompany& c, const std::vector<Note>& notes) {
+    WithDb<ListDb::Invoice>(c.InvoiceDb(), [&](StoreDb& db) {
+        TransAction trans(db.Task());
+        ASSERT_EQ(trans.Begin("notes"), 0);
+        for (const Note& n : notes) {
+            SZAMLAFEJ h;
+            h.rec.allomanyjelleg = 8;
+            h.rec.allomanykod = 1;
+            h.rec.tetelszam = static_cast<int32_t>(n.serial);
+            PutText(h.rec.szamlaszam, "S" + std::to_string(n.serial));
+            PutText(h.rec.vevokod, "V1");
+            PutText(h.rec.vevonev, Cp("Borház Kft."));
+            PutText(h.rec.iranyitoszam, "8200");
+            PutText(h.rec.varos, Cp("Veszprém"));
+            PutText(h.rec.utca, Cp("Pince sor 2."));
+            ASSERT_EQ(h.NewObj(), 0);
+            for (const NoteItem& i : n.items) {
+                SZAMLATETEL t;
+                t.rec.allomanyjelleg = 8;
+                t.rec.allomanykod = 1;
+                t.rec.tetelszam = h.rec.tetelszam;
+                t.rec.tetelsorszam = static_cast<int32_t>(i.line);
+                PutText(t.rec.arukod, i.code);
+                PutText(t.rec.megnevezes, Cp(i.name));
+                PutText(t.rec.egysegnev, "l");
+                t.rec.mennyiseg = i.quantity;
+                ASSERT_EQ(t.NewObj(), 0);
+                ASSERT_EQ(t.Connect(h, dbrec::szamla::S_SZAMLAFEJSZAMLATETEL), 0);
+            }
+            SZLACEG s;
+            PutText(s.rec.cegnev, Cp("Szőlő Bt."));
+            PutText(s.rec.iranyitoszam, "1111");
+            PutText(s.rec.varos, "Budapest");
+            PutText(s.rec.utca, Cp("Hegy utca 1."));
+            PutText(s.rec.adoszam, "12345678-2-41");
+            ASSERT_EQ(s.NewObj(), 0);
+            ASSERT_EQ(s.Connect(h, dbrec::szamla::S_SZAMLAFEJSZLACEG), 0);
+        }
+        ASSERT_EQ(trans.End(), 0);
+    });
+}
+
+bool answer(TWindow*, KiseroAdat& d, const char*) {
+    std::strcpy(d.bizonylatszam, "SZ-2009/15");
+    d.bizonylatkelte = 20090312;
+    std::strcpy(d.szallitmanyozo1, "Fuvar Kft.");
+    std::strcpy(d.rendszam, "ABC-123");
+    std::strcpy(d.kiadashelye, "Eger");
+    d.kiadasideje = 20090313;
+    std::strcpy(d.rendeltetesihely, "Budapest");
+    std::strcpy(d.osszmennyiseg, "150 l");
+    return true;
+}
+
+bool cancel(TWindow*, KiseroAdat&, const char*) { return false; }
+
+int RunWine(ListCompany& c, int target = 2) {
+    return c.RunQuery(
+        [&](const char* root, TPrnOut* out) {
+            return std::make_unique<TSzamlaKiseroQuery>(nullptr, c.abort, root, "JOB", out, nullptr, target);
+        },
+        target);
+}
+
+struct SetupGuard {
+    explicit SetupGuard(TSzamlaKiseroQuery::Setup s) : before(TSzamlaKiseroQuery::setup) { TSzamlaKiseroQuery::setup = s; }
+    ~SetupGuard() { TSzamlaKiseroQuery::setup = before; }
+    TSzamlaKiseroQuery::Setup before;
+};
+
+int Count(const std::string& body, const std::string& text) { return static_cast<int>(LinesWith(body, text).size()); }
+
+const std::vector<NoteItem> kWines = {
+    {1, "B100", "Egri bikavér", 100}, {2, "B200", "Olaszrizling", 50}, {3, "X900", "Pohár", 6}};
+
+TEST(WineDocument, OneDocumentGolden) {
+    ListCompany c;
+    c.AddPad({8, 1, "Szállítólevelek", 1});
+    c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=B000\nBORKISEROUTOLSOCIKKSZAM=B999\n");
+    PutNotes(c, {{1, kWines}});
+    c.Job("PARAM1=8\nPARAM2=1\n");
+    SetupGuard g(answer);
+    EXPECT_EQ(RunWine(c), 0);
+    ExpectGolden(c.head + c.Body(), "szlalst/wine_document.txt");
+}
+
+TEST(WineDocument, ItemsListed) {
+    struct Case {
+        const char* name;
+        std::vector<NoteItem> items;
+        const char* settings;
+        std::vector<std::string> listed;  // item names printed, in order
+    };
+    const Case cases[] = {
+        {"a note whose first item is numbered 3", {{3, "B100", "Kadarka", 10}, {4, "B200", "Furmint", 5}},
+         "BORKISEROKEZDOCIKKSZAM=B000\nBORKISEROUTOLSOCIKKSZAM=B999\n", {"Kadarka", "Furmint"}},
+        {"neither groups nor a range", kWines, "", {}},
+        {"a zero quantity after a listed item continues it",
+         {{1, "B100", "Kadarka", 10}, {2, "", "2008-as évjárat", 0}, {3, "X1", "Dugó", 5}, {4, "", "Elhagyva", 0}},
+         "BORKISEROKEZDOCIKKSZAM=B000\nBORKISEROUTOLSOCIKKSZAM=B999\n", {"Kadarka", "2008-as évjárat"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ListCompany c;
+        c.AddPad({8, 1});
+        c.Settings(k.settings);
+        PutNotes(c, {{1, k.items}});
+        c.Job("PARAM1=8\nPARAM2=1\n");
+        SetupGuard g(answer);
+        EXPECT_EQ(RunWine(c), 0);
+        const std::string body = c.Body();
+        std::vector<std::string> listed;
+        for (const std::string& line : LinesWith(body, "14:"))
+            if (line.rfind("14:", 0) == 0) listed.push_back(line.substr(3, line.find('|') - 3));
+        EXPECT_EQ(listed, k.listed) << body;
+        EXPECT_EQ(Count(body, "BORKÍSÉRŐ OKMÁNY"), 1);
+        EXPECT_EQ(Count(body, "Kiállító aláírása:"), 1);
+    }
+}
+
+TEST(WineDocument, PagesAndTopLines) {
+    struct Case {
+        const char* name;
+        const char* job;
+        int items;
+        int pages;
+        int topLines;  // empty lines before the first head
+    };
+    const Case cases[] = {
+        {"no top lines", "", 1, 1, 0},
+        // A page limit of 46 leaves no room for the closing block after the parties.
+        {"PARAM6 20 counts as 16", "PARAM6=20\n", 1, 2, 16},
+        // 28 lines of head, parties and captions; 62 - 19 leaves 15 item lines for one page.
+        {"the closing block fits", "", 15, 1, 0},
+        {"the closing block moves to a new page", "", 16, 2, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ListCompany c;
+        c.AddPad({8, 1});
+        c.Settings("BORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+        std::vector<NoteItem> items;
+        for (int i = 1; i <= k.items; ++i) items.push_back({i, "B1", "Rizling", 1});
+        PutNotes(c, {{1, items}});
+        c.Job(std::string("PARAM1=8\nPARAM2=1\n") + k.job);
+        SetupGuard g(answer);
+        EXPECT_EQ(RunWine(c), 0);
+        const std::string body = c.Body();
+        EXPECT_EQ(static_cast<int>(c.pages.size()), k.pages);
+        EXPECT_EQ(Count(body, "Rizling"), k.items);
+        EXPECT_EQ(Count(body, "Kiállító aláírása:"), 1);
+        ASSERT_FALSE(c.pages.empty());
+        const std::string& first = c.pages.front();
+        EXPECT_EQ(static_cast<int>(first.find_first_not_of('\n')), k.topLines) << first.substr(0, 80);
+    }
+}
+
+TEST(WineDocument, StatusesAndPreview) {
+    {
+        SCOPED_TRACE("the set-up cancelled");
+        ListCompany c;
+        c.AddPad({8, 1});
+        PutNotes(c, {{1, kWines}});
+        c.Job("PARAM1=8\nPARAM2=1\n");
+        SetupGuard g(cancel);
+        EXPECT_EQ(RunWine(c), 102);
+        EXPECT_TRUE(c.pages.empty());
+    }
+    {
+        SCOPED_TRACE("no note in the range");
+        ListCompany c;
+        c.AddPad({8, 1});
+        PutNotes(c, {{1, kWines}});
+        c.Job("PARAM1=8\nPARAM2=1\nSORSZAM1=5\nSORSZAM2=6\n");
+        SetupGuard g(answer);
+        EXPECT_EQ(RunWine(c), 103);
+    }
+    {
+        SCOPED_TRACE("the preview shows the first document only");
+        ListCompany c;
+        c.AddPad({8, 1});
+        PutNotes(c, {{1, kWines}, {2, kWines}});
+        c.Job("PARAM1=8\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=2\n");
+        SetupGuard g(answer);
+        EXPECT_EQ(RunWine(c, 1), 0);
+        EXPECT_EQ(Count(c.Body(), "BORKÍSÉRŐ OKMÁNY"), 1);
+        EXPECT_EQ(Count(c.Body(), "S1|"), 1);
+    }
+}
+
+// Goods of the stock database by code, item group and remark.
+void PutGoods(ListCompany& c, const std::vector<std::tuple<const char*, long, std::string>>& goods) {
+    WithDb<ListDb::Stock>(c.data.Db("001/07/000", "anyag"), [&](StoreDb& db) {
+        TransAction trans(db.Task());
+        ASSERT_EQ(trans.Begin("goods"), 0);
+        for (const auto& [code, group, remark] : goods) {
+            ARUTORZS a;
+            PutText(a.rec.cikkszam, code);
+            PutText(a.rec.nev, code);
+            a.rec.cikkcsoport = static_cast<int32_t>(group);
+            ASSERT_EQ(a.NewObj(), 0);
+            if (remark.empty()) continue;
+            VariLenText text(dbrec::anyag::S_ARUTORZSMEGJ, &db);
+            text.SetOwner(&a, 0);
+            text.SetText(remark.data(), static_cast<long>(remark.size()));
+            ASSERT_EQ(text.Store(), 0);
+        }
+        ASSERT_EQ(trans.End(), 0);
+    });
+}
+
+TEST(WineDocument, GroupsAndRemarks) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    std::string remark;
+    // Seven rows, each broken at its blank.
+    for (int i = 1; i <= 7; ++i) remark += "Sor" + std::to_string(i) + " " + std::string(34, 'a') + " ";
+    PutGoods(c, {{"G5", 5, remark}, {"G7", 7, ""}, {"G0", 0, ""}, {"G9", 9, ""}});
+    c.Settings("BORKISEROCIKKCSOPORTSZURO=5,7\nARUMEGJEGYZES=1\n");
+    PutNotes(c, {{1, {{1, "G5", "Ötös", 1}, {2, "G0", "Nullás", 1}, {3, "G7", "Hetes", 1}, {4, "G9", "Kilences", 1}}}});
+    c.Job("PARAM1=8\nPARAM2=1\n");
+    SetupGuard g(answer);
+    EXPECT_EQ(RunWine(c), 0);
+    const std::string body = c.Body();
+    // Group 0 is not among the numbers given.
+    EXPECT_EQ(Count(body, "Ötös"), 1);
+    EXPECT_EQ(Count(body, "Hetes"), 1);
+    EXPECT_EQ(Count(body, "Nullás"), 0);
+    EXPECT_EQ(Count(body, "Kilences"), 0);
+    // The remark stops after its fifth row.
+    const std::vector<std::string> rows = LinesWith(body, "Sor");
+    ASSERT_EQ(rows.size(), 5u) << body;
+    EXPECT_EQ(rows.front(), "14:Sor1 " + std::string(34, 'a') + "|");
+    EXPECT_EQ(rows.back(), "14:Sor5 " + std::string(34, 'a') + "|");
+}
+
+// The printing screen's hand-over for the wine pad: the set-up dialog first, then the preview.
+bool gAnswerOk = true;
+bool gDialogShown = false;
+
+// The set-up dialog as the print window runs it, answered here; later dialogs of the window are
+// answered with OK as the window's dialog log does.
+bool answerDialog(TWindow* window, KiseroAdat& data, const char* folder) {
+    TDialog::SetExecuteHook([](TDialog& d) {
+        gDialogShown = std::strcmp(d.GetTemplateName(), "KISERO") == 0;
+        d.SetDlgItemText(120, "150 l");
+        d.ClickDlgItem(gAnswerOk ? 10 : 12);
+        return 0;
+    });
+    TKiseroSetupDialog dialog(window, &data, folder);
+    const bool ok = dialog.Execute() == 1;
+    TDialog::SetExecuteHook([](TDialog&) { return 1; });
+    return ok;
+}
+
+TEST(WineDocument, FromThePrintingScreensHandOver) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        ListCompany c;
+        c.AddPad({8, 1});
+        c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+        PutNotes(c, {{1, kWines}});
+        gAnswerOk = ok;
+        gDialogShown = false;
+        SetupGuard g(answerDialog);
+        const int status = c.RunWindow(
+            [](DBWPrintParams& p) {
+                TDBWSzamlanyomtatasParamCDS ds(nullptr);
+                ds.CreateDataSet();
+                szlalstszamla_rec r;
+                r.Cel = 1;
+                r.Sorszamtol = 1;
+                r.Sorszamig = 1;
+                r.Allomanyjelleg = 8;
+                r.Allomanykod = 1;
+                r.Peldanyszam = 1;
+                r.Formatum = 1;
+                ds.Append();
+                ds.writeRecord(&r, 0);
+                ds.Post();
+                FillSzamlaNyomtatasParams(&p, &ds, 601);
+            },
+            ptPreview);
+        EXPECT_TRUE(gDialogShown);
+        EXPECT_EQ(status, ok ? 0 : 102);
+        EXPECT_EQ(Count(c.Body(), "BORKÍSÉRŐ OKMÁNY"), ok ? 1 : 0);
+        if (ok) {
+            EXPECT_EQ(Count(c.Body(), "150 l"), 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace szlalst
