@@ -7,6 +7,7 @@
 
 #include "pageout/prnout.h"
 #include "platform/sys/literal.h"
+#include "tervix/lists/anyagtermek.h"
 #include "tervix/lists/queryregistry.h"
 
 using namespace pageout;
@@ -23,11 +24,6 @@ void putCode(char (&field)[N], const char* code) {
 
 }  // namespace
 
-float ComponentQuantity(const beepulo_rec& part) {
-    float q = 0;
-    std::memcpy(&q, part.toltelek17, sizeof q);
-    return q;
-}
 
 TAnyagFoglalasQuery::TAnyagFoglalasQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
                                          const char* jobSection, TPrnOut* stream)

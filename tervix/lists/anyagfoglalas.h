@@ -39,7 +39,5 @@ private:
     GYUJTOKOD* gyujto = nullptr;
 };
 
-// The quantity per product of a component record.
-float ComponentQuantity(const beepulo_rec& part);
 
 void RegisterAnyagFoglalasQueries();

@@ -778,29 +778,6 @@ int TAnyagKartonPrtKivonatQuery::PrintList() {
 
 // ---- TCikkCsoport ----
 
-void TCikkCsoport::AddCsoport(long number, const std::string& name) {
-    auto at = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.number >= number; });
-    Group g;
-    g.number = number;
-    g.name = name.substr(0, 32);
-    groups_.insert(at, g);
-}
-
-TCikkCsoport::Group* TCikkCsoport::FindCsoport(long number) {
-    for (Group& g : groups_)
-        if (g.number == number) return &g;
-    return nullptr;
-}
-
-void TCikkCsoport::AddTotals(long number, double opening, double receipts, double issues, double value) {
-    Group* g = FindCsoport(number);
-    if (!g) {
-        AddCsoport(number, "Hibás(!) cikkcsoport"_cp);
-        g = FindCsoport(number);
-    }
-    g->opening += opening, g->receipts += receipts, g->issues += issues, g->value += value;
-}
-
 // ---- TAnyagKartonForgalomQuery ----
 
 int TAnyagKartonForgalomQuery::Execute() {
@@ -946,12 +923,12 @@ int TAnyagKartonForgalomQuery::PrintList() {
     if (!groups.Groups().empty()) {
         *prnOut << request(static_cast<unsigned>(groups.Groups().size())) << form(1)
                 << "Cikkcsoportonkénti összesítés:"_cp << linefeed << form(0) << lineseparator << form(1);
-        for (const TCikkCsoport::Group& g : groups.Groups()) {
-            *prnOut << g.number << g.name << blank << real_(g.opening)
-                    << real_(returnKind ? g.receipts - g.value : g.receipts);
-            if (returnKind) *prnOut << real_(g.value);
-            *prnOut << real_(g.issues) << real_(g.opening + g.receipts - g.issues);
-            if (!returnKind) *prnOut << g.value;
+        for (const TCikkCsoport::Csoport& g : groups.Groups()) {
+            *prnOut << g.number << g.name << blank << real_(g.sums[0])
+                    << real_(returnKind ? g.sums[1] - g.sums[3] : g.sums[1]);
+            if (returnKind) *prnOut << real_(g.sums[3]);
+            *prnOut << real_(g.sums[2]) << real_(g.sums[0] + g.sums[1] - g.sums[2]);
+            if (!returnKind) *prnOut << g.sums[3];
             *prnOut << linefeed;
         }
         *prnOut << form(0) << lineseparator;

@@ -5,6 +5,7 @@
 // settlement per consignor. They share the card parameters, the movement-type and movement-class
 // tables, the warehouse selection, the page header and the item title.
 #pragma once
+#include "tervix/lists/cikkcsoport.h"
 #include <ctime>
 #include <string>
 #include <vector>
@@ -174,23 +175,6 @@ protected:
 };
 
 // ---- turnover ----
-
-// The item groups of the turnover list, in group-number order, with the sums of the listed items.
-class TCikkCsoport {
-public:
-    struct Group {
-        long number = 0;
-        std::string name;
-        double opening = 0, receipts = 0, issues = 0, value = 0;
-    };
-    void AddCsoport(long number, const std::string& name);
-    Group* FindCsoport(long number);
-    void AddTotals(long number, double opening, double receipts, double issues, double value);
-    const std::vector<Group>& Groups() const { return groups_; }
-
-private:
-    std::vector<Group> groups_;
-};
 
 class TAnyagKartonForgalomQuery : public TAnyagKartonRootQuery {
 public:
