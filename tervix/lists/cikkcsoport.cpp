@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sys/literal.h"
+#include "tervix/lists/anyaglist.h"
 #include "tervix/lists/anyagrec.h"
 
 void TCikkCsoport::AddCsoport(long number, const std::string& name) {

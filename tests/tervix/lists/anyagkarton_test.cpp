@@ -275,8 +275,8 @@ TEST(ItemGroupTable, GroupsStayInNumberOrderAndUnknownOnesAreFaulty) {
     EXPECT_EQ(numbers, (std::vector<long>{1, 3, 4, 5}));
     ASSERT_NE(groups.FindCsoport(4), nullptr);
     EXPECT_EQ(groups.FindCsoport(4)->name, "Hibás(!) cikkcsoport"_cp);
-    EXPECT_EQ(groups.FindCsoport(3)->opening, 2);
-    EXPECT_EQ(groups.FindCsoport(3)->value, 4);
+    EXPECT_EQ(groups.FindCsoport(3)->sums[0], 2);   // opening
+    EXPECT_EQ(groups.FindCsoport(3)->sums[3], 4);   // value
 }
 
 }  // namespace
