@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Anyag/áru törzsadat lista"_cp, "TAnyagAruTorzsQuery", 64, nullptr},
         StockCase{"SalesTableHasNoOutput", "LISTAKOD=724\n", "", 2, "DEFAULT", "Eladás tábla"_cp,
                   "TAnyagSpecForgalomExportQuery", 64, nullptr},
-        StockCase{"UnregisteredFamilyGives198", "LISTAKOD=715\n", "", 2, "RENDELES", "Rendelés lista"_cp, nullptr, 2, nullptr},
+        StockCase{"UnregisteredFamilyGives198", "LISTAKOD=720\n", "", 2, "KISKER", "Kisker. eladás"_cp, nullptr, 2, nullptr},
         StockCase{"UnknownVariantGives198", "LISTAKOD=705\n", "", 2, "DEFAULT", "Ismeretlen lista", nullptr, 2,
                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
