@@ -1,5 +1,5 @@
 // The special sales export (list kind 724) on seeded sales of March 2009: each case the table it
-// wrote against its golden copy (golden/specexport_<case>.txt), or the status of a run that
+// wrote against its golden copy (golden/salesexport_<case>.txt), or the status of a run that
 // leaves no table (an earlier export of that name stays as it was).
 #include <memory>
 #include <string>
@@ -34,7 +34,7 @@ struct ExportCase {
 };
 void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
-class SpecExportTest : public ::testing::TestWithParam<ExportCase> {
+class SalesExportTest : public ::testing::TestWithParam<ExportCase> {
 protected:
     static void SetUpTestSuite() {
         company_ = new StockCompany;
@@ -78,9 +78,9 @@ protected:
     }
     static StockCompany* company_;
 };
-StockCompany* SpecExportTest::company_ = nullptr;
+StockCompany* SalesExportTest::company_ = nullptr;
 
-TEST_P(SpecExportTest, TableAsGolden) {
+TEST_P(SalesExportTest, TableAsGolden) {
     const ExportCase& c = GetParam();
     StockCompany& company = *company_;
     company.Settings(c.settings);
@@ -94,14 +94,14 @@ TEST_P(SpecExportTest, TableAsGolden) {
     holder.reset();
     ASSERT_EQ(run.status, c.status) << run.queue;
     if (c.file) {
-        ExpectGolden(ReadFileText(company.root + c.file), std::string("specexport_") + c.name + ".txt");
+        ExpectGolden(ReadFileText(company.root + c.file), std::string("salesexport_") + c.name + ".txt");
     } else {
         EXPECT_EQ(ReadFileText(earlier), "earlier\n");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tables, SpecExportTest,
+    Tables, SalesExportTest,
     ::testing::Values(
         ExportCase{"Heading", "PARAM2=1\nDATUM1=20090301\nDATUM2=20090331\n", "", "DBWTEXT.EXP", 0},
         ExportCase{"NoHeading", "PARAM2=0\nDATUM1=20090301\nDATUM2=20090331\nEXPORTNEV=ELADAS.TXT\n", "",
