@@ -1,6 +1,7 @@
 // The veterinary order form of print format 14.
 #include "tervix/lists/szlalst/szlaallatorvos.h"
 #include "szlalst_fixture.h"
+#include "printscreen_handover.h"
 #include "pageout/printinfo.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/services/dbwprintparams.h"
@@ -208,22 +209,7 @@ TEST(VeterinaryOrder, FromThePrintingScreensHandOver) {
     c.AddPad({1, 1});
     PutVet(c, {{1, Items(2)}, {2, Items(1)}});
     const int status = c.RunWindow(
-        [](DBWPrintParams& p) {
-            TDBWSzamlanyomtatasParamCDS ds(nullptr);
-            ds.CreateDataSet();
-            szlalstszamla_rec r;
-            r.Cel = 1;
-            r.Sorszamtol = 1;
-            r.Sorszamig = 2;
-            r.Allomanyjelleg = 1;
-            r.Allomanykod = 1;
-            r.Peldanyszam = 1;
-            r.Formatum = 14;
-            ds.Append();
-            ds.writeRecord(&r, 0);
-            ds.Post();
-            FillSzamlaNyomtatasParams(&p, &ds, 601);
-        },
+        [](DBWPrintParams& p) { FillPrintingScreenHandOver(p, {1, 1, 1, 2, 14}); },
         ptPreview);
     EXPECT_EQ(status, 0);
     const std::string body = c.Body();

@@ -1,6 +1,7 @@
 // The wine accompanying document of the wine-document delivery-note pad.
 #include "tervix/lists/szlalst/szlaborkisero.h"
 #include "szlalst_fixture.h"
+#include "printscreen_handover.h"
 
 #include <algorithm>
 #include <cstring>
@@ -304,22 +305,7 @@ TEST(WineDocument, FromThePrintingScreensHandOver) {
         gDialogShown = false;
         SetupGuard g(answerDialog);
         const int status = c.RunWindow(
-            [](DBWPrintParams& p) {
-                TDBWSzamlanyomtatasParamCDS ds(nullptr);
-                ds.CreateDataSet();
-                szlalstszamla_rec r;
-                r.Cel = 1;
-                r.Sorszamtol = 1;
-                r.Sorszamig = 1;
-                r.Allomanyjelleg = 8;
-                r.Allomanykod = 1;
-                r.Peldanyszam = 1;
-                r.Formatum = 1;
-                ds.Append();
-                ds.writeRecord(&r, 0);
-                ds.Post();
-                FillSzamlaNyomtatasParams(&p, &ds, 601);
-            },
+            [](DBWPrintParams& p) { FillPrintingScreenHandOver(p, {8, 1, 1, 1, 1}); },
             ptPreview);
         EXPECT_TRUE(gDialogShown);
         EXPECT_EQ(status, ok ? 0 : 102);
