@@ -50,16 +50,8 @@ void document(int32_t number, int32_t kind, int32_t date, int lines, int itemOf(
     h.NewObj();
     char code[32];
     for (int l = 1; l <= lines; ++l) {
-        ANYAGLAB line;
-        line.rec.raktarkod = kWarehouse;
-        line.rec.tetelszam = number;
-        line.rec.tetelsorszam = l;
         std::snprintf(code, sizeof code, "CIKK-%05d", itemOf(number, l));
-        text(line.rec.cikkszam, code);
-        line.rec.mozgas = l;
-        line.rec.mozgasiar = 12.5;
-        line.NewObj();
-        line.Connect(h, dbrec::anyag::S_ANYAGFEJANYAGLAB);
+        AddDocumentLine(h, kWarehouse, number, l, code, l, 12.5);
     }
 }
 

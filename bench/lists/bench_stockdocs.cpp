@@ -41,16 +41,8 @@ void fillStock() {
         text(h.rec.bizonylatszam, "B-2009");
         h.NewObj();
         for (int l = 1; l <= kLines; ++l) {
-            ANYAGLAB line;
-            line.rec.raktarkod = kWarehouse;
-            line.rec.tetelszam = d;
-            line.rec.tetelsorszam = l;
             std::snprintf(code, sizeof code, "CIKK-%04d", (d * 7 + l) % kItems);
-            text(line.rec.cikkszam, code);
-            line.rec.mozgas = l;
-            line.rec.mozgasiar = 12.5;
-            line.NewObj();
-            line.Connect(h, dbrec::anyag::S_ANYAGFEJANYAGLAB);
+            AddDocumentLine(h, kWarehouse, d, l, code, l, 12.5);
         }
     }
 }

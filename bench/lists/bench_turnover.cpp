@@ -66,20 +66,14 @@ void fillStock() {
         text(h.rec.partner1, code);
         h.NewObj();
         for (int l = 1; l <= kLines; ++l) {
-            ANYAGLAB line;
-            line.rec.raktarkod = kWarehouse;
-            line.rec.tetelszam = d;
-            line.rec.tetelsorszam = l;
-            line.rec.datum = h.rec.datum;
+            char collector[16];
+            std::snprintf(collector, sizeof collector, "K%03d", (d + l) % kCodes);
             std::snprintf(code, sizeof code, "CIKK-%04d", (d * 7 + l) % kItems);
-            text(line.rec.cikkszam, code);
-            std::snprintf(code, sizeof code, "K%03d", (d + l) % kCodes);
-            text(line.rec.gyujtokod1, code);
-            line.rec.mozgas = l;
-            line.rec.mozgasiar = 12.5;
-            line.rec.eladasiar = 19.9;
-            line.NewObj();
-            line.Connect(h, dbrec::anyag::S_ANYAGFEJANYAGLAB);
+            AddDocumentLine(h, kWarehouse, d, l, code, l, 12.5, [&](anyaglab_rec& r) {
+                r.datum = h.rec.datum;
+                text(r.gyujtokod1, collector);
+                r.eladasiar = 19.9;
+            });
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "platform/sys/files.h"
+#include "tervix/lists/anyagrec.h"
 #include "tervix/lists/listdb.h"
 
 namespace benchlist {
@@ -23,6 +24,22 @@ template <size_t N>
 void text(char (&field)[N], const char* value) {
     std::memset(field, 0, N);
     std::memcpy(field, value, strnlen(value, N - 1));
+}
+
+// One line of a stock document stored and connected to its head: warehouse, document and line
+// numbers, item code, quantity and price; `more` fills the line's other fields first.
+inline void AddDocumentLine(ANYAGFEJ& head, int32_t warehouse, int32_t document, int32_t number, const char* item,
+                            double quantity, double price, const std::function<void(anyaglab_rec&)>& more = {}) {
+    ANYAGLAB line;
+    line.rec.raktarkod = warehouse;
+    line.rec.tetelszam = document;
+    line.rec.tetelsorszam = number;
+    text(line.rec.cikkszam, item);
+    line.rec.mozgas = quantity;
+    line.rec.mozgasiar = price;
+    if (more) more(line.rec);
+    line.NewObj();
+    line.Connect(head, dbrec::anyag::S_ANYAGFEJANYAGLAB);
 }
 
 inline AnsiString shipped(const char* relative) { return AnsiString(TERVIX_SOURCE_DIR "/data/") + relative; }
