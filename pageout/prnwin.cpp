@@ -12,7 +12,7 @@ TPrnWin::~TPrnWin() = default;
 
 void TPrnWin::SetupWindow() {
     TWindow::SetupWindow();
-    PostMessage(WM_COMMAND, CM_RUNPRINT, 0);
+    if (!runByCaller_) PostMessage(WM_COMMAND, CM_RUNPRINT, 0);
 }
 
 bool TPrnWin::Find(unsigned msg, uintptr_t wParam, intptr_t) {

@@ -1,7 +1,8 @@
 // TPrnWin: a hidden window that runs one print job from inside the message loop. Set-up posts
-// it command 1123; the command prepares the job (SetupPrint), runs the print-job driver over the
-// window's job parameters and closes the window, whatever the job's result. Derived windows read
-// their settings into the job in SetupPrint and chain their own messages through Find.
+// it command 1123 (unless its caller runs the job itself); the command prepares the job
+// (SetupPrint), runs the print-job driver over the window's job parameters and closes the
+// window, whatever the job's result. Derived windows read their settings into the job in
+// SetupPrint and chain their own messages through Find.
 //
 // The library's module object stands for the host program (resources, the companion library's
 // folder); LoginPrinterDLL and LogoutPrinterDLL count the library's users.
@@ -33,6 +34,12 @@ public:
     // SetupPrint, the job when it may run, then the window closes itself.
     virtual void RunPrintFunc();
 
+    // The caller runs the job itself (a list connector drives the print-job driver over this
+    // window): set-up then posts no run of its own, which would run the job a second time,
+    // possibly from inside the first one while it handles its progress window's events.
+    void SetRunByCaller(bool byCaller) { runByCaller_ = byCaller; }
+    bool RunByCaller() const { return runByCaller_; }
+
     TPrintInfo* GetPrintInfo() const { return Info; }
     TModule* GetModule() const { return Module; }
 
@@ -40,6 +47,9 @@ protected:
     TModule* Module;
     TWindow* Parent;
     TPrintInfo* Info;
+
+private:
+    bool runByCaller_ = false;
 };
 
 // The users of the library: the new count; a logout below 0 leaves 0.

@@ -13,6 +13,7 @@
 #include "pageout/preview.h"
 #include "pageout/printinfo.h"
 #include "pageout/prnlist.h"
+#include "pageout/prnwin.h"
 #include "pageout/xyprinter.h"
 #include "pageout/xyprintout.h"
 #include "platform/owl/dc.h"
@@ -100,7 +101,11 @@ void DBWListConnector::close() {
 
 bool DBWListConnector::run() {
     printWindow_ = createPrintWindow(window_, listPath_, listName_, info_, module_);
-    if (!printWindow_ || !printWindow_->Create()) return false;
+    if (!printWindow_) return false;
+    // The connector runs the job below; a print window left to run it as well would run the
+    // list twice (a printed list printed twice).
+    if (auto* w = dynamic_cast<TPrnWin*>(printWindow_)) w->SetRunByCaller(true);
+    if (!printWindow_->Create()) return false;
     list_ = createList(printWindow_, info_, printWindow_);
     if (list_) return list_->Run() == 0;
     TPrnList plain(printWindow_, info_);

@@ -66,6 +66,7 @@ TEST_F(ListDialogTest, AttachNamesAndPaths) {
 TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
     DBWListConnector* connector = nullptr;
     TListDialogForm* form = OpenDialog(connector);
+    const int queriesBefore = listjob::QueriesRun();
 
     form->setPreviewMode(1);
     EXPECT_TRUE(form->isPreviewActive());
@@ -123,6 +124,10 @@ TEST_F(ListDialogTest, DialogComposesTheListAndPreviewsIt) {
     EXPECT_FALSE(form->isPreviewActive());
     form->setPreviewMode(1);
     EXPECT_EQ(listjob::ListsMade(connector), 2);
+    // Each preview ran the list once: the print window leaves the run to the connector, also
+    // while the list handles the events that wait and after it.
+    Application->ProcessMessages();
+    EXPECT_EQ(listjob::QueriesRun() - queriesBefore, 2);
     const std::string second = listjob::QueueFile(connector);
     if (second != queue) {
         EXPECT_FALSE(sys::FileExists(queue));

@@ -1,10 +1,12 @@
 #include "tests/tervix/forms/listjob/listjob.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "pageout/printinfo.h"
 #include "pageout/prnlist.h"
 #include "pageout/prnout.h"
+#include "pageout/prnwin.h"
 #include "pageout/xyprinter.h"
 #include "platform/owl/window.h"
 #include "platform/sys/files.h"
@@ -19,8 +21,13 @@ const char* kForm =
     "FOOTER#1=0,0,0,0,0,40;\r\nDATA#1=0,0,0,0,0,20;0,0,2,20,0,10;\r\n";
 
 TPrintInfo* runningJob = nullptr;
+int queriesRun = 0;
 
 int fill() {
+    ++queriesRun;
+    // A long list lets its progress window handle the events that wait, as the lists do
+    // between their records.
+    QCoreApplication::processEvents();
     TPrnOut& out = *runningJob->GetPrnOut();
     out << pageout::header << "Terméklista"_a.c_str() << pageout::linefeed;
     out << pageout::data;
@@ -38,8 +45,14 @@ public:
     int lists = 0;
 
 protected:
-    TWindow* createPrintWindow(TWindow*, const char*, const char*, TPrintInfo*, TModule*) override {
-        return new TWindow(nullptr, "print");
+    // A print window of the print library: left to itself it runs its job from the message
+    // loop once it is set up.
+    struct PrintWindow : TPrnWin {
+        PrintWindow(TPrintInfo* info) : TPrnWin(nullptr, info, nullptr) {}
+        int SetupPrint() override { return 1; }
+    };
+    TWindow* createPrintWindow(TWindow*, const char*, const char*, TPrintInfo* info, TModule*) override {
+        return new PrintWindow(info);
     }
     void deletePrintWindow(TWindow* w) override { delete w; }
     TPrnList* createList(TWindow* parent, TPrintInfo* info, TWindow*) override {
@@ -69,6 +82,8 @@ void Prepare(DBWListConnector* c, const AnsiString& dir) {
 void KeepQueue(DBWListConnector* c) { c->JobInfo()->SetTarget(ptQueueOnly); }
 
 int ListsMade(DBWListConnector* c) { return static_cast<TestConnector*>(c)->lists; }
+
+int QueriesRun() { return queriesRun; }
 
 std::string QueueFile(DBWListConnector* c) { return c->JobInfo()->GetQueueFile(); }
 

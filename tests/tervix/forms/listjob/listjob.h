@@ -13,6 +13,8 @@ DBWListConnector* MakeConnector();
 void Prepare(DBWListConnector* c, const AnsiString& dir);
 void KeepQueue(DBWListConnector* c);  // target 8: the queue stays for another reader
 int ListsMade(DBWListConnector* c);
+// How often the list's query has run in the process.
+int QueriesRun();
 std::string QueueFile(DBWListConnector* c);
 // Answers the print library's dialogs (the start dialog with go, the others with their second
 // button); false removes the answer.

@@ -113,9 +113,7 @@ std::string Formatted(double q) {
     return q == 0 ? "-" : s;
 }
 
-// Not run yet: now and then a run of the print window ends with status -1 (a database of its task
-// not open), the first run or the second; it passes most times, which a test in the suite must not.
-TEST_F(KartonRunTest, DISABLED_DialogHandsTheCardAndTheSummaryToItsPreview) {
+TEST_F(KartonRunTest, DialogHandsTheCardAndTheSummaryToItsPreview) {
     Start();
     Company();
     Post(1, 2, {{"A1", 10, 100, 0}, {"B1", 4, 50, 0}}, "P0001", "BE-1", 20261201);
