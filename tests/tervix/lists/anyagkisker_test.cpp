@@ -1,7 +1,7 @@
 // The retail sales journal (list kind 720) and the daily sales of a cash register (list kind 722)
 // run through the stock print window, each case a list with its parameters and settings against
-// its golden queue (golden/kisker_<case>.que); the document number and register text rules; the
-// ways a run fails.
+// its golden queue (golden/kisker_<case>.que); the journal to PDF; the document number and register
+// text rules; the ways a run fails.
 #include <string>
 
 #include "faultyquery.h"
@@ -126,6 +126,19 @@ INSTANTIATE_TEST_SUITE_P(
         RetailCase{"DailyNextDay", "LISTAKOD=722\nPARAM1=1\nDATUM1=20240316\nPARAM9=PENZTAR01\n", "", 0},
         RetailCase{"DailyNoDocuments", "LISTAKOD=722\nPARAM1=1\nDATUM1=20240401\nPARAM9=PENZTAR01\n", "", 103}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The retail journal in the PDF: the documents with their lines, sums and the grand total.
+TEST(RetailListPdf, Journal) {
+    StockCompany company;
+    SeedRetail(company);
+    RegisterAnyagKiskerQueries();
+    PdfRun run = RunStockListToPdf(company, "LISTAKOD=720\nPARAM1=1\nSORSZAM1=1\nSORSZAM2=20\n", "retail_journal");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.files, 1);
+    for (const char* expected : {"Kiskereskedelmi készpénzes értékesítés", "Tételérték", "PT01/0001", "Kenyér 1 kg",
+                                 "1.270,00", "2.540,00", "[3,00]", "3.130,00", "Összesen:", "6.425,13"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+}
 
 TEST(RetailDocumentNumber, EndsInSlashAndFourDigits) {
     struct Case {
