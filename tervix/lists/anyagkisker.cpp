@@ -97,20 +97,7 @@ void TAnyagKiskerTetelesQuery::RetailDocumentBlock() {
     const anyagfej_rec& h = fej->rec;
     *prnOut << request(2) << form(1) << static_cast<long>(h.tetelszam) << date(h.datum) << FieldText(h.bizonylatszam)
             << (followUp ? FieldText(h.utobizszam) : FieldText(h.szoveg));
-    if (partnerName) {
-        *prnOut << GyujtoKodNev(gyujto, FieldText(h.partner1).c_str());
-    } else {
-        *prnOut << FieldText(h.partner1) << FieldText(h.partner2);
-        if (foreignWarehouse) {
-            *prnOut << FieldText(h.mnbkod);
-            if (h.arfolyam == 0)
-                *prnOut << blank;
-            else
-                *prnOut << real(h.arfolyam, 2, nullptr);
-        } else {
-            *prnOut << blank << blank;
-        }
-    }
+    PrintPartnerCells();
     *prnOut << linefeed;
     double quantity = 0, value = 0;
     for (bool more = NextLine(true); more; more = NextLine(false)) {
