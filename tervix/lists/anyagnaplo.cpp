@@ -274,11 +274,8 @@ int TAnyagNaploTetelesQuery::WalkDocuments(Block&& block) {
     return st == 2 ? 0 : st;
 }
 
-void TAnyagNaploTetelesQuery::DocumentBlock() {
+void TAnyagNaploTetelesQuery::PrintPartnerCells() {
     const anyagfej_rec& h = fej->rec;
-    *prnOut << form(1) << request(2) << static_cast<long>(h.tetelszam) << MovementCode(h.mozgasnem)
-            << PostingModeText(h.konyvmod) << date(h.datum) << FieldText(h.bizonylatszam)
-            << (followUp ? FieldText(h.utobizszam) : FieldText(h.szoveg));
     if (partnerName) {
         *prnOut << GyujtoKodNev(gyujto, FieldText(h.partner1).c_str());
     } else {
@@ -293,6 +290,14 @@ void TAnyagNaploTetelesQuery::DocumentBlock() {
             *prnOut << blank << blank;
         }
     }
+}
+
+void TAnyagNaploTetelesQuery::DocumentBlock() {
+    const anyagfej_rec& h = fej->rec;
+    *prnOut << form(1) << request(2) << static_cast<long>(h.tetelszam) << MovementCode(h.mozgasnem)
+            << PostingModeText(h.konyvmod) << date(h.datum) << FieldText(h.bizonylatszam)
+            << (followUp ? FieldText(h.utobizszam) : FieldText(h.szoveg));
+    PrintPartnerCells();
     *prnOut << linefeed;
     double quantity = 0, value = 0;
     for (bool more = NextPassingLine(true); more; more = NextPassingLine(false)) {

@@ -136,6 +136,9 @@ protected:
     double LineUnitPrice();
     NaploMozgasSum* Summary(long code);
     void DocumentBlock();
+    // The partner cells of a document line: the first partner's name (NAPLOPARTNERNEV), else
+    // both partner codes and, in a currency warehouse, the currency and rate.
+    void PrintPartnerCells();
 
     ANYAGFEJ* fej = nullptr;
     ANYAGLAB* lab = nullptr;

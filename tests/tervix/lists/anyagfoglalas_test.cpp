@@ -1,9 +1,10 @@
 // The reservation list (list kind 712) of a product's series in warehouse 1 run through the stock
 // print window, each case a product, series and show-all choice against its golden queue
-// (golden/foglalas_<case>.que).
+// (golden/foglalas_<case>.que); the ways a run fails.
 #include <cstring>
 #include <string>
 
+#include "faultyquery.h"
 #include "listfixture.h"
 #include "platform/sys/literal.h"
 #include "printwindow_test.h"
@@ -99,6 +100,35 @@ INSTANTIATE_TEST_SUITE_P(
         ReservationCase{"NoComponents", "PARAM5=T2\n", 0},
         ReservationCase{"NotAProduct", "PARAM5=K1\n", 103},
         ReservationCase{"NoStockRecord", "PARAM5=K3\n", 103}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A refused warehouse or list lock (601, nothing printed) and a stop, honoured when the
+// components are printed (102).
+struct ReservationFault {
+    const char* name;
+    int held;  // the record type a second task holds
+    ListFault fault;
+    long status;
+};
+void PrintTo(const ReservationFault& c, std::ostream* os) { *os << c.name; }
+
+class ReservationFaultTest : public ::testing::TestWithParam<ReservationFault> {};
+
+TEST_P(ReservationFaultTest, StatusAndPrintout) {
+    const ReservationFault& c = GetParam();
+    StockCompany company;
+    SeedReservation(company);
+    FaultyRun run = RunFaultyHolding<TAnyagFoglalasQuery>(company, "PARAM1=1\nPARAM5=T1\nPARAM6=10\n", c.fault, c.held);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.body.find("Asztallap") != std::string::npos, c.status == 102) << run.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReservationFaultTest,
+    ::testing::Values(ReservationFault{"WarehouseLocked", a::RAKTAR, ListFault::None, 601},
+                      ReservationFault{"AccumulationsLocked", a::HALMOZAS, ListFault::None, 601},
+                      ReservationFault{"GoodsLocked", a::ARUTORZS, ListFault::None, 601},
+                      ReservationFault{"Stopped", 0, ListFault::CancelPrint, 102}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The stocktaking lists (list kind 706) of warehouse 1 run through the stock print window: the
 // count sheet, the counted stock and the evaluation, each case a list with its parameters, its
 // settings and the stocktaking dates, against its golden queue (golden/kiert_<case>.que); the
-// evaluation to PDF; the ways a run fails.
+// count sheet and the evaluation to PDF; the ways a run fails.
 #include <memory>
 #include <string>
 
@@ -122,6 +122,20 @@ TEST(StocktakingListPdf, EvaluationTotals) {
     ASSERT_EQ(run.files, 1);
     for (const char* expected : {"Leltár kiértékelés", "Nyilvántartott", "Nem leltározott!", "Hiány összesen:",
                                  "1.520,00", "Többlet összesen:", "300,00", "Egyenleg:", "-1.220,00"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+}
+
+// The count sheet in the PDF: one writing line per count record with the item's unit.
+TEST(StocktakingListPdf, CountSheet) {
+    StockCompany company;
+    SeedStocktaking(company);
+    RegisterAnyagKiertQueries();
+    PdfRun run = RunStockListToPdf(company, std::string("LISTAKOD=706\n") + kRange + "PARAM4=1\n",
+                                   "stocktaking_count_sheet");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.files, 1);
+    for (const char* expected : {"Leltár felvételi ív", "Megnevezés", "Mennyiség", "Egység", "Acéllemez 2 mm", "m2",
+                                 "________"})
         EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
 }
 

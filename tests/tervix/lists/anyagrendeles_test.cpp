@@ -2,6 +2,7 @@
 // a selection and stock level kind against its golden queue (golden/rendeles_<case>.que).
 #include <string>
 
+#include "faultyquery.h"
 #include "listfixture.h"
 #include "platform/sys/literal.h"
 #include "printwindow_test.h"
@@ -73,6 +74,36 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"SecondGroup", "PARAM1=1\nPARAM2=2\nPARAM6=2\n", 0},
                       OrderCase{"OneCode", "PARAM1=1\nPARAM3=R3\n", 0},
                       OrderCase{"EmptyRange", "PARAM1=1\nPARAM3=X\n", 103}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A refused warehouse or list lock (601, nothing printed) and a stop before the first record
+// (102, no item line).
+struct OrderFault {
+    const char* name;
+    int held;  // the record type a second task holds
+    ListFault fault;
+    long status;
+};
+void PrintTo(const OrderFault& c, std::ostream* os) { *os << c.name; }
+
+class OrderProposalFaultTest : public ::testing::TestWithParam<OrderFault> {};
+
+TEST_P(OrderProposalFaultTest, StatusAndPrintout) {
+    const OrderFault& c = GetParam();
+    StockCompany company;
+    SeedOrders(company);
+    FaultyRun run =
+        RunFaultyHolding<TAnyagRendelesQuery>(company, "PARAM1=1\nPARAM3=\nPARAM4=ZZZZ\n", c.fault, c.held);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.body.find("Csavar M6"), std::string::npos) << run.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderProposalFaultTest,
+    ::testing::Values(OrderFault{"WarehouseLocked", a::RAKTAR, ListFault::None, 601},
+                      OrderFault{"StockRecordsLocked", a::RAKTARTORZS, ListFault::None, 601},
+                      OrderFault{"AccumulationsLocked", a::HALMOZAS, ListFault::None, 601},
+                      OrderFault{"Stopped", 0, ListFault::CancelPrint, 102}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "printwindow_test.h"
 #include "pageout/prnwin.h"
 #include "pageout/xyprinter.h"
+#include "tervix/lists/anyagkisker.h"
 #include "tervix/lists/anyprintwin.h"
 #include "tervix/lists/modulquery.h"
 
@@ -27,7 +28,8 @@ const char* const kAllStockQueries[] = {
     "TAnyagNaploLeltarQuery", "TAnyagNaploTetelesQuery", "TAnyagNaploMennyEgyediQuery",
     "TAnyagNaploMennyEgyediExportQuery", "TAnyagLeltarQuery", "TAnyagPartnerTetelesQuery",
     "TAnyagGyujtoTetelesQuery", "TAnyagINTRASTATExportQuery", "TAnyagKartonJovedekiTetelesQuery",
-    "TAnyagSzallitoQuery", "TAnyagBizonylatTxtQuery", "TAnyagAruTorzsQuery", "TAnyagSpecForgalomExportQuery"};
+    "TAnyagSzallitoQuery", "TAnyagBizonylatTxtQuery", "TAnyagAruTorzsQuery", "TAnyagSpecForgalomExportQuery",
+    "TAnyagKiskerTetelesQuery", "TAnyagKiskerNapiQuery"};
 
 class StockWindowTest : public ::testing::TestWithParam<StockCase> {
 protected:
@@ -43,7 +45,7 @@ TEST_P(StockWindowTest, ChoosesTheVariant) {
     StubQueries stubs({kAllStockQueries[0], kAllStockQueries[1], kAllStockQueries[2], kAllStockQueries[3],
                        kAllStockQueries[4], kAllStockQueries[5], kAllStockQueries[6], kAllStockQueries[7],
                        kAllStockQueries[8], kAllStockQueries[9], kAllStockQueries[10], kAllStockQueries[11],
-                       kAllStockQueries[12]});
+                       kAllStockQueries[12], kAllStockQueries[13], kAllStockQueries[14]});
     TPrintInfo info;
     info.SetTarget(c.target);
     TAnyPrintWindow w(nullptr, data.root.c_str(), "JOB", &info, GetPrinterDLLModul());
@@ -97,10 +99,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "Anyag/áru törzsadat lista"_cp, "TAnyagAruTorzsQuery", 64, nullptr},
         StockCase{"SalesTableHasNoOutput", "LISTAKOD=724\n", "", 2, "DEFAULT", "Eladás tábla"_cp,
                   "TAnyagSpecForgalomExportQuery", 64, nullptr},
-        StockCase{"UnregisteredFamilyGives198", "LISTAKOD=720\n", "", 2, "KISKER", "Kisker. eladás"_cp, nullptr, 2, nullptr},
+        StockCase{"RetailJournal", "LISTAKOD=720\n", "", 2, "KISKER", "Kisker. eladás"_cp, "TAnyagKiskerTetelesQuery", 2,
+                  nullptr},
+        StockCase{"RetailDaily", "LISTAKOD=722\n", "", 2, "KISKER", "Napi kisker. eladás"_cp, "TAnyagKiskerNapiQuery", 2,
+                  nullptr},
         StockCase{"UnknownVariantGives198", "LISTAKOD=705\n", "", 2, "DEFAULT", "Ismeretlen lista", nullptr, 2,
                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A list kind whose query class is not registered runs nothing and gives 198.
+TEST(StockWindowNoQueryTest, UnregisteredFamilyGives198) {
+    EnsureApplication();
+    Companies data;
+    DialogLog dialogs;
+    WriteFile(data.root + "DBWPRINT.INI", "[JOB]\nMODUL=7\nLISTAKOD=722\n");
+    RegisterListQuery("TAnyagKiskerNapiQuery", nullptr);
+    TPrintInfo info;
+    info.SetTarget(2);
+    TAnyPrintWindow w(nullptr, data.root.c_str(), "JOB", &info, GetPrinterDLLModul());
+    ASSERT_EQ(w.SetupPrint(), 1);
+    EXPECT_STREQ(info.GetFormFileSection(), "KISKER");
+    EXPECT_EQ(w.RunQuery(nullptr, nullptr), kListNoQuery);
+    RegisterAnyagKiskerQueries();
+}
 
 TEST(StockWindowRefusalTest, OtherModuleAndUnservedKindsDoNotRun) {
     EnsureApplication();

@@ -9,6 +9,7 @@
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "printwindow_test.h"
+#include "tervix/lists/anyagrec.h"
 #include "tervix/lists/tempdb.h"
 
 namespace listfix {
@@ -54,6 +55,48 @@ long RunFaulty(StockCompany& company, const std::string& job, ListFault fault) {
     const long status = q.MakeQuery();
     out.End();
     return status;
+}
+
+// A second task holding a write lock on every record of one type of the company's stock
+// database (RAKTAR, RAKTARTORZS, HALMOZAS, ARUTORZS, ANYAGFEJ or ANYAGLAB) for as long as the
+// holder lives; type 0, or any other, holds nothing.
+template <class Record>
+struct HeldRecords {
+    explicit HeldRecords(const AnsiString& db) : task(db, record) {}
+    Record record;
+    SecondTask task;
+};
+inline std::shared_ptr<void> HoldStockRecords(StockCompany& company, int type) {
+    namespace a = dbrec::anyag;  // the record types; the record classes are global
+    const AnsiString db = company.StockDb();
+    switch (type) {
+    case a::RAKTAR: return std::make_shared<HeldRecords<::RAKTAR>>(db);
+    case a::RAKTARTORZS: return std::make_shared<HeldRecords<::RAKTARTORZS>>(db);
+    case a::HALMOZAS: return std::make_shared<HeldRecords<::HALMOZAS>>(db);
+    case a::ARUTORZS: return std::make_shared<HeldRecords<::ARUTORZS>>(db);
+    case a::ANYAGFEJ: return std::make_shared<HeldRecords<::ANYAGFEJ>>(db);
+    case a::ANYAGLAB: return std::make_shared<HeldRecords<::ANYAGLAB>>(db);
+    default: return nullptr;
+    }
+}
+
+// What a faulty run left: its status and the data part of its queue.
+struct FaultyRun {
+    long status = -1;
+    std::string body;
+};
+
+// Runs the query of class Base on the company's job with the fault while a second task holds
+// the records of type `held` (see HoldStockRecords).
+template <class Base>
+FaultyRun RunFaultyHolding(StockCompany& company, const std::string& job, ListFault fault, int held) {
+    FaultyRun run;
+    {
+        std::shared_ptr<void> holder = HoldStockRecords(company, held);
+        run.status = RunFaulty<Base>(company, job, fault);
+    }
+    run.body = QueueBody(ReadFileText(company.root + "direct.que"));
+    return run;
 }
 
 }  // namespace listfix
