@@ -166,6 +166,7 @@ void TKontirListaRootQuery::AccountFooter() {
     Reserve(3);
     *prnOut << lineseparator << "Összesen:"_cp << blank(3) << real(accountNet, 2, nullptr)
             << real(accountVat, 2, nullptr) << linefeed << lineseparator << formfeed;
+    lineCount = 0;
 }
 
 int TKontirListaRootQuery::Execute() {
@@ -500,6 +501,7 @@ int TKontirKivonatGyujtoListaQuery::PrintList() {
         Reserve(3);
         *prnOut << lineseparator << "Összesen:"_cp << blank << real(accountNet, 2, nullptr) << linefeed << lineseparator
                 << formfeed;
+        lineCount = 0;
     }
     if (stopped) return kListStopped;
     return st == 2 ? 0 : st;

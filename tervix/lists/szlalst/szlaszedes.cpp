@@ -41,6 +41,7 @@ TRaktarRootQuery::TRaktarRootQuery(TWindow* window, TAbortWindow* abort, const c
     : TSzlaCollectingQuery(window, abort, handOverFolder, jobSection, stream) {
     needsStockDb = true;
     needsTempDb = true;
+    needsParamDb = true;  // the working date of the page header
 }
 
 TRaktarRootQuery::~TRaktarRootQuery() = default;

@@ -110,8 +110,21 @@ void ListCompany::Put(const std::vector<Invoice>& invoices) {
                 t.rec.mennyiseg = i.quantity;
                 t.rec.kialar = i.price;
                 t.rec.afakulcs = i.vat;
+                PutText(t.rec.arbevfkvszla, Cp(i.account));
                 ASSERT_EQ(t.NewObj(), 0);
                 ASSERT_EQ(t.Connect(h, dbrec::szamla::S_SZAMLAFEJSZAMLATETEL), 0);
+            }
+            if (inv.collector) {
+                SZLAPENZKONTIR k;
+                PutText(k.rec.arbevgyujto, Cp(inv.collector));
+                ASSERT_EQ(k.NewObj(), 0);
+                ASSERT_EQ(k.Connect(h, dbrec::szamla::S_SZAMLAFEJSZLAPENZKONTIR), 0);
+            }
+            if (inv.stockRef) {
+                SZLAANYAGKONTIR k;
+                PutText(k.rec.anyagtetelszam, inv.stockRef);
+                ASSERT_EQ(k.NewObj(), 0);
+                ASSERT_EQ(k.Connect(h, dbrec::szamla::S_SZAMLAFEJSZLAANYAGKONTIR), 0);
             }
         }
         ASSERT_EQ(trans.End(), 0);
