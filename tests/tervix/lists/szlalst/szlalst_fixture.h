@@ -78,6 +78,7 @@ struct PadSpec {
     bool foreign = false;
     long register_ = 0;  // vevokod
     const char* mark = "SZ";
+    long warehouse = 0;  // raktarkod: the warehouse its printing posts to
 };
 
 class ListCompany : public szamlaprint::InvoiceCompany {
