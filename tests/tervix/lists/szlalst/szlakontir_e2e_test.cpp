@@ -237,7 +237,8 @@ protected:
             target, prepare);
     }
 
-    int Posting(int kind, int target = ptQueueOnly, const std::function<void(TPrintInfo&)>& prepare = {}) {
+    int Posting(int kind, int target = ptQueueOnly, const std::function<void(TPrintInfo&)>& prepare = {},
+                bool byCollector = false) {
         return c.RunWindow(
             [&](DBWPrintParams& p) {
                 p.listakod = 603;
@@ -245,6 +246,7 @@ protected:
                 p.WriteInteger("DATUM1", 20090301);
                 p.WriteInteger("DATUM2", 20090331);
                 p.WriteInteger("PARAM1", kind);
+                p.WriteInteger("PARAM2", byCollector ? 1 : 0);
                 p.WriteString("PARAM3", "[1:1]");
             },
             target, prepare);
@@ -287,7 +289,7 @@ TEST_F(PostingAndPickingEndToEnd, ExtractGrandTotalIsTheLineNets) {
     EXPECT_NEAR(itemised, lineNets, 0.005) << c.Body();
 }
 
-// The itemised posting list and the summed picking list on paper: their first pages as pictures.
+// The itemised posting lists and the summed picking list on paper: pages of them as pictures.
 TEST_F(PostingAndPickingEndToEnd, ListsOnPaper) {
     const AnsiString folder = c.data.root + "pdf";
     ASSERT_TRUE(sys::ForceDirectories(folder));
@@ -295,7 +297,7 @@ TEST_F(PostingAndPickingEndToEnd, ListsOnPaper) {
         for (const AnsiString& f : sys::ListFiles(folder, "*.pdf")) sys::DeleteFile(sys::JoinPath(folder, f));
         info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(folder).c_str());
     };
-    const auto pdfText = [&](const std::string& picture) {
+    const auto pdfText = [&](const std::string& picture, int page = 1) {
         const std::vector<AnsiString> files = sys::ListFiles(folder, "*.pdf");
         EXPECT_EQ(files.size(), 1u);
         if (files.size() != 1) return std::string();
@@ -308,13 +310,17 @@ TEST_F(PostingAndPickingEndToEnd, ListsOnPaper) {
         }
         const std::string shots = TERVIX_SCREENSHOT_DIR;
         std::system(("mkdir -p '" + shots + "'").c_str());
-        std::system(("pdftoppm -png -r 80 -f 1 -singlefile '" + pdf + "' '" + shots + "/" + picture + "'").c_str());
+        std::system(("pdftoppm -png -r 80 -f " + std::to_string(page) + " -singlefile '" + pdf + "' '" + shots + "/" + picture + "'").c_str());
         return text;
     };
     ASSERT_EQ(Posting(1, ptPrinter, toPdf), 0);
     std::string text = pdfText("szlalst_kontir_teteles");
     EXPECT_NE(text.find("Belföldi árbevétel"), std::string::npos) << text;
     EXPECT_NE(text.find("Összesen:"), std::string::npos) << text;
+    ASSERT_EQ(Posting(1, ptPrinter, toPdf, true), 0);
+    // Its second page: the account with collector groups and invoices without a collector code.
+    text = pdfText("szlalst_kontir_teteles_gyujto", 2);
+    EXPECT_NE(text.find("gyűjtőkód nélkül:"), std::string::npos) << text;
     ASSERT_EQ(Picking(ptPrinter, toPdf), 0);
     text = pdfText("szlalst_szedes_osszegzett");
     EXPECT_NE(text.find("Szedési lista"), std::string::npos) << text;
