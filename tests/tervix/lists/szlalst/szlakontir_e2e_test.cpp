@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "szlalst_faults.h"
 #include "szlalst_fixture.h"
 #include "pageout/printinfo.h"
 #include "pageout/xyprinter.h"
@@ -84,27 +85,6 @@ int32_t Insert(DKYSession& session, long date, const std::vector<Line>& lines, c
     QzSzamlazas qz(&session, 0);
     EXPECT_EQ(qz.CalcSzamlaVegosszeg(SzamlaKulcs{1, 1, serial}, serial, true), 0);
     return serial;
-}
-
-double Amount(const std::string& text) {
-    if (text == "-" || text.empty()) return 0;
-    std::string plain;
-    for (char ch : text)
-        if (ch == ',') plain += '.';
-        else if (ch != '.') plain += ch;
-    return std::strtod(plain.c_str(), nullptr);
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t at = 0;
-    while (at < line.size()) {
-        size_t colon = line.find(':', at), bar = line.find('|', at);
-        if (colon == std::string::npos || bar == std::string::npos) break;
-        cells.push_back(line.substr(colon + 1, bar - colon - 1));
-        at = bar + 1;
-    }
-    return cells;
 }
 
 class PostingAndPickingEndToEnd : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "pageout/abortwin.h"
 #include "pageout/printinfo.h"
 #include "platform/sys/files.h"
+#include "szlalst_faults.h"
 #include "szlalst_fixture.h"
 #include "tervix/lists/tempdb.h"
 #include "tervix/services/dbwprintparams.h"
@@ -137,28 +138,6 @@ INSTANTIATE_TEST_SUITE_P(All, PostingLists, ::testing::ValuesIn(kGolden), [](con
     return n;
 });
 
-// "1.234,56" and "-" as numbers.
-double Amount(const std::string& text) {
-    if (text == "-" || text.empty()) return 0;
-    std::string plain;
-    for (char ch : text)
-        if (ch == ',') plain += '.';
-        else if (ch != '.') plain += ch;
-    return std::strtod(plain.c_str(), nullptr);
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t at = 0;
-    while (at < line.size()) {
-        size_t colon = line.find(':', at), bar = line.find('|', at);
-        if (colon == std::string::npos || bar == std::string::npos) break;
-        cells.push_back(line.substr(colon + 1, bar - colon - 1));
-        at = bar + 1;
-    }
-    return cells;
-}
-
 // The extract's account lines and grand total equal the itemised list's account totals.
 TEST(PostingLists, ExtractSumsEqualTheItemisedTotals) {
     ListCompany c;
@@ -185,33 +164,13 @@ TEST(PostingLists, ExtractSumsEqualTheItemisedTotals) {
     EXPECT_NEAR(total, sum, 0.001);
 }
 
-// A query that presses the progress window's stop after its n-th accepted item.
+// The collection's rows refused.
 template <class Base>
-class StoppingQuery : public Base {
-public:
-    StoppingQuery(TAbortWindow* abort, const char* root, TPrnOut* out, int after)
-        : Base(nullptr, abort, root, "JOB", out), after_(after) {}
-    int QueryNonFilterData() override {
-        if (--after_ == 0) this->abortWindow->HandleButtonStop();
-        return Base::QueryNonFilterData();
-    }
-
-private:
-    int after_;
-};
-
-// A query whose rows go to a temporary database that is not open: every row is refused.
-template <class Base>
-class RefusingQuery : public Base {
+class RefusingFetch : public Base {
 public:
     using Base::Base;
     int FetchList() override {
-        StoreDb* before = CurrentListDb(ListDb::Temp);
-        TEMP_DB closed("");
-        CurrentListDb(ListDb::Temp) = &closed;
-        const int st = Base::FetchList();
-        CurrentListDb(ListDb::Temp) = before;
-        return st;
+        return WithRefusedRows([this] { return Base::FetchList(); });
     }
 };
 
@@ -239,9 +198,9 @@ int RunFault(ListCompany& c, const FaultCase& k) {
     const auto make = [&](auto* tag) -> ListCompany::Maker {
         using Q = std::remove_pointer_t<decltype(tag)>;
         return [&](const char* root, TPrnOut* out) -> std::unique_ptr<TModulRootQuery> {
-            if (k.fault == Fault::Stop) return std::make_unique<StoppingQuery<Q>>(&abort, root, out, 5);
+            if (k.fault == Fault::Stop) return std::make_unique<StoppingQuery<Q>>(5, nullptr, &abort, root, "JOB", out);
             if constexpr (std::is_base_of_v<TKontirGyujtoListaRootQuery, Q>)
-                if (k.fault == Fault::StoreFails) return std::make_unique<RefusingQuery<Q>>(nullptr, &abort, root, "JOB", out);
+                if (k.fault == Fault::StoreFails) return std::make_unique<RefusingFetch<Q>>(nullptr, &abort, root, "JOB", out);
             return std::make_unique<Q>(nullptr, &abort, root, "JOB", out);
         };
     };

@@ -12,6 +12,7 @@
 #include "listtest.h"
 #include "pageout/abortwin.h"
 #include "pageout/printinfo.h"
+#include "szlalst_faults.h"
 #include "szlalst_fixture.h"
 #include "tervix/lists/tempdb.h"
 // Last: the application header defines words the list headers use.
@@ -177,29 +178,13 @@ INSTANTIATE_TEST_SUITE_P(All, PickingLists, ::testing::ValuesIn(kGolden), [](con
     return n;
 });
 
-// Presses the progress window's stop at the first accepted invoice.
-template <class Base>
-class StoppingQuery : public Base {
-public:
-    using Base::Base;
-    int QueryNonFilterData() override {
-        this->abortWindow->HandleButtonStop();
-        return 0;
-    }
-};
-
-// Rows go to a temporary database that is not open: every row is refused.
+// The collection's rows refused.
 template <class Base>
 class RefusingQuery : public Base {
 public:
     using Base::Base;
     int QueryList() override {
-        StoreDb* before = CurrentListDb(ListDb::Temp);
-        TEMP_DB closed("");
-        CurrentListDb(ListDb::Temp) = &closed;
-        const int st = Base::QueryList();
-        CurrentListDb(ListDb::Temp) = before;
-        return st;
+        return WithRefusedRows([this] { return Base::QueryList(); });
     }
 };
 
@@ -245,7 +230,7 @@ TEST(PickingLists, Faults) {
             return [&](const char* root, TPrnOut* out) -> std::unique_ptr<TModulRootQuery> {
                 std::unique_ptr<TModulRootQuery> q;
                 if (k.fault == Fault::Stop)
-                    q = std::make_unique<StoppingQuery<Q>>(nullptr, &abort, root, "JOB", out);
+                    q = std::make_unique<StoppingQuery<Q>>(1, nullptr, &abort, root, "JOB", out);
                 else if (k.fault == Fault::StoreFails)
                     q = std::make_unique<RefusingQuery<Q>>(nullptr, &abort, root, "JOB", out);
                 else
