@@ -7,6 +7,8 @@
 #include "tervix/lists/szlalst/szlaforgalom.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
 #include "tervix/lists/szlalst/szlaallatorvos.h"
+#include "tervix/lists/szlalst/szlakontir.h"
+#include "tervix/lists/szlalst/szlaszedes.h"
 
 void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
@@ -27,6 +29,14 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TSzamlaAruEladasPartnerQuery>("TSzamlaAruEladasPartnerQuery");
     RegisterListQueryClass<TEladasQuery>("TEladasQuery");
     RegisterListQueryClass<TAllatorvosiMegrendeloQuery>("TAllatorvosiMegrendeloQuery");
+    RegisterListQueryClass<TKontirTetelesListaQuery>("TKontirTetelesListaQuery");
+    RegisterListQueryClass<TKontirTetelesGyujtoListaQuery>("TKontirTetelesGyujtoListaQuery");
+    RegisterListQueryClass<TKontirKivonatListaQuery>("TKontirKivonatListaQuery");
+    RegisterListQueryClass<TKontirKivonatGyujtoListaQuery>("TKontirKivonatGyujtoListaQuery");
+    RegisterListQueryClass<TNemKontirozottListaQuery>("TNemKontirozottListaQuery");
+    RegisterListQueryClass<TRaktarRootQuery>("TRaktarRootQuery");
+    RegisterListQueryClass<TRaktarQuery>("TRaktarQuery");
+    RegisterListQueryClass<TRaktar2Query>("TRaktar2Query");
 }
 
 namespace {

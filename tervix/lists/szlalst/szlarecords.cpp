@@ -71,6 +71,18 @@ int FirstSZLACEG(SZAMLAFEJ& header, SZLACEG& company) {
     return header.Addr() != 0 && company.FromOwner(header, dbrec::szamla::S_SZAMLAFEJSZLACEG) == 0 ? 0 : 2;
 }
 
+int FirstSZLAPENZKONTIR(SZAMLAFEJ& header, SZLAPENZKONTIR& posting) {
+    return header.Addr() != 0 && posting.FromOwner(header, dbrec::szamla::S_SZAMLAFEJSZLAPENZKONTIR) == 0 ? 0 : 2;
+}
+
+int FirstSZLAANYAGKONTIR(SZAMLAFEJ& header, SZLAANYAGKONTIR& posting) {
+    return header.Addr() != 0 && posting.FromOwner(header, dbrec::szamla::S_SZAMLAFEJSZLAANYAGKONTIR) == 0 ? 0 : 2;
+}
+
+int ToSZAMLAFEJ(SZAMLATETEL& item, SZAMLAFEJ& header) {
+    return item.Addr() != 0 && header.FromMember(item, dbrec::szamla::S_SZAMLAFEJSZAMLATETEL) == 0 ? 0 : 2;
+}
+
 int FindSzamlaCim(SZAMLACIM& address, long kind, long pad, long serial) {
     const int32_t key[3] = {static_cast<int32_t>(kind), static_cast<int32_t>(pad), static_cast<int32_t>(serial)};
     if (address.Find(KeyObj(dbrec::szamla::K_SZAMLACIM_AZON, key, sizeof key)) == 0 &&

@@ -62,6 +62,17 @@ public:
     int Find(long kind, long code);
 };
 
+// The stock posting of an invoice: its reference names the stock document the printing posted,
+// "R<warehouse>-<document>". Member of the header's set 20011.
+class SZLAANYAGKONTIR
+    : public ListRecord<szlaanyagkontir_rec, dbrec::szamla::SZLAANYAGKONTIR, ListDb::Invoice> {
+public:
+    SZLAANYAGKONTIR() : ListRecord(SetObj(dbrec::szamla::S_SZAMLAFEJSZLAANYAGKONTIR)) {}
+    using ListRecord::ListRecord;
+    const char* GetName() override { return "SZLAANYAGKONTIR"; }
+    const char* RecName() override { return "SZLAANYAGKONTIR_REC"; }
+};
+
 class ARUTORZSMEGJ : public ListRecord<arutorzsmegj_rec, dbrec::anyag::ARUTORZSMEGJ, ListDb::Stock> {
 public:
     using ListRecord::ListRecord;
@@ -86,6 +97,12 @@ int FirstSZAMLADEVADAT(SZAMLAFEJ& header, SZAMLADEVADAT& data);
 // The company data stored with the header the owner object stands on (its member of set 20017):
 // 0 when there is one, else 2.
 int FirstSZLACEG(SZAMLAFEJ& header, SZLACEG& company);
+// The finance posting record (set 20010) and the stock posting record (set 20011) of the
+// header the owner object stands on: 0 when there is one, else 2.
+int FirstSZLAPENZKONTIR(SZAMLAFEJ& header, SZLAPENZKONTIR& posting);
+int FirstSZLAANYAGKONTIR(SZAMLAFEJ& header, SZLAANYAGKONTIR& posting);
+// Positions the header object on the invoice of the item the item object stands on: 0, else 2.
+int ToSZAMLAFEJ(SZAMLATETEL& item, SZAMLAFEJ& header);
 // The address record of the invoice {kind, pad, serial} on key 29016: 0 when it exists, else 2.
 int FindSzamlaCim(SZAMLACIM& address, long kind, long pad, long serial);
 // A pad with the foreign-currency bit (bit 0 of azonnalnyomtat), whatever its kind.

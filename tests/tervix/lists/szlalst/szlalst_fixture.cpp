@@ -64,6 +64,7 @@ void ListCompany::AddPad(const PadSpec& p) {
         a.rec.azonnalnyomtat = static_cast<int16_t>(p.foreign ? 1 : 0);
         a.rec.vevokod = static_cast<int32_t>(p.register_);
         PutText(a.rec.szamlajel, p.mark);
+        a.rec.raktarkod = static_cast<int32_t>(p.warehouse);
         ASSERT_EQ(exists ? a.Write() : a.NewObj(), 0);
     });
 }
@@ -110,8 +111,21 @@ void ListCompany::Put(const std::vector<Invoice>& invoices) {
                 t.rec.mennyiseg = i.quantity;
                 t.rec.kialar = i.price;
                 t.rec.afakulcs = i.vat;
+                PutText(t.rec.arbevfkvszla, Cp(i.account));
                 ASSERT_EQ(t.NewObj(), 0);
                 ASSERT_EQ(t.Connect(h, dbrec::szamla::S_SZAMLAFEJSZAMLATETEL), 0);
+            }
+            if (inv.collector) {
+                SZLAPENZKONTIR k;
+                PutText(k.rec.arbevgyujto, Cp(inv.collector));
+                ASSERT_EQ(k.NewObj(), 0);
+                ASSERT_EQ(k.Connect(h, dbrec::szamla::S_SZAMLAFEJSZLAPENZKONTIR), 0);
+            }
+            if (inv.stockRef) {
+                SZLAANYAGKONTIR k;
+                PutText(k.rec.anyagtetelszam, inv.stockRef);
+                ASSERT_EQ(k.NewObj(), 0);
+                ASSERT_EQ(k.Connect(h, dbrec::szamla::S_SZAMLAFEJSZLAANYAGKONTIR), 0);
             }
         }
         ASSERT_EQ(trans.End(), 0);
@@ -263,7 +277,10 @@ void ListCompany::Session(const std::function<void(DKYSession&)>& work) {
         WithDb<ListDb::System>(data.root + "biltosys/biltosys", [&](StoreDb&) {
             ADATBAZIS a;
             for (int st = a.Goto(NavFirst); st == 0; st = a.Goto(NavNext)) {
-                const char* name = a.rec.modulkod == 6 ? "szamla" : a.rec.modulkod == 1 ? "param" : nullptr;
+                const char* name = a.rec.modulkod == 6   ? "szamla"
+                                   : a.rec.modulkod == 1 ? "param"
+                                   : a.rec.modulkod == 7 ? "anyag"
+                                                         : nullptr;
                 if (!name) continue;
                 std::snprintf(a.rec.eleresiut, sizeof a.rec.eleresiut, "001\\%02d\\000\\%s", a.rec.modulkod,
                               session ? name : "");

@@ -27,6 +27,7 @@ struct Item {
     const char* goods = "";  // arukod
     const char* name = "Áru";
     double registered = 0;  // nyilvar
+    const char* account = "";  // arbevfkvszla
 };
 
 struct Invoice {
@@ -52,6 +53,8 @@ struct Invoice {
     const char* city = "";        // varos (UTF-8)
     const char* street = "";      // utca (UTF-8)
     const char* postcode = "";    // iranyitoszam
+    const char* collector = nullptr;  // a finance posting record with this arbevgyujto
+    const char* stockRef = nullptr;   // a stock posting record with this anyagtetelszam
 };
 
 struct PartnerSpec {
@@ -75,6 +78,7 @@ struct PadSpec {
     bool foreign = false;
     long register_ = 0;  // vevokod
     const char* mark = "SZ";
+    long warehouse = 0;  // raktarkod: the warehouse its printing posts to
 };
 
 class ListCompany : public szamlaprint::InvoiceCompany {
