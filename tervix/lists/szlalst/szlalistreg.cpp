@@ -7,6 +7,9 @@
 #include "tervix/lists/szlalst/szlaforgalom.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
 #include "tervix/lists/szlalst/szlaallatorvos.h"
+#include "tervix/lists/szlalst/szlatetelkod.h"
+#include "tervix/lists/szlalst/szlatetelkodlista.h"
+#include "tervix/lists/szlalst/szlaugynok.h"
 
 void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
@@ -27,6 +30,13 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TSzamlaAruEladasPartnerQuery>("TSzamlaAruEladasPartnerQuery");
     RegisterListQueryClass<TEladasQuery>("TEladasQuery");
     RegisterListQueryClass<TAllatorvosiMegrendeloQuery>("TAllatorvosiMegrendeloQuery");
+    RegisterListQueryClass<TTetelAruTetelesListaQuery>("TTetelAruTetelesListaQuery");
+    RegisterListQueryClass<TTetelPartnerTetelesListaQuery>("TTetelPartnerTetelesListaQuery");
+    RegisterListQueryClass<TTetelAruKivonatListaQuery>("TTetelAruKivonatListaQuery");
+    RegisterListQueryClass<TTetelPartnerKivonatListaQuery>("TTetelPartnerKivonatListaQuery");
+    RegisterListQueryClass<TTetelOsszesitoForgalomQuery>("TTetelOsszesitoForgalomQuery");
+    RegisterListQueryClass<TTetelkodQuery>("TTetelkodQuery");
+    RegisterListQueryClass<TUgynokiEladasQuery>("TUgynokiEladasQuery");
 }
 
 namespace {

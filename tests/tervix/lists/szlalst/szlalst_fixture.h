@@ -27,6 +27,7 @@ struct Item {
     const char* goods = "";  // arukod
     const char* name = "Áru";
     double registered = 0;  // nyilvar
+    const char* itemCode = "";  // tetelkod
 };
 
 struct Invoice {
@@ -64,6 +65,7 @@ struct PartnerSpec {
     const char* street = "";  // UTF-8
     const char* contact = "";   // ugyintezo (UTF-8)
     const char* position = "";  // beosztas (UTF-8)
+    double credit = 0;          // hitelkepesseg
 };
 
 struct PadSpec {
@@ -114,6 +116,7 @@ public:
     // The data lines of every page (form line and cells), UTF-8.
     std::string Body() const;
     std::string head;  // the header and headline parts of the last run, UTF-8
+    std::vector<std::string> titles;  // the page titles of the last run, UTF-8
     TAbortWindow* abort = nullptr;  // the progress window the queries of Run get
     AnsiString InvoiceDb() const { return data.Db("001/06/000", "szamla"); }
 };
