@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pageout/abortwin.h"
+#include "pageout/printinfo.h"
 #include "szamlaprint_fixture.h"
 
 class DBWPrintParams;
@@ -149,6 +151,24 @@ private:
     std::unique_ptr<GroupLock> lock_;
 };
 using InvoiceLock = HeldLock<ListDb::Invoice>;
+
+// Runs `run` with the records of `Record` write-locked by another user (lock) and the progress
+// window's stop pressed beforehand (stop): its status. The progress window is taken away after.
+template <class Record>
+int RunInterrupted(ListCompany& c, bool lock, bool stop, const std::function<int()>& run) {
+    TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
+    if (stop) {
+        abort.HandleButtonStop();
+        c.abort = &abort;
+    }
+    std::unique_ptr<InvoiceLock> held;
+    Record record;
+    if (lock) held = std::make_unique<InvoiceLock>(c.InvoiceDb(), record);
+    const int status = run();
+    held.reset();
+    c.abort = nullptr;
+    return status;
+}
 
 // A table: one row per line of the body whose cells hold `text`.
 std::vector<std::string> LinesWith(const std::string& body, const std::string& text);

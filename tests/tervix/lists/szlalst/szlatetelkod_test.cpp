@@ -144,19 +144,10 @@ TEST(ItemCodeSummaries, Faults) {
             SCOPED_TRACE(std::string(k.name) + " list " + std::to_string(static_cast<int>(list)));
             ListCompany c;
             CodedSales(c);
-            TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
-            if (k.stop) {
-                abort.HandleButtonStop();
-                c.abort = &abort;
-            }
-            {
-                std::unique_ptr<InvoiceLock> held;
-                SZAMLAFEJ record;
-                if (k.lock) held = std::make_unique<InvoiceLock>(c.InvoiceDb(), record);
-                EXPECT_EQ(RunCodeList(c, list, std::string(k.job) + "PARAM1=1\n"), k.status);
-            }
+            EXPECT_EQ(RunInterrupted<SZAMLAFEJ>(c, k.lock, k.stop,
+                                                [&] { return RunCodeList(c, list, std::string(k.job) + "PARAM1=1\n"); }),
+                      k.status);
             EXPECT_TRUE(LinesWith(c.Body(), "Összesen").empty());
-            c.abort = nullptr;
             EXPECT_EQ(RunCodeList(c, list, "PARAM1=1\n"), 0);
             EXPECT_FALSE(LinesWith(c.Body(), "Összesen").empty());
         }
@@ -249,19 +240,8 @@ TEST(ItemCodeMaster, Faults) {
         ListCompany c;
         Masters(c);
         c.Job("");
-        TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
-        if (k.stop) {
-            abort.HandleButtonStop();
-            c.abort = &abort;
-        }
-        {
-            std::unique_ptr<InvoiceLock> held;
-            TETELTORZS record;
-            if (k.lock) held = std::make_unique<InvoiceLock>(c.InvoiceDb(), record);
-            EXPECT_EQ(c.Run<TTetelkodQuery>(), k.status);
-        }
+        EXPECT_EQ(RunInterrupted<TETELTORZS>(c, k.lock, k.stop, [&] { return c.Run<TTetelkodQuery>(); }), k.status);
         EXPECT_TRUE(LinesWith(c.Body(), "1:kg|").empty());
-        c.abort = nullptr;
         EXPECT_EQ(c.Run<TTetelkodQuery>(), 0);
         EXPECT_EQ(LinesWith(c.Body(), "1:kg|").size(), 8u);
     }

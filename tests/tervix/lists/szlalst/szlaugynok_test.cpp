@@ -114,24 +114,13 @@ TEST(AgentSales, Faults) {
         ListCompany c;
         AgentSales(c);
         c.Job("DATUM1=20090301\nDATUM2=20090331\nPARAM5=[1:1],[4:2]\n");
-        TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
-        if (k.stop) {
-            abort.HandleButtonStop();
-            c.abort = &abort;
-        }
-        {
-            std::unique_ptr<InvoiceLock> held;
-            SZAMLAFEJ record;
-            if (k.lock) held = std::make_unique<InvoiceLock>(c.InvoiceDb(), record);
-            EXPECT_EQ(c.Run<TUgynokiEladasQuery>(1,
-                                                 [&](TModulRootQuery& q) {
-                                                     if (k.noPartners)
-                                                         static_cast<TUgynokiEladasQuery&>(q).needsPartnerDb = false;
-                                                 }),
-                      k.status);
-        }
+        const auto run = [&] {
+            return c.Run<TUgynokiEladasQuery>(1, [&](TModulRootQuery& q) {
+                if (k.noPartners) static_cast<TUgynokiEladasQuery&>(q).needsPartnerDb = false;
+            });
+        };
+        EXPECT_EQ(RunInterrupted<SZAMLAFEJ>(c, k.lock, k.stop, run), k.status);
         EXPECT_TRUE(LinesWith(c.Body(), "Összesen").empty());
-        c.abort = nullptr;
         EXPECT_EQ(c.Run<TUgynokiEladasQuery>(), 0);
         EXPECT_EQ(LinesWith(c.Body(), "Összesen").size(), 2u);
     }
