@@ -16,7 +16,11 @@ public:
 
 class TTetelkodQuery : public TSzlaListQuery {
 public:
-    using TSzlaListQuery::TSzlaListQuery;
+    TTetelkodQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder, const char* jobSection,
+                   TPrnOut* stream)
+        : TSzlaListQuery(window, abort, handOverFolder, jobSection, stream) {
+        needsParamDb = true;  // the working date of the page header
+    }
 
     // 601 when the read lock is refused (kept as the class status), else the printing's result.
     int Execute() override;
