@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pageout/prnout.h"
+#include "tervix/lists/szlalst/szlaosszesito.h"
 
 namespace {
 
@@ -16,17 +17,7 @@ std::string fixed(const char* p, size_t size) { return std::string(p, strnlen(p,
 
 bool foreignPad(const szamlaallomany_rec& r) { return (r.azonnalnyomtat & 1) != 0; }
 
-char padLetter(const szamlaallomany_rec& r) {
-    if (foreignPad(r)) return 'D';
-    switch (r.allomanyjelleg) {
-    case 1:
-    case 64: return 'N';
-    case 2: return 'K';
-    case 4: return 'D';
-    case 8: return 'S';
-    default: return ' ';
-    }
-}
+char padLetter(const szamlaallomany_rec& r) { return foreignPad(r) ? 'D' : PadKindLetter(r.allomanyjelleg); }
 
 const char* padKindText(const szamlaallomany_rec& r) {
     switch (padLetter(r)) {

@@ -9,6 +9,9 @@
 #include "tervix/lists/szlalst/szlaallatorvos.h"
 #include "tervix/lists/szlalst/szlakontir.h"
 #include "tervix/lists/szlalst/szlaszedes.h"
+#include "tervix/lists/szlalst/szlatetelkod.h"
+#include "tervix/lists/szlalst/szlatetelkodlista.h"
+#include "tervix/lists/szlalst/szlaugynok.h"
 
 void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
@@ -37,6 +40,13 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TRaktarRootQuery>("TRaktarRootQuery");
     RegisterListQueryClass<TRaktarQuery>("TRaktarQuery");
     RegisterListQueryClass<TRaktar2Query>("TRaktar2Query");
+    RegisterListQueryClass<TTetelAruTetelesListaQuery>("TTetelAruTetelesListaQuery");
+    RegisterListQueryClass<TTetelPartnerTetelesListaQuery>("TTetelPartnerTetelesListaQuery");
+    RegisterListQueryClass<TTetelAruKivonatListaQuery>("TTetelAruKivonatListaQuery");
+    RegisterListQueryClass<TTetelPartnerKivonatListaQuery>("TTetelPartnerKivonatListaQuery");
+    RegisterListQueryClass<TTetelOsszesitoForgalomQuery>("TTetelOsszesitoForgalomQuery");
+    RegisterListQueryClass<TTetelkodQuery>("TTetelkodQuery");
+    RegisterListQueryClass<TUgynokiEladasQuery>("TUgynokiEladasQuery");
 }
 
 namespace {

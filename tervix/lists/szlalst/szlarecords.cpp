@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tervix/lists/szlalst/szlaosszesito.h"
+
 int BIZONYLATFEJ::Find(long kind, long pad, long serial) {
     const int32_t key[3] = {static_cast<int32_t>(kind), static_cast<int32_t>(pad), static_cast<int32_t>(serial)};
     return StoreObj::Find(KeyObj(dbrec::penzugy::K_BIZONYLATFEJ_AZON, key, sizeof key));
@@ -93,13 +95,5 @@ int FindSzamlaCim(SZAMLACIM& address, long kind, long pad, long serial) {
 }
 
 char SzamlaAllomanyBetu(const szamlaallomany_rec& pad) {
-    if (DevizasAllomany(pad)) return 'D';
-    switch (pad.allomanyjelleg) {
-    case 1:
-    case 64: return 'N';
-    case 2: return 'K';
-    case 4: return 'D';
-    case 8: return 'S';
-    default: return ' ';
-    }
+    return DevizasAllomany(pad) ? 'D' : PadKindLetter(pad.allomanyjelleg);
 }

@@ -107,6 +107,7 @@ void ListCompany::Put(const std::vector<Invoice>& invoices) {
                 t.rec.tetelsorszam = ++n;
                 PutText(t.rec.megnevezes, Cp(i.name));
                 PutText(t.rec.arukod, Cp(i.goods));
+                PutText(t.rec.tetelkod, Cp(i.itemCode));
                 t.rec.nyilvar = i.registered;
                 t.rec.mennyiseg = i.quantity;
                 t.rec.kialar = i.price;
@@ -184,6 +185,7 @@ void ListCompany::Partner(const PartnerSpec& p) {
         PutText(r.rec.utca, Cp(p.street));
         PutText(r.rec.ugyintezo, Cp(p.contact));
         PutText(r.rec.beosztas, Cp(p.position));
+        r.rec.hitelkepesseg = p.credit;
         ASSERT_EQ(r.NewObj(), 0);
     });
 }
@@ -220,6 +222,7 @@ int ListCompany::RunQuery(const Maker& make, int target, const std::function<voi
 void ListCompany::ReadQueue(const AnsiString& queue, const AnsiString& index) {
     pages.clear();
     head.clear();
+    titles.clear();
     const auto dump = [](const std::vector<TLine>& lines) {
         std::string s;
         for (const TLine& line : lines) {
@@ -236,6 +239,7 @@ void ListCompany::ReadQueue(const AnsiString& queue, const AnsiString& index) {
         for (int n = 1; n <= in.GetPageCount(); ++n) {
             in.GotoPage(n);
             pages.push_back(Utf8(dump(in.GetPage()).c_str()));
+            titles.push_back(Utf8(in.GetPage().GetTitle()));
         }
         head = Utf8((dump(in.GetHeader()) + dump(in.GetHeadLine())).c_str());
     }

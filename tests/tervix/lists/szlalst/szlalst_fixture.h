@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pageout/abortwin.h"
+#include "pageout/printinfo.h"
 #include "szamlaprint_fixture.h"
 
 class DBWPrintParams;
@@ -28,6 +30,7 @@ struct Item {
     const char* name = "Áru";
     double registered = 0;  // nyilvar
     const char* account = "";  // arbevfkvszla
+    const char* itemCode = "";  // tetelkod
 };
 
 struct Invoice {
@@ -67,6 +70,7 @@ struct PartnerSpec {
     const char* street = "";  // UTF-8
     const char* contact = "";   // ugyintezo (UTF-8)
     const char* position = "";  // beosztas (UTF-8)
+    double credit = 0;          // hitelkepesseg
 };
 
 struct PadSpec {
@@ -118,6 +122,7 @@ public:
     // The data lines of every page (form line and cells), UTF-8.
     std::string Body() const;
     std::string head;  // the header and headline parts of the last run, UTF-8
+    std::vector<std::string> titles;  // the page titles of the last run, UTF-8
     TAbortWindow* abort = nullptr;  // the progress window the queries of Run get
     AnsiString InvoiceDb() const { return data.Db("001/06/000", "szamla"); }
 };
@@ -150,6 +155,24 @@ private:
     std::unique_ptr<GroupLock> lock_;
 };
 using InvoiceLock = HeldLock<ListDb::Invoice>;
+
+// Runs `run` with the records of `Record` write-locked by another user (lock) and the progress
+// window's stop pressed beforehand (stop): its status. The progress window is taken away after.
+template <class Record>
+int RunInterrupted(ListCompany& c, bool lock, bool stop, const std::function<int()>& run) {
+    TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
+    if (stop) {
+        abort.HandleButtonStop();
+        c.abort = &abort;
+    }
+    std::unique_ptr<InvoiceLock> held;
+    Record record;
+    if (lock) held = std::make_unique<InvoiceLock>(c.InvoiceDb(), record);
+    const int status = run();
+    held.reset();
+    c.abort = nullptr;
+    return status;
+}
 
 // A table: one row per line of the body whose cells hold `text`.
 std::vector<std::string> LinesWith(const std::string& body, const std::string& text);
