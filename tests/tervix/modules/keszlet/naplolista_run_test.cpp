@@ -247,34 +247,41 @@ TEST_F(NaploRunTest, EmptyLimitsGiveTheItemisedJournalOfEveryDocument) {
     SaveScreenshot(f->WindowWidget(), "keszlet_naplo_teteles_preview");
 }
 
-// What the dialog hands over for its number fields: an empty or 0 field leaves that end of the
-// document range open (the warehouse's first or last document; without documents 0 and the
-// highest number), a number given stands.
+// What the posting journal and the stock card dialogs hand over for their number fields: an empty
+// or 0 field leaves that end of the document range open (the warehouse's first or last document;
+// without documents 0 and the highest number), a number given stands.
 TEST_F(NaploRunTest, EmptyNumberFieldsHandOverTheOpenRange) {
     StartCompany();
     PostAll(1, kDocuments);
     const int32_t first = 1, last = static_cast<int32_t>(kDocuments.size());
     ASSERT_EQ(Head(1, last).tetelszam, last);
-    TRaktariKonyvelesListaTervixForm* f = OpenJournal();
-    ASSERT_NE(f, nullptr);
+    TKeszletListaForm* journal = OpenJournal();
+    ASSERT_NE(journal, nullptr);
+    keszlet->Front()->CallFunc(kfKartonLista, nullptr);
+    QApplication::processEvents();
+    TKeszletListaForm* card = KartonListaTervixForm;
+    ASSERT_NE(card, nullptr);
     const struct {
         int warehouse;
         int from, to;  // -1: left empty
         int32_t sorszam1, sorszam2;
     } cases[] = {{1, -1, -1, first, last}, {1, 0, 0, first, last}, {1, 2, -1, 2, last},
                  {1, -1, 3, first, 3},     {1, 2, 3, 2, 3},          {2, -1, -1, 0, 2147483647}};
-    for (const auto& c : cases) {
-        f->row->Edit();
-        f->row->FieldByName("Raktar")->SetAsInteger(c.warehouse);
-        for (auto [field, value] : {std::pair{"Sorszamtol", c.from}, std::pair{"Sorszamig", c.to}}) {
-            if (value < 0) f->row->FieldByName(field)->Clear();
-            else f->row->FieldByName(field)->SetAsInteger(value);
+    for (TKeszletListaForm* f : {journal, card})
+        for (const auto& c : cases) {
+            f->row->Edit();
+            f->row->FieldByName("Raktar")->SetAsInteger(c.warehouse);
+            for (auto [field, value] : {std::pair{"Sorszamtol", c.from}, std::pair{"Sorszamig", c.to}}) {
+                if (value < 0) f->row->FieldByName(field)->Clear();
+                else f->row->FieldByName(field)->SetAsInteger(value);
+            }
+            f->row->Post();
+            ASSERT_TRUE(f->writeHandOver());
+            const std::string at = std::to_string(f->listCode()) + " " + std::to_string(c.warehouse) + ": " +
+                                   std::to_string(c.from) + ".." + std::to_string(c.to);
+            EXPECT_EQ(HandOver().GetLong("SORSZAM1", -1), c.sorszam1) << at;
+            EXPECT_EQ(HandOver().GetLong("SORSZAM2", -1), c.sorszam2) << at;
         }
-        f->row->Post();
-        ASSERT_TRUE(f->writeHandOver());
-        EXPECT_EQ(HandOver().GetLong("SORSZAM1", -1), c.sorszam1) << c.warehouse << ": " << c.from << ".." << c.to;
-        EXPECT_EQ(HandOver().GetLong("SORSZAM2", -1), c.sorszam2) << c.warehouse << ": " << c.from << ".." << c.to;
-    }
 }
 
 // A caller's request for the sales summary (printing mode 4, shown at once) without document
