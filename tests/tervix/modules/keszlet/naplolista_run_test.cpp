@@ -13,6 +13,7 @@
 
 #include "optbase/optset.h"
 #include "pageout/printinfo.h"
+#include "pageout/xyprinter.h"
 #include "tests/tervix/modules/keszlet/keszletfixture.h"
 #include "tervix/lists/anyagjovedeki.h"
 #include "tervix/lists/anyagkarton.h"
@@ -88,6 +89,17 @@ std::string Exported(double v) {
     for (char& ch : s)
         if (ch == '.') ch = ',';
     return s;
+}
+
+// The text of a PDF file (UTF-8, laid out as printed).
+std::string PdfText(const std::filesystem::path& pdf) {
+    std::string text;
+    if (FILE* p = ::popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
+        ::pclose(p);
+    }
+    return text;
 }
 
 // The price a journal values a line at: the selling price of a sale, else the movement price.
@@ -179,6 +191,26 @@ protected:
             if (t.find("Nincs list\xE1zhat\xF3 adat!") != std::string::npos) return true;
         return false;
     }
+    // Hands a caller's request with the direct flag to the dialog: the queue of its preview.
+    template <class Form, class Request>
+    std::string RunRequest(Form* f, Request& r) {
+        shown.clear();
+        EXPECT_TRUE(f->applyRequest(&r));
+        QApplication::processEvents();
+        return Shown(f);
+    }
+    // The dialog with its preview in a window of 1000 x 700 as <screenshots>/<name>.png.
+    void SavePreview(TKeszletListaForm* f, const char* name) {
+        f->SetWindowState(wsNormal);
+        f->SetBounds(0, 0, 1000, 700);
+        QApplication::processEvents();
+        SaveScreenshot(f->WindowWidget(), name);
+    }
+    TKartonListaTervixForm* OpenCard() {
+        keszlet->Front()->CallFunc(kfKartonLista, nullptr);
+        QApplication::processEvents();
+        return KartonListaTervixForm;
+    }
     TRaktariKonyvelesListaTervixForm* OpenJournal() {
         keszlet->Front()->CallFunc(kfRaktariKonyvLista, nullptr);
         QApplication::processEvents();
@@ -201,7 +233,7 @@ const std::vector<Document> kDocuments = {
 
 // The dialog with its number and code fields left empty and all movement types: the itemised
 // journal lists every document, each document's totals and each movement type's totals are the
-// sums of its posted lines.
+// sums of its posted lines; printed from the preview, the same journal reaches the printer.
 TEST_F(NaploRunTest, EmptyLimitsGiveTheItemisedJournalOfEveryDocument) {
     StartCompany();
     PostAll(1, kDocuments);
@@ -241,10 +273,22 @@ TEST_F(NaploRunTest, EmptyLimitsGiveTheItemisedJournalOfEveryDocument) {
         const std::pair<std::string, std::string> want{"[" + Printed(sums.first) + "]", Printed(sums.second)};
         EXPECT_EQ(typeTotals[type], want) << type << "\n" << queue;
     }
-    f->SetWindowState(wsNormal);
-    f->SetBounds(0, 0, 1000, 700);
-    QApplication::processEvents();
-    SaveScreenshot(f->WindowWidget(), "keszlet_naplo_teteles_preview");
+    SavePreview(f, "keszlet_naplo_teteles_preview");
+
+    // printed from the preview: the journal on the job's printer (here a PDF file)
+    auto* c = dynamic_cast<DBWListConnector*>(f->getListConnector());
+    ASSERT_NE(c, nullptr);
+    const std::filesystem::path pdfFolder = dir / "pdf";
+    std::filesystem::create_directories(pdfFolder);
+    c->JobInfo()->GetPrinterA()->SetPrinter("PDF", "PDF", pdfFolder.c_str());
+    EXPECT_TRUE(f->printRec(0, 0, 0, 0, -2, 1));
+    std::vector<std::filesystem::path> pdfs;
+    for (const auto& e : std::filesystem::directory_iterator(pdfFolder))
+        if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    const std::string text = PdfText(pdfs.front());
+    EXPECT_NE(text.find("K\xC3\xB6nyvel\xC3\xA9si t\xC3\xA9telek"), std::string::npos) << text;
+    for (const auto& [type, sums] : byType) EXPECT_NE(text.find(Printed(sums.second)), std::string::npos) << text;
 }
 
 // What the posting journal and the stock card dialogs hand over for their number fields: an empty
@@ -257,9 +301,7 @@ TEST_F(NaploRunTest, EmptyNumberFieldsHandOverTheOpenRange) {
     ASSERT_EQ(Head(1, last).tetelszam, last);
     TKeszletListaForm* journal = OpenJournal();
     ASSERT_NE(journal, nullptr);
-    keszlet->Front()->CallFunc(kfKartonLista, nullptr);
-    QApplication::processEvents();
-    TKeszletListaForm* card = KartonListaTervixForm;
+    TKeszletListaForm* card = OpenCard();
     ASSERT_NE(card, nullptr);
     const struct {
         int warehouse;
@@ -296,10 +338,7 @@ TEST_F(NaploRunTest, ARequestForTheSalesSummaryShowsItAtOnce) {
     r.lista.Mozgasnem = 0;
     r.lista.Nyomtatasimod = 4;
     r.lista.Kozvetlen = true;
-    shown.clear();
-    EXPECT_TRUE(f->applyRequest(&r));
-    QApplication::processEvents();
-    const std::string queue = Shown(f);
+    const std::string queue = RunRequest(f, r);
     ASSERT_NE(queue.find("Section : NAPLO_ELADAS"), std::string::npos) << queue;
     std::map<std::string, std::pair<double, double>> sold;  // item: quantity, sales value
     double quantity = 0, value = 0;
@@ -318,10 +357,7 @@ TEST_F(NaploRunTest, ARequestForTheSalesSummaryShowsItAtOnce) {
     }
     const std::pair<std::string, std::string> total{Printed(quantity), Printed(value)};
     EXPECT_EQ(rows["\xD6sszesen:"], total) << queue;
-    f->SetWindowState(wsNormal);
-    f->SetBounds(0, 0, 1000, 700);
-    QApplication::processEvents();
-    SaveScreenshot(f->WindowWidget(), "keszlet_naplo_eladas_preview");
+    SavePreview(f, "keszlet_naplo_eladas_preview");
 }
 
 // The quantity journal per identifier of a FIFO warehouse exported through the dialog's hand-over
@@ -393,9 +429,7 @@ TEST_F(NaploRunTest, TheStockCardDialogHandsOverTheExciseRegister) {
     ExciseProduct("BOR1", "Vörösbor"_cp, "l");
     Post(1, 2, {{"BOR1", 12, 800, 0}, {"A1", 5, 100, 0}}, "P0001", "BE-1", 20261201);
     Post(1, 3, {{"BOR1", 4, 800, 1500}}, "P0002", "KI-1", 20261202);
-    keszlet->Front()->CallFunc(kfKartonLista, nullptr);
-    QApplication::processEvents();
-    TKartonListaTervixForm* f = KartonListaTervixForm;
+    TKartonListaTervixForm* f = OpenCard();
     ASSERT_NE(f, nullptr);
     RaktarikartonListaFuncParams r;
     r.lista.Raktar = 1;
@@ -403,10 +437,7 @@ TEST_F(NaploRunTest, TheStockCardDialogHandsOverTheExciseRegister) {
     r.lista.Datumtol = 20261201;
     r.lista.Datumig = 20261231;
     r.lista.Kozvetlen = true;
-    shown.clear();
-    EXPECT_TRUE(f->applyRequest(&r));
-    QApplication::processEvents();
-    const std::string queue = Shown(f);
+    const std::string queue = RunRequest(f, r);
     ASSERT_NE(queue.find("Section : KARTON_JOVEDEKI_TETELES"), std::string::npos) << queue;
     EXPECT_NE(queue.find("BOR1"), std::string::npos) << queue;
     EXPECT_NE(queue.find("V\xF6r\xF6sbor"), std::string::npos) << queue;
@@ -417,10 +448,7 @@ TEST_F(NaploRunTest, TheStockCardDialogHandsOverTheExciseRegister) {
         if (row.front() == "Z\xE1r\xF3k\xE9szlet:") closing = row.back();
     EXPECT_EQ(closing, Printed(Quantity(1, "BOR1"))) << queue;
     EXPECT_EQ(closing, "8,00");
-    f->SetWindowState(wsNormal);
-    f->SetBounds(0, 0, 1000, 700);
-    QApplication::processEvents();
-    SaveScreenshot(f->WindowWidget(), "keszlet_jovedeki_preview");
+    SavePreview(f, "keszlet_jovedeki_preview");
 }
 
 }  // namespace
