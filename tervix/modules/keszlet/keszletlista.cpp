@@ -12,6 +12,7 @@
 #include "tervix/modules/keszlet/keszletkit.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/torzs/arubrowser.h"
+#include "tervix/services/DBWAnyag.h"
 #include "tervix/services/dbwprintparams.h"
 #include "tervix/services/lstprintparams.h"
 #include "vclkit/Qzdbedit.h"
@@ -23,6 +24,9 @@ TLeltarListaTervixForm* LeltarListaTervixForm = nullptr;
 TRaktariKonyvelesListaTervixForm* RaktariKonyvelesListaTervixForm = nullptr;
 
 namespace {
+
+// The highest document number a list range can name.
+constexpr int kLastDocumentNumber = 2147483647;
 
 AnsiString LoginUser(KeszletGuiModule* module) {
     ModuleManager* host = module ? module->ModuleHost() : nullptr;
@@ -153,6 +157,25 @@ bool TKeszletListaForm::writeHandOver() {
     return false;
 }
 
+void TKeszletListaForm::handOverOpenNumberRange(DBWPrintParams* params) const {
+    auto empty = [this](const char* field) {
+        TField* f = row->FieldByName(field);
+        return f->IsNull() || f->AsInteger() == 0;
+    };
+    const bool openStart = empty("Sorszamtol"), openEnd = empty("Sorszamig");
+    if (!openStart && !openEnd) return;
+    int32_t first = 0, last = kLastDocumentNumber, stored1 = 0, stored2 = 0;
+    TShellDMod* d = DMod(module_);
+    if (d && d->GetAnyag() &&
+        d->GetAnyag()->GetElsoUtolsoSorszam(&stored1, &stored2, row->FieldByName("Raktar")->AsInteger(), true) == 0 &&
+        stored2 > 0) {
+        first = stored1;
+        last = stored2;
+    }
+    if (openStart) params->WriteInteger("SORSZAM1", first);
+    if (openEnd) params->WriteInteger("SORSZAM2", last);
+}
+
 bool TKeszletListaForm::printRec(int from, int to, int zoom, int orientation, int kind, int ownPrint) {
     if (!writeHandOver()) return false;
     return TListDialogForm::printRec(from, to, zoom, orientation, kind, ownPrint);
@@ -198,7 +221,10 @@ bool TKartonListaTervixForm::applyRequest(RaktarikartonListaFuncParams* r) {
     return r ? applyListRecord(&r->lista) : true;
 }
 
-void TKartonListaTervixForm::fillHandOver(DBWPrintParams* p) { FillKartonListaParams(p, row, listCode()); }
+void TKartonListaTervixForm::fillHandOver(DBWPrintParams* p) {
+    FillKartonListaParams(p, row, listCode());
+    handOverOpenNumberRange(p);
+}
 
 // ---- inventory list ---------------------------------------------------------------------------------
 
@@ -297,7 +323,10 @@ void TRaktariKonyvelesListaTervixForm::beforeHandOver() {
     row->Post();
 }
 
-void TRaktariKonyvelesListaTervixForm::fillHandOver(DBWPrintParams* p) { FillNaplolistaParams(p, row, listCode()); }
+void TRaktariKonyvelesListaTervixForm::fillHandOver(DBWPrintParams* p) {
+    FillNaplolistaParams(p, row, listCode());
+    handOverOpenNumberRange(p);
+}
 
 // ---- front --------------------------------------------------------------------------------------
 

@@ -69,6 +69,11 @@ protected:
     // The dialog's row: opened with its one row.
     void setRow(TRecCDS* dataSet);
     virtual void fillHandOver(class DBWPrintParams* params) = 0;
+    // An empty (or 0) "Sorszamtol" or "Sorszamig" leaves that end of the document range open: it
+    // hands over the first or last document number of the warehouse (0 and the highest number when
+    // the warehouse has none or they cannot be read), so that the list runs from the first or to
+    // the last document and its heading names the numbers.
+    void handOverOpenNumberRange(DBWPrintParams* params) const;
     virtual void beforeHandOver() {}
     virtual void afterInit() {}
     std::vector<BrowseFieldEntry> browse_;

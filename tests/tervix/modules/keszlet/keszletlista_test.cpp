@@ -155,7 +155,7 @@ TEST_F(ListaTest, InventoryAndJournalHandOver) {
         j->row->Post();
         ASSERT_TRUE(j->writeHandOver());
         const Section journal = {{"MODUL", "7"},  {"LISTAKOD", "701"}, {"CEL", "1"},      {"SORSZAM1", "0"},
-                                 {"SORSZAM2", "0"}, {"DATUM1", "<none>"}, {"DATUM2", "<none>"}, {"PARAM1", "1"},
+                                 {"SORSZAM2", "2147483647"}, {"DATUM1", "<none>"}, {"DATUM2", "<none>"}, {"PARAM1", "1"},
                                  {"PARAM2", code}, {"PARAM3", code},   {"PARAM4", "3"},    {"PARAM5", "1"},
                                  {"PARAM6", "1"},  {"PARAM7", "****************"}, {"PARAM8", "1"}, {"PARAM9", ""},
                                  {"PARAM10", ""}};
