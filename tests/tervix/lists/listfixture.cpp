@@ -1,4 +1,5 @@
 #include "listfixture.h"
+#include "golden_date.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -460,7 +461,8 @@ std::string QueueBody(const std::string& queue) {
     return at == std::string::npos ? queue : queue.substr(at);
 }
 
-void ExpectGolden(const std::string& text, const std::string& name) {
+void ExpectGolden(const std::string& raw, const std::string& name) {
+    const std::string text = listtest::WithoutRunDate(raw);
     const std::string path = std::string(TERVIX_TEST_DATA) + "/golden/" + name;
     if (std::getenv("TERVIX_UPDATE_GOLDEN")) {
         sys::ForceDirectories(sys::ExtractFileDir(AnsiString(path.c_str())));

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../../casename.h"
+#include "golden_date.h"
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
 #include "pageout/printinfo.h"
@@ -21,7 +22,8 @@ namespace {
 const char* GoldenDir() { return TERVIX_SOURCE_DIR "/tests/tervix/lists/golden/"; }
 
 // Compares the text with the golden file (UTF-8); TERVIX_UPDATE_GOLDEN=1 rewrites it.
-void ExpectGolden(const std::string& text, const char* name) {
+void ExpectGolden(const std::string& raw, const char* name) {
+    const std::string text = listtest::WithoutRunDate(raw);
     const std::string path = std::string(GoldenDir()) + name;
     if (std::getenv("TERVIX_UPDATE_GOLDEN")) {
         std::ofstream(path, std::ios::binary) << text;

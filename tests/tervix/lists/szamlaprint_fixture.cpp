@@ -1,4 +1,5 @@
 #include "szamlaprint_fixture.h"
+#include "golden_date.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,7 +19,8 @@ std::string JoinedPages(const std::vector<std::string>& pages) {
     return s;
 }
 
-void ExpectGolden(const std::string& text, const std::string& name) {
+void ExpectGolden(const std::string& raw, const std::string& name) {
+    const std::string text = listtest::WithoutRunDate(raw);
     const std::string path = std::string(TERVIX_SOURCE_DIR "/tests/tervix/lists/golden/") + name;
     if (std::getenv("TERVIX_UPDATE_GOLDEN")) {
         ASSERT_TRUE(sys::AtomicWriteFile(path.c_str(), text)) << path;
