@@ -14,7 +14,7 @@
 #include "pageout/prnutil.h"
 #include "platform/sys/ansistring.h"
 #include "platform/sys/literal.h"
-#include "tervix/lists/listcore/numbers.h"
+#include "platform/outside/numbers.h"
 #include "tervix/lists/queryregistry.h"
 
 using namespace pageout;

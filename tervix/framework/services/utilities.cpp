@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -25,23 +24,6 @@ const char* Separators(const char* set) { return set ? set : ",;"; }
 bool IsSeparator(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
 }  // namespace
 
-// ---- numbers ------------------------------------------------------------------------------
-
-int LeadingDecimal(const char* text) {
-    if (!text) return 0;
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' || *text == '\f') ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    long long v = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        v = v * 10 + (*text - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) v = -v;
-    if (v > INT_MAX) v = INT_MAX;
-    return static_cast<int>(v);
-}
-
 // ---- C strings ----------------------------------------------------------------------------
 
 int StrICompare(const char* a, const char* b) { return sys::CompareIC(a ? a : "", b ? b : ""); }
@@ -52,15 +34,6 @@ char* StrDupNew(const char* text) {
     char* copy = new char[n + 1];
     std::memcpy(copy, text, n + 1);
     return copy;
-}
-
-char* StrCopyBounded(char* target, const char* text, size_t size) {
-    if (!target || size == 0) return target;
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > size - 1) n = size - 1;
-    if (n) std::memcpy(target, text, n);
-    target[n] = '\0';
-    return target;
 }
 
 char* ReplaceChar(char* text, char from, char to) {
@@ -233,37 +206,6 @@ void FreeStringArray(char** array) {
     if (!array) return;
     for (char** p = array; *p; ++p) delete[] *p;
     delete[] array;
-}
-
-// ---- four-character codes -------------------------------------------------------------------
-
-void PackField4(int32_t value, char* target, size_t size) {
-    if (!target) return;
-    std::memcpy(target, &value, size < 4 ? size : 4);
-    if (size > 1) target[size - 1] = '\0';
-}
-
-int32_t UnpackField4(const char* text, int32_t& value) {
-    value = 0;
-    if (!text) return value;
-    char bytes[4] = {};
-    for (int i = 0; i < 4 && text[i]; ++i) bytes[i] = text[i];
-    std::memcpy(&value, bytes, 4);
-    return value;
-}
-
-void PackField8(int32_t value1, int32_t value2, char* target, size_t size) {
-    if (!target) return;
-    std::memcpy(target, &value1, size < 4 ? size : 4);
-    if (size > 4) std::memcpy(target + 4, &value2, size - 4 < 4 ? size - 4 : 4);
-    if (size > 1) target[size - 1] = '\0';
-}
-
-void UnpackField8(const char* text, int32_t& value1, int32_t& value2) {
-    value1 = value2 = 0;
-    if (!text) return;
-    UnpackField4(text, value1);
-    if (std::strlen(text) > 4) UnpackField4(text + 4, value2);
 }
 
 // ---- tokenizer ----------------------------------------------------------------------------

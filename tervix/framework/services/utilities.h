@@ -1,6 +1,7 @@
 // Small utilities shared by the whole program: C strings and text lists, a separator tokenizer,
-// four-character codes packed into integers, time stamp, version and host texts, the language
-// table, keyboard assignments and the program's binary resources.
+// time stamp, version and host texts, the language table, keyboard assignments and the
+// program's binary resources; with them the record fields' helpers of platform/sys/fieldcodes.h
+// (four-character codes, the leading number of a text, the bounded copy).
 //
 // Letter case follows the CP1250 letters (accented Hungarian letters included). A separator set
 // is a text of separator characters; a null set means ",;".
@@ -12,21 +13,15 @@
 #include <vector>
 
 #include "platform/sys/ansistring.h"
+#include "platform/sys/fieldcodes.h"
 
 class TStrings;
-
-// ---- numbers ------------------------------------------------------------------------------
-// The leading decimal number of a text: blanks skipped, optional sign, digits up to the first
-// other character; 0 without digits or for null; cut to the int range.
-int LeadingDecimal(const char* text);
 
 // ---- C strings ----------------------------------------------------------------------------
 // <0, 0, >0 ignoring letter case; null compares as the empty text.
 int StrICompare(const char* a, const char* b);
 // A new[] copy; null for null.
 char* StrDupNew(const char* text);
-// Copies at most size-1 characters and always ends the target with NUL (nothing for size 0).
-char* StrCopyBounded(char* target, const char* text, size_t size);
 // Every `from` becomes `to`.
 char* ReplaceChar(char* text, char from, char to);
 // *array becomes a new[] array holding its old contents and `text`; the old one is freed.
@@ -64,17 +59,6 @@ int CountTokens(const char* text, char separator);
 // FreeStringArray.
 int SplitToArray(const char* text, char**& out, char separator);
 void FreeStringArray(char** array);
-
-// ---- four-character codes -------------------------------------------------------------------
-// The 4 bytes of the value into the target (never more than size bytes); when size > 1 the
-// character at size-1 becomes NUL.
-void PackField4(int32_t value, char* target, size_t size);
-// The value zeroed, then up to 4 characters of the text (stopping at NUL) copied into its bytes.
-int32_t UnpackField4(const char* text, int32_t& value);
-// value1's 4 bytes, then (when size > 4) value2's; when size > 1 the character at size-1 is NUL.
-void PackField8(int32_t value1, int32_t value2, char* target, size_t size);
-// value1 from the first 4 characters, value2 from the next 4 (copying stops at NUL).
-void UnpackField8(const char* text, int32_t& value1, int32_t& value2);
 
 // ---- tokenizer ----------------------------------------------------------------------------
 // Tokens of a text between single separator characters; a separator in the first position

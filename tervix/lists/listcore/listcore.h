@@ -10,7 +10,7 @@
 
 #include "platform/outside/dbcore.h"
 #include "tervix/lists/listcore/address.h"
-#include "tervix/lists/listcore/numbers.h"
+#include "platform/outside/numbers.h"
 #include "platform/sys/ansistring.h"
 
 class TAbortWindow;

@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "pageout/prnout.h"
-#include "tervix/lists/listcore/numbers.h"
+#include "platform/outside/numbers.h"
 #include "tervix/lists/szlalst/szamlaparts.h"
 
 using pageout::blank;

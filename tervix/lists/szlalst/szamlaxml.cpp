@@ -14,7 +14,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/listcore/address.h"
-#include "tervix/lists/listcore/numbers.h"
+#include "platform/outside/numbers.h"
 #include "tervix/lists/szlalst/szamlaquery.h"
 #include "tervix/lists/szlalst/xmlexport.h"
 

@@ -11,7 +11,7 @@
 #include "pageout/xyprofile.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/anyaglist.h"
-#include "tervix/lists/listcore/numbers.h"
+#include "platform/outside/numbers.h"
 #include "tervix/lists/queryregistry.h"
 #include "tervix/lists/szamlamodulquery.h"
 #include "tervix/lists/tempdb.h"

@@ -1,12 +1,17 @@
 #include "tervix/modules/keszlet/anyaglistconn.h"
 
-#include "tervix/lists/listcore/printwin.h"
+#include "pageout/prnlist.h"
+#include "platform/owl/window.h"
 
 namespace {
 AnyPrintWindowMaker gMaker = nullptr;
+AnyListMaker gListMaker = nullptr;
 }  // namespace
 
-void SetAnyPrintWindowMaker(AnyPrintWindowMaker maker) { gMaker = maker; }
+void SetAnyPrintWindowMaker(AnyPrintWindowMaker maker, AnyListMaker listMaker) {
+    gMaker = maker;
+    gListMaker = listMaker;
+}
 AnyPrintWindowMaker GetAnyPrintWindowMaker() { return gMaker; }
 
 AnyagListConnector* NewAnyagListConnector() { return new AnyagListConnector; }
@@ -18,13 +23,11 @@ TWindow* AnyagListConnector::createPrintWindow(TWindow* window, const char* list
     return gMaker ? gMaker(window, listPath, listName, info, module) : nullptr;
 }
 
-void AnyagListConnector::deletePrintWindow(TWindow* printWindow) {
-    if (auto* w = dynamic_cast<TQueryPrintWindow*>(printWindow)) delete w;
-}
+// The window is one the maker made.
+void AnyagListConnector::deletePrintWindow(TWindow* printWindow) { delete printWindow; }
 
 TPrnList* AnyagListConnector::createList(TWindow* parent, TPrintInfo* info, TWindow* printWindow) {
-    auto* window = dynamic_cast<TQueryPrintWindow*>(printWindow);
-    return window ? new TList(parent, info, window) : nullptr;
+    return gListMaker ? gListMaker(parent, info, printWindow) : nullptr;
 }
 
 void AnyagListConnector::deleteList(TPrnList* list) { delete list; }

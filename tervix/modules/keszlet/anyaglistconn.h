@@ -3,13 +3,12 @@
 #pragma once
 #include "tervix/forms/listconnector.h"
 
-class TQueryPrintWindow;
-
-// Makes the stock lists' print window of the list engine; the program sets it at start (the
-// engine's library sits above the modules).
-using AnyPrintWindowMaker = TQueryPrintWindow* (*)(TWindow* window, const char* folder, const char* section,
-                                                   TPrintInfo* info, TModule* module);
-void SetAnyPrintWindowMaker(AnyPrintWindowMaker maker);
+// The list engine's side of the connector: its stock print window and the list job over such a
+// window. The program sets both at start (the engine's library sits above the modules).
+using AnyPrintWindowMaker = TWindow* (*)(TWindow* window, const char* folder, const char* section, TPrintInfo* info,
+                                         TModule* module);
+using AnyListMaker = TPrnList* (*)(TWindow* parent, TPrintInfo* info, TWindow* printWindow);
+void SetAnyPrintWindowMaker(AnyPrintWindowMaker maker, AnyListMaker listMaker);
 AnyPrintWindowMaker GetAnyPrintWindowMaker();
 
 class AnyagListConnector : public DBWListConnector {
@@ -20,8 +19,8 @@ protected:
     // Null while no maker is set: the run then fails and the dialog shows nothing.
     TWindow* createPrintWindow(TWindow* window, const char* listPath, const char* listName, TPrintInfo* info,
                                TModule* module) override;
-    // Deletes only the engine's print windows.
     void deletePrintWindow(TWindow* printWindow) override;
+    // Null while no maker is set, or when the window is none of the engine's.
     TPrnList* createList(TWindow* parent, TPrintInfo* info, TWindow* printWindow) override;
     void deleteList(TPrnList* list) override;
 };

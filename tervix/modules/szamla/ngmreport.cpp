@@ -10,7 +10,7 @@
 #include "platform/sys/format.h"
 #include "platform/sys/literal.h"
 #include "platform/sys/rounding.h"
-#include "tervix/lists/listcore/numbers.h"
+#include "platform/outside/numbers.h"
 
 const char* const NGMReport::kNamespace = "http://schemas.nav.gov.hu/2013/szamla";
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tervix/lists/listcore/numbers.h"
+#include "platform/outside/numbers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/recvalues.h"
-#include "tervix/framework/services/utilities.h"
+#include "platform/sys/fieldcodes.h"
 
 namespace {
 

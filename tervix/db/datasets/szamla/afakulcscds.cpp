@@ -7,7 +7,7 @@
 #include "platform/sys/literal.h"
 #include "platform/sys/rounding.h"
 #include "tervix/db/datasets/vcldbutil.h"
-#include "tervix/framework/services/utilities.h"
+#include "platform/sys/fieldcodes.h"
 
 AnsiString WholeRateText(double rate) {
     if (!std::isfinite(rate)) return "0";

@@ -7,7 +7,7 @@
 #include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/recvalues.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
-#include "tervix/framework/services/utilities.h"
+#include "platform/sys/fieldcodes.h"
 
 namespace {
 

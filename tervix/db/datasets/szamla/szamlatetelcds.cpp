@@ -8,7 +8,7 @@
 #include "tervix/db/datasets/recvalues.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
-#include "tervix/framework/services/utilities.h"
+#include "platform/sys/fieldcodes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tervix/db/engine/recstore.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/szamla.h"
-#include "tervix/forms/listconn/szamlalistconnector.h"
+#include "tervix/lists/listconn/szamlalistconnector.h"
 #include "tervix/forms/listconnector.h"
 #include "tervix/framework/services/uimodel.h"
 #include "tervix/modules/szamla/szamlanyomtatas.h"

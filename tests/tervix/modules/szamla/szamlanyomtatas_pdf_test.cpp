@@ -9,7 +9,7 @@
 
 #include "nyomtatasfixture.h"
 #include "optbase/optset.h"
-#include "tervix/forms/listconn/szamlalistconnector.h"
+#include "tervix/lists/listconn/szamlalistconnector.h"
 #include "platform/vcl/forms.h"
 #include "tests/tervix/forms/listjob/listjob.h"
 #include "tervix/modules/szamla/szamlanyomtatasform.h"

@@ -6,7 +6,7 @@
 #include "platform/vcl/forms.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
-#include "tervix/forms/listconn/szamlalistconnector.h"
+#include "tervix/lists/listconn/szamlalistconnector.h"
 #include "tervix/modules/szamla/szamlalistaform.h"
 #include "tests/tervix/forms/listjob/listjob.h"
 #include "vclkit/Rowselector.h"

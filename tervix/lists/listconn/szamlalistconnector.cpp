@@ -1,4 +1,4 @@
-#include "tervix/forms/listconn/szamlalistconnector.h"
+#include "tervix/lists/listconn/szamlalistconnector.h"
 
 #include <exception>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tervix/lists/listcore/numbers.h"
+#include "platform/outside/numbers.h"
 
 #include <cctype>
 #include <cstring>
