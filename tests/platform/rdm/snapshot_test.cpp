@@ -27,17 +27,23 @@ protected:
             ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
         }
     }
+    // A task that committed `committed` items and wrote `pending` more in a transaction it keeps
+    // open while "copy.db3" is taken as the snapshot.
+    void SnapshotWhileWriting(RDM_TASK& w, int committed, int pending) {
+        w = NewTask();
+        Fill(w, 1, committed);
+        ASSERT_EQ(d_trbegin("w", w), S_OKAY);
+        Fill(w, committed + 1, pending);
+        std::string detail;
+        ASSERT_EQ(rdm::SnapshotDatabase(Path("shop"), Path("copy.db3"), 1000, detail), S_OKAY) << detail;
+    }
 };
 
 // Another task has written into the database and not committed: the snapshot holds what was
 // committed, and the engine opens it with its keys whole.
 TEST_F(RdmSnapshot, HoldsTheCommittedStateWhileAnotherTaskWrites) {
-    RDM_TASK w = NewTask();
-    Fill(w, 1, 40);
-    ASSERT_EQ(d_trbegin("w", w), S_OKAY);
-    Fill(w, 41, 10);
-    std::string detail;
-    ASSERT_EQ(rdm::SnapshotDatabase(Path("shop"), Path("copy.db3"), 1000, detail), S_OKAY) << detail;
+    RDM_TASK w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SnapshotWhileWriting(w, 40, 10));
     ASSERT_EQ(d_trend(w), S_OKAY);
 
     WriteFile("copy.dbd", kShopSchema);
@@ -52,12 +58,8 @@ TEST_F(RdmSnapshot, HoldsTheCommittedStateWhileAnotherTaskWrites) {
 // snapshot is done, that task still holds its lock on the file, so a writer in another process
 // is still refused until the task commits.
 TEST_F(RdmSnapshot, LeavesTheLocksOfThisProcessesTasksHeld) {
-    RDM_TASK w = NewTask();
-    Fill(w, 1, 5);
-    ASSERT_EQ(d_trbegin("w", w), S_OKAY);
-    Fill(w, 6, 5);
-    std::string detail;
-    ASSERT_EQ(rdm::SnapshotDatabase(Path("shop"), Path("copy.db3"), 1000, detail), S_OKAY) << detail;
+    RDM_TASK w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SnapshotWhileWriting(w, 5, 5));
 
     const std::string otherWriter = "sqlite3 -bail '" + Path("shop.db3") + "' 'BEGIN IMMEDIATE; ROLLBACK;' 2>/dev/null";
     EXPECT_NE(std::system(otherWriter.c_str()), 0);
