@@ -1,10 +1,12 @@
 // The backup of a company database of about 200 MB made through the engine: a plain copy of its
-// files, a snapshot of its store file, and the whole save into a zip archive (snapshot and
-// packing), each timed once, as MB/s of the database's files and as the ratio to the copy.
+// files and a snapshot of its store file (each the best of five, taken in turn), and the whole
+// save into a zip archive (snapshot and packing, timed once), as MB/s of the database's files
+// and as the ratio to the copy.
 // Targets: the snapshot within 2x the copy; the whole save at 20 MB/s or more.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr long long kTargetBytes = 200LL * 1000 * 1000;
+constexpr int kRounds = 5;
 
 constexpr const char* kSchema = R"(database biltosys
 record tetel 0 256
@@ -101,15 +104,20 @@ void BM_BackupOfA200MbDatabase(benchmark::State& state) {
     Database db;
     const double mb = static_cast<double>(db.bytes) / 1e6;
     for (auto _ : state) {
-        auto c0 = std::chrono::steady_clock::now();
-        for (const char* ext : {".dbd", ".db3"})
-            fs::copy_file(db.base + ext, db.dir + "/dest/copy" + ext, fs::copy_options::overwrite_existing);
-        const double copy = Seconds(c0);
+        // The copy and the snapshot in turn, five times: the best of each, so that a moment of a
+        // loaded machine does not decide the ratio.
+        double copy = 1e9, snapshot = 1e9;
+        for (int round = 0; round < kRounds; ++round) {
+            auto c0 = std::chrono::steady_clock::now();
+            for (const char* ext : {".dbd", ".db3"})
+                fs::copy_file(db.base + ext, db.dir + "/dest/copy" + ext, fs::copy_options::overwrite_existing);
+            copy = std::min(copy, Seconds(c0));
 
-        std::string detail;
-        auto s0 = std::chrono::steady_clock::now();
-        Check(rdm::SnapshotDatabase(db.base, db.dir + "/dest/snapshot.db3", 5000, detail) == S_OKAY, "no snapshot");
-        const double snapshot = Seconds(s0);
+            std::string detail;
+            auto s0 = std::chrono::steady_clock::now();
+            Check(rdm::SnapshotDatabase(db.base, db.dir + "/dest/snapshot.db3", 5000, detail) == S_OKAY, "no snapshot");
+            snapshot = std::min(snapshot, Seconds(s0));
+        }
 
         ZipDatabaseRequest r;
         r.dataRoot = db.root.c_str();

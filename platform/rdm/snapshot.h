@@ -7,8 +7,8 @@ namespace rdm {
 
 // Writes the store file of a database (base: its path without extension, as d_open takes it)
 // into target (a file path in the same form; replaced): one committed state of the database,
-// read through SQLite's online backup while other connections keep using it. A commit under
-// way is waited for up to waitMillis. The copy is not synced to the disk (a working copy, not a
+// read under the file's shared lock while other connections keep using it. A commit under way
+// is waited for up to waitMillis. The copy is not synced to the disk (a working copy, not a
 // durable one). On a failure target is removed and detail says why.
 // Statuses: S_OKAY; S_NOFILE when the database's file cannot be opened or is no database;
 // S_UNAVAIL when writers kept it busy past the wait; S_WRITE when target cannot be written;

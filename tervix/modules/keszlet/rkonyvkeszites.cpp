@@ -710,8 +710,12 @@ bool TRaktarikonyvKeszitesForm::lineOperation(int op) {
     switch (op) {
         case loNew: {
             int last = 0;
-            for (tetelek->First(); !tetelek->Eof(); tetelek->Next())
-                last = std::max(last, tetelek->tetelsorszam->AsInteger());
+            {
+                // The grid does not follow the walk for the highest line number.
+                EnableControlsGuard still(tetelek, true);
+                for (tetelek->First(); !tetelek->Eof(); tetelek->Next())
+                    last = std::max(last, tetelek->tetelsorszam->AsInteger());
+            }
             tetelek->Append();
             for (int i = 0; i < tetel->FieldCount(); ++i) {
                 TField* source = tetel->Fields(i);

@@ -2,6 +2,7 @@
 // failures that leave no copy behind.
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/rdm/snapshot.h"
@@ -26,17 +27,23 @@ protected:
             ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
         }
     }
+    // A task that committed `committed` items and wrote `pending` more in a transaction it keeps
+    // open while "copy.db3" is taken as the snapshot.
+    void SnapshotWhileWriting(RDM_TASK& w, int committed, int pending) {
+        w = NewTask();
+        Fill(w, 1, committed);
+        ASSERT_EQ(d_trbegin("w", w), S_OKAY);
+        Fill(w, committed + 1, pending);
+        std::string detail;
+        ASSERT_EQ(rdm::SnapshotDatabase(Path("shop"), Path("copy.db3"), 1000, detail), S_OKAY) << detail;
+    }
 };
 
 // Another task has written into the database and not committed: the snapshot holds what was
 // committed, and the engine opens it with its keys whole.
 TEST_F(RdmSnapshot, HoldsTheCommittedStateWhileAnotherTaskWrites) {
-    RDM_TASK w = NewTask();
-    Fill(w, 1, 40);
-    ASSERT_EQ(d_trbegin("w", w), S_OKAY);
-    Fill(w, 41, 10);
-    std::string detail;
-    ASSERT_EQ(rdm::SnapshotDatabase(Path("shop"), Path("copy.db3"), 1000, detail), S_OKAY) << detail;
+    RDM_TASK w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SnapshotWhileWriting(w, 40, 10));
     ASSERT_EQ(d_trend(w), S_OKAY);
 
     WriteFile("copy.dbd", kShopSchema);
@@ -45,6 +52,46 @@ TEST_F(RdmSnapshot, HoldsTheCommittedStateWhileAnotherTaskWrites) {
     EXPECT_EQ(Walk<Item>(r, kCode).size(), 40u);
     EXPECT_EQ(Walk<Item>(r, kName, true).size(), 40u);
     EXPECT_EQ(Count(NewTask(), kItem), 50);
+}
+
+// The snapshot reads the file while this process's own task holds it for writing: once the
+// snapshot is done, that task still holds its lock on the file, so a writer in another process
+// is still refused until the task commits.
+TEST_F(RdmSnapshot, LeavesTheLocksOfThisProcessesTasksHeld) {
+    RDM_TASK w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SnapshotWhileWriting(w, 5, 5));
+
+    const std::string otherWriter = "sqlite3 -bail '" + Path("shop.db3") + "' 'BEGIN IMMEDIATE; ROLLBACK;' 2>/dev/null";
+    EXPECT_NE(std::system(otherWriter.c_str()), 0);
+    ASSERT_EQ(d_trend(w), S_OKAY);
+    EXPECT_EQ(std::system(otherWriter.c_str()), 0);
+    EXPECT_EQ(Count(NewTask(), kItem), 10);
+}
+
+// A database switched to a write-ahead log keeps committed pages in the log: the snapshot holds
+// them too.
+TEST_F(RdmSnapshot, HoldsWhatAWriteAheadLogKeeps) {
+    RDM_TASK w = NewTask();
+    Fill(w, 1, 5);
+    d_close(w);
+    sqlite3* logged = nullptr;
+    ASSERT_EQ(sqlite3_open(Path("shop.db3").c_str(), &logged), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(logged, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                   "CREATE TABLE extra(x); INSERT INTO extra VALUES (1), (2), (3);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::string detail;
+    EXPECT_EQ(rdm::SnapshotDatabase(Path("shop"), Path("copy.db3"), 1000, detail), S_OKAY) << detail;
+    sqlite3_close(logged);
+
+    sqlite3* copy = nullptr;
+    ASSERT_EQ(sqlite3_open(Path("copy.db3").c_str(), &copy), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(copy, "SELECT count(*) FROM extra", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 3);
+    sqlite3_finalize(s);
+    sqlite3_close(copy);
 }
 
 struct FailCase {
