@@ -206,6 +206,7 @@ int ListCompany::RunQuery(const Maker& make, int target, const std::function<voi
 void ListCompany::ReadQueue(const AnsiString& queue, const AnsiString& index) {
     pages.clear();
     head.clear();
+    foot.clear();
     const auto dump = [](const std::vector<TLine>& lines) {
         std::string s;
         for (const TLine& line : lines) {
@@ -224,6 +225,7 @@ void ListCompany::ReadQueue(const AnsiString& queue, const AnsiString& index) {
             pages.push_back(Utf8(dump(in.GetPage()).c_str()));
         }
         head = Utf8((dump(in.GetHeader()) + dump(in.GetHeadLine())).c_str());
+        foot = Utf8(dump(in.GetFooter()).c_str());
     }
 }
 

@@ -114,6 +114,7 @@ public:
     // The data lines of every page (form line and cells), UTF-8.
     std::string Body() const;
     std::string head;  // the header and headline parts of the last run, UTF-8
+    std::string foot;  // its footer part, UTF-8
     TAbortWindow* abort = nullptr;  // the progress window the queries of Run get
     AnsiString InvoiceDb() const { return data.Db("001/06/000", "szamla"); }
 };
