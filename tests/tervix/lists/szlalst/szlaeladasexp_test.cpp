@@ -14,6 +14,7 @@
 #include "platform/sys/datetime.h"
 #include "platform/sys/files.h"
 #include "szlalst_fixture.h"
+#include "tervix/services/dbwprintparams.h"
 
 namespace szlalst {
 namespace {
@@ -275,6 +276,30 @@ TEST_F(SalesExport, Faults) {
         EXPECT_FALSE(sys::FileExists(c.data.root + "nincs/mappa/eladas.dbf"));
         EXPECT_EQ(ReadBytes(earlier), "earlier");
     }
+}
+
+// The print window runs the export for list code 608 on the export target when the settings
+// ask for it, and then prints nothing.
+TEST_F(SalesExport, ThroughThePrintWindow) {
+    sys::ForceDirectories(c.data.root + "cat/dbd");
+    ASSERT_TRUE(sys::CopyFile(AnsiString(listtest::ShippedData()) + "/cat/dbd/dbwtemp.dbd",
+                              c.data.root + "cat/dbd/dbwtemp.dbd", true));
+    c.Settings("ELADASEXPORT=1\n");
+    const AnsiString file = c.data.root + "ablak.dbf";
+    const int status = c.RunWindow(
+        [&](DBWPrintParams& p) {
+            p.listakod = 608;
+            p.cel = 4;
+            p.WriteInteger("DATUM1", 20090301);
+            p.WriteInteger("DATUM2", 20090430);
+            p.WriteString("PARAM5", "[1:1]");
+            p.WriteString("PARAM6", "[4:2]");
+            p.WriteString("EXPORTNEV", file.c_str());
+        },
+        ptExport);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ReadBack(file).substr(0, 2), "5\n");
+    EXPECT_TRUE(c.pages.empty());
 }
 
 }  // namespace
