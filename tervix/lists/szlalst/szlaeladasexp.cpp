@@ -189,63 +189,36 @@ bool TExportQuery::EuroRate(const szamlafej_rec& header, double& rate) {
 }
 
 int TExportQuery::QueryList() {
-    bool started = false, stopped = false;
-    const int key = buyer ? dbrec::szamla::K_SZAMLAFEJ_VEVOKOD : dbrec::szamla::K_SZAMLAFEJ_PARTNERKOD;
-    for (const TSzamlaFile& file : files) {
-        if (stopped) break;
-        // {pad kind, pad number, party code of 7, serial}
-        unsigned char from[19] = {}, to[19] = {};
-        const int32_t kind = static_cast<int32_t>(file.kind), number = static_cast<int32_t>(file.number);
-        const int32_t first = 1, last = INT32_MAX;
-        for (unsigned char* k : {from, to}) std::memcpy(k, &kind, 4), std::memcpy(k + 4, &number, 4);
-        std::memcpy(from + 8, partyFrom.data(), std::min<size_t>(partyFrom.size(), 6));
-        if (partyTo.empty())
-            std::memset(to + 8, 0xFF, 7);
-        else
-            std::memcpy(to + 8, partyTo.data(), std::min<size_t>(partyTo.size(), 6));
-        std::memcpy(from + 15, &first, 4);
-        std::memcpy(to + 15, &last, 4);
-        int walk = InitQuery(fej.get(), sizeof from, key, from, to, 0);
-        if (walk != 0) continue;
-        started = true;
-        while (walk == 0) {
-            const szamlafej_rec& h = fej->rec;
-            // The sales value in the home currency; the registered cost is stored in it already.
-            const double factor = ForeignInvoice(h) ? CurrencyFactor(h.arfolyam, FieldText(h.mnbkod).c_str()) : 1.0;
-            double rate = 0;
-            const bool hasRate = EuroRate(h, rate);
-            for (bool on = FirstTetel(); on; on = NextTetel()) {
-                const szamlatetel_rec& t = tetel->rec;
-                if (t.arukod[0] == 0 || !ItemCodeMatches(FieldText(t.arukod).c_str(), pattern)) continue;
-                if (rstrcmp(itemFrom.c_str(), t.arukod, 0) > 0) continue;
-                if (!itemTo.empty() && rstrcmp(t.arukod, itemTo.c_str(), 0) > 0) continue;
-                eladasosszesito_rec& r = sale->rec;
-                sale->clear();
-                r.allomanyjelleg = h.allomanyjelleg;
-                r.allomanykod = h.allomanykod;
-                r.tetelszam = h.tetelszam;
-                putText(r.arukod, t.arukod);
-                putText(r.partnerkod, buyer ? h.vevokod : h.partnerkod);
-                putText(r.partnernev, buyer ? h.vevonev : h.partnernev);
-                putText(r.megnevezes, t.megnevezes);
-                putText(r.szamlaszam, h.szamlaszam);
-                r.teljesites = h.teljesites;
-                if (hasRate) putText(r.mnbkod, "EUR");
-                r.arfolyam = rate;
-                r.mennyiseg = t.mennyiseg;
-                r.nyilvar = t.nyilvar;
-                r.kialar = t.kialar * factor;
-                if (int st = sale->NewObj()) return st;
-            }
-            walk = GetNextObj();
-            if (Stopped()) {
-                stopped = true;
-                break;
-            }
+    return WalkHeaders([this](const szamlafej_rec& h) {
+        // The sales value in the home currency; the registered cost is stored in it already.
+        const double factor = ForeignInvoice(h) ? CurrencyFactor(h.arfolyam, FieldText(h.mnbkod).c_str()) : 1.0;
+        double rate = 0;
+        const bool hasRate = EuroRate(h, rate);
+        for (bool on = FirstTetel(); on; on = NextTetel()) {
+            const szamlatetel_rec& t = tetel->rec;
+            if (t.arukod[0] == 0 || !ItemCodeMatches(FieldText(t.arukod).c_str(), pattern)) continue;
+            if (rstrcmp(itemFrom.c_str(), t.arukod, 0) > 0) continue;
+            if (!itemTo.empty() && rstrcmp(t.arukod, itemTo.c_str(), 0) > 0) continue;
+            eladasosszesito_rec& r = sale->rec;
+            sale->clear();
+            r.allomanyjelleg = h.allomanyjelleg;
+            r.allomanykod = h.allomanykod;
+            r.tetelszam = h.tetelszam;
+            putText(r.arukod, t.arukod);
+            putText(r.partnerkod, buyer ? h.vevokod : h.partnerkod);
+            putText(r.partnernev, buyer ? h.vevonev : h.partnernev);
+            putText(r.megnevezes, t.megnevezes);
+            putText(r.szamlaszam, h.szamlaszam);
+            r.teljesites = h.teljesites;
+            if (hasRate) putText(r.mnbkod, "EUR");
+            r.arfolyam = rate;
+            r.mennyiseg = t.mennyiseg;
+            r.nyilvar = t.nyilvar;
+            r.kialar = t.kialar * factor;
+            if (int st = sale->NewObj()) return st;
         }
-    }
-    if (!started) return kListNothing;
-    return stopped ? kListStopped : 0;
+        return 0;
+    });
 }
 
 int TExportQuery::PrintList() {

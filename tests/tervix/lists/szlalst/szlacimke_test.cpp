@@ -10,6 +10,7 @@
 #include "pageout/xyprinter.h"
 #include "platform/sys/files.h"
 #include "tervix/services/dbwprintparams.h"
+#include "pdfpage.h"
 #include "szlalst_fixture.h"
 #include "pageout/printinfo.h"
 // Last: the application header defines words the list headers use.
@@ -187,18 +188,7 @@ TEST(AddressLabels, SheetOnPaper) {
         },
         ptPrinter, [&](TPrintInfo& info) { info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(folder).c_str()); });
     ASSERT_EQ(status, 0);
-    const std::vector<AnsiString> files = sys::ListFiles(folder, "*.pdf");
-    ASSERT_EQ(files.size(), 1u);
-    const std::string pdf = sys::ToOsPath(sys::JoinPath(folder, files[0]));
-    std::string text;
-    if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
-        pclose(p);
-    }
-    const std::string shots = TERVIX_SCREENSHOT_DIR;
-    std::system(("mkdir -p '" + shots + "'").c_str());
-    std::system(("pdftoppm -png -r 80 -f 1 -singlefile '" + pdf + "' '" + shots + "/szlalst_address_labels'").c_str());
+    const std::string text = PdfTextAndFirstPage(folder, "szlalst_address_labels");
     // Every line of a label reaches the paper.
     for (const char* cell : {"Alfa Kft.", "Kovács Anna", "Győr", "Fő utca 1.", "9021", "Gamma Zrt.", "Delta Kft."})
         EXPECT_NE(text.find(cell), std::string::npos) << cell << "\n" << text;

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "pdfpage.h"
 #include "szlalst_fixture.h"
 #include "pageout/printinfo.h"
 #include "pageout/xyprinter.h"
@@ -181,18 +182,7 @@ TEST_F(BankListsEndToEnd, TransferListOnPaper) {
                               info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(folder).c_str());
                           }),
               0);
-    const std::vector<AnsiString> files = sys::ListFiles(folder, "*.pdf");
-    ASSERT_EQ(files.size(), 1u);
-    const std::string pdf = sys::ToOsPath(sys::JoinPath(folder, files[0]));
-    std::string text;
-    if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
-        pclose(p);
-    }
-    const std::string shots = TERVIX_SCREENSHOT_DIR;
-    std::system(("mkdir -p '" + shots + "'").c_str());
-    std::system(("pdftoppm -png -r 80 -f 1 -singlefile '" + pdf + "' '" + shots + "/szlalst_transfer_list'").c_str());
+    const std::string text = PdfTextAndFirstPage(folder, "szlalst_transfer_list");
     // Every cell of a row reaches the paper: account, name, amount, city and street.
     for (const char* cell : {"Bankszámlaszám", "Utca/házszám", "11773016-11111018", "Alfa Kft.", "Győr", "Fő utca 1.",
                              "Összesen:"})
