@@ -19,6 +19,7 @@
 #include "tervix/lists/anyaglist.h"
 #include "tervix/lists/anyagrec.h"
 #include "szlalst_fixture.h"
+#include "tervix/services/dbwprintparams.h"
 
 namespace szlalst {
 namespace {
@@ -334,6 +335,43 @@ TEST(ExciseExportFile, Faults) {
         EXPECT_TRUE(sys::ReadFileBytes(earlier, bytes));
         EXPECT_EQ(bytes, "earlier") << "the earlier file stays";
         EXPECT_FALSE(sys::FileExists(c.data.root + "nincs/mappa/jovedeki.txt"));
+    }
+}
+
+// The invoice print window chooses the register for list code 605 kind 4 (with the version
+// footer its form section asks for) and the export file on the export target when the settings
+// ask for it.
+TEST(ExciseThroughThePrintWindow, RegisterAndFile) {
+    for (bool file : {false, true}) {
+        SCOPED_TRACE(file ? "export file" : "register");
+        ListCompany c;
+        Standard(c);
+        sys::ForceDirectories(c.data.root + "cat/dbd");
+        ASSERT_TRUE(sys::CopyFile(AnsiString(listtest::ShippedData()) + "/cat/dbd/dbwtemp.dbd",
+                                  c.data.root + "cat/dbd/dbwtemp.dbd", true));
+        if (file) c.Settings("EKO=EKO\nTKO=TKO\nJOVEDEKIEXPORT=1\n");
+        const AnsiString name = c.data.root + "jovedeki.txt";
+        const int status = c.RunWindow(
+            [&](DBWPrintParams& p) {
+                p.listakod = 605;
+                p.cel = file ? 4 : 8;
+                p.WriteInteger("DATUM1", 20090301);
+                p.WriteInteger("DATUM2", 20090331);
+                p.WriteInteger("PARAM3", 4);
+                p.WriteString("PARAM5", "[1:1]");
+                p.WriteString("EXPORTNEV", name.c_str());
+            },
+            file ? ptExport : ptQueueOnly);
+        ASSERT_EQ(status, 0);
+        if (file) {
+            std::string bytes;
+            ASSERT_TRUE(sys::ReadFileBytes(name, bytes));
+            EXPECT_EQ(bytes.rfind("VF|11|", 0), 0u) << bytes;
+            EXPECT_TRUE(c.pages.empty());
+        } else {
+            EXPECT_EQ(LinesWith(c.Body(), "összesen:").size(), 4u) << c.Body();
+            EXPECT_NE(c.foot.find("jövedéki verziójával"), std::string::npos) << c.foot;
+        }
     }
 }
 
