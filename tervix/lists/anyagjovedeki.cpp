@@ -203,13 +203,17 @@ int TAnyagJovedekiRootQuery::FetchList() {
     return 0;
 }
 
-const char* TAnyagJovedekiRootQuery::JovedekiEngedelyszam(const partner_rec& p) {
+std::string JovedekiEngedelyszam(const partner_rec& p) {
     char text[sizeof p.jovedekiengedely + kLicenceExtensionChars + 1] = {};
     std::memcpy(text, p.jovedekiengedely, strnlen(p.jovedekiengedely, sizeof p.jovedekiengedely - 1));
     const char* extension = reinterpret_cast<const char*>(&p) + kLicenceExtensionOffset;
     const size_t n = strnlen(extension, kLicenceExtensionChars);
     if (n > 0) std::memcpy(text + 15, extension, n);
-    licence_ = text;
+    return text;
+}
+
+const char* TAnyagJovedekiRootQuery::JovedekiEngedelyszam(const partner_rec& p) {
+    licence_ = ::JovedekiEngedelyszam(p);
     return licence_.c_str();
 }
 

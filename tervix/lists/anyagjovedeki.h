@@ -17,6 +17,8 @@ bool IsAllDigits(const char* text);
 const char* EUCountryName(const char* text);
 // A characteristic's text as a number, its first "," read as the decimal point.
 double ParseCommaDecimal(const char* text);
+// A partner's excise licence number with its extension.
+std::string JovedekiEngedelyszam(const partner_rec& partner);
 
 class TAnyagJovedekiRootQuery : public TAnyagListQuery {
 public:

@@ -67,8 +67,9 @@ int TEladasRootQuery::Execute() {
     return status;
 }
 
-int TEladasRootQuery::QueryList() {
+int TEladasRootQuery::WalkHeaders(const std::function<int(const szamlafej_rec&)>& header) {
     bool started = false, stopped = false;
+    const int key = buyer ? dbrec::szamla::K_SZAMLAFEJ_VEVOKOD : dbrec::szamla::K_SZAMLAFEJ_PARTNERKOD;
     for (const TSzamlaFile& file : files) {
         if (stopped) break;
         // {pad kind, pad number, party code of 7, serial}
@@ -83,20 +84,11 @@ int TEladasRootQuery::QueryList() {
             std::memcpy(to + 8, partyTo.data(), std::min<size_t>(partyTo.size(), 6));
         std::memcpy(from + 15, &first, 4);
         std::memcpy(to + 15, &last, 4);
-        int walk = InitQuery(fej.get(), sizeof from, buyer ? dbrec::szamla::K_SZAMLAFEJ_VEVOKOD
-                                                           : dbrec::szamla::K_SZAMLAFEJ_PARTNERKOD,
-                             from, to, 0);
+        int walk = InitQuery(fej.get(), sizeof from, key, from, to, 0);
         if (walk != 0) continue;
         started = true;
         while (walk == 0) {
-            const szamlafej_rec& h = fej->rec;
-            const double f = ForeignInvoice(h) ? CurrencyFactor(h.arfolyam, FieldText(h.mnbkod).c_str()) : 1.0;
-            for (bool on = FirstTetel(); on; on = NextTetel()) {
-                const szamlatetel_rec& t = tetel->rec;
-                if (t.arukod[0] == 0 || !ItemCodeMatches(FieldText(t.arukod).c_str(), pattern)) continue;
-                FillOsszesitoRow(row->rec, h, t, buyer, f);
-                if (int st = row->NewObj()) return st;
-            }
+            if (int st = header(fej->rec)) return st;
             walk = GetNextObj();
             if (Stopped()) {
                 stopped = true;
@@ -106,6 +98,19 @@ int TEladasRootQuery::QueryList() {
     }
     if (!started) return kListNothing;
     return stopped ? kListStopped : 0;
+}
+
+int TEladasRootQuery::QueryList() {
+    return WalkHeaders([this](const szamlafej_rec& h) {
+        const double f = ForeignInvoice(h) ? CurrencyFactor(h.arfolyam, FieldText(h.mnbkod).c_str()) : 1.0;
+        for (bool on = FirstTetel(); on; on = NextTetel()) {
+            const szamlatetel_rec& t = tetel->rec;
+            if (t.arukod[0] == 0 || !ItemCodeMatches(FieldText(t.arukod).c_str(), pattern)) continue;
+            FillOsszesitoRow(row->rec, h, t, buyer, f);
+            if (int st = row->NewObj()) return st;
+        }
+        return 0;
+    });
 }
 
 void TEladasQuery::MakePageHead() {

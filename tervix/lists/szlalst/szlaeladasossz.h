@@ -1,6 +1,7 @@
 // The sales summary: quantity and net value of each item per partner or per item over the
 // selected pads and fulfilment dates, with item subtotals and a grand total.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,12 @@ public:
     int mode = 0;  // 0 per item and partner, 1 with item subtotals, 2 per item
 
 protected:
+    // The walk of the chosen party range in the headers of each selected pad on the party key,
+    // through the date filter, the stop polled after each header: `header` gives the status of
+    // a row that was not stored (which ends the walk). 103 when no pad's walk could start, 102
+    // after a stop, else 0.
+    int WalkHeaders(const std::function<int(const szamlafej_rec&)>& header);
+
     std::unique_ptr<SZAMLAOSSZESITO> row;
 };
 

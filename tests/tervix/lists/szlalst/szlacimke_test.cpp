@@ -1,10 +1,16 @@
 // The address labels of an invoice pad and the label file.
 #include "tervix/lists/szlalst/szlacimke.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "listtest.h"
+#include "pageout/abortwin.h"
+#include "pageout/xyprinter.h"
 #include "platform/sys/files.h"
+#include "tervix/services/dbwprintparams.h"
+#include "pdfpage.h"
 #include "szlalst_fixture.h"
 #include "pageout/printinfo.h"
 // Last: the application header defines words the list headers use.
@@ -99,6 +105,93 @@ TEST(AddressLabels, LabelFileNotCreatable) {
     EXPECT_EQ(c.Run<TCimkeQuery>(4), 110);
     EXPECT_FALSE(sys::FileExists(file));
     EXPECT_TRUE(c.pages.empty());
+}
+
+// Foreign-currency data of the first invoice: its receiver's address and country.
+void ReceiverOfFirst(ListCompany& c) {
+    listtest::WithDb<ListDb::Invoice>(c.InvoiceDb(), [&](StoreDb&) {
+        SZAMLAFEJ h(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, nullptr));
+        const int32_t key[3] = {4, 1, 1};
+        ASSERT_EQ(h.Find(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, key, sizeof key)), 0);
+        SZAMLADEVADAT d;
+        const auto put = [](char* field, size_t n, const char* text) { std::strncpy(field, Cp(text).c_str(), n - 1); };
+        put(d.rec.atvevonev, sizeof d.rec.atvevonev, "Wiener Wein GmbH");
+        put(d.rec.atvevovaros, sizeof d.rec.atvevovaros, "Wien");
+        put(d.rec.atvevoutca, sizeof d.rec.atvevoutca, "Ring 1.");
+        put(d.rec.atvevoirszam, sizeof d.rec.atvevoirszam, "A-1010");
+        put(d.rec.atvevoorszag, sizeof d.rec.atvevoorszag, "Ausztria");
+        ASSERT_EQ(d.NewObj(), 0);
+        ASSERT_EQ(d.Connect(h, dbrec::szamla::S_SZAMLAFEJSZAMLADEVADAT), 0);
+    });
+}
+
+TEST(AddressLabels, ForeignCurrencyDataGivesTheReceiverAndCountry) {
+    ListCompany c;
+    Standard(c, 4);
+    ReceiverOfFirst(c);
+    c.Job("PARAM1=4\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=9\n");
+    EXPECT_EQ(c.Run<TCimkeQuery>(), 0);
+    const std::string body = c.Body();
+    // The first label: the receiver's lines and its country on line 6; the others as stored.
+    EXPECT_EQ(LinesWith(body, "0:Wiener Wein GmbH|0:Béta Bt.|0:Gamma Zrt.|").size(), 1u) << body;
+    EXPECT_EQ(LinesWith(body, "2:Wien|2:Pécs|2:Eger|").size(), 1u) << body;
+    EXPECT_EQ(LinesWith(body, "4:A-1010|4:7621|4:3300|").size(), 1u) << body;
+    EXPECT_EQ(LinesWith(body, "5:Ausztria|").size(), 1u) << body;
+    EXPECT_EQ(body.find("Alfa Kft."), std::string::npos);
+    // The same pad in the label file: the country column of the first line.
+    const AnsiString file = c.data.root + "cimke.txt";
+    c.Job(std::string("PARAM1=4\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=9\nCEL=2\nEXPORTNEV=") + file.c_str() + "\n");
+    EXPECT_EQ(c.Run<TCimkeQuery>(4), 0);
+    std::string text;
+    ASSERT_TRUE(sys::ReadFileBytes(file, text));
+    EXPECT_NE(text.find(Cp("Wiener Wein GmbH\tKovács Anna\tpénzügy\tWien\tRing 1.\tA-1010\tAusztria\r\n")),
+              std::string::npos)
+        << Utf8(text.c_str());
+}
+
+TEST(AddressLabels, StopPrintsNoMoreAndKeepsTheEarlierFile) {
+    for (bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "label file" : "labels");
+        ListCompany c;
+        Standard(c);
+        const AnsiString file = c.data.root + "cimke.txt";
+        ASSERT_TRUE(sys::AtomicWriteFile(file, "earlier"));
+        c.Job(std::string("PARAM1=1\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=9\n") +
+              (toFile ? std::string("CEL=2\nEXPORTNEV=") + file.c_str() + "\n" : ""));
+        TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
+        abort.HandleButtonStop();
+        c.abort = &abort;
+        EXPECT_EQ(c.Run<TCimkeQuery>(toFile ? 4 : 1), 102);
+        c.abort = nullptr;
+        EXPECT_EQ(c.Body().find("Alfa Kft."), std::string::npos);
+        std::string text;
+        ASSERT_TRUE(sys::ReadFileBytes(file, text));
+        EXPECT_EQ(text, "earlier");
+    }
+}
+
+// The label sheet through the print window (list code 611) on paper: three labels across.
+TEST(AddressLabels, SheetOnPaper) {
+    ListCompany c;
+    Standard(c);
+    const AnsiString folder = c.data.root + "pdf";
+    ASSERT_TRUE(sys::ForceDirectories(folder));
+    const int status = c.RunWindow(
+        [&](DBWPrintParams& p) {
+            p.listakod = 611;
+            p.cel = 8;
+            p.WriteInteger("PARAM1", 1);
+            p.WriteInteger("PARAM2", 1);
+            p.WriteInteger("SORSZAM1", 1);
+            p.WriteInteger("SORSZAM2", 9);
+            p.WriteInteger("UGYINTEZOVEL", 1);
+        },
+        ptPrinter, [&](TPrintInfo& info) { info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(folder).c_str()); });
+    ASSERT_EQ(status, 0);
+    const std::string text = PdfTextAndFirstPage(folder, "szlalst_address_labels");
+    // Every line of a label reaches the paper.
+    for (const char* cell : {"Alfa Kft.", "Kovács Anna", "Győr", "Fő utca 1.", "9021", "Gamma Zrt.", "Delta Kft."})
+        EXPECT_NE(text.find(cell), std::string::npos) << cell << "\n" << text;
 }
 
 }  // namespace

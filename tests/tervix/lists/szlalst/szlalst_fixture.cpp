@@ -223,6 +223,7 @@ void ListCompany::ReadQueue(const AnsiString& queue, const AnsiString& index) {
     pages.clear();
     head.clear();
     titles.clear();
+    foot.clear();
     const auto dump = [](const std::vector<TLine>& lines) {
         std::string s;
         for (const TLine& line : lines) {
@@ -242,6 +243,7 @@ void ListCompany::ReadQueue(const AnsiString& queue, const AnsiString& index) {
             titles.push_back(Utf8(in.GetPage().GetTitle()));
         }
         head = Utf8((dump(in.GetHeader()) + dump(in.GetHeadLine())).c_str());
+        foot = Utf8(dump(in.GetFooter()).c_str());
     }
 }
 

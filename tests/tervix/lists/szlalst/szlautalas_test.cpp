@@ -162,6 +162,24 @@ TEST(BankTransferList, FileNotCreatableWritesNothing) {
     EXPECT_TRUE(c.pages.empty());
 }
 
+TEST(BankTransferList, StopPrintsNoTotalAndKeepsTheEarlierFile) {
+    for (bool fileSwitch : {false, true}) {
+        SCOPED_TRACE(fileSwitch ? "with the text file" : "printed");
+        ListCompany c;
+        Standard(c);
+        const AnsiString file = c.data.root + "atutalas.txt";
+        ASSERT_TRUE(sys::AtomicWriteFile(file, "earlier"));
+        c.Job(std::string(kRange) + "EXPORTNEV=" + file.c_str() + "\n");
+        TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
+        abort.HandleButtonStop();
+        c.abort = &abort;
+        EXPECT_EQ(RunBank<TBankListQuery>(c, fileSwitch), 102);
+        c.abort = nullptr;
+        EXPECT_TRUE(LinesWith(c.Body(), "Összesen:").empty());
+        EXPECT_EQ(ReadAll(file), "earlier");
+    }
+}
+
 // ---- the collection file ----
 
 struct Collection {
