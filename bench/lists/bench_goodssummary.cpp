@@ -10,22 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "pageout/printinfo.h"
-#include "pageout/prnout.h"
+#include "invoicebench.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
 #include "tervix/lists/tempdb.h"
-#include "szlalst/szlalst_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// TERVIX_BENCH_INVOICES sets another count for a quick look.
-int invoiceCount() {
-    const char* n = std::getenv("TERVIX_BENCH_INVOICES");
-    return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
-}
-const int kInvoices = invoiceCount();
+const int kInvoices = invoicebench::InvoiceCount();
 
 const char* const kGoods[] = {"A100", "B200", "C300", "D400", "E500", "F600", "G700", "H800"};
 const char* const kBuyers[] = {"V0001", "V0002", "V0003", "V0004", "V0005", "V0006", "V0007"};
@@ -95,18 +88,10 @@ void BM_GoodsFirstSummary(benchmark::State& state) {
     for (auto _ : state) {
         insertMs += bareInsertMs(c);
         const auto start = Clock::now();
-        {
-            TPrintInfo info;
-            info.SetQueueFile((c.data.root + "bench.que").c_str());
-            info.SetQueueIndex((c.data.root + "bench.idx").c_str());
-            info.SetTarget(64);
-            TPrnOut out(&info);
-            TimedSummary q(nullptr, nullptr, c.data.root.c_str(), "JOB", &out);
-            listtest::Aim(q, c.data.root, 1, 6, 0);
-            if (q.MakeQuery() != 0) state.SkipWithError("the list failed");
+        const long status = invoicebench::RunIntoQueue<TimedSummary>(c, [&](TimedSummary& q) {
             collectMs += std::chrono::duration<double, std::milli>(q.collected - start).count();
-            out.End();
-        }
+        });
+        if (status != 0) state.SkipWithError("the list failed");
         listMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     const double n = static_cast<double>(state.iterations());

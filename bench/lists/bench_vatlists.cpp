@@ -9,22 +9,16 @@
 #include <memory>
 #include <string>
 
-#include "pageout/printinfo.h"
-#include "pageout/prnout.h"
+#include "invoicebench.h"
 #include "tervix/lists/szlalst/afalista.h"
 #include "tervix/lists/szlalst/szamlaregiszter.h"
-#include "szlalst/szlalst_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The invoices of the pad; TERVIX_BENCH_INVOICES sets another count for a quick look.
-int invoiceCount() {
-    const char* n = std::getenv("TERVIX_BENCH_INVOICES");
-    return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
-}
-const int kInvoices = invoiceCount();
+// The invoices of the pad.
+const int kInvoices = invoicebench::InvoiceCount();
 
 szlalst::ListCompany& company() {
     static std::unique_ptr<szlalst::ListCompany> c;
@@ -69,17 +63,7 @@ void runList(benchmark::State& state, const char* job, bool compare) {
         if (compare) walkMs += bareWalkMs(c);
         // The list composed into a queue; nothing is read back.
         const auto start = Clock::now();
-        {
-            TPrintInfo info;
-            info.SetQueueFile((c.data.root + "bench.que").c_str());
-            info.SetQueueIndex((c.data.root + "bench.idx").c_str());
-            info.SetTarget(64);
-            TPrnOut out(&info);
-            Query q(nullptr, nullptr, c.data.root.c_str(), "JOB", &out);
-            listtest::Aim(q, c.data.root, 1, 6, 0);
-            if (q.MakeQuery() != 0) state.SkipWithError("the list failed");
-            out.End();
-        }
+        if (invoicebench::RunIntoQueue<Query>(c) != 0) state.SkipWithError("the list failed");
         listMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     const double n = static_cast<double>(state.iterations());
