@@ -1040,8 +1040,6 @@ int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int
 }
 
 namespace {
-// The current record's bytes from the key walk's batch, when the batch carries them and still
-// holds. A read of the record a walk stands on asks the walk's next batches to carry them.
 // The current record's bytes from a set walk's read-ahead that stands on it.
 bool FromSetBatch(Task& t, Db& d, std::string& data) {
     for (SetBatch& b : d.setBatch) {
@@ -1055,6 +1053,8 @@ bool FromSetBatch(Task& t, Db& d, std::string& data) {
     return false;
 }
 
+// The current record's bytes from the key walk's batch, when the batch carries them and still
+// holds. A read of the record a walk stands on asks the walk's next batches to carry them.
 bool FromKeyBatch(Task& t, Db& d, std::string& data) {
     if (t.keyDb != &d) return false;
     KeyBatch* bp = nullptr;
