@@ -18,29 +18,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const int kInvoices = invoicebench::InvoiceCount();
-
 const char* const kGoods[] = {"A100", "B200", "C300", "D400", "E500", "F600", "G700", "H800"};
 const char* const kBuyers[] = {"V0001", "V0002", "V0003", "V0004", "V0005", "V0006", "V0007"};
 
 szlalst::ListCompany& company() {
-    static std::unique_ptr<szlalst::ListCompany> c;
-    if (!c) {
-        c = std::make_unique<szlalst::ListCompany>();
-        c->AddPad({1, 1, "Számlák"});
-        std::vector<szlalst::Invoice> all;
-        all.reserve(static_cast<size_t>(kInvoices));
-        for (long n = 1; n <= kInvoices; ++n) {
-            const long date = 20260101 + ((n - 1) * 12 / kInvoices) * 100 + (n % 28);
-            szlalst::Invoice inv{1, 1, n, date, {}};
-            for (int i = 0; i < 5; ++i)
-                inv.items.push_back({static_cast<double>(1 + (n + i) % 3), 10.5 + i, 27, 0, kGoods[(n + i) % 8], "Áru"});
-            inv.buyerCode = kBuyers[n % 7];
-            all.push_back(inv);
-        }
-        c->Put(all);
-    }
-    return *c;
+    return invoicebench::Company([](long n, long date) {
+        szlalst::Invoice inv{1, 1, n, date, {}};
+        for (int i = 0; i < 5; ++i)
+            inv.items.push_back({static_cast<double>(1 + (n + i) % 3), 10.5 + i, 27, 0, kGoods[(n + i) % 8], "Áru"});
+        inv.buyerCode = kBuyers[n % 7];
+        return inv;
+    });
 }
 
 // The summary with the moment its collection ended (the print phase began).
@@ -58,7 +46,7 @@ public:
 // temporary database: the time of the inserts.
 double bareInsertMs(szlalst::ListCompany& c) {
     std::vector<szamlaosszesito_rec> rows;
-    rows.reserve(static_cast<size_t>(kInvoices) * 5);
+    rows.reserve(static_cast<size_t>(invoicebench::InvoiceCount()) * 5);
     listtest::WithDb<ListDb::Invoice>(c.InvoiceDb(), [&](StoreDb&) {
         SZAMLAFEJ h(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, nullptr));
         SZAMLATETEL t(SetObj(dbrec::szamla::S_SZAMLAFEJSZAMLATETEL));

@@ -17,24 +17,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The invoices of the pad.
-const int kInvoices = invoicebench::InvoiceCount();
-
 szlalst::ListCompany& company() {
-    static std::unique_ptr<szlalst::ListCompany> c;
-    if (!c) {
-        c = std::make_unique<szlalst::ListCompany>();
-        c->AddPad({1, 1, "Számlák"});
-        std::vector<szlalst::Invoice> all;
-        all.reserve(static_cast<size_t>(kInvoices));
-        for (long n = 1; n <= kInvoices; ++n) {
-            const long date = 20260101 + ((n - 1) * 12 / kInvoices) * 100 + (n % 28);
-            all.push_back({1, 1, n, date,
-                           {{static_cast<double>(1 + n % 3), 125.5, 27}, {2, 10.01, 18}, {1, 99.99, 5}, {3, 12, 0}, {1, 300, -1}}});
-        }
-        c->Put(all);
-    }
-    return *c;
+    return invoicebench::Company([](long n, long date) {
+        return szlalst::Invoice{1, 1, n, date,
+                                {{static_cast<double>(1 + n % 3), 125.5, 27}, {2, 10.01, 18}, {1, 99.99, 5}, {3, 12, 0}, {1, 300, -1}}};
+    });
 }
 
 // The headers of the pad in fulfilment-date order and their items, as the lists read them.

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
@@ -14,6 +16,22 @@ namespace invoicebench {
 inline int InvoiceCount() {
     const char* n = std::getenv("TERVIX_BENCH_INVOICES");
     return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
+}
+
+// The company of the benchmark, made at the first call: pad 1/1 with InvoiceCount() invoices,
+// serials 1.. over the months of 2026; `make` gives invoice n of the date its items.
+inline szlalst::ListCompany& Company(const std::function<szlalst::Invoice(long n, long date)>& make) {
+    static std::unique_ptr<szlalst::ListCompany> c;
+    if (!c) {
+        c = std::make_unique<szlalst::ListCompany>();
+        c->AddPad({1, 1, "Számlák"});
+        const long count = InvoiceCount();
+        std::vector<szlalst::Invoice> all;
+        all.reserve(static_cast<size_t>(count));
+        for (long n = 1; n <= count; ++n) all.push_back(make(n, 20260101 + ((n - 1) * 12 / count) * 100 + (n % 28)));
+        c->Put(all);
+    }
+    return *c;
 }
 
 // The query of the company's hand-over section "JOB" run over a queue of its own: its status.
