@@ -9,38 +9,19 @@
 #include <memory>
 #include <string>
 
-#include "pageout/printinfo.h"
-#include "pageout/prnout.h"
+#include "invoicebench.h"
 #include "tervix/lists/szlalst/afalista.h"
 #include "tervix/lists/szlalst/szamlaregiszter.h"
-#include "szlalst/szlalst_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The invoices of the pad; TERVIX_BENCH_INVOICES sets another count for a quick look.
-int invoiceCount() {
-    const char* n = std::getenv("TERVIX_BENCH_INVOICES");
-    return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
-}
-const int kInvoices = invoiceCount();
-
 szlalst::ListCompany& company() {
-    static std::unique_ptr<szlalst::ListCompany> c;
-    if (!c) {
-        c = std::make_unique<szlalst::ListCompany>();
-        c->AddPad({1, 1, "Számlák"});
-        std::vector<szlalst::Invoice> all;
-        all.reserve(static_cast<size_t>(kInvoices));
-        for (long n = 1; n <= kInvoices; ++n) {
-            const long date = 20260101 + ((n - 1) * 12 / kInvoices) * 100 + (n % 28);
-            all.push_back({1, 1, n, date,
-                           {{static_cast<double>(1 + n % 3), 125.5, 27}, {2, 10.01, 18}, {1, 99.99, 5}, {3, 12, 0}, {1, 300, -1}}});
-        }
-        c->Put(all);
-    }
-    return *c;
+    return invoicebench::Company([](long n, long date) {
+        return szlalst::Invoice{1, 1, n, date,
+                                {{static_cast<double>(1 + n % 3), 125.5, 27}, {2, 10.01, 18}, {1, 99.99, 5}, {3, 12, 0}, {1, 300, -1}}};
+    });
 }
 
 // The headers of the pad in fulfilment-date order and their items, as the lists read them.
@@ -69,17 +50,7 @@ void runList(benchmark::State& state, const char* job, bool compare) {
         if (compare) walkMs += bareWalkMs(c);
         // The list composed into a queue; nothing is read back.
         const auto start = Clock::now();
-        {
-            TPrintInfo info;
-            info.SetQueueFile((c.data.root + "bench.que").c_str());
-            info.SetQueueIndex((c.data.root + "bench.idx").c_str());
-            info.SetTarget(64);
-            TPrnOut out(&info);
-            Query q(nullptr, nullptr, c.data.root.c_str(), "JOB", &out);
-            listtest::Aim(q, c.data.root, 1, 6, 0);
-            if (q.MakeQuery() != 0) state.SkipWithError("the list failed");
-            out.End();
-        }
+        if (invoicebench::RunIntoQueue<Query>(c) != 0) state.SkipWithError("the list failed");
         listMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     const double n = static_cast<double>(state.iterations());

@@ -309,13 +309,17 @@ constexpr size_t kBatchFirst = 4, kBatchMax = 1024;
 //   commit has finished since, and answering from the batch orders this call before any commit
 //   still in progress, as a reader a moment earlier would have been. The counter is read
 //   without waiting for anyone.
-bool ValidBatch(Task& t, Db& d, const KeyBatch& b) {
+template <class Batch>
+bool StillHolds(Task& t, Db& d, const Batch& b) {
     if (!b.valid || b.gen != d.gen) return false;
     if (b.viaWriter) return d.writer && b.writerSerial == d.writerSerial;
     if (d.writer) return false;
     uint32_t c = 0;
     return t.store->changeCounter(d, c) && c == b.counter;
 }
+
+bool ValidBatch(Task& t, Db& d, const KeyBatch& b) { return StillHolds(t, d, b); }
+bool ValidBatch(Task& t, Db& d, const SetBatch& b) { return StillHolds(t, d, b); }
 
 // Reads a batch of entries from a place into b (rows, end, validity, bound). The batch is to
 // carry the records' bytes when the walk or the finds read their records. S_OKAY also for an
@@ -545,6 +549,93 @@ int MemberRow(Task& t, Db& d, const SetInfo& si, DB_ADDR m, DB_ADDR& owner, std:
     return t.store->memberRow(d, si, m, owner, sk, pos);
 }
 
+constexpr size_t kSetBatchMax = 1024;
+
+// The owner and, when a key walk stands on it, the owners of the same record type that the
+// walk's batch holds after it: their members are read in one go.
+std::vector<DB_ADDR> OwnersAhead(Task& t, Db& d, DB_ADDR owner) {
+    std::vector<DB_ADDR> owners{owner};
+    if (t.keyDb != &d) return owners;
+    KeyBatch* kb = nullptr;
+    if (d.hot.valid && d.hot.field == t.keyField) kb = d.hot.batch;
+    else if (auto it = d.keyBatch.find(t.keyField); it != d.keyBatch.end()) kb = &it->second;
+    if (!kb || !kb->valid || !kb->forward || kb->next == 0 || kb->rows[kb->next - 1].dba != owner) return owners;
+    for (size_t i = kb->next; i < kb->rows.size() && owners.size() < Storage::kSetReadOwners; ++i) {
+        const DB_ADDR a = kb->rows[i].dba;
+        if (RecIndex(a) == RecIndex(owner) && a != owner) owners.push_back(a);
+    }
+    return owners;
+}
+
+// A walk from an owner's first member reads the members of it and of the owners ahead (one
+// store call); its next steps come from the rows while they hold. False when the step is to
+// go to the store.
+bool SetBatchStep(Task& t, Db& d, const SetInfo& si, SetCur& c, DB_ADDR owner, Move m, int& st) {
+    SetBatch& b = d.setBatch[static_cast<size_t>(&si - d.sets.data())];
+    if (m == Move::First) {
+        if (si.def->systemOwned()) return false;
+        auto it = b.valid ? b.ahead.find(owner) : b.ahead.end();
+        if (it != b.ahead.end() && ValidBatch(t, d, b)) {
+            b.rows = std::move(it->second);
+            b.ahead.erase(it);
+            b.end = true;
+        } else {
+            b = SetBatch{};
+            std::vector<DB_ADDR> owners = OwnersAhead(t, d, owner);
+            std::vector<SetRow> rows;
+            bool counted = false;
+            if (t.store->setRead(d, si, owners, kSetBatchMax, rows, counted, b.counter) != S_OKAY ||
+                !(counted || d.writer) || rows.empty())
+                return false;
+            // The rows come in the order of the owners' addresses: when the limit cut them, the
+            // owners from the last row's on are not known whole.
+            const bool cut = rows.size() >= kSetBatchMax;
+            const DB_ADDR cutAt = cut ? rows.back().owner : 0;
+            for (DB_ADDR o : owners)
+                if (!cut || o < cutAt) b.ahead[o];
+            for (SetRow& r : rows)
+                if (!cut || r.owner < cutAt) b.ahead[r.owner].push_back(std::move(r));
+                else if (r.owner == owner) b.rows.push_back(std::move(r));
+            b.valid = true;
+            b.gen = d.gen;
+            b.viaWriter = d.writer;
+            b.writerSerial = d.writerSerial;
+            if (auto own = b.ahead.find(owner); own != b.ahead.end()) {
+                b.rows = std::move(own->second);
+                b.ahead.erase(own);
+                b.end = true;
+            } else {
+                b.end = false;   // cut: the owner's rows read so far
+            }
+        }
+        b.owner = owner;
+        b.next = 0;
+        if (b.rows.empty()) {
+            if (!b.end) return false;
+            st = S_EOS;
+            return true;
+        }
+    } else {
+        if (!b.valid || b.owner != owner || b.next == 0 || b.rows[b.next - 1].member != c.member) return false;
+        if (b.next >= b.rows.size() && !b.end) return false;
+        if (!ValidBatch(t, d, b)) {
+            b.valid = false;
+            return false;
+        }
+        if (b.next >= b.rows.size()) {
+            st = S_EOS;
+            return true;
+        }
+    }
+    const SetRow& r = b.rows[b.next++];
+    c.member = r.member;
+    c.memberSk = r.sk;
+    c.memberPos = r.pos;
+    d.cur = r.member;
+    st = S_OKAY;
+    return true;
+}
+
 int SetMove(Task& t, Db& d, int set, Move m) {
     SetInfo* si;
     SetCur* c;
@@ -554,6 +645,7 @@ int SetMove(Task& t, Db& d, int set, Move m) {
     if ((st = OwnerOf(*si, *c, owner)) != S_OKAY) return st;
     if (m == Move::Next && c->member == 0) m = Move::First;
     if (m == Move::Prev && c->member == 0) m = Move::Last;
+    if ((m == Move::First || m == Move::Next) && SetBatchStep(t, d, *si, *c, owner, m, st)) return st;
     SetFrom from = m == Move::First ? SetFrom::First : m == Move::Last ? SetFrom::Last
                    : m == Move::Next ? SetFrom::Next : SetFrom::Prev;
     DB_ADDR member = 0;
@@ -641,6 +733,7 @@ void BuildDbInfo(Task& t, Db& d) {
         d.sets.push_back(std::move(si));
     }
     d.setCur.assign(d.sets.size(), SetCur());
+    d.setBatch.assign(d.sets.size(), SetBatch());
 }
 
 int RebuildIndexes(Task& t, Db& d, const std::vector<int>& keyFields, const std::vector<int>& sets) {
@@ -947,9 +1040,22 @@ int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int
 }
 
 namespace {
+// The current record's bytes from a set walk's read-ahead that stands on it.
+bool FromSetBatch(Task& t, Db& d, std::string& data) {
+    for (SetBatch& b : d.setBatch) {
+        if (!b.valid || b.next == 0 || b.rows[b.next - 1].member != d.cur) continue;
+        const SetRow& r = b.rows[b.next - 1];
+        if (!r.hasData || !ValidBatch(t, d, b)) return false;
+        data = r.data;
+        data.resize(static_cast<size_t>(d.schema.records[static_cast<size_t>(RecIndex(d.cur))].size), '\0');
+        return true;
+    }
+    return false;
+}
+
 // The current record's bytes from the key walk's batch, when the batch carries them and still
 // holds. A read of the record a walk stands on asks the walk's next batches to carry them.
-bool FromBatch(Task& t, Db& d, std::string& data) {
+bool FromKeyBatch(Task& t, Db& d, std::string& data) {
     if (t.keyDb != &d) return false;
     KeyBatch* bp = nullptr;
     if (d.hot.valid && d.hot.field == t.keyField) bp = d.hot.batch;
@@ -968,6 +1074,8 @@ bool FromBatch(Task& t, Db& d, std::string& data) {
     data.resize(static_cast<size_t>(d.schema.records[static_cast<size_t>(RecIndex(d.cur))].size), '\0');
     return true;
 }
+
+bool FromBatch(Task& t, Db& d, std::string& data) { return FromKeyBatch(t, d, data) || FromSetBatch(t, d, data); }
 }  // namespace
 
 int d_recread(void* record, RDM_TASK task, int db) {

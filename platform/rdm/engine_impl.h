@@ -90,6 +90,24 @@ struct KeyBatch {
     int findRun = 0;              // how many batches read by finds in a row each lay past the last
 };
 
+// The members of owners read ahead by a set walk from an owner's first member, with their
+// records' bytes: the members of the owner the walk stands on (rows) and of the next owners of
+// the key walk that reached it (ahead). The walk's steps and the reads of its members are
+// answered from them while nothing can have changed them (the rules of a key batch, see
+// ValidBatch in calls.cpp).
+struct SetBatch {
+    bool valid = false;
+    DB_ADDR owner = 0;
+    std::vector<SetRow> rows;
+    size_t next = 0;              // the next row to hand out; rows[next - 1] is the position
+    bool end = false;             // the owner has no member after the last row
+    std::unordered_map<DB_ADDR, std::vector<SetRow>> ahead;   // owners read whole, by address
+    unsigned long long gen = 0;
+    bool viaWriter = false;
+    unsigned long long writerSerial = 0;
+    uint32_t counter = 0;
+};
+
 struct SetCur {
     DB_ADDR owner = 0;
     bool hasOwner = false;
@@ -137,6 +155,7 @@ struct Db {
         KeyBatch* batch = nullptr;
     } hot;
     std::vector<SetCur> setCur;
+    std::vector<SetBatch> setBatch;   // by set, beside setCur: it outlives a change of owner
     int scanType = 0;
     DB_ADDR scanDba = 0;
     std::map<int, ItemLock> locks;   // by item (record or set type)

@@ -68,6 +68,16 @@ struct Plan {
     }
 };
 
+// One member of a set walk's read-ahead, with its record's bytes when the record exists.
+struct SetRow {
+    DB_ADDR owner = 0;
+    DB_ADDR member = 0;
+    std::string sk;
+    long long pos = 0;
+    std::string data;
+    bool hasData = false;
+};
+
 // One key entry of a read-ahead batch.
 struct KeyRow {
     DB_ADDR dba = 0;
@@ -245,6 +255,18 @@ public:
     // The owner's member at a place in the set's order (Next and Prev from sk, pos); S_NOTFOUND.
     virtual int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                         long long& pos) = 0;
+    // The members of several owners (at most kSetReadOwners) with their records' bytes,
+    // appended to rows in the order of the owners' addresses and, for each owner, the set's
+    // order; at most `limit` rows in all (the last owner's may then be cut). `counted` and
+    // `counter` as keyRead's. For sets of one member record type. This one reads nothing and
+    // counts nothing: the walk then steps by setStep.
+    static constexpr size_t kSetReadOwners = 64;
+    virtual int setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
+                        std::vector<SetRow>& rows, bool& counted, uint32_t& counter) {
+        (void)d, (void)si, (void)owners, (void)limit, (void)rows, (void)counter;
+        counted = false;
+        return S_OKAY;
+    }
 };
 
 std::unique_ptr<Storage> MakeSqliteStorage(Task& t);

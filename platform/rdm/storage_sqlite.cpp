@@ -157,7 +157,7 @@ enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_FIRST, R_NEXT,
     K_FIND, K_FIRST, K_LAST, K_NEXT_BT, K_PREV_BT, K_DUP, K_HAS, K_INS, K_DEL,
     S_GETMEM, S_HASOWN, S_FIRST, S_LAST, S_NEXT, S_PREV, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK,
-    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT, R_BEGIN, R_END, R_INSAT,
+    S_LIST, S_SETPOS, K_NEXT_DUP, K_PREV_DUP, K_NEXT_GT, R_BEGIN, R_END, R_INSAT, S_READ,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -240,6 +240,8 @@ public:
     int setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) override;
     int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                 long long& pos) override;
+    int setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
+                std::vector<SetRow>& rows, bool& counted, uint32_t& counter) override;
 
 private:
     Task& t;
@@ -979,6 +981,40 @@ int SqliteStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from
         sqlite3_bind_int64(s, 3, pos);
     }
     return setRow(s, member, sk, pos);
+}
+
+// One statement: the members with their records joined, so the statement's one shared lock of
+// the file serves the walks of all the owners' members; the change counter is read under it.
+int SqliteStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
+                           std::vector<SetRow>& rows, bool& counted, uint32_t& counter) {
+    counted = false;
+    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_OKAY;
+    const int ri = d.schema.records.at(static_cast<size_t>(si.def->members.front())).index;
+    const SqliteDb& x = S(d);
+    PREPARE(s, d, S_READ, si.def->index, [&] {
+        std::string in;
+        for (size_t i = 0; i < kSetReadOwners; ++i) in += (i ? ",?" : "?") + std::to_string(i + 2);
+        return "SELECT s.owner, s.member, s.sk, s.pos, r.data FROM " + x.q(si.table) + " AS s LEFT JOIN " +
+               x.q(RecordTableName(ri)) + " AS r ON r.slot = (s.member & 16777215) WHERE s.owner IN (" + in + ")" +
+               (si.sorted ? " ORDER BY s.owner, s.sk, s.pos" : " ORDER BY s.owner, s.pos") + " LIMIT ?1";
+    }());
+    sqlite3_bind_int64(s, 1, static_cast<long long>(limit));
+    // No record has the address 0: the places of the owners not asked for hold it.
+    for (size_t i = 0; i < kSetReadOwners; ++i)
+        sqlite3_bind_int64(s, static_cast<int>(i + 2), i < owners.size() ? static_cast<long long>(owners[i]) : 0);
+    const size_t first = rows.size();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (rows.size() == first && !d.writer) counted = changeCounter(d, counter);
+        SetRow& row = rows.emplace_back();
+        row.owner = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
+        row.member = static_cast<DB_ADDR>(sqlite3_column_int64(s, 1));
+        row.sk = ColumnBlob(s, 2);
+        row.pos = sqlite3_column_int64(s, 3);
+        row.hasData = sqlite3_column_type(s, 4) != SQLITE_NULL;
+        if (row.hasData) AssignBlob(row.data, s, 4);
+    }
+    return rc == SQLITE_DONE ? S_OKAY : status(rc);
 }
 
 }  // namespace

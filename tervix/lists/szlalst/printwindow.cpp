@@ -241,6 +241,9 @@ void TPrintWindow::SetupForm() {
         if (code == 609 && firstOption && Info) Info->SetTarget(ptNoOutput);
         copyTo(formSection, c.section);
         titleId = c.titleId;
+        // The goods sales' six amount columns take amounts of a million and more only across
+        // a landscape page.
+        if (code == 605 && c.section && std::strcmp(c.section, "ARU_ELADAS") == 0) SwitchToLandscape();
     }
     if (Info && Info->GetTarget() == ptRawPort) {
         char userIni[300];

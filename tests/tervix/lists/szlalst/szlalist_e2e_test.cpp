@@ -7,6 +7,7 @@
 #include <map>
 
 #include "szlalst_fixture.h"
+#include "szlalst_services.h"
 #include "pageout/printinfo.h"
 #include "pageout/xyprinter.h"
 #include "platform/sys/files.h"
@@ -28,90 +29,6 @@ namespace szlalst {
 namespace {
 
 using listtest::WithDb;
-
-struct Line {
-    double quantity, price, rate;
-    const char* name = "Áru";
-};
-
-struct Doc {
-    long pad;
-    long date;
-    std::vector<Line> lines;
-    long cancels = 0;  // the serial this invoice cancels
-    const char* currency = "";
-    double rate = 0;
-};
-
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
-// Stores the invoice through the invoicing services: its serial.
-int32_t Insert(DKYSession& session, const Doc& d) {
-    szamlafej_rec h{};
-    h.allomanyjelleg = 1;
-    h.allomanykod = static_cast<int32_t>(d.pad);
-    PutText(h.vevokod, "V0001");
-    PutText(h.vevonev, Cp("Vevő Bt."));
-    h.fizmodkod = 1;
-    h.teljesites = h.kelt = h.hatarido = static_cast<int32_t>(d.date);
-    h.nyomtatasmodkod = 1;
-    h.stornosorszam = static_cast<int32_t>(d.cancels);
-    PutText(h.mnbkod, d.currency);
-    h.arfolyam = d.rate;
-    std::vector<szamlatetel_rec> lines;
-    for (const Line& l : d.lines) {
-        szamlatetel_rec t{};
-        t.allomanyjelleg = 1;
-        t.allomanykod = h.allomanykod;
-        t.tetelsorszam = static_cast<int32_t>(lines.size() + 1);
-        PutText(t.megnevezes, Cp(l.name));
-        t.mennyiseg = l.quantity;
-        t.kialar = l.price;
-        t.afakulcs = l.rate;
-        lines.push_back(t);
-    }
-    dbw::RowStore<szamlafej_rec> heads(dbrec::szamla::SZAMLAFEJ);
-    heads.rows = {h};
-    dbw::RowStore<szamlatetel_rec> items(dbrec::szamla::SZAMLATETEL);
-    items.rows = lines;
-    dbw::RowStore<szlaceg_rec> sellers(dbrec::szamla::SZLACEG);
-    sellers.rows = {szlaceg_rec{}};
-    dbw::RowStore<szlapenzkontir_rec> postings(dbrec::szamla::SZLAPENZKONTIR);
-    postings.rows = {szlapenzkontir_rec{}};
-    dbw::RowStore<szlaanyagkontir_rec> stock(dbrec::szamla::SZLAANYAGKONTIR);
-    DBWSzamla invoices(&session);
-    int32_t serial = 0;
-    EXPECT_EQ(invoices.InsertSzamla(heads, items, nullptr, sellers, nullptr, postings, stock, serial, true), 0);
-    QzSzamlazas qz(&session, 0);
-    EXPECT_EQ(qz.CalcSzamlaVegosszeg(SzamlaKulcs{1, static_cast<int32_t>(d.pad), serial}, serial, true), 0);
-    return serial;
-}
-
-// "1.234,56" and "-" as numbers.
-double Amount(std::string text) {
-    if (text == "-" || text.empty()) return 0;
-    std::string plain;
-    for (char c : text)
-        if (c == ',') plain += '.';
-        else if (c != '.') plain += c;
-    return std::strtod(plain.c_str(), nullptr);
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t at = 0;
-    while (at < line.size()) {
-        size_t colon = line.find(':', at), bar = line.find('|', at);
-        if (colon == std::string::npos || bar == std::string::npos) break;
-        cells.push_back(line.substr(colon + 1, bar - colon - 1));
-        at = bar + 1;
-    }
-    return cells;
-}
 
 struct Sum {
     double base = 0, vat = 0;
@@ -315,28 +232,9 @@ TEST_F(InvoiceListsEndToEnd, VatListsMatchTheInvoicesAsStored) {
 // The VAT lists and the register printed to PDF: their text holds the totals, their first pages
 // are saved to look at.
 TEST_F(InvoiceListsEndToEnd, ListsOnPaper) {
-    const AnsiString folder = c.data.root + "pdf";
-    ASSERT_TRUE(sys::ForceDirectories(folder));
-    const auto toPdf = [&](TPrintInfo& info) {
-        for (const AnsiString& f : sys::ListFiles(folder, "*.pdf")) sys::DeleteFile(sys::JoinPath(folder, f));
-        info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(folder).c_str());
-    };
-    const auto pdfText = [&](const std::string& picture) {
-        const std::vector<AnsiString> files = sys::ListFiles(folder, "*.pdf");
-        EXPECT_EQ(files.size(), 1u);
-        if (files.size() != 1) return std::string();
-        const std::string pdf = sys::ToOsPath(sys::JoinPath(folder, files[0]));
-        std::string text;
-        if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
-            char buffer[4096];
-            for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
-            pclose(p);
-        }
-        const std::string shots = TERVIX_SCREENSHOT_DIR;
-        std::system(("mkdir -p '" + shots + "'").c_str());
-        std::system(("pdftoppm -png -r 80 -f 1 -singlefile '" + pdf + "' '" + shots + "/" + picture + "'").c_str());
-        return text;
-    };
+    const PdfPrinter pdf((c.data.root + "pdf").c_str());
+    const auto toPdf = [&](TPrintInfo& info) { pdf.Prepare(info); };
+    const auto pdfText = [&](const std::string& picture) { return pdf.Text(picture); };
     for (int kind : {2, 1}) {
         ASSERT_EQ(RunVatList(kind, "[1:1],[1:2]", false, toPdf, ptPrinter), 0);
         const std::string text = pdfText(kind == 2 ? "szlalst_vat_itemised" : "szlalst_vat_extract");

@@ -122,9 +122,13 @@ void Pads(ListCompany& c) {
     c.Currency("EUR", 1);
 }
 
-int RunList(ListCompany& c, int kind, int order, const std::string& extra = "") {
+void ListJob(ListCompany& c, int kind, int order, const std::string& extra = "") {
     c.Job(extra + "DATUM1=20090301\nDATUM2=20090331\nPARAM1=" + std::to_string(order) + "\nPARAM2=2\nPARAM3=" +
           std::to_string(kind) + "\nPARAM5=[1:1],[4:2],[8:3]\n");
+}
+
+int RunList(ListCompany& c, int kind, int order, const std::string& extra = "") {
+    ListJob(c, kind, order, extra);
     if (kind == 1) return order == 2 ? c.Run<TPartnerTetelesListaQuery>() : c.Run<TAruTetelesListaQuery>();
     return order == 2 ? c.Run<TPartnerKivonatListaQuery>() : c.Run<TAruKivonatListaQuery>();
 }
@@ -270,16 +274,39 @@ TEST(GoodsSummaries, Collection) {
 
 // A refused lock and a stop end the run with nothing printed; the run after them in the same
 // process collects and prints again (the collection's transaction was ended).
+// A summary whose second collected invoice finds its rows refused: the row object is bound to
+// a database without the summary row type, so the store answers as a failing database would.
+template <class List>
+class RefusedRowList : public List {
+public:
+    using List::List;
+    int FilterFunc() override {
+        if (++headers == 2) this->row->BindDb(this->task.invoice);
+        return List::FilterFunc();
+    }
+    int headers = 0;
+};
+
+int RunRefusedRow(ListCompany& c, int kind, int order) {
+    ListJob(c, kind, order);
+    if (kind == 1)
+        return order == 2 ? c.Run<RefusedRowList<TPartnerTetelesListaQuery>>() : c.Run<RefusedRowList<TAruTetelesListaQuery>>();
+    return order == 2 ? c.Run<RefusedRowList<TPartnerKivonatListaQuery>>() : c.Run<RefusedRowList<TAruKivonatListaQuery>>();
+}
+
 TEST(GoodsSummaries, Faults) {
     struct Case {
         const char* name;
         bool lock;
         bool stop;
+        bool refuseRow;
         int status;
     };
     const Case cases[] = {
-        {"invoice headers locked by another user", true, false, 601},
-        {"stop during the collection", false, true, 102},
+        {"invoice headers locked by another user", true, false, false, 601},
+        {"stop during the collection", false, true, false, 102},
+        // the store's own status (the summary row's key is none of that database's)
+        {"a row the temporary database refuses", false, false, true, S_NOTKEY},
     };
     for (const Case& k : cases) {
         for (int kind : {1, 2}) {
@@ -297,7 +324,7 @@ TEST(GoodsSummaries, Faults) {
                     std::unique_ptr<InvoiceLock> held;
                     SZAMLAFEJ record;
                     if (k.lock) held = std::make_unique<InvoiceLock>(c.InvoiceDb(), record);
-                    EXPECT_EQ(RunList(c, kind, order), k.status);
+                    EXPECT_EQ(k.refuseRow ? RunRefusedRow(c, kind, order) : RunList(c, kind, order), k.status);
                 }
                 EXPECT_TRUE(LinesWith(c.Body(), "Összesen").empty());
                 c.abort = nullptr;
