@@ -63,6 +63,20 @@ std::string TempText(const templist_rec& row, int field) {
     return f ? std::string(f, strnlen(f, kTempFieldChars)) : std::string();
 }
 
+void PutTempSpan(templist_rec& row, int field, int fields, const std::string& text, size_t chars) {
+    char* at = TempField(row, field);
+    if (!at || fields < 1 || field + fields - 1 > kTempFields) return;
+    const size_t room = std::min(static_cast<size_t>(fields * kFieldBytes - 1), chars);
+    std::memset(at, 0, static_cast<size_t>(fields * kFieldBytes));
+    std::memcpy(at, text.data(), std::min(text.size(), room));
+}
+
+std::string TempSpan(const templist_rec& row, int field, int fields) {
+    const char* at = TempField(row, field);
+    if (!at || fields < 1 || field + fields - 1 > kTempFields) return {};
+    return std::string(at, strnlen(at, static_cast<size_t>(fields * kFieldBytes)));
+}
+
 long TempLong(const templist_rec& row, int field) { return std::strtol(TempText(row, field).c_str(), nullptr, 10); }
 
 double TempAmount(const templist_rec& row, int field) {

@@ -24,6 +24,10 @@ void PutTempText(templist_rec& row, int field, const char* text);
 void PutTempLong(templist_rec& row, int field, long value);
 void PutTempAmount(templist_rec& row, int field, double value);
 std::string TempText(const templist_rec& row, int field);
+// A text over `fields` row fields from `field` on (a long name), at most `chars` characters and
+// never past the last field's end; and the text read back.
+void PutTempSpan(templist_rec& row, int field, int fields, const std::string& text, size_t chars);
+std::string TempSpan(const templist_rec& row, int field, int fields);
 long TempLong(const templist_rec& row, int field);
 // Reads "%.4f" back whatever the process's numeric locale; 0 for an empty field.
 double TempAmount(const templist_rec& row, int field);

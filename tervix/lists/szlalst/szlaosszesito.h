@@ -96,7 +96,7 @@ public:
 
 protected:
     // The row collection of one invoice's items: the row status, 0 when all were stored.
-    int CollectItems();
+    virtual int CollectItems();
     // The itemised and the summary lists, goods first or partner first (one page per group
     // code): 103 without rows, a start status passed on, 102 after a stop (the page in progress
     // gets its total block), else 0.

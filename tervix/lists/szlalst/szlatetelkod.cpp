@@ -78,7 +78,7 @@ int TTetelOsszesitoRootQuery::Execute() {
     return status;
 }
 
-int TTetelOsszesitoRootQuery::CollectCodedItems() {
+int TTetelOsszesitoRootQuery::CollectItems() {
     const szamlafej_rec& h = fej->rec;
     const double f = ForeignInvoice(h) ? CurrencyFactor(h.arfolyam, code(h.mnbkod).c_str()) : 1.0;
     for (bool on = FirstTetel(); on; on = NextTetel()) {
@@ -91,21 +91,6 @@ int TTetelOsszesitoRootQuery::CollectCodedItems() {
         if (int st = row->NewObj()) return st;
     }
     return 0;
-}
-
-int TTetelOsszesitoRootQuery::FetchList() {
-    bool found = false;
-    for (const TSzamlaFile& file : files) {
-        int walk = WalkBySerial(file.kind, file.number, 1, INT32_MAX);
-        if (walk == 0) found = true;
-        while (walk == 0) {
-            if (int st = CollectCodedItems()) return st;
-            walk = GetNextObj();
-            if (Stopped()) return kListStopped;
-        }
-        if (walk != 2) return walk;
-    }
-    return found ? 0 : kListNothing;
 }
 
 // ---- page heads ----

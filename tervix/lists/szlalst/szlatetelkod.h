@@ -17,9 +17,6 @@ public:
                              TPrnOut* stream, bool itemFirst);
 
     int Execute() override;
-    // The row collection: 103 when no pad gave a first invoice, the status of a row that was
-    // not stored, 102 after a stop, else 0.
-    int FetchList() override;
     // "PARAM1" 2: "GYUJTO1" and "GYUJTO2" bound the partner codes, else the item codes; the
     // other code is listed whole. An empty or "~" last code is open.
     void ReadListParams() override;
@@ -29,8 +26,9 @@ public:
     long rangeKind = 1;  // "PARAM1"
 
 protected:
-    // The rows of the items of the header under the walk that carry an item code.
-    int CollectCodedItems();
+    // The rows of the items of the header under the walk that carry an item code (the goods
+    // summaries' collection walks the pads).
+    int CollectItems() override;
 };
 
 // The page heads of the item-first and partner-first lists.

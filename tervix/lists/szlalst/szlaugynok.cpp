@@ -20,15 +20,9 @@ constexpr int kFieldBytes = kTempFieldChars + 1;
 enum : int { fAgent = 1, fDate = 2, fInvoice = 3, fAgentName = 7, fCustomer = 9, fCustomerName = 10, fNet = 12,
              fPercent = 13, fCommission = 14 };
 
+// A name over two row fields, whole up to their 41 characters.
 void putName(templist_rec& r, int field, const char* name, size_t size) {
-    char* at = TempField(r, field);
-    std::memset(at, 0, 2 * kFieldBytes);
-    std::memcpy(at, name, std::min(strnlen(name, size), static_cast<size_t>(2 * kFieldBytes - 1)));
-}
-
-std::string name(const templist_rec& r, int field) {
-    const char* at = TempField(r, field);
-    return std::string(at, strnlen(at, 2 * kFieldBytes));
+    PutTempSpan(r, field, 2, std::string(name, strnlen(name, size)), 2 * kFieldBytes - 1);
 }
 
 // A bound of the row walk: the agent code and the date field, the rest zero.
@@ -161,7 +155,7 @@ int TUgynokiEladasQuery::PrintList() {
     if (st == 2) return kListNothing;
     if (st != 0) return st;
     std::string agent = TempText(row->rec, fAgent);
-    *prnOut << title(name(row->rec, fAgentName).c_str());
+    *prnOut << title(TempSpan(row->rec, fAgentName, 2).c_str());
     MakePageHead();
     *prnOut << size(0) << counter(0) << autopage(true);
     double total = 0;
@@ -169,7 +163,7 @@ int TUgynokiEladasQuery::PrintList() {
     while (st == 0) {
         const templist_rec& r = row->rec;
         const double commission = TempAmount(r, fCommission);
-        *prnOut << form(1) << TempText(r, fInvoice) << date(TempLong(r, fDate)) << name(r, fCustomerName)
+        *prnOut << form(1) << TempText(r, fInvoice) << date(TempLong(r, fDate)) << TempSpan(r, fCustomerName, 2)
                 << TempAmount(r, fNet) << TempAmount(r, fPercent) << commission << linefeed;
         total += commission;
         st = walk.GetNextObj();
@@ -181,7 +175,7 @@ int TUgynokiEladasQuery::PrintList() {
             if (more) {
                 *prnOut << formfeed;
                 agent = TempText(row->rec, fAgent);
-                *prnOut << title(name(row->rec, fAgentName).c_str());
+                *prnOut << title(TempSpan(row->rec, fAgentName, 2).c_str());
                 total = 0;
             }
         }

@@ -33,20 +33,6 @@ std::string text(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
-// A text over `fields` row fields from `field` on, at most the given characters.
-void PutLong(templist_rec& row, int field, int fields, const std::string& value, size_t chars) {
-    char* at = TempField(row, field);
-    const size_t room = std::min(static_cast<size_t>(fields * kFieldBytes - 1), chars);
-    const size_t n = std::min(value.size(), room);
-    std::memset(at, 0, fields * kFieldBytes);
-    std::memcpy(at, value.data(), n);
-}
-
-std::string GetLong(const templist_rec& row, int field, int fields) {
-    const char* at = TempField(row, field);
-    return std::string(at, strnlen(at, fields * kFieldBytes));
-}
-
 std::string Cell(const std::string& s) { return ExportCell(s, "\t|"); }
 
 long Today() {
@@ -206,11 +192,11 @@ int TBankListQuery::QueryList() {
             templist_rec& r = row->rec;
             std::memset(&r, 0, sizeof r);
             PutTempLong(r, fBank, prefixOrder ? 0 : p.bankkod);
-            PutLong(r, fAccount, 5, text(p.bankszamlaszam), 30);
-            PutLong(r, fName, 2, text(p.partnernev), 41);
+            PutTempSpan(r, fAccount, 5, text(p.bankszamlaszam), 30);
+            PutTempSpan(r, fName, 2, text(p.partnernev), 41);
             PutTempText(r, fCity, text(p.varos).c_str());
             PutTempText(r, fPostcode, text(p.iranyitoszam).c_str());
-            PutLong(r, fStreet, 2, text(p.utca), 41);
+            PutTempSpan(r, fStreet, 2, text(p.utca), 41);
             PutTempText(r, fInvoice, text(h.szamlaszam).c_str());
             char amount[32];
             std::snprintf(amount, sizeof amount, "%.0f", Round(h.ertek, 0));
@@ -261,9 +247,9 @@ void TBankListQuery::PrintListHead() {
 
 void TBankListQuery::PrintRow() {
     const templist_rec& r = row->rec;
-    const std::string account = GetLong(r, fAccount, 5), name = GetLong(r, fName, 2),
+    const std::string account = TempSpan(r, fAccount, 5), name = TempSpan(r, fName, 2),
                       invoice = TempText(r, fInvoice), amount = TempText(r, fAmount), city = TempText(r, fCity),
-                      street = GetLong(r, fStreet, 2);
+                      street = TempSpan(r, fStreet, 2);
     char laid[64] = {};
     FormatBankszamla(account.c_str(), laid);
     *prnOut << form(1) << laid << name << invoice << real(TempAmount(r, fAmount), 0, nullptr) << city << street
@@ -291,7 +277,7 @@ int TBankListQuery::PrintList() {
         return st == 2 ? kListNothing : st;
     }
     long bank = TempLong(row->rec, fBank);
-    std::string prefix = GetLong(row->rec, fAccount, 5).substr(0, 3);
+    std::string prefix = TempSpan(row->rec, fAccount, 5).substr(0, 3);
     double total = 0;
     if (!prefixOrder) *prnOut << title(BankName(bank).c_str());
     PrintListHead();
@@ -304,7 +290,7 @@ int TBankListQuery::PrintList() {
         const bool more = st == 0;
         bool group = !more;
         if (more) {
-            if (prefixOrder) group = GetLong(row->rec, fAccount, 5).substr(0, 3) != prefix;
+            if (prefixOrder) group = TempSpan(row->rec, fAccount, 5).substr(0, 3) != prefix;
             else group = TempLong(row->rec, fBank) != bank;
         }
         if (group) {
@@ -313,7 +299,7 @@ int TBankListQuery::PrintList() {
             if (more) {
                 *prnOut << formfeed;
                 bank = TempLong(row->rec, fBank);
-                prefix = GetLong(row->rec, fAccount, 5).substr(0, 3);
+                prefix = TempSpan(row->rec, fAccount, 5).substr(0, 3);
                 total = 0;
                 if (!prefixOrder) *prnOut << title(BankName(bank).c_str());
             }
@@ -390,8 +376,8 @@ int TBankListTextQuery::PrintList() {
     while (st == 0 && !stopped) {
         templist_rec& r = row->rec;
         const double amount = TempAmount(r, fAmount);
-        const std::string account = BeszedesSzamla(GetLong(r, fAccount, 5).c_str());
-        std::string name = GetLong(r, fName, 2), customer = TempText(r, fCustomer);
+        const std::string account = BeszedesSzamla(TempSpan(r, fAccount, 5).c_str());
+        std::string name = TempSpan(r, fName, 2), customer = TempText(r, fCustomer);
         if (account.empty() || amount <= 0) {
             leftOut += TempText(r, fInvoice) + " " + name + ": " +
                        (account.empty() ? "hibás bankszámlaszám"_cp : "nem pozitív összeg"_cp) + "\n";
