@@ -7,6 +7,7 @@
 #include "tervix/lists/szlalst/szlaforgalom.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
 #include "tervix/lists/szlalst/szlaallatorvos.h"
+#include "tervix/lists/szlalst/szlatermekdij.h"
 
 void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
@@ -27,6 +28,7 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TSzamlaAruEladasPartnerQuery>("TSzamlaAruEladasPartnerQuery");
     RegisterListQueryClass<TEladasQuery>("TEladasQuery");
     RegisterListQueryClass<TAllatorvosiMegrendeloQuery>("TAllatorvosiMegrendeloQuery");
+    RegisterTermekdijQueries();
 }
 
 namespace {
