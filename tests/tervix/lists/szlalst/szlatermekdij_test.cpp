@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "listtest.h"
+#include "paper.h"
+#include "printscreen_handover.h"
 #include "pageout/abortwin.h"
 #include "pageout/printinfo.h"
 #include "szlalst_fixture.h"
@@ -331,6 +333,39 @@ TEST(ProductFeeList, Faults) {
     Company(c);
     EXPECT_EQ(RunList(c, false, "DATUM1=20100101\nDATUM2=20101231\n"), 103);
     EXPECT_EQ(RunList(c, true, "DATUM1=20100101\nDATUM2=20101231\n"), 103);
+}
+
+// The annex from a hand-over of list code 612 through the print window, on paper.
+TEST(ProductFeeAnnex, OnPaper) {
+    ListCompany c;
+    Company(c);
+    // The window's run makes its temporary database from the system folder's dictionary.
+    sys::ForceDirectories(c.data.root + "cat/dbd");
+    ASSERT_TRUE(sys::CopyFile(AnsiString(listtest::ShippedData()) + "/cat/dbd/dbwtemp.dbd",
+                              c.data.root + "cat/dbd/dbwtemp.dbd", true));
+    PaperRun paper(c);
+    ASSERT_EQ(c.RunWindow(
+                  [](DBWPrintParams& p) {
+                      TDBWSzamlanyomtatasParamCDS ds(nullptr);
+                      ds.CreateDataSet();
+                      szlalstszamla_rec r;
+                      r.Cel = 8;
+                      r.Sorszamtol = 1;
+                      r.Sorszamig = 2;
+                      r.Allomanyjelleg = 1;
+                      r.Allomanykod = 1;
+                      r.Peldanyszam = 1;
+                      ds.Append();
+                      ds.writeRecord(&r, 0);
+                      ds.Post();
+                      FillSzamlaNyomtatasParams(&p, &ds, 612);
+                  },
+                  ptPrinter, paper.Prepare()),
+              0);
+    const std::string text = paper.Text("szlalst_termekdij_annex");
+    EXPECT_NE(text.find("Környzetvédelmi termékdíj melléklet"), std::string::npos) << text;
+    EXPECT_NE(text.find("Számlaszám: 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("99,75 Ft"), std::string::npos) << text;
 }
 
 }  // namespace
