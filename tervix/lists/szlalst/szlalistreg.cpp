@@ -8,6 +8,7 @@
 #include "tervix/lists/szlalst/szlaosszesito.h"
 #include "tervix/lists/szlalst/szlaallatorvos.h"
 #include "tervix/lists/szlalst/szlatermekdij.h"
+#include "tervix/lists/szlalst/printwindow.h"
 
 void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
@@ -27,7 +28,10 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TSzamlaAruEladasAruQuery>("TSzamlaAruEladasAruQuery");
     RegisterListQueryClass<TSzamlaAruEladasPartnerQuery>("TSzamlaAruEladasPartnerQuery");
     RegisterListQueryClass<TEladasQuery>("TEladasQuery");
-    RegisterListQueryClass<TAllatorvosiMegrendeloQuery>("TAllatorvosiMegrendeloQuery");
+    RegisterListQuery("TAllatorvosiMegrendeloQuery", [](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
+        return std::make_unique<TAllatorvosiMegrendeloQuery>(a.window, a.abort, a.handOverFolder, a.jobSection,
+                                                             a.stream, static_cast<TSzamlaList*>(a.list));
+    });
     RegisterTermekdijQueries();
 }
 

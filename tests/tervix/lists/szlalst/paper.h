@@ -2,6 +2,7 @@
 // a picture in the screenshot folder to look at.
 #pragma once
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,21 +26,29 @@ public:
         };
     }
 
-    // The text of the printed PDF; its first page saved as <picture>.png.
-    std::string Text(const std::string& picture) {
-        const std::vector<AnsiString> files = sys::ListFiles(folder_, "*.pdf");
-        EXPECT_EQ(files.size(), 1u);
-        if (files.size() != 1) return std::string();
-        const std::string pdf = sys::ToOsPath(sys::JoinPath(folder_, files[0]));
+    // The text of the printed PDF files (one per copy), in the order of their names; the first
+    // page of the first saved as <picture>.png. `files`: how many there were.
+    std::string Text(const std::string& picture, size_t* files = nullptr) {
+        std::vector<AnsiString> names = sys::ListFiles(folder_, "*.pdf");
+        std::sort(names.begin(), names.end(), [](const AnsiString& a, const AnsiString& b) {
+            return std::string(a.c_str()) < std::string(b.c_str());
+        });
+        if (files) *files = names.size();
+        EXPECT_FALSE(names.empty());
         std::string text;
-        if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
-            char buffer[4096];
-            for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
-            pclose(p);
+        for (const AnsiString& name : names) {
+            const std::string pdf = sys::ToOsPath(sys::JoinPath(folder_, name));
+            if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
+                char buffer[4096];
+                for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
+                pclose(p);
+            }
         }
+        if (names.empty()) return text;
+        const std::string first = sys::ToOsPath(sys::JoinPath(folder_, names[0]));
         const std::string shots = TERVIX_SCREENSHOT_DIR;
         std::system(("mkdir -p '" + shots + "'").c_str());
-        std::system(("pdftoppm -png -r 80 -f 1 -singlefile '" + pdf + "' '" + shots + "/" + picture + "'").c_str());
+        std::system(("pdftoppm -png -r 80 -f 1 -singlefile '" + first + "' '" + shots + "/" + picture + "'").c_str());
         return text;
     }
 

@@ -344,23 +344,8 @@ TEST(ProductFeeAnnex, OnPaper) {
     ASSERT_TRUE(sys::CopyFile(AnsiString(listtest::ShippedData()) + "/cat/dbd/dbwtemp.dbd",
                               c.data.root + "cat/dbd/dbwtemp.dbd", true));
     PaperRun paper(c);
-    ASSERT_EQ(c.RunWindow(
-                  [](DBWPrintParams& p) {
-                      TDBWSzamlanyomtatasParamCDS ds(nullptr);
-                      ds.CreateDataSet();
-                      szlalstszamla_rec r;
-                      r.Cel = 8;
-                      r.Sorszamtol = 1;
-                      r.Sorszamig = 2;
-                      r.Allomanyjelleg = 1;
-                      r.Allomanykod = 1;
-                      r.Peldanyszam = 1;
-                      ds.Append();
-                      ds.writeRecord(&r, 0);
-                      ds.Post();
-                      FillSzamlaNyomtatasParams(&p, &ds, 612);
-                  },
-                  ptPrinter, paper.Prepare()),
+    ASSERT_EQ(c.RunWindow([](DBWPrintParams& p) { FillPrintingScreenHandOver(p, {1, 1, 1, 2, 0, 8}, 612); },
+                          ptPrinter, paper.Prepare()),
               0);
     const std::string text = paper.Text("szlalst_termekdij_annex");
     EXPECT_NE(text.find("Környzetvédelmi termékdíj melléklet"), std::string::npos) << text;
