@@ -2,6 +2,7 @@
 #include "tervix/lists/szlalst/szlaborkisero.h"
 #include "szlalst_fixture.h"
 #include "printscreen_handover.h"
+#include "paper.h"
 
 #include <algorithm>
 #include <cstring>
@@ -314,6 +315,47 @@ TEST(WineDocument, FromThePrintingScreensHandOver) {
             EXPECT_EQ(Count(c.Body(), "150 l"), 1);
         }
     }
+}
+
+// The wine document on paper with every value of the set-up given, the first page saved to look
+// at: each copy a file of the PDF printer, numbered on its footer.
+bool answerAll(TWindow* window, KiseroAdat& data, const char* folder) {
+    TDialog::SetExecuteHook([](TDialog& d) {
+        d.SetDlgItemText(111, "SZ-2009/15");
+        d.SetDlgItemText(112, "2009.03.12");
+        d.SetDlgItemText(113, "Fuvar Kft.");
+        d.SetDlgItemText(114, Cp("6000 Kecskemét").c_str());
+        d.SetDlgItemText(116, "ABC-123");
+        d.SetDlgItemText(117, "Eger");
+        d.SetDlgItemText(118, "2009.03.13");
+        d.SetDlgItemText(119, "Budapest, Pince sor 2.");
+        d.SetDlgItemText(120, "156 l");
+        d.ClickDlgItem(10);
+        return 0;
+    });
+    TKiseroSetupDialog dialog(window, &data, folder);
+    const bool ok = dialog.Execute() == 1;
+    TDialog::SetExecuteHook([](TDialog&) { return 1; });
+    return ok;
+}
+
+TEST(WineDocument, OnPaper) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+    PutNotes(c, {{1, kWines}});
+    SetupGuard g(answerAll);
+    PaperRun paper(c);
+    ASSERT_EQ(c.RunWindow([](DBWPrintParams& p) { FillPrintingScreenHandOver(p, {8, 1, 1, 1, 1, 8}); }, ptPrinter,
+                          paper.Prepare()),
+              0);
+    size_t files = 0;
+    const std::string text = paper.Text("szlalst_wine_document", &files);
+    EXPECT_EQ(files, 2u);
+    for (const char* shown : {"BORKÍSÉRŐ OKMÁNY", "SZ-2009/15", "2009.03.12", "Fuvar Kft.", "ABC-123", "Eger",
+                              "2009.03.13", "Budapest, Pince sor 2.", "156 l", "I. példány - 1/1. oldal",
+                              "II. példány - 1/1. oldal"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 }
 
 }  // namespace
