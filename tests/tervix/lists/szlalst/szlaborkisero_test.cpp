@@ -37,6 +37,7 @@ struct NoteItem {
 struct Note {
     long serial;
     std::vector<NoteItem> items;
+    const char* buyer = "V1";  // vevokod
 };
 
 // Delivery notes of pad 8/1 with the seller's data stored with each note.
@@ -50,7 +51,7 @@ void PutNotes(ListCompany& c, const std::vector<Note>& notes) {
             h.rec.allomanykod = 1;
             h.rec.tetelszam = static_cast<int32_t>(n.serial);
             PutText(h.rec.szamlaszam, "S" + std::to_string(n.serial));
-            PutText(h.rec.vevokod, "V1");
+            PutText(h.rec.vevokod, n.buyer);
             PutText(h.rec.vevonev, Cp("Borház Kft."));
             PutText(h.rec.iranyitoszam, "8200");
             PutText(h.rec.varos, Cp("Veszprém"));
@@ -356,6 +357,59 @@ TEST(WineDocument, OnPaper) {
                               "2009.03.13", "Budapest, Pince sor 2.", "156 l", "I. példány - 1/1. oldal",
                               "II. példány - 1/1. oldal"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+}
+
+// A range on the printer: one print job per document, each with its two copies (a file of the
+// PDF printer per copy), every page numbered within its own document; the second note's buyer
+// is no partner, so its document shows no tax number or licence, not the first buyer's.
+TEST(WineDocument, SeriesOnPaper) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+    PutNotes(c, {{1, kWines}, {2, {{1, "B100", "Egri bikavér", 10}}, "V9"}});
+    WithDb<ListDb::Partner>(c.data.Db("001/11/000", "partner"), [](StoreDb&) {
+        PARTNER p;
+        PutText(p.rec.partnerkod, "V1");
+        PutText(p.rec.partnernev, Cp("Borház Kft."));
+        PutText(p.rec.adoszam, "11111111-2-42");
+        PutText(p.rec.jovedekiengedely, "HU0001");
+        ASSERT_EQ(p.NewObj(), 0);
+    });
+    SetupGuard g(answerAll);
+    PaperRun paper(c);
+    ASSERT_EQ(c.RunWindow([](DBWPrintParams& p) { FillPrintingScreenHandOver(p, {8, 1, 1, 2, 1, 8}); }, ptPrinter,
+                          paper.Prepare()),
+              0);
+    size_t files = 0;
+    const std::string text = paper.Text("szlalst_wine_series", &files);
+    EXPECT_EQ(files, 4u);
+    const auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("BORKÍSÉRŐ OKMÁNY"), 4);
+    EXPECT_EQ(count("I. példány - 1/1. oldal"), 4);  // "II." holds it too
+    EXPECT_EQ(count("II. példány - 1/1. oldal"), 2);
+    EXPECT_EQ(count("11111111-2-42"), 2) << text;
+    EXPECT_EQ(count("HU0001"), 2) << text;
+}
+
+TEST(WineDocument, NotesLockedGive601) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+    PutNotes(c, {{1, kWines}});
+    c.Job("PARAM1=8\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=1\n");
+    SetupGuard g(answer);
+    {
+        SZAMLAFEJ header;
+        InvoiceLock held(c.InvoiceDb(), header);
+        EXPECT_EQ(RunWine(c), 601);
+    }
+    EXPECT_EQ(Count(c.Body(), "BORKÍSÉRŐ OKMÁNY"), 0);
+    EXPECT_EQ(RunWine(c), 0);
+    EXPECT_EQ(Count(c.Body(), "BORKÍSÉRŐ OKMÁNY"), 1);
 }
 
 }  // namespace
