@@ -5,6 +5,7 @@
 #include "paper.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <tuple>
 
@@ -281,19 +282,25 @@ TEST(WineDocument, GroupsAndRemarks) {
 bool gAnswerOk = true;
 bool gDialogShown = false;
 
-// The set-up dialog as the print window runs it, answered here; later dialogs of the window are
-// answered with OK as the window's dialog log does.
-bool answerDialog(TWindow* window, KiseroAdat& data, const char* folder) {
-    TDialog::SetExecuteHook([](TDialog& d) {
-        gDialogShown = std::strcmp(d.GetTemplateName(), "KISERO") == 0;
-        d.SetDlgItemText(120, "150 l");
-        d.ClickDlgItem(gAnswerOk ? 10 : 12);
+// The set-up dialog as the print window runs it, `fill` acting as the user; later dialogs of the
+// window are answered with OK.
+bool RunSetup(TWindow* window, KiseroAdat& data, const char* folder, std::function<void(TDialog&)> fill) {
+    TDialog::SetExecuteHook([fill](TDialog& d) {
+        fill(d);
         return 0;
     });
     TKiseroSetupDialog dialog(window, &data, folder);
     const bool ok = dialog.Execute() == 1;
     TDialog::SetExecuteHook([](TDialog&) { return 1; });
     return ok;
+}
+
+bool answerDialog(TWindow* window, KiseroAdat& data, const char* folder) {
+    return RunSetup(window, data, folder, [](TDialog& d) {
+        gDialogShown = std::strcmp(d.GetTemplateName(), "KISERO") == 0;
+        d.SetDlgItemText(120, "150 l");
+        d.ClickDlgItem(gAnswerOk ? 10 : 12);
+    });
 }
 
 TEST(WineDocument, FromThePrintingScreensHandOver) {
@@ -318,10 +325,9 @@ TEST(WineDocument, FromThePrintingScreensHandOver) {
     }
 }
 
-// The wine document on paper with every value of the set-up given, the first page saved to look
-// at: each copy a file of the PDF printer, numbered on its footer.
+// Every value of the set-up given.
 bool answerAll(TWindow* window, KiseroAdat& data, const char* folder) {
-    TDialog::SetExecuteHook([](TDialog& d) {
+    return RunSetup(window, data, folder, [](TDialog& d) {
         d.SetDlgItemText(111, "SZ-2009/15");
         d.SetDlgItemText(112, "2009.03.12");
         d.SetDlgItemText(113, "Fuvar Kft.");
@@ -332,14 +338,11 @@ bool answerAll(TWindow* window, KiseroAdat& data, const char* folder) {
         d.SetDlgItemText(119, "Budapest, Pince sor 2.");
         d.SetDlgItemText(120, "156 l");
         d.ClickDlgItem(10);
-        return 0;
     });
-    TKiseroSetupDialog dialog(window, &data, folder);
-    const bool ok = dialog.Execute() == 1;
-    TDialog::SetExecuteHook([](TDialog&) { return 1; });
-    return ok;
 }
 
+// The wine document on paper, the first page saved to look at: each copy a file of the PDF
+// printer, numbered on its footer.
 TEST(WineDocument, OnPaper) {
     ListCompany c;
     c.AddPad({8, 1});
@@ -393,6 +396,32 @@ TEST(WineDocument, SeriesOnPaper) {
     EXPECT_EQ(count("II. példány - 1/1. oldal"), 2);
     EXPECT_EQ(count("11111111-2-42"), 2) << text;
     EXPECT_EQ(count("HU0001"), 2) << text;
+}
+
+// A note with an address record: the consignee block comes from it, not from the note's buyer.
+TEST(WineDocument, ConsigneeFromTheAddressRecord) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+    PutNotes(c, {{1, kWines}, {2, kWines}});
+    WithDb<ListDb::Invoice>(c.InvoiceDb(), [](StoreDb&) {
+        SZAMLACIM a;
+        a.rec.allomanyjelleg = 8;
+        a.rec.allomanykod = 1;
+        a.rec.tetelszam = 1;
+        PutText(a.rec.nev1, Cp("Címzett Kft."));
+        PutText(a.rec.nev2, Cp("Raktár telep"));
+        PutText(a.rec.iranyitoszam, "2400");
+        ASSERT_EQ(a.NewObj(), 0);
+    });
+    c.Job("PARAM1=8\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=2\n");
+    SetupGuard g(answer);
+    ASSERT_EQ(RunWine(c), 0);
+    const std::string body = c.Body();
+    EXPECT_EQ(Count(body, "Címzett Kft."), 1) << body;
+    EXPECT_EQ(Count(body, "Raktár telep"), 1) << body;
+    // The second note has none: its buyer stands there.
+    EXPECT_EQ(Count(body, "Borház Kft."), 1) << body;
 }
 
 TEST(WineDocument, NotesLockedGive601) {

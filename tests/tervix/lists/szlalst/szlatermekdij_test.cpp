@@ -160,6 +160,27 @@ TEST(ProductFeeAnnex, RecoveryOrganisationUnreadable) {
     }
 }
 
+// The pad's quantity decimals count only for a named pad: a missing or unnamed pad gives 2.
+TEST(ProductFeeAnnex, QuantityDecimalsOfThePad) {
+    const struct {
+        const char* name;
+        bool pad;
+        const char* padName;
+        const char* quantity;
+    } cases[] = {{"named pad of 3 decimals", true, "Számlák", "|1:2,000|"},
+                 {"unnamed pad of 3 decimals", true, "", "|1:2,00|"},
+                 {"no pad", false, "", "|1:2,00|"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ListCompany c;
+        if (k.pad) c.AddPad({1, 1, k.padName, 3});
+        Stock(c);
+        c.Put({Sale(1, 20090305, {{2, 100, 27, 0, "AKKU", "Akkumulátor"}})});
+        ASSERT_EQ(RunAnnex(c, ""), 0);
+        EXPECT_EQ(LinesWith(c.Body(), k.quantity).size(), 1u) << c.Body();
+    }
+}
+
 TEST(ProductFeeStatements, TextPerFeeKind) {
     PrnExFormat f;
     const struct {
