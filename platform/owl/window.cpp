@@ -18,10 +18,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QValidator>
 #include <map>
 
 #include "platform/owl/dc.h"
 #include "platform/owl/qtbridge.h"
+#include "platform/owl/validate.h"
 
 namespace owl {
 
@@ -356,6 +358,47 @@ std::function<int(TDialog&)>& executeHook() {
     return h;
 }
 QString itemName(int id) { return QStringLiteral("item%1").arg(id); }
+
+// An edit's validator as Qt's: the text after a change goes through IsValidInput (completed
+// when it grew, so a deletion is not filled in again), and IsValid tells a complete text.
+class ValidatorBridge : public QValidator {
+public:
+    ValidatorBridge(std::shared_ptr<TValidator> v, QLineEdit* edit) : QValidator(edit), v_(std::move(v)) {
+        last_ = owl::FromQ(edit->text());
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = owl::FromQ(t); });
+    }
+    State validate(QString& input, int& pos) const override {
+        std::string text = owl::FromQ(input);
+        const bool grew = text.size() > last_.size();
+        if (!v_->IsValidInput(text, !grew)) return Invalid;
+        const QString now = owl::ToQ(text.c_str());
+        if (now != input) {
+            input = now;
+            pos = static_cast<int>(input.size());
+        }
+        return v_->IsValid(text.c_str()) ? Acceptable : Intermediate;
+    }
+
+private:
+    std::shared_ptr<TValidator> v_;
+    std::string last_;
+};
+
+// Sends an edit's focus changes to its dialog once the focus has moved.
+class EditNotifier : public QObject {
+public:
+    EditNotifier(QObject* parent, std::function<void(int)> notify) : QObject(parent), notify_(std::move(notify)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut || e->type() == QEvent::FocusIn) {
+            const int code = e->type() == QEvent::FocusOut ? EN_KILLFOCUS : EN_SETFOCUS;
+            QMetaObject::invokeMethod(watched, [n = notify_, code] { n(code); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(int)> notify_;
+};
 }  // namespace
 
 void TDialog::SetExecuteHook(std::function<int(TDialog&)> hook) { executeHook() = std::move(hook); }
@@ -409,7 +452,17 @@ QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
                 c = b;
                 break;
             }
-            case TDlgItem::Edit: c = new QLineEdit(w); break;
+            case TDlgItem::Edit: {
+                auto* e = new QLineEdit(w);
+                const int id = it.id;
+                // The widget may outlive the dialog object until Qt deletes it.
+                std::weak_ptr<int> alive = alive_;
+                e->installEventFilter(new EditNotifier(e, [this, id, alive](int code) {
+                    if (!alive.expired() && !closed_) EvChildNotify(id, code);
+                }));
+                c = e;
+                break;
+            }
             case TDlgItem::Combo: c = new QComboBox(w); break;
             case TDlgItem::Panel: {
                 auto* fr = new QFrame(w);
@@ -438,6 +491,9 @@ QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
     }
     for (auto [id, n] : limits_)
         if (auto* e = qobject_cast<QLineEdit*>(w->findChild<QWidget*>(itemName(id)))) e->setMaxLength(n);
+    for (const auto& [id, v] : validators_)
+        if (auto* e = qobject_cast<QLineEdit*>(w->findChild<QWidget*>(itemName(id))))
+            e->setValidator(new ValidatorBridge(v, e));
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), w);
     QObject::connect(esc, &QShortcut::activated, w, [this] { EvCommand(IDCANCEL); });
     return w;
@@ -493,6 +549,39 @@ std::string TDialog::GetItemPicture(int id) const {
 
 void TDialog::SetFocusItem(int id) {
     if (QWidget* c = Item(id)) c->setFocus();
+}
+
+int TDialog::GetFocusItem() const {
+    if (!widget_) return 0;
+    for (QWidget* f = QApplication::focusWidget(); f; f = f->parentWidget()) {
+        if (f->parentWidget() == widget_) {
+            const QString name = f->objectName();
+            return name.startsWith(QStringLiteral("item")) ? name.mid(4).toInt() : 0;
+        }
+    }
+    return 0;
+}
+
+void TDialog::SetItemValidator(int id, TValidator* validator) {
+    std::shared_ptr<TValidator> v(validator);
+    bool replaced = false;
+    for (auto& [item, old] : validators_)
+        if (item == id) old = v, replaced = true;
+    if (!replaced) validators_.emplace_back(id, v);
+    applyValidator(id);
+}
+
+TValidator* TDialog::GetItemValidator(int id) const {
+    for (const auto& [item, v] : validators_)
+        if (item == id) return v.get();
+    return nullptr;
+}
+
+void TDialog::applyValidator(int id) {
+    auto* e = qobject_cast<QLineEdit*>(Item(id));
+    if (!e) return;
+    for (const auto& [item, v] : validators_)
+        if (item == id) e->setValidator(v ? new ValidatorBridge(v, e) : nullptr);
 }
 
 void TDialog::ClickDlgItem(int id) {

@@ -22,6 +22,7 @@
 class QWidget;
 class QMenu;
 class TDC;
+class TValidator;
 
 namespace owl {
 class Host;
@@ -29,6 +30,8 @@ class Host;
 
 // Command ids of the class library's dialogs.
 enum : int { IDOK = 1, IDCANCEL = 2 };
+// Notifications of a dialog's edit to its dialog (EvChildNotify).
+enum : int { EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200 };
 // Key codes of accelerator tables.
 enum : int {
     VK_ESCAPE = 0x1B,
@@ -220,6 +223,12 @@ public:
     void SetItemPicture(int id, const char* face);
     std::string GetItemPicture(int id) const;
     void SetFocusItem(int id);
+    // The control holding the keyboard focus (0 when no control of the dialog has it).
+    int GetFocusItem() const;
+    // An edit's validator, owned by the dialog from now on: a keystroke that makes the text
+    // invalid is dropped, and the validator may complete the text as it is typed.
+    void SetItemValidator(int id, TValidator* validator);
+    TValidator* GetItemValidator(int id) const;
     // As the user's click on a button (nothing when it is disabled).
     void ClickDlgItem(int id);
     // Moves the dialog to the middle of the desktop.
@@ -237,14 +246,21 @@ public:
 
     void EvCommand(int id) override;
     bool EvClose() override;
+    // A notification of a control (EN_SETFOCUS, EN_KILLFOCUS of an edit), delivered after the
+    // focus has moved (GetFocusItem names where it went) and never once the dialog is closed.
+    virtual void EvChildNotify(int id, int code) {}
 
 protected:
     QWidget* MakeWidget(QWidget* parentWidget) override;
 
 private:
+    void applyValidator(int id);
+
     const TDlgTemplate* tmpl_;
     std::vector<TDlgItem> extra_;
     std::vector<std::pair<int, int>> limits_;
+    std::vector<std::pair<int, std::shared_ptr<TValidator>>> validators_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the dialog object
     bool modal_ = false;
     bool closed_ = false;
     int result_ = 0;

@@ -47,6 +47,8 @@ int TSzamlaList::MakeList() {
     return TPrnList::MakeList();
 }
 
+bool TSzamlaList::IsSeries() const { return printWindow_ && printWindow_->severalInvoices; }
+
 // ---- TPrintWindow ----
 
 TPrintWindow::TPrintWindow(TWindow* parent, const char* handOverFolder, const char* jobSection, TPrintInfo* info,

@@ -30,6 +30,8 @@ public:
     int MakeQuery() override;
     // Several invoices: the query runs once for the range and handles each invoice's output.
     int MakeList() override;
+    // Whether this run is such a range (no job is open while the query runs).
+    bool IsSeries() const;
 
 private:
     TPrintWindow* printWindow_;

@@ -6,6 +6,7 @@
 #include "pageout/prnout.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/listcore/printwin.h"
+#include "tervix/lists/szlalst/printwindow.h"
 
 using namespace pageout;
 
@@ -30,8 +31,8 @@ std::string address(const std::string& postcode, const std::string& town, const 
 
 TAllatorvosiMegrendeloQuery::TAllatorvosiMegrendeloQuery(TWindow* window, TAbortWindow* abort,
                                                          const char* handOverFolder, const char* jobSection,
-                                                         TPrnOut* stream)
-    : TSzlaListQuery(window, abort, handOverFolder, jobSection, stream) {}
+                                                         TPrnOut* stream, TSzamlaList* list)
+    : TSzlaListQuery(window, abort, handOverFolder, jobSection, stream), list(list) {}
 
 TAllatorvosiMegrendeloQuery::~TAllatorvosiMegrendeloQuery() = default;
 
@@ -99,18 +100,29 @@ void TAllatorvosiMegrendeloQuery::MakePageHead() {
 }
 
 int TAllatorvosiMegrendeloQuery::PrintList() {
-    if (!prnOut) return kListNothing;
     int walk = WalkBySerial(kind, number, firstSerial, lastSerial);
     if (walk == 2) return kListNothing;
     if (walk != 0) return walk;
-    MakePageHead();
+    // A range printed on a printer from the printing screen: the list opens no job of its own,
+    // each form gets one.
+    const bool series = list && list->IsSeries();
+    if (!series && !prnOut) return kListNothing;
+    if (!series) MakePageHead();
     ResetLineCounter();
     bool first = true;
     while (walk == 0) {
-        // Each form is laid out from its own top line: the next one starts on a new page.
-        if (!first) *prnOut << formfeed;
+        if (series) {
+            prnOut = list->InitList();
+            if (!prnOut) return kListStopped;
+            MakePageHead();
+            ResetLineCounter();
+        } else if (!first) {
+            // Each form is laid out from its own top line: the next one starts on a new page.
+            *prnOut << formfeed;
+        }
         first = false;
         PrintOrder();
+        if (series) list->PrintList();
         if (Stopped()) return kListStopped;
         walk = GetNextObj();
     }

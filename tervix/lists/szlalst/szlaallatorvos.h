@@ -7,10 +7,13 @@
 
 #include "tervix/lists/szlalst/szlalistrun.h"
 
+class TSzamlaList;
+
 class TAllatorvosiMegrendeloQuery : public TSzlaListQuery {
 public:
+    // `list`: the printing screen's list, which gives each form of a series its own print job.
     TAllatorvosiMegrendeloQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
-                                const char* jobSection, TPrnOut* stream);
+                                const char* jobSection, TPrnOut* stream, TSzamlaList* list = nullptr);
     ~TAllatorvosiMegrendeloQuery() override;
 
     int Execute() override;
@@ -38,6 +41,7 @@ public:
     std::string distributor;   // ALLATIFORGALMAZO, up to 128 characters
     int quantityDecimals = 2;
     int lineCounter = 0;
+    TSzamlaList* list = nullptr;
 
 private:
     std::unique_ptr<SZAMLADEVADAT> extra;  // the supplementary data of the invoice

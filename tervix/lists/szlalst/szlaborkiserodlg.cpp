@@ -4,12 +4,15 @@
 #include <ctime>
 
 #include "platform/owl/profile.h"
+#include "platform/owl/validate.h"
 #include "platform/sys/literal.h"
 
 namespace {
 
 constexpr int kOk = 10, kCancel = 12;
 constexpr int kDate1 = 112, kPlace = 117, kDate2 = 118;
+// A date with a four-digit or a two-digit year, the points filled in as it is typed.
+constexpr const char* kDatePicture = "####.##.##,##.##.##";
 
 // The edits in order with the text each holds (its field without the terminating zero).
 struct Field {
@@ -79,6 +82,8 @@ void TKiseroSetupDialog::SetupWindow() {
     TDialog::SetupWindow();
     Center();
     for (const Field& f : kFields) SetItemLimit(f.id, f.chars);
+    SetItemValidator(kDate1, new TPictureValidator(kDatePicture, true));
+    SetItemValidator(kDate2, new TPictureValidator(kDatePicture, true));
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
@@ -135,6 +140,15 @@ void TKiseroSetupDialog::CmOk() {
 }
 
 void TKiseroSetupDialog::CmCancel() { CloseWindow(2); }
+
+void TKiseroSetupDialog::EvChildNotify(int id, int code) {
+    if (code != EN_KILLFOCUS || (id != kDate1 && id != kDate2)) return;
+    // A bad date keeps the focus when it moves to another field of the dialog; Cancel, and a
+    // focus that left the dialog, are let go.
+    const int to = GetFocusItem();
+    if (to == 0 || to == kCancel || to == id) return;
+    if (!ParseDate(GetDlgItemText(id).c_str())) SetFocusItem(id);
+}
 
 void TKiseroSetupDialog::EvCommand(int id) {
     if (id == kOk || id == IDOK) CmOk();

@@ -16,6 +16,8 @@ public:
     bool EvClose() override;
     void CmOk();
     void CmCancel();
+    // The date check when the focus leaves a date field.
+    void EvChildNotify(int id, int code) override;
 
     // "yyyy.mm.dd" or "yy.mm.dd" as YYYYMMDD, 0 when it is no calendar date. Years 50 to 99 of two
     // digits are 19xx, 0 to 49 20xx.

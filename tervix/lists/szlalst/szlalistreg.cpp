@@ -12,6 +12,8 @@
 #include "tervix/lists/szlalst/szlatetelkod.h"
 #include "tervix/lists/szlalst/szlatetelkodlista.h"
 #include "tervix/lists/szlalst/szlaugynok.h"
+#include "tervix/lists/szlalst/szlatermekdij.h"
+#include "tervix/lists/szlalst/printwindow.h"
 
 void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TAFAKivonatBlockListaQuery>("TAFAKivonatBlockListaQuery");
@@ -47,6 +49,11 @@ void RegisterInvoiceListQueries() {
     RegisterListQueryClass<TTetelOsszesitoForgalomQuery>("TTetelOsszesitoForgalomQuery");
     RegisterListQueryClass<TTetelkodQuery>("TTetelkodQuery");
     RegisterListQueryClass<TUgynokiEladasQuery>("TUgynokiEladasQuery");
+    RegisterListQuery("TAllatorvosiMegrendeloQuery", [](const ListQueryArgs& a) -> std::unique_ptr<TModulRootQuery> {
+        return std::make_unique<TAllatorvosiMegrendeloQuery>(a.window, a.abort, a.handOverFolder, a.jobSection,
+                                                             a.stream, static_cast<TSzamlaList*>(a.list));
+    });
+    RegisterTermekdijQueries();
 }
 
 namespace {

@@ -10,13 +10,15 @@ struct PrintingScreenRow {
     int pad;
     long from, to;
     int format;
+    int target = 1;  // CEL: 1 the preview, 8 the printer
 };
 
-inline void FillPrintingScreenHandOver(DBWPrintParams& p, const PrintingScreenRow& row) {
+// The same row serves the product-fee annex (list code 612), which reads the pad and the range.
+inline void FillPrintingScreenHandOver(DBWPrintParams& p, const PrintingScreenRow& row, int listCode = 601) {
     TDBWSzamlanyomtatasParamCDS ds(nullptr);
     ds.CreateDataSet();
     szlalstszamla_rec r;
-    r.Cel = 1;
+    r.Cel = row.target;
     r.Sorszamtol = row.from;
     r.Sorszamig = row.to;
     r.Allomanyjelleg = row.padKind;
@@ -26,5 +28,5 @@ inline void FillPrintingScreenHandOver(DBWPrintParams& p, const PrintingScreenRo
     ds.Append();
     ds.writeRecord(&r, 0);
     ds.Post();
-    FillSzamlaNyomtatasParams(&p, &ds, 601);
+    FillSzamlaNyomtatasParams(&p, &ds, listCode);
 }

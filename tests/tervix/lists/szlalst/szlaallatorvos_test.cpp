@@ -2,6 +2,7 @@
 #include "tervix/lists/szlalst/szlaallatorvos.h"
 #include "szlalst_fixture.h"
 #include "printscreen_handover.h"
+#include "paper.h"
 #include "pageout/printinfo.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/services/dbwprintparams.h"
@@ -215,6 +216,22 @@ TEST(VeterinaryOrder, FromThePrintingScreensHandOver) {
     const std::string body = c.Body();
     EXPECT_EQ(Count(body, "ÁLLATORVOSI MEGRENDELŐ"), 2);
     EXPECT_EQ(Count(body, "Számla"), 0);
+}
+
+// A range of order forms on the printer: each form a print job of its own (a file of the PDF
+// printer). The range used to print nothing at all and report success.
+TEST(VeterinaryOrder, OnPaper) {
+    ListCompany c;
+    c.AddPad({1, 1});
+    PutVet(c, {{1, Items(3)}, {2, Items(1)}, {3, {}}});
+    PaperRun paper(c);
+    ASSERT_EQ(c.RunWindow([](DBWPrintParams& p) { FillPrintingScreenHandOver(p, {1, 1, 1, 3, 14, 8}); }, ptPrinter,
+                          paper.Prepare()),
+              0);
+    size_t files = 0;
+    const std::string text = paper.Text("szlalst_vet_order", &files);
+    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(Count(text, "ÁLLATORVOSI MEGRENDELŐ"), 2) << text;
 }
 
 }  // namespace

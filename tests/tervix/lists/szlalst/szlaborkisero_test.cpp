@@ -2,8 +2,10 @@
 #include "tervix/lists/szlalst/szlaborkisero.h"
 #include "szlalst_fixture.h"
 #include "printscreen_handover.h"
+#include "paper.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <tuple>
 
@@ -36,6 +38,7 @@ struct NoteItem {
 struct Note {
     long serial;
     std::vector<NoteItem> items;
+    const char* buyer = "V1";  // vevokod
 };
 
 // Delivery notes of pad 8/1 with the seller's data stored with each note.
@@ -49,7 +52,7 @@ void PutNotes(ListCompany& c, const std::vector<Note>& notes) {
             h.rec.allomanykod = 1;
             h.rec.tetelszam = static_cast<int32_t>(n.serial);
             PutText(h.rec.szamlaszam, "S" + std::to_string(n.serial));
-            PutText(h.rec.vevokod, "V1");
+            PutText(h.rec.vevokod, n.buyer);
             PutText(h.rec.vevonev, Cp("Borház Kft."));
             PutText(h.rec.iranyitoszam, "8200");
             PutText(h.rec.varos, Cp("Veszprém"));
@@ -279,19 +282,25 @@ TEST(WineDocument, GroupsAndRemarks) {
 bool gAnswerOk = true;
 bool gDialogShown = false;
 
-// The set-up dialog as the print window runs it, answered here; later dialogs of the window are
-// answered with OK as the window's dialog log does.
-bool answerDialog(TWindow* window, KiseroAdat& data, const char* folder) {
-    TDialog::SetExecuteHook([](TDialog& d) {
-        gDialogShown = std::strcmp(d.GetTemplateName(), "KISERO") == 0;
-        d.SetDlgItemText(120, "150 l");
-        d.ClickDlgItem(gAnswerOk ? 10 : 12);
+// The set-up dialog as the print window runs it, `fill` acting as the user; later dialogs of the
+// window are answered with OK.
+bool RunSetup(TWindow* window, KiseroAdat& data, const char* folder, std::function<void(TDialog&)> fill) {
+    TDialog::SetExecuteHook([fill](TDialog& d) {
+        fill(d);
         return 0;
     });
     TKiseroSetupDialog dialog(window, &data, folder);
     const bool ok = dialog.Execute() == 1;
     TDialog::SetExecuteHook([](TDialog&) { return 1; });
     return ok;
+}
+
+bool answerDialog(TWindow* window, KiseroAdat& data, const char* folder) {
+    return RunSetup(window, data, folder, [](TDialog& d) {
+        gDialogShown = std::strcmp(d.GetTemplateName(), "KISERO") == 0;
+        d.SetDlgItemText(120, "150 l");
+        d.ClickDlgItem(gAnswerOk ? 10 : 12);
+    });
 }
 
 TEST(WineDocument, FromThePrintingScreensHandOver) {
@@ -314,6 +323,122 @@ TEST(WineDocument, FromThePrintingScreensHandOver) {
             EXPECT_EQ(Count(c.Body(), "150 l"), 1);
         }
     }
+}
+
+// Every value of the set-up given.
+bool answerAll(TWindow* window, KiseroAdat& data, const char* folder) {
+    return RunSetup(window, data, folder, [](TDialog& d) {
+        d.SetDlgItemText(111, "SZ-2009/15");
+        d.SetDlgItemText(112, "2009.03.12");
+        d.SetDlgItemText(113, "Fuvar Kft.");
+        d.SetDlgItemText(114, Cp("6000 Kecskemét").c_str());
+        d.SetDlgItemText(116, "ABC-123");
+        d.SetDlgItemText(117, "Eger");
+        d.SetDlgItemText(118, "2009.03.13");
+        d.SetDlgItemText(119, "Budapest, Pince sor 2.");
+        d.SetDlgItemText(120, "156 l");
+        d.ClickDlgItem(10);
+    });
+}
+
+// The wine document on paper, the first page saved to look at: each copy a file of the PDF
+// printer, numbered on its footer.
+TEST(WineDocument, OnPaper) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+    PutNotes(c, {{1, kWines}});
+    SetupGuard g(answerAll);
+    PaperRun paper(c);
+    ASSERT_EQ(c.RunWindow([](DBWPrintParams& p) { FillPrintingScreenHandOver(p, {8, 1, 1, 1, 1, 8}); }, ptPrinter,
+                          paper.Prepare()),
+              0);
+    size_t files = 0;
+    const std::string text = paper.Text("szlalst_wine_document", &files);
+    EXPECT_EQ(files, 2u);
+    for (const char* shown : {"BORKÍSÉRŐ OKMÁNY", "SZ-2009/15", "2009.03.12", "Fuvar Kft.", "ABC-123", "Eger",
+                              "2009.03.13", "Budapest, Pince sor 2.", "156 l", "I. példány - 1/1. oldal",
+                              "II. példány - 1/1. oldal"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+}
+
+// A range on the printer: one print job per document, each with its two copies (a file of the
+// PDF printer per copy), every page numbered within its own document; the second note's buyer
+// is no partner, so its document shows no tax number or licence, not the first buyer's.
+TEST(WineDocument, SeriesOnPaper) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+    PutNotes(c, {{1, kWines}, {2, {{1, "B100", "Egri bikavér", 10}}, "V9"}});
+    WithDb<ListDb::Partner>(c.data.Db("001/11/000", "partner"), [](StoreDb&) {
+        PARTNER p;
+        PutText(p.rec.partnerkod, "V1");
+        PutText(p.rec.partnernev, Cp("Borház Kft."));
+        PutText(p.rec.adoszam, "11111111-2-42");
+        PutText(p.rec.jovedekiengedely, "HU0001");
+        ASSERT_EQ(p.NewObj(), 0);
+    });
+    SetupGuard g(answerAll);
+    PaperRun paper(c);
+    ASSERT_EQ(c.RunWindow([](DBWPrintParams& p) { FillPrintingScreenHandOver(p, {8, 1, 1, 2, 1, 8}); }, ptPrinter,
+                          paper.Prepare()),
+              0);
+    size_t files = 0;
+    const std::string text = paper.Text("szlalst_wine_series", &files);
+    EXPECT_EQ(files, 4u);
+    const auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("BORKÍSÉRŐ OKMÁNY"), 4);
+    EXPECT_EQ(count("I. példány - 1/1. oldal"), 4);  // "II." holds it too
+    EXPECT_EQ(count("II. példány - 1/1. oldal"), 2);
+    EXPECT_EQ(count("11111111-2-42"), 2) << text;
+    EXPECT_EQ(count("HU0001"), 2) << text;
+}
+
+// A note with an address record: the consignee block comes from it, not from the note's buyer.
+TEST(WineDocument, ConsigneeFromTheAddressRecord) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+    PutNotes(c, {{1, kWines}, {2, kWines}});
+    WithDb<ListDb::Invoice>(c.InvoiceDb(), [](StoreDb&) {
+        SZAMLACIM a;
+        a.rec.allomanyjelleg = 8;
+        a.rec.allomanykod = 1;
+        a.rec.tetelszam = 1;
+        PutText(a.rec.nev1, Cp("Címzett Kft."));
+        PutText(a.rec.nev2, Cp("Raktár telep"));
+        PutText(a.rec.iranyitoszam, "2400");
+        ASSERT_EQ(a.NewObj(), 0);
+    });
+    c.Job("PARAM1=8\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=2\n");
+    SetupGuard g(answer);
+    ASSERT_EQ(RunWine(c), 0);
+    const std::string body = c.Body();
+    EXPECT_EQ(Count(body, "Címzett Kft."), 1) << body;
+    EXPECT_EQ(Count(body, "Raktár telep"), 1) << body;
+    // The second note has none: its buyer stands there.
+    EXPECT_EQ(Count(body, "Borház Kft."), 1) << body;
+}
+
+TEST(WineDocument, NotesLockedGive601) {
+    ListCompany c;
+    c.AddPad({8, 1});
+    c.Settings("BORKISERO=1\nBORKISEROKEZDOCIKKSZAM=A\nBORKISEROUTOLSOCIKKSZAM=Z\n");
+    PutNotes(c, {{1, kWines}});
+    c.Job("PARAM1=8\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=1\n");
+    SetupGuard g(answer);
+    {
+        SZAMLAFEJ header;
+        InvoiceLock held(c.InvoiceDb(), header);
+        EXPECT_EQ(RunWine(c), 601);
+    }
+    EXPECT_EQ(Count(c.Body(), "BORKÍSÉRŐ OKMÁNY"), 0);
+    EXPECT_EQ(RunWine(c), 0);
+    EXPECT_EQ(Count(c.Body(), "BORKÍSÉRŐ OKMÁNY"), 1);
 }
 
 }  // namespace

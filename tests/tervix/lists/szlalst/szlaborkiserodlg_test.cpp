@@ -1,6 +1,9 @@
 // The set-up dialog of the wine accompanying document, answered by the test.
 #include "tervix/lists/szlalst/szlaborkiserodlg.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <cstdlib>
 #include <ctime>
@@ -160,6 +163,67 @@ TEST_F(KiseroDialog, BadDatesKeepTheDialogOpen) {
         if (k.result == 1) EXPECT_EQ(data.kiadasideje, 19991231);
         else EXPECT_EQ(data.bizonylatkelte, 0);
     }
+}
+
+// The dialog on the screen and active, so the focus moves as the user moves it.
+bool ShowActive(TDialog& d) {
+    QWidget* w = d.GetWidget();
+    w->show();
+    w->activateWindow();
+    for (int i = 0; i < 200 && !w->isActiveWindow(); ++i) QApplication::processEvents();
+    return w->isActiveWindow();
+}
+
+// Keys typed into a control, each through the edit's validator.
+void Type(TDialog& d, int id, const std::string& keys) {
+    QWidget* c = d.Item(id);
+    for (char k : keys) {
+        const QString t(QChar::fromLatin1(k));
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, t), release(QEvent::KeyRelease, 0, Qt::NoModifier, t);
+        QApplication::sendEvent(c, &press);
+        QApplication::sendEvent(c, &release);
+    }
+}
+
+// Moves the focus and lets the dialog see the notifications: the control with the focus then.
+int MoveFocus(TDialog& d, int id) {
+    d.SetFocusItem(id);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return d.GetFocusItem();
+}
+
+TEST_F(KiseroDialog, DatesTypedAndCheckedWhenTheFocusLeaves) {
+    KiseroAdat data;
+    const DialogRun r = RunDialog(data, folder, [](TDialog& d) {
+        ASSERT_TRUE(ShowActive(d));
+        // The points come as the date is typed; letters are refused.
+        d.SetDlgItemText(112, "");
+        EXPECT_EQ(MoveFocus(d, 112), 112);
+        Type(d, 112, "2009x0312");
+        EXPECT_EQ(d.GetDlgItemText(112), "2009.03.12");
+        // A date the picture admits but the calendar does not keeps the focus.
+        d.SetDlgItemText(118, "");
+        EXPECT_EQ(MoveFocus(d, 118), 118);
+        Type(d, 118, "20091301");
+        EXPECT_EQ(d.GetDlgItemText(118), "2009.13.01");
+        EXPECT_EQ(MoveFocus(d, 119), 118);
+        // An empty date too.
+        d.SetDlgItemText(118, "");
+        EXPECT_EQ(MoveFocus(d, 111), 118);
+        // A good one lets it go; a two-digit year is told by its point.
+        Type(d, 118, "09.0313");
+        EXPECT_EQ(d.GetDlgItemText(118), "09.03.13");
+        EXPECT_EQ(MoveFocus(d, 119), 119);
+        // Cancel is reached and closes whatever a date field holds.
+        d.SetDlgItemText(112, "2009.02.30");
+        EXPECT_EQ(MoveFocus(d, 112), 112);
+        EXPECT_EQ(MoveFocus(d, 12), 12);
+        d.ClickDlgItem(12);
+    });
+    EXPECT_EQ(r.result, 2);
+    EXPECT_EQ(data.bizonylatkelte, 0);
+    EXPECT_EQ(data.kiadasideje, 0);
+    EXPECT_EQ(Ini(), "<none>");
 }
 
 TEST(KiseroDate, Parse) {
