@@ -307,7 +307,10 @@ TSzamlaListChoice TPrintWindow::Choose() {
         else if (f == 3 && s == 2) c = row("ARU_FORGALOM", 1636, "Partner/áru forgalom lista"_cp, "TPartnerForgalomQuery");
         else if (f == 4) {
             char data[16] = {};
-            TXyProfile form("JOVEDEKI_LISTA_VTSZ", Info ? Info->GetFormFile() : "");
+            // Before the set-up has added the file name the job's form file is still its folder.
+            std::string formFile = Info ? Info->GetFormFile() : "";
+            if (!formFile.empty() && (formFile.back() == '\\' || formFile.back() == '/')) formFile += formFileName;
+            TXyProfile form("JOVEDEKI_LISTA_VTSZ", formFile.c_str());
             form.GetString("DATA#1", data, sizeof data, "");
             const bool tariff = data[0] != 0;
             const bool exportIt = target == ptExport && Setting("JOVEDEKIEXPORT", 0);

@@ -1,7 +1,8 @@
 // The excise buyer register and its export file: which invoices and items count, the EKO/TKO
 // document number, the buyer bounds, the page lengths of the two forms, the buyer total on a
 // fresh page, the company block, the version footer, the missing stock database; the file's
-// records with their tax numbers, units, package sizes, currencies and separators.
+// records with their tax numbers, units, package sizes, currencies and separators; the register
+// on paper in both forms.
 #include "tervix/lists/szlalst/szlajovedeki.h"
 
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include "optbase/optset.h"
 #include "pageout/abortwin.h"
 #include "pageout/printinfo.h"
+#include "pageout/xyprinter.h"
+#include "pdfpage.h"
 #include "platform/sys/files.h"
 #include "tervix/lists/anyagkarton.h"
 #include "tervix/lists/anyaglist.h"
@@ -374,6 +377,88 @@ TEST(ExciseThroughThePrintWindow, RegisterAndFile) {
         }
     }
 }
+
+int PdfPages(const AnsiString& folder) {
+    const std::vector<AnsiString> files = sys::ListFiles(folder, "*.pdf");
+    if (files.size() != 1) return -1;
+    const std::string pdf = sys::ToOsPath(sys::JoinPath(folder, files[0]));
+    int pages = -1;
+    if (FILE* p = popen(("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'").c_str(), "r")) {
+        if (std::fscanf(p, "%d", &pages) != 1) pages = -1;
+        pclose(p);
+    }
+    return pages;
+}
+
+struct PaperCase {
+    const char* name;
+    bool keepTariffForm;  // the shipped form file; else without the VTSZ form (portrait)
+    int items;            // excise items of the third invoice: with the two before, a full first page
+    const char* settings = "";
+};
+
+class ExciseRegisterOnPaper : public ::testing::TestWithParam<PaperCase> {};
+
+// Through the invoice print window to PDF: every cell of the buyer block, the captions, the item
+// lines, the total and the version footer reaches the paper, and a buyer page of the queue is one
+// sheet of paper.
+TEST_P(ExciseRegisterOnPaper, EveryCellReachesThePaper) {
+    const PaperCase& k = GetParam();
+    ListCompany c;
+    c.AddPad({1, 1, "Számlák"});
+    Goods(c);
+    Buyers(c, {{"V1", "Borház Kereskedelmi Kft.", "12345678-2-08", "", "HU00012345678"}});
+    sys::ForceDirectories(c.data.root + "cat/dbd");
+    ASSERT_TRUE(sys::CopyFile(AnsiString(listtest::ShippedData()) + "/cat/dbd/dbwtemp.dbd",
+                              c.data.root + "cat/dbd/dbwtemp.dbd", true));
+    c.Settings(std::string("EKO=EKO\nTKO=TKO\n") + k.settings);
+    std::vector<Item> many(static_cast<size_t>(k.items), Item{1, 10, 27, 0, "B1", "Tokaji"});
+    c.Put({Sale(1, 20090305, "V1", {{6, 1500, 27, 0, "B1", "Tokaji Aszú 5 puttonyos 0,5 l"}, {1, 0, 27, 0, "", "EKO-0001234"}}),
+           Sale(2, 20090305, "V1", {{2, 123456.78, 27, 0, "B2", "Egri Bikavér"}, {2, 100, 27, 0, "N1", "Pohár"}}),
+           Sale(3, 20090305, "V1", many)});
+    PatchItems(c, {{"Tokaji Aszú 5 puttonyos 0,5 l", "", "karton", "22042179"},
+                   {"Egri Bikavér", "", "karton", "22042179"},
+                   {"Tokaji", "", "karton", "22042179"},
+                   {"EKO-0001234", "EKO", "", ""}});
+    if (!k.keepTariffForm) {
+        const AnsiString form = c.data.root + "FORM/szlalst.ini";
+        std::string text;
+        ASSERT_TRUE(sys::ReadFileBytes(form, text));
+        const size_t at = text.find("[JOVEDEKI_LISTA_VTSZ]");
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, text.find("\r\n[", at) + 2 - at);
+        ASSERT_TRUE(sys::AtomicWriteFile(form, text));
+    }
+    const AnsiString folder = c.data.root + "pdf";
+    ASSERT_TRUE(sys::ForceDirectories(folder));
+    const int status = c.RunWindow(
+        [&](DBWPrintParams& p) {
+            p.listakod = 605;
+            p.cel = 8;
+            p.WriteInteger("DATUM1", 20090301);
+            p.WriteInteger("DATUM2", 20090331);
+            p.WriteInteger("PARAM3", 4);
+            p.WriteString("PARAM5", "[1:1]");
+        },
+        ptPrinter, [&](TPrintInfo& info) { info.GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(folder).c_str()); });
+    ASSERT_EQ(status, 0);
+    const std::string text = PdfTextAndFirstPage(folder, std::string("szlalst_excise_register_") + k.name);
+    std::vector<const char*> cells = {"Vevő:", "Borház Kereskedelmi Kft.", "Cím:", "9022, Győr", "Fő tér 1.", "Dátum:",
+                                      "Adószám:", "12345678-2-08", "Engedélyszám:", "HU00012345678", "Cég:", "Adatbázis:",
+                                      "Számlaszám / TKO/EKO", "Teljesítve", "Szla.kelte", "Anyag/áru neve", "Egységár",
+                                      "Mennyiség", "Eladási ár", "Tokaji Aszú 5 puttonyos", "EKO: EKO-0001234",
+                                      "1.500,00", "6,00", "karton", "9.000,00", "Egri Bikavér", "123.456,78",
+                                      "246.913,56", "2009.03.05", "2009.03.01-2009.03.31 összesen:", "Készült a"};
+    if (k.keepTariffForm) cells.insert(cells.end(), {"VTSZ", "22042179"});
+    if (*k.settings) cells.push_back("Eladó: Próba Kft.");
+    for (const char* cell : cells) EXPECT_NE(text.find(cell), std::string::npos) << cell << "\n" << text;
+    EXPECT_EQ(PdfPages(folder), static_cast<int>(c.pages.size())) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ExciseRegisterOnPaper,
+                         ::testing::Values(PaperCase{"Landscape", true, 32}, PaperCase{"Portrait", false, 47},
+                                           PaperCase{"CompanyBlock", true, 2, "CEGADATOK=1\nCEGADATOKCIMKE=Eladó:\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace szlalst
