@@ -181,14 +181,19 @@ int TAruOsszesitoRootQuery::Execute() {
     MakeRecords(dbrec::szamla::K_SZAMLAFEJ_AZON);
     byGoods = std::make_unique<SZAMLAOSSZESITO>(KeyObj(dbrec::dbwtemp::K_SZAMLAOSSZESITO_ARU, nullptr));
     byPartner = std::make_unique<SZAMLAOSSZESITO>(KeyObj(dbrec::dbwtemp::K_SZAMLAOSSZESITO_PARTNER, nullptr));
-    row = (listKind == 3 || GoodsFirst()) ? byGoods.get() : byPartner.get();
-    int status = CollectRows("Áruösszesítö"_cp, {fej.get(), tetel.get()}, [this] { return FetchList(); });
+    row = RowsInGoodsOrder() ? byGoods.get() : byPartner.get();
+    int status = CollectRows(CollectionName(), {fej.get(), tetel.get()}, [this] { return FetchList(); });
     if (status == 0) status = PrintPhase();
     row = nullptr;
     byPartner.reset();
     byGoods.reset();
     FreeRecords();
     return status;
+}
+
+const char* TAruOsszesitoRootQuery::CollectionName() const {
+    static const std::string name = "Áruösszesítö"_cp;
+    return name.c_str();
 }
 
 int TAruOsszesitoRootQuery::PrintPhase() {

@@ -97,6 +97,10 @@ public:
 protected:
     // The row collection of one invoice's items: the row status, 0 when all were stored.
     virtual int CollectItems();
+    // The collect transaction's name, and whether the rows are kept in goods order (the
+    // turnover list, kind 3, always is).
+    virtual const char* CollectionName() const;
+    virtual bool RowsInGoodsOrder() const { return listKind == 3 || GoodsFirst(); }
     // The itemised and the summary lists, goods first or partner first (one page per group
     // code): 103 without rows, a start status passed on, 102 after a stop (the page in progress
     // gets its total block), else 0.

@@ -61,21 +61,9 @@ void TTetelOsszesitoRootQuery::MakePageHead() {
     *prnOut << headline;
 }
 
-int TTetelOsszesitoRootQuery::Execute() {
-    if (classStatus_ != 0) return static_cast<int>(classStatus_);
-    ReadListParams();
-    MakeCurrent();
-    MakeRecords(dbrec::szamla::K_SZAMLAFEJ_AZON);
-    byGoods = std::make_unique<SZAMLAOSSZESITO>(KeyObj(dbrec::dbwtemp::K_SZAMLAOSSZESITO_ARU, nullptr));
-    byPartner = std::make_unique<SZAMLAOSSZESITO>(KeyObj(dbrec::dbwtemp::K_SZAMLAOSSZESITO_PARTNER, nullptr));
-    row = GoodsFirst() ? byGoods.get() : byPartner.get();
-    int status = CollectRows("Tételösszesítő"_cp, {fej.get(), tetel.get()}, [this] { return FetchList(); });
-    if (status == 0) status = PrintPhase();
-    row = nullptr;
-    byPartner.reset();
-    byGoods.reset();
-    FreeRecords();
-    return status;
+const char* TTetelOsszesitoRootQuery::CollectionName() const {
+    static const std::string name = "Tételösszesítő"_cp;
+    return name.c_str();
 }
 
 int TTetelOsszesitoRootQuery::CollectItems() {

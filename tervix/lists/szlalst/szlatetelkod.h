@@ -16,7 +16,6 @@ public:
     TTetelOsszesitoRootQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder, const char* jobSection,
                              TPrnOut* stream, bool itemFirst);
 
-    int Execute() override;
     // "PARAM1" 2: "GYUJTO1" and "GYUJTO2" bound the partner codes, else the item codes; the
     // other code is listed whole. An empty or "~" last code is open.
     void ReadListParams() override;
@@ -29,6 +28,8 @@ protected:
     // The rows of the items of the header under the walk that carry an item code (the goods
     // summaries' collection walks the pads).
     int CollectItems() override;
+    const char* CollectionName() const override;
+    bool RowsInGoodsOrder() const override { return GoodsFirst(); }
 };
 
 // The page heads of the item-first and partner-first lists.
