@@ -62,11 +62,59 @@ void trimTrailingZeros(std::string& d) {
     while (!d.empty() && d.back() == '0') d.pop_back();
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The rule's result without digit strings, for the amounts a program rounds nearly always:
+// n = |value| rounded at 10^-decimals as a whole number of those units, when it is sure to equal
+// what the digit strings give. v x 10^decimals in doubles is off from the value's 15-digit
+// decimal by less than 10^-14 of itself, so a fraction of units farther than that from a half
+// decides alike; an exact half of the product is an exact half of the decimal too (a value of
+// at most 14 significant digits). Otherwise, and from 10^12 units on (where more than 15 digits
+// can count), false: the digit strings decide.
+bool fastUnits(double v, int decimals, Half half, double& n) {
+    if (decimals < -15 || decimals > 15) return false;
+    const double p = kPow10[decimals < 0 ? -decimals : decimals];
+    const double x = decimals >= 0 ? v * p : v / p;
+    if (!(x < 1e12)) return false;
+    const double whole = std::floor(x);
+    const double fraction = x - whole;  // exact
+    const double off = fraction - 0.5;
+    if (std::fabs(off) > x * 1e-14 + 1e-300) {
+        n = off > 0 ? whole + 1 : whole;
+        return true;
+    }
+    if (off != 0) return false;
+    const double error = decimals >= 0 ? std::fma(v, p, -x) : std::fma(x, p, -v);
+    if (error != 0) return false;
+    n = half == Half::AwayFromZero || std::fmod(whole, 2) != 0 ? whole + 1 : whole;
+    return true;
+}
+
+// A whole number of units of 10^-decimals as the double nearest to it (both factors are exact,
+// so the one rounding of the division or product gives the nearest double, as reading the
+// decimal would).
+double unitsValue(double n, int decimals) {
+    const double p = kPow10[decimals < 0 ? -decimals : decimals];
+    return decimals >= 0 ? n / p : n * p;
+}
+
 DecimalDigits roundedDigits(double value, int decimals, Half half) {
     DecimalDigits r;
     if (!std::isfinite(value) || value == 0) return r;
     decimals = std::clamp(decimals, -400, 400);
     double v = std::fabs(value);
+    if (double n; fastUnits(v, decimals, half, n)) {
+        if (n == 0) return r;
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
+        const char* end = res.ptr;
+        r.Exponent = static_cast<int>(end - buf) - decimals;
+        while (end > buf + 1 && end[-1] == '0') --end;
+        r.Digits.assign(buf, static_cast<size_t>(end - buf));
+        r.Negative = value < 0;
+        return r;
+    }
     char digits[40];
     int e10;
     readDigits(v, 15, digits, e10);
@@ -98,6 +146,18 @@ double toDouble(const DecimalDigits& d) {
     return d.Negative ? -v : v;
 }
 
+double roundedValue(double value, int decimals, Half half) {
+    if (!std::isfinite(value)) return value;
+    decimals = std::clamp(decimals, -20, 20);
+    if (value == 0) return 0.0;
+    if (double n; fastUnits(std::fabs(value), decimals, half, n)) {
+        if (n == 0) return 0.0;
+        const double r = unitsValue(n, decimals);
+        return value < 0 ? -r : r;
+    }
+    return toDouble(roundedDigits(value, decimals, half));
+}
+
 }  // namespace
 
 DecimalDigits RoundedDigits(double value, int decimals) {
@@ -119,15 +179,9 @@ DecimalDigits SignificantDigits(double value, int precision) {
     return r;
 }
 
-double RoundMoney(double value, int decimals) {
-    if (!std::isfinite(value)) return value;
-    return toDouble(roundedDigits(value, std::clamp(decimals, -20, 20), Half::AwayFromZero));
-}
+double RoundMoney(double value, int decimals) { return roundedValue(value, decimals, Half::AwayFromZero); }
 
-double RoundHalfEven(double value, int decimals) {
-    if (!std::isfinite(value)) return value;
-    return toDouble(roundedDigits(value, std::clamp(decimals, -20, 20), Half::ToEven));
-}
+double RoundHalfEven(double value, int decimals) { return roundedValue(value, decimals, Half::ToEven); }
 
 }  // namespace sys
 

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 #include "tests/casename.h"
 
 namespace {
@@ -70,6 +75,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundMoneyTest, ::testing::Values(
         const auto& p = info.param;
         return casename::Make(info.index, p.value, p.decimals);
     });
+
+// The rule spelled out on digit strings: the value's 15 significant digits (printf's correctly
+// rounded "%.14e"), rounded at 10^-decimals, read back. Only for values whose digit after the
+// rounding position lies within those 15 digits.
+double ReferenceRound(double value, int decimals, bool halfEven) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string digits;
+    for (const char* c = buf; *c && *c != 'e'; ++c)
+        if (*c != '.') digits += *c;
+    const int e10 = std::atoi(std::strchr(buf, 'e') + 1);
+    const int keep = e10 + decimals + 1;  // digits before the rounding position
+    if (keep < 0) return 0.0;
+    std::string kept = digits.substr(0, static_cast<size_t>(keep));
+    const char next = digits[static_cast<size_t>(keep)];
+    const bool restZero = digits.find_first_not_of('0', static_cast<size_t>(keep) + 1) == std::string::npos;
+    bool up = next > '5' || (next == '5' && (!halfEven || !restZero || (!kept.empty() && (kept.back() - '0') % 2 == 1)));
+    long long units = kept.empty() ? 0 : std::stoll(kept);
+    if (up) ++units;
+    if (units == 0) return 0.0;
+    const double r = std::strtod((std::to_string(units) + "e" + std::to_string(-decimals)).c_str(), nullptr);
+    return value < 0 ? -r : r;
+}
+
+TEST(RoundMoney, AgreesWithTheDigitStringsOfTheRule) {
+    // Amounts as programs make them: cents, half cents and thirds off by products and sums,
+    // near-halves a few units of the last place away, at every usual number of decimals.
+    std::mt19937_64 random(20261217);
+    std::uniform_int_distribution<long long> units(-99999999999LL, 99999999999LL);
+    std::uniform_int_distribution<int> nudge(-4, 4), kind(0, 4), places(-3, 6);
+    for (int i = 0; i < 400000; ++i) {
+        const int decimals = places(random);
+        const long long u = units(random) >> (i % 24);
+        double v = 0;
+        switch (kind(random)) {
+            case 0: v = u / 100.0; break;
+            case 1: v = (u * 10 + 5) / std::pow(10.0, decimals + 1); break;       // halves
+            case 2: v = u / 3.0 / std::pow(10.0, decimals); break;
+            case 3: v = std::nextafter(u * 0.005, nudge(random) > 0 ? 1e300 : -1e300); break;
+            default: v = (u / 1000.0) * 1.27; break;
+        }
+        for (int k = nudge(random); k != 0; k += k > 0 ? -1 : 1) v = std::nextafter(v, k > 0 ? 1e300 : -1e300);
+        if (!(std::fabs(v) * std::pow(10.0, decimals) < 1e13)) continue;
+        ASSERT_EQ(sys::RoundMoney(v, decimals), ReferenceRound(v, decimals, false)) << std::hexfloat << v << " at " << decimals;
+        ASSERT_EQ(sys::RoundHalfEven(v, decimals), ReferenceRound(v, decimals, true)) << std::hexfloat << v << " at " << decimals;
+        const sys::DecimalDigits d = sys::RoundedDigits(v, decimals);
+        const double back = d.IsZero() ? 0.0
+                                       : std::strtod(("0." + d.Digits + "e" + std::to_string(d.Exponent)).c_str(), nullptr);
+        ASSERT_EQ(d.Negative ? -back : back, ReferenceRound(v, decimals, false)) << std::hexfloat << v << " at " << decimals;
+        ASSERT_TRUE(d.Digits.empty() || (d.Digits.front() != '0' && d.Digits.back() != '0')) << d.Digits;
+    }
+}
 
 TEST(RoundMoney, ZeroResultIsPositive) {
     EXPECT_FALSE(std::signbit(sys::RoundMoney(-0.004, 2)));
