@@ -140,6 +140,15 @@ void AssignBlob(std::string& to, sqlite3_stmt* s, int col) {
     else to.clear();
 }
 
+// Appends a blob column's bytes (none for NULL); their count.
+size_t AppendBlob(std::string& to, sqlite3_stmt* s, int col) {
+    const void* p = sqlite3_column_blob(s, col);
+    if (!p) return 0;
+    const size_t n = static_cast<size_t>(sqlite3_column_bytes(s, col));
+    to.append(static_cast<const char*>(p), n);
+    return n;
+}
+
 void BindBlob(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
@@ -244,7 +253,7 @@ public:
     int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                 long long& pos) override;
     int setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
-                std::vector<SetRow>& rows, bool& counted, uint32_t& counter) override;
+                std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& counter) override;
 
 private:
     Task& t;
@@ -994,7 +1003,7 @@ int SqliteStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from
 // One statement: the members with their records joined, so the statement's one shared lock of
 // the file serves the walks of all the owners' members; the change counter is read under it.
 int SqliteStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
-                           std::vector<SetRow>& rows, bool& counted, uint32_t& counter) {
+                           std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& counter) {
     counted = false;
     if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_OKAY;
     const int ri = d.schema.records.at(static_cast<size_t>(si.def->members.front())).index;
@@ -1021,10 +1030,12 @@ int SqliteStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>&
         SetRow& row = rows.emplace_back();
         row.owner = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
         row.member = static_cast<DB_ADDR>(sqlite3_column_int64(s, 1));
-        row.sk = ColumnBlob(s, 2);
+        row.skAt = bytes.size();
+        row.skSize = AppendBlob(bytes, s, 2);
         row.pos = sqlite3_column_int64(s, 3);
         row.hasData = sqlite3_column_type(s, 4) != SQLITE_NULL;
-        if (row.hasData) AssignBlob(row.data, s, 4);
+        row.dataAt = bytes.size();
+        if (row.hasData) row.dataSize = AppendBlob(bytes, s, 4);
     }
     return rc == SQLITE_DONE ? S_OKAY : status(rc);
 }
