@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/rdm/engine_util.h"
@@ -567,6 +568,14 @@ std::vector<DB_ADDR> OwnersAhead(Task& t, Db& d, DB_ADDR owner) {
     return owners;
 }
 
+// The owner's place among the owners a set batch read whole and that no walk took yet; null
+// when it has none.
+SetBatch::Owner* AheadOf(SetBatch& b, DB_ADDR owner) {
+    auto it = std::lower_bound(b.ahead.begin(), b.ahead.end(), owner,
+                               [](const SetBatch::Owner& o, DB_ADDR a) { return o.owner < a; });
+    return it != b.ahead.end() && it->owner == owner && !it->taken ? &*it : nullptr;
+}
+
 // A walk from an owner's first member reads the members of it and of the owners ahead (one
 // store call); its next steps come from the rows while they hold. False when the step is to
 // go to the store.
@@ -574,62 +583,74 @@ bool SetBatchStep(Task& t, Db& d, const SetInfo& si, SetCur& c, DB_ADDR owner, M
     SetBatch& b = d.setBatch[static_cast<size_t>(&si - d.sets.data())];
     if (m == Move::First) {
         if (si.def->systemOwned()) return false;
-        auto it = b.valid ? b.ahead.find(owner) : b.ahead.end();
-        if (it != b.ahead.end() && ValidBatch(t, d, b)) {
-            b.rows = std::move(it->second);
-            b.ahead.erase(it);
-            b.end = true;
-        } else {
-            b = SetBatch{};
+        SetBatch::Owner* own = b.valid ? AheadOf(b, owner) : nullptr;
+        if (!own || !ValidBatch(t, d, b)) {
+            // A new read into the batch's buffers, which keep their room.
+            b.valid = false;
+            b.rows.clear();
+            b.bytes.clear();
+            b.ahead.clear();
+            b.from = b.to = b.next = 0;
             std::vector<DB_ADDR> owners = OwnersAhead(t, d, owner);
-            std::vector<SetRow> rows;
             bool counted = false;
-            if (t.store->setRead(d, si, owners, kSetBatchMax, rows, counted, b.counter) != S_OKAY ||
-                !(counted || d.writer) || rows.empty())
+            if (t.store->setRead(d, si, owners, kSetBatchMax, b.rows, b.bytes, counted, b.counter) != S_OKAY ||
+                !(counted || d.writer) || b.rows.empty()) {
+                b.rows.clear();
+                b.bytes.clear();
                 return false;
+            }
             // The rows come in the order of the owners' addresses: when the limit cut them, the
-            // owners from the last row's on are not known whole.
-            const bool cut = rows.size() >= kSetBatchMax;
-            const DB_ADDR cutAt = cut ? rows.back().owner : 0;
-            for (DB_ADDR o : owners)
-                if (!cut || o < cutAt) b.ahead[o];
-            for (SetRow& r : rows)
-                if (!cut || r.owner < cutAt) b.ahead[r.owner].push_back(std::move(r));
-                else if (r.owner == owner) b.rows.push_back(std::move(r));
+            // owners from the last row's on are not known whole; of those only the walk's own
+            // rows read so far are kept.
+            const bool cut = b.rows.size() >= kSetBatchMax;
+            const DB_ADDR cutAt = cut ? b.rows.back().owner : 0;
+            std::sort(owners.begin(), owners.end());
+            owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+            size_t i = 0;
+            for (DB_ADDR o : owners) {
+                while (i < b.rows.size() && b.rows[i].owner < o) ++i;
+                size_t j = i;
+                while (j < b.rows.size() && b.rows[j].owner == o) ++j;
+                if (!cut || o < cutAt) b.ahead.push_back({o, i, j, false});
+                else if (o == owner) b.from = i, b.to = j;
+                i = j;
+            }
             b.valid = true;
             b.gen = d.gen;
             b.viaWriter = d.writer;
             b.writerSerial = d.writerSerial;
-            if (auto own = b.ahead.find(owner); own != b.ahead.end()) {
-                b.rows = std::move(own->second);
-                b.ahead.erase(own);
-                b.end = true;
-            } else {
-                b.end = false;   // cut: the owner's rows read so far
-            }
+            own = AheadOf(b, owner);
+            b.end = own != nullptr;   // otherwise cut: the owner's rows read so far
+        } else {
+            b.end = true;
+        }
+        if (own) {
+            own->taken = true;
+            b.from = own->from;
+            b.to = own->to;
         }
         b.owner = owner;
-        b.next = 0;
-        if (b.rows.empty()) {
+        b.next = b.from;
+        if (b.from == b.to) {
             if (!b.end) return false;
             st = S_EOS;
             return true;
         }
     } else {
-        if (!b.valid || b.owner != owner || b.next == 0 || b.rows[b.next - 1].member != c.member) return false;
-        if (b.next >= b.rows.size() && !b.end) return false;
+        if (!b.valid || b.owner != owner || b.next == b.from || b.rows[b.next - 1].member != c.member) return false;
+        if (b.next >= b.to && !b.end) return false;
         if (!ValidBatch(t, d, b)) {
             b.valid = false;
             return false;
         }
-        if (b.next >= b.rows.size()) {
+        if (b.next >= b.to) {
             st = S_EOS;
             return true;
         }
     }
     const SetRow& r = b.rows[b.next++];
     c.member = r.member;
-    c.memberSk = r.sk;
+    c.memberSk.assign(b.bytes, r.skAt, r.skSize);
     c.memberPos = r.pos;
     d.cur = r.member;
     st = S_OKAY;
@@ -1040,14 +1061,14 @@ int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int
 }
 
 namespace {
-// The current record's bytes from a set walk's read-ahead that stands on it.
-bool FromSetBatch(Task& t, Db& d, std::string& data) {
+// The current record's bytes from a set walk's read-ahead that stands on it (a view of the
+// batch's bytes, as stored: a record shorter than the schema's is padded by the reader).
+bool FromSetBatch(Task& t, Db& d, std::string_view& data) {
     for (SetBatch& b : d.setBatch) {
-        if (!b.valid || b.next == 0 || b.rows[b.next - 1].member != d.cur) continue;
+        if (!b.valid || b.next == b.from || b.rows[b.next - 1].member != d.cur) continue;
         const SetRow& r = b.rows[b.next - 1];
         if (!r.hasData || !ValidBatch(t, d, b)) return false;
-        data = r.data;
-        data.resize(static_cast<size_t>(d.schema.records[static_cast<size_t>(RecIndex(d.cur))].size), '\0');
+        data = std::string_view(b.bytes).substr(r.dataAt, r.dataSize);
         return true;
     }
     return false;
@@ -1055,7 +1076,7 @@ bool FromSetBatch(Task& t, Db& d, std::string& data) {
 
 // The current record's bytes from the key walk's batch, when the batch carries them and still
 // holds. A read of the record a walk stands on asks the walk's next batches to carry them.
-bool FromKeyBatch(Task& t, Db& d, std::string& data) {
+bool FromKeyBatch(Task& t, Db& d, std::string_view& data) {
     if (t.keyDb != &d) return false;
     KeyBatch* bp = nullptr;
     if (d.hot.valid && d.hot.field == t.keyField) bp = d.hot.batch;
@@ -1071,20 +1092,36 @@ bool FromKeyBatch(Task& t, Db& d, std::string& data) {
     if (!r.hasData || !ValidBatch(t, d, b)) return false;
     b.dataUsed = true;
     data = r.data;
-    data.resize(static_cast<size_t>(d.schema.records[static_cast<size_t>(RecIndex(d.cur))].size), '\0');
     return true;
 }
 
-bool FromBatch(Task& t, Db& d, std::string& data) { return FromKeyBatch(t, d, data) || FromSetBatch(t, d, data); }
+bool FromBatch(Task& t, Db& d, std::string_view& data) { return FromKeyBatch(t, d, data) || FromSetBatch(t, d, data); }
+
+// Bytes [at, at + n) of a record as stored, zeros past its end (the schema grew), into `to`.
+void CopyPadded(void* to, std::string_view stored, size_t at, size_t n) {
+    const size_t have = at < stored.size() ? std::min(n, stored.size() - at) : 0;
+    if (have) std::memcpy(to, stored.data() + at, have);
+    if (have < n) std::memset(static_cast<char*>(to) + have, 0, n - have);
+}
+
+// The current record's bytes (d_recread's and d_crread's): from a read-ahead batch that stands
+// on it, otherwise read into `rec`.
+int CurBytes(Task& t, Db& d, std::string& rec, std::string_view& bytes) {
+    if (FromBatch(t, d, bytes)) return S_OKAY;
+    int st = CurRecord(t, d, rec);
+    bytes = rec;
+    return st;
+}
 }  // namespace
 
 int d_recread(void* record, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         if (!record) return S_INVPTR;
         std::string rec;
-        int st = FromBatch(t, d, rec) ? S_OKAY : CurRecord(t, d, rec);
+        std::string_view bytes;
+        int st = CurBytes(t, d, rec, bytes);
         if (st != S_OKAY) return st;
-        std::memcpy(record, rec.data(), rec.size());
+        CopyPadded(record, bytes, 0, static_cast<size_t>(d.schema.records[static_cast<size_t>(RecIndex(d.cur))].size));
         return S_OKAY;
     });
 }
@@ -1106,8 +1143,9 @@ int d_crread(int field, void* value, RDM_TASK task, int db) {
         if (st != S_OKAY) return st;
         if (!value) return S_INVPTR;
         std::string rec;
-        if (!FromBatch(t, d, rec) && (st = CurRecord(t, d, rec)) != S_OKAY) return st;
-        std::memcpy(value, rec.data() + f->offset, static_cast<size_t>(f->size));
+        std::string_view bytes;
+        if ((st = CurBytes(t, d, rec, bytes)) != S_OKAY) return st;
+        CopyPadded(value, bytes, static_cast<size_t>(f->offset), static_cast<size_t>(f->size));
         return S_OKAY;
     });
 }

@@ -98,10 +98,22 @@ struct KeyBatch {
 struct SetBatch {
     bool valid = false;
     DB_ADDR owner = 0;
+    // The rows of the last read, in the order of their owners' addresses, and their bytes; the
+    // next read reuses both (no allocation per row).
     std::vector<SetRow> rows;
-    size_t next = 0;              // the next row to hand out; rows[next - 1] is the position
-    bool end = false;             // the owner has no member after the last row
-    std::unordered_map<DB_ADDR, std::vector<SetRow>> ahead;   // owners read whole, by address
+    std::string bytes;
+    // The rows of the owner the walk stands on are [from, to); next is the next row to hand
+    // out (rows[next - 1] is the position when next > from).
+    size_t from = 0, to = 0, next = 0;
+    bool end = false;             // the owner has no member after rows[to - 1]
+    // The owners read whole with their rows, in the order of their addresses; each is taken
+    // once (an owner's walk from its first member after that reads again).
+    struct Owner {
+        DB_ADDR owner = 0;
+        size_t from = 0, to = 0;
+        bool taken = false;
+    };
+    std::vector<Owner> ahead;
     unsigned long long gen = 0;
     bool viaWriter = false;
     unsigned long long writerSerial = 0;

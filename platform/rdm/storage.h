@@ -68,13 +68,15 @@ struct Plan {
     }
 };
 
-// One member of a set walk's read-ahead, with its record's bytes when the record exists.
+// One member of a set walk's read-ahead. Its sort bytes and its record's bytes (when the record
+// exists) lie one after another in the bytes of the read (Storage::setRead), at their offsets:
+// a batch of rows keeps all its bytes in one buffer, which the next read reuses.
 struct SetRow {
     DB_ADDR owner = 0;
     DB_ADDR member = 0;
-    std::string sk;
     long long pos = 0;
-    std::string data;
+    size_t skAt = 0, skSize = 0;
+    size_t dataAt = 0, dataSize = 0;
     bool hasData = false;
 };
 
@@ -257,13 +259,14 @@ public:
                         long long& pos) = 0;
     // The members of several owners (at most kSetReadOwners) with their records' bytes,
     // appended to rows in the order of the owners' addresses and, for each owner, the set's
-    // order; at most `limit` rows in all (the last owner's may then be cut). `counted` and
-    // `counter` as keyRead's. For sets of one member record type. This one reads nothing and
-    // counts nothing: the walk then steps by setStep.
+    // order, their sort and record bytes appended to `bytes`; at most `limit` rows in all (the
+    // last owner's may then be cut). `counted` and `counter` as keyRead's. For sets of one
+    // member record type. This one reads nothing and counts nothing: the walk then steps by
+    // setStep.
     static constexpr size_t kSetReadOwners = 64;
     virtual int setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
-                        std::vector<SetRow>& rows, bool& counted, uint32_t& counter) {
-        (void)d, (void)si, (void)owners, (void)limit, (void)rows, (void)counter;
+                        std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& counter) {
+        (void)d, (void)si, (void)owners, (void)limit, (void)rows, (void)bytes, (void)counter;
         counted = false;
         return S_OKAY;
     }

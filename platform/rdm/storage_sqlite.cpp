@@ -50,6 +50,9 @@ namespace {
 // Writers of the engine never meet in SQLite: the write byte of the lock file decides first.
 constexpr int kBusyMillis = 10000;
 
+// How much of a database file the reading connection maps into memory (see attach).
+constexpr long long kReadMapBytes = 1LL << 30;
+
 // The name SQLite gets for a database file: its UTF-8 form, and never a URI (SQLite may be
 // built to read names beginning with "file:" as URIs with options of their own).
 std::string NotUri(std::string os) {
@@ -135,6 +138,15 @@ void AssignBlob(std::string& to, sqlite3_stmt* s, int col) {
     const void* p = sqlite3_column_blob(s, col);
     if (p) to.assign(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, col)));
     else to.clear();
+}
+
+// Appends a blob column's bytes (none for NULL); their count.
+size_t AppendBlob(std::string& to, sqlite3_stmt* s, int col) {
+    const void* p = sqlite3_column_blob(s, col);
+    if (!p) return 0;
+    const size_t n = static_cast<size_t>(sqlite3_column_bytes(s, col));
+    to.append(static_cast<const char*>(p), n);
+    return n;
 }
 
 void BindBlob(sqlite3_stmt* s, int i, const std::string& v) {
@@ -241,7 +253,7 @@ public:
     int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                 long long& pos) override;
     int setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
-                std::vector<SetRow>& rows, bool& counted, uint32_t& counter) override;
+                std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& counter) override;
 
 private:
     Task& t;
@@ -459,9 +471,14 @@ int SqliteStorage::attach(Db& d, const std::string& file) {
     // Pages are allocated only as they are used.
     st = exec(wconn, "PRAGMA " + a + ".journal_mode=DELETE; PRAGMA " + a + ".synchronous=FULL; PRAGMA " + a +
                          ".cache_size=-8192;");
-    // The reading connection maps the first 64 KiB of the file: a key walk reads the file's change
-    // counter from the mapping at every step (a memory read instead of a system call).
-    if (st == S_OKAY) st = exec(conn, "PRAGMA " + a + ".cache_size=-8192; PRAGMA " + a + ".mmap_size=65536;");
+    // The reading connection maps the file (up to kReadMapBytes): its reads take the pages from
+    // the mapping instead of a system call and a copy into the page cache each (a walk of a file
+    // larger than the cache would read every page so at every walk), and a key walk reads the
+    // file's change counter from it at every step. SQLite maps again, at the next read, a file
+    // that another's commit grew or shrank.
+    if (st == S_OKAY)
+        st = exec(conn, "PRAGMA " + a + ".cache_size=-8192; PRAGMA " + a + ".mmap_size=" +
+                            std::to_string(kReadMapBytes) + ";");
     return st;
 }
 
@@ -986,7 +1003,7 @@ int SqliteStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from
 // One statement: the members with their records joined, so the statement's one shared lock of
 // the file serves the walks of all the owners' members; the change counter is read under it.
 int SqliteStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
-                           std::vector<SetRow>& rows, bool& counted, uint32_t& counter) {
+                           std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& counter) {
     counted = false;
     if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_OKAY;
     const int ri = d.schema.records.at(static_cast<size_t>(si.def->members.front())).index;
@@ -994,7 +1011,11 @@ int SqliteStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>&
     PREPARE(s, d, S_READ, si.def->index, [&] {
         std::string in;
         for (size_t i = 0; i < kSetReadOwners; ++i) in += (i ? ",?" : "?") + std::to_string(i + 2);
-        return "SELECT s.owner, s.member, s.sk, s.pos, r.data FROM " + x.q(si.table) + " AS s LEFT JOIN " +
+        // An unsorted set's rows hold no sort bytes: the statement then reads the set's index
+        // alone (owner, position and the member, which is the row's key), without a look-up of
+        // each row in the set's table.
+        return std::string("SELECT s.owner, s.member, ") + (si.sorted ? "s.sk" : "NULL") + ", s.pos, r.data FROM " +
+               x.q(si.table) + " AS s LEFT JOIN " +
                x.q(RecordTableName(ri)) + " AS r ON r.slot = (s.member & 16777215) WHERE s.owner IN (" + in + ")" +
                (si.sorted ? " ORDER BY s.owner, s.sk, s.pos" : " ORDER BY s.owner, s.pos") + " LIMIT ?1";
     }());
@@ -1009,10 +1030,12 @@ int SqliteStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>&
         SetRow& row = rows.emplace_back();
         row.owner = static_cast<DB_ADDR>(sqlite3_column_int64(s, 0));
         row.member = static_cast<DB_ADDR>(sqlite3_column_int64(s, 1));
-        row.sk = ColumnBlob(s, 2);
+        row.skAt = bytes.size();
+        row.skSize = AppendBlob(bytes, s, 2);
         row.pos = sqlite3_column_int64(s, 3);
         row.hasData = sqlite3_column_type(s, 4) != SQLITE_NULL;
-        if (row.hasData) AssignBlob(row.data, s, 4);
+        row.dataAt = bytes.size();
+        if (row.hasData) row.dataSize = AppendBlob(bytes, s, 4);
     }
     return rc == SQLITE_DONE ? S_OKAY : status(rc);
 }

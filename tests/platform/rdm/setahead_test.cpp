@@ -185,4 +185,53 @@ TEST_F(RdmSetAhead, StepsSeeWhatIsWrittenBetweenThem) {
     }
 }
 
+// Lines stored before their record type grew by a field: read along a key and along the sets,
+// from the walks' read-ahead as by a single read, their new bytes are zeros.
+TEST_F(RdmSetAhead, RecordsStoredBeforeTheTypeGrewReadWithZeros) {
+    RDM_TASK t = NewTask();
+    Fill(t, 30, [](int no) { return 1 + no % 3; });
+    ASSERT_FALSE(HasFatalFailure());
+    d_closetask(t);
+    tasks.clear();
+    std::string grown = kShopSchema;
+    const std::string from = "record line 2 16\n  field 0 no long 0 4 key\n  field 1 qty long 4 4\n  field 2 name char 8 8\n";
+    ASSERT_NE(grown.find(from), std::string::npos);
+    grown.replace(grown.find(from), from.size(), from.substr(0, 14) + "20" + from.substr(16) + "  field 3 extra long 16 4\n");
+    WriteFile("shop.dbd", grown);
+    t = NewTask();
+    struct Grown {
+        Line line;
+        int32_t extra;
+    };
+    // The record and its new field as the calls give them, over bytes that are not zero.
+    auto read = [&](Grown& g) {
+        std::memset(&g, 0x5a, sizeof g);
+        ASSERT_EQ(d_recread(&g, t, 0), S_OKAY);
+        int32_t extra = -1;
+        ASSERT_EQ(d_crread(2003, &extra, t, 0), S_OKAY);
+        EXPECT_EQ(g.extra, 0);
+        EXPECT_EQ(extra, 0);
+    };
+    std::vector<int32_t> byKey, bySet;
+    for (int st = d_keyfrst(kLineNo, t, 0); st == S_OKAY; st = d_keynext(kLineNo, t, 0)) {
+        Grown g;
+        read(g);
+        byKey.push_back(g.line.no);
+    }
+    for (int st = d_keyfrst(kOrderNo, t, 0); st == S_OKAY; st = d_keynext(kOrderNo, t, 0)) {
+        ASSERT_EQ(d_setor(kOrderSorted, t, 0), S_OKAY);
+        for (int m = d_findfm(kOrderSorted, t, 0); m == S_OKAY; m = d_findnm(kOrderSorted, t, 0)) {
+            Grown g;
+            read(g);
+            bySet.push_back(g.line.no);
+        }
+    }
+    std::vector<int32_t> lines;
+    for (const auto& [no, members] : sorted)
+        for (const Line& l : members) lines.push_back(l.no);
+    EXPECT_EQ(bySet, lines);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(byKey, lines);
+}
+
 }  // namespace
