@@ -1,6 +1,7 @@
 #include "pageout/prnqueue.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,43 @@ const char kLineEnd[] = "\r\n";
 // or a lone CR) turned into one blank, so that no text can break the queue file's lines.
 std::string cleanText(const char* s, size_t limit) {
     if (!s) return std::string();
-    return OneLineText(std::string_view(s, strnlen(s, limit)), kCellEnd);
+    const std::string_view text(s, strnlen(s, limit));
+    // Most texts hold nothing to replace and are taken as they are.
+    for (const char c : text)
+        if (c == '\r' || c == '\n' || c == kCellEnd) return OneLineText(text, kCellEnd);
+    return std::string(text);
+}
+
+void appendNumber(std::string& out, int64_t n) {
+    char num[24];
+    out.append(num, std::to_chars(num, num + sizeof num, n).ptr);
+}
+
+// The bytes of a line of cells: for each cell its form line, ",", its text and the terminator.
+void appendLine(std::string& out, const TLine& line) {
+    for (const TFormatString& cell : line) {
+        appendNumber(out, cell.GetFormLine());
+        out += ',';
+        out += cell.GetText();
+        out += kCellEnd;
+    }
+    out += kLineEnd;
+}
+
+// A text line: the prefix and the text made one line.
+void appendText(std::string& out, const char* prefix, const std::string& text) {
+    out += prefix;
+    out += cleanText(text.c_str(), text.size());
+    out += kLineEnd;
+}
+
+
+// Hands the current line to a part or page and starts an empty one with room for as many cells.
+void takeLine(std::vector<TLine>& part, TLine& line) {
+    const size_t cells = line.size();
+    part.push_back(std::move(line));
+    line = TLine();
+    line.reserve(cells);
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
@@ -78,28 +115,17 @@ void TOutputQueue::AddText(const char* text, int formLine) {
     }
 }
 
-void TOutputQueue::AddHeader() {
-    header_.push_back(line_);
-    line_.clear();
-}
-
-void TOutputQueue::AddHeadLine() {
-    headLine_.push_back(line_);
-    line_.clear();
-}
-
-void TOutputQueue::AddFooter() {
-    footer_.push_back(line_);
-    line_.clear();
-}
+void TOutputQueue::AddHeader() { takeLine(header_, line_); }
+void TOutputQueue::AddHeadLine() { takeLine(headLine_, line_); }
+void TOutputQueue::AddFooter() { takeLine(footer_, line_); }
 
 void TOutputQueue::AddLine() {
     try {
-        page_.push_back(line_);
+        takeLine(page_, line_);
     } catch (const std::bad_alloc&) {
         if (status_ == 0) status_ = pqNoMemory;
+        line_.clear();
     }
-    line_.clear();
     if (page_.size() >= MaxLinesPerPage) AddPage(0);
 }
 
@@ -109,37 +135,22 @@ void TOutputQueue::AddPage(int endLineFirst) {
     if (!name_.empty()) page_.SetName(name_.c_str());
     if (!title_.empty()) page_.SetTitle(title_.c_str());
     if (!subTitle_.empty()) page_.SetSubTitle(subTitle_.c_str());
+    // The next page keeps the number after this one's, its name and titles, and room for as
+    // many lines; this page's lines move to the held pages.
+    TPage next;
+    next.SetNumber(page_.GetNumber() + 1);
+    next.SetName(page_.GetName());
+    next.SetTitle(page_.GetTitle());
+    next.SetSubTitle(page_.GetSubTitle());
     // After an error nothing more is written, so the pages are not held either.
-    if (status_ == 0) {
-        try {
-            pages_.push_back(page_);
-        } catch (const std::bad_alloc&) {
-            status_ = pqNoMemory;
-        }
+    try {
+        next.reserve(page_.size());
+        if (status_ == 0) pages_.push_back(std::move(page_));
+    } catch (const std::bad_alloc&) {
+        status_ = pqNoMemory;
     }
-    page_.clear();
-    page_.SetNumber(page_.GetNumber() + 1);
+    page_ = std::move(next);
     if (pages_.size() > MaxHeldPages) WritePages();
-}
-
-void TOutputQueue::writeLine(TFile& f, const TLine& line) {
-    out_.clear();
-    for (const TFormatString& cell : line) {
-        char num[16];
-        int n = std::snprintf(num, sizeof num, "%d,", cell.GetFormLine());
-        out_.append(num, static_cast<size_t>(n));
-        out_ += cell.GetText();
-        out_ += kCellEnd;
-    }
-    out_ += kLineEnd;
-    f.Write(out_);
-}
-
-void TOutputQueue::writeText(TFile& f, const char* prefix, const std::string& text) {
-    std::string s = prefix;
-    s += cleanText(text.c_str(), text.size());
-    s += kLineEnd;
-    f.Write(s);
 }
 
 void TOutputQueue::fail(int status) {
@@ -157,36 +168,47 @@ void TOutputQueue::WritePages() {
         index_.Open(info_->GetQueueIndex(), TFile::WriteOnly | TFile::Create);
         open_ = true;
     }
+    // The bytes of this call are gathered and written at once. An index entry is the offset of
+    // the bytes after its page marker: where the queue file stands now and what comes before.
+    out_.clear();
+    indexOut_.clear();
+    const int64_t at = queue_.Position();
     if (!headerWritten_) {
         headerWritten_ = true;
-        writeText(queue_, "", "XyZdIriziQueue");
-        writeText(queue_, "Form : ", info_->GetFormFile());
-        writeText(queue_, "Section : ", info_->GetFormFileSection());
+        appendText(out_, "", "XyZdIriziQueue");
+        appendText(out_, "Form : ", info_->GetFormFile());
+        appendText(out_, "Section : ", info_->GetFormFileSection());
         for (size_t i = 0; i < images_.size(); ++i) {
             std::string prefix = "Image" + std::to_string(i) + " : ";
-            writeText(queue_, prefix.c_str(), images_[i]);
+            appendText(out_, prefix.c_str(), images_[i]);
         }
-        writeText(queue_, "Copies : ", std::to_string(info_->GetNumofCopy()));
-        if (!job_.empty()) writeText(queue_, "Job : ", job_);
-        writeText(queue_, "", ";");
-        writeText(queue_, "", "header:");
-        for (const TLine& l : header_) writeLine(queue_, l);
-        writeText(queue_, "", "headline:");
-        for (const TLine& l : headLine_) writeLine(queue_, l);
-        writeText(queue_, "", "footer:");
-        for (const TLine& l : footer_) writeLine(queue_, l);
-        writeText(queue_, "", "data:");
+        appendText(out_, "Copies : ", std::to_string(info_->GetNumofCopy()));
+        if (!job_.empty()) appendText(out_, "Job : ", job_);
+        appendText(out_, "", ";");
+        appendText(out_, "", "header:");
+        for (const TLine& l : header_) appendLine(out_, l);
+        appendText(out_, "", "headline:");
+        for (const TLine& l : headLine_) appendLine(out_, l);
+        appendText(out_, "", "footer:");
+        for (const TLine& l : footer_) appendLine(out_, l);
+        appendText(out_, "", "data:");
     }
     for (const TPage& page : pages_) {
-        std::string marker(1, '*');
-        marker.append(std::to_string(page.GetNumber())).push_back('*');
-        writeText(queue_, "", marker);
-        if (index_.IsOpen()) writeText(index_, "", std::to_string(queue_.Position()));
-        if (*page.GetName()) writeText(queue_, "name:", page.GetName());
-        if (*page.GetTitle()) writeText(queue_, "title:", page.GetTitle());
-        if (*page.GetSubTitle()) writeText(queue_, "subtitle:", page.GetSubTitle());
-        for (const TLine& l : page) writeLine(queue_, l);
+        out_ += '*';
+        appendNumber(out_, page.GetNumber());
+        out_ += '*';
+        out_ += kLineEnd;
+        if (index_.IsOpen()) {
+            appendNumber(indexOut_, at + static_cast<int64_t>(out_.size()));
+            indexOut_ += kLineEnd;
+        }
+        if (*page.GetName()) appendText(out_, "name:", page.GetName());
+        if (*page.GetTitle()) appendText(out_, "title:", page.GetTitle());
+        if (*page.GetSubTitle()) appendText(out_, "subtitle:", page.GetSubTitle());
+        for (const TLine& l : page) appendLine(out_, l);
     }
+    queue_.Write(out_);
+    if (!indexOut_.empty()) index_.Write(indexOut_);
     pages_.clear();
     if (!queue_.Good()) fail(pqWriteFailed);
 }
@@ -195,18 +217,12 @@ void TOutputQueue::Close() {
     if (closed_) return;
     WritePages();
     if (open_) {
-        std::string count = std::to_string(page_.GetNumber() - 1);
-        if (status_ == 0) {
-            writeText(queue_, "", "*end*");
-            writeText(queue_, "", count);
-        }
+        const std::string count = std::to_string(page_.GetNumber() - 1);
+        if (status_ == 0) queue_.Write("*end*\r\n" + count + kLineEnd);
         if (!queue_.Good()) fail(pqWriteFailed);
         if (!queue_.Close()) fail(pqCloseFailed);
         if (index_.IsOpen()) {
-            if (status_ == 0 && index_.Good()) {
-                writeText(index_, "", "end");
-                writeText(index_, "", count);
-            }
+            if (status_ == 0 && index_.Good()) index_.Write("end\r\n" + count + kLineEnd);
             index_.Close();
         }
     }

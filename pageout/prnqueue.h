@@ -148,8 +148,6 @@ public:
     void Close();
 
 private:
-    void writeLine(TFile& f, const TLine& line);
-    void writeText(TFile& f, const char* prefix, const std::string& text);
     void fail(int status);
 
     TFile queue_;
@@ -157,7 +155,8 @@ private:
     bool open_ = false;
     bool headerWritten_ = false;
     bool closed_ = false;
-    std::string out_;  // the bytes of the line being written
+    std::string out_;       // the bytes of the pages being written
+    std::string indexOut_;  // and their index entries
 };
 
 // The queue reader: opens a queue file and its index, reads the header and template, and loads
