@@ -19,13 +19,26 @@ const char kLineEnd[] = "\r\n";
 
 // A text cut to `limit` characters, with each cell terminator and each line break (LF, CR LF
 // or a lone CR) turned into one blank, so that no text can break the queue file's lines.
-std::string cleanText(const char* s, size_t limit) {
-    if (!s) return std::string();
-    const std::string_view text(s, strnlen(s, limit));
+void putCleanText(std::string& out, const char* s, size_t limit) {
+    if (!s) {
+        out.clear();
+        return;
+    }
+    size_t n = 0;
+    bool plain = true;
+    for (; n < limit && s[n]; ++n)
+        if (s[n] == '\r' || s[n] == '\n' || s[n] == kCellEnd) plain = false;
     // Most texts hold nothing to replace and are taken as they are.
-    for (const char c : text)
-        if (c == '\r' || c == '\n' || c == kCellEnd) return OneLineText(text, kCellEnd);
-    return std::string(text);
+    if (plain)
+        out.assign(s, n);
+    else
+        out = OneLineText(std::string_view(s, n), kCellEnd);
+}
+
+std::string cleanText(const char* s, size_t limit) {
+    std::string t;
+    putCleanText(t, s, limit);
+    return t;
 }
 
 void appendNumber(std::string& out, int64_t n) {
@@ -38,7 +51,7 @@ void appendLine(std::string& out, const TLine& line) {
     for (const TFormatString& cell : line) {
         appendNumber(out, cell.GetFormLine());
         out += ',';
-        out += cell.GetText();
+        out.append(cell.GetText(), cell.GetLength());
         out += kCellEnd;
     }
     out += kLineEnd;
@@ -51,14 +64,6 @@ void appendText(std::string& out, const char* prefix, const std::string& text) {
     out += kLineEnd;
 }
 
-
-// Hands the current line to a part or page and starts an empty one with room for as many cells.
-void takeLine(std::vector<TLine>& part, TLine& line) {
-    const size_t cells = line.size();
-    part.push_back(std::move(line));
-    line = TLine();
-    line.reserve(cells);
-}
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
@@ -74,7 +79,7 @@ bool isDataLine(const std::string& s) {
 
 // ---- model ----------------------------------------------------------------------------------
 
-void TFormatString::SetText(const char* text) { text_ = cleanText(text, MaxText); }
+void TFormatString::SetText(const char* text) { putCleanText(text_, text, MaxText); }
 
 void TPage::SetName(const char* s) { name_ = cleanText(s, TPrnQueue::MaxName); }
 void TPage::SetTitle(const char* s) { title_ = cleanText(s, TPrnQueue::MaxTitle); }
@@ -101,7 +106,12 @@ void TPrnQueue::SetJob(const char* s) { job_ = cleanText(s, MaxName); }
 
 // ---- writer ---------------------------------------------------------------------------------
 
-TOutputQueue::TOutputQueue(TPrintInfo* info) : TPrnQueue(info) {}
+namespace {
+// Emptied lines kept for reuse: as many as the held pages take.
+const size_t kSpareLines = TOutputQueue::MaxLinesPerPage * (TOutputQueue::MaxHeldPages + 1);
+}  // namespace
+
+TOutputQueue::TOutputQueue(TPrintInfo* info) : TPrnQueue(info) { spare_.reserve(kSpareLines); }
 
 TOutputQueue::~TOutputQueue() {
     if (open_ && !closed_) Close();
@@ -115,13 +125,27 @@ void TOutputQueue::AddText(const char* text, int formLine) {
     }
 }
 
-void TOutputQueue::AddHeader() { takeLine(header_, line_); }
-void TOutputQueue::AddHeadLine() { takeLine(headLine_, line_); }
-void TOutputQueue::AddFooter() { takeLine(footer_, line_); }
+// The current line goes to a part or page; the next one is a line of a written page, emptied,
+// or a new one with room for as many cells.
+void TOutputQueue::takeLine(std::vector<TLine>& part) {
+    const size_t cells = line_.size();
+    part.push_back(std::move(line_));
+    if (!spare_.empty()) {
+        line_ = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        line_ = TLine();
+        line_.reserve(cells);
+    }
+}
+
+void TOutputQueue::AddHeader() { takeLine(header_); }
+void TOutputQueue::AddHeadLine() { takeLine(headLine_); }
+void TOutputQueue::AddFooter() { takeLine(footer_); }
 
 void TOutputQueue::AddLine() {
     try {
-        takeLine(page_, line_);
+        takeLine(page_);
     } catch (const std::bad_alloc&) {
         if (status_ == 0) status_ = pqNoMemory;
         line_.clear();
@@ -209,6 +233,13 @@ void TOutputQueue::WritePages() {
     }
     queue_.Write(out_);
     if (!indexOut_.empty()) index_.Write(indexOut_);
+    // The written lines, emptied, serve the lines to come.
+    for (TPage& page : pages_)
+        for (TLine& l : page) {
+            if (spare_.size() >= kSpareLines) break;
+            l.clear();
+            spare_.push_back(std::move(l));
+        }
     pages_.clear();
     if (!queue_.Good()) fail(pqWriteFailed);
 }
