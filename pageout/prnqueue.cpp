@@ -43,7 +43,7 @@ std::string cleanText(const char* s, size_t limit) {
 
 void appendNumber(std::string& out, int64_t n) {
     char num[24];
-    out.append(num, std::to_chars(num, num + sizeof num, n).ptr);
+    out.append(num, static_cast<size_t>(std::to_chars(num, num + sizeof num, n).ptr - num));
 }
 
 // The bytes of a line of cells: for each cell its form line, ",", its text and the terminator.
