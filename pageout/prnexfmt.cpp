@@ -135,7 +135,6 @@ char* PrnExFormat::FormatDouble(double value, char* buffer, int decimals, const 
     if (!buffer) return buffer;
     if (decimals < 0) decimals = 0;
     if (decimals > 20) decimals = 20;  // the shared rounding's limit; keeps the text within 64 bytes
-    double v = Round(value, decimals);
     auto zero = [&]() {
         if (zeroText && *zeroText) {
             std::strcpy(buffer, zeroText);
@@ -147,12 +146,25 @@ char* PrnExFormat::FormatDouble(double value, char* buffer, int decimals, const 
         }
         return buffer;
     };
-    if (v == 0 || std::isnan(v)) return zero();
-    if (std::isinf(v) || std::fabs(v) >= 1e24) return std::strcpy(buffer, "-?-");
-    // The digits of the value at the decimals without leading zeros, padded with zeros to the
-    // decimals, and the position of the point (k digits before it).
-    sys::DecimalDigits dd = sys::RoundedDigits(v, decimals);
-    if (dd.IsZero()) return zero();
+    // The value is rounded to the decimals and the digits of that rounded amount are shown (no
+    // leading zeros; the point k digits after the first). An amount of at most 14 places before
+    // and after the point, read back from the rounded double at 15 significant digits, gives the
+    // very digits it was rounded to: for such amounts the digits of the rounding serve and the
+    // value is rounded once. Longer amounts, infinities and NaN take both steps.
+    sys::DecimalDigits dd;
+    bool negative = false;
+    if (std::isfinite(value)) dd = sys::RoundedDigits(value, decimals);
+    if (std::isfinite(value) && (dd.IsZero() || dd.Exponent + decimals <= 14)) {
+        if (dd.IsZero()) return zero();
+        negative = dd.Negative;
+    } else {
+        const double v = Round(value, decimals);
+        if (v == 0 || std::isnan(v)) return zero();
+        if (std::isinf(v) || std::fabs(v) >= 1e24) return std::strcpy(buffer, "-?-");
+        dd = sys::RoundedDigits(v, decimals);
+        if (dd.IsZero()) return zero();
+        negative = v < 0;
+    }
     const int k = dd.Exponent;
     // A first significant digit more than six places after the point (k of -6 is the seventh
     // place) counts as zero.
@@ -162,7 +174,7 @@ char* PrnExFormat::FormatDouble(double value, char* buffer, int decimals, const 
     const std::string_view digits = dd.Digits;
     const size_t count = std::max(digits.size(), static_cast<size_t>(std::max(k + decimals, 0)));
     char* p = buffer;
-    if (v < 0) *p++ = '-';
+    if (negative) *p++ = '-';
     size_t from = 0;
     if (k > 0) {
         from = static_cast<size_t>(k);

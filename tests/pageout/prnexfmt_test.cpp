@@ -113,7 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{999.999, 2, nullptr, "1.000,00"}, DoubleCase{123.456, -1, nullptr, "123"},
                       DoubleCase{100, 2, nullptr, "100,00"}, DoubleCase{1e-8, 10, nullptr, "-"},
                       DoubleCase{1e-7, 8, nullptr, "-"}, DoubleCase{2.5e-6, 8, nullptr, "0,00000250"},
-                      DoubleCase{1e-6, 6, nullptr, "0,000001"}, DoubleCase{-0.001, 2, nullptr, "-"}),
+                      DoubleCase{1e-6, 6, nullptr, "0,000001"}, DoubleCase{-0.001, 2, nullptr, "-"},
+                      // long amounts: the digits are those of the rounded amount, read again
+                      DoubleCase{-7598821014982.9795, 3, nullptr, "-7.598.821.014.982,981"},
+                      DoubleCase{-6126505052.1642065, 6, nullptr, "-6.126.505.052,164208"},
+                      DoubleCase{0.00079381293250000015, 19, nullptr, "0,0007938129325000003"}),
     [](const auto& info) {
         const auto& p = info.param;
         return casename::Make(info.index, p.value, p.decimals, p.zero);
