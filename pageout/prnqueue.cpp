@@ -1,6 +1,7 @@
 #include "pageout/prnqueue.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -24,15 +25,19 @@ void putCleanText(std::string& out, const char* s, size_t limit) {
         out.clear();
         return;
     }
+    // Most texts hold nothing to replace and are taken as they are: the scan stops at the end,
+    // the limit or the first byte to replace.
+    static const auto stops = [] {
+        std::array<bool, 256> t{};
+        for (unsigned char c : {'\0', '\r', '\n', static_cast<char>(kCellEnd)}) t[c] = true;
+        return t;
+    }();
     size_t n = 0;
-    bool plain = true;
-    for (; n < limit && s[n]; ++n)
-        if (s[n] == '\r' || s[n] == '\n' || s[n] == kCellEnd) plain = false;
-    // Most texts hold nothing to replace and are taken as they are.
-    if (plain)
+    while (n < limit && !stops[static_cast<unsigned char>(s[n])]) ++n;
+    if (n == limit || s[n] == '\0')
         out.assign(s, n);
     else
-        out = OneLineText(std::string_view(s, n), kCellEnd);
+        out = OneLineText(std::string_view(s, strnlen(s, limit)), kCellEnd);
 }
 
 std::string cleanText(const char* s, size_t limit) {
@@ -48,13 +53,22 @@ void appendNumber(std::string& out, int64_t n) {
 
 // The bytes of a line of cells: for each cell its form line, ",", its text and the terminator.
 void appendLine(std::string& out, const TLine& line) {
+    // Room for the longest form line number, ',' and the terminator of each cell, and the line end.
+    size_t room = 2;
+    for (const TFormatString& cell : line) room += 12 + cell.GetLength();
+    const size_t at = out.size();
+    out.resize(at + room);
+    char* p = out.data() + at;
     for (const TFormatString& cell : line) {
-        appendNumber(out, cell.GetFormLine());
-        out += ',';
-        out.append(cell.GetText(), cell.GetLength());
-        out += kCellEnd;
+        p = std::to_chars(p, p + 10, cell.GetFormLine()).ptr;
+        *p++ = ',';
+        std::memcpy(p, cell.GetText(), cell.GetLength());
+        p += cell.GetLength();
+        *p++ = kCellEnd;
     }
-    out += kLineEnd;
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 // A text line: the prefix and the text made one line.
