@@ -78,7 +78,6 @@ void appendText(std::string& out, const char* prefix, const std::string& text) {
     out += kLineEnd;
 }
 
-
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
 bool contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
