@@ -19,8 +19,19 @@ const char kName[] = "!/*name*/";
 bool isExport(TPrintInfo* info) { return info && info->GetTarget() == ptExport; }
 
 // The buffer of a formatted number: 64 bytes, and room for a zero text of any length (zero is
-// written as that text).
-std::string numberBuffer(const char* zeroText) { return std::string(64 + (zeroText ? std::strlen(zeroText) : 0), '\0'); }
+// written as that text); on the stack unless the zero text is long.
+class NumberBuffer {
+public:
+    explicit NumberBuffer(const char* zeroText) {
+        const size_t need = 64 + (zeroText ? std::strlen(zeroText) : 0);
+        if (need > sizeof local_) heap_.resize(need);
+    }
+    char* data() { return heap_.empty() ? local_ : heap_.data(); }
+
+private:
+    char local_[128];
+    std::string heap_;
+};
 
 }  // namespace
 
@@ -77,18 +88,21 @@ void TPrnOut::AddString(const std::string& text, unsigned) { AddtoQueue(text.c_s
 
 void TPrnOut::AddLong(long value, const char* zeroText, const char* suffix) {
     if (!zeroText && !suffix && isExport(info_)) zeroText = "";
-    std::string buffer = numberBuffer(zeroText);
-    std::string text = FormatLong(value, buffer.data(), zeroText);
-    if (suffix) text += suffix;
-    cell(text);
+    NumberBuffer buffer(zeroText);
+    numberCell(FormatLong(value, buffer.data(), zeroText), suffix);
 }
 
 void TPrnOut::AddDouble(double value, int decimals, const char* zeroText, const char* suffix) {
     if (!zeroText && !suffix && isExport(info_)) zeroText = "";
-    std::string buffer = numberBuffer(zeroText);
-    std::string text = FormatDouble(value, buffer.data(), decimals, zeroText);
-    if (suffix) text += suffix;
-    cell(text);
+    NumberBuffer buffer(zeroText);
+    numberCell(FormatDouble(value, buffer.data(), decimals, zeroText), suffix);
+}
+
+void TPrnOut::numberCell(const char* text, const char* suffix) {
+    if (suffix)
+        cell(std::string(text) + suffix);
+    else
+        AddtoQueue(text);
 }
 
 void TPrnOut::AddDate(long yyyymmdd) {

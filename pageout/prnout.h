@@ -126,6 +126,8 @@ public:
 private:
     void sync();
     void cell(const std::string& text) { AddtoQueue(text.c_str()); }
+    // A formatted number and its suffix (none when null) as a cell.
+    void numberCell(const char* text, const char* suffix);
     void separator(const char* token, int formLine);
 
     int pageLengthForce_ = 0;

@@ -1,6 +1,8 @@
 #include "pageout/prnqueue.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +20,62 @@ const char kLineEnd[] = "\r\n";
 
 // A text cut to `limit` characters, with each cell terminator and each line break (LF, CR LF
 // or a lone CR) turned into one blank, so that no text can break the queue file's lines.
+void putCleanText(std::string& out, const char* s, size_t limit) {
+    if (!s) {
+        out.clear();
+        return;
+    }
+    // Most texts hold nothing to replace and are taken as they are: the scan stops at the end,
+    // the limit or the first byte to replace.
+    static const auto stops = [] {
+        std::array<bool, 256> t{};
+        for (unsigned char c : {'\0', '\r', '\n', static_cast<char>(kCellEnd)}) t[c] = true;
+        return t;
+    }();
+    size_t n = 0;
+    while (n < limit && !stops[static_cast<unsigned char>(s[n])]) ++n;
+    if (n == limit || s[n] == '\0')
+        out.assign(s, n);
+    else
+        out = OneLineText(std::string_view(s, strnlen(s, limit)), kCellEnd);
+}
+
 std::string cleanText(const char* s, size_t limit) {
-    if (!s) return std::string();
-    return OneLineText(std::string_view(s, strnlen(s, limit)), kCellEnd);
+    std::string t;
+    putCleanText(t, s, limit);
+    return t;
+}
+
+void appendNumber(std::string& out, int64_t n) {
+    char num[24];
+    out.append(num, static_cast<size_t>(std::to_chars(num, num + sizeof num, n).ptr - num));
+}
+
+// The bytes of a line of cells: for each cell its form line, ",", its text and the terminator.
+void appendLine(std::string& out, const TLine& line) {
+    // Room for the longest form line number, ',' and the terminator of each cell, and the line end.
+    size_t room = 2;
+    for (const TFormatString& cell : line) room += 12 + cell.GetLength();
+    const size_t at = out.size();
+    out.resize(at + room);
+    char* p = out.data() + at;
+    for (const TFormatString& cell : line) {
+        p = std::to_chars(p, p + 10, cell.GetFormLine()).ptr;
+        *p++ = ',';
+        std::memcpy(p, cell.GetText(), cell.GetLength());
+        p += cell.GetLength();
+        *p++ = kCellEnd;
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(static_cast<size_t>(p - out.data()));
+}
+
+// A text line: the prefix and the text made one line.
+void appendText(std::string& out, const char* prefix, const std::string& text) {
+    out += prefix;
+    out += cleanText(text.c_str(), text.size());
+    out += kLineEnd;
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
@@ -37,7 +92,7 @@ bool isDataLine(const std::string& s) {
 
 // ---- model ----------------------------------------------------------------------------------
 
-void TFormatString::SetText(const char* text) { text_ = cleanText(text, MaxText); }
+void TFormatString::SetText(const char* text) { putCleanText(text_, text, MaxText); }
 
 void TPage::SetName(const char* s) { name_ = cleanText(s, TPrnQueue::MaxName); }
 void TPage::SetTitle(const char* s) { title_ = cleanText(s, TPrnQueue::MaxTitle); }
@@ -64,7 +119,12 @@ void TPrnQueue::SetJob(const char* s) { job_ = cleanText(s, MaxName); }
 
 // ---- writer ---------------------------------------------------------------------------------
 
-TOutputQueue::TOutputQueue(TPrintInfo* info) : TPrnQueue(info) {}
+namespace {
+// Emptied lines kept for reuse: as many as the held pages take.
+const size_t kSpareLines = TOutputQueue::MaxLinesPerPage * (TOutputQueue::MaxHeldPages + 1);
+}  // namespace
+
+TOutputQueue::TOutputQueue(TPrintInfo* info) : TPrnQueue(info) { spare_.reserve(kSpareLines); }
 
 TOutputQueue::~TOutputQueue() {
     if (open_ && !closed_) Close();
@@ -78,28 +138,31 @@ void TOutputQueue::AddText(const char* text, int formLine) {
     }
 }
 
-void TOutputQueue::AddHeader() {
-    header_.push_back(line_);
-    line_.clear();
+// The current line goes to a part or page; the next one is a line of a written page, emptied,
+// or a new one with room for as many cells.
+void TOutputQueue::takeLine(std::vector<TLine>& part) {
+    const size_t cells = line_.size();
+    part.push_back(std::move(line_));
+    if (!spare_.empty()) {
+        line_ = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        line_ = TLine();
+        line_.reserve(cells);
+    }
 }
 
-void TOutputQueue::AddHeadLine() {
-    headLine_.push_back(line_);
-    line_.clear();
-}
-
-void TOutputQueue::AddFooter() {
-    footer_.push_back(line_);
-    line_.clear();
-}
+void TOutputQueue::AddHeader() { takeLine(header_); }
+void TOutputQueue::AddHeadLine() { takeLine(headLine_); }
+void TOutputQueue::AddFooter() { takeLine(footer_); }
 
 void TOutputQueue::AddLine() {
     try {
-        page_.push_back(line_);
+        takeLine(page_);
     } catch (const std::bad_alloc&) {
         if (status_ == 0) status_ = pqNoMemory;
+        line_.clear();
     }
-    line_.clear();
     if (page_.size() >= MaxLinesPerPage) AddPage(0);
 }
 
@@ -109,37 +172,22 @@ void TOutputQueue::AddPage(int endLineFirst) {
     if (!name_.empty()) page_.SetName(name_.c_str());
     if (!title_.empty()) page_.SetTitle(title_.c_str());
     if (!subTitle_.empty()) page_.SetSubTitle(subTitle_.c_str());
+    // The next page keeps the number after this one's, its name and titles, and room for as
+    // many lines; this page's lines move to the held pages.
+    TPage next;
+    next.SetNumber(page_.GetNumber() + 1);
+    next.SetName(page_.GetName());
+    next.SetTitle(page_.GetTitle());
+    next.SetSubTitle(page_.GetSubTitle());
     // After an error nothing more is written, so the pages are not held either.
-    if (status_ == 0) {
-        try {
-            pages_.push_back(page_);
-        } catch (const std::bad_alloc&) {
-            status_ = pqNoMemory;
-        }
+    try {
+        next.reserve(page_.size());
+        if (status_ == 0) pages_.push_back(std::move(page_));
+    } catch (const std::bad_alloc&) {
+        status_ = pqNoMemory;
     }
-    page_.clear();
-    page_.SetNumber(page_.GetNumber() + 1);
+    page_ = std::move(next);
     if (pages_.size() > MaxHeldPages) WritePages();
-}
-
-void TOutputQueue::writeLine(TFile& f, const TLine& line) {
-    out_.clear();
-    for (const TFormatString& cell : line) {
-        char num[16];
-        int n = std::snprintf(num, sizeof num, "%d,", cell.GetFormLine());
-        out_.append(num, static_cast<size_t>(n));
-        out_ += cell.GetText();
-        out_ += kCellEnd;
-    }
-    out_ += kLineEnd;
-    f.Write(out_);
-}
-
-void TOutputQueue::writeText(TFile& f, const char* prefix, const std::string& text) {
-    std::string s = prefix;
-    s += cleanText(text.c_str(), text.size());
-    s += kLineEnd;
-    f.Write(s);
 }
 
 void TOutputQueue::fail(int status) {
@@ -157,36 +205,54 @@ void TOutputQueue::WritePages() {
         index_.Open(info_->GetQueueIndex(), TFile::WriteOnly | TFile::Create);
         open_ = true;
     }
+    // The bytes of this call are gathered and written at once. An index entry is the offset of
+    // the bytes after its page marker: where the queue file stands now and what comes before.
+    out_.clear();
+    indexOut_.clear();
+    const int64_t at = queue_.Position();
     if (!headerWritten_) {
         headerWritten_ = true;
-        writeText(queue_, "", "XyZdIriziQueue");
-        writeText(queue_, "Form : ", info_->GetFormFile());
-        writeText(queue_, "Section : ", info_->GetFormFileSection());
+        appendText(out_, "", "XyZdIriziQueue");
+        appendText(out_, "Form : ", info_->GetFormFile());
+        appendText(out_, "Section : ", info_->GetFormFileSection());
         for (size_t i = 0; i < images_.size(); ++i) {
             std::string prefix = "Image" + std::to_string(i) + " : ";
-            writeText(queue_, prefix.c_str(), images_[i]);
+            appendText(out_, prefix.c_str(), images_[i]);
         }
-        writeText(queue_, "Copies : ", std::to_string(info_->GetNumofCopy()));
-        if (!job_.empty()) writeText(queue_, "Job : ", job_);
-        writeText(queue_, "", ";");
-        writeText(queue_, "", "header:");
-        for (const TLine& l : header_) writeLine(queue_, l);
-        writeText(queue_, "", "headline:");
-        for (const TLine& l : headLine_) writeLine(queue_, l);
-        writeText(queue_, "", "footer:");
-        for (const TLine& l : footer_) writeLine(queue_, l);
-        writeText(queue_, "", "data:");
+        appendText(out_, "Copies : ", std::to_string(info_->GetNumofCopy()));
+        if (!job_.empty()) appendText(out_, "Job : ", job_);
+        appendText(out_, "", ";");
+        appendText(out_, "", "header:");
+        for (const TLine& l : header_) appendLine(out_, l);
+        appendText(out_, "", "headline:");
+        for (const TLine& l : headLine_) appendLine(out_, l);
+        appendText(out_, "", "footer:");
+        for (const TLine& l : footer_) appendLine(out_, l);
+        appendText(out_, "", "data:");
     }
     for (const TPage& page : pages_) {
-        std::string marker(1, '*');
-        marker.append(std::to_string(page.GetNumber())).push_back('*');
-        writeText(queue_, "", marker);
-        if (index_.IsOpen()) writeText(index_, "", std::to_string(queue_.Position()));
-        if (*page.GetName()) writeText(queue_, "name:", page.GetName());
-        if (*page.GetTitle()) writeText(queue_, "title:", page.GetTitle());
-        if (*page.GetSubTitle()) writeText(queue_, "subtitle:", page.GetSubTitle());
-        for (const TLine& l : page) writeLine(queue_, l);
+        out_ += '*';
+        appendNumber(out_, page.GetNumber());
+        out_ += '*';
+        out_ += kLineEnd;
+        if (index_.IsOpen()) {
+            appendNumber(indexOut_, at + static_cast<int64_t>(out_.size()));
+            indexOut_ += kLineEnd;
+        }
+        if (*page.GetName()) appendText(out_, "name:", page.GetName());
+        if (*page.GetTitle()) appendText(out_, "title:", page.GetTitle());
+        if (*page.GetSubTitle()) appendText(out_, "subtitle:", page.GetSubTitle());
+        for (const TLine& l : page) appendLine(out_, l);
     }
+    queue_.Write(out_);
+    if (!indexOut_.empty()) index_.Write(indexOut_);
+    // The written lines, emptied, serve the lines to come.
+    for (TPage& page : pages_)
+        for (TLine& l : page) {
+            if (spare_.size() >= kSpareLines) break;
+            l.clear();
+            spare_.push_back(std::move(l));
+        }
     pages_.clear();
     if (!queue_.Good()) fail(pqWriteFailed);
 }
@@ -195,18 +261,12 @@ void TOutputQueue::Close() {
     if (closed_) return;
     WritePages();
     if (open_) {
-        std::string count = std::to_string(page_.GetNumber() - 1);
-        if (status_ == 0) {
-            writeText(queue_, "", "*end*");
-            writeText(queue_, "", count);
-        }
+        const std::string count = std::to_string(page_.GetNumber() - 1);
+        if (status_ == 0) queue_.Write("*end*\r\n" + count + kLineEnd);
         if (!queue_.Good()) fail(pqWriteFailed);
         if (!queue_.Close()) fail(pqCloseFailed);
         if (index_.IsOpen()) {
-            if (status_ == 0 && index_.Good()) {
-                writeText(index_, "", "end");
-                writeText(index_, "", count);
-            }
+            if (status_ == 0 && index_.Good()) index_.Write("end\r\n" + count + kLineEnd);
             index_.Close();
         }
     }

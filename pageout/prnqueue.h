@@ -39,6 +39,7 @@ public:
     TFormatString(const char* text, int formLine) { SetText(text); SetFormLine(formLine); }
 
     const char* GetText() const { return text_.c_str(); }
+    size_t GetLength() const { return text_.size(); }
     int GetFormLine() const { return formLine_; }
     // Keeps the first 127 characters; the cell terminator 0x7F and line breaks become blanks,
     // so no text can break the line grammar of the queue file.
@@ -148,8 +149,7 @@ public:
     void Close();
 
 private:
-    void writeLine(TFile& f, const TLine& line);
-    void writeText(TFile& f, const char* prefix, const std::string& text);
+    void takeLine(std::vector<TLine>& part);
     void fail(int status);
 
     TFile queue_;
@@ -157,7 +157,9 @@ private:
     bool open_ = false;
     bool headerWritten_ = false;
     bool closed_ = false;
-    std::string out_;  // the bytes of the line being written
+    std::string out_;       // the bytes of the pages being written
+    std::string indexOut_;  // and their index entries
+    std::vector<TLine> spare_;  // emptied lines of written pages
 };
 
 // The queue reader: opens a queue file and its index, reads the header and template, and loads

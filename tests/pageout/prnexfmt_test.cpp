@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "pageout/prnexfmt.h"
 #include "platform/sys/literal.h"
 #include "tests/casename.h"
@@ -54,6 +56,34 @@ TEST(FormatLong, GroupingAndZeroText) {
     EXPECT_STREQ(f.FormatLong(999, buf, nullptr), "999");
 }
 
+// Groups of three digits from the point leftwards, by the separator the formatter was made
+// with (of any length, or none).
+TEST(FormatNumbers, GroupsBySeparatorOfTheFormatter) {
+    PrnExFormat dot, blank(" ", '.'), quotes("''"), none("");
+    struct {
+        PrnExFormat& f;
+        double value;
+        int decimals;
+        const char* text;
+    } doubles[] = {
+        {blank, 1234567.891, 2, "1 234 567.89"}, {blank, 123456, 0, "123 456"}, {quotes, -1234.5, 1, "-1''234,5"},
+        {dot, 999.5, 0, "1.000"},                {dot, 123456.7, 0, "123.457"}, {dot, -100000, 3, "-100.000,000"},
+        {none, 1234567.5, 1, "1234567,5"},       {quotes, 0.25, 2, "0,25"},
+    };
+    char buf[64];
+    for (const auto& c : doubles) EXPECT_STREQ(c.f.FormatDouble(c.value, buf, c.decimals, nullptr), c.text) << c.text;
+    struct {
+        PrnExFormat& f;
+        long value;
+        const char* text;
+    } longs[] = {
+        {dot, LONG_MIN, "-9.223.372.036.854.775.808"}, {dot, LONG_MAX, "9.223.372.036.854.775.807"},
+        {blank, 1234, "1 234"},                         {quotes, -1234567, "-1''234''567"},
+        {none, -1234567, "-1234567"},
+    };
+    for (const auto& c : longs) EXPECT_STREQ(c.f.FormatLong(c.value, buf, nullptr), c.text) << c.text;
+}
+
 struct DoubleCase {
     double value;
     int decimals;
@@ -83,7 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{999.999, 2, nullptr, "1.000,00"}, DoubleCase{123.456, -1, nullptr, "123"},
                       DoubleCase{100, 2, nullptr, "100,00"}, DoubleCase{1e-8, 10, nullptr, "-"},
                       DoubleCase{1e-7, 8, nullptr, "-"}, DoubleCase{2.5e-6, 8, nullptr, "0,00000250"},
-                      DoubleCase{1e-6, 6, nullptr, "0,000001"}, DoubleCase{-0.001, 2, nullptr, "-"}),
+                      DoubleCase{1e-6, 6, nullptr, "0,000001"}, DoubleCase{-0.001, 2, nullptr, "-"},
+                      // long amounts: the digits are those of the rounded amount, read again
+                      DoubleCase{-7598821014982.9795, 3, nullptr, "-7.598.821.014.982,981"},
+                      DoubleCase{-6126505052.1642065, 6, nullptr, "-6.126.505.052,164208"},
+                      DoubleCase{0.00079381293250000015, 19, nullptr, "0,0007938129325000003"}),
     [](const auto& info) {
         const auto& p = info.param;
         return casename::Make(info.index, p.value, p.decimals, p.zero);

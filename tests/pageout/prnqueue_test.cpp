@@ -143,6 +143,48 @@ TEST_F(ReaderTest, BrokenFiles) {
     EXPECT_EQ(none.GetClassStatus(), pqReadOpen);
 }
 
+// The writer holds a few pages and reuses the lines of the ones it has written: pages of later
+// batches read back with their own lines and cells (long texts, empty lines and lines of fewer
+// cells after longer ones), and a page title stays for the pages after it.
+TEST_F(ReaderTest, PagesOfLaterBatchesReadBackAsWritten) {
+    const int pages = 13;
+    auto text = [](int p, int l, int c) {
+        return "p" + std::to_string(p) + "l" + std::to_string(l) + "c" + std::to_string(c) + std::string(p % 2 ? 30 : 0, 'x');
+    };
+    auto cells = [](int p, int l) { return (p * 3 + l) % 5; };
+    auto lines = [](int p) { return 1 + p % 4; };
+    {
+        TOutputQueue q(&info);
+        q.SetTitle("Cím"_cp);
+        for (int p = 1; p <= pages; ++p) {
+            if (p == 8) q.SetTitle("");
+            for (int l = 0; l < lines(p); ++l) {
+                for (int c = 0; c < cells(p, l); ++c) q.AddText(text(p, l, c).c_str(), c + p);
+                q.AddLine();
+            }
+            q.AddPage(0);
+        }
+        q.Close();
+        ASSERT_TRUE(q.isOK());
+    }
+    TInputQueue in(&info);
+    ASSERT_EQ(in.GetPageCount(), pages);
+    for (int p = pages; p >= 1; --p) {
+        ASSERT_EQ(in.GotoPage(p), 1) << p;
+        const TPage& page = in.GetPage();
+        EXPECT_STREQ(page.GetTitle(), "Cím"_cp) << p;
+        ASSERT_EQ(page.size(), static_cast<size_t>(lines(p))) << p;
+        for (int l = 0; l < lines(p); ++l) {
+            const TLine& line = page[static_cast<size_t>(l)];
+            ASSERT_EQ(line.size(), static_cast<size_t>(cells(p, l))) << p << "/" << l;
+            for (int c = 0; c < cells(p, l); ++c) {
+                EXPECT_EQ(line[static_cast<size_t>(c)].GetText(), text(p, l, c));
+                EXPECT_EQ(line[static_cast<size_t>(c)].GetFormLine(), c + p);
+            }
+        }
+    }
+}
+
 TEST_F(ReaderTest, CellTextWithEndMarkerOnTheLastLine) {
     {
         TOutputQueue q(&info);
