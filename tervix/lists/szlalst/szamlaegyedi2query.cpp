@@ -94,7 +94,7 @@ void TSzamlaSpec2Query::PrintItem() {
     const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
     const long key = std::lround(t.afakulcs);
     if (TakeRetention(t, net)) return;
-    const double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, itemVatPrec);
+    const double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, itemVatPrec);
     // The code cell, the supplier's code on lines of its own and the goods remark lines.
     const TItemCodes codes = ItemCodes();
     char remarks[kRemarkLines * kRemarkWidth] = {};

@@ -53,13 +53,13 @@ void TSzamlaSpecQuery::PrintItem() {
         return;
     }
     const double net = Round(q * t.kialar, wholeUnits ? 0 : 2);
-    const double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, itemVatPrec);
+    const double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, itemVatPrec);
     out << t.egysegnev;
     out.AddDouble(t.mennyiseg, quantityDecimals, nullptr);
     out.AddDouble(t.kialar, 2, nullptr);
     Blanks(out, 4);
     out.AddDouble(net, 2, nullptr);
-    out.AddDouble(std::max(t.afakulcs, 0.0), 0, "0");
+    out.AddDouble((t.afakulcs < 0 ? 0.0 : t.afakulcs), 0, "0");
     out << linefeed;
     char line[96];
     if (withItemNumber) {
@@ -206,7 +206,7 @@ void TSzamlaSpec3Query::PrintItem() {
         return;
     }
     const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
-    const double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, itemVatPrec);
+    const double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, itemVatPrec);
     char remarks[kRemarkLines * kRemarkWidth] = {};
     const int remarkCount = GoodsRemarkLines(t.arukod, remarks);
     const bool gap = itemBlocks && lastLine;

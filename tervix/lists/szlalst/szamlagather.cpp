@@ -182,7 +182,7 @@ int TSzamlaRootQuery::QueryNonFilterData() {
     }
     std::vector<double> itemRates;
     if (!table && !(h.afakulcs1 > 0 || h.afakulcs2 > 0 || h.afakulcs3 > 0))
-        for (bool on = FirstItem(); on; on = NextItem()) itemRates.push_back(tetel->rec.afakulcs);
+        for (bool on = FirstItem(); on; on = NextItem()) itemRates.push_back(static_cast<double>(tetel->rec.afakulcs));
     const float headerRates[3] = {h.afakulcs1, h.afakulcs2, h.afakulcs3};
     const TInvoiceRates r = ChooseInvoiceRates(table, headerRates, itemRates);
     for (int i = 0; i < 3; ++i) rates[i] = r.rate[i];

@@ -123,7 +123,7 @@ void TSzamlaSpec4Query::PrintOpticianItem(const szamlatetel_rec& t, const char* 
         return;
     }
     const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
-    const double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, itemVatPrec);
+    const double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, itemVatPrec);
     std::string lower = t.megnevezes;
     Hstrlwr(lower.data());
     const bool nameLine = description && lower.find("optikai") == std::string::npos &&

@@ -642,7 +642,7 @@ void TSzamlaQuery::PrintItem() {
     if (Round(t.kialar, unitPrec) == 0 && !zeroUnitPrice) return;
     double net = Round(q * t.kialar, NetDecimals());
     if (TakeRetention(t, net)) return;
-    double vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, VatDecimals());
+    double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, VatDecimals());
 
     // The item code, the supplier's code and the characteristic of the goods.
     TItemCodes codes = ItemCodes();
@@ -849,7 +849,7 @@ void TSzamlaQuery::PrintItem() {
                 if ((dualBits & 2) && bucket <= TVatBuckets::Rate3) hufSums.vat[bucket] += vat;
             }
             net = Round(net * h.arfolyam, 0);
-            vat = Round(std::max(t.afakulcs, 0.0) * net * 0.01, VatDecimals());
+            vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, VatDecimals());
             nextRow();
             out << blank << (withItemNumber ? code.c_str() : "") << blank << blank << blank << blank;
             for (int i = 0; i < 5; ++i) out << pageout::cellseparator;

@@ -199,7 +199,7 @@ std::vector<XmlItem> ReadItems(Query& q, More more) {
         i.rec = q.tetel->rec;
         i.q = Round(i.rec.mennyiseg, q.quantityDecimals);
         i.net = Round(i.q * i.rec.kialar, q.wholeUnits ? 0 : q.itemPrec);
-        i.vat = Round(std::max(i.rec.afakulcs, 0.0) * i.net * 0.01, q.itemVatPrec);
+        i.vat = Round((i.rec.afakulcs < 0 ? 0.0 : i.rec.afakulcs) * i.net * 0.01, q.itemVatPrec);
         more(i);
         items.push_back(i);
     }
@@ -714,7 +714,7 @@ int TSzamlaQuery::ExportSzamlaXml(const char* path) {
         x.Number(S_MENNY, i.q, quantityDecimals);
         x.Number(S_EGYSEGAR, t.kialar, unitPrec);
         x.Number(S_NETTO, i.net, itemPrec);
-        x.Number(S_AFAKULCS, std::max(t.afakulcs, 0.0), 0);
+        x.Number(S_AFAKULCS, (t.afakulcs < 0 ? 0.0 : t.afakulcs), 0);
         x.Number(S_AFAERTEK, i.vat, itemPrec);
         x.Number(S_BRUTTO, i.net + i.vat, itemPrec);
         x.Close(S_TETEL);

@@ -134,7 +134,7 @@ TEST(InvoicePdf, AnInvoiceIssuedThroughTheServicesPrintsItsStoredNumberAndTotal)
     ASSERT_GT(serial, 0);
     const szamlafej_rec h = c.Header(serial);
     ASSERT_NE(h.szamlaszam[0], 0);
-    EXPECT_EQ(h.nyomtatva, 1);
+    EXPECT_EQ(static_cast<int>(h.nyomtatva), 1);
     const std::string range = "SORSZAM1=" + std::to_string(serial) + "\nSORSZAM2=" + std::to_string(serial) + "\n";
     c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=1\n" + range);
     const PdfRun run = PrintToPdf(c, "invoice_print_issued");

@@ -90,7 +90,14 @@ public:
         if (failed) return false;
         switch (partKey) {
             case kPartItem: return fillItem(*static_cast<arutorzs_rec*>(record));
-            case kPartStock: reader_.GetDouble(tsNyilvar, static_cast<raktartorzs_rec*>(record)->nyilvar); return true;
+            case kPartStock: {
+                // Read through a copy: the record is packed.
+                auto* r = static_cast<raktartorzs_rec*>(record);
+                double price = r->nyilvar;
+                reader_.GetDouble(tsNyilvar, price);
+                r->nyilvar = price;
+                return true;
+            }
             case kPartSecond: {
                 auto* m = static_cast<masodcikk_rec*>(record);
                 reader_.GetText(tsVonalkod, m->vonalkod, sizeof m->vonalkod);
@@ -101,7 +108,9 @@ public:
                 for (int i = 0; i < kPriceForms; ++i)
                     if (forms_[static_cast<size_t>(i)] != 0 && forms_[static_cast<size_t>(i)] == p->arforma) {
                         if (!reader_.HasColumn(tsAr1 + i)) return false;
-                        reader_.GetDouble(tsAr1 + i, p->ar);
+                        double price = p->ar;  // a copy: the record is packed
+                        reader_.GetDouble(tsAr1 + i, price);
+                        p->ar = price;
                         return true;
                     }
                 return false;
@@ -124,7 +133,9 @@ private:
             TAfakulcsCDS::afaText(0, keys_, rate, text, sizeof text, false);
             it.afakulcs = static_cast<float>(rate);
         }
-        reader_.GetLong(tsCsoportkod, it.cikkcsoport);
+        int32_t group = it.cikkcsoport;  // a copy: the record is packed
+        reader_.GetLong(tsCsoportkod, group);
+        it.cikkcsoport = group;
         // A flag without its column keeps its stored value.
         bool special = (it.specialis & 1) != 0, excise = (it.specialis & 2) != 0;
         reader_.GetBool(tsSpecialis, special);

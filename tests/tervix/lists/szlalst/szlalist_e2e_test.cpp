@@ -156,8 +156,8 @@ protected:
 TEST_F(InvoiceListsEndToEnd, VatListsMatchTheInvoicesAsStored) {
     ASSERT_EQ(home.size(), 4u);
     ASSERT_EQ(stored.size(), 6u);
-    for (int32_t s : home) EXPECT_GE((stored[{1, s}].nyomtatva), 1) << s;
-    EXPECT_EQ((stored[{1, unprinted}].nyomtatva), 0);
+    for (int32_t s : home) EXPECT_GE(static_cast<int>(stored[{1, s}].nyomtatva), 1) << s;
+    EXPECT_EQ(static_cast<int>(stored[{1, unprinted}].nyomtatva), 0);
     EXPECT_EQ((stored[{1, home[1]}].sztornirozva & 1), 1) << "the second invoice is cancelled";
 
     // The invoices' own VAT summaries, by the list's key names.

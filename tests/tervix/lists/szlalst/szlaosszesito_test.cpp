@@ -275,16 +275,19 @@ TEST(GoodsSummaries, Collection) {
 // A refused lock and a stop end the run with nothing printed; the run after them in the same
 // process collects and prints again (the collection's transaction was ended).
 // A summary whose second collected invoice finds its rows refused: the row object is bound to
-// a database without the summary row type, so the store answers as a failing database would.
+// a database that is not open, so the store answers as a failing database would. (Binding it to
+// another open database would hand the engine a record of another type and size.)
 template <class List>
 class RefusedRowList : public List {
 public:
     using List::List;
     int FilterFunc() override {
-        if (++headers == 2) this->row->BindDb(this->task.invoice);
+        if (++headers == 2) this->row->BindDb(&closed);
         return List::FilterFunc();
     }
     int headers = 0;
+    StoreDb* closedCell = nullptr;
+    StoreDb closed{"nincs", &closedCell};
 };
 
 int RunRefusedRow(ListCompany& c, int kind, int order) {
@@ -305,8 +308,8 @@ TEST(GoodsSummaries, Faults) {
     const Case cases[] = {
         {"invoice headers locked by another user", true, false, false, 601},
         {"stop during the collection", false, true, false, 102},
-        // the store's own status (the summary row's key is none of that database's)
-        {"a row the temporary database refuses", false, false, true, S_NOTKEY},
+        // the store's own status
+        {"a row the temporary database refuses", false, false, true, S_DBOPEN},
     };
     for (const Case& k : cases) {
         for (int kind : {1, 2}) {

@@ -75,14 +75,14 @@ TEST(InvoiceRecords, HeadersItemsAndPads) {
         EXPECT_EQ(order, (std::vector<int32_t>{2, 3, 1}));
         SZAMLATETEL byKey;
         EXPECT_EQ(FindSzamlaTetel(byKey, 1, 1, 3, 1), 0);
-        EXPECT_EQ(byKey.rec.kialar, 10);
+        EXPECT_EQ(static_cast<double>(byKey.rec.kialar), 10);
         EXPECT_EQ(FindSzamlaTetel(byKey, 1, 1, 3, 2), 2);
         // A kind-1 pad with the foreign-currency bit is a foreign-currency pad: letter "D".
         SZAMLAALLOMANY pad;
         ASSERT_EQ(FindSzamlaAllomany(pad, 1, 2), 0);
         EXPECT_TRUE(DevizasAllomany(pad.rec));
         EXPECT_EQ(SzamlaAllomanyBetu(pad.rec), 'D');
-        EXPECT_EQ(pad.rec.mennytizedes, 3);
+        EXPECT_EQ(static_cast<int>(pad.rec.mennytizedes), 3);
         ASSERT_EQ(FindSzamlaAllomany(pad, 1, 1), 0);
         EXPECT_EQ(SzamlaAllomanyBetu(pad.rec), 'N');
         EXPECT_EQ(FindSzamlaAllomany(pad, 4, 1), 2);

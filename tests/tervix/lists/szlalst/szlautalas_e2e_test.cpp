@@ -110,7 +110,7 @@ protected:
         WithDb<ListDb::Invoice>(c.InvoiceDb(), [&](StoreDb&) {
             SZAMLAFEJ h(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, nullptr));
             for (int st = h[NavFirst]; st == 0; st = h[NavNext]) {
-                EXPECT_GE(h.rec.nyomtatva, 1);
+                EXPECT_GE(static_cast<int>(h.rec.nyomtatva), 1);
                 if (h.rec.fizmodkod != 1) continue;
                 const std::string buyer = FieldText(h.rec.vevokod);
                 // Each invoice is one order of whole forints.

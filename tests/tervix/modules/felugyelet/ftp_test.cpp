@@ -27,7 +27,7 @@ TEST_F(FtpServer, UploadArrivesWholeAndReplacesAnOlderOne) {
     std::string error;
     ASSERT_TRUE(net::FtpCheck(target, error)) << error;
     std::string bytes;
-    for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>((i * 7919) >> 3));
+    for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>((static_cast<long long>(i) * 7919) >> 3));
     std::ofstream(dir / "0012-001-06-000-100305.zip", std::ios::binary) << bytes;
     std::ofstream(dir / "root" / "mentes" / "0012-001-06-000-100305.zip", std::ios::binary) << std::string(500000, 'x');
     target.folder = "mentes";

@@ -181,7 +181,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
     for (const U& u : {U{4, "alma1", 1}, U{9, "korte", 63}, U{2, "szilva", 1}, U{10, nullptr, 63}}) {
         felhasznalo_rec r{};
         ASSERT_EQ(SystemDb()->findRead(6006, &u.code, &r), S_OKAY) << u.code;
-        EXPECT_EQ(r.defaultjogkod, u.right) << u.code;
+        EXPECT_EQ(static_cast<int>(r.defaultjogkod), u.right) << u.code;
         for (unsigned char b : r.jelszo) EXPECT_EQ(b, 0) << u.code;
         jelszohash_rec h{};
         ASSERT_EQ(SystemDb()->findRead(18000, &u.code, &h), S_OKAY) << u.code;
@@ -201,7 +201,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
     ASSERT_EQ(p->findRead(12006, code, &r), S_OKAY);
     EXPECT_EQ(txt(r.partnernev), std::string("Első Vevő"_cp));
     EXPECT_EQ(txt(r.utca), std::string("Rövid u. 2."_cp));
-    EXPECT_EQ(r.bankkod, 1);
+    EXPECT_EQ(static_cast<int>(r.bankkod), 1);
     EXPECT_EQ(txt(r.kozttipus), "");
     std::strcpy(code, "CD");
     ASSERT_EQ(p->findRead(12006, code, &r), S_OKAY);

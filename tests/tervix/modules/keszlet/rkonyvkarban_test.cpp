@@ -152,7 +152,7 @@ TEST_F(KarbanTest, YearOpeningIntoTheSameAndAnotherWarehouse) {
         // the opening posting is the target's first, dated as given
         const anyagfej_rec h = Head(c.target, 1);
         EXPECT_EQ(sys::ToUtf8(std::string_view(h.bizonylatszam)), "Évnyitás") << c.target;
-        EXPECT_EQ(h.datum, 20270102) << c.target;
+        EXPECT_EQ(static_cast<int32_t>(h.datum), 20270102) << c.target;
         keszlet->CloseWindows();
     }
 }

@@ -437,7 +437,7 @@ TEST_F(PartnerEditorTest, LookupListsOfferNoneAndTheChosenKeyIsSaved) {
     f->partner->Post();
     int reason = 0;
     ASSERT_TRUE(f->commitRec(reason));
-    EXPECT_EQ(Stored("AB001").fizetesimodkod, 77);
+    EXPECT_EQ(static_cast<int>(Stored("AB001").fizetesimodkod), 77);
 }
 
 TEST_F(PartnerEditorTest, EditorPagesScreenshots) {

@@ -87,7 +87,7 @@ TEST_F(RaktarTest, CodesLimitArtipusAndDelete) {
     raktar_rec r{};
     for (int s = StockDb()->recFirst(dbrec::anyag::RAKTAR); s == 0; s = StockDb()->recNext())
         if (StockDb()->recRead(&r) == 0 && r.raktarkod == 5) break;
-    EXPECT_EQ(r.artipus, 5);
+    EXPECT_EQ(static_cast<int>(r.artipus), 5);
     SaveScreenshot(f->WindowWidget(), "keszlet_raktarak");
     // a warehouse without postings is deleted
     boxes.answer = kAnswerYes;

@@ -284,9 +284,9 @@ TEST_F(KarbantartTest, CorrectionChangesOnlyTheThreeMarks) {
     EXPECT_EQ(f->btnStartClick(), 0);
     EXPECT_EQ(shown.last(), "success A művelet sikeresen lefutott!");
     szamlafej_rec after = Stored(1, 1, 7);
-    EXPECT_NE(after.nyomtatva, 0);
+    EXPECT_NE(static_cast<int>(after.nyomtatva), 0);
     EXPECT_EQ(after.sztornirozva & 1, 1);
-    EXPECT_EQ(after.stornosorszam, 9);
+    EXPECT_EQ(static_cast<int32_t>(after.stornosorszam), 9);
     // everything else as it was
     after.nyomtatva = before.nyomtatva;
     after.sztornirozva = before.sztornirozva;

@@ -75,7 +75,7 @@ TEST_F(PdfTest, TheProgramsConnectorAimsTheListAtTheDataRoot) {
 
 // The screen previews a stored invoice through the list engine and prints it into a PDF.
 TEST_F(PdfTest, TheScreenPrintsTheInvoiceIntoAPdfAndPreviewsIt) {
-    ASSERT_TRUE(MakeListConnector(6) != nullptr);
+    ASSERT_TRUE(std::unique_ptr<DBWListConnector>(MakeListConnector(6)) != nullptr);
     StoreInvoices(1);
     const std::string number = S(AnsiString(Head(1).szamlaszam).Trim());
     SzamlaNyomtatasFuncParams request = DefaultPrintRequest(sfSzamlaNyomtatas);

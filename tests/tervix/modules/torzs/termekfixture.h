@@ -211,7 +211,7 @@ protected:
         eladasiar_rec p{};
         for (int s = Stock()->recFirst(dbrec::anyag::ELADASIAR); s == 0; s = Stock()->recNext())
             if (Stock()->recRead(&p) == 0 && p.raktarkod == warehouse && std::strcmp(p.cikkszam, code) == 0)
-                out[p.arforma] = p.ar;
+                out[static_cast<int>(p.arforma)] = p.ar;
         return out;
     }
     std::vector<std::string> ErrorBoxes() const {
