@@ -205,7 +205,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
     EXPECT_EQ(txt(r.kozttipus), "");
     std::strcpy(code, "CD");
     ASSERT_EQ(p->findRead(12006, code, &r), S_OKAY);
-    EXPECT_EQ(r.bankkod, 2);
+    EXPECT_EQ(static_cast<int>(r.bankkod), 2);
     EXPECT_EQ(txt(r.utca), std::string("Hosszú Nevű Erdei Tisztás"_cp));
     EXPECT_EQ(txt(r.kozttipus), "utca");
     EXPECT_EQ(txt(r.hazszam), "12");
@@ -224,7 +224,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
     int n = 0;
     for (int st = Db(1)->keyFirst(2007); st == S_OKAY; st = Db(1)->keyNext(2007)) {
         ASSERT_EQ(Db(1)->recRead(&g), S_OKAY);
-        EXPECT_EQ(g.gyujtotipuskod, 5);
+        EXPECT_EQ(static_cast<int>(g.gyujtotipuskod), 5);
         ++n;
     }
     EXPECT_EQ(n, 3);

@@ -299,7 +299,7 @@ TEST_F(KarbantartTest, CorrectionChangesOnlyTheThreeMarks) {
     f->header->nyomtatott->SetAsBoolean(false);
     f->header->Post();
     EXPECT_EQ(f->btnStartClick(), -1);
-    EXPECT_NE(Stored(1, 1, 7).nyomtatva, 0);
+    EXPECT_NE(static_cast<int>(Stored(1, 1, 7).nyomtatva), 0);
 }
 
 }  // namespace
