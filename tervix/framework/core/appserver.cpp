@@ -327,11 +327,11 @@ Appserver* StartAppserver(const char* startText) {
 }
 
 void StopAppserver() {
+    // The clients end first: each stops the instances it started while their modules are still
+    // loaded. What is left loaded after them is released.
+    if (Appserver* s = ServerPointer()) s->DisconnectAll();
     UnloadAllModules();
-    if (Appserver* s = ServerPointer()) {
-        s->DisconnectAll();
-        delete s;
-    }
+    if (Appserver* s = ServerPointer()) delete s;
     ServerPointer() = nullptr;
     DataFolder() = AnsiString();
     rdm_dbserver("rdm", nullptr, nullptr);

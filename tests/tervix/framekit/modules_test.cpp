@@ -40,6 +40,7 @@ TEST(PackedVersion, PartsAndSums) {
 // ---- registry -------------------------------------------------------------------------------
 
 int gProbeAlive = 0;
+int gProbeInstances = 0;  // started and not yet stopped
 class Probe : public DynaModule, public ModuleBase {
 public:
     explicit Probe(const char*) : DynaModule("probe") { ++gProbeAlive; }
@@ -53,10 +54,12 @@ public:
     bool Unload() override { return ++unloads, true; }
     void* Start(ModuleManager* m) override {
         ++starts;
+        ++gProbeInstances;
         return new int(m ? m->GetClientId() : 0);
     }
     bool Stop(void* i, ModuleManager*) override {
         ++stops;
+        --gProbeInstances;
         delete static_cast<int*>(i);
         return true;
     }
@@ -145,6 +148,7 @@ TEST_F(ManagerTest, ModulesLeftLoadedAreReleasedWhenTheServerStops) {
     ASSERT_NE(m->StartModule("probe", 0), nullptr);
     EXPECT_EQ(gProbeAlive, 1);
     StopAppserver();
+    EXPECT_EQ(gProbeInstances, 0) << "the client's started instance is stopped before its module goes";
     EXPECT_EQ(gProbeAlive, 0);
     EXPECT_TRUE(LoadedModuleList().empty());
     server = StartAppserver(root.CommandLine("").c_str());
