@@ -374,32 +374,31 @@ int TAruOsszesitoRootQuery::PrintSummary(
 
 // ---- page heads ----
 
-namespace {
-
-void listPageHead(TAruOsszesitoRootQuery& q, const char* summaryTitle, const char* itemisedTitle, const char* codeCaption,
-                  const char* nameCaption) {
-    TPrnOut& out = *q.prnOut;
-    q.MakeHeader("Anyag:", q.listKind == 2 ? summaryTitle : itemisedTitle);
+void TAruOsszesitoRootQuery::SummaryPageHead(const char* summaryTitle, const char* itemisedTitle,
+                                             const char* codeCaption, const char* nameCaption,
+                                             const char* lastCaption) {
+    TPrnOut& out = *prnOut;
+    MakeHeader("Anyag:", listKind == 2 ? summaryTitle : itemisedTitle);
     out << headline;
-    const std::string from = TSzlaListQuery::DateText(q.startDate), to = TSzlaListQuery::DateText(q.endDate);
-    q.MakeHeadline("!/*title*/", q.partyKind == 1 ? "vevő partner"_cp : "áru partner"_cp, "Partner mód:"_cp, to.c_str(),
-                   "Utolsó dátum:"_cp, from.c_str(), "Kezdő dátum:"_cp, "", "");
-    if (q.listKind == 2)
+    const std::string from = TSzlaListQuery::DateText(startDate), to = TSzlaListQuery::DateText(endDate);
+    MakeHeadline("!/*title*/", partyKind == 1 ? "vevő partner"_cp : "áru partner"_cp, "Partner mód:"_cp, to.c_str(),
+                 "Utolsó dátum:"_cp, from.c_str(), "Kezdő dátum:"_cp, "", "");
+    if (listKind == 2)
         out << codeCaption << nameCaption << "Mennyiség"_cp << "Nettó érték"_cp << "Bruttó érték"_cp;
     else
         out << "Számla"_cp << codeCaption << nameCaption << "Mennyiség"_cp << "Egységár"_cp << "Nettó érték"_cp
-            << "ÁFA"_cp << (q.registeredPrice ? "Nyilv.ár"_cp : "Bruttó érték"_cp);
+            << "ÁFA"_cp << lastCaption;
     out << linefeed << lineseparator << footer << data;
 }
 
-}  // namespace
-
 void TAruListaRootQuery::MakePageHead() {
-    listPageHead(*this, "Áru/Partner áru kivonat"_cp, "Áru/Partner áru tételes"_cp, "Partner", "Partner neve");
+    SummaryPageHead("Áru/Partner áru kivonat"_cp, "Áru/Partner áru tételes"_cp, "Partner", "Partner neve",
+                    registeredPrice ? "Nyilv.ár"_cp : "Bruttó érték"_cp);
 }
 
 void TPartnerListaRootQuery::MakePageHead() {
-    listPageHead(*this, "Partner/Áru áru kivonat"_cp, "Partner/Áru áru tételek"_cp, "Árukód"_cp, "Áru neve"_cp);
+    SummaryPageHead("Partner/Áru áru kivonat"_cp, "Partner/Áru áru tételek"_cp, "Árukód"_cp, "Áru neve"_cp,
+                    registeredPrice ? "Nyilv.ár"_cp : "Bruttó érték"_cp);
 }
 
 // ---- the four lists ----

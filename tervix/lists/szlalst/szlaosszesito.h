@@ -110,6 +110,10 @@ protected:
     void GroupTitle(const szamlaosszesito_rec& r);
     // The page end: separator, "Összesen:" and the cells, separator.
     void PageTotal(const std::function<void()>& cells);
+    // The page head of a summary (listKind 2) or itemised list: title, period, party mode and
+    // the column captions; `lastCaption` heads the itemised list's last column.
+    void SummaryPageHead(const char* summaryTitle, const char* itemisedTitle, const char* codeCaption,
+                         const char* nameCaption, const char* lastCaption);
 };
 
 // The page heads of the goods-first and partner-first itemised and summary lists.

@@ -83,34 +83,15 @@ int TTetelOsszesitoRootQuery::CollectItems() {
 
 // ---- page heads ----
 
-namespace {
-
-void codeListHead(TTetelOsszesitoRootQuery& q, const char* summaryTitle, const char* itemisedTitle,
-                  const char* codeCaption, const char* nameCaption) {
-    TPrnOut& out = *q.prnOut;
-    q.MakeHeader("Anyag:", q.listKind == 2 ? summaryTitle : itemisedTitle);
-    out << headline;
-    const std::string from = TSzlaListQuery::DateText(q.startDate), to = TSzlaListQuery::DateText(q.endDate);
-    q.MakeHeadline("!/*title*/", q.partyKind == 1 ? "vevő partner"_cp : "áru partner"_cp, "Partner mód:"_cp, to.c_str(),
-                   "Utolsó dátum:"_cp, from.c_str(), "Kezdő dátum:"_cp, "", "");
-    if (q.listKind == 2)
-        out << codeCaption << nameCaption << "Mennyiség"_cp << "Nettó érték"_cp << "Bruttó érték"_cp;
-    else
-        out << "Számla"_cp << codeCaption << nameCaption << "Mennyiség"_cp << "Egységár"_cp << "Nettó érték"_cp
-            << "ÁFA"_cp << "Bruttó érték"_cp;
-    out << linefeed << lineseparator << footer << data;
-}
-
-}  // namespace
-
 void TTetelAruListaRootQuery::MakePageHead() {
-    codeListHead(*this, "Áru/Partner tételkód kivonat"_cp, "Áru/Partner tételkód tételek"_cp, "Kód"_cp,
-                 "Partnernév"_cp);
+    // The item-code lists show the gross value whatever the registered-price setting.
+    SummaryPageHead("Áru/Partner tételkód kivonat"_cp, "Áru/Partner tételkód tételek"_cp, "Kód"_cp, "Partnernév"_cp,
+                    "Bruttó érték"_cp);
 }
 
 void TTetelPartnerListaRootQuery::MakePageHead() {
-    codeListHead(*this, "Partner/Áru tételkód kivonat"_cp, "Partner/Áru tételkód tételek"_cp, "Tételkód"_cp,
-                 "Tételnév"_cp);
+    SummaryPageHead("Partner/Áru tételkód kivonat"_cp, "Partner/Áru tételkód tételek"_cp, "Tételkód"_cp, "Tételnév"_cp,
+                    "Bruttó érték"_cp);
 }
 
 // ---- the summary lists ----
