@@ -99,22 +99,11 @@ double unitsValue(double n, int decimals) {
     return decimals >= 0 ? n / p : n * p;
 }
 
-DecimalDigits roundedDigits(double value, int decimals, Half half) {
+// The rule on digit strings: the value's 15 significant digits (more when the rounding position
+// lies past them), rounded at 10^-decimals.
+DecimalDigits digitStringRounding(double value, int decimals, Half half) {
     DecimalDigits r;
-    if (!std::isfinite(value) || value == 0) return r;
-    decimals = std::clamp(decimals, -400, 400);
-    double v = std::fabs(value);
-    if (double n; fastUnits(v, decimals, half, n)) {
-        if (n == 0) return r;
-        char buf[24];
-        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
-        const char* end = res.ptr;
-        r.Exponent = static_cast<int>(end - buf) - decimals;
-        while (end > buf + 1 && end[-1] == '0') --end;
-        r.Digits.assign(buf, static_cast<size_t>(end - buf));
-        r.Negative = value < 0;
-        return r;
-    }
+    const double v = std::fabs(value);
     char digits[40];
     int e10;
     readDigits(v, 15, digits, e10);
@@ -136,6 +125,25 @@ DecimalDigits roundedDigits(double value, int decimals, Half half) {
     return r;
 }
 
+DecimalDigits roundedDigits(double value, int decimals, Half half) {
+    DecimalDigits r;
+    if (!std::isfinite(value) || value == 0) return r;
+    decimals = std::clamp(decimals, -400, 400);
+    const double v = std::fabs(value);
+    if (double n; fastUnits(v, decimals, half, n)) {
+        if (n == 0) return r;
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
+        const char* end = res.ptr;
+        r.Exponent = static_cast<int>(end - buf) - decimals;
+        while (end > buf + 1 && end[-1] == '0') --end;
+        r.Digits.assign(buf, static_cast<size_t>(end - buf));
+        r.Negative = value < 0;
+        return r;
+    }
+    return digitStringRounding(value, decimals, half);
+}
+
 double toDouble(const DecimalDigits& d) {
     if (d.Digits.empty()) return 0.0;
     std::string s = d.Digits;
@@ -155,7 +163,7 @@ double roundedValue(double value, int decimals, Half half) {
         const double r = unitsValue(n, decimals);
         return value < 0 ? -r : r;
     }
-    return toDouble(roundedDigits(value, decimals, half));
+    return toDouble(digitStringRounding(value, decimals, half));
 }
 
 }  // namespace
