@@ -59,6 +59,7 @@ struct LightDb {
         fs::copy_file(src + "/data/cat/dbd/biltosys.dbd", folder + "/biltosys/biltosys.dbd");
         fs::copy_file(src + "/tests/tervix/modules/felugyelet/light/szamla.dbd", folder + "/szamla/szamla.dbd");
         session.setup(folder.c_str(), "", "INTERNAL");
+        session.checkLayouts(false);  // the light invoice dictionary is not the program's
         Check(session.open(), "the light session did not open");
         RDMDb* sys = session.openModuleDb(0, 0);
         Check(sys != nullptr, "no light system database");
@@ -177,6 +178,7 @@ struct LightDb {
 // Reads every light record once, as the converter must at the least.
 long Walk(const std::string& folder) {
     DKYSession s;
+    s.checkLayouts(false);
     s.setup(folder.c_str(), "", "INTERNAL");
     Check(s.open() && s.openModuleDb(0, 0) && s.loadCatalogue(), "the light session did not open");
     RDMDb* db = s.openModuleDb(6, 0);

@@ -7,6 +7,7 @@
 #include "platform/sys/classes.h"
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/recordlayout.h"
 #include "tervix/db/records/biltosys.h"
 
 const ModuleTableRow ModuleTable[] = {
@@ -257,6 +258,12 @@ RDMDb* DKYSession::openModuleDb(int module, int code) {
     } else {
         if (!safeRelativePath(e.path)) return nullptr;
         path = dataPath_ + "\\" + e.path;
+    }
+    // A dictionary that lays out a record type otherwise than the program's struct would have
+    // records read past the struct or fields taken from other bytes: it is refused.
+    if (checkLayouts_ && !DictionaryMismatch(path).empty()) {
+        lastStatus_ = S_INCOMPAT;
+        return nullptr;
     }
     RDMDb* db = openDb(path.c_str(), e.name.IsEmpty() ? nullptr : e.name.c_str(), true);
     if (db) {

@@ -91,12 +91,12 @@ public:
     // The record read is bounded by the pointed-to type's size, as recRead's.
     template <class T>
     int findRead(int field, const void* value, T* record) {
-        static_assert(!std::is_arithmetic_v<T>, "a record, not a byte buffer: pass its size");
+        static_assert(!std::is_arithmetic_v<T> && !std::is_void_v<T>, "a record, not a byte buffer: pass its size");
         return findRead(field, value, record, sizeof(T));
     }
     template <class T>
     int findOrPrevRead(int field, const void* value, T* record) {
-        static_assert(!std::is_arithmetic_v<T>, "a record, not a byte buffer: pass its size");
+        static_assert(!std::is_arithmetic_v<T> && !std::is_void_v<T>, "a record, not a byte buffer: pass its size");
         return findOrPrevRead(field, value, record, sizeof(T));
     }
     int findRead(int field, const void* value, void* record, size_t size);

@@ -311,7 +311,9 @@ TEST_F(StockView, ItemPartWrittenBackKeepsTheExciseBit) {
 
     // the item part through the generic writer; the audit members are the stored ones
     CDSRecStore<arutorzs_rec, ARUTORZS> source(&view);
-    ASSERT_EQ(stock->findRead(K_ARUTORZS_CIKKSZAM, "SZILVA\0\0\0\0\0\0\0\0\0\0\0", source.recordBuffer()), 0);
+    ASSERT_EQ(stock->findRead(K_ARUTORZS_CIKKSZAM, "SZILVA\0\0\0\0\0\0\0\0\0\0\0", source.recordBuffer(),
+                              static_cast<size_t>(source.getRecordSize())),
+              0);
     struct Code {
         char text[17];
     } code{"SZILVA"};
