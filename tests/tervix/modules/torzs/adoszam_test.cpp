@@ -231,7 +231,7 @@ TEST_F(CheckVat, OnlineOptionAsksOnlyForHungarianCommunityNumbers) {
 
 TEST(CheckVatDefaults, EndpointIsThePublishedAddress) {
     CheckEUVatNumberParam p;
-    EXPECT_EQ(p.endpoint, "http://ec.europa.eu/taxation_customs/vies/services/checkVatService");
+    EXPECT_EQ(p.endpoint, "https://ec.europa.eu/taxation_customs/vies/services/checkVatService");
     AdoszamEllenorzes a;
     EXPECT_EQ(a.online, 0);
 }
