@@ -12,6 +12,7 @@
 #include "pageout/prnout.h"
 #include "platform/rdm/schema.h"
 #include "platform/sys/datetime.h"
+#include "platform/sys/exceptions.h"
 #include "platform/sys/files.h"
 #include "platform/sys/format.h"
 #include "platform/sys/literal.h"
@@ -111,44 +112,70 @@ int TListProfile::WriteString(const char* key, const char* value) {
 
 TTextOut::~TTextOut() {
     if (is_open()) CloseTextOutput();
+    delete file_;
 }
 
 void TTextOut::OpenTextOutput(const char* file, const char* mode) {
     if (is_open()) CloseTextOutput();
     clear();
-    target_ = sys::ToOsPath(sys::ResolvePath(file ? file : ""));
-    bool append = mode && std::strchr(mode, 'a');
-    // Written beside the target under a hidden name; an append starts from a copy of the file.
-    std::string dir = target_.substr(0, target_.find_last_of('/') + 1);
-    std::string name = target_.substr(target_.find_last_of('/') + 1);
-    temp_ = dir + "." + name + ".part";
-    if (append && sys::FileExists(sys::FromOsPath(target_))) {
-        if (!sys::CopyFile(sys::FromOsPath(target_), sys::FromOsPath(temp_), true)) {
-            setstate(std::ios::failbit);
-            return;
-        }
-        open(temp_, std::ios::binary | std::ios::app);
-    } else {
-        open(temp_, std::ios::binary | std::ios::trunc);
+    delete file_;
+    file_ = nullptr;
+    failed_ = false;
+    const bool append = mode && std::strchr(mode, 'a');
+    try {
+        file_ = new sys::AtomicFile(file ? file : "");
+        // An append starts from what the file holds.
+        std::string before;
+        if (append && sys::FileExists(file_->Path()) && !sys::ReadFileBytes(file_->Path(), before))
+            throw EFCreateError("Cannot read " + file_->Path());
+        file_->Write(before);
+    } catch (const std::exception&) {
+        delete file_;
+        file_ = nullptr;
+        failed_ = true;
+        setstate(std::ios::failbit);
+        return;
+    }
+    // The stream writes the temporary the writer made and holds (after what an append starts
+    // from; a writer may go back to patch bytes); the writer syncs and renames it.
+    open(sys::ToOsPath(file_->TempPath()), std::ios::binary | std::ios::in | std::ios::out);
+    if (is_open()) seekp(0, std::ios::end);
+    if (!is_open()) {
+        DiscardTextOutput();
+        failed_ = true;
+        setstate(std::ios::failbit);
     }
 }
 
 int TTextOut::CloseTextOutput() {
-    if (!is_open()) return temp_.empty() ? 0 : -1;
+    if (!is_open()) {
+        const int result = failed_ || file_ ? -1 : 0;
+        DiscardTextOutput();
+        return result;
+    }
     flush();
-    bool good = this->good();
+    const bool good = this->good();
     close();
     int result = -1;
-    if (good && std::rename(temp_.c_str(), target_.c_str()) == 0) result = 0;
-    if (result != 0) std::remove(temp_.c_str());
-    temp_.clear();
+    if (good && !fail()) {
+        try {
+            file_->Commit();
+            result = 0;
+        } catch (const std::exception&) {
+            result = -1;
+        }
+    }
+    delete file_;  // an uncommitted temporary goes with its writer
+    file_ = nullptr;
+    failed_ = false;
     return result;
 }
 
 void TTextOut::DiscardTextOutput() {
     if (is_open()) close();
-    if (!temp_.empty()) std::remove(temp_.c_str());
-    temp_.clear();
+    delete file_;
+    file_ = nullptr;
+    failed_ = false;
 }
 
 // ---- user ini files ----

@@ -41,8 +41,13 @@ private:
     AnsiString file_;
 };
 
-// A text export file. It is written under a temporary name beside the target and takes the
-// target's name when closed, so a reader never sees half a file.
+namespace sys {
+class AtomicFile;
+}
+
+// A text export file. It is written to a fresh temporary file beside the target (made by
+// sys::AtomicFile: a new name, created exclusively) and takes the target's name when closed,
+// synced to the disk, so a reader never sees half a file.
 class TTextOut : public std::ofstream {
 public:
     TTextOut() = default;
@@ -56,8 +61,8 @@ public:
     void DiscardTextOutput();
 
 private:
-    std::string target_;
-    std::string temp_;
+    sys::AtomicFile* file_ = nullptr;
+    bool failed_ = false;  // an open that could not make its temporary
 };
 
 // The user whose ini files the list library reads (the logged-in user); empty: none.
