@@ -3,6 +3,8 @@
 // their check and rounding, characteristics, attachments, the description, and a save that fails
 // half-way leaving nothing of itself.
 #include <fstream>
+#include <filesystem>
+#include <unistd.h>
 
 #include "platform/sys/files.h"
 #include "platform/vcl/dialogs.h"
@@ -463,6 +465,56 @@ TEST_F(TermekEditorTest, AttachmentLinks) {
     Shot(f, "torzs_termek_leiras");
     vcl::SetShellOpenHook(nullptr);
     vcl::SetDialogHook(nullptr);
+}
+
+// Attachment values that would hand the desktop's opener something else than a document: a
+// value that climbs out of its folder, a program, a launcher (also behind a link). Each names a file that
+// exists; a plain absolute document is opened.
+TEST_F(TermekEditorTest, AttachmentThatClimbsOutOrRunsIsNotOpened) {
+    Start({}, {21, 13});
+    Company();
+    Product(Item("ABC", "abc"));
+    TTermekForm* f = OpenWith("ABC");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> opened;
+    vcl::SetShellOpenHook([&](const AnsiString& target, bool) {
+        opened.push_back(target.c_str());
+        return true;
+    });
+    namespace fs = std::filesystem;
+    const fs::path data = session->dataPath().c_str();
+    fs::create_directories(data / "001/csatolas/termek/a");
+    std::ofstream(data / "kint.pdf") << "pdf";
+    std::ofstream(data.parent_path() / "kint.pdf") << "pdf";
+    char outside[] = "/tmp/tvXXXXXX";  // absolute values fit the 30 characters of the field
+    ASSERT_NE(::mkdtemp(outside), nullptr);
+    const fs::path abs = outside;
+    std::ofstream(abs / "a.pdf") << "pdf";
+    std::ofstream(abs / "run.sh") << "#!/bin/sh\n";
+    fs::permissions(abs / "run.sh", fs::perms::owner_all);
+    std::ofstream(abs / "x.desktop") << "[Desktop Entry]\nExec=sh\n";
+    std::ofstream(abs / "X.DESKTOP") << "[Desktop Entry]\nExec=sh\n";
+    fs::create_symlink(abs / "x.desktop", abs / "l.pdf");
+    struct Case { std::string value; bool opens; };
+    const Case cases[] = {
+        {"%../../../kint.pdf", false}, {"%a/../../../../kint.pdf", false}, {"../kint.pdf", false},
+        {"..\\kint.pdf", false},       {(abs / "run.sh").string(), false},  {(abs / "x.desktop").string(), false},
+        {(abs / "X.DESKTOP").string(), false}, {(abs / "l.pdf").string(), false},
+        {(abs / "a.pdf").string(), true},  {"kint.pdf", true},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        statusSlots.calls.clear();
+        Set(f->csatolasok[2].row, "jellemzoertek", c.value.c_str());
+        f->attachmentView(2);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.value;
+        if (!c.opens) {
+            ASSERT_EQ(ErrorBoxes().size(), 1u) << c.value;
+            EXPECT_NE(ErrorBoxes()[0].find("A csatolt fájl nem nyitható meg!"_cp), std::string::npos) << c.value;
+        }
+    }
+    vcl::SetShellOpenHook(nullptr);
+    fs::remove_all(abs);
 }
 
 // Another user holds the write lock on the sale prices: the save fails with 5 and leaves the
