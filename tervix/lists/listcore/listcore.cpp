@@ -11,6 +11,7 @@
 #include "pageout/abortwin.h"
 #include "pageout/prnout.h"
 #include "platform/rdm/schema.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
 #include "platform/sys/files.h"
 #include "platform/sys/format.h"
@@ -472,6 +473,13 @@ long TModulRootQuery::SetLockTimeout(long seconds) {
 }
 
 bool TModulRootQuery::Stopped() { return abortWindow && abortWindow->CheckStatus() == 0; }
+
+void TModulRootQuery::ReportFileFailure(const char* file, int err) {
+    auto* w = dynamic_cast<TQueryPrintWindow*>(window);
+    if (!w) return;
+    // The system's text is in the locale's encoding (UTF-8); the lists are CP1250.
+    w->SetStatusDetail(file ? file : "", err ? sys::FromUtf8(std::strerror(err)) : std::string());
+}
 
 int TModulRootQuery::Execute() {
     int st = FetchList();

@@ -262,6 +262,9 @@ public:
     int rstrcmp(const char* a, const char* b, int mode) const;
     // Whether the user stopped the job (the progress window's stop).
     bool Stopped();
+    // A file the list could not open or write: the print window's status box names the file and
+    // the system's reason (errno) under the status's own text.
+    void ReportFileFailure(const char* file, int err);
     // The module's list settings file (ModulIniPath of printwin.h).
     char* ModulINIPath(char* buffer) const;
 

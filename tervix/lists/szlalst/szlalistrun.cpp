@@ -33,10 +33,10 @@ std::string TSzlaListQuery::DateText(long date) {
     return f.FormatDate(date, buffer, 1, 0, 0);
 }
 
-std::string TSzlaListQuery::AmountText(double value) {
+std::string TSzlaListQuery::AmountText(double value, const char* zeroText) {
     PrnExFormat f;
     char buffer[64];
-    return f.FormatDouble(value, buffer, 2, nullptr);
+    return f.FormatDouble(value, buffer, 2, zeroText);
 }
 
 double TSzlaListQuery::CurrencyFactor(double rate, const char* currency) {

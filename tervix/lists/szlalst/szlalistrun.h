@@ -31,8 +31,8 @@ public:
 
     // A date with a four-digit year and a numeric month ("2009.03.15").
     static std::string DateText(long date);
-    // An amount with two decimals, "-" for zero.
-    static std::string AmountText(double value);
+    // An amount with two decimals; zero gives the zero text ("-" when null, "0,00" when empty).
+    static std::string AmountText(double value, const char* zeroText = nullptr);
     // The home-currency factor of a foreign-currency document: rate ÷ the currency's unit (an
     // unknown currency or a unit of 0 counts as 1).
     double CurrencyFactor(double rate, const char* currency);
