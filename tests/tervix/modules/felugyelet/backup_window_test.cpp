@@ -196,4 +196,54 @@ TEST(BackupSettings, PasswordIsStoredEncryptedAndAPlainValueIsAccepted) {
     EXPECT_EQ(q.ftpPassword.str(), "kezzel");
 }
 
+// The settings file is shared by the installation's users, each with a key of their own: one
+// user's saving keeps the password another user's key sealed unless it was changed, and a user
+// whose key cannot be had still saves everything but the password.
+TEST(BackupSettings, UsersSharingTheFileKeepEachOthersPassword) {
+    TempDir dir;
+    auto user = [&](const char* name) {
+        AdatmentesParam p;
+        p.fileName = (dir / "felugyelet.cfg").c_str();
+        p.keyFolder = (dir / name).c_str();
+        EXPECT_TRUE(p.Load());
+        return p;
+    };
+    AdatmentesParam a = user("anna");
+    a.ftpPassword = "Anna-jelszo-1";
+    ASSERT_TRUE(a.Save());
+
+    AdatmentesParam b = user("bela");
+    EXPECT_EQ(b.ftpPassword.str(), "");   // sealed under another key
+    b.backupPath = "/media/pendrive";
+    ASSERT_TRUE(b.Save()) << b.saveError.str();
+    a = user("anna");
+    EXPECT_EQ(a.ftpPassword.str(), "Anna-jelszo-1");
+    EXPECT_EQ(a.backupPath.str(), "/media/pendrive");
+
+    // a password typed by the other user replaces it
+    b = user("bela");
+    b.ftpPassword = "Bela-jelszo-2";
+    ASSERT_TRUE(b.Save());
+    a = user("anna");
+    EXPECT_EQ(a.ftpPassword.str(), "");
+    ASSERT_TRUE(a.Save());
+    EXPECT_EQ(user("bela").ftpPassword.str(), "Bela-jelszo-2");
+
+    // no key can be made where a file stands: the rest is saved and the failure named
+    std::ofstream(dir / "nokey") << "x";
+    AdatmentesParam c;
+    c.fileName = (dir / "felugyelet.cfg").c_str();
+    c.keyFolder = (dir / "nokey/user").c_str();
+    ASSERT_TRUE(c.Load());
+    c.backupPath = "/media/masik";
+    c.saveSelection = "001:06:001";
+    c.ftpPassword = "Uj-jelszo-3";
+    EXPECT_FALSE(c.Save());
+    EXPECT_NE(c.saveError.str().find("felugyelet.key"), std::string::npos) << c.saveError.str();
+    b = user("bela");
+    EXPECT_EQ(b.backupPath.str(), "/media/masik");
+    EXPECT_EQ(b.saveSelection.str(), "001:06:001");
+    EXPECT_EQ(b.ftpPassword.str(), "Bela-jelszo-2");
+}
+
 }  // namespace
