@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "backupwindow.h"
+#include "platform/vcl/dialogs.h"
+#include "vclkit/Labellink.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/biltosys/cegcds.h"
 #include "tervix/modules/felugyelet/adatmentesarchive.h"
@@ -112,6 +114,38 @@ TEST_F(BackupWindow, CheckWithFindingsAndSavesStoppingAtTheFirstFailure) {
     EXPECT_EQ(zips, 1);
     list->First();
     SaveScreenshot(form->WindowWidget(), "backup_window");
+}
+
+// "Mentés helye" opens the folder chooser, whose folder becomes the backup folder; the marks show
+// no text (the grid draws check boxes); the pop-up check on an empty list runs no tool.
+TEST_F(BackupWindow, FolderChooserMarksAndACheckWithoutARow) {
+    AnsiString asked;
+    vcl::SetDialogHook([&](DialogKind kind, const AnsiString& title, AnsiString& path) {
+        EXPECT_EQ(kind, DialogKind::Folder);
+        asked = title;
+        path = (dir / "pendrive").c_str();
+        return true;
+    });
+    form->labSavePath->Click();
+    vcl::SetDialogHook(nullptr);
+    EXPECT_EQ(asked.str(), ("Útvonal választás"_a).str());
+    EXPECT_EQ(form->edSavePath->Text().str(), std::string(dir / "pendrive"));
+
+    mark("check", 1);
+    mark("save", 1);
+    for (const char* f : {"check", "save", "checked", "saved"})
+        EXPECT_EQ(list->FieldByName(f)->DisplayText().str(), "") << f;
+    SaveScreenshot(form->WindowWidget(), "backup_window_marks");
+
+    std::string tool = dir / "qzdbchk";
+    std::string ran = dir / "ran";
+    std::ofstream(tool) << "#!/bin/sh\necho \"$2\" > '" << ran << "'\nexit 1\n";
+    chmod(tool.c_str(), 0755);
+    form->checkProgram = tool.c_str();
+    list->EmptyDataSet();
+    EXPECT_FALSE(form->CheckDatabase());
+    EXPECT_FALSE(std::filesystem::exists(ran)) << "the tool ran on " << std::ifstream(ran).rdbuf();
+    EXPECT_EQ(log().back(), ("Nincs kijelölve egyetlen adatbázis sem!"_a).str());
 }
 
 // Closing writes the settings and the marks; the home folder is written as an empty path; reopening
