@@ -275,5 +275,8 @@ public:
 std::unique_ptr<Storage> MakeSqliteStorage(Task& t);
 // The server store; the task's server settings name the server (Task::server).
 std::unique_ptr<Storage> MakePgStorage(Task& t);
+// The engine's status of a server error by its SQLSTATE, the connection still up: a busy or
+// unreachable server (the callers retry), no room, no right, or a fault of the engine's own.
+int PgStatus(const std::string& sqlstate);
 
 }  // namespace rdm::impl

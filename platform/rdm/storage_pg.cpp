@@ -24,6 +24,7 @@ namespace {
 constexpr long long kUserKey = -1;      // advisory key of the user ids
 constexpr long long kCatalogKey = -2;   // advisory key serialising changes of the catalog
 constexpr const char* kDefaultDatabase = "tervix";
+constexpr const char* kProtocolViolation = "08P01";
 
 // Parameters of one statement, sent in the server's binary form (int8 big-endian, bytea raw).
 struct Params {
@@ -264,18 +265,31 @@ int PgStorage::status(const PGresult* r) {
     if (msg.empty() && c) msg = PQerrorMessage(c);
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
     t.detail = msg;
-    if (!c || PQstatus(c) != CONNECTION_OK) return S_LMCERROR;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     std::string s = state ? state : "";
+    // A statement the server could not take is the engine's fault, whatever became of the link.
+    if (s == kProtocolViolation) return S_SYSERR;
+    if (!c || PQstatus(c) != CONNECTION_OK) return S_LMCERROR;
+    return PgStatus(s);
+}
+
+void NoNotices(void*, const char*) {}
+
+}  // namespace
+
+// A statement the server could not take (a wrong count of parameters, say) is a fault of the
+// engine's, which a retry repeats: only the link's faults of class 08 are the server's.
+int PgStatus(const std::string& s) {
     if (s.compare(0, 2, "40") == 0 || s == "55P03" || s == "55006") return S_UNAVAIL;
     if (s == "53100") return S_NOSPACE;
     if (s == "53200") return S_NOMEMORY;
+    if (s == kProtocolViolation) return S_SYSERR;
     if (s.compare(0, 2, "08") == 0 || s.compare(0, 2, "57") == 0) return S_LMCERROR;
     if (s == "42501") return S_READONLY;
     return S_SYSERR;
 }
 
-void NoNotices(void*, const char*) {}
+namespace {
 
 int PgStorage::open(const std::string&) {
     const ServerSettings& s = t.server;
@@ -773,7 +787,10 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
                          bool& duplicate) {
     duplicate = false;
     Params p;
-    p.bytes(data).int8(static_cast<long long>(ri) << 24);
+    p.bytes(data);
+    // The type's part of the address, only where key entries use it: the server refuses a
+    // parameter its statement does not name.
+    if (!keys.empty()) p.int8(static_cast<long long>(ri) << 24);
     for (const NewKey& n : keys) p.bytes(n.sk).bytes(n.key);
     int st;
     Result r = run(d, Key(R_INSNEW, ri), [&] {
