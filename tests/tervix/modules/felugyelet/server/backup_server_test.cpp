@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/rdm/check.h"
 #include "platform/rdm/copy.h"
 #include "platform/rdm/rdm.h"
 #include "tervix/modules/felugyelet/adatmentesarchive.h"
@@ -257,6 +258,15 @@ TEST_F(ServerBackup, ACompanyDatabaseSavedWhileAnotherProcessWritesHoldsOneState
     for (DB_ADDR a : now.members)
         if (archived.items.count(a)) thenOnServer.push_back(a);
     EXPECT_EQ(archived.members, thenOnServer);
+
+    // the check of a server database reads such a copy: the check tool's findings on it
+    AnsiString copyBase, error;
+    ASSERT_TRUE(CopyServerDatabase(r, (dir / "check").string().c_str(), copyBase, error)) << error.c_str();
+    std::vector<std::string> findings;
+    ASSERT_EQ(rdm::UseStore(rdm::Store{}), S_OKAY);   // the tool's own process works on the files
+    EXPECT_EQ(rdm::CheckDatabase(copyBase.str(), std::string(), findings), S_OKAY);
+    EXPECT_TRUE(findings.empty()) << findings.front();
+    ASSERT_EQ(rdm::UseStore(server), S_OKAY);
 
     // the unzipped files go back to a server as they are
     rdm::CopyResult back;
