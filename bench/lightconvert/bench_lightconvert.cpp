@@ -185,7 +185,7 @@ long Walk(const std::string& folder) {
     std::vector<char> b(600);
     for (int type = 10000; type <= 10013; ++type)
         for (int st = db->recFirst(type); st == S_OKAY; st = db->recNext())
-            if (db->recRead(b.data()) == S_OKAY) ++n;
+            if (db->recRead(b.data(), b.size()) == S_OKAY) ++n;
     s.closeAll();
     s.close();
     return n;

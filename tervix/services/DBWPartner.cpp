@@ -721,7 +721,7 @@ int DBWPartner::ImportPartner(RecStore& source, bool updateExisting, int* create
                 int found = exists ? paramDb_->keyFind(K_GYUJTOKOD_GYUJTOKOD, g.gyujtokod) : dbw::kNotFound;
                 if (found == 0) {
                     gyujtokod_rec stored{};
-                    status = paramDb_->recRead(&stored);
+                    status = paramDb_->recRead(stored);
                     g.rogzitette = stored.rogzitette;
                     g.rogzitesdatum = stored.rogzitesdatum;
                     g.rogzitesido = stored.rogzitesido;

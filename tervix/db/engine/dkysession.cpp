@@ -201,7 +201,7 @@ bool DKYSession::loadCatalogue() {
     adatbazis_rec a{};
     int status = db->recFirst(10005);
     while (status == 0) {
-        status = db->recRead(&a);
+        status = db->recRead(a);
         if (status != 0) break;
         DBWDbInfo e;
         e.moduleIndex = a.modulkod;
@@ -220,7 +220,7 @@ bool DKYSession::loadCatalogue() {
         kapcsadatbazis_rec k{};
         status = db->recFirst(10012);
         while (status == 0) {
-            status = db->recRead(&k);
+            status = db->recRead(k);
             if (status != 0) break;
             int at = find(k.modulkod, k.adatbaziskod, 0);
             // The linked module index comes from the record: only the table's indexes count.
@@ -332,7 +332,7 @@ bool DKYSession::loadCompanies(DKYDbGroupInfoCont& out) {
     ceg_rec c{};
     int status = db->keyFirst(17006);
     while (status == 0) {
-        status = db->recRead(&c);
+        status = db->recRead(c);
         if (status != 0) break;
         DKYDbGroupInfo info;
         info.companyName = fixedText(c.cegnev, sizeof c.cegnev);

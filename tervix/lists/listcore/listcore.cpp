@@ -239,7 +239,7 @@ int FillLinkedDbArray(StoreObj* catalogue, StoreObj* links, const char* systemFo
         RDXTask* task = db->Task();
         int st = task->call("recfrst", [&] { return db->Engine()->recFirst(dbrec::biltosys::KAPCSADATBAZIS); });
         while (st == 0) {
-            st = task->call("recread", [&] { return db->Engine()->recRead(k); });
+            st = task->call("recread", [&] { return db->Engine()->recRead(*k); });
             if (st != 0) break;
             if (k->modulkod == module && k->adatbaziskod == dbCode) {
                 // The record is packed: its members are copied out, not bound by reference.

@@ -620,7 +620,7 @@ bool DKLConverter::ConvertCompany() {
     if (!bankName.IsEmpty() && bankNameMap_.find(bankName.str()) == bankNameMap_.end())
         bankNameMap_[bankName.str()] = 1;
     ceg_rec old{};
-    if (system_->recFirst(10017) == S_OKAY && system_->recRead(&old) == S_OKAY) {
+    if (system_->recFirst(10017) == S_OKAY && system_->recRead(old) == S_OKAY) {
         ceg_rec n{};
         n.cegkod = old.cegkod;
         if (schema2_) {
@@ -696,7 +696,7 @@ bool DKLConverter::CopyUsers() {
     while (ok && st == S_OKAY) {
         felhasznalo_rec u{};
         static_assert(sizeof u == light::kUserSize);
-        ok = lightSys_->recRead(&u) == S_OKAY;
+        ok = lightSys_->recRead(u) == S_OKAY;
         if (!ok) break;
         u.rovidnev[sizeof u.rovidnev - 1] = 0;
         const AnsiString password = pwhash::LegacyDecode(u.rovidnev, u.jelszo);
@@ -832,7 +832,7 @@ bool DKLConverter::CopyPartners() {
             unsigned char a[light::kAddressSize] = {};
             char code[8] = {};
             std::memcpy(code, v + 24, 7);
-            if (lightSzamla_->findRead(12000, code, a) == S_OKAY) {
+            if (lightSzamla_->findRead(12000, code, a, sizeof a) == S_OKAY) {
                 haveAddress = true;
                 const AnsiString extra = textAt(a, 213, 50);
                 std::memset(p.toltelek, 0, 50);
@@ -933,7 +933,7 @@ bool DKLConverter::CopyCurrencies() {
     int st = lightSys_->keyFirst(1006);
     while (st == S_OKAY) {
         deviza_rec d{};
-        if (lightSys_->recRead(&d) != S_OKAY || system_->fillNew(10001, &d) != S_OKAY) return false;
+        if (lightSys_->recRead(d) != S_OKAY || system_->fillNew(10001, &d) != S_OKAY) return false;
         const std::string code(d.mnbkod, strnlen(d.mnbkod, sizeof d.mnbkod));
         for (int i = 0; i < 3; ++i)
             if (code == kDefaults[i].code) present[i] = true;
@@ -961,7 +961,7 @@ bool DKLConverter::CopyRates() {
     int st = lightParam_->keyFirst(10);
     while (st == S_OKAY) {
         arfolyam_rec a{};
-        if (lightParam_->recRead(&a) != S_OKAY) return false;
+        if (lightParam_->recRead(a) != S_OKAY) return false;
         a.rogzitesido = 0;
         if (param_->fillNew(10000, &a) != S_OKAY) return false;
         st = lightParam_->keyNext(10);
@@ -1310,7 +1310,7 @@ bool DKLConverter::CopyNotes(int lightSet, int targetSet) {
     for (m = lightSzamla_->findFirstMember(lightSet); m == S_OKAY; m = lightSzamla_->findNextMember(lightSet)) {
         szmegj_rec n{};
         static_assert(sizeof n == light::kNoteSize);
-        if (lightSzamla_->recRead(&n) != S_OKAY) return false;
+        if (lightSzamla_->recRead(n) != S_OKAY) return false;
         if (szamla_->fillNew(10022, &n) != S_OKAY || szamla_->connect(targetSet) != S_OKAY) return false;
     }
     return m == S_EOS || m == S_NOTFOUND;
@@ -1319,7 +1319,7 @@ bool DKLConverter::CopyNotes(int lightSet, int targetSet) {
 bool DKLConverter::CopyInvoices() {
     ceg_rec ceg{};
     unsigned char lightCeg[light::kCompanySize] = {};
-    if (system_->recFirst(10017) != S_OKAY || system_->recRead(&ceg) != S_OKAY) return false;
+    if (system_->recFirst(10017) != S_OKAY || system_->recRead(ceg) != S_OKAY) return false;
     if (lightSzamla_->recFirst(10010) != S_OKAY || lightSzamla_->recRead(lightCeg) != S_OKAY) return false;
     if (!NumberPads()) return false;
     units_.clear();
@@ -1499,7 +1499,7 @@ bool DKLConverter::CopyInvoice(const PadRules& pad, const unsigned char* f) {
     bool extra = false;
     if (schema2_) {
         const Key3 k{pad.kind, pad.number, number};
-        extra = lightSzamla_->findRead(11016, &k, e) == S_OKAY;
+        extra = lightSzamla_->findRead(11016, &k, e, sizeof e) == S_OKAY;
         lightSzamla_->crSet(&head);
     }
     if (extra) {
@@ -1572,7 +1572,7 @@ bool DKLConverter::LinkCancellations(int32_t padNo) {
     if (st == S_NOTFOUND) st = szamla_->keyNext(16046);
     while (st == S_OKAY) {
         szamlafej_rec h{};
-        if (szamla_->recRead(&h) != S_OKAY) return false;
+        if (szamla_->recRead(h) != S_OKAY) return false;
         if (h.allomanyjelleg != 1 || h.allomanykod != padNo) break;
         if ((h.sztornirozva & 1) && h.stornosorszam > 0) {
             DB_ADDR here{};

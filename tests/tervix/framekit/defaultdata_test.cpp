@@ -93,7 +93,7 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
     int count = 0;
     irszam_rec rec{};
     for (int st = postal->recFirst(dbrec::irszam::IRSZAM); st == 0; st = postal->recNext()) {
-        ASSERT_EQ(postal->recRead(&rec), 0);
+        ASSERT_EQ(postal->recRead(rec), 0);
         ++count;
         if (std::strcmp(rec.irszam, "6720") == 0) {
             EXPECT_EQ(AnsiString(rec.helyseg), "Szeged");
@@ -110,7 +110,7 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
     int entries = 0;
     adatbazis_rec a{};
     for (int st = sys->recFirst(dbrec::biltosys::ADATBAZIS); st == 0; st = sys->recNext()) {
-        ASSERT_EQ(sys->recRead(&a), 0);
+        ASSERT_EQ(sys->recRead(a), 0);
         EXPECT_EQ(Val(a.cegkod), 1);
         ++entries;
     }

@@ -75,7 +75,7 @@ std::vector<int32_t> FirstPriceForms(RDMDb* param) {
     if (param) {
         arforma_rec r{};
         for (int s = param->recFirst(dbrec::param::ARFORMA); s == 0; s = param->recNext())
-            if (param->recRead(&r) == 0) codes.push_back(r.arformakod);
+            if (param->recRead(r) == 0) codes.push_back(r.arformakod);
     }
     std::sort(codes.begin(), codes.end());
     codes.resize(kPriceForms, 0);

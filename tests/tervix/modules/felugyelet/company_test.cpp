@@ -31,7 +31,7 @@ protected:
         std::vector<std::pair<int, std::string>> out;
         ceg_rec c{};
         for (int s = SystemDb()->keyFirst(K_CEG_CEGKOD); s == 0; s = SystemDb()->keyNext(K_CEG_CEGKOD)) {
-            SystemDb()->recRead(&c);
+            SystemDb()->recRead(c);
             out.emplace_back(Val(c.cegkod), std::string(c.cegnev));
         }
         return out;
@@ -39,7 +39,7 @@ protected:
     ceg_rec Company(int32_t id) {
         ceg_rec c{};
         EXPECT_EQ(SystemDb()->keyFind(K_CEG_CEGKOD, &id), 0) << id;
-        SystemDb()->recRead(&c);
+        SystemDb()->recRead(c);
         return c;
     }
     // Stores a company as the engine has it (a new one, or company `from` renumbered).
@@ -48,7 +48,7 @@ protected:
         ceg_rec c{};
         if (from >= 0) {
             ASSERT_EQ(SystemDb()->keyFind(K_CEG_CEGKOD, &from), 0);
-            SystemDb()->recRead(&c);
+            SystemDb()->recRead(c);
         }
         c.cegkod = id;
         std::strncpy(c.cegnev, name, sizeof c.cegnev - 1);

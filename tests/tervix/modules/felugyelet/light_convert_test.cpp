@@ -120,7 +120,7 @@ protected:
         std::vector<std::string> out;
         for (int st = db->keyFirst(key); st == S_OKAY; st = db->keyNext(key)) {
             R r{};
-            EXPECT_EQ(db->recRead(&r), S_OKAY);
+            EXPECT_EQ(db->recRead(r), S_OKAY);
             out.push_back(text(r));
         }
         return out;
@@ -168,7 +168,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
     // The company: long fields of level 2, the tax number grouped, the account joined, bank 1.
     ceg_rec ceg{};
     ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
-    ASSERT_EQ(SystemDb()->recRead(&ceg), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(ceg), S_OKAY);
     EXPECT_EQ(txt(ceg.cegnev), "Light Kft.");
     EXPECT_EQ(txt(ceg.hosszunev), "Light Kereskedelmi Kft.");
     EXPECT_EQ(txt(ceg.utca), std::string("Fő utca 1."_cp));
@@ -223,7 +223,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
     gyujtokod_rec g{};
     int n = 0;
     for (int st = Db(1)->keyFirst(2007); st == S_OKAY; st = Db(1)->keyNext(2007)) {
-        ASSERT_EQ(Db(1)->recRead(&g), S_OKAY);
+        ASSERT_EQ(Db(1)->recRead(g), S_OKAY);
         EXPECT_EQ(static_cast<int>(g.gyujtotipuskod), 5);
         ++n;
     }
@@ -260,7 +260,7 @@ TEST_F(LightConvert, FailingPartnerStepKeepsThePartners) {
     EXPECT_NE(Db(11)->findRead(12006, code, &r), S_OKAY);
     ceg_rec ceg{};
     ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
-    ASSERT_EQ(SystemDb()->recRead(&ceg), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(ceg), S_OKAY);
     EXPECT_EQ(txt(ceg.cegnev), "Light Kft.");
     int32_t ten = 10;
     felhasznalo_rec u{};
@@ -459,7 +459,7 @@ TEST_F(LightConvert, ProductsAndStockDocuments) {
     std::vector<std::string> docs;
     for (int st = a->keyFirst(15024); st == S_OKAY; st = a->keyNext(15024)) {
         anyagfej_rec h{};
-        ASSERT_EQ(a->recRead(&h), S_OKAY);
+        ASSERT_EQ(a->recRead(h), S_OKAY);
         std::string d = std::to_string(h.tetelszam) + " " + std::to_string(h.mozgasnem) + " " +
                         std::to_string(static_cast<int8_t>(h.beki)) + " " + std::to_string(h.ertek) + " " +
                         txt(h.bizonylatszam) + " " + std::to_string(h.datum) + " " + txt(h.szoveg) + ":";
@@ -468,7 +468,7 @@ TEST_F(LightConvert, ProductsAndStockDocuments) {
         ASSERT_EQ(a->setOwner(20005), S_OKAY);
         for (int m = a->findFirstMember(20005); m == S_OKAY; m = a->findNextMember(20005)) {
             anyaglab_rec l{};
-            ASSERT_EQ(a->recRead(&l), S_OKAY);
+            ASSERT_EQ(a->recRead(l), S_OKAY);
             d += " " + std::to_string(l.tetelsorszam) + txt(l.cikkszam) + "x" + std::to_string(l.mozgas) + "@" +
                  std::to_string(l.mozgasiar) + "/" + std::to_string(l.datum);
         }
@@ -561,14 +561,14 @@ TEST_F(LightConvert, PadsAndInvoices) {
     ASSERT_EQ(z->setOwner(20014), S_OKAY);
     ASSERT_EQ(z->findFirstMember(20014), S_OKAY);
     szmegj_rec note{};
-    ASSERT_EQ(z->recRead(&note), S_OKAY);
+    ASSERT_EQ(z->recRead(note), S_OKAY);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(note.szegmens)), "Tomb megjegyzes");
 
     // The heads: customer, gross, kind of print, cancellation, currency and rate.
     std::vector<std::string> heads;
     for (int st = z->keyFirst(16046); st == S_OKAY; st = z->keyNext(16046)) {
         szamlafej_rec h{};
-        ASSERT_EQ(z->recRead(&h), S_OKAY);
+        ASSERT_EQ(z->recRead(h), S_OKAY);
         char gross[32];
         std::snprintf(gross, sizeof gross, "%.2f", h.ertek);
         std::string d = std::to_string(h.allomanykod) + "/" + std::to_string(h.tetelszam) + " " + txt(h.vevokod) +
@@ -580,7 +580,7 @@ TEST_F(LightConvert, PadsAndInvoices) {
         ASSERT_EQ(z->setOwner(20009), S_OKAY);
         for (int m = z->findFirstMember(20009); m == S_OKAY; m = z->findNextMember(20009)) {
             szamlatetel_rec t{};
-            ASSERT_EQ(z->recRead(&t), S_OKAY);
+            ASSERT_EQ(z->recRead(t), S_OKAY);
             d += " " + std::to_string(t.tetelsorszam) + txt(t.arukod) + ":" + txt(t.egysegnev);
         }
         z->crSet(&here);
@@ -608,13 +608,13 @@ TEST_F(LightConvert, PadsAndInvoices) {
     EXPECT_EQ(txt(h12.vevonev), "Vevo");
     ASSERT_EQ(z->setOwner(20012), S_OKAY);
     ASSERT_EQ(z->findFirstMember(20012), S_OKAY);
-    ASSERT_EQ(z->recRead(&note), S_OKAY);
+    ASSERT_EQ(z->recRead(note), S_OKAY);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(note.szegmens)), "Szamla megjegyzes");
     ASSERT_EQ(z->findRead(16046, k12, &h12), S_OKAY);
     ASSERT_EQ(z->setOwner(20017), S_OKAY);
     ASSERT_EQ(z->findFirstMember(20017), S_OKAY);
     szlaceg_rec issuer{};
-    ASSERT_EQ(z->recRead(&issuer), S_OKAY);
+    ASSERT_EQ(z->recRead(issuer), S_OKAY);
     EXPECT_EQ(txt(issuer.cegnev), "Kibocsato Kft");
     EXPECT_EQ(txt(issuer.bankszamla), "1111111122222222333     ");
 
@@ -629,7 +629,7 @@ TEST_F(LightConvert, PadsAndInvoices) {
     ASSERT_EQ(z->findRead(16046, k71, &h71), S_OKAY);
     ASSERT_EQ(z->setOwner(20017), S_OKAY);
     ASSERT_EQ(z->findFirstMember(20017), S_OKAY);
-    ASSERT_EQ(z->recRead(&issuer), S_OKAY);
+    ASSERT_EQ(z->recRead(issuer), S_OKAY);
     EXPECT_EQ(txt(issuer.cegnev), "Extra Kibocsato");
 
     // The units: "DB" in the spelling first met and no second "db"; "kg" and the other defaults.
@@ -712,7 +712,7 @@ TEST_P(LightPayments, HoldingsAndPayments) {
     std::vector<std::string> docs;
     for (int st = f->keyFirst(30); st == S_OKAY; st = f->keyNext(30)) {
         bizonylatfej_rec d{};
-        ASSERT_EQ(f->recRead(&d), S_OKAY);
+        ASSERT_EQ(f->recRead(d), S_OKAY);
         std::string t = std::to_string(d.bizjellegkod) + "/" + std::to_string(d.bizadatbaziskod) + "/" +
                         std::to_string(d.tetelszam) + " " + txt(d.partnerkod) + " " +
                         std::to_string(static_cast<int>(d.ertek)) + " " + txt(d.bizonylatszam) + " " +
@@ -724,12 +724,12 @@ TEST_P(LightPayments, HoldingsAndPayments) {
             for (int m = f->findFirstMember(set); m == S_OKAY; m = f->findNextMember(set)) {
                 if (set == 20003) {
                     kivezetes_rec k{};
-                    ASSERT_EQ(f->recRead(&k), S_OKAY);
+                    ASSERT_EQ(f->recRead(k), S_OKAY);
                     t += " w" + std::to_string(k.kivezeteskod) + ">" + std::to_string(k.tetelszam) + "=" +
                          std::to_string(static_cast<int>(k.ft_ertek));
                 } else {
                     bizonylattetel_rec l{};
-                    ASSERT_EQ(f->recRead(&l), S_OKAY);
+                    ASSERT_EQ(f->recRead(l), S_OKAY);
                     t += " l" + std::to_string(l.ellenbizadatbaziskod) + "/" + std::to_string(l.ellentetelszam) + "=" +
                          std::to_string(static_cast<int>(l.ft_alap));
                 }

@@ -136,7 +136,7 @@ protected:
         std::vector<int32_t> warehouses;
         raktar_rec w{};
         for (int st = Stock()->recFirst(dbrec::anyag::RAKTAR); st == 0; st = Stock()->recNext())
-            if (Stock()->recRead(&w) == 0) warehouses.push_back(w.raktarkod);
+            if (Stock()->recRead(w) == 0) warehouses.push_back(w.raktarkod);
         for (int32_t code : warehouses) Anyag()->EraseRaktariKonyveles(code, 0, 0, true);
         for (int type : {dbrec::anyag::HALMOZAS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::ELADASIAR, dbrec::anyag::RAKTAR})
             Clear(Stock(), type);

@@ -48,7 +48,7 @@ protected:
         std::vector<int> out;
         partnerbesorolas_rec r{};
         for (int s = PartnerDb()->recFirst(dbrec::partner::PARTNERBESOROLAS); s == 0; s = PartnerDb()->recNext())
-            if (PartnerDb()->recRead(&r) == 0 && std::strcmp(r.partnerkod, code) == 0) out.push_back(r.besorolaskod);
+            if (PartnerDb()->recRead(r) == 0 && std::strcmp(r.partnerkod, code) == 0) out.push_back(r.besorolaskod);
         return out;
     }
     // The stored site records of a partner: id and name, "K" marking a contact.
@@ -56,7 +56,7 @@ protected:
         std::vector<std::string> out;
         telephely_rec r{};
         for (int s = PartnerDb()->recFirst(dbrec::partner::TELEPHELY); s == 0; s = PartnerDb()->recNext())
-            if (PartnerDb()->recRead(&r) == 0 && std::strcmp(r.partnerkod, code) == 0)
+            if (PartnerDb()->recRead(r) == 0 && std::strcmp(r.partnerkod, code) == 0)
                 out.push_back(std::to_string(r.telephelykod) + ":" + r.telephelynev +
                               (std::strcmp(r.iranyitoszam, "K") == 0 ? ":K" : ""));
         return out;

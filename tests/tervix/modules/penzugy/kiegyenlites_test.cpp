@@ -189,7 +189,7 @@ protected:
         double sum = 0;
         kivezetes_rec k{};
         for (int s = FinanceDb()->recFirst(dbrec::penzugy::KIVEZETES); s == 0; s = FinanceDb()->recNext())
-            if (FinanceDb()->recRead(&k) == 0) sum += k.ft_ertek;
+            if (FinanceDb()->recRead(k) == 0) sum += k.ft_ertek;
         return {balance, sum};
     }
     // After ten payments of 10 and ten of 1 on the pad: twenty distinct item numbers 1 to 20, and
@@ -198,7 +198,7 @@ protected:
         std::set<int32_t> items;
         bizonylatfej_rec h{};
         for (int s = FinanceDb()->recFirst(dbrec::penzugy::BIZONYLATFEJ); s == 0; s = FinanceDb()->recNext())
-            if (FinanceDb()->recRead(&h) == 0) items.insert(h.tetelszam);
+            if (FinanceDb()->recRead(h) == 0) items.insert(h.tetelszam);
         ASSERT_EQ(items.size(), 20u);
         EXPECT_EQ(*items.rbegin(), 20);
         const auto [balance, sum] = BalanceAndSum();

@@ -87,7 +87,7 @@ protected:
         std::map<std::string, Stored> out;
         arfolyam_rec r{};
         for (int s = ParamDb()->recFirst(dbrec::param::ARFOLYAM); s == 0; s = ParamDb()->recNext()) {
-            if (ParamDb()->recRead(&r) != 0) break;
+            if (ParamDb()->recRead(r) != 0) break;
             out[std::string(r.mnbkod) + ":" + std::to_string(Val(r.ervenyes))] = {Val(r.vetel), Val(r.rogzitesido) / 1000.0, Val(r.eladas)};
         }
         return out;

@@ -50,7 +50,7 @@ protected:
         std::map<int, std::string> out;
         arujellemzo_rec r{};
         for (int s = Stock()->recFirst(dbrec::anyag::ARUJELLEMZO); s == 0; s = Stock()->recNext())
-            if (Stock()->recRead(&r) == 0 && std::strcmp(r.cikkszam, code) == 0) out[static_cast<int>(r.jellemzokod)] = r.jellemzoertek;
+            if (Stock()->recRead(r) == 0 && std::strcmp(r.cikkszam, code) == 0) out[static_cast<int>(r.jellemzokod)] = r.jellemzoertek;
         return out;
     }
     void StoreCharacteristics(const char* code, std::vector<std::pair<int, const char*>> rows) {
@@ -68,7 +68,7 @@ protected:
     }
     bool StockRecordOf(int32_t warehouse, const char* code, raktartorzs_rec& out) {
         for (int s = Stock()->recFirst(dbrec::anyag::RAKTARTORZS); s == 0; s = Stock()->recNext())
-            if (Stock()->recRead(&out) == 0 && out.raktarkod == warehouse && std::strcmp(out.cikkszam, code) == 0)
+            if (Stock()->recRead(out) == 0 && out.raktarkod == warehouse && std::strcmp(out.cikkszam, code) == 0)
                 return true;
         return false;
     }
