@@ -366,7 +366,9 @@ int PgConnectOptions(const std::string& name, const std::string& net, PgOptions&
         }
         hasDb = hasDb || k == "dbname";
     }
-    if (!hasDb) opts.emplace_back("dbname", kDefaultDatabase);
+    // The database: the name's, a service's or PGDATABASE's (libpq's own way), else "tervix".
+    if (!hasDb && !Has(opts, "service") && !Env("PGSERVICE") && !Env("PGDATABASE"))
+        opts.emplace_back("dbname", kDefaultDatabase);
     opts.emplace_back("fallback_application_name", "tervix");
     // An unreachable server or a dead network path ends in an error within seconds instead of
     // leaving the user waiting for the system's TCP time-outs; a setting may say otherwise.
@@ -810,7 +812,7 @@ int PgStorage::clear(Db& d) {
     for (const auto& r : d.schema.records) sql += "DELETE FROM " + x.q(RecordTableName(r.index)) + ";";
     for (const auto& [n, k] : d.keys) sql += "DELETE FROM " + x.q(k.table) + ";";
     for (const auto& s : d.sets) sql += "DELETE FROM " + x.q(s.table) + ";";
-    return command(sql.c_str());
+    return sql.empty() ? S_OKAY : command(sql.c_str());   // a database without record types
 }
 
 // ---- records ---------------------------------------------------------------------------------

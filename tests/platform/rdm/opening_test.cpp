@@ -303,6 +303,36 @@ TEST(RdmServerTls, AServerElsewhereIsAskedForTls) {
     }
 }
 
+// The database: the name's, a service's or PGDATABASE's, else "tervix".
+TEST(RdmServerTls, TheDatabaseIsTheNamesAServicesOrTheEnvironments) {
+    const struct {
+        const char* name;
+        const char* pgdatabase;
+        const char* dbname;   // what the options hold, or empty for none (libpq's own)
+    } cases[] = {
+        {"dbsrv", "", "tervix"},
+        {"dbsrv/iroda", "", "iroda"},
+        {"host=/run/postgresql dbname=iroda", "", "iroda"},
+        {"/run/postgresql", "", "tervix"},
+        {"/run/postgresql", "t42", ""},
+        {"service=iroda", "", ""},
+        {"host=dbsrv dbname=iroda", "t42", "iroda"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.pgdatabase);
+        if (*c.pgdatabase) setenv("PGDATABASE", c.pgdatabase, 1);
+        rdm::impl::PgOptions opts;
+        std::string detail;
+        bool asked = false;
+        ASSERT_EQ(rdm::impl::PgConnectOptions(c.name, "TCP", opts, detail, asked), S_OKAY) << detail;
+        unsetenv("PGDATABASE");
+        std::string db;
+        for (const auto& [k, v] : opts)
+            if (k == "dbname") db = v;
+        EXPECT_EQ(db, c.dbname);
+    }
+}
+
 // A connection refused where TLS was asked for names the setting that says otherwise.
 TEST_F(RdmOpening, ARefusedConnectionNamesTheTlsSetting) {
     const rdm::Store before = rdm::CurrentStore();
