@@ -281,6 +281,15 @@ end
     EXPECT_TRUE(Errors().empty());
 }
 
+// A database whose schema has no record types yet (kept for its place in the installation) is
+// opened and emptied as any other.
+TEST_F(RdmKeys, ADatabaseWithoutRecordTypesIsInitialized) {
+    WriteFile("empty.dbd", "database empty\n");
+    RDM_TASK t = NewTask("empty", "x");
+    EXPECT_EQ(d_initialize(t, 0), S_OKAY);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(RdmKeys, DeleteWhileWalkingGoesOnAtTheNextKey) {
     RDM_TASK t = NewTask();
     for (int32_t q = 1; q <= 6; ++q) {
