@@ -375,6 +375,13 @@ bool CopyHeldDatabase(const DatabaseHold& hold, const AnsiString& engineBase, co
 
 bool DatabasesOnServer() { return OnServer(); }
 
+bool BelowDataRoot(const AnsiString& dataRoot, const AnsiString& path) {
+    ZLib z;
+    z.baseFolder = sys::ResolvePath(dataRoot);
+    AnsiString entry;
+    return z.entryName(sys::ResolvePath(path), entry);
+}
+
 bool StoredOnServer(const AnsiString& databaseFolder, int module) {
     std::vector<AnsiString> names;
     if (!OnServer() || !ModuleFiles(module, names)) return false;
@@ -439,8 +446,7 @@ bool ZipDatabase(const ZipDatabaseRequest& r, ZipDatabaseResult& result) {
         z.sources.push_back(store ? (server ? sys::JoinPath(snapshot, n) : snapshot) : AnsiString());
     }
     // A database of the catalogue outside the data root is not the installation's to save.
-    AnsiString entry;
-    if (!z.entryName(folder + names.front(), entry)) {
+    if (!BelowDataRoot(r.dataRoot, folder + names.front())) {
         result.error = "Az adatbázis nincs az adatmappán belül: "_a + r.databaseFolder;
         return false;
     }

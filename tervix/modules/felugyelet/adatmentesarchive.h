@@ -115,3 +115,5 @@ bool StoredOnServer(const AnsiString& databaseFolder, int module);
 // server installation.
 bool CopyServerDatabase(const ZipDatabaseRequest& request, const AnsiString& folder, AnsiString& copyBase,
                         AnsiString& error);
+// Whether a path lies below the data root (no ".." part on the way).
+bool BelowDataRoot(const AnsiString& dataRoot, const AnsiString& path);

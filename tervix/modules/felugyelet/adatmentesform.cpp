@@ -516,6 +516,11 @@ bool TAdatmentesForm::CheckDatabase() {
     }
     Hourglass wait;
     AnsiString path = sys::JoinPath(dataRoot, dbList->FieldByName("path")->AsString());
+    // a catalogue entry naming a place outside the data root is not the installation's database
+    if (!BelowDataRoot(dataRoot, path)) {
+        AddLogLine(true, "Az adatbázis nincs az adatmappán belül: "_a + path);
+        return false;
+    }
     AnsiString cegnev = dbList->FieldByName("cegnev")->AsString();
     AnsiString nev = dbList->FieldByName("nev")->AsString();
     AnsiString output;

@@ -117,7 +117,8 @@ TEST_F(BackupWindow, CheckWithFindingsAndSavesStoppingAtTheFirstFailure) {
 }
 
 // "Mentés helye" opens the folder chooser, whose folder becomes the backup folder; the marks show
-// no text (the grid draws check boxes); the pop-up check on an empty list runs no tool.
+// no text (the grid draws check boxes); the pop-up check runs no tool on an empty list or on a
+// path outside the data root.
 TEST_F(BackupWindow, FolderChooserMarksAndACheckWithoutARow) {
     AnsiString asked;
     vcl::SetDialogHook([&](DialogKind kind, const AnsiString& title, AnsiString& path) {
@@ -142,6 +143,13 @@ TEST_F(BackupWindow, FolderChooserMarksAndACheckWithoutARow) {
     std::ofstream(tool) << "#!/bin/sh\necho \"$2\" > '" << ran << "'\nexit 1\n";
     chmod(tool.c_str(), 0755);
     form->checkProgram = tool.c_str();
+    // a catalogue path climbing out of the data root is not checked either
+    list->First();
+    list->Edit();
+    list->FieldByName("path")->SetAsString("..\\kint\\szamla");
+    list->Post();
+    EXPECT_FALSE(form->CheckDatabase());
+    EXPECT_EQ(log().back().rfind(("Az adatbázis nincs az adatmappán belül: "_a).str(), 0), 0u) << log().back();
     list->EmptyDataSet();
     EXPECT_FALSE(form->CheckDatabase());
     EXPECT_FALSE(std::filesystem::exists(ran)) << "the tool ran on " << std::ifstream(ran).rdbuf();
