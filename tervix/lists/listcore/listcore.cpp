@@ -511,8 +511,10 @@ long TModulRootQuery::MakeQuery() {
                 MakeCurrent();
                 st = Execute();
             }
-            CloseModulDatabase();
         }
+        // An open that failed half way closes what it opened (the module databases before the
+        // temporary one, whose folder goes with it).
+        CloseModulDatabase();
     }
     CloseSystemDatabases();
     classStatus_ = st;
