@@ -150,9 +150,12 @@ TEST(InvoiceBuckets, AnItemThatFitsNoBucketStopsThePrintWithAMessage) {
     for (const std::string& p : c.pages) EXPECT_EQ(p.find("Tétel"), std::string::npos) << p;
 }
 
+// The pad's whole-unit item rounding (nets and VAT, flags 1 and 2) rounds the lines and buckets;
+// the whole-unit total (flag 4) leaves the items as they are stored.
 TEST(InvoiceBuckets, WholeUnitRoundingOfThePadRoundsLinesAndBuckets) {
     listtest::EnsureApplication();
-    for (int rounding : {0, 4}) {
+    for (int rounding : {0, 3, 4}) {
+        SCOPED_TRACE(rounding);
         InvoiceCompany c;
         c.Pad(2, rounding);
         InvoiceSpec inv;
@@ -161,7 +164,7 @@ TEST(InvoiceBuckets, WholeUnitRoundingOfThePadRoundsLinesAndBuckets) {
         ASSERT_EQ(c.Run(), 0);
         const TSzamlaRootQuery& q = *c.last;
         const std::string& page = c.pages[0];
-        if (rounding) {
+        if (rounding == 3) {
             EXPECT_DOUBLE_EQ(q.sums.net[0], 1000);
             EXPECT_DOUBLE_EQ(q.sums.vat[0], 270);
             EXPECT_NE(page.find("10:1.000,00|10:270,00|10:1.270,00|"), std::string::npos) << page;
@@ -172,6 +175,7 @@ TEST(InvoiceBuckets, WholeUnitRoundingOfThePadRoundsLinesAndBuckets) {
             EXPECT_NEAR(q.sums.vat[0], 270.16, 1e-9);
             EXPECT_NE(page.find("12:1.270,76|"), std::string::npos) << page;
         }
+        EXPECT_NEAR(q.sums.Total(), c.StoredTotal(1), 1e-6);
     }
 }
 
@@ -223,18 +227,59 @@ TEST_P(PayableTest, PayableAndItsWords) {
 INSTANTIATE_TEST_SUITE_P(Amounts, PayableTest, ::testing::ValuesIn(kPayables),
                          [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
-TEST(InvoiceClosing, AnAdvanceOutsideTheScopeOfVatHasItsOwnRows) {
+// The akk bucket holds an advance, a cash invoice's rounding line, or both: only the advance
+// has the invoice value and advance rows; the rounding prints as its item and in the summary.
+struct AdvanceCase {
+    const char* name;
+    std::vector<ItemSpec> items;
+    const char* value;    // the invoice value row, empty for none
+    const char* advance;  // the advance row, empty for none
+    const char* payable;
+};
+
+const AdvanceCase kAdvances[] = {
+    {"advance",
+     {{"X-1", "Tétel", 1, "db", 10000, 27}, {"E-1", "Előleg beszámítása", -1, "db", 5000, -2}},
+     "10:Számlaérték:|10:|10:|10:|10:|10:|10:|10:|10:12.700,00|",
+     "10:Előleg:|10:|10:|10:|10:|10:|10:|10:|10:-5.000,00|", "12:7.700,00|"},
+    {"cash_rounding", {{"X-1", "Tétel", 1, "db", 100, 27}, {"", "5 Ft-ra kerekítés", 1, "", -2, -2}}, "", "",
+     "12:125,00|"},
+    {"advance_and_cash_rounding",
+     {{"X-1", "Tétel", 1, "db", 10000, 27},
+      {"X-2", "Tétel", 1, "db", 100, 27},
+      {"E-1", "Előleg beszámítása", -1, "db", 5000, -2},
+      {"", "5 Ft-ra kerekítés", 1, "", -2, -2}},
+     "10:Számlaérték:|10:|10:|10:|10:|10:|10:|10:|10:12.825,00|",
+     "10:Előleg:|10:|10:|10:|10:|10:|10:|10:|10:-5.000,00|", "12:7.825,00|"},
+};
+
+class AdvanceTest : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(AdvanceTest, OnlyABookedAdvanceHasItsOwnRows) {
+    const AdvanceCase& a = GetParam();
     listtest::EnsureApplication();
     InvoiceCompany c;
     InvoiceSpec inv;
-    inv.items = {{"X-1", "Tétel", 1, "db", 10000, 27}, {"E-1", "Előleg beszámítása", -1, "db", 5000, -2}};
+    inv.items = a.items;
     c.Add(inv);
     ASSERT_EQ(c.Run(), 0);
     const std::string& page = c.pages[0];
-    EXPECT_NE(page.find("10:Számlaérték:|10:|10:|10:|10:|10:|10:|10:|10:12.700,00|"), std::string::npos) << page;
-    EXPECT_NE(page.find("10:Előleg:|10:|10:|10:|10:|10:|10:|10:|10:-5.000,00|"), std::string::npos) << page;
-    EXPECT_NE(page.find("12:7.700,00|"), std::string::npos) << page;
+    if (*a.advance) {
+        EXPECT_NE(page.find(a.value), std::string::npos) << page;
+        EXPECT_NE(page.find(a.advance), std::string::npos) << page;
+    } else {
+        EXPECT_EQ(page.find("Előleg:"), std::string::npos) << page;
+        EXPECT_EQ(page.find("Számlaérték:"), std::string::npos) << page;
+    }
+    if (std::string(a.name).find("cash") != std::string::npos) {
+        EXPECT_NE(page.find("10:5 Ft-ra kerekítés|"), std::string::npos) << page;
+        EXPECT_NE(page.find("ÁFA körön kívül (akk)"), std::string::npos) << page;
+    }
+    EXPECT_NE(page.find(a.payable), std::string::npos) << page;
 }
+
+INSTANTIATE_TEST_SUITE_P(Akk, AdvanceTest, ::testing::ValuesIn(kAdvances),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 TEST(InvoiceClosing, ADeliveryNoteWithoutPricesHasNoTotals) {
     listtest::EnsureApplication();
