@@ -9,6 +9,7 @@
 #include "golden_date.h"
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
+#include "szamlavariant_pdf.h"
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "pageout/prnqueue.h"
@@ -421,6 +422,25 @@ TEST(InvoiceDocument, AnExtraAddressAndAReprintInEnglish) {
     EXPECT_NE(c.pages[0].find("2:Buyer:|2:Copy|"), std::string::npos) << c.pages[0];
 }
 
+// Every page footer carries the excise version line, the delivery note's too whatever
+// TULAJDONOS says.
+TEST(InvoiceDocument, TheExciseVersionLineIsOnEveryDocumentsFooter) {
+    listtest::EnsureApplication();
+    for (const int kind : {1, 8})
+        for (const char* owner : {"0", "1"}) {
+            SCOPED_TRACE(std::to_string(kind) + " TULAJDONOS=" + owner);
+            InvoiceCompany c;
+            c.Job("PARAM1=" + std::to_string(kind) + "\n");
+            c.Settings(std::string("TULAJDONOS=") + owner + "\n");
+            InvoiceSpec inv = ThreeItems();
+            inv.kind = kind;
+            c.Add(inv);
+            ASSERT_EQ(c.Run(), 0);
+            ASSERT_FALSE(c.pages.empty());
+            EXPECT_NE(c.pages[0].find("15:Jövedéki verzió: 0.0|"), std::string::npos) << c.pages[0];
+        }
+}
+
 TEST(InvoiceDocument, LineBreaksInStoredTextsBecomeBlanks) {
     listtest::EnsureApplication();
     InvoiceCompany c;
@@ -530,6 +550,48 @@ public:
     int inits = 0;
     std::vector<std::string> jobs;
 };
+
+// The page of an invoice budgets the two lines of its own extra address, whatever the invoice
+// printed before it had: in a range each invoice's page has the budget it has printed alone.
+TEST(InvoiceRange, EachInvoiceBudgetsItsOwnExtraAddress) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    InvoiceSpec first = ThreeItems(), second = ThreeItems(), third = ThreeItems();
+    second.serial = 2, second.number = "SZ-2/26";
+    third.serial = 3, third.number = "SZ-3/26";
+    c.Add(std::vector<InvoiceSpec>{first, second, third});
+    listtest::WithDb<ListDb::Invoice>(c.data.Db("001/06/000", "szamla"), [](StoreDb&) {
+        for (int32_t serial : {1, 3}) {
+            SZAMLACIM a;
+            a.rec.allomanyjelleg = 1, a.rec.allomanykod = 1, a.rec.tetelszam = serial;
+            std::snprintf(a.rec.nev1, sizeof a.rec.nev1, "%s", Cp("Vevő Bt. telephelye").c_str());
+            std::snprintf(a.rec.iranyitoszam, sizeof a.rec.iranyitoszam, "%s", "6800");
+            std::snprintf(a.rec.varos, sizeof a.rec.varos, "%s", Cp("Hódmezővásárhely").c_str());
+            ASSERT_EQ(a.NewObj(), 0);
+        }
+    });
+    // The budget of each invoice's page printed alone, and of the last one of a range.
+    std::vector<int> alone;
+    for (int serial : {1, 2, 3}) {
+        c.Job("SORSZAM1=" + std::to_string(serial) + "\nSORSZAM2=" + std::to_string(serial) + "\n");
+        int budget = -1;
+        ASSERT_EQ(c.RunWith(Maker<TSzamlaQuery>(), 1, [&](TSzamlaRootQuery& q) { budget = q.lineBudget; }), 0);
+        alone.push_back(budget);
+    }
+    EXPECT_EQ(alone[0], alone[1] - 2);
+    EXPECT_EQ(alone[2], alone[0]);
+    for (int last : {2, 3}) {
+        SCOPED_TRACE(last);
+        c.Job("SORSZAM1=" + std::to_string(last - 1) + "\nSORSZAM2=" + std::to_string(last) + "\n");
+        TPrintInfo info;
+        info.SetTarget(64);
+        RangeList list(&info);
+        TSzamlaQuery q(nullptr, nullptr, c.data.root.c_str(), "JOB", nullptr, &list, 64);
+        listtest::Aim(q, c.data.root, 1, 6, 0);
+        EXPECT_EQ(q.MakeQuery(), 0);
+        EXPECT_EQ(q.lineBudget, alone[last - 1]);
+    }
+}
 
 TEST(InvoiceRange, ARangeOfThreeInvoicesGivesThreeJobs) {
     listtest::EnsureApplication();
