@@ -242,9 +242,15 @@ public:
     virtual void CloseSystemDatabases() {}
     virtual int OpenModulDatabase() { return 1; }
     virtual int CloseModulDatabase() { return 1; }
-    // Runs the query: task, lock time-out, system databases, own database, global data, then
-    // Execute; the databases are closed again in every case. The query's status.
+    // Runs the query: task, lock time-out, system databases, own database, global data, the
+    // job's name, then Execute; the databases are closed again in every case. The query's status.
     virtual long MakeQuery();
+    // The name of the print job, which names the PDF file and the spool document: the handed-over
+    // "JOBNAME" when "PRINTJOBNAME" is set, else the list's title and the handed-over period
+    // ("DATUM1", "DATUM2" as YYMMDD), at most kJobNameLength characters; empty leaves the job
+    // unnamed.
+    virtual std::string JobName();
+    static constexpr size_t kJobNameLength = 35;
 
     // A numbered long parameter through the record object (its Find by number): non-zero when
     // found, the value in `value` (the record's buffer holds {number, value}).

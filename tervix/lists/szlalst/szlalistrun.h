@@ -68,6 +68,9 @@ protected:
     bool NextTetel();
     // "<letter><pad number>/" of the pad object (of the kind alone when the pad is missing).
     std::string PadPrefix(long kind, long number) const;
+    // The invoice number after the pad prefix, unless the number already begins with the
+    // prefix's letter and pad number (a number made from the pad's mark, "N1-000001/26").
+    static std::string PrefixedNumber(const std::string& prefix, const std::string& number);
 
     std::unique_ptr<SZAMLAALLOMANY> pad;
     std::unique_ptr<SZAMLAFEJ> fej;

@@ -154,6 +154,22 @@ INSTANTIATE_TEST_SUITE_P(
         VisibilityCase{"OtherDocumentAllOff", 3, {}, {}, {"tabRaktar", "tabPenzugy"}, 3}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
+// Each document kind's window has its own title.
+class KindTitleTest : public KeszitesTest, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+
+TEST_P(KindTitleTest, TheWindowIsTitledByItsKind) {
+    SetSwitch(35, true);
+    SetSwitch(38, true);
+    TSzamlaKeszitesForm* f = Open(GetParam().first);
+    EXPECT_EQ(S(f->Caption()), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindTitleTest,
+                         ::testing::Values(std::pair<int, const char*>{0, "Számla készítés"},
+                                           std::pair<int, const char*>{1, "Szállítólevél készítés"},
+                                           std::pair<int, const char*>{2, "Egyszerűsített számla készítés"},
+                                           std::pair<int, const char*>{3, "Proforma számla készítés"}));
+
 TEST_F(KeszitesTest, SimplifiedHeaderIsShorterByTheNumberPanel) {
     TSzamlaKeszitesForm* invoice = Open(0);
     const int full = invoice->panHead->Height(), numberPanel = invoice->panSzamlaszam1->Height();
