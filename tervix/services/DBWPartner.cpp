@@ -459,10 +459,8 @@ bool DBWPartner::CheckPartner(TDataSet* row, AnsiString& message, AnsiString& de
     TField* kod = row->FieldByName("partnerkod");
     TField* nev = row->FieldByName("partnernev");
     if (kod->AsString().IsEmpty() || nev->AsString().IsEmpty()) {
-        if (messages) {
-            AnsiString text = GetMessageTextOrKey(messages, "msg_mandatory_fields");
-            if (!text.IsEmpty()) message = text;
-        }
+        // The headline is the framework's text, or its key when no texts were handed over.
+        message = GetMessageTextOrKey(messages, "msg_mandatory_fields");
         detail = kod->DisplayLabel() + ", " + nev->DisplayLabel();
         return false;
     }

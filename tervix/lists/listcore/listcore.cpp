@@ -9,8 +9,10 @@
 
 #include "optbase/optset.h"
 #include "pageout/abortwin.h"
+#include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "platform/rdm/schema.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
 #include "platform/sys/exceptions.h"
 #include "platform/sys/files.h"
@@ -500,6 +502,13 @@ long TModulRootQuery::SetLockTimeout(long seconds) {
 
 bool TModulRootQuery::Stopped() { return abortWindow && abortWindow->CheckStatus() == 0; }
 
+void TModulRootQuery::ReportFileFailure(const char* file, int err) {
+    auto* w = dynamic_cast<TQueryPrintWindow*>(window);
+    if (!w) return;
+    // The system's text is in the locale's encoding (UTF-8); the lists are CP1250.
+    w->SetStatusDetail(file ? file : "", err ? sys::FromUtf8(std::strerror(err)) : std::string());
+}
+
 int TModulRootQuery::Execute() {
     int st = FetchList();
     if (st == 0) st = QueryList();
@@ -528,14 +537,47 @@ long TModulRootQuery::MakeQuery() {
             st = classStatus_;
             if (st == 0) {
                 MakeCurrent();
+                if (prnOut) {
+                    const std::string name = JobName();
+                    if (!name.empty()) prnOut->AddStr(("!/*job*/" + name).c_str(), 9);
+                }
                 st = Execute();
             }
-            CloseModulDatabase();
         }
+        // An open that failed half way closes what it opened (the module databases before the
+        // temporary one, whose folder goes with it).
+        CloseModulDatabase();
     }
     CloseSystemDatabases();
     classStatus_ = st;
     return st;
+}
+
+std::string TModulRootQuery::JobName() {
+    if (!listProfile) return {};
+    char handed[128];
+    if (listProfile->GetInt("PRINTJOBNAME", 0) && *listProfile->GetString("JOBNAME", handed, sizeof handed, nullptr))
+        return std::string(handed).substr(0, kJobNameLength);
+    TPrintInfo* info = prnOut ? prnOut->GetPrintInfo() : nullptr;
+    std::string title = info ? info->GetFunctionName() : "";
+    const auto shortDate = [](long date) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%06ld", date % 1000000);
+        return std::string(text);
+    };
+    const long from = listProfile->GetLong("DATUM1", 0), to = listProfile->GetLong("DATUM2", 0);
+    std::string period;
+    if (from > 0) period = shortDate(from);
+    if (to > 0 && to != from) period += "-" + shortDate(to);
+    if (title.empty()) return period;
+    if (period.empty()) return title.substr(0, kJobNameLength);
+    // The period stays whole; a long title gives way, at a word when it can.
+    const size_t room = kJobNameLength - period.size() - 1;
+    if (title.size() > room) {
+        const size_t blank = title.rfind(' ', room);
+        title.resize(blank != std::string::npos && blank > 0 ? blank : room);
+    }
+    return title + "_" + period;
 }
 
 int TModulRootQuery::MakeHeader(const char* prefix, const char* title) {

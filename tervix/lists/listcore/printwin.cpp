@@ -40,7 +40,11 @@ char* FormSettingsPath(const char* dataFolder, char* buffer) {
 
 TList::TList(TWindow* parent, TPrintInfo* info, TQueryPrintWindow* window) : TPrnList(parent, info), window_(window) {}
 
-int TList::MakeQuery() { return window_ ? window_->RunQuery(AbortDlg, PrnOut) : plUnderDevelopment; }
+int TList::MakeQuery() {
+    if (!window_) return plUnderDevelopment;
+    window_->SetStatusDetail({}, {});
+    return window_->RunQuery(AbortDlg, PrnOut);
+}
 
 int TList::MakeForm(char*, char*) { return 0; }
 
@@ -71,6 +75,10 @@ void TList::SetQueryErrorText(int code, char* l1, char* l2, char* l3, char* l4, 
     if (a) {
         setLine(l3, a);
         setLine(l4, b);
+        // The file the status is about above it, the system's reason below it.
+        if (window_ && !window_->StatusFile().empty())
+            std::snprintf(l2, LineSize, "A(z) %.58s", window_->StatusFile().c_str());
+        if (window_ && !window_->StatusReason().empty()) setLine(l5, window_->StatusReason().c_str());
         return;
     }
     if (code >= 620 && code <= 630) {

@@ -51,6 +51,15 @@ void ReadPads(TSzamlaDMod* d, TDBWSzamlaallomanyCDS* pads, int padKind) {
     SyncSzamlaallomanyAzon(pads, 2);
 }
 
+// Puts the pad list on the pad of the kind and code; the walk stops on the match, so the last row
+// stays current when it is the one (a step past the last row leaves it current, and a step back
+// would land on the row before it).
+bool LocatePad(TDBWSzamlaallomanyCDS* pads, int kind, int code) {
+    for (pads->First(); !pads->Eof(); pads->Next())
+        if (pads->allomanyjelleg->AsInteger() == kind && pads->allomanykod->AsInteger() == code) return true;
+    return false;
+}
+
 // What the hand-over of a list dialog could not do: the box of the module's texts with the file.
 void ReportHandOverFailure(TDbBaseForm* form, QzGuiModule* module, const SzlalstParams& params) {
     const AnsiString detail = (module ? module->GetText("szamlamsg_stop_print_dberr_desc") : AnsiString()) + " (" +
@@ -180,9 +189,7 @@ void TSzamlaListaForm::initForm() {
         SzamlatombTartomany key;
         try {
             key.parse(remembered);
-            for (pads->First(); !pads->Eof() && !found; pads->Next())
-                found = pads->allomanyjelleg->AsInteger() == key.first && pads->allomanykod->AsInteger() == key.second;
-            if (found) pads->Prior();
+            found = LocatePad(pads, key.first, key.second);
         } catch (const std::exception&) {
             found = false;
         }
@@ -220,9 +227,7 @@ bool TSzamlaListaForm::printRec(int from, int to, int zoom, int orientation, int
     params->lst.Nyomtato->SetAsString(SelectedPrinterName(m));
     // The pad of the drop-down is the pad list's current row.
     const int code = params->range.Allomanykod->AsInteger();
-    bool onPad = false;
-    for (pads->First(); !pads->Eof() && !onPad; pads->Next()) onPad = pads->allomanykod->AsInteger() == code;
-    if (onPad) pads->Prior();
+    const bool onPad = LocatePad(pads, padKind(), code);
     SetPadPrecisions(params, onPad ? pads : nullptr, invoicePrecision, foreignPrecision);
     params->Post();
     FillSzamlaListaParams(&handOver, params, 606);

@@ -1384,8 +1384,10 @@ bool TTermekForm::deleteRec(int& reason) {
         return false;
     }
     if (!module_ || !module_->CheckAccess(16, 1, rightsCompany())) return false;
+    // Deleting a product is not available: whatever the answer, nothing was deleted, so the
+    // result is false and no delete status is shown.
     if (module_->ConfirmDelete(Caption().c_str()) == kAnswerYes) showNotImplemented("");
-    return true;
+    return false;
 }
 
 // ---- prices -----------------------------------------------------------------------------------

@@ -69,6 +69,9 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
     const std::string cfg = base.Read("tervix/tervix.cfg");
     EXPECT_NE(cfg.find("dbdev_path=" + root + "\n"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("sys_modules=dkmsys\n"), std::string::npos) << cfg;
+    // the backup's upload account is the installation's setting, not the program's
+    for (const char* line : {"ftphost=\n", "ftphostusr=rovenb\n", "ftphostpwd=rovenb\n"})
+        EXPECT_NE(cfg.find(line), std::string::npos) << line << cfg;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file()) continue;
         const std::string bytes = base.Read(e.path().string().substr(base.path().size() + 1));

@@ -273,6 +273,33 @@ TEST_F(ScreenTest, TheInvoiceListHandsItsRowOver) {
     EXPECT_EQ(shown.last().rfind("error Nyomtatás nem folytatható!", 0), 0u) << shown.last();
 }
 
+// Whichever row of the pad list the chosen pad is (the last one too), its own precisions go over
+// and it is the pad remembered for the next opening.
+class InvoiceListPad : public ScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InvoiceListPad, TheChosenPadHandsItsOwnPrecisionsOverAndIsRemembered) {
+    const int code = GetParam();
+    AddPad(1, 3, 2, "Kerekítő"_cp, 1 | 2 | 4);
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaTetelesLista, nullptr));
+    QApplication::processEvents();
+    TSzamlaListaForm* f = SzamlaListaForm;
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->pads->RecordCount(), 2);
+    f->params->Edit();
+    f->params->range.Allomanykod->SetAsInteger(code);
+    f->params->Post();
+    EXPECT_TRUE(f->printRec(0, 0, 0, 0, -1, 1));
+    const auto keys = HandOver();
+    const std::string expected = code == 3 ? "0" : std::to_string(f->invoicePrecision);
+    for (const char* k : {"OSSZEGPREC", "TETELPREC", "TETELAFAPONTOSSAG"}) EXPECT_EQ(keys.at(k), expected) << k;
+    EXPECT_EQ(f->pads->allomanykod->AsInteger(), code);
+    SzamlaModuleIni ini(module.get());
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(S(ini->ReadString("options", "SzamlaListaAllomany", "")), "1:" + std::to_string(code));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRows, InvoiceListPad, ::testing::Values(1, 3));
+
 TEST_F(ScreenTest, TheVatListHandsTheChosenPadsOverInDescendingOrder) {
     AddPad(1, 3, 2, "Hármas"_cp);
     AddPad(1, 5, 2, "Ötös"_cp);

@@ -216,20 +216,36 @@ TEST_F(TermekEditorTest, DbEditorRekeysByTheOldCode) {
     EXPECT_FALSE(g->edKod->ReadOnly());
 }
 
-TEST_F(TermekEditorTest, DeleteAsksThenWarnsAndKeepsTheProduct) {
+// F4 asks, and on Yes warns that deleting is not available; either way the product stays and the
+// result is false, so no "deleted" status follows.
+struct DeleteAnswerCase {
+    const char* name;
+    int answer;
+    bool warned;
+};
+
+class DeleteAnswerTest : public TermekEditorTest, public ::testing::WithParamInterface<DeleteAnswerCase> {};
+
+TEST_P(DeleteAnswerTest, KeepsTheProductAndReportsNothingDeleted) {
+    const DeleteAnswerCase& c = GetParam();
     Start();
     Company();
     TTermekForm* f = OpenWith("A1");
     ASSERT_NE(f, nullptr);
-    boxes.answer = kAnswerYes;
-    statusSlots.answer = kAnswerYes;
+    boxes.answer = c.answer;
+    statusSlots.answer = c.answer;
     int reason = 0;
-    EXPECT_TRUE(f->deleteRec(reason));
+    EXPECT_FALSE(f->deleteRec(reason));
     EXPECT_EQ(std::string(Stored("A1").nev), "alma");
     bool notImplemented = false;
-    for (const auto& c : statusSlots.calls) notImplemented = notImplemented || c == "notimpl";
-    EXPECT_TRUE(notImplemented);
+    for (const auto& call : statusSlots.calls) notImplemented = notImplemented || call == "notimpl";
+    EXPECT_EQ(notImplemented, c.warned);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteAnswerTest,
+                         ::testing::Values(DeleteAnswerCase{"Yes", kAnswerYes, true},
+                                           DeleteAnswerCase{"No", kAnswerNo, false}),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 struct TabCase {
     const char* name;
