@@ -129,7 +129,11 @@ TRaktarikonyvKeszitesForm::TRaktarikonyvKeszitesForm(TComponent* owner, TRaktari
 
     buildControls();
     several = module_ && module_->Switches().IsOn(kTobbRaktar);
-    initActionSetup(actionSetup, 0);
+    // as the other editors: save, new and delete go through the form center to the record slots,
+    // the toolbar sees the lines and the head
+    initActionSetup(actionSetup, 1);
+    actionSetup.gridSource = tetelSource;
+    actionSetup.editSource = fejSource;
     request.reset();
     request.mode = 4;
 }
