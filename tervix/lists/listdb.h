@@ -5,7 +5,7 @@
 #pragma once
 #include <cstring>
 
-#include "optbase/modul_db.h"
+#include "tervix/lists/objcore/modul_db.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/dbwtemp.h"
 #include "tervix/db/records/anyag.h"

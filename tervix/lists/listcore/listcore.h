@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/outside/dbcore.h"
+#include "tervix/lists/objcore/dbcore.h"
 #include "tervix/lists/listcore/address.h"
 #include "platform/outside/numbers.h"
 #include "platform/sys/ansistring.h"

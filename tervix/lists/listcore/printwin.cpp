@@ -135,11 +135,13 @@ int TQueryPrintWindow::SetupPrint() {
     }
     if (Info) {
         Info->SetFormFile((dataFolder_ + "FORM\\").c_str());
-        // The job's output ("CEL"): 0 prints on the printer, 1 composes the preview; a job that
-        // names neither keeps the target it was given.
+        // The job's output ("CEL"): 0 prints on the printer, 1 composes the preview, 2 writes the
+        // text file (the export target, on which the sales, excise and bank lists write their
+        // files); a job that names none of them keeps the target it was given.
         switch (profile_->GetInt("CEL", -1)) {
             case 0: Info->SetTarget(ptPrinter); break;
             case 1: Info->SetTarget(ptPreview); break;
+            case 2: Info->SetTarget(ptExport); break;
             default: break;
         }
     }

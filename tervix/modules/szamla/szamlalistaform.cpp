@@ -225,12 +225,16 @@ bool TSzamlaListaForm::printRec(int from, int to, int zoom, int orientation, int
     if (params->State() != dsBrowse) params->Post();
     params->Edit();
     params->lst.Nyomtato->SetAsString(SelectedPrinterName(m));
+    const bool textFile = kind == -13;
     // The pad of the drop-down is the pad list's current row.
     const int code = params->range.Allomanykod->AsInteger();
     const bool onPad = LocatePad(pads, padKind(), code);
     SetPadPrecisions(params, onPad ? pads : nullptr, invoicePrecision, foreignPrecision);
     params->Post();
     FillSzamlaListaParams(&handOver, params, 606);
+    // The text-file export hands the job over with the text-file output (the address labels then
+    // write their file); the row keeps its own output for the next print.
+    if (textFile) handOver.cel = ListOutputFromPrintKind(kind);
     handOver.WriteInteger("ETIKETT_START", params->Etikettol->AsInteger());
     handOver.WriteInteger("UGYINTEZOVEL", params->Ugyintezovel->AsBoolean() ? 1 : 0);
     // A list run on an older hand-over would show other parameters than the dialog's.
@@ -245,6 +249,13 @@ bool TSzamlaListaForm::printRec(int from, int to, int zoom, int orientation, int
                              SzamlatombTartomany(pads->allomanyjelleg->AsInteger(), pads->allomanykod->AsInteger()).toText());
             ini.save();
         }
+    }
+    if (textFile) {
+        // The list writes its file: nothing is previewed or printed, the page stays.
+        DBWListConnectorBase* c = getListConnector();
+        if (!c) return TListDialogForm::printRec(from, to, zoom, orientation, -2, ownPrint);
+        c->close();
+        return c->run();
     }
     return TListDialogForm::printRec(from, to, zoom, orientation, kind, ownPrint);
 }

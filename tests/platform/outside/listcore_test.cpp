@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "outsidetest.h"
-#include "optbase/modul_db.h"
+#include "tervix/lists/objcore/modul_db.h"
 #include "pageout/abortwin.h"
 #include "tervix/lists/listcore/listcore.h"
 #include "platform/sys/literal.h"

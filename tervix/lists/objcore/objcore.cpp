@@ -1,4 +1,4 @@
-#include "platform/outside/objcore.h"
+#include "tervix/lists/objcore/objcore.h"
 
 #include <algorithm>
 #include <chrono>
