@@ -551,6 +551,19 @@ public:
     std::vector<std::string> jobs;
 };
 
+// The job's range of invoices printed as the print window prints it, one job of the list each.
+struct RangeRun {
+    explicit RangeRun(InvoiceCompany& c) : q(nullptr, nullptr, c.data.root.c_str(), "JOB", nullptr, &list, 64) {
+        info.SetTarget(64);
+        listtest::Aim(q, c.data.root, 1, 6, 0);
+        status = q.MakeQuery();
+    }
+    TPrintInfo info;
+    RangeList list{&info};
+    TSzamlaQuery q;
+    long status = -1;
+};
+
 // The page of an invoice budgets the two lines of its own extra address, whatever the invoice
 // printed before it had: in a range each invoice's page has the budget it has printed alone.
 TEST(InvoiceRange, EachInvoiceBudgetsItsOwnExtraAddress) {
@@ -583,13 +596,9 @@ TEST(InvoiceRange, EachInvoiceBudgetsItsOwnExtraAddress) {
     for (int last : {2, 3}) {
         SCOPED_TRACE(last);
         c.Job("SORSZAM1=" + std::to_string(last - 1) + "\nSORSZAM2=" + std::to_string(last) + "\n");
-        TPrintInfo info;
-        info.SetTarget(64);
-        RangeList list(&info);
-        TSzamlaQuery q(nullptr, nullptr, c.data.root.c_str(), "JOB", nullptr, &list, 64);
-        listtest::Aim(q, c.data.root, 1, 6, 0);
-        EXPECT_EQ(q.MakeQuery(), 0);
-        EXPECT_EQ(q.lineBudget, alone[last - 1]);
+        RangeRun run(c);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.q.lineBudget, alone[last - 1]);
     }
 }
 
