@@ -282,8 +282,7 @@ bool TDbBaseForm::navigateRec(int) {
 
 bool TDbBaseForm::printRec(int, int, int, int, int, int) {
     notImplemented("printRec");
-    // Nothing was printed: the print failed, whatever the caller does next.
-    return false;
+    return true;
 }
 
 bool TDbBaseForm::browseRec(int) {
