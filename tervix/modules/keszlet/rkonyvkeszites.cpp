@@ -1407,6 +1407,7 @@ bool TRaktarikonyvKeszitesForm::requireCleanDocument() {
 
 void TRaktarikonyvKeszitesForm::copyEarlier(int sourceKind) {
     if (!module_ || !module_->CheckAccess(4, kStockModule, rightsCompany())) return;
+    if (!MayReplaceDocument(this)) return;
     RaktariKonyvKeresesFuncParams s;
     s.select = 1;
     s.mode = 64;
@@ -1460,6 +1461,7 @@ void TRaktarikonyvKeszitesForm::invoiceDocument(int padKind) {
 
 void TRaktarikonyvKeszitesForm::postInvoice(int padKind) {
     if (!module_ || !module_->CheckAccess(4, kStockModule, rightsCompany())) return;
+    if (!MayReplaceDocument(this)) return;
     SzamlaKeresesFuncParams s;
     if (!AskInvoiceSerial(module_, s, padKind, 0, 0)) return;
     refreshModebox();
@@ -1554,6 +1556,8 @@ bool OpenRaktarikonyvKeszites(KeszletGuiModule* module, void* request) {
         created);
     Application->ProcessMessages();
     if (!form) return true;
+    // A living form with an unsaved posting keeps it unless its user lets it go.
+    if (!(r && r->mode == 1) && !MayReplaceDocument(form)) return true;
     RaktariKonyvKeszitesFuncParams fresh;
     fresh.mode = 4;
     form->applyRequest(r ? r : &fresh);
