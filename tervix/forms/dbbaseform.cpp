@@ -359,6 +359,7 @@ void TDbBaseForm::setEnabled(bool enabled) {
 
 void TDbBaseForm::activated() {
     if (!formCenter || !registeredConnector) return;
+    returnedFromOther_ = formCenter->activeConnector() != registeredConnector;
     formCenter->sendActionSetup(registeredConnector, &actionSetup);
     formCenter->activate(registeredConnector, true);
 }
