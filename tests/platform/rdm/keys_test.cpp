@@ -425,3 +425,24 @@ TEST_F(RdmKeys, ThrowingCallbackLeavesTheEngineUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record whose type the dictionary makes longer than the reader's buffer is not read into it:
+// nothing of the buffer changes; a buffer of the record's size gets it.
+TEST_F(RdmKeys, ARecordLongerThanTheBufferIsRefused) {
+    RDM_TASK t = NewTask();
+    Item it = MakeItem("a1", "alma");
+    ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+    unsigned char small[63];
+    std::memset(small, 0x5A, sizeof small);
+    EXPECT_EQ(rdm_recread(small, sizeof small, t, 0), S_INCOMPAT);
+    for (unsigned char b : small) ASSERT_EQ(b, 0x5A);
+    unsigned char whole[64] = {};
+    ASSERT_EQ(rdm_recread(whole, sizeof whole, t, 0), S_OKAY);
+    EXPECT_STREQ(reinterpret_cast<const char*>(whole), "a1");
+    unsigned char larger[80] = {};
+    EXPECT_EQ(rdm_recread(larger, sizeof larger, t, 0), S_OKAY);
+}
+
+}  // namespace

@@ -154,7 +154,7 @@ protected:
         std::vector<R> out;
         R r;
         for (int s = db->recFirst(type); s == 0; s = db->recNext()) {
-            EXPECT_EQ(db->recRead(&r), 0);
+            EXPECT_EQ(db->recRead(r), 0);
             out.push_back(r);
         }
         return out;
