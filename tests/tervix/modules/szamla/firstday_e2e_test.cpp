@@ -26,6 +26,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/biltosys/cegcds.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/engine/rdmdb.h"
@@ -36,7 +37,9 @@
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
 #include "tervix/modules/partner/partnerkeszitesform.h"
 #include "tervix/modules/szamla/szamladmod.h"
+#include "tervix/modules/szamla/szamlaallomanyform.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/szamla/szamlalistaform.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
 #include "tervix/modules/torzs/termekform.h"
@@ -133,6 +136,17 @@ void Key(TWinControl* control, int key, Qt::KeyboardModifiers modifiers = Qt::No
     QApplication::processEvents();
 }
 
+// The item `caption` of a popup menu chosen, as the user picks it from the menu.
+void PopupItem(TPopupMenu* menu, const char* caption) {
+    TMenuItem* items = menu->Items();
+    TMenuItem* chosen = nullptr;
+    for (int i = 0; i < items->Count(); ++i)
+        if (U(items->Items(i)->Caption) == caption) chosen = items->Items(i);
+    ASSERT_NE(chosen, nullptr) << caption;
+    chosen->OnClick(chosen);
+    QApplication::processEvents();
+}
+
 // A click into another edit: the one left takes what was typed.
 void ClickInto(TWinControl* edit) {
     ActivateWindowOf(edit);
@@ -144,6 +158,14 @@ void ClickInto(TWinControl* edit) {
 void Click(TButton* button) {
     QTest::mouseClick(button->Widget(), Qt::LeftButton);
     QApplication::processEvents();
+}
+
+// A line of the document typed in its entry row: the product code, the quantity and Enter.
+void TypeLine(TSzamlaKeszitesForm& f, const char* code, const char* quantity) {
+    Type(f.edArukod, code);
+    ClickInto(f.edMennyiseg);
+    Type(f.edMennyiseg, quantity);
+    Key(f.edMennyiseg, Qt::Key_Return);
 }
 
 // The control of the form by its name (the editors make many of their edits by name).
@@ -382,12 +404,7 @@ void FirstDay::road() {
     ClickInto(inv.edVevoNev);
     EXPECT_EQ(U(inv.fej->vevonev->AsString()), "Gyümölcsös Bt.") << lastBox();
     const std::pair<const char*, const char*> lines[] = {{"ALMA", "12,5"}, {"KENYER", "4"}, {"SZERELES", "2,5"}};
-    for (const auto& [code, quantity] : lines) {
-        Type(inv.edArukod, code);
-        ClickInto(inv.edMennyiseg);
-        Type(inv.edMennyiseg, quantity);
-        Key(inv.edMennyiseg, Qt::Key_Return);
-    }
+    for (const auto& [code, quantity] : lines) TypeLine(inv, code, quantity);
     ASSERT_EQ(inv.tetelek->RecordCount(), 3) << lastBox();
     std::vector<std::string> typedLines;
     for (inv.tetelek->First(); !inv.tetelek->Eof(); inv.tetelek->Next())
@@ -412,6 +429,103 @@ void FirstDay::road() {
     CheckInvoicePdf(text, "SZÁMLA");
     EXPECT_DOUBLE_EQ(stock("ALMA"), 100 - 12.5);
     EXPECT_DOUBLE_EQ(stock("KENYER"), 50 - 4);
+
+    // 7. The invoice cancelled: its cancelling invoice printed with its own title books the goods back.
+    PopupItem(inv.egyebMenu, "Érvénytelenítés");
+    Shot(&inv, "08_ervenytelenito");
+    ASSERT_EQ(inv.tetelek->RecordCount(), 4) << lastBox();  // the lines negated and the text line naming the invoice
+    EXPECT_EQ(U(inv.fej->szamlaszam->AsString()), "N1-000002/26");
+    Key(inv.edArukod, Qt::Key_F2);
+    EXPECT_EQ(inv.getState(), esClean) << lastBox();
+    Click(inv.btnNyomtatas);
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
+    QZForm->DataSetPrint->Execute();
+    QApplication::processEvents();
+    const auto twoPdfs = Pdfs(root);
+    ASSERT_EQ(twoPdfs.size(), 2u) << lastBox();
+    const std::string cancelling = PdfText(twoPdfs[0].find("000002") != std::string::npos ? twoPdfs[0] : twoPdfs[1]);
+    EXPECT_NE(cancelling.find("Érvénytelenítő számla"), std::string::npos) << cancelling;
+    EXPECT_DOUBLE_EQ(stock("ALMA"), 100);
+    EXPECT_DOUBLE_EQ(stock("KENYER"), 50);
+    inv.Close();
+    QApplication::processEvents();
+
+    // 8. A delivery note of two loaves to the second partner, printed.
+    ASSERT_TRUE(RunMenu(QZForm, "Új szállítólevél"_a));
+    ASSERT_NE(SzallitolevelKeszitesForm, nullptr);
+    TSzamlaKeszitesForm& note = *SzallitolevelKeszitesForm;
+    Type(note.edVevoKod, "VEVO2");
+    ClickInto(note.edVevoNev);
+    TypeLine(note, "KENYER", "2");
+    ASSERT_EQ(note.tetelek->RecordCount(), 1) << lastBox();
+    Shot(&note, "09_szallitolevel");
+    Key(note.edArukod, Qt::Key_F2);
+    EXPECT_EQ(note.getState(), esClean) << lastBox();
+    Click(note.btnNyomtatas);
+    ASSERT_NE(SzallitolevelNyomtatasForm, nullptr) << lastBox();
+    EXPECT_EQ(U(SzallitolevelNyomtatasForm->bookingNotice()), "");
+    Shot(SzallitolevelNyomtatasForm, "10_szallitolevel_nyomtatas");
+    QZForm->DataSetPrint->Execute();
+    QApplication::processEvents();
+    const auto threePdfs = Pdfs(root);
+    ASSERT_EQ(threePdfs.size(), 3u) << lastBox();
+    std::string notePdf;
+    for (const auto& f : threePdfs)
+        if (f.find("S1") != std::string::npos) notePdf = PdfText(f);
+    EXPECT_NE(notePdf.find("Kovács és Társa Kft."), std::string::npos) << notePdf;
+    EXPECT_TRUE(HasLine(notePdf, {"Félbarna kenyér", "2,00", "db"})) << notePdf;
+    EXPECT_DOUBLE_EQ(stock("KENYER"), 48);
+    note.Close();
+    QApplication::processEvents();
+
+    // 9. A euro invoice, the rate typed on it.
+    ASSERT_TRUE(RunMenu(QZForm, "Új számla"_a));
+    ASSERT_NE(SzamlaKeszitesForm, nullptr);
+    TSzamlaKeszitesForm& eur = *SzamlaKeszitesForm;
+    Type(eur.edVevoKod, "VEVO2");
+    ClickInto(eur.edVevoNev);
+    Choose(eur.cbDeviza, "EUR"_a);
+    if (eur.cbDeviza->OnCloseUp) eur.cbDeviza->OnCloseUp(eur.cbDeviza);
+    Type(eur.edArfolyam, "400");
+    TypeLine(eur, "SZERELES", "3");
+    Shot(&eur, "11_deviza_szamla");
+    // The invoice keeps its currency and the typed rate; 3 hours of 8 000 net at 27 %.
+    EXPECT_EQ(U(eur.fej->mnbkod->AsString()), "EUR") << lastBox();
+    EXPECT_DOUBLE_EQ(eur.fej->arfolyam->AsFloat(), 400);
+    ASSERT_EQ(eur.tetelek->RecordCount(), 1) << lastBox();
+    EXPECT_DOUBLE_EQ(eur.tetelek->mennyiseg->AsFloat(), 3);
+    EXPECT_EQ(U(eur.edNettoErtek->Text()), "24\u00a0000");  // thousands apart by a no-break space
+    EXPECT_EQ(U(eur.edBruttoErtek->Text()), "30\u00a0480");
+    Key(eur.edArukod, Qt::Key_F2);
+    EXPECT_EQ(eur.getState(), esClean) << lastBox();
+    eur.Close();
+    QApplication::processEvents();
+
+    // 10. The VAT list of the invoice pad, printed.
+    ASSERT_TRUE(RunMenu(QZForm, "ÁFA lista"_a));
+    ASSERT_NE(AFAListaForm, nullptr);
+    TAFAListaForm& vat = *AFAListaForm;
+    for (vat.allPads->First(); !vat.allPads->Eof(); vat.allPads->Next())
+        if (U(vat.allPads->FieldByName("allomanykod")->AsString()) == "1") break;
+    Click(vat.btnAdd);
+    EXPECT_EQ(vat.chosenPads->RecordCount(), 1);
+    Shot(&vat, "12_afa_lista");
+    const auto before = Pdfs(root);
+    QZForm->DataSetPrint->Execute();
+    QApplication::processEvents();
+    const auto after = Pdfs(root);
+    ASSERT_EQ(after.size(), before.size() + 1) << lastBox();
+    std::string vatPdf;
+    for (const auto& f : after)
+        if (std::find(before.begin(), before.end(), f) == before.end()) vatPdf = PdfText(f);
+    // The invoice and its cancellation, each with its bases and VAT by rate.
+    EXPECT_TRUE(HasLine(vatPdf, {"N1-000001/26", "Gyümölcsös Bt.", Money(26000), "27%", Money(7020)})) << vatPdf;
+    EXPECT_TRUE(HasLine(vatPdf, {Money(1400), "5%", Money(70)})) << vatPdf;
+    EXPECT_TRUE(HasLine(vatPdf, {"N1-000002/26", "Gyümölcsös Bt.", "-" + Money(26000), "27%", "-" + Money(7020)}))
+        << vatPdf;
+    EXPECT_TRUE(HasLine(vatPdf, {"-" + Money(1400), "5%", "-" + Money(70)})) << vatPdf;
+    vat.Close();
+    QApplication::processEvents();
 }
 
 }  // namespace
