@@ -19,7 +19,7 @@
 #include "tervix/forms/formcenter.h"
 #include "tervix/forms/loginforms.h"
 #include "tervix/framework/core/appserver.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "tervix/framework/core/modulemanager.h"
 #include "tervix/framework/services/featureswitches.h"
 #include "tervix/framework/services/uimodel.h"

@@ -10,7 +10,7 @@
 #include "platform/sys/exceptions.h"
 #include "platform/sys/files.h"
 #include "tervix/forms/programstart.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "tervix/framework/services/easyparam.h"
 #include "tervix/framework/startparams.h"
 #include "tervix/lists/anyprintwinmaker.h"

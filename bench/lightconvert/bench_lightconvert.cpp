@@ -16,7 +16,7 @@
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "tervix/modules/felugyelet/dklconverter.h"
 
 namespace {

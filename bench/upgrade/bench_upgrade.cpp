@@ -15,7 +15,7 @@
 #include "platform/rdm/rdm.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "tervix/modules/felugyelet/tvv6converter.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "tervix/forms/framekitimp.h"
 #include "tervix/forms/startlap/startlapmodule.h"
 #include "tervix/framework/core/appserver.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "tervix/framework/core/guimodule.h"
 #include "tervix/framework/core/qzcore.h"
 #include "tervix/framework/core/startup.h"

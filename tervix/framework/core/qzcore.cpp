@@ -8,7 +8,7 @@
 #include "platform/sys/literal.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmerrortext.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/framework/core/adminpassword.h"
 #include "tervix/framework/core/dkmsysbase.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/corewindows.h"

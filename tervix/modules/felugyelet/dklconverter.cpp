@@ -21,7 +21,7 @@
 #include "tervix/db/records/partner.h"
 #include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/framework/core/adminpassword.h"
 #include "tervix/framework/services/utilities.h"
 #include "platform/sys/datetime.h"
 #include "platform/sys/rounding.h"

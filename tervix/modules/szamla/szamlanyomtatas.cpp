@@ -1,5 +1,6 @@
 #include "tervix/modules/szamla/szamlanyomtatas.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -252,6 +253,30 @@ bool SzamlaPrinter::handOver(TDBWSzamlanyomtatasParamCDS* row, bool reportFailur
     return false;
 }
 
+bool SzamlaPrinter::sellerComplete(const szlalstszamla_rec& r) {
+    auto blank = [](const char* text, size_t size) { return AnsiString(text, strnlen(text, size)).Trim().IsEmpty(); };
+    const int last = std::max(r.Sorszamtol, r.Sorszamig);
+    for (int serial = r.Sorszamtol; serial <= last; ++serial) {
+        szamlafej_rec head{};
+        szlaceg_rec seller{};
+        TypedSingleRecStore<szamlafej_rec, dbrec::szamla::SZAMLAFEJ> headStore(&head);
+        TypedSingleRecStore<szlaceg_rec, dbrec::szamla::SZLACEG> sellerStore(&seller);
+        const SzamlaKulcs key{r.Allomanyjelleg, r.Allomanykod, serial};
+        if (dmod_->szamla->ReadSzamla(&headStore, nullptr, nullptr, &sellerStore, nullptr, nullptr, nullptr, key, 0) != 0)
+            continue;  // a serial that holds no document prints nothing either
+        const bool noAddress = blank(seller.iranyitoszam, sizeof seller.iranyitoszam) ||
+                               blank(seller.varos, sizeof seller.varos) || blank(seller.utca, sizeof seller.utca);
+        if (!blank(seller.cegnev, sizeof seller.cegnev) && !noAddress && !blank(seller.adoszam, sizeof seller.adoszam))
+            continue;
+        const AnsiString number = AnsiString(head.szamlaszam, strnlen(head.szamlaszam, sizeof head.szamlaszam)).Trim();
+        error("A(z) "_a + number + " bizonylat nem nyomtatható: hiányzik a kiállító neve, címe vagy adószáma."_a,
+              "A saját cég nevét, címét és adószámát a \"Karbantartás\" menü \"Saját cég(ek)\" ablakában kell "
+              "kitölteni; az utána készített bizonylatok már ezekkel az adatokkal készülnek."_a);
+        return false;
+    }
+    return true;
+}
+
 bool SzamlaPrinter::runJob() {
     std::unique_ptr<DBWListConnector, void (*)(DBWListConnector*)> c(CreateSzamlaListConnector(module_, nullptr),
                                                                     [](DBWListConnector* p) {
@@ -281,6 +306,9 @@ SzamlaPrintResult SzamlaPrinter::Print(SzamlaNyomtatasFuncParams& request) {
                             module_->GetText("szamlamsg_szamla_visszasorszamozas").c_str(), nullptr);
         return SzamlaPrintResult::Refused;
     }
+    // A document must name its issuer: nothing is printed or booked while the seller block of a
+    // document of the range lacks the name, the address or the tax number.
+    if (!sellerComplete(r)) return SzamlaPrintResult::Refused;
     // 2.-4. The job's row.
     r.Kozvetlen = 1;
     LocalCds<TDBWSzamlanyomtatasParamCDS> row;

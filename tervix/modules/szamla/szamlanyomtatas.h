@@ -109,6 +109,9 @@ private:
     bool handOver(TDBWSzamlanyomtatasParamCDS* row, bool reportFailure);
     // Runs the handed-over job through a new connector; false when it did not run.
     bool runJob();
+    // Whether every document of the range names its issuer (name, address, tax number); a box
+    // says which one does not and where the own company is filled in.
+    bool sellerComplete(const szlalstszamla_rec& r);
     void makeCopy(TDBWSzamlanyomtatasParamCDS* row, SzamlaNyomtatasFuncParams& request);
     void error(const AnsiString& text, const AnsiString& detail) const;
     bool paramText(int group, int index, AnsiString& out) const;

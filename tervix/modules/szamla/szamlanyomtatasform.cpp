@@ -51,6 +51,7 @@ void TSzamlaNyomtatasForm::construct() {
     CreateCDS(characteristics, this);
     CreateCDS(characteristics2, this);
     TDataSource* rowSource = NewDataSource(this, params);
+    rowSource_ = rowSource;
 
     // The group of the print settings.
     const int left = 150, wide = 330;
@@ -119,6 +120,14 @@ void TSzamlaNyomtatasForm::construct() {
                          {}};
     bindFields(rowSource, binds);
 
+    // The booking notice follows the pad and the invoice type of the row.
+    rowSource->OnDataChange = [this](TObject*, TField*) {
+        if (!initialised_) return;
+        const AnsiString notice = bookingNotice();
+        labKonyveles->SetCaption(notice);
+        labKonyveles->SetVisible(!notice.IsEmpty());
+    };
+
     // The row: the pad kind of the screen.
     params->Append();
     params->range.Allomanyjelleg->SetAsInteger(padKind());
@@ -142,8 +151,14 @@ void TSzamlaNyomtatasForm::construct() {
     chkSzallitoar->SetVisible(kind_ == 1);
     const int groupHeight = kind_ == 1 ? lineBelowSzallitoar->Top() : lineAboveSzallitoar->Top();
     grpJellemzok->SetHeight(groupHeight + 4);
+    labKonyveles = Heading(panMain, AnsiString(), 12, grpJellemzok->Top() + grpJellemzok->Height() + 8, 510);
+    labKonyveles->SetWordWrap(true);
+    labKonyveles->SetHeight(34);
+    labKonyveles->Font().SetColor(clMaroon);
+    labKonyveles->Font().SetStyle(fsBold);
+    labKonyveles->SetVisible(false);
     mainWidth = 536;
-    mainHeight = grpJellemzok->Top() + grpJellemzok->Height() + 8;
+    mainHeight = labKonyveles->Top() + labKonyveles->Height() + 8;
     panMain->SetBounds(0, 0, mainWidth, mainHeight);
 
     UseSharedPageImages(this);
@@ -207,6 +222,7 @@ void TSzamlaNyomtatasForm::initForm() {
     }
     ReadInvoicePrecisions(d, invoicePrecision, foreignPrecision);
     initialised_ = true;
+    if (rowSource_ && rowSource_->OnDataChange) rowSource_->OnDataChange(rowSource_, nullptr);
     if (haveStored_ && isModal()) applyRequest(stored_);
 }
 
@@ -266,20 +282,53 @@ bool TSzamlaNyomtatasForm::applyRequest(const SzamlaNyomtatasFuncParams& request
     return true;
 }
 
-bool TSzamlaNyomtatasForm::stockPostingWanted() const {
-    if (!stockPosting) return false;
+namespace {
+// What keeps the documents of a print from being booked to stock.
+enum class BookingBlock { None, Switch, Pad, Type };
+}  // namespace
+
+static BookingBlock BlockOf(bool stockPosting, TDBWSzamlaallomanyCDS* pads, TDBWNyomtatasimodCDS* types,
+                            TDBWSzamlanyomtatasParamCDS* params, AnsiString* padName, AnsiString* typeName) {
+    if (!stockPosting) return BookingBlock::Switch;
     bool padPosts = false;
     for (pads->First(); !pads->Eof(); pads->Next())
         if (pads->allomanyjelleg->AsInteger() == params->range.Allomanyjelleg->AsInteger() &&
             pads->allomanykod->AsInteger() == params->range.Allomanykod->AsInteger()) {
             padPosts = pads->raktarikonyveles->AsBoolean();
+            if (padName) *padName = pads->nev->AsString();
             break;
         }
-    if (!padPosts) return false;
+    if (!padPosts) return BookingBlock::Pad;
     for (types->First(); !types->Eof(); types->Next())
-        if (types->nyomtatasimodkod->AsInteger() == params->Nyomtatasimod->AsInteger())
-            return types->keszletcsokkentes->AsBoolean();
-    return false;
+        if (types->nyomtatasimodkod->AsInteger() == params->Nyomtatasimod->AsInteger()) {
+            if (typeName) *typeName = types->nev->AsString();
+            return types->keszletcsokkentes->AsBoolean() ? BookingBlock::None : BookingBlock::Type;
+        }
+    return BookingBlock::Type;
+}
+
+bool TSzamlaNyomtatasForm::stockPostingWanted() const {
+    return BlockOf(stockPosting, pads, types, params, nullptr, nullptr) == BookingBlock::None;
+}
+
+AnsiString TSzamlaNyomtatasForm::bookingNotice() const {
+    // Other documents (proforma, advance request, offer) never move goods; without stock
+    // keeping nothing is booked anywhere.
+    if (kind_ == 2 || !stockPosting) return AnsiString();
+    AnsiString pad, type;
+    const int padAt = pads->RecordCount() > 0 ? pads->RecNo() : 0;
+    const int typeAt = types->RecordCount() > 0 ? types->RecNo() : 0;
+    const BookingBlock block = BlockOf(stockPosting, pads, types, params, &pad, &type);
+    if (padAt > 0) pads->SetRecNo(padAt);
+    if (typeAt > 0) types->SetRecNo(typeAt);
+    const AnsiString head = "A nyomtatás nem csökkenti a készletet: "_a;
+    if (block == BookingBlock::Pad)
+        return head + (pad.IsEmpty() ? AnsiString("a számlatömbön"_a) : "a(z) \""_a + pad + "\" tömbön"_a) +
+               " nincs bekapcsolva a \"Raktári könyvelés\"."_a;
+    if (block == BookingBlock::Type)
+        return head + (type.IsEmpty() ? AnsiString("a nyomtatási módhoz nincs számlatípus."_a)
+                                      : "a(z) \""_a + type + "\" számlatípus nem készletcsökkentő."_a);
+    return AnsiString();
 }
 
 void TSzamlaNyomtatasForm::completeRow(const AnsiString& printer) {

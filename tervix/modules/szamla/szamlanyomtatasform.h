@@ -37,6 +37,9 @@ public:
     // other one but "Jellemzővel" (2) otherwise.
     AnsiString formatFilter() const;
     bool stockPostingWanted() const;
+    // Why the documents of the row would not be booked to stock: the screen says it before it
+    // prints ("" when they are booked, or when nothing of the kind ever moves goods).
+    AnsiString bookingNotice() const;
     void pickSerial(TObject* sender);
 
     int kind() const { return kind_; }
@@ -76,6 +79,7 @@ public:
     TDBCheckBox* chkHamis;
     TShape* lineAboveSzallitoar;
     TShape* lineBelowSzallitoar;
+    TLabel* labKonyveles;  // the booking notice under the settings
 
     int negativeStock = 1;
     int invoicePrecision = 2, foreignPrecision = 2, unitPrecision = 2, foreignUnitPrecision = 2;
@@ -94,6 +98,7 @@ private:
 
     SzamlaGuiFront* front_;
     int kind_;
+    TDataSource* rowSource_ = nullptr;
     bool initialised_ = false;
     bool haveStored_ = false;
     BrowseFieldEntry browseTable_[5];

@@ -19,7 +19,7 @@
 #include "tests/tervix/framework/tempdir.h"
 #include "tervix/forms/programstart.h"
 #include "tervix/forms/qzform.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "vclkit/Msgbox.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/tervix/framework/tempdir.h"
 #include "tervix/forms/central/tervixmenuforms.h"
 #include "tervix/forms/programstart.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 
 // Prepares "<base>/tervix" from data/, runs the program in it (the program lying beside the
 // shipped files), logs in as "tervix" and, once the central menu page has opened, calls `body`

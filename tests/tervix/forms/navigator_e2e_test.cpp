@@ -26,7 +26,7 @@
 #include "tervix/forms/programstart.h"
 #include "tervix/forms/qzform.h"
 #include "tervix/forms/startlap/startlapmodule.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 
 namespace {
 

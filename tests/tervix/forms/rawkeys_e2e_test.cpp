@@ -23,7 +23,7 @@
 #include "tervix/forms/framekitimp.h"
 #include "tervix/forms/programstart.h"
 #include "tervix/forms/qzform.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tervix/forms/dbbaseform.h"
 #include "tervix/forms/framekitimp.h"
 #include "tervix/forms/programstart.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "tervix/services/DBWBiltosys.h"
 
 namespace {

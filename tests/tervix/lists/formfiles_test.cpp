@@ -9,7 +9,7 @@
 #include "optbase/optset.h"
 #include "pageout/printinfo.h"
 #include "printwindow_test.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "tervix/lists/listcore/printwin.h"
 #include "tervix/lists/szlalst/printwindow.h"
 

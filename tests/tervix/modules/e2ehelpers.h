@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 
+#include <functional>
 #include <string>
 
 #include "platform/vcl/dialogs.h"
@@ -62,6 +64,38 @@ inline bool FirstLoginStep(bool& typed, int& phase) {
         return true;
     }
     return false;
+}
+
+// Runs the program as it starts from the shipped folder, in `root`: the first login with the
+// password change, then, once `ready` says the modules are up, `road` once, then the main window
+// closes. A run that does not get that far within `patience` ticks of 20 ms fails. True when the
+// road ran to its end without a failure of the test.
+inline bool RunAfterFirstLogin(const std::string& root, const std::function<bool()>& ready,
+                               const std::function<void()>& road, int patience = 1000) {
+    int phase = 0, waited = 0;
+    bool typed = false, done = false;
+    CurrentDirGuard inRoot(root);
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto stop = [&] {
+            timer->stop();
+            timer->deleteLater();
+            if (QZForm) QZForm->Close();
+        };
+        if (++waited > patience) {
+            ADD_FAILURE() << "stuck in phase " << phase;
+            return stop();
+        }
+        if (FirstLoginStep(typed, phase)) return;
+        if (JelszoForm || !ready()) return;
+        timer->stop();
+        road();
+        done = !::testing::Test::HasFailure();
+        stop();
+    });
+    timer->start(20);
+    EXPECT_EQ(RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\"")), 0);
+    return done;
 }
 
 // The five modules registered and the data root "tervix" prepared below a temporary folder.

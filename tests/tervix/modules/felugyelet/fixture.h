@@ -23,7 +23,7 @@
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/framework/core/appserver.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "tervix/framework/core/dkmsysbase.h"
 #include "tervix/forms/formcenter.h"
 #include "tervix/framework/core/modulemanager.h"

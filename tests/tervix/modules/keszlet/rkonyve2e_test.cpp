@@ -52,125 +52,108 @@ TEST_F(PostingRun, AReceiptASaleAndItsReversalFromTheMainMenu) {
         return kAnswerYes;
     });
     auto lastBox = [&] { return boxes.empty() ? std::string() : boxes.back(); };
-    int phase = 0, waited = 0;
-    bool typed = false;
-    CurrentDirGuard inRoot(root);
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        auto stop = [&] {
-            timer->stop();
-            timer->deleteLater();
-            if (QZForm) QZForm->Close();
-        };
-        if (++waited > 800) {
-            ADD_FAILURE() << "stuck in phase " << phase;
-            return stop();
-        }
-        if (FirstLoginStep(typed, phase)) return;
-        KeszletGuiModule* k = GetKeszletGuiModule();
-        if (JelszoForm || !k || !k->GetDMod() || !k->GetDMod()->GetAnyag()) return;
-        timer->stop();
-        DBWAnyag* anyag = k->GetDMod()->GetAnyag();
-        RDMDb* stock = anyag->GetAnyagDb();
-        // warehouse 1 and three products, unless the shipped company has them
-        raktar_rec w{};
-        int32_t one = 1;
-        if (stock->findRead(dbrec::anyag::K_RAKTAR_RAKTARKOD, &one, &w) != 0) {
-            w.raktarkod = 1;
-            std::strcpy(w.nev, "Központi"_cp);
-            w.tizedes = 2;
-            w.rogzitesido = 2;
-            EXPECT_EQ(stock->fillNew(dbrec::anyag::RAKTAR, &w), 0);
-        }
-        for (const char* code : {"E2E1", "E2E2", "E2E3"}) {
-            arutorzs_rec a{};
-            std::strcpy(a.cikkszam, code);
-            std::snprintf(a.nev, sizeof a.nev, "Termék %s"_cp, code);
-            std::strcpy(a.mennyegyseg, "db");
-            a.afakulcs = 27;
-            EXPECT_EQ(stock->fillNew(dbrec::anyag::ARUTORZS, &a), 0);
-        }
-        // the built-in movement types, unless the company has its own
-        if (stock->recFirst(dbrec::anyag::MOZGASNEM) != 0) {
-            EXPECT_EQ(anyag->InsertGyariMozgasnemek(true), 0);
-        }
-        auto quantity = [&](const char* code) {
-            double q = 0;
-            anyag->GetKeszlet(1, code, &q, true);
-            return q;
-        };
-        // a receipt types the book price, a sale its selling price
-        auto line = [](TRaktarikonyvKeszitesForm* f, const char* code, const char* qty, const char* price,
-                       bool sale = false) {
-            Type(f->edCikkszam, code);
-            Type(f->edMenny, qty);
-            Type(sale ? f->edEladasiar : f->edNyilvar, price);
-            QTest::keyClick(f->edMenny->Widget(), Qt::Key_F11);
-            QApplication::processEvents();
-        };
-        auto save = [](TRaktarikonyvKeszitesForm* f) {
-            QTest::keyClick(f->edCikkszam->Widget(), Qt::Key_F2);
-            QApplication::processEvents();
-        };
-
-        // the receipt
-        RunMenu(QZForm, "Új könyvelés"_a);
-        TRaktarikonyvKeszitesForm* f = RaktarikonyvKeszitesForm;
-        EXPECT_NE(f, nullptr);
-        if (!f) return stop();
-        EXPECT_EQ(f->getMode(), 4);
-        EXPECT_TRUE(ChooseMovementType(f, 2));
-        line(f, "E2E1", "10", "100");
-        line(f, "E2E2", "4", "250");
-        line(f, "E2E3", "5", "40");
-        EXPECT_EQ(f->tetelek->RecordCount(), 3);
-        EXPECT_EQ(f->tetel->cikkszam->AsString(), AnsiString()) << "the edit line is cleared after F11";
-        save(f);
-        EXPECT_EQ(f->getMode(), 8) << lastBox();
-        const int32_t receipt = f->currentKey.tetelszam;
-        EXPECT_GT(receipt, 0);
-        EXPECT_DOUBLE_EQ(quantity("E2E1"), 10);
-        EXPECT_DOUBLE_EQ(quantity("E2E2"), 4);
-        EXPECT_DOUBLE_EQ(quantity("E2E3"), 5);
-
-        // a sale of three of the first
-        RunMenu(QZForm, "Új könyvelés"_a);
-        f = RaktarikonyvKeszitesForm;
-        if (!f) return stop();
-        EXPECT_EQ(f->getMode(), 4);
-        EXPECT_TRUE(ChooseMovementType(f, 3));
-        line(f, "E2E1", "3", "150", true);
-        // the record toolbar's "Mentés" saves as F2 does
-        QZForm->UpdateRecordActions();
-        EXPECT_TRUE(QZForm->DataSetPost->Enabled) << "the toolbar can save the posting";
-        QZForm->DataSetPost->Execute();
-        QApplication::processEvents();
-        EXPECT_EQ(f->getMode(), 8) << lastBox();
-        const int32_t sale = f->currentKey.tetelszam;
-        EXPECT_GT(sale, receipt);
-        EXPECT_DOUBLE_EQ(quantity("E2E1"), 7);
-
-        // its reversal from the "Egyéb" menu
-        bool reversed = false;
-        for (int i = 0; i < f->popupEgyeb->Items()->Count(); ++i)
-            if (TMenuItem* m = f->popupEgyeb->Items()->Items(i); m->Caption == "Érvénytelenítés"_a) {
-                m->OnClick(m);
-                reversed = true;
+    EXPECT_TRUE(RunAfterFirstLogin(
+        root,
+        [] {
+            return GetKeszletGuiModule() && GetKeszletGuiModule()->GetDMod() &&
+                   GetKeszletGuiModule()->GetDMod()->GetAnyag();
+        },
+        [&] {
+            KeszletGuiModule* k = GetKeszletGuiModule();
+            DBWAnyag* anyag = k->GetDMod()->GetAnyag();
+            RDMDb* stock = anyag->GetAnyagDb();
+            // warehouse 1 and three products, unless the shipped company has them
+            raktar_rec w{};
+            int32_t one = 1;
+            if (stock->findRead(dbrec::anyag::K_RAKTAR_RAKTARKOD, &one, &w) != 0) {
+                w.raktarkod = 1;
+                std::strcpy(w.nev, "Központi"_cp);
+                w.tizedes = 2;
+                w.rogzitesido = 2;
+                EXPECT_EQ(stock->fillNew(dbrec::anyag::RAKTAR, &w), 0);
             }
-        EXPECT_TRUE(reversed);
-        EXPECT_EQ(f->getMode(), 4);
-        EXPECT_EQ(f->tetelek->RecordCount(), 1);
-        save(f);
-        EXPECT_EQ(f->getMode(), 8) << lastBox();
-        EXPECT_DOUBLE_EQ(quantity("E2E1"), 10);
-        EXPECT_DOUBLE_EQ(quantity("E2E2"), 4);
-        phase = 2;
-        stop();
-    });
-    timer->start(20);
-    const int status = RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\""));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(phase, 2);
+            for (const char* code : {"E2E1", "E2E2", "E2E3"}) {
+                arutorzs_rec a{};
+                std::strcpy(a.cikkszam, code);
+                std::snprintf(a.nev, sizeof a.nev, "Termék %s"_cp, code);
+                std::strcpy(a.mennyegyseg, "db");
+                a.afakulcs = 27;
+                EXPECT_EQ(stock->fillNew(dbrec::anyag::ARUTORZS, &a), 0);
+            }
+            // the built-in movement types, unless the company has its own
+            if (stock->recFirst(dbrec::anyag::MOZGASNEM) != 0) {
+                EXPECT_EQ(anyag->InsertGyariMozgasnemek(true), 0);
+            }
+            auto quantity = [&](const char* code) {
+                double q = 0;
+                anyag->GetKeszlet(1, code, &q, true);
+                return q;
+            };
+            // a receipt types the book price, a sale its selling price
+            auto line = [](TRaktarikonyvKeszitesForm* f, const char* code, const char* qty, const char* price,
+                           bool sale = false) {
+                Type(f->edCikkszam, code);
+                Type(f->edMenny, qty);
+                Type(sale ? f->edEladasiar : f->edNyilvar, price);
+                QTest::keyClick(f->edMenny->Widget(), Qt::Key_F11);
+                QApplication::processEvents();
+            };
+            auto save = [](TRaktarikonyvKeszitesForm* f) {
+                QTest::keyClick(f->edCikkszam->Widget(), Qt::Key_F2);
+                QApplication::processEvents();
+            };
+
+            // the receipt
+            RunMenu(QZForm, "Új könyvelés"_a);
+            TRaktarikonyvKeszitesForm* f = RaktarikonyvKeszitesForm;
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->getMode(), 4);
+            EXPECT_TRUE(ChooseMovementType(f, 2));
+            line(f, "E2E1", "10", "100");
+            line(f, "E2E2", "4", "250");
+            line(f, "E2E3", "5", "40");
+            EXPECT_EQ(f->tetelek->RecordCount(), 3);
+            EXPECT_EQ(f->tetel->cikkszam->AsString(), AnsiString()) << "the edit line is cleared after F11";
+            save(f);
+            EXPECT_EQ(f->getMode(), 8) << lastBox();
+            const int32_t receipt = f->currentKey.tetelszam;
+            EXPECT_GT(receipt, 0);
+            EXPECT_DOUBLE_EQ(quantity("E2E1"), 10);
+            EXPECT_DOUBLE_EQ(quantity("E2E2"), 4);
+            EXPECT_DOUBLE_EQ(quantity("E2E3"), 5);
+
+            // a sale of three of the first
+            RunMenu(QZForm, "Új könyvelés"_a);
+            f = RaktarikonyvKeszitesForm;
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->getMode(), 4);
+            EXPECT_TRUE(ChooseMovementType(f, 3));
+            line(f, "E2E1", "3", "150", true);
+            // the record toolbar's "Mentés" saves as F2 does
+            QZForm->UpdateRecordActions();
+            EXPECT_TRUE(QZForm->DataSetPost->Enabled) << "the toolbar can save the posting";
+            QZForm->DataSetPost->Execute();
+            QApplication::processEvents();
+            EXPECT_EQ(f->getMode(), 8) << lastBox();
+            const int32_t sale = f->currentKey.tetelszam;
+            EXPECT_GT(sale, receipt);
+            EXPECT_DOUBLE_EQ(quantity("E2E1"), 7);
+
+            // its reversal from the "Egyéb" menu
+            bool reversed = false;
+            for (int i = 0; i < f->popupEgyeb->Items()->Count(); ++i)
+                if (TMenuItem* m = f->popupEgyeb->Items()->Items(i); m->Caption == "Érvénytelenítés"_a) {
+                    m->OnClick(m);
+                    reversed = true;
+                }
+            EXPECT_TRUE(reversed);
+            EXPECT_EQ(f->getMode(), 4);
+            EXPECT_EQ(f->tetelek->RecordCount(), 1);
+            save(f);
+            EXPECT_EQ(f->getMode(), 8) << lastBox();
+            EXPECT_DOUBLE_EQ(quantity("E2E1"), 10);
+            EXPECT_DOUBLE_EQ(quantity("E2E2"), 4);
+        }));
 }
 
 }  // namespace

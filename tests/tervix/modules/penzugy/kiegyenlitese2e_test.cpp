@@ -31,83 +31,62 @@ void TypePayment(TSzamlaKiegyenlitesForm* f, double value, const char* number) {
 }
 
 TEST_F(SettlementRun, RecordCorrectAndDeleteFromTheMainMenu) {
-    int phase = 0, waited = 0;
-    bool typed = false;
-    CurrentDirGuard inRoot(root);
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        auto stop = [&] {
-            timer->stop();
-            timer->deleteLater();
-            if (QZForm) QZForm->Close();
-        };
-        if (++waited > 800) {
-            ADD_FAILURE() << "stuck in phase " << phase;
-            return stop();
-        }
-        if (FirstLoginStep(typed, phase)) return;
-        if (JelszoForm || !GetPenzugyGuiModule() || !GetPenzugyGuiModule()->GetDMod()) return;
-        TShellDMod* d = GetPenzugyGuiModule()->GetDMod();
-        if (!d->GetSzamla()) {
-            ADD_FAILURE() << "no invoice service";
-            return stop();
-        }
-        // invoice pad 1 (the shipped company may have it already) with one invoice of 1000
-        RDMDb* invoices = d->GetSzamla()->GetSzamlaDb();
-        szamlaallomany_rec pad = szamlatest::Pad(1, 1), existing{};
-        dbw::Long2 padKey{1, 1};
-        if (invoices->findRead(dbrec::szamla::K_SZAMLAALLOMANY_AZON, &padKey, &existing) != 0) {
-            EXPECT_EQ(invoices->fillNew(dbrec::szamla::SZAMLAALLOMANY, &pad), 0);
-        }
-        szamlafej_rec h = szamlatest::Header(1, 1);
-        h.ertek = 1000;
-        szamlatest::Invoice inv;
-        inv.add(h);
-        int32_t serial = 0;
-        EXPECT_EQ(inv.insert(*d->GetSzamla(), serial), 0);
+    EXPECT_TRUE(RunAfterFirstLogin(
+        root, [] { return GetPenzugyGuiModule() && GetPenzugyGuiModule()->GetDMod(); },
+        [&] {
+            TShellDMod* d = GetPenzugyGuiModule()->GetDMod();
+            if (!d->GetSzamla()) {
+                ADD_FAILURE() << "no invoice service";
+                return;
+            }
+            // invoice pad 1 (the shipped company may have it already) with one invoice of 1000
+            RDMDb* invoices = d->GetSzamla()->GetSzamlaDb();
+            szamlaallomany_rec pad = szamlatest::Pad(1, 1), existing{};
+            dbw::Long2 padKey{1, 1};
+            if (invoices->findRead(dbrec::szamla::K_SZAMLAALLOMANY_AZON, &padKey, &existing) != 0) {
+                EXPECT_EQ(invoices->fillNew(dbrec::szamla::SZAMLAALLOMANY, &pad), 0);
+            }
+            szamlafej_rec h = szamlatest::Header(1, 1);
+            h.ertek = 1000;
+            szamlatest::Invoice inv;
+            inv.add(h);
+            int32_t serial = 0;
+            EXPECT_EQ(inv.insert(*d->GetSzamla(), serial), 0);
 
-        RunMenu(QZForm, "Új kiegyenlítés"_a);
-        TSzamlaKiegyenlitesForm* f = SzamlaKiegyenlitesForm;
-        EXPECT_NE(f, nullptr);
-        if (!f) return stop();
-        EXPECT_EQ(f->getMode(), 4);
-        KiegyenlitesKeszitesFuncParams chosen;
-        chosen.mode = 4;
-        chosen.szamlajelleg = 1;
-        chosen.szamlaallomany = 1;
-        chosen.szamlasorszam = serial;
-        f->applyRequest(&chosen);
-        EXPECT_DOUBLE_EQ(f->Payable(), 1000);
-        // two payments
-        int reason = -1;
-        TypePayment(f, 300, "B-1");
-        EXPECT_TRUE(f->commitRec(reason)) << reason;
-        EXPECT_TRUE(f->newRec());
-        TypePayment(f, 200, "B-2");
-        EXPECT_TRUE(f->commitRec(reason)) << reason;
-        EXPECT_DOUBLE_EQ(f->Payable(), 500);
-        // the first corrected, the second deleted
-        EXPECT_TRUE(f->kiegyenlitesek->Locate("bizonylatszam", Variant(AnsiString("B-1")), {}));
-        TypePayment(f, 400, "B-1");
-        EXPECT_TRUE(f->commitRec(reason)) << reason;
-        EXPECT_TRUE(f->kiegyenlitesek->Locate("bizonylatszam", Variant(AnsiString("B-2")), {}));
-        EXPECT_TRUE(f->deleteRec(reason)) << reason;
-        EXPECT_DOUBLE_EQ(f->Payable(), 600);
-        // the search lists what is left
-        RunMenu(QZForm, "Kiegyenlítések"_a);
-        TKiegyenlitesKeresesForm* s = KiegyenlitesKeresesForm;
-        EXPECT_NE(s, nullptr);
-        if (!s) return stop();
-        EXPECT_EQ(s->talalatok->RecordCount(), 1);
-        EXPECT_EQ(s->talalatok->bizonylatszam->AsString().str(), "B-1");
-        EXPECT_DOUBLE_EQ(s->talalatok->ertek->AsFloat(), 400);
-        phase = 2;
-        stop();
-    });
-    timer->start(20);
-    const int status = RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\""));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(phase, 2);
+            RunMenu(QZForm, "Új kiegyenlítés"_a);
+            TSzamlaKiegyenlitesForm* f = SzamlaKiegyenlitesForm;
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->getMode(), 4);
+            KiegyenlitesKeszitesFuncParams chosen;
+            chosen.mode = 4;
+            chosen.szamlajelleg = 1;
+            chosen.szamlaallomany = 1;
+            chosen.szamlasorszam = serial;
+            f->applyRequest(&chosen);
+            EXPECT_DOUBLE_EQ(f->Payable(), 1000);
+            // two payments
+            int reason = -1;
+            TypePayment(f, 300, "B-1");
+            EXPECT_TRUE(f->commitRec(reason)) << reason;
+            EXPECT_TRUE(f->newRec());
+            TypePayment(f, 200, "B-2");
+            EXPECT_TRUE(f->commitRec(reason)) << reason;
+            EXPECT_DOUBLE_EQ(f->Payable(), 500);
+            // the first corrected, the second deleted
+            EXPECT_TRUE(f->kiegyenlitesek->Locate("bizonylatszam", Variant(AnsiString("B-1")), {}));
+            TypePayment(f, 400, "B-1");
+            EXPECT_TRUE(f->commitRec(reason)) << reason;
+            EXPECT_TRUE(f->kiegyenlitesek->Locate("bizonylatszam", Variant(AnsiString("B-2")), {}));
+            EXPECT_TRUE(f->deleteRec(reason)) << reason;
+            EXPECT_DOUBLE_EQ(f->Payable(), 600);
+            // the search lists what is left
+            RunMenu(QZForm, "Kiegyenlítések"_a);
+            TKiegyenlitesKeresesForm* s = KiegyenlitesKeresesForm;
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->talalatok->RecordCount(), 1);
+            EXPECT_EQ(s->talalatok->bizonylatszam->AsString().str(), "B-1");
+            EXPECT_DOUBLE_EQ(s->talalatok->ertek->AsFloat(), 400);
+        }));
 }
 
 }  // namespace

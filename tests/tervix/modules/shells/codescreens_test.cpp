@@ -6,6 +6,9 @@
 
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "platform/sys/codepage.h"
+#include "tervix/db/engine/dbwriters.h"
+#include "tervix/db/engine/recselector.h"
+#include "tervix/db/records/anyag.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/torzsmodule.h"
@@ -44,6 +47,16 @@ protected:
     }
     TCodeScreenForm* Open() {
         const ScreenCase& c = GetParam();
+        if (c.form == &MennyegysegForm) {
+            // The screen starts from an empty table, without the new company's usual units.
+            int companies[kModuleCount] = {};
+            session->moduleCompanies(companies, 1);
+            RDMDb* stock = session->openModuleDb(7, companies[7]);
+            EXPECT_NE(stock, nullptr);
+            DbRef ref;
+            DbaSelector all(dbrec::anyag::ANYAGMEGYSEG);
+            EXPECT_EQ(ref.erase(all, true, nullptr, stock), 0);
+        }
         if (c.partner) shell = std::make_unique<PartnerGuiModule>("");
         else shell = std::make_unique<TorzsGuiModule>("");
         EXPECT_TRUE(shell->Init(context));

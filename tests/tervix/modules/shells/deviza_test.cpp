@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "tests/tervix/modules/felugyelet/fixture.h"
+#include "tervix/db/engine/dbwriters.h"
+#include "tervix/db/engine/recselector.h"
+#include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/modules/torzs/devizaform.h"
 #include "tervix/modules/torzs/torzsmodule.h"
@@ -26,6 +29,14 @@ protected:
         delete DevizaForm;
         module_.reset();
         FelugyeletFixture::TearDown();
+    }
+    void SetUp() override {
+        FelugyeletFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // The screen starts from an empty currency table, without the new company's currencies.
+        DbRef ref;
+        DbaSelector all(dbrec::biltosys::DEVIZA);
+        ASSERT_EQ(ref.erase(all, true, nullptr, session->getModuleDb(0, 0)), 0);
     }
     TCodeScreenForm* Open() {
         module_ = std::make_unique<TorzsGuiModule>("");

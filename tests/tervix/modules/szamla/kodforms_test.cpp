@@ -187,7 +187,8 @@ TEST_F(KodFormsTest, InvoiceTypesStartNormalAndNeedTheirHeader) {
     }
     ASSERT_TRUE(f->commitRec(reason));
     ASSERT_TRUE(f->refreshRec(0));
-    EXPECT_EQ(f->list->RecordCount(), 1);
+    EXPECT_EQ(f->list->RecordCount(), 5) << "the four types of a new company and this one";
+    ASSERT_TRUE(f->list->Locate("nev", Variant("Saját számla"_a)));
     EXPECT_EQ(f->list->FieldByName("alaptipusnev")->AsString(), "Normál"_a);
     SaveScreenshot(f->Widget(), "szamla_szamlatipusok");
 }

@@ -3,6 +3,7 @@
 // job it is asked to run (the hand-over section as it stood then) instead of printing it.
 #pragma once
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,6 +132,8 @@ protected:
         unsetenv("TERVIX_CONFIG");
         SzamlaModuleTest::TearDown();
     }
+    // Changes the seller block of the invoices StoreInvoices makes (name, address, tax number).
+    std::function<void(szlaceg_rec&)> seller;
     // Stores `count` invoices in the pad {1, 1}; their serials.
     std::vector<int> StoreInvoices(int count, int pad = 1, int kind = 1) {
         std::vector<int> serials;
@@ -156,6 +159,11 @@ protected:
             cim.add(szamlacim_rec{});
             szlaceg_rec c{};
             std::strcpy(c.cegnev, "Minta Kft.");
+            std::strcpy(c.iranyitoszam, "6720");
+            std::strcpy(c.varos, "Szeged");
+            std::strcpy(c.utca, "Kárász"_cp);
+            std::strcpy(c.adoszam, "12345676-2-06");
+            if (seller) seller(c);
             ceg.add(c);
             penz.add(szlapenzkontir_rec{});
             anyag.add(szlaanyagkontir_rec{});

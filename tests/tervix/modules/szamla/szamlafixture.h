@@ -26,7 +26,7 @@
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/forms/formcenter.h"
 #include "tervix/framework/core/appserver.h"
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 #include "tervix/framework/core/dkmsysbase.h"
 #include "tervix/framework/core/modulemanager.h"
 #include "tervix/framework/services/featureswitches.h"

@@ -187,7 +187,7 @@ TEST_P(FilterTest, EnterInAFilterSearchesByItsKey) {
         EXPECT_DOUBLE_EQ(form->list->ertek->AsFloat(), r.ertek);
         EXPECT_EQ(form->list->ervenytelenitve->AsBoolean(), r.ervenytelen);
         EXPECT_EQ(form->list->mnbkod->AsString(), form->pads->devizanem->AsString()) << "the pad's currency";
-        EXPECT_EQ(S(form->tipusnev->AsString()), "???") << "no invoice type 1 is defined";
+        EXPECT_EQ(S(form->tipusnev->AsString()), "Normál") << "the new company's invoice type 1";
     }
 }
 

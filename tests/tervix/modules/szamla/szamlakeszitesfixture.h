@@ -71,6 +71,29 @@ protected:
         SzamlaModuleTest::SetUp();
         if (HasFatalFailure()) return;
         Switches({});
+        NoStockBooking();
+    }
+    // The new company's invoice and delivery-note pads book their goods; these tests issue
+    // documents of goods never received, and the tests of the booking turn it on again.
+    void NoStockBooking() {
+        int companies[kModuleCount] = {};
+        session.moduleCompanies(companies, 1);
+        ASSERT_NE(session.openModuleDb(6, companies[6]), nullptr);
+        DBWSzamla pads(&session);
+        pads.AttachSession();
+        for (int kind : {1, 8}) {
+            LocalCds<TDBWSzamlaallomanyCDS> pad;
+            SzamlaallomanyCDSStore store(pad.get());
+            ASSERT_EQ(pads.ReadSzamlaallomanyok(store, kind, true), 0);
+            ASSERT_EQ(pad->RecordCount(), 1);
+            pad->Edit();
+            pad->raktarikonyveles->SetAsBoolean(false);
+            pad->Post();
+            SzamlaallomanyCDSStore changed(pad.get());
+            SzamlaallomanySelector one(dbw::Long2{kind, 1});
+            ASSERT_EQ(pads.UpdateSzamlaallomany(changed, "", one, true), 0);
+        }
+        session.releaseModuleDb(6, companies[6]);
     }
     void TearDown() override {
         delete form;
@@ -127,6 +150,11 @@ protected:
         f.arformakod = 1;
         Text(f.arformanev, "Fogyasztói ár");
         f.rogzitesido = 0;  // whole forints
+        DbRef ref;
+        DbaSelector forms(dbrec::param::ARFORMA);  // in place of the new company's own price form
+        ASSERT_EQ(ref.erase(forms, true, nullptr, param), 0);
+        DbaSelector rules(dbrec::anyag::CIKKARFORMA);  // its prices are net prices here
+        ASSERT_EQ(ref.erase(rules, true, nullptr, anyag), 0);
         Put(param, dbrec::param::ARFORMA, std::vector<arforma_rec>{f});
     }
     TSzamlaKeszitesForm* Open(int kind, int width = 1280, int height = 800) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/tervix/modules/szamla/pdftext.h"
 #include "nyomtatasfixture.h"
 #include "optbase/optset.h"
 #include "tervix/lists/listconn/szamlalistconnector.h"
@@ -38,14 +39,7 @@ protected:
         for (const AnsiString& f : sys::ListFiles(root + "/pdf", "*.pdf")) out.push_back(sys::ToOsPath(sys::JoinPath(root + "/pdf", f)));
         return out;
     }
-    static std::string Text(const std::string& pdf) {
-        const std::string txt = pdf + ".txt";
-        EXPECT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
-        std::ifstream in(txt);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string Text(const std::string& pdf) { return PdfText(pdf); }
 };
 
 // The program's invoice connector serves the module's jobs, and a list run aims the list side

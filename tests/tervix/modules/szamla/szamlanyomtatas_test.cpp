@@ -57,6 +57,36 @@ TEST_F(NyomtatasTest, APadPrintsInSerialOrder) {
     }
 }
 
+// A document must name its issuer: without the name, the address or the tax number of its seller
+// block nothing is booked, marked or printed, and the box leads to the own company's window.
+struct SellerCase {
+    const char* name;
+    void (*blank)(szlaceg_rec&);
+};
+
+class SellerRefusal : public NyomtatasTest, public ::testing::WithParamInterface<SellerCase> {};
+
+TEST_P(SellerRefusal, NothingIsPrintedOrBooked) {
+    seller = GetParam().blank;
+    const int serial = StoreInvoices(1).front();
+    EXPECT_EQ(Print(serial), Result::Refused);
+    EXPECT_EQ(Printed(serial), 0);
+    EXPECT_TRUE(RecordedJobs::jobs.empty()) << "a refusal runs no job";
+    ASSERT_EQ(sink.errors.size(), 1u);
+    const std::string number = AnsiString(Head(serial).szamlaszam).Trim().str();
+    EXPECT_NE(sink.errors[0].text.find(number), std::string::npos) << sink.errors[0].text;
+    EXPECT_NE(sink.errors[0].details.find("Saját cég(ek)"_cp), std::string::npos) << sink.errors[0].details;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, SellerRefusal,
+    ::testing::Values(SellerCase{"Name", [](szlaceg_rec& c) { c.cegnev[0] = 0; }},
+                      SellerCase{"Town", [](szlaceg_rec& c) { std::strcpy(c.varos, "  "); }},
+                      SellerCase{"Street", [](szlaceg_rec& c) { c.utca[0] = 0; }},
+                      SellerCase{"PostalCode", [](szlaceg_rec& c) { c.iranyitoszam[0] = 0; }},
+                      SellerCase{"TaxNumber", [](szlaceg_rec& c) { c.adoszam[0] = 0; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NyomtatasTest, TheJobSectionCarriesTheRequest) {
     StoreInvoices(2);
     SzamlaNyomtatasFuncParams r = Request(1, 2);

@@ -101,6 +101,52 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{sfEgyebbizPreview, "Proforma nyomtatás", 1, 64, 3, true, false}),
     [](const auto& info) { return std::to_string(info.param.function); });
 
+// Before it prints, the screen says when its documents will not be booked to stock, and why: the
+// pad is not set to book, or the invoice type decreases no stock. The first start's pads and
+// types book; proforma documents never move goods, so their screen says nothing.
+TEST_F(ScreenTest, TheScreenSaysWhenItsDocumentsWillNotBeBooked) {
+    AddPad(1, 2, 2, "Kézi számlák"_cp);
+    nyomtatasimod_rec gift{};
+    gift.nyomtatasimodkod = 7;
+    gift.rogzitesido = 1;  // a normal invoice by its base type
+    std::strcpy(gift.nev, "Ajándék"_cp);
+    std::strcpy(gift.fejlec, "Számla"_cp);
+    int companies[kModuleCount] = {};
+    session.moduleCompanies(companies, 1);
+    PutRecords(session.openModuleDb(6, companies[6]), dbrec::szamla::NYOMTATASIMOD, std::vector<nyomtatasimod_rec>{gift});
+    struct Case {
+        int function, pad, type;
+        const char* notice;  // a part of the notice, "" for none
+    };
+    const Case cases[] = {
+        {sfSzamlaNyomtatas, 1, 1, ""},
+        {sfSzamlaNyomtatas, 1, 2, ""},
+        {sfSzamlaNyomtatas, 2, 1, "a(z) \"Kézi számlák\" tömbön nincs bekapcsolva a \"Raktári könyvelés\"."},
+        {sfSzamlaNyomtatas, 1, 7, "a(z) \"Ajándék\" számlatípus nem készletcsökkentő."},
+        {sfSzallitolevelNyomtatas, 1, 1, ""},
+        {sfEgyebbizNyomtatas, 1, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.function) + " " + std::to_string(c.pad) + "/" + std::to_string(c.type));
+        SzamlaNyomtatasFuncParams request = DefaultPrintRequest(c.function);
+        request.lista.Allomanykod = c.pad;
+        request.lista.Nyomtatasimod = c.type;
+        TSzamlaNyomtatasForm* f = Screen(c.function, &request);
+        ASSERT_NE(f, nullptr);
+        const std::string notice = S(f->bookingNotice());
+        if (!*c.notice) {
+            EXPECT_EQ(notice, "");
+        } else {
+            EXPECT_NE(notice.find("A nyomtatás nem csökkenti a készletet: "), std::string::npos) << notice;
+            EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+        }
+        EXPECT_EQ(S(f->labKonyveles->Caption()), notice);
+        EXPECT_EQ(f->labKonyveles->Visible(), !notice.empty());
+        EXPECT_EQ(f->stockPostingWanted(), c.function != sfEgyebbizNyomtatas && notice.empty());
+        if (!notice.empty()) SaveScreenshot(f->Widget(), ("nyomtatas_nem_konyvel_" + std::to_string(c.type)).c_str());
+    }
+}
+
 TEST_F(ScreenTest, PadsAreOfferedByType) {
     AddPad(1, 2, 4, "Egyszerűsített"_cp);
     AddPad(1, 3, 6, "Rossz helyen"_cp);

@@ -93,8 +93,6 @@ void PriceRow(TTermekForm& f, int form, double price, int operation) {
 }
 
 TEST_F(ProductRun, CreateFindRepriceAndExportFromTheMainMenu) {
-    int phase = 0, waited = 0;
-    bool typed = false;
     const std::string exported = base / "aru.xlsx";
     std::vector<std::string> openedFiles;
     vcl::SetDialogHook([&](DialogKind, const AnsiString&, AnsiString& path) {
@@ -105,72 +103,54 @@ TEST_F(ProductRun, CreateFindRepriceAndExportFromTheMainMenu) {
         openedFiles.push_back(target.c_str());
         return true;
     });
-    CurrentDirGuard inRoot(root);
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        auto stop = [&] {
-            timer->stop();
-            timer->deleteLater();
-            if (QZForm) QZForm->Close();
-        };
-        if (++waited > 800) {
-            ADD_FAILURE() << "stuck in phase " << phase;
-            return stop();
-        }
-        if (FirstLoginStep(typed, phase)) return;
-        if (JelszoForm || !GetTorzsGuiModule() || !GetTorzsGuiModule()->GetDMod()) return;
-        TShellDMod* d = GetTorzsGuiModule()->GetDMod();
-        PrepareCompany(d);
-        RDMDb* stock = d->GetAnyag()->GetAnyagDb();
-        // a new product with two prices and a characteristic
-        RunMenu(QZForm, "Új termék"_a);
-        EXPECT_NE(TermekForm, nullptr);
-        if (!TermekForm) return stop();
-        TTermekForm& f = *TermekForm;
-        EXPECT_EQ(f.getMode(), 4);
-        f.product->Edit();
-        f.product->cikkszam->SetAsString("E2E1");
-        f.product->nev->SetAsString("vegyes gyümölcs"_a);
-        f.product->mennyegyseg->SetAsString("kg");
-        f.product->Post();
-        PriceRow(f, 1, 450, roAdd);
-        PriceRow(f, 2, 399.99, roAdd);
-        f.jellemzoEdit->Edit();
-        f.jellemzoEdit->jellemzokod->SetAsInteger(1);
-        f.jellemzoEdit->jellemzoertek->SetAsString("piros");
-        f.jellemzoEdit->Post();
-        EXPECT_TRUE(f.characteristicButton(roAdd));
-        int reason = 0;
-        EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
-        EXPECT_EQ(PricesOf(stock, 1, "E2E1"), (std::map<int, double>{{1, 450}, {2, 399.99}}));
-        // found by name from the main menu's product search
-        RunMenu(QZForm, "Termékek"_a);
-        EXPECT_EQ(TermekForm, &f);
-        f.filterRow->Edit();
-        f.filterRow->nev->SetAsString("vegyes");
-        f.filterRow->Post();
-        f.filterEnter(f.edNevFilter);
-        EXPECT_EQ(f.list->RecordCount(), 1);
-        EXPECT_EQ(f.list->cikkszam->AsString(), "E2E1");
-        EXPECT_EQ(f.jellemzok->RecordCount(), 1);
-        // a price in the other warehouse
-        f.cbRaktar->SetKeyValue(2);
-        f.warehouseChanged();
-        EXPECT_EQ(f.arak->RecordCount(), 0);
-        PriceRow(f, 1, 470, roAdd);
-        EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
-        EXPECT_EQ(PricesOf(stock, 2, "E2E1"), (std::map<int, double>{{1, 470}}));
-        EXPECT_EQ(PricesOf(stock, 1, "E2E1"), (std::map<int, double>{{1, 450}, {2, 399.99}}));
-        // the list into a spreadsheet
-        f.exportXls();
-        EXPECT_TRUE(std::filesystem::exists(exported));
-        phase = 2;
-        stop();
-    });
-    timer->start(20);
-    const int status = RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\""));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(phase, 2);
+    EXPECT_TRUE(RunAfterFirstLogin(
+        root, [] { return GetTorzsGuiModule() && GetTorzsGuiModule()->GetDMod(); },
+        [&] {
+            TShellDMod* d = GetTorzsGuiModule()->GetDMod();
+            PrepareCompany(d);
+            RDMDb* stock = d->GetAnyag()->GetAnyagDb();
+            // a new product with two prices and a characteristic
+            RunMenu(QZForm, "Új termék"_a);
+            ASSERT_NE(TermekForm, nullptr);
+            TTermekForm& f = *TermekForm;
+            EXPECT_EQ(f.getMode(), 4);
+            f.product->Edit();
+            f.product->cikkszam->SetAsString("E2E1");
+            f.product->nev->SetAsString("vegyes gyümölcs"_a);
+            f.product->mennyegyseg->SetAsString("kg");
+            f.product->Post();
+            PriceRow(f, 1, 450, roAdd);
+            PriceRow(f, 2, 399.99, roAdd);
+            f.jellemzoEdit->Edit();
+            f.jellemzoEdit->jellemzokod->SetAsInteger(1);
+            f.jellemzoEdit->jellemzoertek->SetAsString("piros");
+            f.jellemzoEdit->Post();
+            EXPECT_TRUE(f.characteristicButton(roAdd));
+            int reason = 0;
+            EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
+            EXPECT_EQ(PricesOf(stock, 1, "E2E1"), (std::map<int, double>{{1, 450}, {2, 399.99}}));
+            // found by name from the main menu's product search
+            RunMenu(QZForm, "Termékek"_a);
+            EXPECT_EQ(TermekForm, &f);
+            f.filterRow->Edit();
+            f.filterRow->nev->SetAsString("vegyes");
+            f.filterRow->Post();
+            f.filterEnter(f.edNevFilter);
+            EXPECT_EQ(f.list->RecordCount(), 1);
+            EXPECT_EQ(f.list->cikkszam->AsString(), "E2E1");
+            EXPECT_EQ(f.jellemzok->RecordCount(), 1);
+            // a price in the other warehouse
+            f.cbRaktar->SetKeyValue(2);
+            f.warehouseChanged();
+            EXPECT_EQ(f.arak->RecordCount(), 0);
+            PriceRow(f, 1, 470, roAdd);
+            EXPECT_TRUE(f.getConnector()->commit(reason)) << reason;
+            EXPECT_EQ(PricesOf(stock, 2, "E2E1"), (std::map<int, double>{{1, 470}}));
+            EXPECT_EQ(PricesOf(stock, 1, "E2E1"), (std::map<int, double>{{1, 450}, {2, 399.99}}));
+            // the list into a spreadsheet
+            f.exportXls();
+            EXPECT_TRUE(std::filesystem::exists(exported));
+        }));
 }
 
 }  // namespace

@@ -2,10 +2,7 @@
 // user's data folder is still empty, so that the login and the administrator work at once.
 #pragma once
 #include "platform/sys/ansistring.h"
-
-// The administrator's initial password for a new data root: $TERVIX_ADMIN_PASSWORD when set and
-// not empty, else "kalmor". It is stored only as the password hash.
-AnsiString InitialAdminPassword();
+#include "tervix/framework/core/adminpassword.h"
 
 struct DataRootPreparation {
     bool ok = false;       // the root is usable (prepared now or already there)
@@ -18,13 +15,17 @@ struct DataRootPreparation {
 // pages), "vista.ctb", the folders "log" and
 // "user", the system database "biltosys" with the administrator "tervix" (right 63, the given
 // password hashed), the first company "Minta Kft." (code 1, made through
-// QzFelugyelet::CreateCeg with its catalogue entries and module databases, given the VAT rates
-// 27, 18 and 5 % from 2012.01.01, the payment methods "Készpénz", "Átutalás" and "Bankkártya",
-// warehouse 1 and the pads "N1", "S1" and "P1" of the current year with the invoice pad's
-// finance register), the
+// QzFelugyelet::CreateCeg with its catalogue entries and module databases, and what its first
+// invoice needs: the VAT rates 5, 18 and 27 % from 2012.01.01, the payment methods "Készpénz",
+// "Átutalás" and "Bankkártya", warehouse 1 "Központi raktár", the factory movement types, the
+// usual units, the price form 1 of consumer prices, the invoice types 1 "Normál",
+// 2 "Érvénytelenítő", 3 "Proforma" and 5 "Helyesbítő", and the pads "N1", "S1" and "P1" of the
+// current year with the quantity decimals of parameter 1/4, the invoice and delivery-note pads
+// booking to warehouse 1, the invoice pad with its finance register; the currencies of
+// "deviza/devizak.txt" and the partners' collection type 5 in the system database), the
 // postal-code database "irszam" filled from "irszam/minta.txt", and
 // "tervix.cfg" (section "options": the data folder, the log folder, the system module
-// "dkmsys", the GUI modules to load and the table of their ids). Everything is made in "<root>.prepare" beside it and renamed to the root at the
+// "dkmsys", the GUI modules to load, the table of their ids and a maximised main window). Everything is made in "<root>.prepare" beside it and renamed to the root at the
 // end, so an interrupted preparation never leaves a half root behind (a stale "<root>.prepare"
 // is removed first). Two starts at once take turns through the lock file "<root>.prepare.lock"
 // (it stays beside the root). A root that already holds anything is left as it is.

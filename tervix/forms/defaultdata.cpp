@@ -1,4 +1,4 @@
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
@@ -33,12 +34,15 @@
 #include "tervix/db/records/inmemory.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/penzugy.h"
+#include "tervix/db/records/szamla.h"
 #include "platform/sys/datetime.h"
+#include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/QzFelugyelet.h"
+#include "tervix/services/rowstore.h"
 
 namespace fs = std::filesystem;
 
@@ -122,26 +126,35 @@ void FillSystemDb(DKYSession& session, const AnsiString& password) {
             "A rendszergazda kezdő jelszava nem állítható be (3-8 karakter kell)."_a);
 }
 
-// The sample postal codes: lines "code;settlement;county" in UTF-8, "#" starts a note.
+// The lines of a shipped list in UTF-8, each split at ";" into `count` fields (the last takes
+// the rest of the line); empty lines and lines starting with "#" (notes) are left out.
+std::vector<std::vector<std::string>> ShippedRows(const fs::path& file, size_t count) {
+    std::ifstream in(file);
+    Require(in.good(), "Hiányzik a telepítési fájl: "_a + sys::FromOsPath(file.string()));
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream fields(line);
+        std::vector<std::string> row(count);
+        for (size_t i = 0; i < count; ++i) std::getline(fields, row[i], i + 1 < count ? ';' : '\n');
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The sample postal codes: lines "code;settlement;county".
 void FillPostalDb(DKYSession& session, const fs::path& sample) {
-    std::ifstream in(sample);
-    Require(in.good(), "Hiányzik a telepítési fájl: "_a + sys::FromOsPath(sample.string()));
+    const auto lines = ShippedRows(sample, 3);
     RDMDb* db = session.openModuleDb(17, 0);
     Require(db != nullptr, "Az irányítószám-adatbázis (irszam) nem hozható létre."_a);
     Require(session.beginTrans("prepare"), "Az irányítószám-adatbázis (irszam) nem írható."_a);
     bool stored = true;
-    std::string line;
-    while (stored && std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::stringstream fields(line);
-        std::string code, place, county;
-        std::getline(fields, code, ';');
-        std::getline(fields, place, ';');
-        std::getline(fields, county);
+    for (size_t i = 0; stored && i < lines.size(); ++i) {
         irszam_rec r{};
-        StrCopyBounded(r.irszam, code.c_str(), sizeof r.irszam);
-        StrCopyBounded(r.helyseg, sys::FromUtf8(place).c_str(), sizeof r.helyseg);
-        StrCopyBounded(r.megye, sys::FromUtf8(county).c_str(), sizeof r.megye);
+        StrCopyBounded(r.irszam, lines[i][0].c_str(), sizeof r.irszam);
+        StrCopyBounded(r.helyseg, sys::FromUtf8(lines[i][1]).c_str(), sizeof r.helyseg);
+        StrCopyBounded(r.megye, sys::FromUtf8(lines[i][2]).c_str(), sizeof r.megye);
         stored = db->fillNew(dbrec::irszam::IRSZAM, &r) == 0;
     }
     Require(session.endTrans(!stored) && stored, "Az irányítószámok nem tölthetők be."_a);
@@ -161,25 +174,111 @@ void CreateFirstCompany(DKYSession& session) {
     Require(session.loadCatalogue(), "A rendszer-adatbázis (biltosys) nem olvasható."_a);
 }
 
+// Writes the records of `rows` into `db` in one transaction; a failure names `what`.
+template <class Rec>
+void WriteRows(RDMDb* db, int type, const std::vector<Rec>& rows, const AnsiString& what) {
+    dbw::RowStore<Rec> store(type);
+    store.rows = rows;
+    DbRef ref;
+    const int status = ref.createRecords(store, true, nullptr, db);
+    Require(status == 0, "Az első cég kezdő adatai nem írhatók: "_a + what + " (" + IntToStr(status) + ")");
+}
+
+// The currencies: lines "code;name;exchange unit;importance".
+std::vector<deviza_rec> ShippedCurrencies(const fs::path& file) {
+    std::vector<deviza_rec> rows;
+    for (const auto& line : ShippedRows(file, 4)) {
+        const std::string& code = line[0];
+        deviza_rec d{};
+        StrCopyBounded(d.mnbkod, code.c_str(), sizeof d.mnbkod);
+        StrCopyBounded(d.devizanev, sys::FromUtf8(line[1]).c_str(), sizeof d.devizanev);
+        d.valtasiegyseg = std::atoi(line[2].c_str());
+        d.rogzitesido = std::atoi(line[3].c_str());
+        Require(code.size() >= 3 && code.size() < sizeof d.mnbkod && d.valtasiegyseg > 0,
+                "Hibás sor a telepítési fájlban: "_a + sys::FromOsPath(file.string()));
+        rows.push_back(d);
+    }
+    return rows;
+}
+
+// What every company shares in the system database: the currencies and the partners'
+// collection type.
+void FillSystemLists(DKYSession& session, const fs::path& shipped) {
+    RDMDb* sys = session.getModuleDb(0, 0);
+    WriteRows(sys, dbrec::biltosys::DEVIZA, ShippedCurrencies(shipped / "deviza/devizak.txt"), "devizanemek"_a);
+    gyujtotipus_rec partners{};
+    partners.gyujtotipuskod = 5;
+    StrCopyBounded(partners.gyujtotipusnev, "Partnerek", sizeof partners.gyujtotipusnev);
+    WriteRows(sys, dbrec::biltosys::GYUJTOTIPUS, std::vector<gyujtotipus_rec>{partners}, "gyűjtőtípus"_a);
+}
+
+// The code lists of the stock database: the factory movement types (as "Gyári értékek"
+// restores them), the usual units and the rule of the consumer price form.
+void FillStockLists(DKYSession& session, RDMDb* stock) {
+    DBWAnyag anyag(&session);
+    const int status = anyag.InsertGyariMozgasnemek(true, stock);
+    Require(status == 0, "Az első cég kezdő adatai nem írhatók: mozgásnemek ("_a + IntToStr(status) + ")");
+    std::vector<anyagmegyseg_rec> units;
+    for (const char* name : {"db", "kg", "g", "l", "m", "m2", "m3", "óra"_cp, "pár"_cp, "csomag", "karton"}) {
+        anyagmegyseg_rec u{};
+        StrCopyBounded(u.egysegnev, name, sizeof u.egysegnev);
+        units.push_back(u);
+    }
+    WriteRows(stock, dbrec::anyag::ANYAGMEGYSEG, units, "mennyiségi egységek"_a);
+    cikkarforma_rec rule{};
+    rule.arforma = 1;
+    rule.netto = 0;  // a consumer price is a gross price
+    WriteRows(stock, dbrec::anyag::CIKKARFORMA, std::vector<cikkarforma_rec>{rule}, "árforma"_a);
+}
+
+// The invoice types with their printed titles; the types whose documents move goods decrease
+// the stock when printed (a cancellation books its goods back), a proforma moves nothing.
+void FillInvoiceTypes(RDMDb* invoices) {
+    struct Type {
+        int code;
+        const char* name;
+        const char* title;
+        bool movesGoods;
+    };
+    const Type types[] = {{1, "Normál"_cp, "Számla"_cp, true},
+                          {2, "Érvénytelenítő"_cp, "Érvénytelenítő számla"_cp, true},
+                          {3, "Proforma", "Proforma számla"_cp, false},
+                          {5, "Helyesbítő"_cp, "Helyesbítő számla"_cp, true}};
+    std::vector<nyomtatasimod_rec> rows;
+    for (const Type& t : types) {
+        nyomtatasimod_rec r{};
+        r.rogzitesido = t.code;  // the base type
+        r.nyomtatasimodkod = t.code;
+        StrCopyBounded(r.nev, t.name, sizeof r.nev);
+        StrCopyBounded(r.fejlec, t.title, sizeof r.fejlec);
+        r.hatas = t.movesGoods ? 1 : 0;
+        rows.push_back(r);
+    }
+    WriteRows(invoices, dbrec::szamla::NYOMTATASIMOD, rows, "számlatípusok"_a);
+}
+
 // What a bookkeeper needs before the first invoice of the first company: the VAT rates in
-// force, three payment methods, a warehouse and one pad of each kind (the invoice pad with its
-// finance register, as the pads window writes it).
-void FillFirstCompany(DKYSession& session) {
+// force, three payment methods, a price form, a warehouse with its code lists, the invoice
+// types and one pad of each kind (the invoice pad with its finance register, as the pads window
+// writes it).
+void FillFirstCompany(DKYSession& session, const fs::path& shipped) {
     int companies[kModuleCount] = {};
     session.moduleCompanies(companies, 1);
     for (int module : {1, 2, 6, 7})
         Require(session.openModuleDb(module, companies[module]) != nullptr,
                 "Az első cég adatbázisai nem nyithatók meg."_a);
     const AnsiString failed = "Az első cég kezdő adatai nem írhatók: "_a;
+    RDMDb* stock = session.getModuleDb(7, companies[7]);
 
     DBWParam param(&session);
     param.AttachSession(&session);
-    // The general rate first, then the two reduced ones (the 0 % and exempt keys are built in).
+    // The three rates smallest first (the 0 % and exempt keys are built in); the lists offer
+    // them highest first, so the general rate is a new product's default.
     ervenyesafakulcs_rec rates{};
     rates.ervenyes = 20120101;
-    rates.afa1 = 27;
-    rates.afa2 = 5;
-    rates.afa3 = 18;
+    rates.afa1 = 5;
+    rates.afa2 = 18;
+    rates.afa3 = 27;
     TypedSingleRecStore<ervenyesafakulcs_rec, 0> rateStore(&rates);
     int status = param.CreateAfatorzs(rateStore);
     Require(status == 0, failed + "ÁFA-kulcsok ("_cp + IntToStr(status) + ")");
@@ -206,6 +305,12 @@ void FillFirstCompany(DKYSession& session) {
     status = paramRef.createRecords(paymentStore, true, nullptr, param.GetParamDb());
     Require(status == 0, failed + "fizetési módok ("_cp + IntToStr(status) + ")");
 
+    arforma_rec consumer{};
+    consumer.arformakod = 1;
+    StrCopyBounded(consumer.arformanev, "Fogyasztói ár"_cp, sizeof consumer.arformanev);
+    consumer.rogzitesido = 2;  // the decimals of its prices
+    WriteRows(param.GetParamDb(), dbrec::param::ARFORMA, std::vector<arforma_rec>{consumer}, "árforma"_a);
+
     LocalCds<TDBWRaktarCDS> warehouse;
     warehouse->Append();
     warehouse->raktarkod->SetAsInteger(1);
@@ -213,9 +318,14 @@ void FillFirstCompany(DKYSession& session) {
     warehouse->Post();
     CDSRecStore<raktar_rec, dbrec::anyag::RAKTAR> warehouseStore(warehouse.get());
     DbRef stockRef;
-    status = stockRef.createRecords(warehouseStore, true, nullptr, session.getModuleDb(7, companies[7]));
+    status = stockRef.createRecords(warehouseStore, true, nullptr, stock);
     Require(status == 0, failed + "raktár ("_cp + IntToStr(status) + ")");
+    FillStockLists(session, stock);
+    FillInvoiceTypes(session.getModuleDb(6, companies[6]));
 
+    // The pads keep quantities to the company's quantity decimals ("Mennyiségek pontossága").
+    int quantityDecimals = 2;
+    param.GetParamIntDef(quantityDecimals, 1, 4, 2, true);
     DBWSzamla szamla(&session);
     szamla.AttachSession();
     DBWPenzugy penzugy(&session);
@@ -227,16 +337,20 @@ void FillFirstCompany(DKYSession& session) {
         int type;
         const char* sign;
         const char* name;
+        bool books;  // printing books its goods out of warehouse 1
     };
-    const Pad pads[] = {{DBWSzamla::kSzamla, 2, "N1", "Számlák"_cp},
-                        {DBWSzamla::kSzallitolevel, 2, "S1", "Szállítólevelek"_cp},
-                        {DBWSzamla::kEgyebBizonylat, 6, "P1", "Proforma számlák"_cp}};
+    const Pad pads[] = {{DBWSzamla::kSzamla, 2, "N1", "Számlák"_cp, true},
+                        {DBWSzamla::kSzallitolevel, 2, "S1", "Szállítólevelek"_cp, true},
+                        {DBWSzamla::kEgyebBizonylat, 6, "P1", "Proforma számlák"_cp, false}};
     for (const Pad& p : pads) {
         LocalCds<TDBWSzamlaallomanyCDS> pad;
         pad->Append();
         SetNewPadValues(pad.get(), p.kind, 1, p.type, year);
         pad->nev->SetAsString(p.name);
         pad->szamlajel->SetAsString(p.sign);
+        pad->mennytizedes->SetAsInteger(quantityDecimals);
+        pad->raktarikonyveles->SetAsBoolean(p.books);
+        pad->raktarkod->SetAsInteger(p.books ? 1 : 0);
         pad->Post();
         SzamlaallomanyCDSStore padStore(pad.get());
         status = szamla.InsertSzamlaallomany(padStore, "", true);
@@ -274,7 +388,8 @@ void WriteConfig(const fs::path& file, const AnsiString& root) {
         // (the upload then says so); the account the maker gives every installation.
         << "ftphost=\n"
         << "ftphostusr=rovenb\n"
-        << "ftphostpwd=rovenb\n";
+        << "ftphostpwd=rovenb\n"
+        << "window=max\n";
     out.close();
     Require(out.good(), "Nem írható: "_a + sys::FromOsPath(file.string()));
 }
@@ -299,17 +414,13 @@ void Build(const fs::path& work, const AnsiString& workPath, const AnsiString& r
     Require(db.session.open(), "Az adatbázis-motor nem indul: "_a + workPath);
     FillSystemDb(db.session, password);
     CreateFirstCompany(db.session);
-    FillFirstCompany(db.session);
+    FillFirstCompany(db.session, shipped);
+    FillSystemLists(db.session, shipped);
     FillPostalDb(db.session, shipped / "irszam/minta.txt");
     WriteConfig(work / "tervix.cfg", root);
 }
 
 }  // namespace
-
-AnsiString InitialAdminPassword() {
-    const char* value = std::getenv("TERVIX_ADMIN_PASSWORD");
-    return value && *value ? AnsiString(sys::FromUtf8(value)) : AnsiString("kalmor");
-}
 
 namespace {
 

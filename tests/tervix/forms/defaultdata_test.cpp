@@ -1,6 +1,6 @@
 // The data root a first start prepares: its files, its two databases opened through the engine,
 // the administrator's login through the core, and what a second or a failed preparation does.
-#include "tervix/framework/core/defaultdata.h"
+#include "tervix/forms/defaultdata.h"
 
 #include <stdlib.h>
 
@@ -13,14 +13,24 @@
 #include <system_error>
 #include <thread>
 
-#include "fixture.h"
+#include "tests/tervix/framekit/fixture.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/irszam.h"
 #include "tervix/framework/core/biltosysservice.h"
 #include "tervix/framework/startparams.h"
+#include "tervix/db/datasets/szamla/afakulcscds.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/szamla.h"
+#include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWBiltosys.h"
+#include "tervix/services/DBWSzamla.h"
+#include "tervix/services/QzTorzsadatok.h"
+#include "tervix/services/rowstore.h"
 #include "tests/packedvalue.h"
 
 namespace {
@@ -117,6 +127,117 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
     EXPECT_EQ(entries, 11);
     for (int module : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 14}) EXPECT_NE(s.openModuleDb(module, 1), nullptr) << module;
     EXPECT_TRUE(fs::is_regular_file(root + "/001/06/001/szamla.db3"));
+    s.closeAll();
+    s.close();
+}
+
+// Every record of one type of a database, in key order, read as `Rec`.
+template <class Rec>
+std::vector<Rec> AllOf(RDMDb* db, int key) {
+    std::vector<Rec> rows;
+    for (int st = db->keyFirst(key); st == 0; st = db->keyNext(key)) {
+        Rec r{};
+        EXPECT_EQ(db->recRead(&r), 0);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// What a new company's first day needs before any master data is typed: the lists its screens
+// offer, pads that book their goods, invoice types with their printed titles.
+TEST_F(DefaultDataTest, TheFirstCompanyHasTheListsItsFirstInvoiceNeeds) {
+    ASSERT_TRUE(PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor").created);
+    EXPECT_NE(base.Read("tervix/tervix.cfg").find("\nwindow=max\n"), std::string::npos) << "the main window opens maximised";
+    DKYSession s;
+    s.setup(root.c_str(), "", "INTERNAL");
+    ASSERT_TRUE(s.open());
+    RDMDb* sys = s.openModuleDb(0, 0);
+    ASSERT_TRUE(s.loadCatalogue());
+    RDMDb* param = s.openModuleDb(1, 1);
+    RDMDb* invoices = s.openModuleDb(6, 1);
+    RDMDb* stock = s.openModuleDb(7, 1);
+    ASSERT_TRUE(sys && param && invoices && stock);
+
+    // invoice types: code, name, printed title, stock decrease
+    std::vector<std::string> types;
+    for (const nyomtatasimod_rec& t : AllOf<nyomtatasimod_rec>(invoices, dbrec::szamla::K_NYOMTATASIMOD_NYOMTATASIMODKOD))
+        types.push_back(std::to_string(Val(t.nyomtatasimodkod)) + "/" + std::to_string(Val(t.rogzitesido)) + " " +
+                        t.nev + " | " + t.fejlec + " | " + std::to_string(Val(t.hatas)));
+    EXPECT_EQ(types, (std::vector<std::string>{"1/1 Normál | Számla | 1"_cp,
+                                               "2/2 Érvénytelenítő | Érvénytelenítő számla | 1"_cp,
+                                               "3/3 Proforma | Proforma számla | 0"_cp,
+                                               "5/5 Helyesbítő | Helyesbítő számla | 1"_cp}));
+
+    // the pads: the invoice and delivery-note pads book to warehouse 1; quantities keep 2 decimals
+    DBWSzamla szamla(&s);
+    szamla.AttachSession();
+    struct PadCase {
+        int kind;
+        bool books;
+    };
+    for (const PadCase c : {PadCase{DBWSzamla::kSzamla, true}, PadCase{DBWSzamla::kSzallitolevel, true},
+                            PadCase{DBWSzamla::kEgyebBizonylat, false}}) {
+        LocalCds<TDBWSzamlaallomanyCDS> pads;
+        SzamlaallomanyCDSStore store(pads.get());
+        ASSERT_EQ(szamla.ReadSzamlaallomanyok(store, c.kind, true), 0);
+        ASSERT_EQ(pads->RecordCount(), 1) << c.kind;
+        EXPECT_EQ(pads->raktarikonyveles->AsBoolean(), c.books) << c.kind;
+        EXPECT_EQ(pads->raktarkod->AsInteger(), c.books ? 1 : 0) << c.kind;
+        EXPECT_EQ(pads->mennytizedes->AsInteger(), 2) << c.kind;
+    }
+
+    // the factory movement types, as "Gyári értékek" restores them
+    const auto shipped = AllOf<mozgasnem_rec>(stock, dbrec::anyag::K_MOZGASNEM_MOZGASNEMKOD);
+    DBWAnyag anyag(&s);
+    ASSERT_EQ(anyag.InsertGyariMozgasnemek(true, stock), 0);
+    const auto factory = AllOf<mozgasnem_rec>(stock, dbrec::anyag::K_MOZGASNEM_MOZGASNEMKOD);
+    ASSERT_FALSE(factory.empty());
+    ASSERT_EQ(shipped.size(), factory.size());
+    for (size_t i = 0; i < factory.size(); ++i) {
+        EXPECT_EQ(Val(shipped[i].mozgasnemkod), Val(factory[i].mozgasnemkod));
+        EXPECT_STREQ(shipped[i].nev, factory[i].nev);
+    }
+
+    std::vector<std::string> units;
+    for (const anyagmegyseg_rec& u : AllOf<anyagmegyseg_rec>(stock, dbrec::anyag::K_ANYAGMEGYSEG_EGYSEGNEV))
+        units.push_back(u.egysegnev);
+    std::sort(units.begin(), units.end());
+    std::vector<std::string> expected{"db", "kg", "g", "l", "m", "m2", "m3", "óra"_cp, "pár"_cp, "csomag", "karton"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(units, expected);
+
+    // one price form, of gross consumer prices, with its rule for every product group
+    const auto forms = AllOf<arforma_rec>(param, dbrec::param::K_ARFORMA_ARFORMAKOD);
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(Val(forms[0].arformakod), 1);
+    EXPECT_EQ(AnsiString(forms[0].arformanev), "Fogyasztói ár"_a);
+    const auto rules = AllOf<cikkarforma_rec>(stock, dbrec::anyag::K_CIKKARFORMA_AZON);
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(Val(rules[0].arforma), 1);
+    EXPECT_EQ(Val(rules[0].netto), 0);
+
+    // the currencies of the shipped list, forint, euro and dollar first; the partners' collection type
+    std::map<std::string, int> currencies;
+    for (const deviza_rec& d : AllOf<deviza_rec>(sys, dbrec::biltosys::K_DEVIZA_MNBKOD))
+        currencies[d.mnbkod] = Val(d.rogzitesido) * 10000 + Val(d.valtasiegyseg);
+    EXPECT_EQ(currencies.at("HUF"), 10001);
+    EXPECT_EQ(currencies.at("EUR"), 20001);
+    EXPECT_EQ(currencies.at("USD"), 30001);
+    EXPECT_EQ(currencies.at("JPY"), 1000100);
+    EXPECT_GE(currencies.size(), 30u);
+    const auto collections = AllOf<gyujtotipus_rec>(sys, dbrec::biltosys::K_GYUJTOTIPUS_GYUJTOTIPUSKOD);
+    ASSERT_EQ(collections.size(), 1u);
+    EXPECT_EQ(Val(collections[0].gyujtotipuskod), 5);
+
+    // the VAT keys as the product editor lists them: 27 % first, so it is the default
+    QzTorzsadatok torzs(&s, 0);
+    torzs.AttachSession();
+    dbw::RowStore<afakulcs_rec> keys(0);
+    ASSERT_EQ(torzs.FillAfakulcsok(keys, 20260101, false), 0);
+    ASSERT_GE(keys.rows.size(), 3u);
+    EXPECT_EQ(keys.rows[0].kulcs, 27);
+    EXPECT_EQ(keys.rows[1].kulcs, 18);
+    EXPECT_EQ(keys.rows[2].kulcs, 5);
     s.closeAll();
     s.close();
 }
