@@ -137,7 +137,7 @@ std::vector<Rec> AllOf(RDMDb* db, int key) {
     std::vector<Rec> rows;
     for (int st = db->keyFirst(key); st == 0; st = db->keyNext(key)) {
         Rec r{};
-        EXPECT_EQ(db->recRead(&r), 0);
+        EXPECT_EQ(db->recRead(r), 0);
         rows.push_back(r);
     }
     return rows;
