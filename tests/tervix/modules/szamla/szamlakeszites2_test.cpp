@@ -546,6 +546,20 @@ TEST_F(DocumentsTest, PrintNeedsAStoredUnchangedDocumentAndThePadsOrder) {
 }
 
 TEST_F(DocumentsTest, APrintFromThePrintingScreenShowsThePrintMarkInTheOpenDocument) {
+    {
+        // a document is printed only when its seller block names the issuer whole
+        RDMDb* sys = DMod()->biltosys->GetBiltosysDb();
+        ceg_rec c{};
+        int32_t code = DMod()->companyId;
+        ASSERT_TRUE(session.beginTrans("ceg"));
+        ASSERT_EQ(sys->findRead(dbrec::biltosys::K_CEG_CEGKOD, &code, &c), 0);
+        Text(c.iranyitoszam, "6720");
+        Text(c.varos, "Szeged");
+        Text(c.utca, "Kárász");
+        Text(c.adoszam, "12345676-2-06");
+        ASSERT_EQ(sys->recWrite(&c), 0);
+        ASSERT_TRUE(session.commitTrans());
+    }
     StoreInvoice({{"A1", 1}});
     ASSERT_FALSE(form->fej->nyomtatott->AsBoolean());
     const AnsiString config = dir + "/cfg";

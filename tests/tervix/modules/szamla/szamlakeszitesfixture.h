@@ -20,6 +20,7 @@
 #include "tervix/db/datasets/anyag/raktariarucds.h"
 #include "tervix/db/datasets/param/afatipuscds.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/db/datasets/param/fizetesimodcds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
