@@ -26,6 +26,7 @@ const char* kIconNames[] = {"MsgQuestion.png", "MsgSuccess.png", "MsgError.png",
 TLabel* NewLabel(TComponent* owner, TWinControl* parent, int x, int y) {
     auto* l = new TLabel(owner);
     l->SetParent(parent);
+    l->SetShowAccelChar(false);  // the box shows its texts as they stand
     l->SetTransparent(true);
     l->SetBounds(x, y, 0, 0);
     return l;

@@ -4,8 +4,14 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "platform/sys/format.h"
+#include "platform/sys/literal.h"
+#include "platform/sys/rounding.h"
+#include "vclkit/Msgbox.h"
 #include "vclkit/Valueformatter.h"
 
 const char* const TQzDBEdit::KeyTestNumber = "0123456789-+set";
@@ -105,14 +111,31 @@ void TQzDBEdit::DoExit() {
 }
 
 void TQzDBEdit::ExitMessage() {
+    // the box that says why a value was refused takes the focus: that is no second leaving
+    if (refusalShown_) return;
     try {
         DataLink()->UpdateRecord();
         DataChange();
         DoExit();
     } catch (...) {
-        // the value stays in the edit to be mended
+        // the value stays in the edit to be mended; a refusal says why
         SelectAll();
-        if (QWidget* w = Widget()) QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+        if (QWidget* w = Widget()) {
+            if (refusal_.IsEmpty()) {
+                QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+            } else {
+                refusalShown_ = true;
+                QTimer::singleShot(0, w, [this, w, text = std::exchange(refusal_, AnsiString())] {
+                    Warningbox(this, nullptr, text.c_str());
+                    // the focus comes back once the box's window has gone
+                    w->setFocus(Qt::OtherFocusReason);
+                    QTimer::singleShot(0, w, [this, w] {
+                        w->setFocus(Qt::OtherFocusReason);
+                        refusalShown_ = false;
+                    });
+                });
+            }
+        }
     }
 }
 
@@ -149,6 +172,7 @@ void TQzDBEdit::Change() {
 
 void TQzDBEdit::UpdateData(TObject* sender) {
     TField* f = Field();
+    refusal_ = AnsiString();
     try {
         switch (EditType) {
             case etNumber: {
@@ -156,6 +180,14 @@ void TQzDBEdit::UpdateData(TObject* sender) {
                 if (!ParseNumber(v)) break;
                 auto* ff = dynamic_cast<TFloatField*>(f);
                 if (ff && !ff->DisplayFormat.IsEmpty()) {
+                    // the field keeps the decimals its format shows: a value with more is
+                    // refused, never rounded into another quantity
+                    const int kept = qzedit::FormatDecimals(ff->DisplayFormat);
+                    if (std::fabs(sys::RoundMoney(v, kept) - v) > 1e-9 * std::max(1.0, std::fabs(v))) {
+                        refusal_ = kept == 0 ? "Ide csak egész szám írható!"_a
+                                             : AnsiString::Format("Ide legfeljebb %d tizedesjegy írható!"_cp, kept);
+                        throw EConvertError(refusal_);
+                    }
                     SetOwnText(FormatFloat(ff->DisplayFormat, v));
                     // the shown text rounds the value; its thousands separators are no part of it
                     AnsiString t = Text();

@@ -50,4 +50,6 @@ private:
     ValueFormatter* formatter_ = nullptr;
     std::function<void(TObject*)> savedUpdate_;
     bool customFormat_ = false;
+    AnsiString refusal_;  // why the last write into the field was refused, until it is shown
+    bool refusalShown_ = false;
 };

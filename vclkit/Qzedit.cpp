@@ -50,6 +50,21 @@ bool qzedit::ScanTime(const AnsiString& text, TDateTime& value) {
     return TryStrToTime(t, value);
 }
 
+int qzedit::FormatDecimals(const AnsiString& format) {
+    const std::string& f = format.str();
+    const size_t section = f.find(';');
+    const std::string first = f.substr(0, section);
+    const size_t point = first.find('.');
+    if (point == std::string::npos) return 0;
+    int decimals = 0;
+    for (size_t i = point + 1; i < first.size(); ++i) {
+        const char c = first[i];
+        if (c == '0' || c == '#') ++decimals;
+        else if (c != ',') break;
+    }
+    return decimals;
+}
+
 // ---- TQzEditBase ----
 
 TQzEditBase::TQzEditBase(TEdit* edit, const char* keyTestNumber, int dateLength, bool dataAware)
@@ -169,6 +184,9 @@ void TQzEditBase::FilterKey(char& key) {
         return;
     }
     if (edit_->ReadOnly() || key == Backspace || (dataAware_ && key == 13)) return;
+    // "." (the numeric keypad's key on many layouts) is a number's decimal separator
+    if ((EditType == etNumber || EditType == etMoney) && key == Point && DecimalSeparator != Point)
+        key = DecimalSeparator;
     if (!dataAware_ && (key == '.' || key == 12)) return;
     if (!dataAware_) {
         // a selection that starts at the first character is typed over unfiltered
@@ -253,7 +271,12 @@ bool TQzEditBase::KeyEvent(QEvent* ev) {
     if (!key) return false;
     const char typed = key;
     KeyPress(key);
-    return key == 0 || key != typed;
+    if (key != 0 && key != typed) {
+        // the filter typed another character in the key's place
+        if (QLineEdit* e = Line(edit_)) e->insert(vcl::ToQ(AnsiString(key)));
+        return true;
+    }
+    return key == 0;
 }
 
 bool TQzEditBase::ParseDate(int& value) {

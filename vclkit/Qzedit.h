@@ -140,4 +140,7 @@ AnsiString NumberText(double v, int precision, bool money);
 AnsiString TimeText(const TDateTime& t, bool seconds);
 // A time of day from "h:mm", "h:mm:ss" or the digits "hmm"/"hhmm"; false for anything else.
 bool ScanTime(const AnsiString& text, TDateTime& value);
+// The decimals a number display format ("0.00", "#,##0.000", "0.,;-0.,;#") shows: the digit
+// places after the point of its first section.
+int FormatDecimals(const AnsiString& format);
 }  // namespace qzedit

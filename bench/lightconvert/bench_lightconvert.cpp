@@ -59,6 +59,7 @@ struct LightDb {
         fs::copy_file(src + "/data/cat/dbd/biltosys.dbd", folder + "/biltosys/biltosys.dbd");
         fs::copy_file(src + "/tests/tervix/modules/felugyelet/light/szamla.dbd", folder + "/szamla/szamla.dbd");
         session.setup(folder.c_str(), "", "INTERNAL");
+        session.checkLayouts(false);  // the light invoice dictionary is not the program's
         Check(session.open(), "the light session did not open");
         RDMDb* sys = session.openModuleDb(0, 0);
         Check(sys != nullptr, "no light system database");
@@ -177,6 +178,7 @@ struct LightDb {
 // Reads every light record once, as the converter must at the least.
 long Walk(const std::string& folder) {
     DKYSession s;
+    s.checkLayouts(false);
     s.setup(folder.c_str(), "", "INTERNAL");
     Check(s.open() && s.openModuleDb(0, 0) && s.loadCatalogue(), "the light session did not open");
     RDMDb* db = s.openModuleDb(6, 0);
@@ -185,7 +187,7 @@ long Walk(const std::string& folder) {
     std::vector<char> b(600);
     for (int type = 10000; type <= 10013; ++type)
         for (int st = db->recFirst(type); st == S_OKAY; st = db->recNext())
-            if (db->recRead(b.data()) == S_OKAY) ++n;
+            if (db->recRead(b.data(), b.size()) == S_OKAY) ++n;
     s.closeAll();
     s.close();
     return n;

@@ -119,7 +119,7 @@ struct StockDb {
             if (s == S_NOTFOUND) s = db->keyNext(key);
         }
         for (; s == S_OKAY; s = db->keyNext(key)) {
-            if (db->recRead(&r) != S_OKAY) std::abort();
+            if (db->recRead(r) != S_OKAY) std::abort();
             if (!prefix.empty() && std::strncmp(r.nev, prefix.c_str(), prefix.size()) != 0) break;
             out.push_back(r);
         }

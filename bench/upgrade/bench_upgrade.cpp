@@ -127,7 +127,7 @@ struct Company {
         Bytes b(400);
         for (int type : {10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009})
             for (int st = szamla->recFirst(type); st == S_OKAY; st = szamla->recNext())
-                if (szamla->recRead(b.data()) == S_OKAY) ++n;
+                if (szamla->recRead(b.data(), b.size()) == S_OKAY) ++n;
         return n;
     }
 };

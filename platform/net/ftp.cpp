@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace net {
 
@@ -106,6 +107,38 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
 
 }  // namespace
 
+namespace {
+
+size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
+
+// One command exchange on a fresh connection: the URL's folder (or file, whose size is then
+// asked for) reached and `after` sent once the request is done; no data moves.
+CURLcode Ask(const FtpTarget& target, const std::string& url, const std::vector<std::string>& after,
+             curl_off_t* size, std::string& error) {
+    CurlTransfer e;
+    if (!e.valid()) {
+        error = "no FTP client";
+        return CURLE_FAILED_INIT;
+    }
+    Setup(e, target);
+    curl_easy_setopt(e.handle(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e.handle(), CURLOPT_NOBODY, 1L);
+    // the size comes as header lines, never printed
+    curl_easy_setopt(e.handle(), CURLOPT_WRITEFUNCTION, &Discard);
+    curl_slist* list = nullptr;
+    for (const std::string& c : after) list = curl_slist_append(list, c.c_str());
+    if (list) curl_easy_setopt(e.handle(), CURLOPT_POSTQUOTE, list);
+    CURLcode rc = e.perform();
+    curl_slist_free_all(list);
+    if (rc == CURLE_OK && size) curl_easy_getinfo(e.handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, size);
+    if (rc != CURLE_OK) Finish(e, rc, target, error);
+    return rc;
+}
+
+}  // namespace
+
+std::string FtpPartName(const std::string& remoteName) { return "." + remoteName + ".part"; }
+
 bool FtpUpload(const FtpTarget& target, const std::string& localPath, const std::string& remoteName,
                const FtpProgress& progress, std::string& error) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(localPath.c_str(), "rb"), &std::fclose);
@@ -113,20 +146,48 @@ bool FtpUpload(const FtpTarget& target, const std::string& localPath, const std:
     std::fseek(in.get(), 0, SEEK_END);
     long long size = std::ftell(in.get());
     std::fseek(in.get(), 0, SEEK_SET);
-    CurlTransfer e;
-    if (!e.valid()) return (error = "no FTP client"), false;
-    Setup(e, target);
-    Upload u{in.get(), size, &progress};
-    std::string url = Url(target, remoteName);
-    curl_easy_setopt(e.handle(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e.handle(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(e.handle(), CURLOPT_READFUNCTION, &ReadPiece);
-    curl_easy_setopt(e.handle(), CURLOPT_READDATA, &u);
-    curl_easy_setopt(e.handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    curl_easy_setopt(e.handle(), CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e.handle(), CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(e.handle(), CURLOPT_XFERINFODATA, &u);
-    return Finish(e, e.perform(), target, error);
+    const std::string part = FtpPartName(remoteName);
+    const std::string folderUrl = Url(target, std::string());
+    auto dropPart = [&] {
+        std::string ignored;
+        Ask(target, folderUrl, {"DELE " + part}, nullptr, ignored);
+    };
+    {
+        // The file goes under a temporary name: a transfer cut short leaves the archive of the
+        // same name on the server as it was.
+        CurlTransfer e;
+        if (!e.valid()) return (error = "no FTP client"), false;
+        Setup(e, target);
+        Upload u{in.get(), size, &progress};
+        std::string url = Url(target, part);
+        curl_easy_setopt(e.handle(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(e.handle(), CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(e.handle(), CURLOPT_READFUNCTION, &ReadPiece);
+        curl_easy_setopt(e.handle(), CURLOPT_READDATA, &u);
+        curl_easy_setopt(e.handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+        curl_easy_setopt(e.handle(), CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e.handle(), CURLOPT_XFERINFOFUNCTION, &Progress);
+        curl_easy_setopt(e.handle(), CURLOPT_XFERINFODATA, &u);
+        if (!Finish(e, e.perform(), target, error)) {
+            dropPart();
+            return false;
+        }
+    }
+    // Only a whole file takes the archive's name.
+    curl_off_t arrived = -1;
+    if (Ask(target, Url(target, part), {}, &arrived, error) != CURLE_OK) return false;
+    if (arrived != static_cast<curl_off_t>(size)) {
+        error = target.host + ": " + part + ": " + std::to_string(static_cast<long long>(arrived)) + " of " +
+                std::to_string(size) + " bytes arrived";
+        dropPart();
+        return false;
+    }
+    if (Ask(target, folderUrl, {"RNFR " + part, "RNTO " + remoteName}, nullptr, error) != CURLE_OK) {
+        error += " (" + part + " -> " + remoteName + ")";
+        dropPart();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace net

@@ -28,7 +28,14 @@ using FtpProgress = std::function<void(long long sent, long long total)>;
 
 // Connects, logs in and quits.
 bool FtpCheck(const FtpTarget& target, std::string& error);
-// Stores the local file under the remote name in the target's folder, replacing a file of that name.
+// Stores the local file under the remote name in the target's folder, replacing a file of that
+// name: it is sent under a temporary name (FtpPartName), its size on the server compared with
+// the local file's, and only then renamed. A transfer cut short, a size that differs or a rename
+// the server refuses is a failure that leaves a file of the remote name as it was (the temporary
+// file is deleted when the server lets it).
+
+// The temporary name an upload goes under: "." + remote name + ".part".
+std::string FtpPartName(const std::string& remoteName);
 bool FtpUpload(const FtpTarget& target, const std::string& localPath, const std::string& remoteName,
                const FtpProgress& progress, std::string& error);
 

@@ -2,6 +2,7 @@
 // and an optional proxy. Certificates and host names are always checked; a password reaches the
 // library as an option only and never shows in an error text.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct HttpRequest {
     int timeoutSeconds = 30;
     ProxySettings proxy;
     std::string caFile;  // certificates to trust besides the system's ("" none)
+    // The longest answer taken: far above the longest real one (a rate list over years runs to
+    // a few MB), so that a server cannot fill the memory; a longer answer is a failure.
+    size_t maxAnswerBytes = 32u << 20;
 };
 
 struct HttpResponse {
@@ -27,7 +31,7 @@ struct HttpResponse {
 };
 
 // True when the server answered (whatever the status); false with libcurl's error number and
-// text when the connection failed, was refused or timed out.
+// text when the connection failed, was refused or timed out, or the answer ran over its bound.
 bool HttpPost(const HttpRequest& request, HttpResponse& response);
 
 }  // namespace net

@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -97,9 +98,29 @@ bool XmlDocument::parse(std::string_view text) {
     std::call_once(once, [] { xmlInitParser(); });
     if (!impl_) impl_ = std::make_unique<Impl>();
     if (impl_->doc) xmlFreeDoc(impl_->doc);
+    impl_->doc = nullptr;
+    if (text.size() > static_cast<size_t>(INT_MAX)) return false;
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return false;
+    // A document type declaration is refused whole (SOAP forbids one): the parse stops at it,
+    // before any of its entities is declared, since their expansion when a text is read turns
+    // an answer of kilobytes into gigabytes.
+    bool declared = false;
+    ctxt->_private = &declared;
+    ctxt->sax->internalSubset = [](void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
+        auto* c = static_cast<xmlParserCtxtPtr>(user);
+        *static_cast<bool*>(c->_private) = true;
+        xmlStopParser(c);
+    };
     // No network, no entity expansion, no DTD loading, silent: the answer is outside input.
-    impl_->doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlFreeParserCtxt(ctxt);
+    if (doc && (declared || doc->intSubset || doc->extSubset)) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    impl_->doc = doc;
     return impl_->doc != nullptr && xmlDocGetRootElement(impl_->doc) != nullptr;
 }
 

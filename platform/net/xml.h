@@ -1,6 +1,7 @@
 // XML for the web-service clients, read with libxml2: escaping of outside text written into a
 // request, and a small read-only view of a parsed answer (elements by local name, their text and
-// attributes). The parser never reaches the network and never expands external entities.
+// attributes). The parser never reaches the network and refuses a document type declaration,
+// so no entity of the answer is ever declared or expanded.
 #pragma once
 #include <memory>
 #include <string>

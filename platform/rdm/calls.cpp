@@ -1114,14 +1114,18 @@ int CurBytes(Task& t, Db& d, std::string& rec, std::string_view& bytes) {
 }
 }  // namespace
 
-int d_recread(void* record, RDM_TASK task, int db) {
+int d_recread(void* record, RDM_TASK task, int db) { return rdm_recread(record, SIZE_MAX, task, db); }
+
+int rdm_recread(void* record, size_t size, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         if (!record) return S_INVPTR;
         std::string rec;
         std::string_view bytes;
         int st = CurBytes(t, d, rec, bytes);
         if (st != S_OKAY) return st;
-        CopyPadded(record, bytes, 0, static_cast<size_t>(d.schema.records[static_cast<size_t>(RecIndex(d.cur))].size));
+        const size_t length = static_cast<size_t>(d.schema.records[static_cast<size_t>(RecIndex(d.cur))].size);
+        if (length > size) return S_INCOMPAT;
+        CopyPadded(record, bytes, 0, length);
         return S_OKAY;
     });
 }

@@ -1,5 +1,6 @@
 // Copies databases between the engine's stores through the engine's own calls, and checks them.
 #include "platform/rdm/copy.h"
+#include "platform/rdm/copy_parts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,31 +14,9 @@
 
 namespace rdm {
 
+using copyparts::StoreTask;
+
 namespace {
-
-// A task of one store, closed when it goes out of scope; the store the process used before is
-// chosen again afterwards.
-class StoreTask {
-public:
-    StoreTask(const Store& s, const std::string& ctbFolder) {
-        Store before = CurrentStore();
-        UseStore(s);
-        status_ = d_opentask(&task_);
-        UseStore(before);
-        if (status_ == S_OKAY && !ctbFolder.empty()) status_ = d_ctbpath(ctbFolder.c_str(), task_);
-    }
-    ~StoreTask() {
-        if (task_) d_closetask(task_);
-    }
-    StoreTask(const StoreTask&) = delete;
-    StoreTask& operator=(const StoreTask&) = delete;
-    RDM_TASK task() const { return task_; }
-    int status() const { return status_; }
-
-private:
-    RDM_TASK task_ = nullptr;
-    int status_ = S_OKAY;
-};
 
 std::string Describe(const Store& s) { return s.type == "rdm" || s.type.empty() ? "files" : s.type + " " + s.name; }
 
@@ -106,6 +85,10 @@ bool SameStore(const Store& a, const Store& b) {
     return fa == fb && (fa || a.name == b.name);
 }
 
+}  // namespace
+
+namespace copyparts {
+
 int CopyRecords(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result) {
     int st;
     for (const Record& r : schema.records) {
@@ -150,6 +133,13 @@ int CopySets(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string
     }
     return S_OKAY;
 }
+
+}  // namespace copyparts
+
+namespace {
+
+using copyparts::CopyRecords;
+using copyparts::CopySets;
 
 // Opens a database in the tasks of both stores: the source must hold it; for a copy (mode "x")
 // the target's data is removed first, for a check (mode "s") it must be there too.

@@ -17,6 +17,7 @@
 // - Values (records, fields, keys) are the packed bytes of the record layout.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Statuses.
@@ -177,6 +178,9 @@ int d_curkey(RDM_TASK task, int db);                    // current record's keys
 // Records.
 int d_fillnew(int rectype, const void* record, RDM_TASK task, int db);
 int d_recread(void* record, RDM_TASK task, int db);
+// As d_recread into a buffer of `size` bytes: S_INCOMPAT, and nothing copied, when the current
+// record's type (as the dictionary lays it out) is longer than the buffer.
+int rdm_recread(void* record, size_t size, RDM_TASK task, int db);
 int d_recwrite(const void* record, RDM_TASK task, int db);
 int d_delete(RDM_TASK task, int db);
 int d_recfrst(int rectype, RDM_TASK task, int db);      // storage order

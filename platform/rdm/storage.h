@@ -275,5 +275,15 @@ public:
 std::unique_ptr<Storage> MakeSqliteStorage(Task& t);
 // The server store; the task's server settings name the server (Task::server).
 std::unique_ptr<Storage> MakePgStorage(Task& t);
+// The engine's status of a server error by its SQLSTATE, the connection still up: a busy or
+// unreachable server (the callers retry), no room, no right, or a fault of the engine's own.
+int PgStatus(const std::string& sqlstate);
+// The connection options (libpq's keywords and values) of a server setting: "host[:port]
+// [/database]", a socket folder or a connection text (refused with a password in it), with the
+// engine's defaults; tlsAsked when sslmode=require was added for a server elsewhere. A refusal
+// is S_NOLOCKCOMM with the reason in detail.
+using PgOptions = std::vector<std::pair<std::string, std::string>>;
+int PgConnectOptions(const std::string& name, const std::string& net, PgOptions& opts, std::string& detail,
+                     bool& tlsAsked);
 
 }  // namespace rdm::impl

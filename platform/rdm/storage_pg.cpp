@@ -10,6 +10,7 @@
 // and the server frees every lock of a task whose connection ends (a killed process).
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -24,6 +25,7 @@ namespace {
 constexpr long long kUserKey = -1;      // advisory key of the user ids
 constexpr long long kCatalogKey = -2;   // advisory key serialising changes of the catalog
 constexpr const char* kDefaultDatabase = "tervix";
+constexpr const char* kProtocolViolation = "08P01";
 
 // Parameters of one statement, sent in the server's binary form (int8 big-endian, bytea raw).
 struct Params {
@@ -264,29 +266,72 @@ int PgStorage::status(const PGresult* r) {
     if (msg.empty() && c) msg = PQerrorMessage(c);
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
     t.detail = msg;
-    if (!c || PQstatus(c) != CONNECTION_OK) return S_LMCERROR;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     std::string s = state ? state : "";
+    // A statement the server could not take is the engine's fault, whatever became of the link.
+    if (s == kProtocolViolation) return S_SYSERR;
+    if (!c || PQstatus(c) != CONNECTION_OK) return S_LMCERROR;
+    return PgStatus(s);
+}
+
+void NoNotices(void*, const char*) {}
+
+}  // namespace
+
+// A statement the server could not take (a wrong count of parameters, say) is a fault of the
+// engine's, which a retry repeats: only the link's faults of class 08 are the server's.
+int PgStatus(const std::string& s) {
     if (s.compare(0, 2, "40") == 0 || s == "55P03" || s == "55006") return S_UNAVAIL;
     if (s == "53100") return S_NOSPACE;
     if (s == "53200") return S_NOMEMORY;
+    if (s == kProtocolViolation) return S_SYSERR;
     if (s.compare(0, 2, "08") == 0 || s.compare(0, 2, "57") == 0) return S_LMCERROR;
     if (s == "42501") return S_READONLY;
     return S_SYSERR;
 }
 
-void NoNotices(void*, const char*) {}
+namespace {
 
-int PgStorage::open(const std::string&) {
-    const ServerSettings& s = t.server;
-    std::vector<std::pair<std::string, std::string>> opts;
-    const std::string& name = s.name;
+const char* Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+bool Has(const PgOptions& opts, const char* key) {
+    for (const auto& kv : opts)
+        if (kv.first == key) return true;
+    return false;
+}
+
+// Whether every host of a comma-separated list is on this machine: a socket folder (an
+// absolute path, or an abstract socket "@name"), "localhost" or a loopback address. An empty
+// list is libpq's default, the local socket.
+bool AllLocal(const std::string& list) {
+    size_t from = 0;
+    while (from <= list.size()) {
+        size_t comma = list.find(',', from);
+        std::string h = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        bool local = h.empty() || h[0] == '/' || h[0] == '@' || sys::SameTextIC(h, "localhost") || h == "::1" ||
+                     h == "[::1]" || h.rfind("127.", 0) == 0;
+        if (!local) return false;
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+int PgConnectOptions(const std::string& name, const std::string& net, PgOptions& opts, std::string& detail,
+                     bool& tlsAsked) {
+    tlsAsked = false;
+    opts.clear();
     bool text = name.find('=') != std::string::npos || name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
     if (text) {
         char* err = nullptr;
         PQconninfoOption* o = PQconninfoParse(name.c_str(), &err);
         if (!o) {
-            t.detail = "bad server name: " + std::string(err ? err : "");
+            detail = "bad server name: " + std::string(err ? err : "");
             if (err) PQfreemem(err);
             return S_NOLOCKCOMM;
         }
@@ -295,7 +340,7 @@ int PgStorage::open(const std::string&) {
         PQconninfoFree(o);
     } else if (!name.empty() && name[0] == '/') {
         opts.emplace_back("host", name);   // a socket folder
-    } else if (!sys::SameTextIC(s.net, "INTERNAL") && !name.empty()) {
+    } else if (!sys::SameTextIC(net, "INTERNAL") && !name.empty()) {
         // host[:port][/database]
         std::string host = name, db;
         auto slash = host.find('/');
@@ -316,12 +361,14 @@ int PgStorage::open(const std::string&) {
         // A password in a setting would lie in the clear: the server's password file or the
         // local socket's peer authentication give it instead.
         if (k == "password") {
-            t.detail = "the server name carries a password; put it into the password file (~/.pgpass, mode 0600)";
+            detail = "the server name carries a password; put it into the password file (~/.pgpass, mode 0600)";
             return S_NOLOCKCOMM;
         }
         hasDb = hasDb || k == "dbname";
     }
-    if (!hasDb) opts.emplace_back("dbname", kDefaultDatabase);
+    // The database: the name's, a service's or PGDATABASE's (libpq's own way), else "tervix".
+    if (!hasDb && !Has(opts, "service") && !Env("PGSERVICE") && !Env("PGDATABASE"))
+        opts.emplace_back("dbname", kDefaultDatabase);
     opts.emplace_back("fallback_application_name", "tervix");
     // An unreachable server or a dead network path ends in an error within seconds instead of
     // leaving the user waiting for the system's TCP time-outs; a setting may say otherwise.
@@ -334,6 +381,33 @@ int PgStorage::open(const std::string&) {
     byDefault("keepalives_idle", "30");
     byDefault("keepalives_interval", "10");
     byDefault("keepalives_count", "3");
+    // TLS for a server elsewhere: libpq's own default ("prefer") lets the link be read, or
+    // downgraded by whoever stands between. A socket folder and this machine's loopback
+    // addresses stay as they are; a setting, PGSSLMODE or a service (whose file may name one)
+    // says otherwise.
+    if (!Has(opts, "sslmode") && !Has(opts, "service") && !Env("PGSSLMODE") && !Env("PGSERVICE")) {
+        auto value = [&opts](const char* key) {
+            for (const auto& kv : opts)
+                if (kv.first == key) return kv.second;
+            return std::string();
+        };
+        std::string host = value("host"), addr = value("hostaddr");
+        if (host.empty() && Env("PGHOST")) host = Env("PGHOST");
+        if (addr.empty() && Env("PGHOSTADDR")) addr = Env("PGHOSTADDR");
+        if (!AllLocal(host) || !AllLocal(addr)) {
+            opts.emplace_back("sslmode", "require");
+            tlsAsked = true;
+        }
+    }
+    return S_OKAY;
+}
+
+namespace {
+
+int PgStorage::open(const std::string&) {
+    std::vector<std::pair<std::string, std::string>> opts;
+    bool tlsAsked = false;
+    if (int st = PgConnectOptions(t.server.name, t.server.net, opts, t.detail, tlsAsked); st != S_OKAY) return st;
     std::vector<const char*> keys, vals;
     for (const auto& [k, v] : opts) {
         keys.push_back(k.c_str());
@@ -346,6 +420,9 @@ int PgStorage::open(const std::string&) {
         std::string msg = c ? PQerrorMessage(c) : "out of memory";
         while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
         t.detail = "database server: " + msg;
+        if (tlsAsked)
+            t.detail += " (TLS was asked for, sslmode=require, as for every server elsewhere: a server without it is "
+                        "reached with sslmode named in the server setting or in PGSSLMODE)";
         if (c) PQfinish(c);
         c = nullptr;
         return S_LMCERROR;
@@ -735,7 +812,7 @@ int PgStorage::clear(Db& d) {
     for (const auto& r : d.schema.records) sql += "DELETE FROM " + x.q(RecordTableName(r.index)) + ";";
     for (const auto& [n, k] : d.keys) sql += "DELETE FROM " + x.q(k.table) + ";";
     for (const auto& s : d.sets) sql += "DELETE FROM " + x.q(s.table) + ";";
-    return command(sql.c_str());
+    return sql.empty() ? S_OKAY : command(sql.c_str());   // a database without record types
 }
 
 // ---- records ---------------------------------------------------------------------------------
@@ -773,7 +850,10 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
                          bool& duplicate) {
     duplicate = false;
     Params p;
-    p.bytes(data).int8(static_cast<long long>(ri) << 24);
+    p.bytes(data);
+    // The type's part of the address, only where key entries use it: the server refuses a
+    // parameter its statement does not name.
+    if (!keys.empty()) p.int8(static_cast<long long>(ri) << 24);
     for (const NewKey& n : keys) p.bytes(n.sk).bytes(n.key);
     int st;
     Result r = run(d, Key(R_INSNEW, ri), [&] {

@@ -7,7 +7,9 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <functional>
 #include <algorithm>
 
@@ -205,6 +207,42 @@ void TProgressBar::Apply() {
         p->setRange(min_, max_);
         p->setValue(position_);
     }
+}
+
+// ---- TUpDown ----
+
+TUpDown::TUpDown(TComponent* owner) : TWinControl(owner) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (auto [arrow, button] : {std::pair{Qt::UpArrow, btNext}, std::pair{Qt::DownArrow, btPrev}}) {
+        auto* b = new QToolButton(box);
+        b->setArrowType(arrow);
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        QObject::connect(b, &QToolButton::clicked, box, [this, button = button] { Click(button); });
+        layout->addWidget(b);
+    }
+    bounds_[2] = 17;
+    bounds_[3] = 24;
+    SetWidget(box);
+}
+
+void TUpDown::SetMin(int v) {
+    min_ = v;
+    SetPosition(position_);
+}
+void TUpDown::SetMax(int v) {
+    max_ = v;
+    SetPosition(position_);
+}
+void TUpDown::SetPosition(int v) { position_ = std::clamp(v, min_, std::max(min_, max_)); }
+
+void TUpDown::Click(TUDBtnType button) {
+    SetPosition(position_ + (button == btNext ? increment_ : -increment_));
+    if (OnClick) OnClick(this, button);
 }
 
 // ---- TTreeView ----

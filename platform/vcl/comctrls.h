@@ -5,6 +5,7 @@
 // area under the tabs, the other pages are hidden. A page is made with the control as owner and
 // parent (its PageControl).
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,31 @@ public:
 private:
     void Apply();
     int min_ = 0, max_ = 100, position_ = 0;
+};
+
+// An up-down control: two arrow buttons that step a position by the increment within min and
+// max; each click moves the position, then tells OnClick which button it was (btNext up, btPrev
+// down).
+enum TUDBtnType { btNext, btPrev };
+
+class TUpDown : public TWinControl {
+public:
+    explicit TUpDown(TComponent* owner);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    int Position() const { return position_; }
+    int Increment() const { return increment_; }
+    void SetMin(int v);
+    void SetMax(int v);
+    // Kept within min and max.
+    void SetPosition(int v);
+    void SetIncrement(int v) { increment_ = v; }
+    // A click of the button, as the user makes it.
+    void Click(TUDBtnType button);
+    std::function<void(TObject*, TUDBtnType)> OnClick;
+
+private:
+    int min_ = 0, max_ = 100, position_ = 0, increment_ = 1;
 };
 
 // One node of a tree view: a text, a picture, a pointer of the caller's, children.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <utility>
 
 #include "platform/vcl/qtbridge.h"
 
@@ -164,6 +165,7 @@ bool TDBEdit::QtEvent(QObject* obj, QEvent* e) {
 
 TDBText::TDBText(TComponent* owner) : TLabel(owner), TDBFieldControl(this) {
     SetAutoSize(false);
+    SetShowAccelChar(false);  // it shows a field's value
     link_.OnDataChange = [this](TObject*) { SetCaption(Field() ? Field()->DisplayText() : AnsiString()); };
 }
 TDBText::~TDBText() { Detach(); }
@@ -511,17 +513,24 @@ void TDBLookupControl::SelectListRow(int i) {
 }
 
 namespace {
+// Qt also calls hidePopup when the combo itself is hidden (a form swapping its controls), so the
+// close-up is reported only for a drop-down that was really shown.
 class LookupCombo : public QComboBox {
 public:
     std::function<void()> onShow, onHide;
     void showPopup() override {
         if (onShow) onShow();
         QComboBox::showPopup();
+        poppedUp_ = true;
     }
     void hidePopup() override {
         QComboBox::hidePopup();
-        if (onHide) onHide();
+        const bool wasShown = std::exchange(poppedUp_, false);
+        if (wasShown && onHide) onHide();
     }
+
+private:
+    bool poppedUp_ = false;
 };
 }  // namespace
 

@@ -33,6 +33,22 @@ QString ShownText(const AnsiString& s) {
     return q;
 }
 
+// A label's caption as shown: a single "&" marks the accelerator key of the next letter and is
+// not shown (the mark stays hidden, as it does until the user presses Alt); "&&" shows one "&".
+QString LabelText(const AnsiString& s) {
+    const QString q = ShownText(s);
+    QString shown;
+    shown.reserve(q.size());
+    for (qsizetype i = 0; i < q.size(); ++i) {
+        if (q[i] == QLatin1Char('&')) {
+            if (i + 1 < q.size() && q[i + 1] == QLatin1Char('&')) shown += QLatin1Char('&'), ++i;
+            continue;
+        }
+        shown += q[i];
+    }
+    return shown;
+}
+
 Qt::Alignment QtAlign(TAlignment a, TTextLayout l) {
     Qt::Alignment r;
     switch (a) {
@@ -131,8 +147,14 @@ void TLabel::SetColor(TColor c) {
     if (transparent_ && Widget()) Widget()->setAutoFillBackground(false);
 }
 void TLabel::SetCaption(const AnsiString& c) {
-    if (auto* l = static_cast<QLabel*>(Widget())) l->setText(ShownText(c));
+    if (auto* l = static_cast<QLabel*>(Widget())) l->setText(showAccelChar_ ? LabelText(c) : ShownText(c));
     TControl::SetCaption(c);
+}
+
+void TLabel::SetShowAccelChar(bool on) {
+    showAccelChar_ = on;
+    if (auto* l = static_cast<QLabel*>(Widget())) l->setText(on ? LabelText(Caption()) : ShownText(Caption()));
+    AdjustSize();
 }
 
 void TLabel::TextExtent(int& w, int& h) const {
@@ -140,7 +162,7 @@ void TLabel::TextExtent(int& w, int& h) const {
     auto* l = static_cast<QLabel*>(Widget());
     if (!l) return;
     const QFontMetrics fm(l->font());
-    const QString text = ShownText(Caption());
+    const QString text = showAccelChar_ ? LabelText(Caption()) : ShownText(Caption());
     if (wordWrap_) {
         const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, Width()), 100000), Qt::TextWordWrap, text);
         w = Width();

@@ -24,6 +24,10 @@ public:
     void SetWordWrap(bool w);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool t);
+    // Whether a single "&" of the caption marks the accelerator key (hidden, "&&" shows "&"); off,
+    // the caption shows as it stands (texts that are data, not designed captions).
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetShowAccelChar(bool on);
     void SetCaption(const AnsiString& c) override;
     void SetColor(TColor c) override;
     // The size the caption needs with the label's font (and its width when word-wrapped).
@@ -35,6 +39,7 @@ protected:
 private:
     void ApplyAlignment();
     bool autoSize_ = true;
+    bool showAccelChar_ = true;
     bool wordWrap_ = false;
     bool transparent_ = false;
     TAlignment alignment_ = taLeftJustify;

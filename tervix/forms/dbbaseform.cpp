@@ -282,7 +282,8 @@ bool TDbBaseForm::navigateRec(int) {
 
 bool TDbBaseForm::printRec(int, int, int, int, int, int) {
     notImplemented("printRec");
-    return true;
+    // Nothing was printed: the print failed, whatever the caller does next.
+    return false;
 }
 
 bool TDbBaseForm::browseRec(int) {

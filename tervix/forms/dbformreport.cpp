@@ -11,6 +11,7 @@
 #include "platform/sys/datetime.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/vcl/comctrls.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/printers.h"
 #include "platform/vcl/stdctrls.h"
@@ -376,20 +377,33 @@ void DbFormReport::applyZoom(int code) {
     }
     setup.zoomPercent = static_cast<int>(std::lround(preview_.ZoomFactor()));
     sendSetup();
+    // The keys go on to the preview: the focus leaves its area and comes back to it.
+    focusPreview(true);
+}
+
+void DbFormReport::focusPreview(bool away) {
+    QScrollArea* area = preview_.ScrollBox();
+    if (!area || !area->isVisible()) return;
+    if (away) area->clearFocus();
+    area->setFocus(Qt::OtherFocusReason);
 }
 
 bool DbFormReport::navigatePreview(int operation) {
-    if (form_->previewState != 2 || !preview_.HasStream()) return false;
-    switch (operation) {
-        case 8: preview_.PrintPage(1); break;
-        case 9: if (preview_.CurrentPage() > 1) preview_.PrevPage(); break;
-        case 10: if (preview_.CurrentPage() < preview_.Pages()) preview_.NextPage(); break;
-        case 11: preview_.PrintPage(preview_.Pages()); break;
-        default: break;
+    const bool rendered = form_->previewState == 2 && preview_.HasStream();
+    if (rendered) {
+        switch (operation) {
+            case 8: preview_.PrintPage(1); break;
+            case 9: if (preview_.CurrentPage() > 1) preview_.PrevPage(); break;
+            case 10: if (preview_.CurrentPage() < preview_.Pages()) preview_.NextPage(); break;
+            case 11: preview_.PrintPage(preview_.Pages()); break;
+            default: break;
+        }
+        form_->actionSetup.currentPage = preview_.CurrentPage();
+        sendSetup();
     }
-    form_->actionSetup.currentPage = preview_.CurrentPage();
-    sendSetup();
-    return true;
+    // The page keys go on to the preview, turned or not.
+    focusPreview(false);
+    return rendered;
 }
 
 bool DbFormReport::rerenderReport() {
@@ -471,12 +485,24 @@ void DbFormReport::showProgress(int phase) {
         progressText_->SetAlignment(taCenter);
         progressText_->SetBounds(8, 8, 292, 20);
         progressText_->SetCaption("Türelmét kérem!"_a);
-    } else if (phase == 1 && progressText_) {
-        progressText_->SetCaption("Türelmét kérem! "_a + engine_.StatusText());
+        // The bar fills the panel under the text; it counts the pages the engine has made.
+        progressBar_ = new TProgressBar(progress_);
+        progressBar_->SetParent(progress_);
+        progressBar_->SetBorderWidth(1);
+        progressBar_->SetBounds(8, 28, 292, 26);
+        progressBar_->SetMin(0);
+        progressBar_->SetMax(100);
+        progressBar_->SetPosition(0);
+        progress_->BringToFront();
+    } else if (phase == 1 && progressBar_) {
+        const int page = engine_.CurrentPage();
+        const int max = progressBar_->Max();
+        progressBar_->SetPosition(page > max && max > 0 ? page % max : page);
     } else if (phase == 3) {
         delete progress_;
         progress_ = nullptr;
         progressText_ = nullptr;
+        progressBar_ = nullptr;
     }
 }
 

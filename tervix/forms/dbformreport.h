@@ -12,6 +12,7 @@
 class TDbBaseForm;
 class TPanel;
 class TLabel;
+class TProgressBar;
 class QWidget;
 class QScrollBar;
 class QObject;
@@ -85,6 +86,9 @@ private:
     QWidget* host_;
     TPanel* progress_ = nullptr;
     TLabel* progressText_ = nullptr;
+    TProgressBar* progressBar_ = nullptr;
+    // Gives the preview's area the focus (`away`: takes it off first, so the area sees it come).
+    void focusPreview(bool away);
     double reportRunTime_ = 0;
     static int optimalZoom_;
 };

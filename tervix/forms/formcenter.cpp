@@ -278,6 +278,13 @@ void FormCenter::closeAll() {
     }
 }
 
+bool FormCenter::hasUnsavedWork() const {
+    return std::any_of(connectors_.begin(), connectors_.end(), [](const DbFormConnector* c) {
+        const int s = c->state();
+        return s == esChanged || s == esInProgress;
+    });
+}
+
 void FormCenter::notifyAll(int value) {
     const std::vector<DbFormConnector*> all = connectors_;
     for (DbFormConnector* c : all)

@@ -158,6 +158,8 @@ public:
     bool confirmClose(const AnsiString& title);
     bool askLoseData(DbFormConnector* c, const char* caption);
     void closeAll();
+    // Whether an open form holds changes not saved yet (changed or in progress).
+    bool hasUnsavedWork() const;
     void notifyAll(int value);
 
     void showException(DbFormConnector* c, const AnsiString& text, const char* detail);

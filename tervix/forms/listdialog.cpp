@@ -129,10 +129,16 @@ TListDialogForm::~TListDialogForm() {
 void TListDialogForm::initForm() {
     TQzBaseForm::initForm();
     RecreateListBar(panListCmd, ListToolbar);
-    // The report preview draws into the scroll box itself: the connector's panel is not needed.
-    if (hasReport && panPreviewParent) {
-        delete panPreviewParent;
-        panPreviewParent = nullptr;
+    // The report preview has a panel of its own in place of the connector's scroll box.
+    if (hasReport && !report) {
+        ScrollBox->SetVisible(false);
+        previewPanel = Panel(this, panList, "previewPanel", clCream);
+        previewPanel->SetBevelOuter(bvNone);
+        previewPanel->SetAlign(alClient);
+        report = std::make_unique<DbFormReport>(this, &project, previewPanel->Widget());
+        SetMessageHandler(kMsgReportOrientation,
+                          [this](TMessage& m) { report->orientationMessage(static_cast<int>(m.WParam)); });
+        report->setup();
     }
     panMain->SetAlign(alNone);
     panMain->SetBounds(panMain->Left(), panMain->Top(), mainWidth, mainHeight);
@@ -165,6 +171,7 @@ void TListDialogForm::pageSetup(bool preview) {
 }
 
 bool TListDialogForm::navigateRec(int operation) {
+    if (report) return viewMode == 1 ? report->navigatePreview(operation) : true;
     if (!listConnector || viewMode != 1) return true;
     switch (operation) {
         case 8: listConnector->showPage(-1); break;
@@ -183,13 +190,17 @@ bool TListDialogForm::printRec(int from, int to, int zoom, int orientation, int 
         setPreviewMode(2);
         return true;
     }
-    if (hasReport) return TQzBaseForm::printRec(from, to, zoom, orientation, kind, ownPrint);
+    if (hasReport) return report && report->printReport(from, to, zoom, orientation, kind);
     if (listConnector) return listConnector->print(from, to, kind, 0, ownPrint != 0);
     reportException(NotImplementedText(formCenter), "printRec()");
     return false;
 }
 
 void TListDialogForm::setZoom(int zoomCode) {
+    if (report) {
+        report->applyZoom(zoomCode);
+        return;
+    }
     if (!listConnector) {
         TQzBaseForm::setZoom(zoomCode);
         return;
@@ -207,7 +218,22 @@ void TListDialogForm::zoomExecute(TObject* sender) {
 }
 
 void TListDialogForm::DataSetPrintExecute(int code) {
-    TQzBaseForm::printRec(0, 0, code == -1 || code == -2 || code == -3 ? code : 0, 0, -1, 1);
+    const int zoom = code == -1 || code == -2 || code == -3 ? code : 0;
+    if (report) report->printReport(0, 0, zoom, 0, -1);
+    else TQzBaseForm::printRec(0, 0, zoom, 0, -1, 1);
+}
+
+void TListDialogForm::showProgress(int phase) {
+    if (report) report->showProgress(phase);
+}
+
+void TListDialogForm::selectPrinter(int printer, int orientation) {
+    if (report) report->selectPrinter(printer, orientation);
+}
+
+bool TListDialogForm::canClose(bool force) {
+    if (report) report->release();
+    return TQzBaseForm::canClose(force);
 }
 
 void TListDialogForm::setPreviewMode(int mode) {
@@ -221,7 +247,7 @@ void TListDialogForm::setPreviewMode(int mode) {
         AlignControls();
         pageSetup(true);
         if (hasReport) {
-            TQzBaseForm::printRec(0, 0, 0, 1, -1, 1);
+            if (report) report->printReport(0, 0, 0, 1, -1);
         } else if (!listConnector) {
             reportException(NotImplementedText(formCenter),
                             "Hiányzik a ListConnector."_a.c_str());

@@ -4,9 +4,12 @@
 // action prints or switches pages, its navigation actions turn the preview's pages, its zoom
 // actions fit the page.
 #pragma once
+#include <memory>
+
 #include "platform/vcl/actions.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/stdctrls.h"
+#include "tervix/forms/dbformreport.h"
 #include "tervix/forms/listconnector.h"
 #include "tervix/forms/qzbaseform.h"
 
@@ -25,6 +28,11 @@ public:
     bool printRec(int from, int to, int zoom, int orientation, int kind, int ownPrint) override;
     void setZoom(int zoomCode) override;
     bool isPreviewActive() override { return viewMode == 1; }
+    // A dialog with a report (hasReport set by the subclass, which adds the project's reports and
+    // sets reportName) renders, prints, exports, turns and zooms it through its report.
+    void showProgress(int phase) override;
+    void selectPrinter(int printer, int orientation) override;
+    bool canClose(bool force) override;
     // The form's look; once a subclass has given the zoom actions pictures of the form's image
     // list, the list bar takes them from it (until then the skin's zoom pictures stay).
     void applyLook() override;
@@ -58,6 +66,11 @@ public:
     int mainWidth = 0, mainHeight = 0;
     int viewMode = 0;
     DBWListConnectorBase* listConnector = nullptr;
+    report::TRvProject project;
+    // The report of a dialog with hasReport (made at the first show); its preview fills
+    // previewPanel on the preview page.
+    std::unique_ptr<DbFormReport> report;
+    TPanel* previewPanel = nullptr;
 
 private:
     void construct(DBWListConnectorBase* connector);

@@ -456,7 +456,11 @@ void TQZForm::CloseQuery(bool& canClose) {
         if (ShowWarning)
             ShowWarning("Tallózás közben nem lehet lekapcsolni a programot!"_a,
                         "Először ki kell lépni az aktív tallózásból,\nés utána már ki lehet kapcsolni a programot!"_a);
+        return;
     }
+    // the open forms are closed by force on the way out: unsaved work goes only when the user lets it
+    if (canClose && formCenter && formCenter->hasUnsavedWork() && !formCenter->confirmClose(AnsiString()))
+        canClose = false;
 }
 
 void TQZForm::ChooseOtherDatabase() {

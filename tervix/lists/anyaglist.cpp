@@ -97,7 +97,7 @@ const char* TempListHighKey() {
 // ---- CollectTransaction ----
 
 CollectTransaction::CollectTransaction(const char* name) : trans_(&TEMP_TASK::Instance()) {
-    begun_ = trans_.Begin(name) == 0;
+    status_ = trans_.Begin(name);
 }
 
 CollectTransaction::~CollectTransaction() {
@@ -200,8 +200,11 @@ int TAnyagListQuery::Run() {
             return kListLockRefused;
         }
         if (!trans.Begun()) {
+            // Nothing can be collected without the transaction: that is the run's failure, not
+            // an empty list.
             lock.Unlock();
-            return kListNothing;
+            MakeCurrent();
+            return trans.Status();
         }
         MakeCurrent();
         int st = QueryList();

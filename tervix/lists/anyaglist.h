@@ -44,13 +44,15 @@ public:
     ~CollectTransaction();
     CollectTransaction(const CollectTransaction&) = delete;
     CollectTransaction& operator=(const CollectTransaction&) = delete;
-    int Begun() const { return begun_; }
+    int Begun() const { return status_ == 0; }
+    // The status of the begin: 0 when the transaction is open, else why it could not be.
+    int Status() const { return status_; }
     int End(GroupLock* lock);
     int Abort(GroupLock* lock);
 
 private:
     TransAction trans_;
-    int begun_;
+    int status_;
 };
 
 // ---- the run ----

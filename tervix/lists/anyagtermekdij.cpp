@@ -6,6 +6,7 @@
 
 #include "pageout/prnout.h"
 #include "tervix/lists/anyagintrastat.h"
+#include "tervix/lists/anyagkulcs.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/queryregistry.h"
 
@@ -109,7 +110,8 @@ int TAnyagKTQuery::Execute() {
     return st;
 }
 
-int TAnyagKTQuery::FetchList() { return SelectRaktar(warehouse); }
+// The warehouse's name goes into the title without a currency mark; its lock group tries five times.
+int TAnyagKTQuery::FetchList() { return ReadWarehouseForTitle(*this, warehouse, 5, true); }
 
 void TAnyagKTQuery::AddDirectLocks(GroupLock& lock) { lock.AddRead(aru, dij, nullptr); }
 

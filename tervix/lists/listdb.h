@@ -5,7 +5,7 @@
 #pragma once
 #include <cstring>
 
-#include "optbase/modul_db.h"
+#include "tervix/lists/objcore/modul_db.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/dbwtemp.h"
 #include "tervix/db/records/anyag.h"
@@ -60,6 +60,8 @@ TERVIX_LIST_RECORD(KAPCSADATBAZIS, kapcsadatbazis_rec, dbrec::biltosys::KAPCSADA
                    "KAPCSADATB\xC1ZIS");
 TERVIX_LIST_RECORD(FELHASZNALO, felhasznalo_rec, dbrec::biltosys::FELHASZNALO, System, "FELHASZN\xC1L\xD3");
 TERVIX_LIST_RECORD(CEG, ceg_rec, dbrec::biltosys::CEG, System, "C\xC9G");
+// The installation's registered user (one record, walked by its type).
+TERVIX_LIST_RECORD(VEVO, vevo_rec, dbrec::biltosys::VEVO, System, "VEV\xD5");
 TERVIX_LIST_RECORD(BANK, bank_rec, dbrec::biltosys::BANK, System, "BANK");
 // A currency, navigated along its code (first, next).
 class DEVIZA : public ListRecord<deviza_rec, dbrec::biltosys::DEVIZA, ListDb::System> {

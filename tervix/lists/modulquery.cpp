@@ -224,12 +224,19 @@ void TModulQuery::CloseSystemDatabases() {
 
 void TModulQuery::SetupGlobalData() {
     TModulRootQuery::SetupGlobalData();
+    VEVO vevo;
+    vevo.BindDb(task.system);
     CEG ceg(KeyObj(dbrec::biltosys::K_CEG_CEGKOD, nullptr));
     ceg.BindDb(task.system);
-    GroupLock global('r', &ceg, nullptr);
+    GroupLock global('r', &vevo, &ceg, nullptr);
     if (global.Lock() != 0 || global.GetLockStatus() != 2) {
         classStatus_ = kListLockRefused;
         return;
+    }
+    if (vevo.Goto(NavFirst) == 0) {
+        registeredNumber = vevo.rec.vevokod;
+        std::snprintf(registeredName, sizeof registeredName, "%s",
+                      fixed(vevo.rec.vevonev, sizeof vevo.rec.vevonev).c_str());
     }
     int32_t key = static_cast<int32_t>(company);
     if (ceg.Find(KeyObj(dbrec::biltosys::K_CEG_CEGKOD, &key, sizeof key)) == 0 && ceg.rec.cegkod == company)

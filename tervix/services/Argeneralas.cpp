@@ -88,7 +88,7 @@ int Argeneralas::readForms(RDMDb& anyag, RDMDb& param) {
         if ((s = anyag.keyRead(&key)) != 0) return s;
         if (key.a != 0) break;
         cikkarforma_rec r{};
-        if ((s = anyag.recRead(&r)) != 0) return s;
+        if ((s = anyag.recRead(r)) != 0) return s;
         if (arforma_ != 0 && r.arforma != arforma_) continue;
         if (r.alaparforma < 1) continue;
         ArlancElem e;

@@ -96,7 +96,10 @@ EladasiarAzonSelector PriceRange(int32_t raktarkod, const char* cikkszam) {
 }
 
 // findRead, with "not found" told apart: 0 found, 2 not found, else the engine status.
-int Find(RDMDb& d, int key, const void* value, void* record) { return d.findRead(key, value, record); }
+template <class R>
+int Find(RDMDb& d, int key, const void* value, R* record) {
+    return d.findRead(key, value, record);
+}
 
 // The record of a posted line's item by the key, or a new one all zero but for the line's
 // warehouse and item code (isNew); a status other than found or not found is returned.
@@ -513,7 +516,7 @@ int DBWAnyag::ReadRaktariKonyveles(RecStore* headers, RecStore* lines, RecStore*
         }
         if (s != 0) return s;
         anyagfej_rec h{};
-        s = d.recRead(&h);
+        s = d.recRead(h);
         if (s != 0) return s;
         key.tetelszam = got.b;
         if (headers) headers->receive(&h, 0);
@@ -522,7 +525,7 @@ int DBWAnyag::ReadRaktariKonyveles(RecStore* headers, RecStore* lines, RecStore*
         s = dbw::FindOrNext(d, K_ANYAGLAB_AZON, &lo, &at);
         while (s == 0 && at.a == wh && at.b == got.b) {
             anyaglab_rec l{};
-            s = d.recRead(&l);
+            s = d.recRead(l);
             if (s != 0) return s;
             if (names) {
                 arutorzs_rec item{};
@@ -600,7 +603,7 @@ int DBWAnyag::deleteKeszletertekek(RDMDb& d, int32_t raktarkod) {
     int s = dbw::FindOrNext(d, K_RAKTARTORZS_AZON, &at, &got);
     while (s == 0 && got.number == raktarkod) {
         raktartorzs_rec r{};
-        s = d.recRead(&r);
+        s = d.recRead(r);
         if (s != 0) return s;
         r.nyilvar = r.korrkoltseg = r.utolsoftar = r.utolsodevar = 0;
         r.eladottmenny = r.idoszakatlag = r.beertek = r.kiertek = r.eladasiertek = r.elabe = 0;
@@ -625,7 +628,7 @@ int DBWAnyag::ReadAnyagfejek(RecStore& headers, RecStore* codes, int keyField, i
         // hands one header; false ends the walk
         auto hand = [&](bool& go) {
             anyagfej_rec h{};
-            int s = d.recRead(&h);
+            int s = d.recRead(h);
             if (s != 0) return s;
             if (mozgasnem != 0 && h.mozgasnem != mozgasnem) return 0;
             go = headers.receive(&h, 0);
@@ -753,7 +756,7 @@ int DBWAnyag::ujrakonyveles(RDMDb& d, int32_t raktarkod, int32_t first, int32_t 
         for (st = d.findFirstMember(S_ANYAGFEJANYAGLAB); st == 0; st = d.findNextMember(S_ANYAGFEJANYAGLAB)) {
             anyaglab_rec l{};
             st = d.setRecFromMember(S_ANYAGFEJANYAGLAB);
-            if (st == 0) st = d.recRead(&l);
+            if (st == 0) st = d.recRead(l);
             if (st != 0) return st;
             st = PostLineValues(l, h, irany, w.artipus, decimals, reprice, d);
             if (st != 0) return st;
@@ -806,7 +809,7 @@ int DBWAnyag::RaktariKonyvelesModositas(int32_t raktarkod, int32_t first, int32_
                               int s = dbw::FindOrNext(d, K_MOZGASNEM_MOZGASNEMKOD, &at, &got);
                               while (s == 0) {
                                   mozgasnem_rec m{};
-                                  s = d.recRead(&m);
+                                  s = d.recRead(m);
                                   if (s != 0) return s;
                                   tipus[int32_t{m.mozgasnemkod}] = m.mozgastipuskod;
                                   s = dbw::NextAfter(d, K_MOZGASNEM_MOZGASNEMKOD, &got, &got);

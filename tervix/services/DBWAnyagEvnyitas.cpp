@@ -98,7 +98,7 @@ int DBWAnyag::Evnyitas(int32_t forras, int32_t cel, int32_t elso, int32_t utolso
             }
             if (status != dbw::kOk || at.a != forras || at.b >= utolso) break;
             anyagfej_rec h{};
-            if ((status = d->recRead(&h)) != dbw::kOk) break;
+            if ((status = d->recRead(h)) != dbw::kOk) break;
             const int elojel = GetKeszletElojel(h.mozgasnem);
             dbw::Long3 from{forras, at.b, 0};
             for (;;) {
@@ -109,7 +109,7 @@ int DBWAnyag::Evnyitas(int32_t forras, int32_t cel, int32_t elso, int32_t utolso
                     break;
                 }
                 anyaglab_rec l{};
-                if (status == dbw::kOk) status = d->recRead(&l);
+                if (status == dbw::kOk) status = d->recRead(l);
                 if (status != dbw::kOk) break;
                 l.raktarkod = cel;
                 l.tetelszam = 0;

@@ -377,7 +377,7 @@ int DBWParam::ReadAfatorzs(RecStore& receiver) {
         afatorzs_rec rec{};
         int status;
         for (status = d.keyFirst(K_AFATORZS_ERVENYES); status == 0; status = d.keyNext(K_AFATORZS_ERVENYES)) {
-            status = d.recRead(&rec);
+            status = d.recRead(rec);
             if (status != 0) break;
             ervenyesafakulcs_rec row = VatRow(rec);
             if (!receiver.receive(&row, 0)) break;

@@ -459,10 +459,8 @@ bool DBWPartner::CheckPartner(TDataSet* row, AnsiString& message, AnsiString& de
     TField* kod = row->FieldByName("partnerkod");
     TField* nev = row->FieldByName("partnernev");
     if (kod->AsString().IsEmpty() || nev->AsString().IsEmpty()) {
-        if (messages) {
-            AnsiString text = GetMessageTextOrKey(messages, "msg_mandatory_fields");
-            if (!text.IsEmpty()) message = text;
-        }
+        // The headline is the framework's text, or its key when no texts were handed over.
+        message = GetMessageTextOrKey(messages, "msg_mandatory_fields");
         detail = kod->DisplayLabel() + ", " + nev->DisplayLabel();
         return false;
     }
@@ -721,7 +719,7 @@ int DBWPartner::ImportPartner(RecStore& source, bool updateExisting, int* create
                 int found = exists ? paramDb_->keyFind(K_GYUJTOKOD_GYUJTOKOD, g.gyujtokod) : dbw::kNotFound;
                 if (found == 0) {
                     gyujtokod_rec stored{};
-                    status = paramDb_->recRead(&stored);
+                    status = paramDb_->recRead(stored);
                     g.rogzitette = stored.rogzitette;
                     g.rogzitesdatum = stored.rogzitesdatum;
                     g.rogzitesido = stored.rogzitesido;

@@ -76,7 +76,7 @@ int DeletePaymentDocument(RDMDb& d, const dbw::Long3& key, double& value) {
     s = d.findFirstMember(S_BIZONYLATFEJTETEL);
     if (s == dbw::kOk) {
         bizonylattetel_rec line{};
-        if ((s = d.recRead(&line)) != dbw::kOk) return s;
+        if ((s = d.recRead(line)) != dbw::kOk) return s;
         Long4 ref{line.ellenbizjellegkod, line.ellenbizadatbaziskod, line.ellentetelszam, line.ellensorkiegy};
         s = d.keyFind(K_KIVEZETES_AZON, &ref);
         if (s == dbw::kOk) s = dbw::DeleteCurrentRec(d);
@@ -475,7 +475,7 @@ int DBWPenzugy::UpdateSzamlaKiegyenlites(RecStore& store, int allomany, int bizo
         if (s == S_EOS) return dbw::kEndOfSet;
         if (s != dbw::kOk) return s;
         bizonylattetel_rec line{};
-        if ((s = d.recRead(&line)) != dbw::kOk) return s;
+        if ((s = d.recRead(line)) != dbw::kOk) return s;
         line.ft_alap = line.dev_alap = k.ertek;
         line.ft_afa = line.dev_afa = 0;
         std::memcpy(line.gyujtokod, k.gyujtokod, sizeof line.gyujtokod);

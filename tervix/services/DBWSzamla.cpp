@@ -162,7 +162,7 @@ int HandFirstMember(RDMDb& d, int set, RecStore* receiver) {
     if (s == dbw::kEndOfSet) return 0;
     if (s == 0) s = d.setRecFromMember(set);
     Rec r{};
-    if (s == 0) s = d.recRead(&r);
+    if (s == 0) s = d.recRead(r);
     if (s == 0) receiver->receive(&r, 0);
     return s;
 }
@@ -513,7 +513,7 @@ int DBWSzamla::writeAnyagkontir(RDMDb& d, const SzamlaKulcs& kulcs, int sorozat,
     if (s == 0) {
         szlaanyagkontir_rec r{};
         s = d.setRecFromMember(S_SZAMLAFEJSZLAANYAGKONTIR);
-        if (s == 0) s = d.recRead(&r);
+        if (s == 0) s = d.recRead(r);
         if (s != 0) return s;
         if (r.anyagtetelszam[0] == 0 && sorozat == 0 && szam == 0) return 0;
         dbw::CopyMemberText(r.anyagtetelszam, text);
@@ -641,7 +641,7 @@ int DBWSzamla::ReadSzamla(RecStore* fej, RecStore* tetelek, RecStore* cim, RecSt
         }
         if (s != 0) return s;
         szamlafej_rec h{};
-        s = d.recRead(&h);
+        s = d.recRead(h);
         for (int set : {S_SZAMLAFEJSZLACEG, S_SZAMLAFEJSZAMLATETEL, S_SZAMLAFEJSZLAPENZKONTIR,
                         S_SZAMLAFEJSZLAANYAGKONTIR, S_SZAMLAFEJMEGJ, S_SZAMLAFEJSZAMLADEVADAT})
             if (s == 0) s = d.setOwner(set);
@@ -653,7 +653,7 @@ int DBWSzamla::ReadSzamla(RecStore* fej, RecStore* tetelek, RecStore* cim, RecSt
             s = FindOrNext(d, K_SZAMLATETEL_AZON, &lo, &line);
             while (s == 0 && line.a == got.a && line.b == got.b && line.c == got.c) {
                 szamlatetel_rec t{};
-                s = d.recRead(&t);
+                s = d.recRead(t);
                 if (s != 0) return s;
                 if (!tetelek->receive(&t, 0)) break;
                 s = NextAfter(d, K_SZAMLATETEL_AZON, &line, &line);
@@ -672,7 +672,7 @@ int DBWSzamla::ReadSzamla(RecStore* fej, RecStore* tetelek, RecStore* cim, RecSt
             for (s = d.findFirstMember(S_SZAMLAFEJMEGJ); s == 0; s = d.findNextMember(S_SZAMLAFEJMEGJ)) {
                 szmegj_rec m{};
                 s = d.setRecFromMember(S_SZAMLAFEJMEGJ);
-                if (s == 0) s = d.recRead(&m);
+                if (s == 0) s = d.recRead(m);
                 if (s != 0) break;
                 if (!megj->receive(&m, 0)) break;
             }
@@ -695,7 +695,7 @@ int DBWSzamla::ReadSzamlaallomanyok(RecStore& receiver, int jelleg, bool lock, R
         int s = FindOrNext(d, K_SZAMLAALLOMANY_AZON, &lo, &got);
         while (s == 0 && (got.a < hi.a || (got.a == hi.a && got.b <= hi.b))) {
             szamlaallomany_rec pad{};
-            s = d.recRead(&pad);
+            s = d.recRead(pad);
             if (s != 0) return s;
             receiver.startRow();
             bool go = receiver.receive(&pad, 0);
@@ -751,7 +751,7 @@ int DBWSzamla::DeleteSzamlaallomany(SingleRecSelector& sel, bool flag, RDMDb* db
                       {SZAMLAFEJ}, [&](RDMDb& d) {
                           int s = d.keyFind(sel.getKeyField(), sel.key());
                           szamlaallomany_rec pad{};
-                          if (s == 0) s = d.recRead(&pad);
+                          if (s == 0) s = d.recRead(pad);
                           if (s != 0) return s;
                           const int jelleg = pad.allomanyjelleg, kod = pad.allomanykod;
                           // A pad that still has invoices stays, with everything it owns.
@@ -855,7 +855,7 @@ int DBWSzamla::CountSzamlak(int& darab, int jelleg, int ev, bool lock, RDMDb* db
         while (s == 0) {
             if (got.a != jelleg) return 0;
             szamlaallomany_rec pad{};
-            s = d.recRead(&pad);
+            s = d.recRead(pad);
             if (s != 0) return s;
             const int year = YearNumber(Idoszak(pad).c_str());
             if (year == ev || year == 0) {
@@ -1281,7 +1281,7 @@ int DBWSzamla::ReadSzamlatipusok(RecStore& receiver, int jelleg, bool lock, RDMD
         int s = d.keyFirst(K_NYOMTATASIMOD_NYOMTATASIMODKOD);
         for (; s == 0; s = d.keyNext(K_NYOMTATASIMOD_NYOMTATASIMODKOD)) {
             nyomtatasimod_rec r{};
-            s = d.recRead(&r);
+            s = d.recRead(r);
             if (s != 0) return s;
             if (IsSzamlatipusEngedelyezett(r.rogzitesido, jelleg) && !receiver.receive(&r, 0)) return 0;
         }

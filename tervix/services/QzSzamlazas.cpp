@@ -130,7 +130,7 @@ int QzSzamlazas::CalcSzamlaVegosszeg(const SzamlaKulcs& elso, int32_t utolso, bo
             while (s == 0 && SamePad(got, elso) && got.c <= last) {
                 szamlafej_rec h{};
                 DB_ADDR addr = 0;
-                s = d->recRead(&h);
+                s = d->recRead(h);
                 if (s == 0) s = d->crGet(&addr);
                 if (s != 0) return s;
                 lines->EmptyDataSet();
@@ -138,7 +138,7 @@ int QzSzamlazas::CalcSzamlaVegosszeg(const SzamlaKulcs& elso, int32_t utolso, bo
                 s = dbw::FindOrNext(*d, K_SZAMLATETEL_AZON, &lo, &line);
                 while (s == 0 && line.a == got.a && line.b == got.b && line.c == got.c) {
                     szamlatetel_rec t{};
-                    s = d->recRead(&t);
+                    s = d->recRead(t);
                     if (s != 0) return s;
                     lineStore.receive(&t, 0);
                     s = dbw::NextAfter(*d, K_SZAMLATETEL_AZON, &line, &line);

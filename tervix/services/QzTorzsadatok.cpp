@@ -224,7 +224,7 @@ int QzTorzsadatok::FillAfakulcsok(RecStore& receiver, int32_t datum, bool minden
         int status = d->keyFind(K_AFATORZS_ERVENYES, &datum);
         if (status == dbw::kNotFound) status = d->keyPrev(K_AFATORZS_ERVENYES);
         afatorzs_rec a{};
-        if (status == 0) status = d->recRead(&a);
+        if (status == 0) status = d->recRead(a);
         if (status == 0) rates(a, {a.afa2, a.afa1, a.afa3}, false);
         for (const KulonlegesKulcs& k : kKulonlegesKulcsok) {
             std::memset(&r, 0, sizeof r);
@@ -245,7 +245,7 @@ int QzTorzsadatok::FillAfakulcsok(RecStore& receiver, int32_t datum, bool minden
             r.kulcs = 1000.0;
             receiver.receive(&r, 0);
             for (status = d->keyFirst(K_AFATORZS_ERVENYES); status == 0; status = d->keyNext(K_AFATORZS_ERVENYES)) {
-                status = d->recRead(&a);
+                status = d->recRead(a);
                 if (status != 0) break;
                 rates(a, {a.afa1, a.afa2, a.afa3}, true);
             }
@@ -267,7 +267,7 @@ int QzTorzsadatok::ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* 
         for (int t : {ARUTORZS, RAKTARTORZS, ELADASIAR}) g.request().add('r', t);
         if (!g.lock()) return dbw::kNoTrans;
         auto hand = [&](RecStore* to, auto& rec) {
-            int s = d->recRead(&rec);
+            int s = d->recRead(rec);
             if (s == 0 && to) to->receive(&rec, 0);
             return s;
         };

@@ -9,7 +9,7 @@
 #include <deque>
 #include <string>
 
-#include "optbase/modul_db.h"
+#include "tervix/lists/objcore/modul_db.h"
 #include "optbase/optset.h"
 #include "optbase/waitnet.h"
 #include "platform/sys/files.h"

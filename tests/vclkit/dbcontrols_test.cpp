@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -114,6 +115,33 @@ TEST_F(DBControlsTest, LookupBoxShowsTheKeysTextAndWritesTheChosenKey) {
     EXPECT_EQ(box->Text(), "27%");
     box->SetKeyValue(Variant(99));
     EXPECT_EQ(box->Text(), "") << "a key not in the list shows nothing";
+}
+
+TEST_F(DBControlsTest, LookupBoxClosesUpOnlyAfterItsListWasShown) {
+    auto* box = new TDBLookupComboBox(&form);
+    box->SetParent(&form);
+    box->SetListSource(&listSrc);
+    box->SetKeyField("kulcs");
+    box->SetListField("szoveg");
+    int closed = 0;
+    box->OnCloseUp = [&](TObject*) { ++closed; };
+    form.Show();
+    QApplication::processEvents();
+    // a form hiding and showing its combos (pads swapped by kind) is no close-up
+    box->SetVisible(false);
+    box->SetVisible(true);
+    form.Hide();
+    form.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(closed, 0);
+    auto* combo = static_cast<QComboBox*>(box->Widget());
+    box->DropDown();
+    combo->hidePopup();
+    QApplication::processEvents();
+    EXPECT_EQ(closed, 1) << "a list that was dropped down and closed is a close-up";
+    box->SetVisible(false);
+    QApplication::processEvents();
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(DBControlsTest, CheckBoxAndEditWriteTheirFieldsOrRefuse) {

@@ -8,6 +8,8 @@
 
 #include "kittestutil.h"
 #include "platform/sys/literal.h"
+#include "platform/sys/codepage.h"
+#include "vclkit/Messageboxform.h"
 #include "vclkit/Qzdbedit.h"
 
 namespace {
@@ -56,7 +58,9 @@ TEST_F(QzDBEditTest, KeysFilteredByValueType) {
         {etNumber, 0, "12", "-", "-12"},      {etNumber, 0, "-12", "-", "-12"},
         {etNumber, 0, "-12", "+", "12"},      {etNumber, 0, "12", "+", "12+"},
         {etNumber, 0, "1", ",", "1,"},        {etNumber, 0, "1,5", ",", "1,5"},
-        {etNumber, 0, "1", ".", "1"},         {etNumber, 2, "1,5", ",", "1,5,"},
+        {etNumber, 0, "1", ".", "1,"},        {etNumber, 2, "1,5", ",", "1,5,"},
+        {etNumber, 2, "2", ".5", "2,5"},      {etMoney, 2, "7", ".25", "7,25"},
+        {etNumber, 0, "1,5", ".", "1,5"},     {etDate, 0, "2016", ".06", "2016.06"},
         {etNumber, 0, "12", "s", "1200"},     {etNumber, 0, "12", "e", "12000"},
         {etNumber, 0, "12", "t", "120000"},   {etNumber, 0, "12", "S", "12"},
         {etNumber, 0, "12", " x", "12"},      {etMoney, 2, "7", "9a", "79"},
@@ -149,6 +153,61 @@ TEST_F(QzDBEditTest, LeavingWritesTheParsedValueOrMarksTheBadOne) {
     edit->ExitMessage();
     EXPECT_EQ(ds.FieldByName("ido")->AsDateTime().FormatString("hh:nn"), "08:30") << "a bad time is no empty time";
     EXPECT_EQ(edit->Color(), TQzEditBase::DefBadValueColor);
+}
+
+TEST_F(QzDBEditTest, AValueWithMoreDecimalsThanTheFieldKeepsIsRefusedNotRounded) {
+    std::vector<std::string> boxes;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        boxes.push_back(sys::ToUtf8(std::string_view(box.labTitle->Caption().str())));
+        return 1;
+    });
+    edit->SetDataSource(nullptr);
+    auto* f = static_cast<TFloatField*>(ds.FieldByName("szam"));
+    const struct {
+        const char* format;
+        const char* typed;
+        double stored;  // 0: refused, the field keeps its 5
+        const char* message;
+    } cases[] = {
+        {"0.00", "12,5", 12.5, ""},
+        {"0.00", "2,25", 2.25, ""},
+        {"0.00", "12,555", 0, "Ide legfeljebb 2 tizedesjegy írható!"},
+        {"0.,;-0.,;#", "13", 13, ""},
+        {"0.,;-0.,;#", "12,5", 0, "Ide csak egész szám írható!"},
+        {"0", "2,5", 0, "Ide csak egész szám írható!"},
+        {"#,##0.000", "1,234", 1.234, ""},
+        {"#,##0.000", "-1,2345", 0, "Ide legfeljebb 3 tizedesjegy írható!"},
+        {"0.0000,;-0.0000,;#", "0,3", 0.3, ""},
+    };
+    for (const auto& c : cases) {
+        // each case on an edit of its own: a refused one keeps its text and takes the focus back
+        TForm caseForm(nullptr);
+        auto* edit = new TQzDBEdit(&caseForm);
+        edit->SetParent(&caseForm);
+        edit->SetDataSource(&src);
+        edit->SetDataField("szam");
+        edit->EditType = etNumber;
+        caseForm.Show();
+        ds.Edit();
+        ds.FieldByName("szam")->SetAsFloat(5);
+        f->DisplayFormat = c.format;
+        boxes.clear();
+        edit->SetText(c.typed);
+        edit->ExitMessage();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const bool refused = c.stored == 0;
+        EXPECT_DOUBLE_EQ(ds.FieldByName("szam")->AsFloat(), refused ? 5 : c.stored) << c.format << " " << c.typed;
+        EXPECT_EQ(boxes.empty() ? std::string() : boxes.front(), c.message) << c.format << " " << c.typed;
+        if (refused) {
+            EXPECT_EQ(edit->Text(), c.typed) << "the refused value stays to be mended";
+            EXPECT_EQ(edit->Color(), TQzEditBase::DefBadValueColor);
+        }
+        EXPECT_LE(boxes.size(), 1u) << "one box for one refusal";
+        ds.Cancel();
+        edit->SetDataSource(nullptr);
+    }
+    SetMessageboxSink(nullptr);
 }
 
 TEST_F(QzDBEditTest, LeavingWithABadValueKeepsTheFocus) {
@@ -257,7 +316,8 @@ TEST(QzEdit, FiltersKeysAndReformatsOnLeaving) {
         {etNumber, 2, "12s3,5", "123,5", "123,5"},  // no multiplying letters without a field
         {etNumber, 0, "7-", "-7", "-7"},            // "-" switches the sign of what is there
         {etNumber, 0, "-7", "7", "7"},              // a lone "-" is cleaned away
-        {etNumber, 0, "1.5", "15", "15"},           // "." passes the filter, the cleaning drops it
+        {etNumber, 0, "1.5", "1,5", "1,5"},         // "." is the decimal separator
+        {etMoney, 2, "2.5", "2,5", "2,50 Ft"},
         {etMoney, 2, "1234", "1234", "1\xA0" "234,00 Ft"},
         {etDate, 0, "2016.6.12x", "2016.6.12", "2016.06.12"},
         {etTime, 0, "830", "830", "08:30"},

@@ -230,7 +230,7 @@ int readSet(SingleRecSelector* ownerSel, bool findOwner, RecStore* ownerStore, S
     if (findOwner) {
         status = ownerSel ? findKey(db, *ownerSel) : kMissingRecord;
         if (status == 0 && ownerStore) {
-            status = db->recRead(ownerStore->recordBuffer());
+            status = db->recRead(ownerStore->recordBuffer(), static_cast<size_t>(ownerStore->getRecordSize()));
             if (status == 0) ownerStore->receive(ownerStore->recordBuffer(), 0);
         }
         if (status == 0) status = db->setOwner(set);
@@ -238,7 +238,7 @@ int readSet(SingleRecSelector* ownerSel, bool findOwner, RecStore* ownerStore, S
     if (status == 0) {
         void* buf = memberStore.recordBuffer();
         for (status = db->findFirstMember(set); status == 0; status = db->findNextMember(set)) {
-            status = db->recRead(buf);
+            status = db->recRead(buf, static_cast<size_t>(memberStore.getRecordSize()));
             if (status != 0 || !memberStore.receive(buf, 0)) break;
         }
         if (status == S_EOS) status = 0;

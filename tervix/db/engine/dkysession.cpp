@@ -7,6 +7,7 @@
 #include "platform/sys/classes.h"
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/recordlayout.h"
 #include "tervix/db/records/biltosys.h"
 
 const ModuleTableRow ModuleTable[] = {
@@ -201,7 +202,7 @@ bool DKYSession::loadCatalogue() {
     adatbazis_rec a{};
     int status = db->recFirst(10005);
     while (status == 0) {
-        status = db->recRead(&a);
+        status = db->recRead(a);
         if (status != 0) break;
         DBWDbInfo e;
         e.moduleIndex = a.modulkod;
@@ -220,7 +221,7 @@ bool DKYSession::loadCatalogue() {
         kapcsadatbazis_rec k{};
         status = db->recFirst(10012);
         while (status == 0) {
-            status = db->recRead(&k);
+            status = db->recRead(k);
             if (status != 0) break;
             int at = find(k.modulkod, k.adatbaziskod, 0);
             // The linked module index comes from the record: only the table's indexes count.
@@ -257,6 +258,12 @@ RDMDb* DKYSession::openModuleDb(int module, int code) {
     } else {
         if (!safeRelativePath(e.path)) return nullptr;
         path = dataPath_ + "\\" + e.path;
+    }
+    // A dictionary that lays out a record type otherwise than the program's struct would have
+    // records read past the struct or fields taken from other bytes: it is refused.
+    if (checkLayouts_ && !DictionaryMismatch(path).empty()) {
+        lastStatus_ = S_INCOMPAT;
+        return nullptr;
     }
     RDMDb* db = openDb(path.c_str(), e.name.IsEmpty() ? nullptr : e.name.c_str(), true);
     if (db) {
@@ -332,7 +339,7 @@ bool DKYSession::loadCompanies(DKYDbGroupInfoCont& out) {
     ceg_rec c{};
     int status = db->keyFirst(17006);
     while (status == 0) {
-        status = db->recRead(&c);
+        status = db->recRead(c);
         if (status != 0) break;
         DKYDbGroupInfo info;
         info.companyName = fixedText(c.cegnev, sizeof c.cegnev);

@@ -95,7 +95,11 @@ public:
     const AnsiString& dataPath() const { return dataPath_; }
 
     bool loadCatalogue();
+    // Null when the database cannot be opened, or when its dictionary lays out a record type
+    // otherwise than the program's structs (status S_INCOMPAT), unless the check is off.
     RDMDb* openModuleDb(int module, int code);
+    // Off for a session over another edition's databases, whose reader checks their layouts.
+    void checkLayouts(bool on) { checkLayouts_ = on; }
     void releaseModuleDb(int module, int code);
     void releaseModuleDb(RDMDb* db);
     RDMDb* getModuleDb(int module, int code);
@@ -119,4 +123,5 @@ private:
 
     AnsiString dataPath_;
     std::vector<DBWDbInfo> set_;  // kept in the order of DBWDbInfo::operator<
+    bool checkLayouts_ = true;
 };

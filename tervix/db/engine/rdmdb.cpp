@@ -26,7 +26,7 @@ int RDMDb::keyPrefetch(int field, const void* values, int count) {
     return set(rdm_keyprefetch(field, values, count, task_, number_));
 }
 
-int RDMDb::recRead(void* record) { return set(d_recread(record, task_, number_)); }
+int RDMDb::recRead(void* record, size_t size) { return set(rdm_recread(record, size, task_, number_)); }
 int RDMDb::recWrite(const void* record) { return set(d_recwrite(record, task_, number_)); }
 int RDMDb::fillNew(int recordType, const void* record) { return set(d_fillnew(recordType, record, task_, number_)); }
 int RDMDb::deleteRec() { return set(d_delete(task_, number_)); }
@@ -53,16 +53,16 @@ int RDMDb::setFree(int s) { return set(d_setfree(s, task_, number_)); }
 int RDMDb::lockPackets(int count, LOCK_REQUEST* packets) { return set(d_lock(count, packets, task_, number_)); }
 int RDMDb::initialize() { return set(d_initialize(task_, number_)); }
 
-int RDMDb::findRead(int field, const void* value, void* record) {
-    if (keyFind(field, value) == 0) recRead(record);
+int RDMDb::findRead(int field, const void* value, void* record, size_t size) {
+    if (keyFind(field, value) == 0) recRead(record, size);
     return status_;
 }
 
-int RDMDb::findOrPrevRead(int field, const void* value, void* record) {
+int RDMDb::findOrPrevRead(int field, const void* value, void* record, size_t size) {
     int s = keyFind(field, value);
     if (s != 0 && s != S_NOTFOUND) return s;
     if (s == S_NOTFOUND) s = keyPrev(field);
-    if (s == 0) recRead(record);
+    if (s == 0) recRead(record, size);
     return status_;
 }
 

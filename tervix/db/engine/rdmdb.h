@@ -2,6 +2,8 @@
 // combined lookups and the locks the program holds on it.
 #pragma once
 #include <climits>
+#include <cstddef>
+#include <type_traits>
 
 #include "platform/rdm/rdm.h"
 #include "platform/sys/ansistring.h"
@@ -49,7 +51,14 @@ public:
     int keyPrefetch(int field, const void* values, int count);
 
     // Records.
-    int recRead(void* record);
+    // The current record into `record`, whose size is the caller's layout of the record type:
+    // refused (S_INCOMPAT, nothing copied) when the dictionary makes the record longer.
+    template <class T>
+    int recRead(T& record) {
+        static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>, "a record buffer, not a pointer");
+        return recRead(&record, sizeof record);
+    }
+    int recRead(void* record, size_t size);
     int recWrite(const void* record);
     int fillNew(int recordType, const void* record);
     int deleteRec();
@@ -79,8 +88,19 @@ public:
     int initialize();
 
     // Combined lookups.
-    int findRead(int field, const void* value, void* record);
-    int findOrPrevRead(int field, const void* value, void* record);
+    // The record read is bounded by the pointed-to type's size, as recRead's.
+    template <class T>
+    int findRead(int field, const void* value, T* record) {
+        static_assert(!std::is_arithmetic_v<T> && !std::is_void_v<T>, "a record, not a byte buffer: pass its size");
+        return findRead(field, value, record, sizeof(T));
+    }
+    template <class T>
+    int findOrPrevRead(int field, const void* value, T* record) {
+        static_assert(!std::is_arithmetic_v<T> && !std::is_void_v<T>, "a record, not a byte buffer: pass its size");
+        return findOrPrevRead(field, value, record, sizeof(T));
+    }
+    int findRead(int field, const void* value, void* record, size_t size);
+    int findOrPrevRead(int field, const void* value, void* record, size_t size);
     int findKeyOrNextRead(int field, const void* value, void* keyOut);
     int keyNextRead(int field, void* keyOut);
 

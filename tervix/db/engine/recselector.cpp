@@ -104,6 +104,7 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
     if (!db) return S_INVDB;
     useCollationOf(S, db);
     void* buffer = store ? store->recordBuffer() : nullptr;
+    const size_t bufferSize = store ? static_cast<size_t>(store->getRecordSize()) : 0;
     const int K = S.getKeyField();
     const int kl = S.getKeyLength();
     const int df = S.dataField;
@@ -220,7 +221,7 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
                 if (erase) {
                     status = db->deleteRec();
                 } else if (store) {
-                    status = db->recRead(buffer);
+                    status = db->recRead(buffer, bufferSize);
                     if (status == 0 && !store->receive(buffer, 0)) break;
                 }
                 if (status != 0) break;
@@ -306,12 +307,13 @@ int SingleRecSelector::select(SingleRecSelector& S, RecStore& store, bool lock, 
     OperationGuard g(db);
     if (int st = beginRead(g, S.getRecordType(), &store, lock)) return st;
     void* buffer = store.recordBuffer();
+    const size_t bufferSize = static_cast<size_t>(store.getRecordSize());
     const int K = S.getKeyField();
     const void* key = S.key();
     int status = S_NOTFOUND;
     if (K) {
         status = key ? db->keyFind(K, key) : db->keyFirst(K);
-        if (status == 0) status = db->recRead(buffer);
+        if (status == 0) status = db->recRead(buffer, bufferSize);
         if (status == 0) store.receive(buffer, 0);
     } else if (S.dataField && S.getKeyLength() > 0 && key) {
         std::vector<char> value(std::max(static_cast<size_t>(S.getKeyLength()), kFieldBuffer));
@@ -320,7 +322,7 @@ int SingleRecSelector::select(SingleRecSelector& S, RecStore& store, bool lock, 
             status = db->crRead(S.dataField, value.data());
             if (status != 0) break;
             if (S.compare(value.data(), key, S.dataField) == 0) {
-                status = db->recRead(buffer);
+                status = db->recRead(buffer, bufferSize);
                 if (status == 0) store.receive(buffer, 0);
                 break;
             }
@@ -353,7 +355,7 @@ int SingleRecSelector::selectNeighbour(SingleRecSelector& S, int direction, RecS
         status = db->keyNext(K);
     else if (direction < 0)
         status = db->keyPrev(K);
-    if (status == 0) status = db->recRead(store.recordBuffer());
+    if (status == 0) status = db->recRead(store.recordBuffer(), static_cast<size_t>(store.getRecordSize()));
     if (status == 0) store.receive(store.recordBuffer(), 0);
     g.endStore();
     g.unlock();

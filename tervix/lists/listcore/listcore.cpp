@@ -9,9 +9,12 @@
 
 #include "optbase/optset.h"
 #include "pageout/abortwin.h"
+#include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "platform/rdm/schema.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
+#include "platform/sys/exceptions.h"
 #include "platform/sys/files.h"
 #include "platform/sys/format.h"
 #include "platform/sys/literal.h"
@@ -111,44 +114,70 @@ int TListProfile::WriteString(const char* key, const char* value) {
 
 TTextOut::~TTextOut() {
     if (is_open()) CloseTextOutput();
+    delete file_;
 }
 
 void TTextOut::OpenTextOutput(const char* file, const char* mode) {
     if (is_open()) CloseTextOutput();
     clear();
-    target_ = sys::ToOsPath(sys::ResolvePath(file ? file : ""));
-    bool append = mode && std::strchr(mode, 'a');
-    // Written beside the target under a hidden name; an append starts from a copy of the file.
-    std::string dir = target_.substr(0, target_.find_last_of('/') + 1);
-    std::string name = target_.substr(target_.find_last_of('/') + 1);
-    temp_ = dir + "." + name + ".part";
-    if (append && sys::FileExists(sys::FromOsPath(target_))) {
-        if (!sys::CopyFile(sys::FromOsPath(target_), sys::FromOsPath(temp_), true)) {
-            setstate(std::ios::failbit);
-            return;
-        }
-        open(temp_, std::ios::binary | std::ios::app);
-    } else {
-        open(temp_, std::ios::binary | std::ios::trunc);
+    delete file_;
+    file_ = nullptr;
+    failed_ = false;
+    const bool append = mode && std::strchr(mode, 'a');
+    try {
+        file_ = new sys::AtomicFile(file ? file : "");
+        // An append starts from what the file holds.
+        std::string before;
+        if (append && sys::FileExists(file_->Path()) && !sys::ReadFileBytes(file_->Path(), before))
+            throw EFCreateError("Cannot read " + file_->Path());
+        file_->Write(before);
+    } catch (const std::exception&) {
+        delete file_;
+        file_ = nullptr;
+        failed_ = true;
+        setstate(std::ios::failbit);
+        return;
+    }
+    // The stream writes the temporary the writer made and holds (after what an append starts
+    // from; a writer may go back to patch bytes); the writer syncs and renames it.
+    open(sys::ToOsPath(file_->TempPath()), std::ios::binary | std::ios::in | std::ios::out);
+    if (is_open()) seekp(0, std::ios::end);
+    if (!is_open()) {
+        DiscardTextOutput();
+        failed_ = true;
+        setstate(std::ios::failbit);
     }
 }
 
 int TTextOut::CloseTextOutput() {
-    if (!is_open()) return temp_.empty() ? 0 : -1;
+    if (!is_open()) {
+        const int result = failed_ || file_ ? -1 : 0;
+        DiscardTextOutput();
+        return result;
+    }
     flush();
-    bool good = this->good();
+    const bool good = this->good();
     close();
     int result = -1;
-    if (good && std::rename(temp_.c_str(), target_.c_str()) == 0) result = 0;
-    if (result != 0) std::remove(temp_.c_str());
-    temp_.clear();
+    if (good && !fail()) {
+        try {
+            file_->Commit();
+            result = 0;
+        } catch (const std::exception&) {
+            result = -1;
+        }
+    }
+    delete file_;  // an uncommitted temporary goes with its writer
+    file_ = nullptr;
+    failed_ = false;
     return result;
 }
 
 void TTextOut::DiscardTextOutput() {
     if (is_open()) close();
-    if (!temp_.empty()) std::remove(temp_.c_str());
-    temp_.clear();
+    delete file_;
+    file_ = nullptr;
+    failed_ = false;
 }
 
 // ---- user ini files ----
@@ -238,7 +267,7 @@ int FillLinkedDbArray(StoreObj* catalogue, StoreObj* links, const char* systemFo
         RDXTask* task = db->Task();
         int st = task->call("recfrst", [&] { return db->Engine()->recFirst(dbrec::biltosys::KAPCSADATBAZIS); });
         while (st == 0) {
-            st = task->call("recread", [&] { return db->Engine()->recRead(k); });
+            st = task->call("recread", [&] { return db->Engine()->recRead(*k); });
             if (st != 0) break;
             if (k->modulkod == module && k->adatbaziskod == dbCode) {
                 // The record is packed: its members are copied out, not bound by reference.
@@ -473,6 +502,13 @@ long TModulRootQuery::SetLockTimeout(long seconds) {
 
 bool TModulRootQuery::Stopped() { return abortWindow && abortWindow->CheckStatus() == 0; }
 
+void TModulRootQuery::ReportFileFailure(const char* file, int err) {
+    auto* w = dynamic_cast<TQueryPrintWindow*>(window);
+    if (!w) return;
+    // The system's text is in the locale's encoding (UTF-8); the lists are CP1250.
+    w->SetStatusDetail(file ? file : "", err ? sys::FromUtf8(std::strerror(err)) : std::string());
+}
+
 int TModulRootQuery::Execute() {
     int st = FetchList();
     if (st == 0) st = QueryList();
@@ -501,14 +537,47 @@ long TModulRootQuery::MakeQuery() {
             st = classStatus_;
             if (st == 0) {
                 MakeCurrent();
+                if (prnOut) {
+                    const std::string name = JobName();
+                    if (!name.empty()) prnOut->AddStr(("!/*job*/" + name).c_str(), 9);
+                }
                 st = Execute();
             }
-            CloseModulDatabase();
         }
+        // An open that failed half way closes what it opened (the module databases before the
+        // temporary one, whose folder goes with it).
+        CloseModulDatabase();
     }
     CloseSystemDatabases();
     classStatus_ = st;
     return st;
+}
+
+std::string TModulRootQuery::JobName() {
+    if (!listProfile) return {};
+    char handed[128];
+    if (listProfile->GetInt("PRINTJOBNAME", 0) && *listProfile->GetString("JOBNAME", handed, sizeof handed, nullptr))
+        return std::string(handed).substr(0, kJobNameLength);
+    TPrintInfo* info = prnOut ? prnOut->GetPrintInfo() : nullptr;
+    std::string title = info ? info->GetFunctionName() : "";
+    const auto shortDate = [](long date) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%06ld", date % 1000000);
+        return std::string(text);
+    };
+    const long from = listProfile->GetLong("DATUM1", 0), to = listProfile->GetLong("DATUM2", 0);
+    std::string period;
+    if (from > 0) period = shortDate(from);
+    if (to > 0 && to != from) period += "-" + shortDate(to);
+    if (title.empty()) return period;
+    if (period.empty()) return title.substr(0, kJobNameLength);
+    // The period stays whole; a long title gives way, at a word when it can.
+    const size_t room = kJobNameLength - period.size() - 1;
+    if (title.size() > room) {
+        const size_t blank = title.rfind(' ', room);
+        title.resize(blank != std::string::npos && blank > 0 ? blank : room);
+    }
+    return title + "_" + period;
 }
 
 int TModulRootQuery::MakeHeader(const char* prefix, const char* title) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/outside/dbcore.h"
+#include "tervix/lists/objcore/dbcore.h"
 #include "tervix/lists/listcore/address.h"
 #include "platform/outside/numbers.h"
 #include "platform/sys/ansistring.h"
@@ -41,8 +41,13 @@ private:
     AnsiString file_;
 };
 
-// A text export file. It is written under a temporary name beside the target and takes the
-// target's name when closed, so a reader never sees half a file.
+namespace sys {
+class AtomicFile;
+}
+
+// A text export file. It is written to a fresh temporary file beside the target (made by
+// sys::AtomicFile: a new name, created exclusively) and takes the target's name when closed,
+// synced to the disk, so a reader never sees half a file.
 class TTextOut : public std::ofstream {
 public:
     TTextOut() = default;
@@ -56,8 +61,8 @@ public:
     void DiscardTextOutput();
 
 private:
-    std::string target_;
-    std::string temp_;
+    sys::AtomicFile* file_ = nullptr;
+    bool failed_ = false;  // an open that could not make its temporary
 };
 
 // The user whose ini files the list library reads (the logged-in user); empty: none.
@@ -242,9 +247,15 @@ public:
     virtual void CloseSystemDatabases() {}
     virtual int OpenModulDatabase() { return 1; }
     virtual int CloseModulDatabase() { return 1; }
-    // Runs the query: task, lock time-out, system databases, own database, global data, then
-    // Execute; the databases are closed again in every case. The query's status.
+    // Runs the query: task, lock time-out, system databases, own database, global data, the
+    // job's name, then Execute; the databases are closed again in every case. The query's status.
     virtual long MakeQuery();
+    // The name of the print job, which names the PDF file and the spool document: the handed-over
+    // "JOBNAME" when "PRINTJOBNAME" is set, else the list's title and the handed-over period
+    // ("DATUM1", "DATUM2" as YYMMDD), at most kJobNameLength characters; empty leaves the job
+    // unnamed.
+    virtual std::string JobName();
+    static constexpr size_t kJobNameLength = 35;
 
     // A numbered long parameter through the record object (its Find by number): non-zero when
     // found, the value in `value` (the record's buffer holds {number, value}).
@@ -262,6 +273,9 @@ public:
     int rstrcmp(const char* a, const char* b, int mode) const;
     // Whether the user stopped the job (the progress window's stop).
     bool Stopped();
+    // A file the list could not open or write: the print window's status box names the file and
+    // the system's reason (errno) under the status's own text.
+    void ReportFileFailure(const char* file, int err);
     // The module's list settings file (ModulIniPath of printwin.h).
     char* ModulINIPath(char* buffer) const;
 

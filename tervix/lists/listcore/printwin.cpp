@@ -40,7 +40,11 @@ char* FormSettingsPath(const char* dataFolder, char* buffer) {
 
 TList::TList(TWindow* parent, TPrintInfo* info, TQueryPrintWindow* window) : TPrnList(parent, info), window_(window) {}
 
-int TList::MakeQuery() { return window_ ? window_->RunQuery(AbortDlg, PrnOut) : plUnderDevelopment; }
+int TList::MakeQuery() {
+    if (!window_) return plUnderDevelopment;
+    window_->SetStatusDetail({}, {});
+    return window_->RunQuery(AbortDlg, PrnOut);
+}
 
 int TList::MakeForm(char*, char*) { return 0; }
 
@@ -71,6 +75,10 @@ void TList::SetQueryErrorText(int code, char* l1, char* l2, char* l3, char* l4, 
     if (a) {
         setLine(l3, a);
         setLine(l4, b);
+        // The file the status is about above it, the system's reason below it.
+        if (window_ && !window_->StatusFile().empty())
+            std::snprintf(l2, LineSize, "A(z) %.58s", window_->StatusFile().c_str());
+        if (window_ && !window_->StatusReason().empty()) setLine(l5, window_->StatusReason().c_str());
         return;
     }
     if (code >= 620 && code <= 630) {
@@ -127,11 +135,13 @@ int TQueryPrintWindow::SetupPrint() {
     }
     if (Info) {
         Info->SetFormFile((dataFolder_ + "FORM\\").c_str());
-        // The job's output ("CEL"): 0 prints on the printer, 1 composes the preview; a job that
-        // names neither keeps the target it was given.
+        // The job's output ("CEL"): 0 prints on the printer, 1 composes the preview, 2 writes the
+        // text file (the export target, on which the sales, excise and bank lists write their
+        // files); a job that names none of them keeps the target it was given.
         switch (profile_->GetInt("CEL", -1)) {
             case 0: Info->SetTarget(ptPrinter); break;
             case 1: Info->SetTarget(ptPreview); break;
+            case 2: Info->SetTarget(ptExport); break;
             default: break;
         }
     }

@@ -2,6 +2,8 @@
 // job's section of the hand-over file ("MODUL", "LISTAKOD"), runs the list through TList, whose
 // query is the window's RunQuery, and words the list statuses in the print error dialog.
 #pragma once
+#include <string>
+
 #include "pageout/prnlist.h"
 #include "pageout/prnwin.h"
 #include "tervix/lists/listcore/listcore.h"
@@ -60,6 +62,14 @@ public:
     int ErrorStatus() const { return errorStatus_; }
     // The status of the last list run (0 before any).
     int ListStatus() const { return listStatus_; }
+    // What the last list's failure was about: a file and the system's reason (CP1250), shown in
+    // the status box under the status's own text; cleared when a list starts.
+    void SetStatusDetail(std::string file, std::string reason) {
+        statusFile_ = std::move(file);
+        statusReason_ = std::move(reason);
+    }
+    const std::string& StatusFile() const { return statusFile_; }
+    const std::string& StatusReason() const { return statusReason_; }
 
 protected:
     // A job the window cannot serve: IniError 403 when it is of the window's own module (its list
@@ -77,6 +87,8 @@ protected:
     int listCode_ = 0;
     int errorStatus_ = 0;
     int listStatus_ = 0;
+    std::string statusFile_;
+    std::string statusReason_;
 };
 
 // The module's list settings file: the module's short name in capitals and ".INI" in the

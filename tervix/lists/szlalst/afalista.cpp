@@ -367,7 +367,7 @@ int TAFA2009RootQuery::PrintBody(bool perDay) {
         while (walk == 0) {
             if (!perDay) {
                 std::fill(blockBase_.begin(), blockBase_.end(), 0), std::fill(blockVat_.begin(), blockVat_.end(), 0);
-                *prnOut << form(1) << DateText(fej->rec.teljesites) << (prefix + text(fej->rec.szamlaszam))
+                *prnOut << form(1) << DateText(fej->rec.teljesites) << PrefixedNumber(prefix, text(fej->rec.szamlaszam))
                         << text(fej->rec.vevonev);
             }
             lastSerial = fej->rec.tetelszam;

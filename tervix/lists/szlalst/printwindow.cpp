@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "pageout/msgdlg.h"
 #include "pageout/printinfo.h"
 #include "pageout/xyprinter.h"
 #include "pageout/xyprofile.h"
+#include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/modulquery.h"
 #include "tervix/lists/outsideprograms.h"
@@ -415,7 +417,19 @@ void TPrintWindow::StartOutsidePrograms() {
         p.WriteLong("PARAM2", cash.cashDesk);
         p.WriteLong("PARAM3", cash.posted);
         p.WriteLong("PARAM4", cash.copies);
-        cash.pending = 0;
-        StartOutsideProgram(HandOverFolder(), "dbwprint.exe", args);
+        // The request is kept until its print program has started; the user learns that the cash
+        // document was not printed, and why.
+        const char* program = "dbwprint.exe";
+        if (StartOutsideProgram(HandOverFolder(), program, args)) {
+            cash.pending = 0;
+        } else {
+            const bool present = sys::FileExists(sys::JoinPath(HandOverFolder(), program));
+            char text[300];
+            std::snprintf(text, sizeof text,
+                          "A számla pénztárbizonylata nem lett kinyomtatva:\na nyomtatóprogram (%s) %s.\n"
+                          "A kérés megmarad, a következő számlanyomtatás újra megpróbálja."_cp,
+                          program, present ? "nem indult el"_cp : "nem található"_cp);
+            ErrorMessageBox(nullptr, "Számla nyomtatás"_cp, text);
+        }
     }
 }

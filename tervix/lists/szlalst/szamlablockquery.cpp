@@ -54,6 +54,9 @@ int TSzamlaBlockQuery::PrintList() {
     if (status == 2) return kListNothing;
     if (status != 0) return status;
     if (Stopped()) return kListStopped;
+    // An item whose VAT key fits none of the invoice's rates would be left out of the VAT summary
+    // and the payable: the invoice is refused as the main printout refuses it.
+    if (const int check = CheckItemBuckets()) return check;
     PrintJobHeader();
     PrintReceipt();
     const int check = CheckPrinted(fej->rec.nyomtatva);
@@ -101,9 +104,8 @@ std::string TSzamlaBlockQuery::Date(long date) {
 
 double TSzamlaBlockQuery::PriceItem(double q, double& vat, bool subtotals) {
     const szamlatetel_rec& t = tetel->rec;
-    const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
-    const double r = t.afakulcs > 0 ? t.afakulcs : 0;
-    vat = Round(r * net * 0.01, itemVatPrec);
+    const double net = ItemNet(q, t.kialar);
+    vat = ItemVat(t.afakulcs, net);
     AddToBuckets(t.afakulcs, net, vat);
     if (subtotals) {
         subtotalNet += net;

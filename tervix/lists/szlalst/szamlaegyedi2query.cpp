@@ -91,10 +91,10 @@ void TSzamlaSpec2Query::PrintItem() {
         lastLine = 2;
         return;
     }
-    const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
+    const double net = ItemNet(q, t.kialar);
     const long key = std::lround(t.afakulcs);
     if (TakeRetention(t, net)) return;
-    const double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, itemVatPrec);
+    const double vat = ItemVat(t.afakulcs, net);
     // The code cell, the supplier's code on lines of its own and the goods remark lines.
     const TItemCodes codes = ItemCodes();
     char remarks[kRemarkLines * kRemarkWidth] = {};

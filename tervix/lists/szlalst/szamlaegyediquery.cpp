@@ -52,8 +52,8 @@ void TSzamlaSpecQuery::PrintItem() {
         ++linesUsed;
         return;
     }
-    const double net = Round(q * t.kialar, wholeUnits ? 0 : 2);
-    const double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, itemVatPrec);
+    const double net = ItemNet(q, t.kialar, 2);
+    const double vat = ItemVat(t.afakulcs, net);
     out << t.egysegnev;
     out.AddDouble(t.mennyiseg, quantityDecimals, nullptr);
     out.AddDouble(t.kialar, 2, nullptr);
@@ -205,8 +205,8 @@ void TSzamlaSpec3Query::PrintItem() {
         lastLine = 2;
         return;
     }
-    const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
-    const double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, itemVatPrec);
+    const double net = ItemNet(q, t.kialar);
+    const double vat = ItemVat(t.afakulcs, net);
     char remarks[kRemarkLines * kRemarkWidth] = {};
     const int remarkCount = GoodsRemarkLines(t.arukod, remarks);
     const bool gap = itemBlocks && lastLine;

@@ -163,6 +163,7 @@ int TSzamlaRootQuery::QueryNonFilterData() {
     warehouse = 0;
     sums = TVatBuckets();
     hufSums = TVatBuckets();
+    cashRounding = 0;
     quantitySum = secondQuantitySum = subtotalNet = subtotalVat = 0;
 
     // The VAT rates of the performance date; without a period for it, the invoice's own.
@@ -319,6 +320,14 @@ int TSzamlaRootQuery::AddToBuckets(double key, double net, double vat) {
     return bucket;
 }
 
+double TSzamlaRootQuery::ItemNet(double quantity, double price, int decimals) const {
+    return Round(quantity * price, padRounding & 1 ? 0 : decimals < 0 ? itemPrec : decimals);
+}
+
+double TSzamlaRootQuery::ItemVat(double key, double net) const {
+    return Round((key < 0 ? 0.0 : key) * net * 0.01, VatDecimals());
+}
+
 int TSzamlaRootQuery::CheckItemBuckets() {
     unbucketedItem = 0;
     for (bool on = FirstItem(); on; on = NextItem()) {
@@ -375,10 +384,8 @@ void TSzamlaRootQuery::PrintPageFooter() {
     }
     out.AddTotalPageNumber(text);
     out << pageout::linefeed << pageout::linefeed;
-    if (ownerLine || documentKind != 8) {
-        std::snprintf(text, sizeof text, "Jövedéki verzió: %ld.%ld"_cp, companyParam31 / 100, companyParam31 % 100);
-        out << pageout::form(15) << text << pageout::linefeed;
-    }
+    std::snprintf(text, sizeof text, "Jövedéki verzió: %ld.%ld"_cp, companyParam31 / 100, companyParam31 % 100);
+    out << pageout::form(15) << text << pageout::linefeed;
     if (totalsPhase && postalCheque) PrintPostalCheque();
     out << pageout::formfeed;
     ++pageNumber;

@@ -122,8 +122,8 @@ void TSzamlaSpec4Query::PrintOpticianItem(const szamlatetel_rec& t, const char* 
         lastLine = 2;
         return;
     }
-    const double net = Round(q * t.kialar, wholeUnits ? 0 : itemPrec);
-    const double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, itemVatPrec);
+    const double net = ItemNet(q, t.kialar);
+    const double vat = ItemVat(t.afakulcs, net);
     std::string lower = t.megnevezes;
     Hstrlwr(lower.data());
     const bool nameLine = description && lower.find("optikai") == std::string::npos &&

@@ -98,7 +98,8 @@ void TSzamlaQuery::MakePageHeader() {
     else
         lineBudget = 44;
     lineBudget -= topLines;
-    if (extraMode) lineBudget -= 2;
+    // The two lines of the extra address's street and postcode, when this invoice prints them.
+    if (extraAddress && extraFound && extra->rec.nev1[0]) lineBudget -= 2;
     if (topLines) prnOut->AddLineFeed(topLines);
     PrintTitle();
     PrintParties();
@@ -588,7 +589,7 @@ bool TSzamlaQuery::TakeRetention(const szamlatetel_rec& item, double net) {
 
 int TSzamlaQuery::AdvanceBucket() const {
     if (!captions.eloleg[0]) return -1;
-    if (sums.net[TVatBuckets::Akk] != 0) return TVatBuckets::Akk;
+    if (AdvanceOf(TVatBuckets::Akk) != 0) return TVatBuckets::Akk;
     if (sums.net[TVatBuckets::Zero] != 0) return TVatBuckets::Zero;
     return -1;
 }
@@ -640,9 +641,9 @@ void TSzamlaQuery::PrintItem() {
         return;
     }
     if (Round(t.kialar, unitPrec) == 0 && !zeroUnitPrice) return;
-    double net = Round(q * t.kialar, NetDecimals());
+    double net = ItemNet(q, t.kialar);
     if (TakeRetention(t, net)) return;
-    double vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, VatDecimals());
+    double vat = ItemVat(t.afakulcs, net);
 
     // The item code, the supplier's code and the characteristic of the goods.
     TItemCodes codes = ItemCodes();
@@ -675,11 +676,12 @@ void TSzamlaQuery::PrintItem() {
     int dualBits = 0;
     bool dual = false;
     if (list10) {
+        // In the list's text order, the last matching entry deciding.
         const char* key = t.tetelkod[0] ? t.tetelkod : t.arukod;
-        for (const TCodeItem& c : dualCurrencyCodes)
-            if (std::strcmp(c.code, key) == 0) {
+        for (auto c = dualCurrencyCodes.rbegin(); c != dualCurrencyCodes.rend(); ++c)
+            if (rstrcmp(c->code, key, 0) == 0) {
                 dual = true;
-                dualBits = static_cast<unsigned char>(c.flag);
+                dualBits = static_cast<unsigned char>(c->flag);
                 dualItemPrinted = 1;
                 break;
             }
@@ -849,7 +851,7 @@ void TSzamlaQuery::PrintItem() {
                 if ((dualBits & 2) && bucket <= TVatBuckets::Rate3) hufSums.vat[bucket] += vat;
             }
             net = Round(net * h.arfolyam, 0);
-            vat = Round((t.afakulcs < 0 ? 0.0 : t.afakulcs) * net * 0.01, VatDecimals());
+            vat = ItemVat(t.afakulcs, net);
             nextRow();
             out << blank << (withItemNumber ? code.c_str() : "") << blank << blank << blank << blank;
             for (int i = 0; i < 5; ++i) out << pageout::cellseparator;
@@ -873,6 +875,7 @@ void TSzamlaQuery::PrintItem() {
     quantitySum += q;
     if (hasSecond) secondQuantitySum += Round(q2, quantityDecimals);
     const int bucket = AddToBuckets(t.afakulcs, net, vat);
+    if (bucket == TVatBuckets::Akk && std::strcmp(t.megnevezes, kCashRoundingName) == 0) cashRounding += net;
     if (subtotalMark) {
         subtotalNet += net;
         subtotalVat += vat;
@@ -1157,9 +1160,10 @@ void TSzamlaQuery::ClosingBlock() {
         };
         if (advanceBucket >= 0) {
             RuleLine();
-            valueRow(captions.szamlaertek, sums.Total() - sums.net[advanceBucket],
+            const double advance = AdvanceOf(advanceBucket);
+            valueRow(captions.szamlaertek, sums.Total() - advance,
                      advanceBucket == TVatBuckets::Zero ? itemPrec : itemVatPrec);
-            valueRow(captions.eloleg, sums.net[advanceBucket], itemPrec);
+            valueRow(captions.eloleg, advance, itemPrec);
         }
         if (retention && !retentions.empty()) {
             RuleLine();

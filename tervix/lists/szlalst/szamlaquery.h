@@ -88,6 +88,10 @@ protected:
     // The bucket the advance row shows (with the caption eloleg: akk, else the zero rate), -1
     // for none.
     int AdvanceBucket() const;
+    // The advance a bucket holds: its net, less the cash rounding line in akk.
+    double AdvanceOf(int bucket) const {
+        return bucket == TVatBuckets::Akk ? sums.net[bucket] - cashRounding : sums.net[bucket];
+    }
     // The rows of the price discount (a price multiplier strictly between 0 and 1).
     void PriceDiscountRows();
     // The amount in words without its lead word: "[mínusz ]words[ cc/100] money", the whole
@@ -116,10 +120,6 @@ private:
     double ForintFactor();
     void ForintVatLines();
     void ClosingBlock();
-    // The decimals of item nets and VAT: whole units with the pad's rounding flags, as the
-    // stored invoice total has them.
-    int NetDecimals() const { return wholeUnits || (padRounding & 1) ? 0 : itemPrec; }
-    int VatDecimals() const { return wholeUnits || (padRounding & 2) ? 0 : itemVatPrec; }
     // The leading empty cells of a total row (No. column, format 10, no dual-currency list).
     void LeadCells(bool noList);
     void Amount(double value, int decimals, const char* zeroText = "");

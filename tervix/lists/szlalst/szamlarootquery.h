@@ -19,6 +19,8 @@ class TSzamlaList;
 // on a device, 306 an item whose VAT key fits none of the invoice's buckets.
 inline constexpr int kInvoiceNotMarkedPrinted = 301;
 inline constexpr int kInvoiceItemWithoutBucket = 306;
+// The name of a cash invoice's rounding line (booked outside the scope of VAT, CP1250).
+inline constexpr const char* kCashRoundingName = "5 Ft-ra kerek\xEDt\xE9s";
 
 // The per-invoice sums: net by bucket (the invoice's three rates, the zero rate, the exemption
 // kinds -1 to -6) and VAT by rate.
@@ -90,6 +92,8 @@ public:
     int Execute() override;
     int FetchList() override;
     int TerminateList() override { return 0; }
+    // Each invoice names its own job (MakeInvoiceJobName), so the run has no name of its own.
+    std::string JobName() override { return {}; }
 
     virtual void PrintJobHeader();
     virtual void PrintPageFooter();
@@ -103,6 +107,15 @@ public:
     // An item's net and VAT added to the bucket of its VAT key (the VAT only to the three rates):
     // the bucket, -1 when the key fits none and nothing is added.
     int AddToBuckets(double key, double net, double vat);
+    // An item's amounts as the stored invoice has them, in every printout and export: the net of
+    // quantity x price in the item decimals (`decimals` where a layout has its own), whole units
+    // when the pad rounds item nets (flag 1); the VAT of the net at a positive rate in the item VAT
+    // decimals, whole units when the pad rounds item VAT (flag 2). The whole-unit total (flag 4)
+    // rounds only the payable.
+    int NetDecimals() const { return padRounding & 1 ? 0 : itemPrec; }
+    int VatDecimals() const { return padRounding & 2 ? 0 : itemVatPrec; }
+    double ItemNet(double quantity, double price, int decimals = -1) const;
+    double ItemVat(double key, double net) const;
     // 0, or 306 with the message naming the invoice and the item when an item of the current
     // invoice fits no bucket (nothing of the invoice is printed then).
     int CheckItemBuckets();
@@ -287,6 +300,8 @@ public:
     int reprint = 0;
     double rates[3] = {};
     TVatBuckets sums;
+    // The part of the akk bucket that is the cash rounding line, never an advance.
+    double cashRounding = 0;
     // The second-currency buckets: the forint amounts of a foreign-currency invoice
     // (DEVIZASAFAFT), or the currency amounts of the dual-currency items of a forint invoice.
     TVatBuckets hufSums;

@@ -198,8 +198,8 @@ std::vector<XmlItem> ReadItems(Query& q, More more) {
         XmlItem i;
         i.rec = q.tetel->rec;
         i.q = Round(i.rec.mennyiseg, q.quantityDecimals);
-        i.net = Round(i.q * i.rec.kialar, q.wholeUnits ? 0 : q.itemPrec);
-        i.vat = Round((i.rec.afakulcs < 0 ? 0.0 : i.rec.afakulcs) * i.net * 0.01, q.itemVatPrec);
+        i.net = q.ItemNet(i.q, i.rec.kialar);
+        i.vat = q.ItemVat(i.rec.afakulcs, i.net);
         more(i);
         items.push_back(i);
     }

@@ -8,7 +8,7 @@
 #include "tervix/lists/szlalst/printwindow.h"
 #include "pageout/prnout.h"
 #include "pageout/prnutil.h"
-#include "platform/outside/objcore.h"
+#include "tervix/lists/objcore/objcore.h"
 #include "platform/sys/literal.h"
 
 using namespace pageout;

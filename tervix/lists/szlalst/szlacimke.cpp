@@ -1,5 +1,6 @@
 #include "tervix/lists/szlalst/szlacimke.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "pageout/prnout.h"
@@ -91,10 +92,14 @@ int TCimkeQuery::Execute() {
     int status = ReadLock({fej.get(), kind == 4 ? devadat.get() : nullptr, partner.get()});
     if (status == 0) {
         if (toFile) {
-            // A file that cannot be made ends the run: nothing is printed in its place.
+            // A file that cannot be made ends the run: nothing is printed in its place, and the
+            // user is told the file and why.
+            errno = 0;
             out.OpenTextOutput(fileName.c_str(), "w");
+            const int err = errno;
             if (!out.is_open() || !out.good()) {
                 DiscardTextOutput(out);
+                ReportFileFailure(fileName.c_str(), err);
                 status = kListExportFailed;
             } else {
                 const char* const heads[7] = {"NÉV"_cp,   "ÜGYINTÉZÖ"_cp,    "BEOSZTÁS"_cp, "VÁROS"_cp,

@@ -48,8 +48,9 @@ constexpr int kRecordLength = 179;
 // A text field of a record from another one or a literal, cut to fit, zero-terminated.
 template <size_t N>
 void putText(char (&out)[N], const char* text) {
-    std::strncpy(out, text, N - 1);
-    out[N - 1] = 0;
+    const size_t n = strnlen(text, N - 1);
+    std::memcpy(out, text, n);
+    std::memset(out + n, 0, N - n);
 }
 
 void putLE(std::string& s, size_t at, uint32_t value, int bytes) {

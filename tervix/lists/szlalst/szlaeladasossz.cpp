@@ -183,9 +183,9 @@ int TEladasQuery::PrintList() {
         }
         item = FieldText(r.arukod), party = FieldText(r.partnerkod);
     }
-    if (stopped) return kListStopped;
-    if (st != 2) return st;
+    if (!stopped && st != 2) return st;
+    // A stopped run still prints the total of what it printed.
     *prnOut << form(0) << lineseparator << form(1) << "Összesen:"_cp << blank(3)
-            << ("[" + AmountText(totalQ) + "]") << totalV << linefeed << form(0) << lineseparator << form(1);
-    return 0;
+            << ("[" + AmountText(totalQ, "") + "]") << totalV << linefeed << form(0) << lineseparator << form(1);
+    return stopped ? kListStopped : 0;
 }

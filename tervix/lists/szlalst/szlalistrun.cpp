@@ -1,6 +1,7 @@
 #include "tervix/lists/szlalst/szlalistrun.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "pageout/prnexfmt.h"
@@ -33,10 +34,10 @@ std::string TSzlaListQuery::DateText(long date) {
     return f.FormatDate(date, buffer, 1, 0, 0);
 }
 
-std::string TSzlaListQuery::AmountText(double value) {
+std::string TSzlaListQuery::AmountText(double value, const char* zeroText) {
     PrnExFormat f;
     char buffer[64];
-    return f.FormatDouble(value, buffer, 2, nullptr);
+    return f.FormatDouble(value, buffer, 2, zeroText);
 }
 
 double TSzlaListQuery::CurrencyFactor(double rate, const char* currency) {
@@ -117,6 +118,13 @@ std::string TSzlaListQuery::PadPrefix(long kind, long number) const {
     char text[32];
     std::snprintf(text, sizeof text, "%c%ld/", SzamlaAllomanyBetu(r), number);
     return text;
+}
+
+std::string TSzlaListQuery::PrefixedNumber(const std::string& prefix, const std::string& number) {
+    const std::string stem = prefix.substr(0, prefix.find('/'));
+    const bool hasIt = !stem.empty() && number.compare(0, stem.size(), stem) == 0 &&
+                       (number.size() == stem.size() || !std::isdigit(static_cast<unsigned char>(number[stem.size()])));
+    return hasIt ? number : prefix + number;
 }
 
 std::unique_ptr<BlockControl> TSzlaListQuery::MakeReceipt() {

@@ -31,8 +31,8 @@ public:
 
     // A date with a four-digit year and a numeric month ("2009.03.15").
     static std::string DateText(long date);
-    // An amount with two decimals, "-" for zero.
-    static std::string AmountText(double value);
+    // An amount with two decimals; zero gives the zero text ("-" when null, "0,00" when empty).
+    static std::string AmountText(double value, const char* zeroText = nullptr);
     // The home-currency factor of a foreign-currency document: rate ÷ the currency's unit (an
     // unknown currency or a unit of 0 counts as 1).
     double CurrencyFactor(double rate, const char* currency);
@@ -68,6 +68,9 @@ protected:
     bool NextTetel();
     // "<letter><pad number>/" of the pad object (of the kind alone when the pad is missing).
     std::string PadPrefix(long kind, long number) const;
+    // The invoice number after the pad prefix, unless the number already begins with the
+    // prefix's letter and pad number (a number made from the pad's mark, "N1-000001/26").
+    static std::string PrefixedNumber(const std::string& prefix, const std::string& number);
 
     std::unique_ptr<SZAMLAALLOMANY> pad;
     std::unique_ptr<SZAMLAFEJ> fej;

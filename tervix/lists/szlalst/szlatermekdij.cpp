@@ -28,7 +28,11 @@ std::string text(const char (&field)[N]) {
 char* wideField(templist_rec& r, int field) { return r.mezo01 + (field - 1) * sizeof r.mezo01; }
 const char* wideField(const templist_rec& r, int field) { return r.mezo01 + (field - 1) * sizeof r.mezo01; }
 void putWide(templist_rec& r, int field, const char* value) {
-    std::snprintf(wideField(r, field), sizeof r.mezo01, "%s", value);
+    // A value longer than the field is cut to its 20 characters.
+    char* f = wideField(r, field);
+    const size_t n = strnlen(value, sizeof r.mezo01 - 1);
+    std::memcpy(f, value, n);
+    f[n] = 0;
 }
 std::string wideText(const templist_rec& r, int field) {
     const char* f = wideField(r, field);

@@ -337,7 +337,8 @@ void TBankListTextQuery::ReadListParams() {
     char buffer[160];
     identifier = modulProfile ? modulProfile->GetString("BESZEDESAZONOSITO", buffer, 20, "") : "";
     twoDigit = Setting("BESZEDESSZAM", 0);
-    numberText = std::to_string(Setting("BESZEDESSORSZAM", 0));
+    sequence_ = Setting("BESZEDESSORSZAM", 0);
+    numberText = std::to_string(sequence_);
     code = modulProfile ? modulProfile->GetString("BESZEDESKOD", buffer, 4, "") : "";
     outputName = listProfile ? listProfile->GetString("EXPORTNEV", buffer, 128, "") : "";
 }
@@ -396,7 +397,17 @@ int TBankListTextQuery::PrintList() {
         ErrorMessageBox(nullptr, "Beszedési állomány készítés"_cp,
                         ("A beszedési állományból kimaradt számlák:\n"_cp + leftOut).c_str());
     // Only a whole file takes its name: a stopped or failed run leaves the earlier file alone.
-    return EndFile(st, stopped, true);
+    const int status = EndFile(st, stopped, true);
+    // A bank refuses a second file with the number of one it already has.
+    if (status == 0) AdvanceSequence();
+    return status;
+}
+
+void TBankListTextQuery::AdvanceSequence() {
+    if (modulProfile && modulProfile->WriteLong("BESZEDESSORSZAM", sequence_ + 1)) return;
+    ErrorMessageBox(nullptr, "Beszedési állomány készítés"_cp,
+                    "Az állomány elkészült, de a következő sorszám (BESZEDESSORSZAM) nem menthető a "
+                    "beállítások közé: a következő állomány ugyanezt a sorszámot kapná."_cp);
 }
 
 namespace {

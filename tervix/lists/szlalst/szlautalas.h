@@ -60,7 +60,7 @@ public:
     // The collection-file parameters.
     std::string identifier;
     long twoDigit = 0;
-    std::string numberText = "0";
+    std::string numberText = "0";  // the file's sequence number; each whole file advances it by one
     std::string code;
     std::string outputName;
     bool accepted = true;
@@ -69,6 +69,12 @@ public:
 
 protected:
     void ReadListParams() override;
+
+private:
+    long sequence_ = 0;
+    // The next file's sequence number into the settings (BESZEDESSORSZAM); the user is told when
+    // it cannot be stored, as the next file would repeat this one's number.
+    void AdvanceSequence();
 };
 
 // A stored text as one field of an export line: a line break or one of the separators in it is a

@@ -12,6 +12,8 @@
 #include "tervix/db/datasets/param/paramcds.h"
 #include "tervix/db/records/param.h"
 #include "tervix/forms/central/tervixguiform.h"
+#include "tervix/forms/dbbaseform.h"
+#include "tervix/forms/formcenter.h"
 #include "tervix/forms/karbantartform.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/framework/core/modulemanager.h"
@@ -31,6 +33,13 @@ namespace {
 AnsiString Cp(const char* text) { return text ? AnsiString(text) : AnsiString(); }
 }  // namespace
 
+bool MayReplaceDocument(TDbBaseForm* form) {
+    if (!form) return true;
+    const int state = form->getState();
+    if (state != esChanged && state != esInProgress) return true;
+    return !form->formCenter || form->formCenter->confirmClose(form->getTitle());
+}
+
 // ---- data module --------------------------------------------------------------------------------
 
 TShellDMod::TShellDMod(TComponent* owner, const ShellDModSpec& spec)
@@ -44,7 +53,7 @@ bool TShellDMod::IsOpen(int moduleIndex) const {
     return std::find(opened_.begin(), opened_.end(), moduleIndex) != opened_.end();
 }
 
-bool TShellDMod::Connect(ModuleManager* connection) {
+bool TShellDMod::Connect(ModuleManager* connection, ConfigData* messages) {
     connection_ = connection;
     session_ = connection ? dynamic_cast<DKYSession*>(connection->GetUserDbSession().session) : nullptr;
     cegkod_ = connection ? std::atoi(connection->GetLoginInfo().database.c_str()) : 0;
@@ -66,7 +75,10 @@ bool TShellDMod::Connect(ModuleManager* connection) {
         }
         if (biltosys_) biltosys_->AttachSession(session_);
         if (param_) param_->AttachSession(session_);
-        if (partner_) partner_->AttachSession();
+        if (partner_) {
+            partner_->AttachSession();
+            partner_->messages = messages;
+        }
         if (penzugy_) penzugy_->AttachSession();
         if (anyag_) anyag_->AttachSession();
         if (szamla_) szamla_->AttachSession();
@@ -144,7 +156,7 @@ bool ShellGuiFront::Connect(TComponent* owner, const UIModuleShared& context) {
     owner_ = owner;
     context_.Assign(context);
     dmod_ = new TShellDMod(owner, module_->Spec().dmod);
-    return dmod_->Connect(context_.moduleHost);
+    return dmod_->Connect(context_.moduleHost, context_.formTexts);
 }
 
 void ShellGuiFront::Disconnect() {

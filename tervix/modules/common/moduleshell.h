@@ -28,6 +28,11 @@ class QzTorzsadatok;
 class TDBWParamCDS;
 class TImageList;
 class ShellGuiModule;
+class TDbBaseForm;
+
+// True when a living editor may take the document a request brings: it holds nothing unsaved,
+// or its user lets the unsaved document go (the form center's close question).
+bool MayReplaceDocument(TDbBaseForm* form);
 struct ParamDefault;
 
 // ---- data module --------------------------------------------------------------------------------
@@ -51,7 +56,9 @@ public:
     // with each one's company, and makes the service of every database that opened, binds them
     // to the session, reads the parameter group and writes its defaults when it is empty. True
     // when the parameter and the system services exist.
-    bool Connect(ModuleManager* connection);
+    // `messages` are the framework's texts, handed to the partner service for the headlines of
+    // its checks.
+    bool Connect(ModuleManager* connection, ConfigData* messages = nullptr);
     // Releases the databases in the same order, each service deleted before its database.
     void Disconnect();
 

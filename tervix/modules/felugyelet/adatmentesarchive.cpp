@@ -6,10 +6,16 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/rdm/copy_open.h"
 #include "platform/rdm/rdm.h"
 #include "platform/rdm/schema.h"
 #include "platform/rdm/snapshot.h"
@@ -47,7 +53,8 @@ struct FileCloser {
 bool AddFile(zipFile z, const AnsiString& path, const AnsiString& read, const AnsiString& name,
              std::vector<char>& buf, AnsiString& error) {
     zip_fileinfo info;
-    EntryTime(path, info);
+    // a database kept on a server has no store file of its own: the copy's time serves
+    if (!EntryTime(path, info)) EntryTime(read, info);
     std::unique_ptr<std::FILE, FileCloser> in(std::fopen(sys::ToOsPath(read).c_str(), "rb"));
     if (!in) {
         error = "A fájl nem olvasható: "_a + path + " ("_a + AnsiString(std::strerror(errno)) + ")";
@@ -85,27 +92,158 @@ bool AddFile(zipFile z, const AnsiString& path, const AnsiString& read, const An
 
 }  // namespace
 
-AnsiString ZLib::entryName(const AnsiString& path) const {
-    AnsiString name = path;
+namespace {
+
+AnsiString SystemError(const AnsiString& what, int code) {
+    return what + " (" + AnsiString(std::strerror(code)) + ")";
+}
+
+void FsyncFolder(const AnsiString& folder) {
+    int fd = ::open(sys::ToOsPath(folder.IsEmpty() ? AnsiString(".") : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Whether name is ".<stem>.<digits><ext>"; the stem and the digits part go out.
+bool PartName(const std::string& name, const std::string& ext, std::string& stemAndPid) {
+    if (name.size() <= 1 + ext.size() || name[0] != '.' || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    std::string middle = name.substr(1, name.size() - 1 - ext.size());
+    size_t dot = middle.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == middle.size()) return false;
+    for (size_t i = dot + 1; i < middle.size(); ++i)
+        if (middle[i] < '0' || middle[i] > '9') return false;
+    stemAndPid = middle;
+    return true;
+}
+
+// Whether a writer holds the lock of a temporary archive (a writer that lives keeps it).
+bool Locked(const std::string& osPath) {
+    int fd = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+}  // namespace
+
+// A temporary archive ".<archive name>.<pid>.tmp" beside the archive, locked while its writer
+// works; the database snapshot of the same save is ".<archive name without .zip>.<pid>.db3".
+ArchivePart::ArchivePart(const AnsiString& archive) : archive_(archive) {
+    folder_ = sys::ExtractFilePath(archive);
+    AnsiString pid = AnsiString::Format(".%d", static_cast<int>(getpid()));
+    path_ = folder_ + "." + sys::ExtractFileName(archive) + pid + ".tmp";
+    AnsiString stem = folder_ + "." + sys::ChangeFileExt(sys::ExtractFileName(archive), AnsiString()) + pid;
+    snapshot_ = stem + ".db3";
+    copyFolder_ = stem + ".d";
+}
+
+ArchivePart::~ArchivePart() {
+    if (fd_ >= 0) {
+        if (!committed_) ::unlink(sys::ToOsPath(path_).c_str());
+        ::close(fd_);
+    }
+}
+
+void RemoveDeadArchiveParts(const AnsiString& folder, int64_t oldSeconds) {
+    std::string os = sys::ToOsPath(folder.IsEmpty() ? AnsiString(".") : folder);
+    DIR* d = ::opendir(os.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    const time_t now = std::time(nullptr);
+    auto old = [&](const std::string& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 && now - st.st_mtime >= oldSeconds;
+    };
+    auto in = [&](const std::string& n) { return os + (os.back() == '/' ? "" : "/") + n; };
+    for (const std::string& n : names) {
+        std::string stem;
+        if (PartName(n, ".tmp", stem)) {
+            // No pid is asked about: a stick carried between machines holds other machines' pids.
+            if (!Locked(in(n)) || old(in(n))) ::unlink(in(n).c_str());
+        } else if (PartName(n, ".db3", stem) || PartName(n, ".d", stem)) {
+            // a snapshot belongs to the temporary archive of its save, ".<name>.zip.<pid>.tmp"
+            size_t dot = stem.rfind('.');
+            std::string part = in("." + stem.substr(0, dot) + ".zip" + stem.substr(dot) + ".tmp");
+            if (Locked(part) && !old(in(n))) continue;
+            std::error_code ec;
+            std::filesystem::remove_all(in(n), ec);
+        }
+    }
+}
+
+bool ArchivePart::create(AnsiString& error) {
+    RemoveDeadArchiveParts(folder_);
+    std::string os = sys::ToOsPath(path_);
+    ::unlink(os.c_str());
+    fd_ = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        error = SystemError("Az archívum nem hozható létre: "_a + archive_, errno);
+        return false;
+    }
+    return true;
+}
+
+bool ArchivePart::commit(AnsiString& error) {
+    // The archive's bytes reach the disk before its name, and the name before success is said.
+    if (::fsync(fd_) != 0) {
+        error = SystemError("Az archívum nem írható: "_a + archive_, errno);
+        return false;
+    }
+    if (!sys::RenameFile(path_, archive_)) {
+        error = SystemError("Az archívum nem hozható létre: "_a + archive_, errno);
+        return false;
+    }
+    committed_ = true;
+    FsyncFolder(folder_);
+    return true;
+}
+
+bool ZLib::entryName(const AnsiString& path, AnsiString& name) const {
+    name = path;
     if (!baseFolder.IsEmpty()) {
+        // only a file below the base folder has a name there
         AnsiString base = sys::IncludeTrailingPathDelimiter(baseFolder);
-        if (path.Length() > base.Length()) name = path.SubString(base.Length() + 1, path.Length() - base.Length());
+        if (path.Length() <= base.Length() || path.SubString(1, base.Length()) != base) return false;
+        name = path.SubString(base.Length() + 1, path.Length() - base.Length());
     }
     std::string s = name.c_str();
     for (char& c : s) {
         if (c == '\\') c = '/';
     }
-    return AnsiString(s.c_str());
+    if (s.empty() || s[0] == '/') return false;
+    for (size_t from = 0;;) {
+        size_t sep = s.find('/', from);
+        if (s.compare(from, sep == std::string::npos ? std::string::npos : sep - from, "..") == 0) return false;
+        if (sep == std::string::npos) break;
+        from = sep + 1;
+    }
+    name = AnsiString(s.c_str());
+    return true;
 }
 
 bool ZLib::zip() {
+    ArchivePart part(archive);
+    return zip(part);
+}
+
+bool ZLib::zip(ArchivePart& part) {
     error = AnsiString();
-    AnsiString folder = sys::ExtractFilePath(archive);
-    AnsiString temp = folder + "." + sys::ExtractFileName(archive) + AnsiString::Format(".%d.tmp", static_cast<int>(getpid()));
-    sys::DeleteFile(temp);
-    zipFile z = zipOpen64(sys::ToOsPath(temp).c_str(), APPEND_STATUS_CREATE);
+    std::vector<AnsiString> names(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!entryName(files[i], names[i])) {
+            error = "A fájl nincs a mentett mappán belül: "_a + files[i];
+            return false;
+        }
+    }
+    if (!part.isOpen() && !part.create(error)) return false;
+    zipFile z = zipOpen64(sys::ToOsPath(part.path()).c_str(), APPEND_STATUS_CREATE);
     if (!z) {
-        error = "Az archívum nem hozható létre: "_a + archive + " ("_a + AnsiString(std::strerror(errno)) + ")";
+        error = SystemError("Az archívum nem hozható létre: "_a + archive, errno);
         return false;
     }
     std::vector<char> buf(kPiece);
@@ -113,7 +251,7 @@ bool ZLib::zip() {
     for (size_t i = 0; i < files.size(); ++i) {
         const AnsiString& path = files[i];
         const AnsiString& read = i < sources.size() && !sources[i].IsEmpty() ? sources[i] : path;
-        if (!AddFile(z, path, read, entryName(path), buf, error)) {
+        if (!AddFile(z, path, read, names[i], buf, error)) {
             ok = false;
             break;
         }
@@ -122,12 +260,7 @@ bool ZLib::zip() {
         error = "Az archívum nem írható: "_a + archive;
         ok = false;
     }
-    if (ok && !sys::RenameFile(temp, archive)) {
-        error = "Az archívum nem hozható létre: "_a + archive + " ("_a + AnsiString(std::strerror(errno)) + ")";
-        ok = false;
-    }
-    if (!ok) sys::DeleteFile(temp);
-    return ok;
+    return ok && part.commit(error);
 }
 
 AnsiString MakeBackupFileName(int mode, int tipus, int kod, int ceg, int installation, bool single, int year,
@@ -196,19 +329,95 @@ public:
         return true;
     }
 
+    RDM_TASK task() const { return task_; }
+
 private:
     RDM_TASK task_ = nullptr;
     bool open_ = false;
     bool inTrans_ = false;
 };
 
-// Removes the snapshot file when the archive is done with it.
+// Removes the snapshot file, or the folder of the server database's copy, when the archive is
+// done with it.
 struct SnapshotRemover {
     AnsiString path;
-    ~SnapshotRemover() { sys::DeleteFile(path); }
+    ~SnapshotRemover() {
+        std::error_code ec;
+        std::filesystem::remove_all(sys::ToOsPath(path), ec);
+    }
 };
 
+bool OnServer() {
+    rdm::Store s = rdm::CurrentStore();
+    return !s.type.empty() && !sys::SameTextIC(s.type, "rdm");
+}
+
+// The database held open by `hold` copied into the embedded files of `folder` (made here, with
+// the schema file beside it): one committed state of the server's database.
+bool CopyHeldDatabase(const DatabaseHold& hold, const AnsiString& engineBase, const AnsiString& folder,
+                      const AnsiString& ctbFolder, AnsiString& error) {
+    AnsiString copyBase = sys::JoinPath(folder, sys::ExtractFileName(engineBase));
+    if (::mkdir(sys::ToOsPath(folder).c_str(), 0700) != 0 || !sys::CopyFile(engineBase + ".dbd", copyBase + ".dbd", true)) {
+        error = SystemError("Az adatbázis másolata nem készíthető el: "_a + folder, errno);
+        return false;
+    }
+    rdm::CopyResult copied;
+    int st = rdm::CopyOpenDatabase(hold.task(), copyBase.str(), ctbFolder.str(), copied);
+    if (st != S_OKAY || !copied.ok()) {
+        error = "Az adatbázis másolata nem készíthető el ("_a + AnsiString::Format("%d): ", st) + engineBase;
+        if (!copied.problems.empty()) error += " (" + sys::FromOsPath(copied.problems.front()) + ")";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool DatabasesOnServer() { return OnServer(); }
+
+bool BelowDataRoot(const AnsiString& dataRoot, const AnsiString& path) {
+    ZLib z;
+    z.baseFolder = sys::ResolvePath(dataRoot);
+    AnsiString entry;
+    return z.entryName(sys::ResolvePath(path), entry);
+}
+
+bool StoredOnServer(const AnsiString& databaseFolder, int module) {
+    std::vector<AnsiString> names;
+    if (!OnServer() || !ModuleFiles(module, names)) return false;
+    AnsiString folder = sys::IncludeTrailingPathDelimiter(sys::ResolvePath(databaseFolder));
+    for (const AnsiString& n : names) {
+        if (sys::ExtractFileExt(n) != ".db3") continue;
+        if (!sys::FileExists(folder + sys::ChangeFileExt(n, ".dbd"))) return false;
+        RDM_TASK t = nullptr;
+        if (d_opentask(&t) != S_OKAY) return false;
+        bool yes = d_stored((folder + sys::ChangeFileExt(n, AnsiString())).c_str(), t) == S_OKAY;
+        d_closetask(t);
+        return yes;
+    }
+    return false;
+}
+
+bool CopyServerDatabase(const ZipDatabaseRequest& r, const AnsiString& folder, AnsiString& copyBase, AnsiString& error) {
+    std::vector<AnsiString> names;
+    if (!ModuleFiles(r.module, names)) {
+        error = AnsiString::Format("Ismeretlen modul: %d", r.module);
+        return false;
+    }
+    AnsiString databaseFolder = sys::IncludeTrailingPathDelimiter(sys::ResolvePath(r.databaseFolder));
+    for (const AnsiString& n : names) {
+        if (sys::ExtractFileExt(n) != ".db3") continue;
+        AnsiString engineBase = databaseFolder + sys::ChangeFileExt(n, AnsiString());
+        DatabaseHold hold;
+        if (!hold.take(r, engineBase, error)) return false;
+        AnsiString ctb = r.ctbPath.IsEmpty() ? sys::ResolvePath(r.dataRoot) : r.ctbPath;
+        if (!CopyHeldDatabase(hold, engineBase, folder, ctb, error)) return false;
+        copyBase = sys::JoinPath(folder, sys::ExtractFileName(engineBase));
+        return true;
+    }
+    error = "Az adatbázisnak nincs adatfájlja: "_a + r.databaseFolder;
+    return false;
+}
 
 bool ZipDatabase(const ZipDatabaseRequest& r, ZipDatabaseResult& result) {
     result = ZipDatabaseResult();
@@ -225,26 +434,42 @@ bool ZipDatabase(const ZipDatabaseRequest& r, ZipDatabaseResult& result) {
     AnsiString destination = sys::IncludeTrailingPathDelimiter(r.destination);
     AnsiString name = MakeBackupFileName(r.mode, r.module, r.database, r.company, r.installation);
     z.archive = destination + name + ".zip";
-    AnsiString snapshot = destination + "." + name + AnsiString::Format(".%d.db3", static_cast<int>(getpid()));
+    ArchivePart part(z.archive);
+    // On a database server the store file is a copy of the server's database made in a folder
+    // beside the archive; on the files, a snapshot of the store file.
+    const bool server = OnServer();
+    AnsiString snapshot = server ? part.copyFolder() : part.snapshotPath();
     for (const AnsiString& n : names) {
         z.files.push_back(folder + n);
         bool store = sys::ExtractFileExt(n) == ".db3";
         if (store) engineBase = folder + sys::ChangeFileExt(n, AnsiString());
-        z.sources.push_back(store ? snapshot : AnsiString());
+        z.sources.push_back(store ? (server ? sys::JoinPath(snapshot, n) : snapshot) : AnsiString());
     }
+    // A database of the catalogue outside the data root is not the installation's to save.
+    if (!BelowDataRoot(r.dataRoot, folder + names.front())) {
+        result.error = "Az adatbázis nincs az adatmappán belül: "_a + r.databaseFolder;
+        return false;
+    }
+    if (!part.create(result.error)) return false;
     SnapshotRemover remover{snapshot};
     if (!engineBase.IsEmpty()) {
         DatabaseHold hold;
         if (!hold.take(r, engineBase, result.error)) return false;
-        std::string why;
-        int st = rdm::SnapshotDatabase(engineBase.str(), snapshot.str(), r.waitSeconds * 1000, why);
-        if (st != S_OKAY) {
-            result.error = "Az adatbázis pillanatképe nem készíthető el ("_a + AnsiString::Format("%d): ", st) +
-                           engineBase + " (" + sys::FromOsPath(why) + ")";
-            return false;
+        if (server) {
+            // the keys of the copy follow the text order the session's keys follow
+            AnsiString ctb = r.ctbPath.IsEmpty() ? sys::ResolvePath(r.dataRoot) : r.ctbPath;
+            if (!CopyHeldDatabase(hold, engineBase, snapshot, ctb, result.error)) return false;
+        } else {
+            std::string why;
+            int st = rdm::SnapshotDatabase(engineBase.str(), snapshot.str(), r.waitSeconds * 1000, why);
+            if (st != S_OKAY) {
+                result.error = "Az adatbázis pillanatképe nem készíthető el ("_a + AnsiString::Format("%d): ", st) +
+                               engineBase + " (" + sys::FromOsPath(why) + ")";
+                return false;
+            }
         }
     }
-    if (!z.zip()) {
+    if (!z.zip(part)) {
         result.error = z.error;
         return false;
     }

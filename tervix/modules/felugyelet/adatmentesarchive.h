@@ -6,11 +6,44 @@
 
 #include "platform/sys/ansistring.h"
 
+// The temporary file an archive is written into, ".<archive name>.<pid>.tmp" beside it, locked
+// (flock) by its writer for as long as it is open; the database snapshot of the same save is
+// ".<archive name without extension>.<pid>.db3". commit() fsyncs it, renames it over the archive
+// and fsyncs the folder; an uncommitted one is removed when it goes.
+class ArchivePart {
+public:
+    explicit ArchivePart(const AnsiString& archive);
+    ~ArchivePart();
+    ArchivePart(const ArchivePart&) = delete;
+    ArchivePart& operator=(const ArchivePart&) = delete;
+
+    // Removes what dead writers left in the folder first (RemoveDeadArchiveParts).
+    bool create(AnsiString& error);
+    bool commit(AnsiString& error);
+    bool isOpen() const { return fd_ >= 0; }
+    const AnsiString& path() const { return path_; }
+    const AnsiString& snapshotPath() const { return snapshot_; }
+    // The folder of a server database's copy: ".<archive name without extension>.<pid>.d".
+    const AnsiString& copyFolder() const { return copyFolder_; }
+
+private:
+    AnsiString archive_, folder_, path_, snapshot_, copyFolder_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+// Removes the temporaries of saves that ended without removing them (a killed process): a
+// temporary archive whose lock nobody holds, or that was not written for oldSeconds, and a
+// snapshot or copy folder whose temporary archive is so. A process id in the name is never trusted: the folder
+// may be a stick carried between machines.
+void RemoveDeadArchiveParts(const AnsiString& folder, int64_t oldSeconds = 24 * 3600);
+
 // Packs a list of files into one zip archive (deflate, the zlib default level). Entry names are
-// the paths relative to the base folder with "/" between the parts; each entry carries its
-// file's last-write time in local time as a DOS date and time. The archive is written under a
-// temporary name in the destination folder and renamed when every file went in whole: a failed
-// run removes the temporary file and leaves an earlier archive of the same name as it was.
+// the paths relative to the base folder with "/" between the parts; a file not below the base
+// folder (or a name with a ".." part) fails the archive before anything is written. Each entry
+// carries its file's last-write time in local time as a DOS date and time. The archive is
+// written into an ArchivePart and put in place when every file went in whole: a failed run
+// removes the temporary file and leaves an earlier archive of the same name as it was.
 class ZLib {
 public:
     std::vector<AnsiString> files;   // full paths, packed in this order
@@ -22,8 +55,10 @@ public:
     AnsiString error;                // after a failure: what failed (a file or the archive)
 
     bool zip();
-    // The entry name of a path under the base folder.
-    AnsiString entryName(const AnsiString& path) const;
+    // The same into a temporary the caller made (or that zip creates when it is not open).
+    bool zip(ArchivePart& part);
+    // The entry name of a path under the base folder; false for a path outside it.
+    bool entryName(const AnsiString& path, AnsiString& name) const;
 };
 
 // The archive's name without folder and extension from today's date: naming mode 0 or 1, one
@@ -59,7 +94,26 @@ struct ZipDatabaseResult {
 // Archives one module database. A snapshot of its store file is taken while this process holds
 // the database's write byte through the engine (rdm::SnapshotDatabase, beside the archive), so
 // the archive holds one committed state; the byte is given back before the packing, which reads
-// the snapshot and not the live file. When the database cannot be held (a writer keeps it past
+// the snapshot and not the live file. A database folder outside the data root is refused. When the database cannot be held (a writer keeps it past
 // the wait, or it cannot be opened) or no snapshot can be had, nothing is written and the result
 // is false with the reason. The snapshot is removed in every case.
+// When the databases are kept on a database server (the process's store), the database is read
+// through the engine while the write byte is held (other workstations' writes wait for it) and
+// copied into embedded files beside the archive (rdm::CopyOpenDatabase), which the archive holds
+// under the same names as on the files: unzipped, it is a database of the files, and
+// `rdmcopy --to pgsql` puts it back on a server.
 bool ZipDatabase(const ZipDatabaseRequest& request, ZipDatabaseResult& result);
+
+// Whether the process keeps its databases on a database server (the engine's store).
+bool DatabasesOnServer();
+// Whether the server holds the module database of a folder (its schema file lies there); false
+// on the files.
+bool StoredOnServer(const AnsiString& databaseFolder, int module);
+// The database of a request (module, folder, engine settings) read on the server as a save
+// reads it and copied into embedded files in `folder` (made here; it must not exist): the
+// copy's base path (without extension) goes into copyBase. What the check tool checks on a
+// server installation.
+bool CopyServerDatabase(const ZipDatabaseRequest& request, const AnsiString& folder, AnsiString& copyBase,
+                        AnsiString& error);
+// Whether a path lies below the data root (no ".." part on the way).
+bool BelowDataRoot(const AnsiString& dataRoot, const AnsiString& path);

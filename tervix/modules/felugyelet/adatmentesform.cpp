@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/vcl/dialogs.h"
 #include "platform/vcl/extctrls.h"
+#include "platform/vcl/forms.h"
 #include "tervix/db/datasets/biltosys/adatbaziscds.h"
 #include "tervix/db/datasets/biltosys/cegcds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
@@ -28,6 +31,7 @@
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "tervix/services/DBWBiltosys.h"
 #include "vclkit/Gridhelper.h"
+#include "vclkit/Labellink.h"
 #include "vclkit/Vclhelper.h"
 
 TAdatmentesForm* AdatmentesForm = nullptr;
@@ -54,6 +58,16 @@ private:
     TBookmark mark_;
 };
 
+// The hourglass cursor for a scope (a check or a save may take a while).
+class Hourglass {
+public:
+    Hourglass() : saved_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+    ~Hourglass() { Screen->SetCursor(saved_); }
+
+private:
+    TCursor saved_;
+};
+
 }  // namespace
 
 TDbMaintainCDS::TDbMaintainCDS(TComponent* owner) : TClientDataSet(owner) {
@@ -74,6 +88,8 @@ TDbMaintainCDS::TDbMaintainCDS(TComponent* owner) : TClientDataSet(owner) {
     // the whole path of the archive written: the upload sends that file
     d->Add("fajlnev", ftString, 1024);
     d->Add("savesize", ftInteger);
+    // 1: the database exists (its files, or on a database server its data there)
+    d->Add("letezo", ftInteger);
 }
 
 TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
@@ -92,9 +108,9 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     dbList->SetIndexFieldNames("ceg;tipus;kod");
     dbSource = new TDataSource(this);
     dbSource->SetDataSet(dbList);
-    // the marks show as "X", a successful check or save as "OK"
-    for (const char* f : {"check", "save"}) static_cast<TBooleanField*>(dbList->FieldByName(f))->DisplayValues = "X;";
-    for (const char* f : {"checked", "saved"}) static_cast<TBooleanField*>(dbList->FieldByName(f))->DisplayValues = "OK;";
+    // the marks and results show no text: the grid draws them as check boxes
+    for (const char* f : {"check", "checked", "save", "saved"})
+        static_cast<TBooleanField*>(dbList->FieldByName(f))->DisplayValues = ";";
     static_cast<TNumericField*>(dbList->FieldByName("size"))->DisplayFormat = "0, KB";
 
     grpDb = PlaceControl<TGroupBox>(this, panMain, "grpDb", 4, 4, 782, 330);
@@ -121,6 +137,10 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     customizer_->addColumn("save", 55, true)->Title()->SetCaption("Mentés"_a);
     customizer_->addColumn("saved", 30, true)->Title()->SetCaption("OK"_a);
     SetupGridLook(customizer_, 0, alternate, clBlue);
+    customizer_->OnDrawCell = [this](TObject*, const TRect& rect, int, TColumn* column, TGridDrawState) {
+        TField* f = column ? column->Field() : nullptr;
+        if (f && f->DataType() == ftBoolean) customizer_->drawCheckCell(rect, !f->IsNull() && f->AsBoolean());
+    };
     gridDb->OnResize = [this, before = gridDb->OnResize](TObject* s) {
         if (before) before(s);
         if (customizer_) customizer_->fixColumnsWidth();
@@ -160,7 +180,10 @@ TAdatmentesForm::TAdatmentesForm(TComponent* owner, FelugyeletGuiModule* module)
     cbNevMod->Items().Add("Licenc-Cég-Modul-Db-Dátum"_a);
     cbNevMod->Items().Add("Licenc-Dátum-Cég-Modul-Db"_a);
     cbNevMod->SetItemIndex(0);
-    PlaceLabel(this, sheetSave, "Mentés helye"_a, 10, 72, 120);
+    labSavePath = PlaceControl<TLabelLink>(this, sheetSave, "labSavePath", 10, 72, 120, 16);
+    labSavePath->SetCaption("Mentés helye"_a);
+    labSavePath->Loaded();
+    labSavePath->OnClick = [this](TObject*) { ChooseSavePath(); };
     edSavePath = PlaceControl<TEdit>(this, sheetSave, "edSavePath", 10, 90, 290, 22);
     auto* route = PlaceControl<TGroupBox>(this, sheetSave, "GroupBox3", 10, 124, 290, 110);
     route->SetCaption(" Útvonal ellenőrzés "_a);
@@ -330,6 +353,7 @@ void TAdatmentesForm::loadDatabaseList() {
         dbList->FieldByName("ceg")->SetAsInteger(ceg);
         dbList->FieldByName("id")->SetAsInteger(ceg * 10000 + tipus * 100 + kod);
         dbList->FieldByName("size")->SetAsInteger(0);
+        dbList->FieldByName("letezo")->SetAsInteger(0);
         for (const char* f : {"check", "checked", "save", "saved"}) dbList->FieldByName(f)->SetAsBoolean(false);
         if (cegek->Locate("cegkod", ceg, {})) {
             dbList->FieldByName("cegnev")->SetAsString(cegek->FieldByName("cegnev")->AsString());
@@ -358,18 +382,22 @@ void TAdatmentesForm::computeSizes() {
     KeepRow keep(dbList);
     for (dbList->First(); !dbList->Eof(); dbList->Next()) {
         AnsiString folder = FolderOf(sys::JoinPath(dataRoot, dbList->FieldByName("path")->AsString()));
-        int64_t bytes = svc->GetAdatbazisMeret(folder, dbList->FieldByName("tipus")->AsInteger());
+        const int tipus = dbList->FieldByName("tipus")->AsInteger();
+        int64_t bytes = svc->GetAdatbazisMeret(folder, tipus);
+        // on a database server the data lies there: its size is not known here
+        bool exists = bytes > 0 || StoredOnServer(folder, tipus);
         dbList->Edit();
         dbList->FieldByName("size")->SetAsInteger(static_cast<int>(bytes / 1000));
+        dbList->FieldByName("letezo")->SetAsInteger(exists ? 1 : 0);
         dbList->Post();
     }
 }
 
 void TAdatmentesForm::ApplyFilter(int ceg, bool existingOnly) {
     AnsiString filter;
-    if (ceg > 0 && existingOnly) filter.sprintf("(ceg = %d or ceg = 0) and (size > 0)", ceg);
+    if (ceg > 0 && existingOnly) filter.sprintf("(ceg = %d or ceg = 0) and (letezo = 1)", ceg);
     else if (ceg > 0) filter.sprintf("ceg = %d or ceg = 0", ceg);
-    else if (existingOnly) filter = "size > 0";
+    else if (existingOnly) filter = "letezo = 1";
     dbList->SetFiltered(false);
     dbList->SetFilter(filter);
     dbList->SetFiltered(!filter.IsEmpty());
@@ -460,13 +488,65 @@ void TAdatmentesForm::AddLogLine(bool error, const AnsiString& text) {
     lvJelentes->SetItemIndex(lvJelentes->ItemCount() - 1);
 }
 
+ZipDatabaseRequest TAdatmentesForm::saveRequest() const {
+    ZipDatabaseRequest r;
+    r.dataRoot = dataRoot;
+    r.databaseFolder = FolderOf(sys::JoinPath(dataRoot, dbList->FieldByName("path")->AsString()));
+    r.module = dbList->FieldByName("tipus")->AsInteger();
+    r.database = dbList->FieldByName("kod")->AsInteger();
+    r.company = dbList->FieldByName("ceg")->AsInteger();
+    r.mode = cbNevMod->ItemIndex();
+    r.installation = installation;
+    r.ctbPath = ctbPath_;
+    r.taskFilePath = taskFilePath_;
+    return r;
+}
+
+void TAdatmentesForm::ChooseSavePath() {
+    AnsiString folder = edSavePath->Text();
+    if (!SelectDirectory("Útvonal választás"_a, ".\\", folder)) return;
+    edSavePath->SetText(folder);
+}
+
 bool TAdatmentesForm::CheckDatabase() {
+    // with no row there is no database to give the check tool (never the data root itself)
+    if (dbList->IsEmpty()) {
+        AddLogLine(true, "Nincs kijelölve egyetlen adatbázis sem!"_a);
+        return false;
+    }
+    Hourglass wait;
     AnsiString path = sys::JoinPath(dataRoot, dbList->FieldByName("path")->AsString());
+    // a catalogue entry naming a place outside the data root is not the installation's database
+    if (!BelowDataRoot(dataRoot, path)) {
+        AddLogLine(true, "Az adatbázis nincs az adatmappán belül: "_a + path);
+        return false;
+    }
     AnsiString cegnev = dbList->FieldByName("cegnev")->AsString();
     AnsiString nev = dbList->FieldByName("nev")->AsString();
     AnsiString output;
     // the tool checks the keys' text order against the country table the session orders by
-    bool ok = RunDbCheck(checkProgram, sys::NativePath(path), ctbPath_.IsEmpty() ? dataRoot : ctbPath_, output);
+    const AnsiString ctb = ctbPath_.IsEmpty() ? dataRoot : ctbPath_;
+    bool ok;
+    if (DatabasesOnServer()) {
+        // The tool reads the files: on a server it checks a copy of the database read as a
+        // save reads it (records, keys and sets as the engine gives them).
+        ok = false;
+        AnsiString temp, copyBase;
+        try {
+            temp = sys::MakePrivateTempFolder("tervix-ellenorzes-");
+        } catch (const Exception& e) {
+            output = e.Message;
+        }
+        if (!temp.IsEmpty()) {
+            ZipDatabaseRequest r = saveRequest();
+            if (CopyServerDatabase(r, sys::JoinPath(temp, "db"), copyBase, output))
+                ok = RunDbCheck(checkProgram, copyBase, ctb, output);
+            std::error_code ec;
+            std::filesystem::remove_all(sys::ToOsPath(temp), ec);
+        }
+    } else {
+        ok = RunDbCheck(checkProgram, sys::NativePath(path), ctb, output);
+    }
     if (ok) {
         dbList->Edit();
         dbList->FieldByName("checked")->SetAsBoolean(true);
@@ -485,6 +565,7 @@ bool TAdatmentesForm::CheckDatabase() {
 }
 
 void TAdatmentesForm::CheckSelected() {
+    Hourglass wait;
     KeepRow keep(dbList);
     int marked = 0, good = 0;
     for (dbList->First(); !dbList->Eof(); dbList->Next()) {
@@ -506,22 +587,14 @@ bool TAdatmentesForm::SaveDatabase() {
         AddLogLine(true, AnsiString::Format("Nem elérhető az útvonal a mentéshez! (%s)"_a.c_str(), folder.c_str()));
         return false;
     }
-    if (dbList->IsEmpty() || dbList->FieldByName("size")->AsInteger() == 0) {
+    if (dbList->IsEmpty() || dbList->FieldByName("letezo")->AsInteger() == 0) {
         AddLogLine(true, AnsiString::Format("Nem elérhető az adatbázis a mentéshez! (%s)"_a.c_str(),
                                             dbList->FieldByName("path")->AsString().c_str()));
         return false;
     }
-    ZipDatabaseRequest r;
-    r.dataRoot = dataRoot;
-    r.databaseFolder = FolderOf(sys::JoinPath(dataRoot, dbList->FieldByName("path")->AsString()));
+    Hourglass wait;
+    ZipDatabaseRequest r = saveRequest();
     r.destination = folder;
-    r.module = dbList->FieldByName("tipus")->AsInteger();
-    r.database = dbList->FieldByName("kod")->AsInteger();
-    r.company = dbList->FieldByName("ceg")->AsInteger();
-    r.mode = cbNevMod->ItemIndex();
-    r.installation = installation;
-    r.ctbPath = ctbPath_;
-    r.taskFilePath = taskFilePath_;
     ZipDatabaseResult res;
     bool ok = ZipDatabase(r, res);
     if (ok) {
@@ -540,6 +613,7 @@ bool TAdatmentesForm::SaveDatabase() {
 }
 
 void TAdatmentesForm::SaveSelected() {
+    Hourglass wait;
     KeepRow keep(dbList);
     int marked = 0;
     for (dbList->First(); !dbList->Eof(); dbList->Next()) {
@@ -580,7 +654,7 @@ void TAdatmentesForm::SyncSettings(int kind) {
         settings.ftpPassword = edFTPPwd->Text();
         settings.passive = chkPassiveFTP->Checked();
         settings.ownServer = !chkDavekserver->Checked();
-        settings.Save();
+        if (!settings.Save()) AddLogLine(true, settings.saveError);
     }
 }
 
@@ -656,7 +730,7 @@ void TAdatmentesForm::StoreSelections() {
     settings.Load();
     settings.checkSelection = checks.c_str();
     settings.saveSelection = saves.c_str();
-    settings.Save();
+    if (!settings.Save()) AddLogLine(true, settings.saveError);
 }
 
 bool TAdatmentesForm::ApplyFtpSettings(net::FtpTarget& target, AnsiString& error) {

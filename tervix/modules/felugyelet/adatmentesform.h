@@ -17,6 +17,8 @@
 class FelugyeletGuiModule;
 class GridCustomizer;
 class TImageList;
+class TLabelLink;
+struct ZipDatabaseRequest;
 class TDBWCegCDS;
 class TFelugyeletDMod;
 
@@ -40,8 +42,9 @@ public:
     void ApplyFilter(int ceg, bool existingOnly);
     void ToggleMark(const char* field);   // the current row's "check" or "save" mark
     void MarkAll(const char* field, bool on);
+    void ChooseSavePath();                // the folder chooser of "Mentés helye"
     void CheckSelected();
-    bool CheckDatabase();                 // the current row
+    bool CheckDatabase();                 // the current row; an empty list logs that none is marked
     void SaveSelected();
     bool SaveDatabase();                  // the current row
     void AddLogLine(bool error, const AnsiString& text);
@@ -75,6 +78,7 @@ public:
     TButton* btnSave;
     TButton* btnCancel;
     TComboBox* cbNevMod;
+    TLabelLink* labSavePath;
     TEdit* edSavePath;
     TLabel* txtKbSize;
     TLabel* txtSize;
@@ -100,6 +104,8 @@ public:
     AnsiString homePath;   // shown when no backup folder is set
 
 private:
+    // The current row's save (or server check) request, without destination.
+    ZipDatabaseRequest saveRequest() const;
     void loadDatabaseList();
     void computeSizes();
     int currentCompany() const;

@@ -4,13 +4,13 @@
 #include "tervix/framework/services/paramlookup.h"
 
 MakerFtpAccount ReadMakerFtpAccount(const EasyParam& installation) {
-    auto value = [&](const char* key, const char* def) {
+    auto value = [&](const char* key) {
         const char* v = GetValueIC(installation, key);
-        return std::string(v ? v : def);
+        return std::string(v ? v : "");
     };
     MakerFtpAccount a;
-    a.host = value("ftphost", "");
-    a.user = value("ftphostusr", "rovenb");
-    a.password = value("ftphostpwd", "rovenb");
+    a.host = value("ftphost");
+    a.user = value("ftphostusr");
+    a.password = value("ftphostpwd");
     return a;
 }

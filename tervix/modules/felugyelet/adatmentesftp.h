@@ -11,6 +11,7 @@ struct MakerFtpAccount {
     std::string password;
 };
 
-// "ftphost" (no default), "ftphostusr" and "ftphostpwd" (both "rovenb" when missing) of the
-// installation's parameters.
+// "ftphost", "ftphostusr" and "ftphostpwd" of the installation's parameters, each empty when
+// missing: the account is the installation's (a prepared data folder's parameter file names it),
+// never the program's.
 MakerFtpAccount ReadMakerFtpAccount(const EasyParam& installation);

@@ -11,6 +11,7 @@
 
 #include "platform/sys/files.h"
 #include "platform/sys/inifiles.h"
+#include "platform/sys/literal.h"
 
 namespace {
 
@@ -56,10 +57,12 @@ bool ProtectPassword(const AnsiString& keyFolder, const AnsiString& clear, AnsiS
     return true;
 }
 
-AnsiString UnprotectPassword(const AnsiString& keyFolder, const AnsiString& stored) {
+AnsiString UnprotectPassword(const AnsiString& keyFolder, const AnsiString& stored, bool* opened) {
+    if (opened) *opened = true;
     std::string s = stored.c_str();
     const std::string mark = kMark;
     if (s.compare(0, mark.size(), mark) != 0) return stored;
+    if (opened) *opened = false;
     unsigned char key[crypto_secretbox_KEYBYTES];
     if (!UserKey(keyFolder, key)) return AnsiString();
     std::string b64 = s.substr(mark.size());
@@ -71,8 +74,10 @@ AnsiString UnprotectPassword(const AnsiString& keyFolder, const AnsiString& stor
         len >= crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
         std::vector<char> out(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES + 1, 0);
         if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(out.data()), box.data() + crypto_secretbox_NONCEBYTES,
-                                       len - crypto_secretbox_NONCEBYTES, box.data(), key) == 0)
+                                       len - crypto_secretbox_NONCEBYTES, box.data(), key) == 0) {
             clear = AnsiString(out.data());
+            if (opened) *opened = true;
+        }
         sodium_memzero(out.data(), out.size());
     }
     sodium_memzero(key, sizeof key);
@@ -85,7 +90,9 @@ bool AdatmentesParam::Load() {
         backupPath = ini.ReadString(kSection, "backuppath", "");
         ftpUrl = ini.ReadString(kSection, "ftpurl", "");
         ftpUser = ini.ReadString(kSection, "ftpusr", "");
-        ftpPassword = UnprotectPassword(keyFolder, ini.ReadString(kSection, "ftppwd", ""));
+        storedPassword_ = ini.ReadString(kSection, "ftppwd", "");
+        ftpPassword = UnprotectPassword(keyFolder, storedPassword_, &passwordOpened_);
+        loadedPassword_ = ftpPassword;
         passive = ini.ReadInteger(kSection, "ftppassive", 0) != 0;
         ownServer = ini.ReadInteger(kSection, "sajatftp", 0) != 0;
         autoSave = ini.ReadInteger(kSection, "autosave", 0) != 0;
@@ -101,15 +108,23 @@ bool AdatmentesParam::Load() {
 }
 
 bool AdatmentesParam::Save() {
+    saveError = AnsiString();
     AnsiString pwd;
-    if (!ProtectPassword(keyFolder, ftpPassword, pwd)) return false;   // never written in the clear
+    bool pwdOk = true;
+    // The file is shared by the users of the installation, the key is each user's own: a value
+    // another user's key sealed, left as it was read, stays as it is.
+    if (!passwordOpened_ && ftpPassword == loadedPassword_) pwd = storedPassword_;
+    else pwdOk = ProtectPassword(keyFolder, ftpPassword, pwd);   // never written in the clear
+    if (!pwdOk)
+        saveError = "Az FTP jelszó nem menthető: a felhasználói kulcs nem olvasható és nem hozható létre ("_a +
+                    sys::JoinPath(keyFolder, "felugyelet.key") + "); a többi beállítás mentve."_a;
     try {
         sys::ForceDirectories(sys::ExtractFileDir(fileName));
         TMemIniFile ini(fileName);
         ini.WriteString(kSection, "backuppath", backupPath);
         ini.WriteString(kSection, "ftpurl", ftpUrl);
         ini.WriteString(kSection, "ftpusr", ftpUser);
-        ini.WriteString(kSection, "ftppwd", pwd);
+        if (pwdOk) ini.WriteString(kSection, "ftppwd", pwd);   // otherwise the stored one stays
         ini.WriteInteger(kSection, "ftppassive", passive ? 1 : 0);
         ini.WriteInteger(kSection, "sajatftp", ownServer ? 1 : 0);
         ini.WriteInteger(kSection, "autosave", autoSave ? 1 : 0);
@@ -117,8 +132,10 @@ bool AdatmentesParam::Save() {
         ini.WriteString(kSection, "checkdb", checkSelection);
         ini.WriteString(kSection, "savedb", saveSelection);
         ini.UpdateFile();
-    } catch (const std::exception&) {
-        return false;   // the window closes whatever the file does
+    } catch (const std::exception& e) {
+        // the window closes whatever the file does
+        saveError = "A beállítások nem menthetők: "_a + fileName + " (" + AnsiString(e.what()) + ")";
+        return false;
     }
-    return true;
+    return pwdOk;
 }

@@ -13,9 +13,11 @@
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/rdmlocks.h"
+#include "tervix/db/engine/recordlayout.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
+#include "tervix/db/records/layout.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
@@ -49,7 +51,108 @@ constexpr int kInvoiceSize = 471;
 constexpr int kItemSize = 186;
 constexpr int kExtraSize = 504;
 constexpr int kPaymentSize = 138;
+
+// The keys the steps walk or find: the field's number, offset and size (a compound key's parts
+// lie one after another from the offset).
+struct Key {
+    int number = 0, offset = 0, size = 0;
+};
+// Each record type the steps read: its size, the schema level from which it exists, its key.
+struct Record {
+    int type, size, level;
+    Key key;
+};
+constexpr Record kRecords[] = {
+    {10000, kPadSize, 1, {25, 24, 8}},         {10001, kNoteSize, 1, {}},
+    {10002, kInvoiceSize, 1, {2034, 24, 12}},  {10003, kItemSize, 1, {}},
+    {10004, kNoteSize, 1, {}},                 {10005, kStockHeadSize, 1, {5006, 24, 4}},
+    {10006, kStockItemSize, 1, {}},            {10007, kProductSize, 1, {7006, 24, 17}},
+    {10008, kCustomerSize, 1, {8006, 24, 7}},  {10009, kPaymentMethodSize, 1, {}},
+    {10010, kCompanySize, 1, {}},              {10011, kExtraSize, 2, {11016, 0, 12}},
+    {10012, kAddressSize, 2, {12000, 0, 7}},   {10013, kPaymentSize, 3, {13008, 0, 16}},
+};
+// The sets whose members the steps read: owner and member record types.
+struct Set {
+    int type, owner, member;
+};
+constexpr Set kSets[] = {{20000, 10000, 10001}, {20001, 10002, 10003}, {20002, 10002, 10004}, {20003, 10005, 10006}};
+// The records of the light system and parameter databases, read into the program's structs.
+constexpr int kSystemRecords[] = {10006, 10001};
+constexpr int kParamRecords[] = {10000, 10011, 10014};
 }  // namespace light
+
+// Where the key lies in its record: the field's own offset and size, or for a compound key the
+// first part's offset and the parts' sizes when they follow one another; false when the schema
+// has no such key.
+bool keyPlace(const rdm::Schema& schema, int number, int& offset, int& size) {
+    const rdm::Field* f = schema.field(number);
+    if (!f || !f->isKey()) return false;
+    if (!f->compound) {
+        offset = f->offset;
+        size = f->size;
+        return true;
+    }
+    const rdm::Record* rec = schema.record(10000 + number / 1000);
+    if (!rec || f->parts.empty()) return false;
+    offset = -1;
+    size = 0;
+    for (const rdm::KeyPart& part : f->parts) {
+        const rdm::Field* p = rec->field(part.findex);
+        if (!p || (offset >= 0 && p->offset != offset + size)) return false;
+        if (offset < 0) offset = p->offset;
+        size += p->size;
+    }
+    return true;
+}
+
+// "" when the light invoice dictionary lays out every record type, key and set the steps read
+// (up to the level) as they expect, else what differs.
+std::string lightInvoiceMismatch(const rdm::Schema& schema, int level) {
+    for (const light::Record& r : light::kRecords) {
+        if (r.level > level) continue;
+        const rdm::Record* rec = schema.record(r.type);
+        const std::string what = "record " + std::to_string(r.type);
+        if (!rec) return what + " is missing";
+        if (rec->size != r.size)
+            return what + ": " + std::to_string(rec->size) + " bytes, expected " + std::to_string(r.size);
+        if (!r.key.number) continue;
+        int offset = 0, size = 0;
+        if (!keyPlace(schema, r.key.number, offset, size) || offset != r.key.offset || size != r.key.size)
+            return what + ": key " + std::to_string(r.key.number) + " is not at " + std::to_string(r.key.offset) + "+" +
+                   std::to_string(r.key.size);
+    }
+    for (const light::Set& s : light::kSets) {
+        const rdm::SetDef* set = schema.set(s.type);
+        if (!set || set->owner != s.owner - 10000 || !set->hasMember(s.member - 10000))
+            return "set " + std::to_string(s.type) + " does not link " + std::to_string(s.owner) + " to " +
+                   std::to_string(s.member);
+    }
+    return std::string();
+}
+
+// "" when the record types of a light system or parameter database that the steps read into
+// the program's structs have those structs' layouts, else what differs.
+template <size_t N>
+std::string lightCompiledMismatch(const rdm::Schema& schema, const char* database, const int (&types)[N]) {
+    const dbrec::DatabaseLayout* layout = CompiledLayoutOf(database);
+    if (!layout) return std::string(database) + " has no layout";
+    for (int type : types) {
+        const rdm::Record* rec = schema.record(type);
+        if (!rec) return "record " + std::to_string(type) + " is missing";
+        for (const dbrec::RecordLayout& r : layout->records) {
+            if (r.recordType != type) continue;
+            std::string why = RecordLayoutMismatch(*rec, r);
+            if (why.empty() && static_cast<size_t>(rec->size) != r.size)
+                why = rec->name + ": " + std::to_string(rec->size) + " bytes, expected " + std::to_string(r.size);
+            if (!why.empty()) return why;
+        }
+    }
+    return std::string();
+}
+
+rdm::Schema loadSchema(const AnsiString& dataPath, const AnsiString& dbPath) {
+    return rdm::LoadSchemaFile(sys::ToOsPath(sys::ResolvePath(dataPath + "\\" + dbPath + ".dbd")));
+}
 
 #pragma pack(push, 1)
 struct Key3 {
@@ -228,6 +331,9 @@ bool DKLConverter::OpenLightDb(const AnsiString& lightPath) {
     CloseLightDb();
     light_ = new DKYSession;
     light_->setup(lightPath, "lockmgr", "INTERNAL");
+    // The light dictionaries are not the program's: they are checked below against what the
+    // steps read.
+    light_->checkLayouts(false);
     if (!light_->open()) {
         delete light_;
         light_ = nullptr;
@@ -240,14 +346,24 @@ bool DKLConverter::OpenLightDb(const AnsiString& lightPath) {
         if (lightSzamla_ && lightSzamla_->statusOk()) {
             DKYSession::DBWDbInfo info;
             if (light_->getDbInfo(info, 6, 0)) {
-                // The level: which of the later record types the invoice dictionary defines.
+                // The level: which of the later record types the invoice dictionary defines. Every
+                // record type, key and set the steps read must have the layout they read it by:
+                // a record longer than its buffer would overwrite the converter's memory.
                 try {
-                    const rdm::Schema schema = rdm::LoadSchemaFile(
-                        sys::ToOsPath(sys::ResolvePath(light_->dataPath() + "\\" + info.path + ".dbd")));
+                    const rdm::Schema schema = loadSchema(light_->dataPath(), info.path);
                     const size_t n = schema.records.size();
                     schema2_ = n > 12;
                     schema3_ = n > 13;
-                    ok = true;
+                    std::string why = lightInvoiceMismatch(schema, schema3_ ? 3 : schema2_ ? 2 : 1);
+                    if (why.empty())
+                        why = lightCompiledMismatch(loadSchema(light_->dataPath(), "biltosys\\biltosys"), "biltosys",
+                                                    light::kSystemRecords);
+                    DKYSession::DBWDbInfo param;
+                    if (why.empty() && light_->getDbInfo(param, 1, 0) &&
+                        sys::FileExists(light_->dataPath() + "\\" + param.path + ".dbd"))
+                        why = lightCompiledMismatch(loadSchema(light_->dataPath(), param.path), "param", light::kParamRecords);
+                    if (!why.empty()) Log(AnsiString("A Light adatbázis szerkezete nem megfelelő: "_cp) + why.c_str());
+                    ok = why.empty();
                 } catch (const std::exception&) {
                     ok = false;
                 }
@@ -452,7 +568,12 @@ bool DKLConverter::Convert(DKYSession& session, const AnsiString& lightPath) {
     bool ok = OpenTargetDbs(session);
     if (!ok) {
         Log(kTargetCannotOpen);
+    } else if (!session_->beginTrans(kTransaction)) {
+        Log(kTargetCannotOpen);
+        ok = false;
     } else {
+        // The whole conversion is one transaction, each step's passes nested in it (their locks
+        // held to its end): a step that fails leaves company 1 as it was.
         for (const StepRow& s : kSteps) {
             bool stepOk = false;
             try {
@@ -466,6 +587,16 @@ bool DKLConverter::Convert(DKYSession& session, const AnsiString& lightPath) {
                 ok = false;
                 break;
             }
+        }
+        bool ended = false;
+        try {
+            ended = session_->endTrans(!ok) && ok;
+        } catch (const RDMEngineError&) {
+            ended = false;
+        }
+        if (!ended || !ok) {
+            ok = false;
+            Log("A konvertálás hibával leállt, az adatbázisok változatlanok maradtak."_cp);
         }
     }
     CloseLightDb();
@@ -610,17 +741,26 @@ bool DKLConverter::CopyFormFiles() {
     return true;
 }
 
+// The company record (a light database without one leaves it as it is), then the tax-rate kind.
 bool DKLConverter::ConvertCompany() {
     unsigned char c[light::kCompanySize] = {};
-    const bool haveLight = lightSzamla_->recFirst(10010) == S_OKAY && lightSzamla_->recRead(c) == S_OKAY;
-    if (!haveLight) return true;
+    const int first = lightSzamla_->recFirst(10010);
+    if (first != S_OKAY && first != S_NOTFOUND) return false;
+    if (first == S_OKAY && lightSzamla_->recRead(c) != S_OKAY) return false;
     if (!BeginWrite()) return false;
+    bool ok = first != S_OKAY || WriteCompany(c);
+    if (ok && lightParam_) ok = ConvertTaxRateKind();
+    EndWrite(ok);
+    return ok;
+}
+
+bool DKLConverter::WriteCompany(const unsigned char* c) {
     bool ok = true;
     const AnsiString bankName = textAt(c, 113, 31);
     if (!bankName.IsEmpty() && bankNameMap_.find(bankName.str()) == bankNameMap_.end())
         bankNameMap_[bankName.str()] = 1;
     ceg_rec old{};
-    if (system_->recFirst(10017) == S_OKAY && system_->recRead(&old) == S_OKAY) {
+    if (system_->recFirst(10017) == S_OKAY && system_->recRead(old) == S_OKAY) {
         ceg_rec n{};
         n.cegkod = old.cegkod;
         if (schema2_) {
@@ -646,8 +786,6 @@ bool DKLConverter::ConvertCompany() {
         n.bankkod = bankName.IsEmpty() ? 1 : bankNameMap_[bankName.str()];
         ok = system_->recWrite(&n) == S_OKAY;
     }
-    if (ok && lightParam_) ok = ConvertTaxRateKind();
-    EndWrite(ok);
     return ok;
 }
 
@@ -696,7 +834,7 @@ bool DKLConverter::CopyUsers() {
     while (ok && st == S_OKAY) {
         felhasznalo_rec u{};
         static_assert(sizeof u == light::kUserSize);
-        ok = lightSys_->recRead(&u) == S_OKAY;
+        ok = lightSys_->recRead(u) == S_OKAY;
         if (!ok) break;
         u.rovidnev[sizeof u.rovidnev - 1] = 0;
         const AnsiString password = pwhash::LegacyDecode(u.rovidnev, u.jelszo);
@@ -832,7 +970,7 @@ bool DKLConverter::CopyPartners() {
             unsigned char a[light::kAddressSize] = {};
             char code[8] = {};
             std::memcpy(code, v + 24, 7);
-            if (lightSzamla_->findRead(12000, code, a) == S_OKAY) {
+            if (lightSzamla_->findRead(12000, code, a, sizeof a) == S_OKAY) {
                 haveAddress = true;
                 const AnsiString extra = textAt(a, 213, 50);
                 std::memset(p.toltelek, 0, 50);
@@ -933,7 +1071,7 @@ bool DKLConverter::CopyCurrencies() {
     int st = lightSys_->keyFirst(1006);
     while (st == S_OKAY) {
         deviza_rec d{};
-        if (lightSys_->recRead(&d) != S_OKAY || system_->fillNew(10001, &d) != S_OKAY) return false;
+        if (lightSys_->recRead(d) != S_OKAY || system_->fillNew(10001, &d) != S_OKAY) return false;
         const std::string code(d.mnbkod, strnlen(d.mnbkod, sizeof d.mnbkod));
         for (int i = 0; i < 3; ++i)
             if (code == kDefaults[i].code) present[i] = true;
@@ -961,7 +1099,7 @@ bool DKLConverter::CopyRates() {
     int st = lightParam_->keyFirst(10);
     while (st == S_OKAY) {
         arfolyam_rec a{};
-        if (lightParam_->recRead(&a) != S_OKAY) return false;
+        if (lightParam_->recRead(a) != S_OKAY) return false;
         a.rogzitesido = 0;
         if (param_->fillNew(10000, &a) != S_OKAY) return false;
         st = lightParam_->keyNext(10);
@@ -1310,7 +1448,7 @@ bool DKLConverter::CopyNotes(int lightSet, int targetSet) {
     for (m = lightSzamla_->findFirstMember(lightSet); m == S_OKAY; m = lightSzamla_->findNextMember(lightSet)) {
         szmegj_rec n{};
         static_assert(sizeof n == light::kNoteSize);
-        if (lightSzamla_->recRead(&n) != S_OKAY) return false;
+        if (lightSzamla_->recRead(n) != S_OKAY) return false;
         if (szamla_->fillNew(10022, &n) != S_OKAY || szamla_->connect(targetSet) != S_OKAY) return false;
     }
     return m == S_EOS || m == S_NOTFOUND;
@@ -1319,7 +1457,7 @@ bool DKLConverter::CopyNotes(int lightSet, int targetSet) {
 bool DKLConverter::CopyInvoices() {
     ceg_rec ceg{};
     unsigned char lightCeg[light::kCompanySize] = {};
-    if (system_->recFirst(10017) != S_OKAY || system_->recRead(&ceg) != S_OKAY) return false;
+    if (system_->recFirst(10017) != S_OKAY || system_->recRead(ceg) != S_OKAY) return false;
     if (lightSzamla_->recFirst(10010) != S_OKAY || lightSzamla_->recRead(lightCeg) != S_OKAY) return false;
     if (!NumberPads()) return false;
     units_.clear();
@@ -1499,7 +1637,7 @@ bool DKLConverter::CopyInvoice(const PadRules& pad, const unsigned char* f) {
     bool extra = false;
     if (schema2_) {
         const Key3 k{pad.kind, pad.number, number};
-        extra = lightSzamla_->findRead(11016, &k, e) == S_OKAY;
+        extra = lightSzamla_->findRead(11016, &k, e, sizeof e) == S_OKAY;
         lightSzamla_->crSet(&head);
     }
     if (extra) {
@@ -1572,7 +1710,7 @@ bool DKLConverter::LinkCancellations(int32_t padNo) {
     if (st == S_NOTFOUND) st = szamla_->keyNext(16046);
     while (st == S_OKAY) {
         szamlafej_rec h{};
-        if (szamla_->recRead(&h) != S_OKAY) return false;
+        if (szamla_->recRead(h) != S_OKAY) return false;
         if (h.allomanyjelleg != 1 || h.allomanykod != padNo) break;
         if ((h.sztornirozva & 1) && h.stornosorszam > 0) {
             DB_ADDR here{};

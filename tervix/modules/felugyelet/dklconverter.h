@@ -1,7 +1,8 @@
 // The light-edition converter: opens a light database (system, parameter and invoice databases
-// of one company) in a private session, finds its schema level, summarizes it, and copies it into
-// company 1 of the program's session step by step, each step in the named transaction
-// "DKLConverter".
+// of one company) in a private session, finds its schema level and checks that its dictionaries
+// lay out what the steps read as they read it, summarizes it, and copies it into company 1 of the
+// program's session step by step, all steps in one named transaction "DKLConverter" (each pass
+// nested in it), so that a failed conversion leaves company 1 as it was.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -73,6 +74,7 @@ public:
     static const char* stepName(int index);
 
 private:
+    friend struct DKLConverterTestAccess;  // runs one step on its own
     using Step = bool (DKLConverter::*)();
     struct StepRow { const char* name; Step run; };
     static const StepRow kSteps[];
@@ -88,6 +90,7 @@ private:
 
     bool CopyFormFiles();
     bool ConvertCompany();
+    bool WriteCompany(const unsigned char* lightCompany);
     bool ConvertTaxRateKind();
     bool ConvertUsers();
     bool ConvertPartners();

@@ -268,7 +268,7 @@ bool TFelhasznaloForm::otherActiveAdministrator(int id) {
     RDMDb* db = dmod_->GetBiltosys()->GetBiltosysDb();
     felhasznalo_rec u{};
     for (int s = db->recFirst(FELHASZNALO); s == 0; s = db->recNext()) {
-        if (db->recRead(&u) != 0) break;
+        if (db->recRead(u) != 0) break;
         if (u.felhasznalokod != id && IsActiveAdministrator(u)) return true;
     }
     return false;

@@ -145,7 +145,7 @@ bool FelugyeletGuiFront::SetProgramDefs(const char* printerName) {
     const AnsiString name = module_ ? module_->RegisteredName() : AnsiString();
     vevo_rec rec{};
     int status = db->recFirst(dbrec::biltosys::VEVO);
-    if (status == 0) status = db->recRead(&rec);
+    if (status == 0) status = db->recRead(rec);
     if (status == 0 || status == 2) {
         const bool found = status == 0;
         rec.vevokod = number;

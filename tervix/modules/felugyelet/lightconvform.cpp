@@ -82,11 +82,12 @@ TLightConvForm::TLightConvForm(TComponent* owner, FelugyeletGuiModule* module)
                                                      "Orszagkod", "Orszagnev", "Banknev",  "Bankszla1", "Adoszam"};
     for (int side = 0; side < 2; ++side) {
         const int x = 8 + side * 388;
-        PlaceLabel(this, sheetConvert, side == 0 ? "Light adatok"_a : "Tervix adatok"_a, x, 62, 120,
-                   side == 0 ? "labDKLName" : "labTervixName");
+        dataControls_.push_back(PlaceLabel(this, sheetConvert, side == 0 ? "Light adatok"_a : "Tervix adatok"_a, x,
+                                           62, 120, side == 0 ? "labDKLName" : "labTervixName"));
         auto* grpPath = PlaceControl<TGroupBox>(this, sheetConvert, side == 0 ? "grpLightPath" : "grpTervixPath",
                                                 x, 80, 380, 76);
         grpPath->SetCaption(" Útvonalak "_a);
+        dataControls_.push_back(grpPath);
         PlaceLabel(this, grpPath, "Program útvonala"_a, 12, 22, 110, "");
         PlaceLabel(this, grpPath, "Adatbázis helye"_a, 12, 48, 110, "");
         if (side == 0) {
@@ -103,6 +104,7 @@ TLightConvForm::TLightConvForm(TComponent* owner, FelugyeletGuiModule* module)
         auto* grpCeg = PlaceControl<TGroupBox>(this, sheetConvert, side == 0 ? "grpLightCeg" : "grpTervixCeg", x,
                                                160, 380, 150);
         grpCeg->SetCaption(" Cég "_a);
+        dataControls_.push_back(grpCeg);
         // caption, label of the summary text beside it
         const struct { const char* caption; int row; } rows[] = {
             {"Név"_cp, 0}, {"Hosszú név"_cp, 1}, {"Település"_cp, 2}, {"Utca"_cp, 3}, {"Ország"_cp, 4},
@@ -120,6 +122,7 @@ TLightConvForm::TLightConvForm(TComponent* owner, FelugyeletGuiModule* module)
         auto* grpData = PlaceControl<TGroupBox>(this, sheetConvert, side == 0 ? "grpLightData" : "grpTervixData",
                                                 x, 314, 380, 170);
         grpData->SetCaption(" Adatok "_a);
+        dataControls_.push_back(grpData);
         TDBGrid* grid = PlaceControl<TDBGrid>(this, grpData, side == 0 ? "gridLight" : "gridTervix", 8, 18, 364, 144);
         grid->SetDataSource(side == 0 ? lightSource : tervixSource);
         (side == 0 ? gridLight : gridTervix) = grid;
@@ -134,8 +137,10 @@ TLightConvForm::TLightConvForm(TComponent* owner, FelugyeletGuiModule* module)
     chkCopySettings = PlaceControl<TCheckBox>(this, sheetConvert, "chkCopySettings", 656, 60, 124, 18);
     chkCopySettings->SetCaption("Beállítások másolása"_a);
     chkCopySettings->SetHint(hint);
+    dataControls_.push_back(chkCreateTervixDb);
+    dataControls_.push_back(chkCopySettings);
 
-    auto* grpJelentes = PlaceControl<TGroupBox>(this, sheetConvert, "grpJelentes", 8, 488, 768, 100);
+    grpJelentes = PlaceControl<TGroupBox>(this, sheetConvert, "grpJelentes", 8, 488, 768, 100);
     grpJelentes->SetCaption(" Jelentés "_a);
     lvJelentes = PlaceControl<TListView>(this, grpJelentes, "lvJelentes", 8, 18, 700, 74);
     lvJelentes->AddColumn("", 684);
@@ -148,6 +153,9 @@ TLightConvForm::TLightConvForm(TComponent* owner, FelugyeletGuiModule* module)
         dlg.Filter = "Szöveg|*.txt|Minden fájl|*.*"_a;
         if (dlg.Execute()) SaveReport(dlg.FileName);
     };
+    SpeedButton3 = PlaceButton(this, grpJelentes, "SpeedButton3", "Nagyít"_a, 712, 46, 48, 24);
+    SpeedButton3->SetHint("Jelentés nagyítása, visszaállítása"_a);
+    SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
 
     edHappyEnd = PlaceControl<TRichEdit>(this, sheetHappyEnd, "edHappyEnd", 8, 8, 760, 510);
     edHappyEnd->SetReadOnly(true);
@@ -308,6 +316,18 @@ void TLightConvForm::gridCellClick(bool fromLight) {
     TNevCDS* to = fromLight ? tervixList : lightList;
     const int row = from->RecNo();
     if (row != to->RecNo() && to->RecordCount() >= row) to->SetRecNo(row);
+}
+
+// The report fills the page below the buttons in place of the two sides, or goes back to its
+// place below them.
+void TLightConvForm::SpeedButton3Click() {
+    reportEnlarged_ = !reportEnlarged_;
+    for (TControl* c : dataControls_) c->SetVisible(!reportEnlarged_);
+    const int top = reportEnlarged_ ? 60 : 488;
+    const int height = reportEnlarged_ ? 528 : 100;
+    grpJelentes->SetBounds(8, top, 768, height);
+    lvJelentes->SetBounds(8, 18, 700, height - 26);
+    SpeedButton3->SetCaption(reportEnlarged_ ? "Vissza"_a : "Nagyít"_a);
 }
 
 bool TLightConvForm::SaveReport(const AnsiString& fileName) {

@@ -2,6 +2,8 @@
 // document, a page showing the light database and the program's company 1 side by side that
 // starts the conversion, and a closing page with the second document.
 #pragma once
+#include <vector>
+
 #include "tervix/forms/qzbaseform.h"
 #include "tervix/modules/felugyelet/dklconverter.h"
 
@@ -10,6 +12,7 @@ class FelugyeletGuiModule;
 class GridCustomizer;
 class TButton;
 class TCheckBox;
+class TControl;
 class TDBGrid;
 class TDataSource;
 class TEdit;
@@ -38,6 +41,9 @@ public:
     void ShowLog(const DKLConverter::Lines& log);
     void FillCompanyLabels(int side, const DKLDbSummary& summary);
     bool SaveReport(const AnsiString& fileName);
+    // Enlarges the report over the page, or restores it.
+    void SpeedButton3Click();
+    bool reportEnlarged() const { return reportEnlarged_; }
     void btnConvertClick(TObject* sender);
     void gridCellClick(bool fromLight);
 
@@ -66,7 +72,9 @@ public:
     TLabel* labCeg[2][DKLDbSummary::Count] = {};
     TDBGrid* gridLight;
     TDBGrid* gridTervix;
+    TGroupBox* grpJelentes;
     TListView* lvJelentes;
+    TButton* SpeedButton3;
     TNevCDS* lightList = nullptr;
     TDataSource* lightSource = nullptr;
     TNevCDS* tervixList = nullptr;
@@ -77,6 +85,8 @@ public:
     AnsiString cfgFolder;
 
 private:
+    bool reportEnlarged_ = false;
+    std::vector<TControl*> dataControls_;  // the two sides, hidden while the report is enlarged
     void loadDocument(TRichEdit* target, const char* name);
     void choosePath(bool programPath);
     DKYSession* session() const;

@@ -8,6 +8,7 @@
 #include "platform/sys/literal.h"
 #include "platform/vcl/forms.h"
 #include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/work/workhelpers.h"
 #include "tervix/db/records/anyag.h"
@@ -21,6 +22,8 @@
 #include "tervix/modules/szamla/szamlaparams.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWParam.h"
+#include "tervix/services/DBWPartner.h"
+#include "tervix/services/FldSearch.h"
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
@@ -177,6 +180,26 @@ TRaktariKonyvelesKeresesForm::TRaktariKonyvelesKeresesForm(TComponent* owner, TR
          }},
         {}};
     setBrowseFields(table);
+
+    // Down in the partner-name edit drops the partners whose name begins with the text, shown as
+    // name and code; the chosen one's code and name go into the filter.
+    partners = new TDBWPartnerCDS(this);
+    partners->CreateDataSet();
+    cbPartnerList = newDropDownCombo(this, 10);
+    setupDBLookupComboBox(cbPartnerList, "partner1", filterSource, partners, NewDataSource(this, partners), "partnerkod",
+                          "partnernev;partnerkod", nullptr);
+    partnerSearch_ = std::make_unique<PartnerFldSearch>(this, cbPartnerList, partners, partners->partnerkod,
+                                                        partners->partnernev, filter->partner1,
+                                                        partnerRow->FieldByName("partnernev"), nullptr, edPartnernev,
+                                                        edPartnerkod->Width() + edPartnernev->Width() + 100);
+    partnerSearch_->belowControl = edPartnerkod;
+    partnerSearch_->db = &partnerRef_;
+    edPartnernev->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) {
+        if (key != VK_DOWN) return;
+        TShellDMod* d = DMod(module_);
+        partnerDb_ = d && d->GetPartner() ? d->GetPartner()->GetPartnerDb() : nullptr;
+        partnerSearch_->OnKeyDown(sender, key, shift);
+    };
     initActionSetup(actionSetup, 0);
     actionSetup.gridSource = listSource;
     request_.mode = 64;

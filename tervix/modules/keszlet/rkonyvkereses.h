@@ -14,12 +14,15 @@
 #include "tervix/db/datasets/anyag/kodtablacds.h"
 #include "tervix/db/datasets/anyag/raktarcds.h"
 #include "tervix/db/datasets/param/gyujtokodcds.h"
+#include "tervix/db/engine/dbwriters.h"
 #include "tervix/forms/qzbaseform.h"
 #include "tervix/modules/keszlet/keszletparams.h"
 
 class GridCustomizer;
 class KeszletGuiModule;
 class PartnerBrowser;
+class PartnerFldSearch;
+class TDBWPartnerCDS;
 class TQzDBEdit;
 
 class TRaktariKonyvelesKeresesForm : public TDialogForm {
@@ -84,6 +87,9 @@ public:
     TDBWMozgasnemCDS* mozgasnemek;
     TDataSource* mozgasnemSource;
     TDBWGyujtokodCDS* gyujtokodok;
+    // The partners the name's drop-down offers (Down in the partner-name edit).
+    TDBWPartnerCDS* partners;
+    TDBLookupComboBox* cbPartnerList;
     int sortKey = kRkKeySorszam;
     int valueDecimals = 2;
     bool skipTitleClick = false;
@@ -98,6 +104,9 @@ private:
     RaktariKonyvKeresesFuncParams request_;
     std::unique_ptr<GridCustomizer> customizer_;
     std::unique_ptr<PartnerBrowser> partnerBrowser_;
+    std::unique_ptr<PartnerFldSearch> partnerSearch_;
+    RDMDb* partnerDb_ = nullptr;
+    DbRef partnerRef_{&partnerDb_};
     int defaultDecimals_ = 2;
 };
 

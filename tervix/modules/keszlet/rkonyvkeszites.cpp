@@ -129,7 +129,11 @@ TRaktarikonyvKeszitesForm::TRaktarikonyvKeszitesForm(TComponent* owner, TRaktari
 
     buildControls();
     several = module_ && module_->Switches().IsOn(kTobbRaktar);
-    initActionSetup(actionSetup, 0);
+    // as the other editors: save, new and delete go through the form center to the record slots,
+    // the toolbar sees the lines and the head
+    initActionSetup(actionSetup, 1);
+    actionSetup.gridSource = tetelSource;
+    actionSetup.editSource = fejSource;
     request.reset();
     request.mode = 4;
 }
@@ -1392,6 +1396,7 @@ bool TRaktarikonyvKeszitesForm::requireCleanDocument() {
 
 void TRaktarikonyvKeszitesForm::copyEarlier(int sourceKind) {
     if (!module_ || !module_->CheckAccess(4, kStockModule, rightsCompany())) return;
+    if (!MayReplaceDocument(this)) return;
     RaktariKonyvKeresesFuncParams s;
     s.select = 1;
     s.mode = 64;
@@ -1445,6 +1450,7 @@ void TRaktarikonyvKeszitesForm::invoiceDocument(int padKind) {
 
 void TRaktarikonyvKeszitesForm::postInvoice(int padKind) {
     if (!module_ || !module_->CheckAccess(4, kStockModule, rightsCompany())) return;
+    if (!MayReplaceDocument(this)) return;
     SzamlaKeresesFuncParams s;
     if (!AskInvoiceSerial(module_, s, padKind, 0, 0)) return;
     refreshModebox();
@@ -1539,6 +1545,8 @@ bool OpenRaktarikonyvKeszites(KeszletGuiModule* module, void* request) {
         created);
     Application->ProcessMessages();
     if (!form) return true;
+    // A living form with an unsaved posting keeps it unless its user lets it go.
+    if (!(r && r->mode == 1) && !MayReplaceDocument(form)) return true;
     RaktariKonyvKeszitesFuncParams fresh;
     fresh.mode = 4;
     form->applyRequest(r ? r : &fresh);

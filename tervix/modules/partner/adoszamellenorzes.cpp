@@ -67,16 +67,20 @@ bool AdoszamEllenorzes::Check(const AnsiString& text) {
     Reset();
     for (char c : text.str())
         if (c != ' ') number.str() += c;
-    if (text.Length() < 4) {
+    // The number decides, not the text as typed: a blank before it changes nothing. No form of
+    // either kind is shorter than four characters.
+    if (number.Length() < 4) {
         result = kBadlyFormed;
         return false;
     }
-    if (Digit(text[1]) && Digit(text[2])) {
+    if (Digit(number[1]) && Digit(number[2])) {
         checkHungarian();
     } else {
+        // The country prefix is the same in either case: "hu12892312" is "HU12892312".
+        for (int i = 1; i <= 2; ++i) number.str()[i - 1] = Upper(number[i]);
         int entry = -1;
         for (int i = 0; kPatterns[i].code[0]; ++i)
-            if (Upper(text[1]) == kPatterns[i].code[0] && Upper(text[2]) == kPatterns[i].code[1]) {
+            if (number[1] == kPatterns[i].code[0] && number[2] == kPatterns[i].code[1]) {
                 entry = i;
                 break;
             }
@@ -128,7 +132,7 @@ void AdoszamEllenorzes::checkEu(int entry) {
             result = kBadlyFormed;
             return;
         }
-    const bool hungarian = Upper(countryCode[1]) == 'H' && Upper(countryCode[2]) == 'U';
+    const bool hungarian = countryCode == "HU";
     if (hungarian) {
         bool digits = s.Length() == 10;
         for (int i = 3; digits && i <= 10; ++i) digits = Digit(s[i]);

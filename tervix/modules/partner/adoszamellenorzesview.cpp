@@ -21,12 +21,16 @@ const char* const kPaths[] = {
 
 }  // namespace
 
+const char* const kAdoszamLekerdezesCimDefault = "https://nav.gov.hu";
+const char* const kViesCimDefault = "https://ec.europa.eu";
+
 AdoszamLekerdezesHosts ReadAdoszamLekerdezesHosts(const AnsiString& configFolder) {
     AdoszamLekerdezesHosts hosts;
     EasyParam cfg;
     if (!cfg.LoadFile(sys::JoinPath(configFolder, "partner.cfg"))) return hosts;
-    if (const char* v = cfg.GetValue("AdoszamLekerdezesCim"); v && *v) hosts.taxAuthority = v;
-    if (const char* v = cfg.GetValue("ViesCim"); v && *v) hosts.euVies = v;
+    // A key given empty turns its pages off.
+    if (const char* v = cfg.GetValue("AdoszamLekerdezesCim")) hosts.taxAuthority = v;
+    if (const char* v = cfg.GetValue("ViesCim")) hosts.euVies = v;
     return hosts;
 }
 
@@ -57,10 +61,17 @@ bool AdoszamEllenorzesView::Check(TBaseForm* form, const AnsiString& text) {
     }
     if (host.IsEmpty()) {
         url = "";
+        if (form)
+            form->reportMessage("A lekérdező oldal címe nincs beállítva, az oldal nem nyitható meg."_a,
+                                checker.kind == AdoszamEllenorzes::kEuVat ? "partner.cfg: ViesCim"
+                                                                           : "partner.cfg: AdoszamLekerdezesCim");
         return true;
     }
     Clipboard()->SetAsText(value);
-    vcl::OpenUrl(url);
+    if (!vcl::OpenUrl(url)) {
+        if (form) form->reportMessage("A lekérdező oldal nem nyitható meg."_a, url.c_str());
+        return true;
+    }
     if (form)
         form->reportMessage("A szám a vágólapra került, a megnyílt oldalon beillesztheti."_a,
                             ("Szám: "_a + value + note).c_str());

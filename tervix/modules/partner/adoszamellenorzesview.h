@@ -2,18 +2,22 @@
 // valid number the desktop's browser opens the page that fits it (the tax authority's page by
 // the VAT code of a Hungarian number, the EU VAT information page for an EU number), the value
 // that page asks for goes to the clipboard, and a short message tells the user to paste it. An
-// invalid number shows "Az adószám hibás!" and opens nothing; without a configured host no
-// page opens.
+// invalid number shows "Az adószám hibás!" and opens nothing; a host set empty, or a page the
+// desktop cannot open, is told in a message.
 #pragma once
 #include "platform/sys/ansistring.h"
 #include "tervix/modules/partner/adoszamellenorzes.h"
 
 class TBaseForm;
 
-// The scheme and host of the query pages ("https://host"), from the module's "partner.cfg".
+extern const char* const kAdoszamLekerdezesCimDefault;
+extern const char* const kViesCimDefault;
+
+// The scheme and host of the query pages ("https://host"), from the module's "partner.cfg"; a
+// key not given keeps the public server's address.
 struct AdoszamLekerdezesHosts {
-    AnsiString taxAuthority;  // key "AdoszamLekerdezesCim"
-    AnsiString euVies;        // key "ViesCim"
+    AnsiString taxAuthority = kAdoszamLekerdezesCimDefault;  // key "AdoszamLekerdezesCim"
+    AnsiString euVies = kViesCimDefault;                      // key "ViesCim"
 };
 AdoszamLekerdezesHosts ReadAdoszamLekerdezesHosts(const AnsiString& configFolder);
 

@@ -4,7 +4,7 @@
 
 const char* const kCheckVatNamespace = "urn:ec.europa.eu:taxud:vies:services:checkVat";
 const char* const kCheckVatTypesNamespace = "urn:ec.europa.eu:taxud:vies:services:checkVat:types";
-const char* const kCheckVatEndpoint = "http://ec.europa.eu/taxation_customs/vies/services/checkVatService";
+const char* const kCheckVatEndpoint = "https://ec.europa.eu/taxation_customs/vies/services/checkVatService";
 const char* const kCheckVatEndpointKey = "checkvat_url";
 
 namespace {

@@ -10,6 +10,7 @@
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/work/workhelpers.h"
 #include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/keymanip.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
@@ -27,6 +28,7 @@
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/FldSearch.h"
+#include "tervix/services/dbwkeys.h"
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
@@ -704,19 +706,7 @@ int TPartnerKeszitesForm::applyRequest(PartnerKeszitesFuncParams* request) {
                 result = 1;
             }
         }
-        if (result && !partner->kapcsolodo_partnerkod->AsString().IsEmpty()) {
-            // the agent's name is the name of its collection code (its mirror partner)
-            TDBWPartnerCDS agent(nullptr);
-            agent.CreateDataSet();
-            CDSRecStore<partner_rec, dbrec::partner::PARTNER> store(&agent);
-            if (service->GetPartner(store, partner->kapcsolodo_partnerkod->AsString().c_str(), false) == 0 &&
-                agent.RecordCount() > 0) {
-                ugynok->Edit();
-                ugynok->gyujtokod->SetAsString(partner->kapcsolodo_partnerkod->AsString());
-                ugynok->gyujtonev->SetAsString(agent.partnernev->AsString());
-                ugynok->Post();
-            }
-        }
+        if (result && !partner->kapcsolodo_partnerkod->AsString().IsEmpty()) readAgent();
         partner->First();
         telephelyek->First();
         kapcsolatok->First();
@@ -730,6 +720,24 @@ int TPartnerKeszitesForm::applyRequest(PartnerKeszitesFuncParams* request) {
     setMode(m == 2 || m == 4 || m == 8 || m == 16 || m == 64 ? m : 1);
     resetState();
     return 1;
+}
+
+void TPartnerKeszitesForm::readAgent() {
+    // The agent's name is that of its collection code, which need not have a partner of its own.
+    using namespace dbrec::param;
+    TShellDMod* d = dmod();
+    paramDb_ = d && d->GetParam() ? d->GetParam()->GetParamDb() : nullptr;
+    dbw::TextKey<7> key{};
+    dbw::CopyMemberText(key.text, partner->kapcsolodo_partnerkod->AsString().c_str());
+    TypedSingleRecSelector<dbw::TextKey<7>, GYUJTOKOD, K_GYUJTOKOD_GYUJTOKOD, ByteStructManipS<7>> one(key);
+    ugynok->EmptyDataSet();
+    CDSRecStore<gyujtokod_rec, GYUJTOKOD> store(ugynok, 1);
+    if (!paramDb_ || paramRef_.selectSingle(store, one, false) != 0 || ugynok->RecordCount() == 0) {
+        ugynok->EmptyDataSet();
+        ugynok->Append();
+        ugynok->Post();
+    }
+    ugynok->First();
 }
 
 bool TPartnerKeszitesForm::returnResult(PartnerKeszitesFuncParams* request) {
@@ -1050,6 +1058,8 @@ bool OpenPartnerKeszites(PartnerGuiModule* module, void* request) {
         [&] { return new TPartnerKeszitesForm(module->Front()->Owner(), &PartnerKeszitesForm, module); }, created);
     Application->ProcessMessages();
     if (!form) return true;
+    // A living editor with an unsaved partner keeps it unless its user lets it go.
+    if (!(r && r->mode == 1) && !MayReplaceDocument(form)) return true;
     PartnerKeszitesFuncParams fresh;
     fresh.mode = mode;
     form->applyRequest(r ? r : &fresh);

@@ -184,6 +184,9 @@ private:
     void panelCommand(List* list, TDataSource* listSource, Edit* edit, TField* name, TIntegerField* id, int command,
                       bool contacts);
     bool loadCode(const AnsiString& code);
+    // The agent code row: the collection code of the partner's agent code (an empty row when
+    // there is none).
+    void readAgent();
 
     PartnerGuiModule* module_;
     TPanel* egyebDrop_ = nullptr;

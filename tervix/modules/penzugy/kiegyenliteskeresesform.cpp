@@ -26,6 +26,7 @@
 #include "tervix/modules/szamla/szamlaparams.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/DBWSzamla.h"
+#include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
 #include "vclkit/Qzdbedit.h"
 #include "vclkit/Vclhelper.h"
@@ -69,14 +70,17 @@ TKiegyenlitesKeresesForm::TKiegyenlitesKeresesForm(TComponent* owner, TKiegyenli
     for (TField* f : {static_cast<TField*>(talalatok->ertek), static_cast<TField*>(talalatok->ft_alap),
                       static_cast<TField*>(talalatok->szamlaertek)})
         static_cast<TFloatField*>(f)->DisplayFormat = "#,##0.00";
-    CreateCDS(tombok, this);
+    tombok = new TDBWSzamlaallomanyCDS(this);
+    // The pads in descending order of kind and code, so that the newest pad comes first.
+    tombok->IndexDefs()->Find("szamlaallomany_azon")->Options |= ixDescending;
+    tombok->CreateDataSet();
     CreateCDS(feltetel, this);
     feltetelSource = NewDataSource(this, feltetel);
     feltetel->Append();
     feltetel->Post();
     CreateCDS(vevok, this);
 
-    auto* top = PlaceControl<TPanel>(this, panMain, "panSearch", 0, 0, 800, 70);
+    auto* top = PlaceControl<TPanel>(this, panMain, "panSearch", 0, 0, 800, 82);
     top->SetAlign(alTop);
     top->SetBevelOuter(bvNone);
     PlaceLabel(this, top, "Számlatömb"_a, 8, 6, 200);
@@ -103,8 +107,12 @@ TKiegyenlitesKeresesForm::TKiegyenlitesKeresesForm(TComponent* owner, TKiegyenli
     btnValaszt->OnClick = [this](TObject*) { select(); };
     btnElvet = PlaceButton(this, top, "btnElvet", "Elvet", 700, 22, 80);
     btnElvet->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
+    // "Egyéb": the pop-up menu on its arrow; its face runs "&Utolsó tételek".
+    dropFunc = PlaceControl<TDropdownButton>(this, top, "btnFunc", 616, 52, 164, 26);
+    btnFunc = dropFunc->btnDropdownButton;
+    btnFunc->SetCaption("Egyéb"_a);
 
-    grid = PlaceControl<TDBGrid>(this, panMain, "grid", 0, 70, 800, 410);
+    grid = PlaceControl<TDBGrid>(this, panMain, "grid", 0, 82, 800, 398);
     grid->SetAlign(alClient);
     grid->SetDataSource(talalatSource);
     customizer_ = std::make_unique<GridCustomizer>(grid, kAltRow, clBlue);
@@ -159,9 +167,12 @@ void TKiegyenlitesKeresesForm::initForm() {
     if (!chooser && module_ && module_->Switches().IsOn(kXLSRiport)) {
         item("-", nullptr);
         item("Vágólapra másol"_a, [this] { CopyGridToClipboard(CdsWithWidth{talalatok, 0}, grid->Columns(), 0); });
-        item("XLS export", [this] { GridXLS(talalatok, grid->Columns(), "kiegyenlites.xls").ExportGridToXls(); });
+        item("XLS export", [this] { exportXls(); });
     }
     grid->PopupMenu = popup;
+    dropFunc->PopupMenu = popup;
+    btnFunc->SetCaption("&Utolsó tételek"_a);
+    btnFunc->OnClick = [this](TObject*) { lastItems(); };
     btnValaszt->SetEnabled(chooser);
     btnElvet->SetEnabled(chooser);
     if (chooser) applyRequest(&kept);
@@ -303,6 +314,13 @@ void TKiegyenlitesKeresesForm::lastItems() {
     r.tetelszam = -kRowLimit;
     r.mode = 2;
     applyRequest(&r);
+}
+
+void TKiegyenlitesKeresesForm::exportXls() {
+    if (isModal() || talalatok->RecordCount() == 0) return;
+    GridXLS xls(talalatok, grid->Columns(), "kiegyenlites.xlsx");
+    GridXLSExport exporter(&xls, "kiegyenlites.xlsx", module_, module_ ? module_->MessageBoxes() : nullptr, Caption());
+    exporter.SaveGridAsXls(true);
 }
 
 bool TKiegyenlitesKeresesForm::takeChoice(KiegyenlitesKeresesFuncParams* r) const {

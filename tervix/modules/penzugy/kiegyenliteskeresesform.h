@@ -17,6 +17,7 @@ class TDBWGyujtokodCDS;
 class TDBWSzamlaallomanyCDS;
 class TPopupMenu;
 class TQzDBEdit;
+class TDropdownButton;
 class TShellDMod;
 
 // The found settlements with the customer's name.
@@ -50,6 +51,9 @@ public:
     void select();
     void viewInvoice();
     void browsePartner();
+    // "XLS export": the found settlements into a spreadsheet the user names, offered to open;
+    // nothing for an empty list.
+    void exportXls();
 
     TKiegyenlitesTalalatCDS* talalatok = nullptr;
     TDataSource* talalatSource = nullptr;
@@ -64,6 +68,9 @@ public:
     TQzDBEdit* edPartner = nullptr;
     TButton* btnValaszt = nullptr;
     TButton* btnElvet = nullptr;
+    // "Egyéb": the drop-down of the pop-up menu, its face "&Utolsó tételek".
+    TDropdownButton* dropFunc = nullptr;
+    TButton* btnFunc = nullptr;
     TDBGrid* grid = nullptr;
     TPopupMenu* popup = nullptr;
     KiegyenlitesKeresesFuncParams kept;

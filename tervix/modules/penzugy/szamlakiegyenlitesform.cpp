@@ -632,6 +632,8 @@ bool OpenSzamlaKiegyenlites(PenzugyGuiModule* module, void* request) {
         [&] { return new TSzamlaKiegyenlitesForm(module->Front()->Owner(), &SzamlaKiegyenlitesForm, module); }, created);
     if (!form) return true;
     Application->ProcessMessages();
+    // A living form with an unsaved settlement keeps it unless its user lets it go.
+    if (!(r && r->mode == 1) && !MayReplaceDocument(form)) return true;
     KiegyenlitesKeszitesFuncParams fresh;
     fresh.mode = 4;
     fresh.szamlajelleg = kInvoicePads;

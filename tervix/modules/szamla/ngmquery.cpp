@@ -52,7 +52,7 @@ int NGMQuery::Run(NGMReport& report, const NgmSelection& selection) {
              status = d.keyNext(K_NYOMTATASIMOD_NYOMTATASIMODKOD)) {
             nyomtatasimod_rec t{};
             status = d.keyRead(&kod);
-            if (status == 0) status = d.recRead(&t);
+            if (status == 0) status = d.recRead(t);
             if (status != 0) break;
             report.SetTypeBase(t.nyomtatasimodkod, t.rogzitesido);
         }
@@ -113,7 +113,7 @@ int NGMQuery::readInvoice(NGMReport& report, const int32_t* serial) {
          status = d.findNextMember(S_SZAMLAFEJSZAMLATETEL)) {
         szamlatetel_rec t{};
         status = d.setRecFromMember(S_SZAMLAFEJSZAMLATETEL);
-        if (status == 0) status = d.recRead(&t);
+        if (status == 0) status = d.recRead(t);
         if (status != 0) return status;
         if (sys::RoundMoney(t.afakulcs, 2) == 0 && sys::RoundMoney(t.kialar, 2) == 0) continue;
         report.AddItem(t);
@@ -125,7 +125,7 @@ int NGMQuery::readInvoice(NGMReport& report, const int32_t* serial) {
     for (status = d.findFirstMember(S_SZAMLAFEJSZLACEG); status == 0; status = d.findNextMember(S_SZAMLAFEJSZLACEG)) {
         szlaceg_rec c{};
         status = d.setRecFromMember(S_SZAMLAFEJSZLACEG);
-        if (status == 0) status = d.recRead(&c);
+        if (status == 0) status = d.recRead(c);
         if (status != 0) return status;
         report.SetSeller(c, sel_.egyeniVallalkozo != 0, sel_.evSzam, sel_.kisadozo != 0);
     }
@@ -151,7 +151,7 @@ int NGMQuery::readInvoice(NGMReport& report, const int32_t* serial) {
             status = system_->findRead(dbrec::biltosys::K_CEG_CEGKOD, &cegkod_, &c);
         } else {
             status = system_->keyFirst(dbrec::biltosys::K_CEG_CEGKOD);
-            if (status == 0) status = system_->recRead(&c);
+            if (status == 0) status = system_->recRead(c);
         }
         if (status == dbw::kNotFound) {
             c = ceg_rec{};

@@ -1203,7 +1203,17 @@ void TSzamlaKeszitesForm::applyLayout() {
 
 // ---- first show ----
 
+AnsiString TSzamlaKeszitesForm::CaptionOf(int kind) {
+    switch (kind) {
+        case kSzallitolevel: return "Szállítólevél készítés"_a;
+        case kEgyszerusitett: return "Egyszerűsített számla készítés"_a;
+        case kEgyeb: return "Proforma számla készítés"_a;
+        default: return "Számla készítés"_a;
+    }
+}
+
 void TSzamlaKeszitesForm::initForm() {
+    if (!initDone_) SetCaption(CaptionOf(kind));
     TSzamlaDialogForm::initForm();
     if (initDone_) return;
     initDone_ = true;

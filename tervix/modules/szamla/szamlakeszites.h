@@ -76,6 +76,11 @@ public:
 
     // The pad kind of a document kind: 1 -> 8, 3 -> 64, every other kind -> 1.
     static int PadKindOf(int kind);
+    // The window's title of a document kind, set at the first show.
+    static AnsiString CaptionOf(int kind);
+    // After a print of the pad's serials from..to: every open, unchanged issuing window showing
+    // one of them reads it again, so that it shows the print mark the print stored.
+    static void ReloadPrinted(int padKind, int padCode, int32_t from, int32_t to);
 
     // First show: the lookup lists, the parameters and the search services.
     void initForm() override;

@@ -375,10 +375,16 @@ int TSzamlaKeszitesForm::validate(AnsiString& message, AnsiString& detail) {
         TSzamlaDMod* d = dmod();
         LocalCds<TDBWPartnerCDS> partner;
         CDSRecStore<partner_rec, dbrec::partner::PARTNER> store(partner.get());
-        const bool found = d && d->partner &&
-                           d->partner->GetPartner(store, fej->vevokod->AsString().c_str(), true) == 0 &&
-                           partner->RecordCount() > 0;
-        if (!found) {
+        const int status = d && d->partner ? d->partner->GetPartner(store, fej->vevokod->AsString().c_str(), true)
+                                           : dbw::kNotFound;
+        const bool found = status == 0 && partner->RecordCount() > 0;
+        if (status != 0 && status != dbw::kNotFound) {
+            // A read refused by a lock or failed in the engine says nothing of the buyer: the
+            // save is refused rather than offering to store a buyer who may exist.
+            result = 1;
+            message = "Az adatok zárolása nem sikerült!"_cp;
+            detail = "Próbálja meg később!"_cp;
+        } else if (!found) {
             result = 2;
             message = text("szamlamsg_vevo_save_ask");
             if (askQuestion(message, nullptr, kAnswerYes | kAnswerNo, kAnswerYes) == kAnswerYes &&

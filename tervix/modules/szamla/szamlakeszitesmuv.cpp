@@ -6,6 +6,7 @@
 
 #include "platform/sys/datetime.h"
 #include "platform/sys/literal.h"
+#include "platform/vcl/forms.h"
 #include "tervix/db/datasets/blobsegmentcds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
@@ -406,6 +407,16 @@ bool TSzamlaKeszitesForm::print(bool preview, bool direct) {
                                               : sfSzamlaNyomtatas;
     if (direct) return front_->Func<sfSzamlaNyomtatas>(code, &r);
     return front_->Func<sfBizonylatNyomtatas>(code, &r);
+}
+
+void TSzamlaKeszitesForm::ReloadPrinted(int padKind, int padCode, int32_t from, int32_t to) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        auto* f = dynamic_cast<TSzamlaKeszitesForm*>(Screen->Forms(i));
+        if (!f || f->getMode() == fmNew || f->getState() != esClean) continue;
+        if (f->currentPadKind != padKind || f->currentPadCode != padCode) continue;
+        if (f->currentSerial < from || f->currentSerial > to) continue;
+        f->loadStored(f->currentSerial);
+    }
 }
 
 bool TSzamlaKeszitesForm::eInvoice() {

@@ -51,6 +51,15 @@ void ReadPads(TSzamlaDMod* d, TDBWSzamlaallomanyCDS* pads, int padKind) {
     SyncSzamlaallomanyAzon(pads, 2);
 }
 
+// Puts the pad list on the pad of the kind and code; the walk stops on the match, so the last row
+// stays current when it is the one (a step past the last row leaves it current, and a step back
+// would land on the row before it).
+bool LocatePad(TDBWSzamlaallomanyCDS* pads, int kind, int code) {
+    for (pads->First(); !pads->Eof(); pads->Next())
+        if (pads->allomanyjelleg->AsInteger() == kind && pads->allomanykod->AsInteger() == code) return true;
+    return false;
+}
+
 // What the hand-over of a list dialog could not do: the box of the module's texts with the file.
 void ReportHandOverFailure(TDbBaseForm* form, QzGuiModule* module, const SzlalstParams& params) {
     const AnsiString detail = (module ? module->GetText("szamlamsg_stop_print_dberr_desc") : AnsiString()) + " (" +
@@ -180,9 +189,7 @@ void TSzamlaListaForm::initForm() {
         SzamlatombTartomany key;
         try {
             key.parse(remembered);
-            for (pads->First(); !pads->Eof() && !found; pads->Next())
-                found = pads->allomanyjelleg->AsInteger() == key.first && pads->allomanykod->AsInteger() == key.second;
-            if (found) pads->Prior();
+            found = LocatePad(pads, key.first, key.second);
         } catch (const std::exception&) {
             found = false;
         }
@@ -218,14 +225,16 @@ bool TSzamlaListaForm::printRec(int from, int to, int zoom, int orientation, int
     if (params->State() != dsBrowse) params->Post();
     params->Edit();
     params->lst.Nyomtato->SetAsString(SelectedPrinterName(m));
+    const bool textFile = kind == -13;
     // The pad of the drop-down is the pad list's current row.
     const int code = params->range.Allomanykod->AsInteger();
-    bool onPad = false;
-    for (pads->First(); !pads->Eof() && !onPad; pads->Next()) onPad = pads->allomanykod->AsInteger() == code;
-    if (onPad) pads->Prior();
+    const bool onPad = LocatePad(pads, padKind(), code);
     SetPadPrecisions(params, onPad ? pads : nullptr, invoicePrecision, foreignPrecision);
     params->Post();
     FillSzamlaListaParams(&handOver, params, 606);
+    // The text-file export hands the job over with the text-file output (the address labels then
+    // write their file); the row keeps its own output for the next print.
+    if (textFile) handOver.cel = ListOutputFromPrintKind(kind);
     handOver.WriteInteger("ETIKETT_START", params->Etikettol->AsInteger());
     handOver.WriteInteger("UGYINTEZOVEL", params->Ugyintezovel->AsBoolean() ? 1 : 0);
     // A list run on an older hand-over would show other parameters than the dialog's.
@@ -240,6 +249,13 @@ bool TSzamlaListaForm::printRec(int from, int to, int zoom, int orientation, int
                              SzamlatombTartomany(pads->allomanyjelleg->AsInteger(), pads->allomanykod->AsInteger()).toText());
             ini.save();
         }
+    }
+    if (textFile) {
+        // The list writes its file: nothing is previewed or printed, the page stays.
+        DBWListConnectorBase* c = getListConnector();
+        if (!c) return TListDialogForm::printRec(from, to, zoom, orientation, -2, ownPrint);
+        c->close();
+        return c->run();
     }
     return TListDialogForm::printRec(from, to, zoom, orientation, kind, ownPrint);
 }

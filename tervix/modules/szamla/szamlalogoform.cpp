@@ -79,6 +79,13 @@ TSzamlaLogoForm::TSzamlaLogoForm(TComponent* owner, SzamlaGuiFront* front)
     edX = Place(new TDBEdit(this), g, 34, 260, 70);
     Heading(g, "Y"_a, 150, 260, 20);
     edY = Place(new TDBEdit(this), g, 172, 260, 70);
+    for (auto [button, edit] : {std::pair{&btnX, edX}, std::pair{&btnY, edY}}) {
+        *button = new TUpDown(this);
+        (*button)->SetParent(g);
+        (*button)->SetBounds(edit->Left() + edit->Width(), edit->Top(), 17, edit->Height());
+        (*button)->SetMax(3000);
+        (*button)->OnClick = [this](TObject* sender, TUDBtnType) { buttonToPosition(static_cast<TUpDown*>(sender)); };
+    }
     Heading(g, "Méret"_a, 12, 294, 200);
     Heading(g, "Szélesség"_a, 12, 320, 70);
     edW = Place(new TDBEdit(this), g, 84, 320, 70);
@@ -114,6 +121,7 @@ TSzamlaLogoForm::TSzamlaLogoForm(TComponent* owner, SzamlaGuiFront* front)
     };
     edX->OnExit = edY->OnExit = [this](TObject*) {
         postIfEditing();
+        positionToButtons();
         moveSample();
     };
     edW->OnExit = edH->OnExit = [this](TObject*) {
@@ -125,6 +133,18 @@ TSzamlaLogoForm::TSzamlaLogoForm(TComponent* owner, SzamlaGuiFront* front)
 }
 
 TSzamlaLogoForm::~TSzamlaLogoForm() = default;
+
+void TSzamlaLogoForm::positionToButtons() {
+    btnX->SetPosition(logo->x->AsInteger());
+    btnY->SetPosition(logo->y->AsInteger());
+}
+
+void TSzamlaLogoForm::buttonToPosition(TUpDown* button) {
+    if (logo->State() != dsEdit && logo->State() != dsInsert) logo->Edit();
+    (button == btnX ? logo->x : logo->y)->SetAsInteger(button->Position());
+    logo->Post();
+    moveSample();
+}
 
 void TSzamlaLogoForm::postIfEditing() {
     if (logo->State() == dsEdit || logo->State() == dsInsert) logo->Post();
@@ -142,6 +162,7 @@ bool TSzamlaLogoForm::loadSettings() {
     TSzamlaDMod* d = dmod();
     if (!d || !d->szamlazas || d->szamlazas->ReadLogoParams(logo, true) != 0) return false;
     setMode(8);
+    positionToButtons();
     if (loadPicture()) {
         moveSample();
         resizeSample();

@@ -4,6 +4,7 @@
 // settings ("FORM\listform.ini" of the data folder), which every save rewrites; a sample shows
 // roughly where the logo lands.
 #pragma once
+#include "platform/vcl/comctrls.h"
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/extctrls.h"
 #include "tervix/modules/szamla/szamlafront.h"
@@ -57,6 +58,8 @@ public:
     TDBLookupComboBox* cbArany;
     TDBEdit* edX;
     TDBEdit* edY;
+    TUpDown* btnX;  // the position's up-down buttons, up to 3000
+    TUpDown* btnY;
     TDBEdit* edW;
     TDBEdit* edH;
     TButton* btnMutat;
@@ -64,6 +67,11 @@ public:
     TImage* imgLogo;
     int pictureWidth = 0, pictureHeight = 0;
     SzamlaLogoFuncParams request;
+
+    // The up-down buttons take the row's position.
+    void positionToButtons();
+    // An up-down click: its position into the row's x or y, the sample moved.
+    void buttonToPosition(TUpDown* button);
 
 private:
     void chooseFile();

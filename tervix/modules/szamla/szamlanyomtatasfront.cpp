@@ -2,11 +2,23 @@
 // preview by function index, the logo set-up and the list dialogs.
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlafront.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/szamla/szamlanyomtatas.h"
 #include "tervix/modules/szamla/szamlalistaform.h"
 #include "tervix/modules/szamla/szamlalogoform.h"
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
+
+namespace {
+
+// The open issuing windows show what a successful print stored.
+void ShowPrinted(const SzamlaNyomtatasFuncParams& request) {
+    if (request.eredmeny != static_cast<int>(SzamlaPrintResult::Printed)) return;
+    const szlalstszamla_rec& l = request.lista;
+    TSzamlaKeszitesForm::ReloadPrinted(l.Allomanyjelleg, l.Allomanykod, l.Sorszamtol, l.Sorszamig);
+}
+
+}  // namespace
 
 bool SzamlaGuiFront::SzamlaNyomtatasok(int index, void* argument) {
     if (!module_) return true;
@@ -21,6 +33,7 @@ bool SzamlaGuiFront::EgyszeruSzamlaNyomtatas(int, void* argument) {
     if (!module_ || !request) return true;
     SzamlaPrinter printer(module_, dmod_);
     request->eredmeny = static_cast<int>(printer.PrintSimplified(*request));
+    ShowPrinted(*request);
     return true;
 }
 
@@ -29,6 +42,7 @@ bool SzamlaGuiFront::BizonylatKinyomtatas(int, void* argument) {
     if (!module_ || !request) return true;
     SzamlaPrinter printer(module_, dmod_);
     request->eredmeny = static_cast<int>(printer.Print(*request));
+    ShowPrinted(*request);
     return request->eredmeny != static_cast<int>(SzamlaPrintResult::Failed);
 }
 

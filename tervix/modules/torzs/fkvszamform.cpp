@@ -358,8 +358,8 @@ void TFkvszamForm::takeChoice(FkvszamokFuncParams* request) const {
 
 bool OpenFkvszamForm(TorzsGuiModule* module, void* request) {
     TShellDMod* dmod = module->GetDMod();
-    if (!module->CheckFunctionRight(8, 1, dmod ? dmod->GetModCeg()[1] : 0)) return true;
     auto* r = static_cast<FkvszamokFuncParams*>(request);
+    if (!module->CheckFunctionRight(8, 1, dmod ? dmod->GetModCeg()[1] : 0)) return RefuseChooser(r);
     if (r && r->select) return RunChooser(new TFkvszamForm(module->Front()->Owner(), nullptr, module), r);
     bool created = false;
     TFkvszamForm* form = ShowSingleForm(

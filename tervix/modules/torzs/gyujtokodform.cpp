@@ -513,8 +513,8 @@ bool TGyujtotipusForm::deleteRec(int& reason) {
 
 bool OpenGyujtokodForm(TorzsGuiModule* module, void* request) {
     TShellDMod* dmod = module->GetDMod();
-    if (!module->CheckFunctionRight(8, 1, dmod ? dmod->GetModCeg()[1] : 0)) return true;
     auto* r = static_cast<GyujtokodokFuncParams*>(request);
+    if (!module->CheckFunctionRight(8, 1, dmod ? dmod->GetModCeg()[1] : 0)) return RefuseChooser(r);
     if (r && r->select) return RunChooser(new TGyujtokodForm(module->Front()->Owner(), nullptr, module), r);
     bool created = false;
     TGyujtokodForm* form = ShowSingleForm(

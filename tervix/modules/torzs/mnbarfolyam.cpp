@@ -9,7 +9,7 @@
 #include "tervix/db/datasets/param/arfolyamcds.h"
 
 const char* const kMnbNamespace = "http://www.mnb.hu/webservices/";
-const char* const kMnbEndpoint = "http://www.mnb.hu/arfolyamok.asmx";
+const char* const kMnbEndpoint = "https://www.mnb.hu/arfolyamok.asmx";
 const char* const kMnbGetExchangeRatesAction = "http://www.mnb.hu/webservices/MNBArfolyamServiceSoap/GetExchangeRates";
 const char* const kMnbEndpointKey = "mnbarfolyam_url";
 
@@ -73,7 +73,8 @@ bool ParseMnbExchangeRates(const std::string& utf8, std::vector<MnbRate>& out) {
         for (; rate.valid(); rate = rate.next("Rate")) {
             r.currency = AnsiString(net::Utf8ToCp1250(rate.attribute("curr")));
             if (r.currency.IsEmpty() || r.currency.Length() > 4) return false;
-            if (!ReadUnit(rate.attribute("unit"), r.unit) || !ReadRate(rate.text(), r.rate)) return false;
+            // A rate of 0 would price an invoice at nothing: the answer is refused.
+            if (!ReadUnit(rate.attribute("unit"), r.unit) || !ReadRate(rate.text(), r.rate) || !(r.rate > 0)) return false;
             rows.push_back(r);
         }
     }

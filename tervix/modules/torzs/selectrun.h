@@ -22,3 +22,14 @@ bool RunChooser(Form* form, Request* request) {
     if (!ok) std::memset(request->kod, 0, sizeof request->kod);
     return ok;
 }
+
+// A lookup refused before its window opens (no right) chose nothing: the request's code and name
+// are emptied, so the caller keeps its own fields as they were.
+template <class Request>
+bool RefuseChooser(Request* request) {
+    if (request && request->select) {
+        std::memset(request->kod, 0, sizeof request->kod);
+        std::memset(request->nev, 0, sizeof request->nev);
+    }
+    return true;
+}

@@ -58,7 +58,7 @@ void TTermekSheetFrame::run() {
     if (stock) {
         raktar_rec r{};
         for (int s = stock->recFirst(dbrec::anyag::RAKTAR); s == 0; s = stock->recNext())
-            if (stock->recRead(&r) == 0 && r.raktarkod >= 1 && r.raktarkod <= kLastWarehouse)
+            if (stock->recRead(r) == 0 && r.raktarkod >= 1 && r.raktarkod <= kLastWarehouse)
                 found[r.raktarkod] = std::string(r.nev, strnlen(r.nev, sizeof r.nev));
     }
     for (const auto& [code, name] : found) {

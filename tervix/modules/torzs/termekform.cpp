@@ -1,7 +1,11 @@
 #include "tervix/modules/torzs/termekform.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -1380,8 +1384,10 @@ bool TTermekForm::deleteRec(int& reason) {
         return false;
     }
     if (!module_ || !module_->CheckAccess(16, 1, rightsCompany())) return false;
+    // Deleting a product is not available: whatever the answer, nothing was deleted, so the
+    // result is false and no delete status is shown.
     if (module_->ConfirmDelete(Caption().c_str()) == kAnswerYes) showNotImplemented("");
-    return true;
+    return false;
 }
 
 // ---- prices -----------------------------------------------------------------------------------
@@ -1473,17 +1479,56 @@ AnsiString TTermekForm::dataFolder() const {
     return d && d->GetSession() ? d->GetSession()->dataPath() : AnsiString();
 }
 
+namespace {
+
+// A relative attachment value that names no ".." component, so it stays inside its folder.
+bool StaysInside(const AnsiString& relative) {
+    const std::string& s = relative.str();
+    for (size_t from = 0; from <= s.size();) {
+        size_t sep = s.find_first_of("\\/", from);
+        if (sep == std::string::npos) sep = s.size();
+        if (s.compare(from, sep - from, "..") == 0) return false;
+        from = sep + 1;
+    }
+    return true;
+}
+
+bool IsLauncherName(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::string kLauncher = ".desktop";
+    return name.size() >= kLauncher.size() && name.compare(name.size() - kLauncher.size(), kLauncher.size(), kLauncher) == 0;
+}
+
+// What the desktop's opener may be handed: an existing regular file (a link followed) that no
+// one may execute and that is no launcher, whose opening would run what it names.
+bool IsOpenableDocument(const AnsiString& path) {
+    const std::string os = sys::ToOsPath(sys::ResolvePath(path));
+    struct stat st {};
+    if (::stat(os.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return false;
+    if (IsLauncherName(os)) return false;
+    char* real = ::realpath(os.c_str(), nullptr);
+    const bool launcher = real && IsLauncherName(real);
+    std::free(real);
+    return !launcher;
+}
+
+}  // namespace
+
 AnsiString TTermekForm::attachmentPath(const AnsiString& value) const {
     if (value.IsEmpty()) return value;
     const AnsiString data = dataFolder();
     if (value[1] == '%') {
+        const AnsiString rest = value.SubString(2, value.Length() - 1);
+        if (!StaysInside(rest)) return AnsiString();
         char folder[32];
         std::snprintf(folder, sizeof folder, "%03d", dmod() ? dmod()->GetCegkod() : 0);
-        return data + "/" + folder + "/csatolas/termek/" + value.SubString(2, value.Length() - 1);
+        return data + "/" + folder + "/csatolas/termek/" + rest;
     }
     const AnsiString plain = sys::NativePath(value);
     if (!plain.IsEmpty() && plain[1] == '/') return value;
-    // a value stored relative to the data folder resolves against it
+    // a value stored relative to the data folder resolves against it, and stays inside it
+    if (!StaysInside(value)) return AnsiString();
     return data + "/" + value;
 }
 
@@ -1528,10 +1573,15 @@ void TTermekForm::attachmentView(int i) {
     TermekCsatolas& c = csatolasok[i];
     PostIfEditing(c.row, true);
     const AnsiString value = c.row->RecordCount() > 0 ? c.row->jellemzoertek->AsString() : AnsiString();
+    if (value.IsEmpty()) return;
     const AnsiString path = attachmentPath(value);
-    if (path.IsEmpty()) return;
-    // only an existing regular file is handed to the desktop's opener
-    if (!sys::FileExists(path)) return;
+    // a missing file is not opened; a value that climbs out of its folder, or names a program,
+    // a launcher or no regular file, is refused with its name
+    if (!path.IsEmpty() && !sys::FileExists(path)) return;
+    if (path.IsEmpty() || !IsOpenableDocument(path)) {
+        showError("A csatolt fájl nem nyitható meg!"_a.c_str(), value.c_str());
+        return;
+    }
     vcl::ShellOpen(path);
 }
 

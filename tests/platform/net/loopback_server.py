@@ -4,7 +4,7 @@
 Usage: loopback_server.py <answers folder> <record folder>
 Prints the port it listens on, then answers every POST to /<status>/<delay>/<file> (also when
 asked as a proxy, with an absolute URL) with <file> from the answers folder, the HTTP status
-<status>, after <delay> seconds. Each request's first line and headers go to
+<status>, after <delay> seconds; a <file> named "large-<bytes>" is an envelope of that many bytes. Each request's first line and headers go to
 <record folder>/request.headers and its body to <record folder>/request.body, before the answer.
 """
 import http.server
@@ -35,8 +35,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             path = "/" + path.split("/", 3)[3]
         status, delay, name = path.strip("/").split("/", 2)
         time.sleep(float(delay))
-        with open(os.path.join(ANSWERS, os.path.basename(name)), "rb") as f:
-            data = f.read()
+        if name.startswith("large-"):
+            # An answer of the given number of bytes: an envelope filled with blanks.
+            size = int(name[len("large-"):])
+            head = b'<?xml version="1.0"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><EchoResponse xmlns="urn:tervix:test"><text>x</text></EchoResponse>'
+            tail = b"</soap:Body></soap:Envelope>"
+            data = head + b" " * max(0, size - len(head) - len(tail)) + tail
+        else:
+            with open(os.path.join(ANSWERS, os.path.basename(name)), "rb") as f:
+                data = f.read()
         try:
             self.send_response(int(status))
             self.send_header("Content-Type", "text/xml; charset=utf-8")

@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"Http500NotXml", V::Soap11, 500, "notxml.html", S::HttpError, "", "", 500},
                       AnswerCase{"Http404Envelope", V::Soap11, 404, "ok11.xml", S::HttpError, "", "", 404},
                       AnswerCase{"BrokenXml", V::Soap11, 200, "notxml.html", S::NotXml, "", "", 0},
-                      AnswerCase{"XmlButNoEnvelope", V::Soap11, 200, "notsoap.xml", S::NotXml, "", "", 0}),
+                      AnswerCase{"XmlButNoEnvelope", V::Soap11, 200, "notsoap.xml", S::NotXml, "", "", 0},
+                      // an answer that declares entities is no answer, however small
+                      AnswerCase{"DocumentTypeDeclared", V::Soap11, 200, "dtd11.xml", S::NotXml, "", "", 0}),
     [](const ::testing::TestParamInfo<AnswerCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SoapTest, Soap11SendsTheActionHeaderAndTheEnvelope) {
@@ -113,6 +115,18 @@ TEST_F(SoapTest, ExternalEntitiesOfAnAnswerAreNotRead) {
     } else {
         EXPECT_EQ(r.status, S::NotXml);
     }
+}
+
+// The answer's length is bounded: a longer one is a failure, not a memory-filling read; one well
+// above a long rate list still arrives whole.
+TEST_F(SoapTest, AnswerLongerThanTheBoundIsRefused) {
+    const size_t bound = net::HttpRequest().maxAnswerBytes;
+    net::SoapResponse r;
+    EXPECT_FALSE(net::SoapCall(Request(V::Soap11, 200, 0, "large-" + std::to_string(bound + 1)), r));
+    EXPECT_EQ(r.status, S::HttpError);
+    EXPECT_NE(r.error.find("longer than"), std::string::npos) << r.error;
+    EXPECT_TRUE(net::SoapCall(Request(V::Soap11, 200, 0, "large-" + std::to_string(8u << 20)), r)) << r.error;
+    EXPECT_EQ(r.payload.localName(), "EchoResponse");
 }
 
 TEST_F(SoapTest, OutsideTextIsEscaped) {

@@ -1,12 +1,15 @@
 // The list library's query base run through MakeQuery on a fixture company, the catalogue
 // paths and linked databases, the list profile, text output and the user's ini folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "outsidetest.h"
-#include "optbase/modul_db.h"
+#include "tervix/lists/objcore/modul_db.h"
 #include "pageout/abortwin.h"
 #include "tervix/lists/listcore/listcore.h"
 #include "platform/sys/literal.h"
@@ -353,6 +356,33 @@ TEST(TextOutTest, TheFileAppearsWholeWhenClosed) {
     TTextOut bad((tmp.path + "/no/such/folder/x.txt").c_str(), "w");
     EXPECT_FALSE(bad.good());
     EXPECT_NE(bad.CloseTextOutput(), 0);
+}
+
+// Someone who can write the export folder plants links at the names a temporary could take:
+// the export neither writes through them nor turns the target into one.
+TEST(TextOutTest, PlantedLinksBesideTheTargetAreNotFollowed) {
+    TempFolder tmp;
+    const std::string folder = sys::ToOsPath(tmp.path);
+    const std::string victim = folder + "/victim.txt";
+    std::ofstream(victim, std::ios::binary) << "keep";
+    for (const char* planted : {"/.export.txt.part", "/.export.txt.tmp"}) ::symlink(victim.c_str(), (folder + planted).c_str());
+    for (const char* mode : {"w", "a"}) {
+        TTextOut out((tmp.path + "/export.txt").c_str(), mode);
+        ASSERT_TRUE(out.good()) << mode;
+        out << "sor\r\n";
+        EXPECT_EQ(out.CloseTextOutput(), 0) << mode;
+    }
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    EXPECT_EQ(read(victim), "keep");
+    EXPECT_EQ(read(folder + "/export.txt"), "sor\r\nsor\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat((folder + "/export.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 TEST(UserIniTest, TheFolderStaysInsideTheUsersFolderAndNamesMustBePlain) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/outside/dbcore.h"
+#include "tervix/lists/objcore/dbcore.h"
 #include "platform/sys/files.h"
 
 #pragma pack(push, 1)

@@ -122,6 +122,24 @@ TEST_F(PrintWindowTest, TheListRunsThroughTheWindowsQuery) {
     EXPECT_EQ(w.ListProfile()->GetInt("LISTAKOD", 0), 705);
 }
 
+// The job's output key sets the target: the printer, the preview, the text file (the export
+// target); a key that names none keeps the target the job was given.
+TEST_F(PrintWindowTest, TheOutputKeyChoosesTheTarget) {
+    const struct {
+        const char* cel;
+        int target;
+    } cases[] = {{"0", ptPrinter}, {"1", ptPreview}, {"2", ptExport}, {"7", ptQueueOnly}, {nullptr, ptQueueOnly}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cel ? c.cel : "none");
+        job((std::string("[JOB]\r\nMODUL=7\r\nLISTAKOD=705\r\n") + (c.cel ? std::string("CEL=") + c.cel + "\r\n" : ""))
+                .c_str());
+        info.Target = ptQueueOnly;
+        StockWindow w(nullptr, tmp.path.c_str(), "JOB", &info, GetPrinterDLLModul());
+        ASSERT_EQ(w.SetupPrint(), 1);
+        EXPECT_EQ(info.GetTarget(), c.target);
+    }
+}
+
 TEST_F(PrintWindowTest, ListStatusesAreWordedInTheErrorDialog) {
     struct Case {
         int status;

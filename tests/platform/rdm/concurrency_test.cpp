@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/rdm/storage.h"
 #include "rdm_fixture.h"
 
 using namespace rdmtest;
@@ -334,6 +335,21 @@ TEST_F(RdmConcurrency, UserIdCheckAndAcceptedOptions) {
     ASSERT_EQ(d_open(Path("shop").c_str(), "s", b), S_OKAY);
     EXPECT_EQ(d_setpages(64, 4096, b), S_DBCLOSE);
     EXPECT_EQ(Errors(), (std::vector<int>{S_BADUSERID, S_DBCLOSE}));
+}
+
+// A server's errors by SQLSTATE: a busy or unreachable server is retried (rdm_busy), a
+// statement the server could not take (a protocol violation) is the engine's fault, not retried.
+TEST(RdmServerErrors, StatusBySqlState) {
+    const std::pair<const char*, int> cases[] = {
+        {"08P01", S_SYSERR},   {"08006", S_LMCERROR}, {"08001", S_LMCERROR}, {"08003", S_LMCERROR},
+        {"57P01", S_LMCERROR}, {"57014", S_LMCERROR}, {"40001", S_UNAVAIL},  {"40P01", S_UNAVAIL},
+        {"55P03", S_UNAVAIL},  {"55006", S_UNAVAIL},  {"53100", S_NOSPACE},  {"53200", S_NOMEMORY},
+        {"42501", S_READONLY}, {"42P01", S_SYSERR},   {"23505", S_SYSERR},   {"", S_SYSERR},
+    };
+    for (const auto& [state, status] : cases) {
+        EXPECT_EQ(rdm::impl::PgStatus(state), status) << state;
+        EXPECT_EQ(rdm_busy(rdm::impl::PgStatus(state)), status == S_UNAVAIL || status == S_LMCERROR) << state;
+    }
 }
 
 }  // namespace

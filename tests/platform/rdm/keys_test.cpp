@@ -233,6 +233,63 @@ TEST_F(RdmKeys, OptionalKeyExistsOnlyWhenStored) {
     EXPECT_EQ(d_keystore(kName, t, 0), S_NOTOPTKEY);
 }
 
+// Records with no key entries to write (a type without keys, one whose keys are all optional
+// and none stored) are stored as those with keys are: each at the type's next address.
+TEST_F(RdmKeys, RecordsWithAndWithoutKeyEntriesAreStored) {
+    WriteFile("notes.dbd", R"(database notes
+record note 0 8
+  field 0 no long 0 4
+  field 1 qty long 4 4
+end
+record tag 1 8
+  field 0 no long 0 4 unique optional
+  field 1 qty long 4 4 key optional
+end
+record doc 2 8
+  field 0 no long 0 4 unique
+  field 1 qty long 4 4 key
+end
+)");
+    constexpr int kNote = 10000, kTag = 10001, kDoc = 10002;
+    RDM_TASK t = NewTask("notes");
+    for (int type : {kNote, kTag, kDoc}) {
+        for (int32_t no = 1; no <= 3; ++no) {
+            int32_t rec[2] = {no, 7};
+            ASSERT_EQ(d_fillnew(type, rec, t, 0), S_OKAY) << type;
+            DB_ADDR a = 0;
+            ASSERT_EQ(d_crget(&a, t, 0), S_OKAY);
+            EXPECT_EQ(a, static_cast<DB_ADDR>((type - kNote) << 24 | no)) << type;
+        }
+        std::vector<int32_t> read;
+        for (int st = d_recfrst(type, t, 0); st == S_OKAY; st = d_recnext(t, 0)) {
+            int32_t rec[2] = {};
+            ASSERT_EQ(d_recread(rec, t, 0), S_OKAY);
+            EXPECT_EQ(rec[1], 7);
+            read.push_back(rec[0]);
+        }
+        EXPECT_EQ(read, (std::vector<int32_t>{1, 2, 3})) << type;
+    }
+    // The optional keys hold nothing until stored; the unique key refuses a number it holds,
+    // the duplicate one holds every record's.
+    EXPECT_EQ(d_keyfrst(1000, t, 0), S_NOTFOUND);
+    EXPECT_EQ(d_keyfrst(1001, t, 0), S_NOTFOUND);
+    int32_t dup[2] = {2, 7};
+    EXPECT_EQ(d_fillnew(kDoc, dup, t, 0), S_DUPLICATE);
+    EXPECT_EQ(Walk<int32_t>(t, 2001), (std::vector<int32_t>{7, 7, 7}));
+    EXPECT_EQ(Walk<int32_t>(t, 2000), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Count(t, kDoc), 3);
+    EXPECT_TRUE(Errors().empty());
+}
+
+// A database whose schema has no record types yet (kept for its place in the installation) is
+// opened and emptied as any other.
+TEST_F(RdmKeys, ADatabaseWithoutRecordTypesIsInitialized) {
+    WriteFile("empty.dbd", "database empty\n");
+    RDM_TASK t = NewTask("empty", "x");
+    EXPECT_EQ(d_initialize(t, 0), S_OKAY);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(RdmKeys, DeleteWhileWalkingGoesOnAtTheNextKey) {
     RDM_TASK t = NewTask();
     for (int32_t q = 1; q <= 6; ++q) {
@@ -365,6 +422,27 @@ TEST_F(RdmKeys, ThrowingCallbackLeavesTheEngineUsable) {
     ASSERT_EQ(d_initialize(t, 0), S_OKAY);
     EXPECT_EQ(Count(other, kItem), 0);
     EXPECT_EQ(d_keyfrst(kCode, other, 0), S_NOTFOUND);
+}
+
+}  // namespace
+
+namespace {
+
+// A record whose type the dictionary makes longer than the reader's buffer is not read into it:
+// nothing of the buffer changes; a buffer of the record's size gets it.
+TEST_F(RdmKeys, ARecordLongerThanTheBufferIsRefused) {
+    RDM_TASK t = NewTask();
+    Item it = MakeItem("a1", "alma");
+    ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+    unsigned char small[63];
+    std::memset(small, 0x5A, sizeof small);
+    EXPECT_EQ(rdm_recread(small, sizeof small, t, 0), S_INCOMPAT);
+    for (unsigned char b : small) ASSERT_EQ(b, 0x5A);
+    unsigned char whole[64] = {};
+    ASSERT_EQ(rdm_recread(whole, sizeof whole, t, 0), S_OKAY);
+    EXPECT_STREQ(reinterpret_cast<const char*>(whole), "a1");
+    unsigned char larger[80] = {};
+    EXPECT_EQ(rdm_recread(larger, sizeof larger, t, 0), S_OKAY);
 }
 
 }  // namespace

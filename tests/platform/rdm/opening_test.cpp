@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/rdm/copy.h"
+#include "platform/rdm/storage.h"
 #include "rdm_fixture.h"
 
 using namespace rdmtest;
@@ -248,6 +249,103 @@ TEST_F(RdmOpening, BadServerSettingsAreRefusedAtTheOpen) {
     }
     rdm::UseStore(before);
     Errors().clear();
+}
+
+// TLS: a server elsewhere is asked for it (sslmode=require) unless the setting, PGSSLMODE or a
+// service names the mode; a socket folder and this machine's loopback addresses are not.
+TEST(RdmServerTls, AServerElsewhereIsAskedForTls) {
+    const struct {
+        const char* name;
+        const char* net;
+        const char* env;   // VAR=value, or empty
+        const char* sslmode;   // what the options hold, or empty for none
+    } cases[] = {
+        {"dbsrv", "TCP", "", "require"},
+        {"dbsrv:5433/iroda", "TCP", "", "require"},
+        {"host=dbsrv user=iroda", "TCP", "", "require"},
+        {"host=192.168.1.5", "TCP", "", "require"},
+        {"host=localhost,dbsrv", "TCP", "", "require"},
+        {"host=dbsrv hostaddr=127.0.0.1", "TCP", "", "require"},
+        {"postgresql://iroda@dbsrv/tervix", "TCP", "", "require"},
+        {"host=dbsrv sslmode=verify-full", "TCP", "", "verify-full"},
+        {"host=dbsrv sslmode=disable", "TCP", "", "disable"},
+        {"dbsrv", "TCP", "PGSSLMODE=verify-ca", ""},
+        {"service=iroda", "TCP", "", ""},
+        {"dbsrv", "TCP", "PGSERVICE=iroda", ""},
+        {"", "TCP", "PGHOST=dbsrv", "require"},
+        {"", "TCP", "PGHOST=/run/postgresql", ""},
+        {"/run/postgresql", "TCP", "", ""},
+        {"dbsrv", "INTERNAL", "", ""},
+        {"", "TCP", "", ""},
+        {"localhost:5432", "TCP", "", ""},
+        {"host=127.0.0.1", "TCP", "", ""},
+        {"host=::1", "TCP", "", ""},
+        {"host=localhost hostaddr=10.0.0.7", "TCP", "", "require"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.env);
+        std::string var, value;
+        if (*c.env) {
+            var = std::string(c.env).substr(0, std::string(c.env).find('='));
+            value = std::string(c.env).substr(var.size() + 1);
+            setenv(var.c_str(), value.c_str(), 1);
+        }
+        rdm::impl::PgOptions opts;
+        std::string detail;
+        bool asked = false;
+        ASSERT_EQ(rdm::impl::PgConnectOptions(c.name, c.net, opts, detail, asked), S_OKAY) << detail;
+        if (!var.empty()) unsetenv(var.c_str());
+        std::string mode;
+        for (const auto& [k, v] : opts)
+            if (k == "sslmode") mode = v;
+        EXPECT_EQ(mode, c.sslmode);
+        EXPECT_EQ(asked, std::string(c.sslmode) == "require" && !std::strstr(c.name, "sslmode"));
+    }
+}
+
+// The database: the name's, a service's or PGDATABASE's, else "tervix".
+TEST(RdmServerTls, TheDatabaseIsTheNamesAServicesOrTheEnvironments) {
+    const struct {
+        const char* name;
+        const char* pgdatabase;
+        const char* dbname;   // what the options hold, or empty for none (libpq's own)
+    } cases[] = {
+        {"dbsrv", "", "tervix"},
+        {"dbsrv/iroda", "", "iroda"},
+        {"host=/run/postgresql dbname=iroda", "", "iroda"},
+        {"/run/postgresql", "", "tervix"},
+        {"/run/postgresql", "t42", ""},
+        {"service=iroda", "", ""},
+        {"host=dbsrv dbname=iroda", "t42", "iroda"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.pgdatabase);
+        if (*c.pgdatabase) setenv("PGDATABASE", c.pgdatabase, 1);
+        rdm::impl::PgOptions opts;
+        std::string detail;
+        bool asked = false;
+        ASSERT_EQ(rdm::impl::PgConnectOptions(c.name, "TCP", opts, detail, asked), S_OKAY) << detail;
+        unsetenv("PGDATABASE");
+        std::string db;
+        for (const auto& [k, v] : opts)
+            if (k == "dbname") db = v;
+        EXPECT_EQ(db, c.dbname);
+    }
+}
+
+// A connection refused where TLS was asked for names the setting that says otherwise.
+TEST_F(RdmOpening, ARefusedConnectionNamesTheTlsSetting) {
+    const rdm::Store before = rdm::CurrentStore();
+    static std::string message;
+    ASSERT_EQ(rdm_dbserver("pgsql", "host=dbsrv hostaddr=127.0.0.1 port=1", "TCP"), S_OKAY);
+    RDM_TASK t = nullptr;
+    ASSERT_EQ(d_opentask(&t), S_OKAY);
+    d_set_dberr([](int, char* m) { message = m; }, t);
+    EXPECT_EQ(d_open(Path("shop").c_str(), "s", t), S_LMCERROR);
+    d_closetask(t);
+    rdm::UseStore(before);
+    EXPECT_NE(message.find("sslmode=require"), std::string::npos) << message;
+    EXPECT_NE(message.find("PGSSLMODE"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/forms.h"
@@ -274,11 +276,22 @@ TEST_F(FormsTest, ShownTextsArePlainTextInCp1250) {
     TForm form(nullptr);
     auto* label = new TLabel(&form);
     label->SetParent(&form);
-    label->SetCaption("<b>Őrző & Társa</b> Kft."_a);
+    label->SetCaption("<b>Őrző && Társa</b> Kft."_a);
     auto* q = static_cast<QLabel*>(label->Widget());
     EXPECT_EQ(q->textFormat(), Qt::PlainText);
     EXPECT_EQ(q->text(), QString::fromUtf8("<b>Őrző & Társa</b> Kft."));
     EXPECT_GT(label->Width(), 0) << "an auto-sized label fits its text";
+    // the accelerator mark of a caption is not shown; a doubled one is a literal "&"
+    const struct {
+        const char* caption;
+        const char* shown;
+    } marks[] = {{"N&yilvántartási ár", "Nyilvántartási ár"}, {"&Kód:", "Kód:"}, {"A && B", "A & B"},
+                 {"&&&Név", "&Név"}, {"Vége&", "Vége"}, {"Nincs jel", "Nincs jel"}};
+    for (const auto& m : marks) {
+        label->SetCaption(AnsiString(sys::FromUtf8(m.caption)));
+        EXPECT_EQ(q->text(), QString::fromUtf8(m.shown)) << m.caption;
+        EXPECT_EQ(label->Caption(), AnsiString(sys::FromUtf8(m.caption))) << "the caption itself keeps its mark";
+    }
     form.SetCaption("Számlák"_a);
     EXPECT_EQ(form.WindowWidget()->windowTitle(), QString::fromUtf8("Számlák"));
 }

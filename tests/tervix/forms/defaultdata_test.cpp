@@ -79,6 +79,9 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
     const std::string cfg = base.Read("tervix/tervix.cfg");
     EXPECT_NE(cfg.find("dbdev_path=" + root + "\n"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("sys_modules=dkmsys\n"), std::string::npos) << cfg;
+    // the backup's upload account is the installation's setting, not the program's
+    for (const char* line : {"ftphost=\n", "ftphostusr=rovenb\n", "ftphostpwd=rovenb\n"})
+        EXPECT_NE(cfg.find(line), std::string::npos) << line << cfg;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file()) continue;
         const std::string bytes = base.Read(e.path().string().substr(base.path().size() + 1));
@@ -100,7 +103,7 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
     int count = 0;
     irszam_rec rec{};
     for (int st = postal->recFirst(dbrec::irszam::IRSZAM); st == 0; st = postal->recNext()) {
-        ASSERT_EQ(postal->recRead(&rec), 0);
+        ASSERT_EQ(postal->recRead(rec), 0);
         ++count;
         if (std::strcmp(rec.irszam, "6720") == 0) {
             EXPECT_EQ(AnsiString(rec.helyseg), "Szeged");
@@ -117,7 +120,7 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
     int entries = 0;
     adatbazis_rec a{};
     for (int st = sys->recFirst(dbrec::biltosys::ADATBAZIS); st == 0; st = sys->recNext()) {
-        ASSERT_EQ(sys->recRead(&a), 0);
+        ASSERT_EQ(sys->recRead(a), 0);
         EXPECT_EQ(Val(a.cegkod), 1);
         ++entries;
     }
@@ -134,7 +137,7 @@ std::vector<Rec> AllOf(RDMDb* db, int key) {
     std::vector<Rec> rows;
     for (int st = db->keyFirst(key); st == 0; st = db->keyNext(key)) {
         Rec r{};
-        EXPECT_EQ(db->recRead(&r), 0);
+        EXPECT_EQ(db->recRead(r), 0);
         rows.push_back(r);
     }
     return rows;

@@ -2,6 +2,8 @@
 // queue, previewed inside the dialog's panel, paged, fitted and closed with its queue files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
@@ -14,6 +16,7 @@
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/vcl/dbclient.h"
 #include "listjob/listjob.h"
 #include "testutil.h"
 #include "tervix/forms/listdialog.h"
@@ -180,6 +183,84 @@ TEST_F(ListDialogTest, PrinterKindPrintsTheQueueAndAMissingConnectorIsReported) 
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     delete form;
+}
+
+// A list dialog with a report: the preview page renders it, the page and zoom keys turn and fit
+// it and leave the keys with the preview, the printer kind prints it (a refused refresh is a
+// failed print, not a success), and a run shows the waiting panel with its bar.
+class ReportListDialog : public TListDialogForm {
+public:
+    ReportListDialog() : TListDialogForm(nullptr, nullptr) {
+        hasReport = true;
+        ds = new TClientDataSet(this);
+        ds->FieldDefs()->Add("kod", ftString, 7);
+        ds->FieldDefs()->Add("nev", ftString, 31);
+        ds->CreateDataSet();
+        for (int i = 1; i <= 90; ++i)
+            ds->AppendRecord({Variant(AnsiString::Format("T%05d", i)), Variant("Tétel "_a + AnsiString(i))});
+        ds->First();
+        project.ProjectFile = "lista.rav";
+        project.AddReport("Lista", "Tételek"_a, report::DataSetReport(ds, "Tételek"_a, {{"kod", "", 30}, {"nev", "", 90}}));
+        reportName = "Lista";
+    }
+    bool refreshRec(int) override { return allowRefresh; }
+    TClientDataSet* ds;
+    bool allowRefresh = true;
+};
+
+TEST_F(ListDialogTest, AReportDialogRendersPrintsAndKeepsTheKeysOnItsPreview) {
+    auto* form = new ReportListDialog;
+    form->SetBounds(0, 0, 900, 700);
+    form->Show();
+    form->Widget()->activateWindow();
+    QApplication::processEvents();
+    ASSERT_NE(form->report, nullptr);
+    form->report->PrinterName = "PDF";
+    form->report->Engine().PdfFileName = sys::JoinPath(dir, "lista.pdf");
+    // The preview action opens the preview page, which renders the report.
+    EXPECT_TRUE(form->printRec(0, 0, 0, 0, -1, 1));
+    EXPECT_TRUE(form->isPreviewActive());
+    EXPECT_EQ(form->previewState, 2);
+    ASSERT_GE(form->actionSetup.pageCount, 2);
+    EXPECT_EQ(form->actionSetup.currentPage, 1);
+    SaveScreenshot(form->Widget(), "listdialog_report_preview");
+    QScrollArea* area = form->report->Preview().ScrollBox();
+    ASSERT_NE(area, nullptr);
+    struct Step {
+        int operation, page;
+    };
+    for (const Step& s : {Step{11, form->actionSetup.pageCount}, Step{9, form->actionSetup.pageCount - 1}, Step{8, 1}}) {
+        form->SetFocus();
+        EXPECT_TRUE(form->navigateRec(s.operation));
+        EXPECT_EQ(form->actionSetup.currentPage, s.page);
+        EXPECT_TRUE(area->hasFocus()) << "page " << s.operation;
+    }
+    form->SetFocus();
+    form->setZoom(-2);
+    EXPECT_EQ(form->actionSetup.zoomCode, -2);
+    EXPECT_TRUE(area->hasFocus()) << "zoom";
+    // The printer kind prints the rendered pages.
+    EXPECT_TRUE(form->printRec(1, 1, 0, 0, -2, 1));
+    EXPECT_TRUE(sys::FileExists(form->report->Engine().PdfFileName));
+    delete form;
+
+    // A refused refresh prints nothing and says so.
+    auto* refused = new ReportListDialog;
+    refused->Show();
+    QApplication::processEvents();
+    refused->allowRefresh = false;
+    EXPECT_FALSE(refused->printRec(0, 0, 0, 0, -2, 1));
+    // The waiting panel of a run: the text and a bar of 0 to 100 that counts the pages.
+    refused->showProgress(0);
+    auto* bar = refused->Widget()->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(bar->value(), 0);
+    SaveScreenshot(refused->Widget(), "listdialog_report_progress");
+    refused->showProgress(3);
+    EXPECT_EQ(refused->Widget()->findChild<QProgressBar*>(), nullptr);
+    delete refused;
 }
 
 // The list bar shows the skin's zoom pictures until a subclass picks pictures of the form's

@@ -41,7 +41,8 @@ public:
     void stdFuncFailedMsg(const char* t, const char* d) override { add("failed", t, d); }
     int insufficientInputMsg(const char* t) override { add("insufficient", t); return 1; }
     int commitFailedMsg(const char* t) override { return 1; }
-    bool confirmLoseData(const char* d) override { add("losedata", d); return true; }
+    bool confirmLoseData(const char* d) override { add("losedata", d); return loseData; }
+    bool loseData = true;
     bool confirmYesNo(const char* h, const char* t) override { return true; }
     int insufficientSelectionMsg(const char*) override { return 1; }
     void commitSuccessMsg(const char*) override {}
@@ -248,6 +249,37 @@ TEST_F(MainWindow, TheRecordToolbarFollowsWhatThePageCanDo) {
     EXPECT_EQ(none.enabled, Names{});
     EXPECT_EQ(none.lookEnabled, Names{});
     EXPECT_FALSE(main->panPrinter->Visible() && main->cbPrinters->Widget()->isEnabled());
+}
+
+TEST_F(MainWindow, ExitAsksBeforeUnsavedWorkIsLost) {
+    RecForm* f = OpenForm();
+    ASSERT_NE(f, nullptr);
+    const struct {
+        int state;
+        bool answer;
+        bool asked, closes;
+    } cases[] = {
+        {esClean, false, false, true},     {esNone, false, false, true},     {esChanged, false, true, false},
+        {esInProgress, false, true, false}, {esChanged, true, true, true},
+    };
+    for (const auto& c : cases) {
+        f->setState(c.state);
+        boxes.shown.clear();
+        boxes.loseData = c.answer;
+        bool can = true;
+        main->OnCloseQuery(main.get(), can);
+        EXPECT_EQ(can, c.closes) << c.state << c.answer;
+        EXPECT_EQ(!boxes.shown.empty() && boxes.shown[0].rfind("losedata", 0) == 0, c.asked) << c.state << c.answer;
+    }
+    // "Kilépés" refused: the program and its form stay
+    f->setState(esChanged);
+    boxes.loseData = false;
+    main->actExit->Execute();
+    QApplication::processEvents();
+    EXPECT_EQ(Rec, f);
+    EXPECT_TRUE(main->WindowWidget()->isVisible());
+    EXPECT_FALSE(Application->Terminated());
+    f->setState(esClean);
 }
 
 TEST_F(MainWindow, FormCenterKnowsTheFreeClientArea) {

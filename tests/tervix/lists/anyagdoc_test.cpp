@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "tests/unwritablefolder.h"
 #include "listfixture.h"
 #include "printwindow_test.h"
 #include "platform/sys/literal.h"
@@ -344,8 +345,9 @@ TEST(DocumentExportFailureTest, AFileThatCannotBeWrittenGives110AndKeepsTheEarli
     StockCompany company;
     ExportData(company);
     listtest::WriteFile(company.root + "TEXT/BIZEXP.TXT", "earlier export\r\n");
-    // The export is written beside its target first: that place is taken by a folder.
-    ASSERT_TRUE(sys::ForceDirectories(company.root + "TEXT/.BIZEXP.TXT.part"));
+    // Nothing can be made in the export's folder (not even by root).
+    testfs::UnwritableFolder locked(sys::ToOsPath(company.root + "TEXT"));
+    if (!locked.holds()) GTEST_SKIP() << "the folder cannot be made unwritable here";
     RegisterAnyagDokumentumQueries();
     ListRun run = RunStockList(company, "LISTAKOD=710\nPARAM1=7\nPARAM2=4\nSORSZAM1=123\n", 2);
     EXPECT_EQ(run.status, 110);

@@ -38,7 +38,10 @@ public:
         fej = nullptr, aru = nullptr;
         return st;
     }
-    int FetchList() override { return SelectRaktar(warehouse); }
+    int FetchList() override {
+        if (onFetch) onFetch();
+        return SelectRaktar(warehouse);
+    }
     int QueryList() override {
         TQuery walk(this);
         DateKey from{static_cast<int32_t>(warehouse), static_cast<int32_t>(first), 0};
@@ -99,6 +102,7 @@ public:
     ANYAGFEJ* fej = nullptr;
     ARUTORZS* aru = nullptr;
     std::function<void(TEMPLIST&)> onRow;
+    std::function<void()> onFetch;
     int collected = 0;
     std::vector<std::string> printed;
     double total = 0;
@@ -115,6 +119,7 @@ struct PatternCase {
     // Before the run (a second task's lock, the row hook); the returned object lives through it.
     std::function<std::shared_ptr<void>(StockCompany&, TPatternQuery&, TAbortWindow&)> arrange;
     int rowsLeft;
+    int transactions = 1;  // open in the temporary database when it closes
 };
 void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
 
@@ -161,7 +166,7 @@ TEST_P(StockListRunTest, StatusRowsAndPrint) {
     EXPECT_EQ(printed, c.printed);
     EXPECT_EQ(rowsLeft, c.rowsLeft);
     // Only the temporary database's own transaction of the run is open when it closes.
-    EXPECT_EQ(transactions, 1);
+    EXPECT_EQ(transactions, c.transactions);
 }
 
 std::shared_ptr<void> lockStock(StockCompany& c, int type) {
@@ -204,7 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
                         };
                         return std::shared_ptr<void>(closed);
                     },
-                    0}),
+                    0},
+        // The temporary database gone before the collect transaction begins: the run fails with
+        // the engine's status, not as an empty list.
+        PatternCase{"CollectTransactionCannotBegin", "PARAM1=2\nDATUM1=20090301\nDATUM2=20090331\n", S_DBOPEN, {},
+                    [](StockCompany&, TPatternQuery& q, TAbortWindow&) {
+                        q.onFetch = [] { TEMP_TASK::Instance().CloseDb(); };
+                        return std::shared_ptr<void>();
+                    },
+                    0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "tests/unwritablefolder.h"
 #include "listfixture.h"
 #include "pageout/abortwin.h"
 #include "pageout/printinfo.h"
@@ -297,14 +298,16 @@ TEST(JournalExport, AnEmptyFileNameGives110) {
     EXPECT_EQ(RunExport(company, "EXPORTNEV=\n").status, 110);
 }
 
-// A file that cannot be written leaves an earlier export of that name whole: the place of the
-// file being written is taken by a folder, so nothing can be written there (not even by root).
+// A file that cannot be written leaves an earlier export of that name whole: nothing can be
+// made in its folder (not even by root).
 TEST(JournalExport, AnUnwritablePlaceKeepsTheEarlierFile) {
     StockCompany company;
     Journal(company);
-    const AnsiString file = company.root + "egyedi.txt";
+    sys::ForceDirectories(company.root + "ki");
+    const AnsiString file = company.root + "ki/egyedi.txt";
     listtest::WriteFile(file, "earlier\n");
-    sys::ForceDirectories(company.root + ".egyedi.txt.part");
+    testfs::UnwritableFolder locked(sys::ToOsPath(company.root + "ki"));
+    if (!locked.holds()) GTEST_SKIP() << "the folder cannot be made unwritable here";
     ListRun run = RunExport(company, std::string("EXPORTNEV=") + file.c_str() + "\n");
     EXPECT_EQ(run.status, 110);
     EXPECT_EQ(ReadFileText(file), "earlier\n");

@@ -1,5 +1,6 @@
 // The product-fee data of the goods: the KT-code operations as one table, and the list of kind
 // 725 on seeded goods and fee records against its golden queues (golden/ktadat_<case>.que).
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,9 @@ protected:
     static void SetUpTestSuite() {
         company_ = new StockCompany;
         StockCompany& c = *company_;
-        c.Stock(a::RAKTAR, std::vector<raktar_rec>{Warehouse(1, "Központi raktár"_cp, 1, 2)});
+        raktar_rec currency = Warehouse(2, "Deviza raktár"_cp, 1, 2);
+        currency.devizas = 1;
+        c.Stock(a::RAKTAR, std::vector<raktar_rec>{Warehouse(1, "Központi raktár"_cp, 1, 2), currency});
         c.Stock(a::ARUTORZS, std::vector<arutorzs_rec>{Item("AKKU-12", "Akkumulátor 12 V 60 Ah"_cp),
                                                        Item("DOB-1", "Gyűjtődoboz"_cp),
                                                        Item("SZEG-1", "Szeg díj nélkül"_cp)});
@@ -140,5 +143,30 @@ INSTANTIATE_TEST_SUITE_P(
                       KTCase{"Pattern", "PARAM2=A\nPARAM3=ZZZ\nPARAM4=D****\n", 0},
                       KTCase{"NoGoods", "PARAM2=X\nPARAM3=XZ\n", 103}),
     [](const ::testing::TestParamInfo<KTCase>& i) { return std::string(i.param.name); });
+
+// A currency warehouse is named in the title as any other, without a mark.
+TEST_F(KTListTest, ACurrencyWarehouseIsNamedWithoutAMark) {
+    RegisterAnyagKTQueries();
+    ListRun run = RunStockList(*company_, "LISTAKOD=725\nPARAM1=2\nPARAM2=A\nPARAM3=ZZZ\n");
+    ASSERT_EQ(run.status, 0) << run.queue;
+    const std::string title = "anyag / "_a.str() + "Deviza raktár"_cp;
+    const size_t at = run.queue.find(title);
+    ASSERT_NE(at, std::string::npos) << run.queue;
+    EXPECT_EQ(run.queue.substr(at + title.size(), 1), "\x7F") << "the cell ends after the name";
+}
+
+// The warehouse is locked with a group of five tries: a lock another task keeps is waited for
+// through the pauses between them before the run gives up.
+TEST_F(KTListTest, TheWarehouseLockIsTriedFiveTimes) {
+    RegisterAnyagKTQueries();
+    RAKTAR held;
+    SecondTask other(company_->StockDb(), held);
+    const auto start = std::chrono::steady_clock::now();
+    ListRun run = RunStockList(*company_, "LISTAKOD=725\nPARAM1=1\nPARAM2=A\nPARAM3=ZZZ\n");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.status, 601);
+    // four pauses of 50 ms at the least between five tries; a single try does not pause
+    EXPECT_GE(waited, std::chrono::milliseconds(190));
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "tests/unwritablefolder.h"
 #include "listfixture.h"
 #include "pageout/abortwin.h"
 #include "pageout/msgdlg.h"
@@ -275,15 +276,17 @@ TEST(GoodsLandscape, ColumnsFifteenAndSixteenFit) {
     ExpectGolden(QueueBody(run.queue), "torzs_MasterLandscape.que");
 }
 
-// The export's file cannot be written (its place is taken by a folder, so not even root can
-// write it): the earlier file stays whole, the list is printed instead and the user is told
-// which file was not written.
+// The export's file cannot be written (nothing can be made in its folder, not even by root):
+// the earlier file stays whole, the list is printed instead and the user is told which file
+// was not written.
 TEST(GoodsExport, AnUnwritableFilePrintsAndSaysSo) {
     StockCompany company;
     Goods(company);
-    const AnsiString file = company.root + "DBWTEXT.EXP";
+    sys::ForceDirectories(company.root + "ki");
+    const AnsiString file = company.root + "ki/DBWTEXT.EXP";
     listtest::WriteFile(file, "earlier\n");
-    sys::ForceDirectories(company.root + ".DBWTEXT.EXP.part");
+    testfs::UnwritableFolder locked(sys::ToOsPath(company.root + "ki"));
+    if (!locked.holds()) GTEST_SKIP() << "the folder cannot be made unwritable here";
     DirectRun run = RunGoodsDirect(
         company, "CEL=2\nEXPORTNEV=" + std::string(file.c_str()) + "\nPARAM2=A-100\nPARAM3=B-200\nPARAM5=1,15,16,17\n",
         false);

@@ -91,6 +91,15 @@ public:
             ASSERT_EQ(c.NewObj(), 0);
         });
     }
+    // The installation's registered user.
+    void RegisteredUser(long number, const char* name) {
+        WithDb<ListDb::System>(root + "biltosys/biltosys", [&](StoreDb&) {
+            VEVO v;
+            v.rec.vevokod = static_cast<int32_t>(number);
+            std::snprintf(v.rec.vevonev, sizeof v.rec.vevonev, "%s", name);
+            ASSERT_EQ(v.NewObj(), 0);
+        });
+    }
     void Link(int module, int code, int linkedModule, int linkedCode) {
         WithDb<ListDb::System>(root + "biltosys/biltosys", [&](StoreDb&) {
             KAPCSADATBAZIS k;

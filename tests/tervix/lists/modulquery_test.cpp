@@ -134,6 +134,23 @@ const QueryCase kQueryCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, QueryBaseTest, ::testing::ValuesIn(kQueryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The list heads show the installation's registered user: its number and name come from its
+// record, and stay empty without one.
+TEST(QueryGlobalDataTest, TheRegisteredUserComesFromItsRecord) {
+    for (bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "registered" : "no record");
+        Companies data;
+        data.Add({{1, 7, 0, 0, "001\\07\\000\\", "Anyag", nullptr}});
+        data.AddCompany(1, "Pr\xF3" "ba Kft.");
+        if (registered) data.RegisteredUser(123, "Pr\xF3" "ba Bt.");
+        ProbeQuery q(data.root, 1, 7, 0);
+        ASSERT_EQ(q.MakeQuery(), 0);
+        EXPECT_EQ(q.registeredNumber, registered ? 123 : 0);
+        EXPECT_STREQ(q.registeredName, registered ? "Pr\xF3" "ba Bt." : "");
+        EXPECT_STREQ(q.companyName, "Pr\xF3" "ba Kft.");
+    }
+}
+
 TEST(QueryBaseMissingTest, NoSystemDatabaseGives501) {
     AnsiString root = sys::IncludeTrailingPathDelimiter(sys::MakePrivateTempFolder("lists"));
     ProbeQuery q(root, 1, 7, 0);

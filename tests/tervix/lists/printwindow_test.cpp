@@ -266,6 +266,18 @@ TEST_F(OutsideProgramTest, NothingAfterASetUpErrorOrForAnotherListCode) {
     EXPECT_EQ(PendingCashPrint().pending, 1);
 }
 
+// A cash document whose print program is missing is not dropped: the request stays for the next
+// invoice print, and the user is told that it was not printed.
+TEST_F(OutsideProgramTest, ACashDocumentWhoseProgramIsMissingStaysRequestedAndTheUserIsTold) {
+    std::remove(sys::ToOsPath(data.root + "dbwprint.exe").c_str());
+    PendingCashPrint() = {1, 3, 2, 77, 1, 2, 1, 1};
+    expected = 3;
+    EXPECT_EQ(Close("JOB", 601).size(), 3u);
+    EXPECT_EQ(PendingCashPrint().pending, 1);
+    EXPECT_EQ(PendingCashPrint().serial, 77);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
 TEST_F(OutsideProgramTest, AMissingProgramIsNotStarted) {
     std::remove(sys::ToOsPath(data.root + "billnote.exe").c_str());
     expected = 2;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "listtest.h"
+#include "platform/sys/files.h"
 #include "tervix/lists/szamlamodulquery.h"
 
 using namespace listtest;
@@ -16,6 +17,11 @@ class InvoiceProbe : public TSzamlaModulQuery {
 public:
     using TSzamlaModulQuery::TSzamlaModulQuery;
     std::function<void(InvoiceProbe&)> body;
+    bool AnyDatabaseOpen() const {
+        for (StoreDb* db : {task.invoice, task.stock, task.finance})
+            if (db && db->IsOpen()) return true;
+        return false;
+    }
     int Execute() override {
         if (body) body(*this);
         return 0;
@@ -117,6 +123,32 @@ TEST_F(InvoiceBaseTest, PadSelectionStartingWithZeroIsEmptyAndAMissingStockLinkI
     InvoiceProbe none(nullptr, nullptr, data.root.c_str(), "JOB", nullptr);
     Aim(none, data.root, 1, 11, 0);  // the partner folder holds no invoice database
     EXPECT_EQ(none.MakeQuery(), kListInvoiceDbFailed);
+}
+
+// A temporary database that cannot be opened: the run fails with 490 and closes what it had
+// opened, the invoice and linked stock databases and the temporary folder with its dictionary.
+TEST_F(InvoiceBaseTest, ATemporaryDatabaseThatFailsToOpenLeavesNothingOpenOrBehind) {
+    const AnsiString ctb = data.root + "ctb";
+    const AnsiString temp = data.root + "tmp";
+    ASSERT_TRUE(sys::ForceDirectories(ctb + "/cat/dbd"));
+    ASSERT_TRUE(sys::ForceDirectories(temp));
+    for (const char* name : {"vista.ctb", "cat/dbd/szamla.dbd", "cat/dbd/anyag.dbd", "cat/dbd/param.dbd",
+                             "cat/dbd/biltosys.dbd", "cat/dbd/partner.dbd", "cat/dbd/penzugy.dbd"})
+        ASSERT_TRUE(sys::CopyFile(sys::JoinPath(ShippedData(), name), sys::JoinPath(ctb, name), false)) << name;
+    ASSERT_TRUE(sys::AtomicWriteFile(ctb + "/cat/dbd/dbwtemp.dbd", "no schema here"));
+    InvoiceProbe q(nullptr, nullptr, data.root.c_str(), "JOB", nullptr);
+    Aim(q, data.root, 1, 6, 0);
+    q.taskCtbPath = ctb;
+    q.tempFolder = temp;
+    q.needsParamDb = true;
+    q.needsStockDb = true;
+    q.needsTempDb = true;
+    bool executed = false;
+    q.body = [&](InvoiceProbe&) { executed = true; };
+    EXPECT_EQ(q.MakeQuery(), kListTempDbFailed);
+    EXPECT_FALSE(executed);
+    EXPECT_FALSE(q.AnyDatabaseOpen());
+    EXPECT_TRUE(sys::ListDir(temp).empty()) << "the temporary folder is left behind";
 }
 
 struct AccountCase {

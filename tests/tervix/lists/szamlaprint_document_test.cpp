@@ -9,6 +9,7 @@
 #include "golden_date.h"
 #include "printwindow_test.h"
 #include "szamlaprint_fixture.h"
+#include "szamlavariant_pdf.h"
 #include "pageout/printinfo.h"
 #include "pageout/prnout.h"
 #include "pageout/prnqueue.h"
@@ -150,9 +151,12 @@ TEST(InvoiceBuckets, AnItemThatFitsNoBucketStopsThePrintWithAMessage) {
     for (const std::string& p : c.pages) EXPECT_EQ(p.find("Tétel"), std::string::npos) << p;
 }
 
+// The pad's whole-unit item rounding (nets and VAT, flags 1 and 2) rounds the lines and buckets;
+// the whole-unit total (flag 4) leaves the items as they are stored.
 TEST(InvoiceBuckets, WholeUnitRoundingOfThePadRoundsLinesAndBuckets) {
     listtest::EnsureApplication();
-    for (int rounding : {0, 4}) {
+    for (int rounding : {0, 3, 4}) {
+        SCOPED_TRACE(rounding);
         InvoiceCompany c;
         c.Pad(2, rounding);
         InvoiceSpec inv;
@@ -161,7 +165,7 @@ TEST(InvoiceBuckets, WholeUnitRoundingOfThePadRoundsLinesAndBuckets) {
         ASSERT_EQ(c.Run(), 0);
         const TSzamlaRootQuery& q = *c.last;
         const std::string& page = c.pages[0];
-        if (rounding) {
+        if (rounding == 3) {
             EXPECT_DOUBLE_EQ(q.sums.net[0], 1000);
             EXPECT_DOUBLE_EQ(q.sums.vat[0], 270);
             EXPECT_NE(page.find("10:1.000,00|10:270,00|10:1.270,00|"), std::string::npos) << page;
@@ -172,6 +176,7 @@ TEST(InvoiceBuckets, WholeUnitRoundingOfThePadRoundsLinesAndBuckets) {
             EXPECT_NEAR(q.sums.vat[0], 270.16, 1e-9);
             EXPECT_NE(page.find("12:1.270,76|"), std::string::npos) << page;
         }
+        EXPECT_NEAR(q.sums.Total(), c.StoredTotal(1), 1e-6);
     }
 }
 
@@ -223,18 +228,59 @@ TEST_P(PayableTest, PayableAndItsWords) {
 INSTANTIATE_TEST_SUITE_P(Amounts, PayableTest, ::testing::ValuesIn(kPayables),
                          [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
-TEST(InvoiceClosing, AnAdvanceOutsideTheScopeOfVatHasItsOwnRows) {
+// The akk bucket holds an advance, a cash invoice's rounding line, or both: only the advance
+// has the invoice value and advance rows; the rounding prints as its item and in the summary.
+struct AdvanceCase {
+    const char* name;
+    std::vector<ItemSpec> items;
+    const char* value;    // the invoice value row, empty for none
+    const char* advance;  // the advance row, empty for none
+    const char* payable;
+};
+
+const AdvanceCase kAdvances[] = {
+    {"advance",
+     {{"X-1", "Tétel", 1, "db", 10000, 27}, {"E-1", "Előleg beszámítása", -1, "db", 5000, -2}},
+     "10:Számlaérték:|10:|10:|10:|10:|10:|10:|10:|10:12.700,00|",
+     "10:Előleg:|10:|10:|10:|10:|10:|10:|10:|10:-5.000,00|", "12:7.700,00|"},
+    {"cash_rounding", {{"X-1", "Tétel", 1, "db", 100, 27}, {"", "5 Ft-ra kerekítés", 1, "", -2, -2}}, "", "",
+     "12:125,00|"},
+    {"advance_and_cash_rounding",
+     {{"X-1", "Tétel", 1, "db", 10000, 27},
+      {"X-2", "Tétel", 1, "db", 100, 27},
+      {"E-1", "Előleg beszámítása", -1, "db", 5000, -2},
+      {"", "5 Ft-ra kerekítés", 1, "", -2, -2}},
+     "10:Számlaérték:|10:|10:|10:|10:|10:|10:|10:|10:12.825,00|",
+     "10:Előleg:|10:|10:|10:|10:|10:|10:|10:|10:-5.000,00|", "12:7.825,00|"},
+};
+
+class AdvanceTest : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(AdvanceTest, OnlyABookedAdvanceHasItsOwnRows) {
+    const AdvanceCase& a = GetParam();
     listtest::EnsureApplication();
     InvoiceCompany c;
     InvoiceSpec inv;
-    inv.items = {{"X-1", "Tétel", 1, "db", 10000, 27}, {"E-1", "Előleg beszámítása", -1, "db", 5000, -2}};
+    inv.items = a.items;
     c.Add(inv);
     ASSERT_EQ(c.Run(), 0);
     const std::string& page = c.pages[0];
-    EXPECT_NE(page.find("10:Számlaérték:|10:|10:|10:|10:|10:|10:|10:|10:12.700,00|"), std::string::npos) << page;
-    EXPECT_NE(page.find("10:Előleg:|10:|10:|10:|10:|10:|10:|10:|10:-5.000,00|"), std::string::npos) << page;
-    EXPECT_NE(page.find("12:7.700,00|"), std::string::npos) << page;
+    if (*a.advance) {
+        EXPECT_NE(page.find(a.value), std::string::npos) << page;
+        EXPECT_NE(page.find(a.advance), std::string::npos) << page;
+    } else {
+        EXPECT_EQ(page.find("Előleg:"), std::string::npos) << page;
+        EXPECT_EQ(page.find("Számlaérték:"), std::string::npos) << page;
+    }
+    if (std::string(a.name).find("cash") != std::string::npos) {
+        EXPECT_NE(page.find("10:5 Ft-ra kerekítés|"), std::string::npos) << page;
+        EXPECT_NE(page.find("ÁFA körön kívül (akk)"), std::string::npos) << page;
+    }
+    EXPECT_NE(page.find(a.payable), std::string::npos) << page;
 }
+
+INSTANTIATE_TEST_SUITE_P(Akk, AdvanceTest, ::testing::ValuesIn(kAdvances),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 TEST(InvoiceClosing, ADeliveryNoteWithoutPricesHasNoTotals) {
     listtest::EnsureApplication();
@@ -376,6 +422,25 @@ TEST(InvoiceDocument, AnExtraAddressAndAReprintInEnglish) {
     EXPECT_NE(c.pages[0].find("2:Buyer:|2:Copy|"), std::string::npos) << c.pages[0];
 }
 
+// Every page footer carries the excise version line, the delivery note's too whatever
+// TULAJDONOS says.
+TEST(InvoiceDocument, TheExciseVersionLineIsOnEveryDocumentsFooter) {
+    listtest::EnsureApplication();
+    for (const int kind : {1, 8})
+        for (const char* owner : {"0", "1"}) {
+            SCOPED_TRACE(std::to_string(kind) + " TULAJDONOS=" + owner);
+            InvoiceCompany c;
+            c.Job("PARAM1=" + std::to_string(kind) + "\n");
+            c.Settings(std::string("TULAJDONOS=") + owner + "\n");
+            InvoiceSpec inv = ThreeItems();
+            inv.kind = kind;
+            c.Add(inv);
+            ASSERT_EQ(c.Run(), 0);
+            ASSERT_FALSE(c.pages.empty());
+            EXPECT_NE(c.pages[0].find("15:Jövedéki verzió: 0.0|"), std::string::npos) << c.pages[0];
+        }
+}
+
 TEST(InvoiceDocument, LineBreaksInStoredTextsBecomeBlanks) {
     listtest::EnsureApplication();
     InvoiceCompany c;
@@ -485,6 +550,57 @@ public:
     int inits = 0;
     std::vector<std::string> jobs;
 };
+
+// The job's range of invoices printed as the print window prints it, one job of the list each.
+struct RangeRun {
+    explicit RangeRun(InvoiceCompany& c) : q(nullptr, nullptr, c.data.root.c_str(), "JOB", nullptr, &list, 64) {
+        info.SetTarget(64);
+        listtest::Aim(q, c.data.root, 1, 6, 0);
+        status = q.MakeQuery();
+    }
+    TPrintInfo info;
+    RangeList list{&info};
+    TSzamlaQuery q;
+    long status = -1;
+};
+
+// The page of an invoice budgets the two lines of its own extra address, whatever the invoice
+// printed before it had: in a range each invoice's page has the budget it has printed alone.
+TEST(InvoiceRange, EachInvoiceBudgetsItsOwnExtraAddress) {
+    listtest::EnsureApplication();
+    InvoiceCompany c;
+    InvoiceSpec first = ThreeItems(), second = ThreeItems(), third = ThreeItems();
+    second.serial = 2, second.number = "SZ-2/26";
+    third.serial = 3, third.number = "SZ-3/26";
+    c.Add(std::vector<InvoiceSpec>{first, second, third});
+    listtest::WithDb<ListDb::Invoice>(c.data.Db("001/06/000", "szamla"), [](StoreDb&) {
+        for (int32_t serial : {1, 3}) {
+            SZAMLACIM a;
+            a.rec.allomanyjelleg = 1, a.rec.allomanykod = 1, a.rec.tetelszam = serial;
+            std::snprintf(a.rec.nev1, sizeof a.rec.nev1, "%s", Cp("Vevő Bt. telephelye").c_str());
+            std::snprintf(a.rec.iranyitoszam, sizeof a.rec.iranyitoszam, "%s", "6800");
+            std::snprintf(a.rec.varos, sizeof a.rec.varos, "%s", Cp("Hódmezővásárhely").c_str());
+            ASSERT_EQ(a.NewObj(), 0);
+        }
+    });
+    // The budget of each invoice's page printed alone, and of the last one of a range.
+    std::vector<int> alone;
+    for (int serial : {1, 2, 3}) {
+        c.Job("SORSZAM1=" + std::to_string(serial) + "\nSORSZAM2=" + std::to_string(serial) + "\n");
+        int budget = -1;
+        ASSERT_EQ(c.RunWith(Maker<TSzamlaQuery>(), 1, [&](TSzamlaRootQuery& q) { budget = q.lineBudget; }), 0);
+        alone.push_back(budget);
+    }
+    EXPECT_EQ(alone[0], alone[1] - 2);
+    EXPECT_EQ(alone[2], alone[0]);
+    for (int last : {2, 3}) {
+        SCOPED_TRACE(last);
+        c.Job("SORSZAM1=" + std::to_string(last - 1) + "\nSORSZAM2=" + std::to_string(last) + "\n");
+        RangeRun run(c);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.q.lineBudget, alone[last - 1]);
+    }
+}
 
 TEST(InvoiceRange, ARangeOfThreeInvoicesGivesThreeJobs) {
     listtest::EnsureApplication();

@@ -179,6 +179,33 @@ TEST(InvoiceDualCurrency, ListedItemsArePricedInTheCurrencyAndPaidInIt) {
         EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
 }
 
+// An item is on the dual-currency list when its code equals an entry in the text order of the
+// country table (which knows no letter case: an accented capital and its small letter, "D" and
+// "d", are one letter there); a longer code is another code.
+TEST(InvoiceDualCurrency, TheCodeListIsMatchedInTheTextOrder) {
+    struct Case {
+        const char* list;
+        const char* code;
+        int dual;
+    };
+    const Case cases[] = {{"D-1;D-2", "D-2", 1}, {"DÁ-1", "Dá-1", 1}, {"D-1", "D-12", 0}, {"D-1", "d-1", 1}};
+    listtest::EnsureApplication();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.list) + " / " + k.code);
+        InvoiceCompany c;
+        c.Job("PARAM7=10\n");
+        c.Settings("KETTOSDEVIZANEM=1\n");
+        c.InvoiceIni("KELDORAN=" + std::string(k.list) + "\n");
+        InvoiceSpec inv;
+        inv.currency = "EUR", inv.rate = 400;
+        const std::string code = Cp(k.code);  // item codes are stored as they stand
+        inv.items = {{code.c_str(), "Szolgáltatás", 1, "db", 10, 27}};
+        c.Add(inv);
+        ASSERT_EQ(c.Run(), 0);
+        EXPECT_EQ(c.last->dualItemPrinted, k.dual);
+    }
+}
+
 // 10.50 EUR net and 2.84 EUR VAT at 389.37: the main printout rounds the forint VAT always, the
 // format-10 variant only with the register, as it does the net.
 TEST(InvoiceForintLines, AWholeForintRegisterRoundsTheForintNet) {

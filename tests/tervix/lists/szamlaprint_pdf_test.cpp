@@ -30,7 +30,8 @@ struct PdfRun {
 };
 
 // Prints the handed-over invoice into a PDF of the root's "pdf" folder.
-PdfRun PrintToPdf(InvoiceCompany& c, const char* shot, const std::string& settings = "") {
+PdfRun PrintToPdf(InvoiceCompany& c, const char* shot, const std::string& settings = "",
+                  const char* section = "SZAMLA_GRAFIKUS_BRT") {
     PdfRun run;
     listtest::WriteFile(c.data.root + "FORM/listform.ini",
                         "[SZLALST]\nBRUTTO=1\nCEGLOGO=1\n" + settings + "[LOGO1]\nPATH=" + std::string((c.data.root + "logo.png").c_str()) +
@@ -54,7 +55,7 @@ PdfRun PrintToPdf(InvoiceCompany& c, const char* shot, const std::string& settin
         conn.JobInfo()->SetTarget(ptPreview);
         conn.JobInfo()->GetPrinterA()->SetPrinter("PDF", "PDF", sys::ToOsPath(pdfFolder).c_str());
         EXPECT_TRUE(conn.print(0, 0, -2, 0, true));
-        EXPECT_STREQ(conn.JobInfo()->GetFormFileSection(), "SZAMLA_GRAFIKUS_BRT");
+        EXPECT_STREQ(conn.JobInfo()->GetFormFileSection(), section);
         conn.close();
     }
     RegisterInvoicePrintQueries();
@@ -144,6 +145,49 @@ TEST(InvoicePdf, AnInvoiceIssuedThroughTheServicesPrintsItsStoredNumberAndTotal)
     for (const char* expected : {h.szamlaszam, "Vevő Bt.", "6720 Szeged", "11.186,15",
                                  "azaz tizenegyezer-egyszáznyolcvanhat 15/100 forint"})
         EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+    SetOPTSETString(7, "");
+}
+
+// A cash invoice brought to a multiple of 5 forints by its rounding line: the line prints as the
+// rounding it is, never as an advance, and the payable is the rounded amount.
+TEST(InvoicePdf, ACashInvoicesRoundingPrintsAsARoundingNotAnAdvance) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    SetOPTSETString(7, c.data.root.c_str());
+    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=1\nSORSZAM1=3\nSORSZAM2=3\n");
+    c.Pad(2, 2);  // item VAT in whole forints, as a cash pad keeps it
+    InvoiceSpec inv;
+    inv.serial = 3;
+    inv.number = "SZ-3/2026";
+    inv.items = {{"A-100", "Csavar M6 (100 db)", 1, "doboz", 18251, 27}, {"", "5 Ft-ra kerekítés", 1, "", 1, -2}};
+    c.Add(inv);
+    const PdfRun run = PrintToPdf(c, "invoice_print_cash_rounding");
+    for (const char* expected : {"5 Ft-ra kerekítés", "ÁFA körön kívül (akk)", "Fizetendő összesen:", "23.180,00",
+                                 "azaz huszonháromezer-egyszáznyolcvan 00/100 forint"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+    for (const char* absent : {"Előleg", "Számlaérték"})
+        EXPECT_EQ(run.text.find(absent), std::string::npos) << absent << "\n" << run.text;
+    SetOPTSETString(7, "");
+}
+
+// A delivery note dates itself with the neutral caption of the shipped caption file.
+TEST(InvoicePdf, ADeliveryNoteIsDatedWithoutCallingItAnInvoice) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    SetOPTSETString(7, c.data.root.c_str());
+    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=8\nPARAM2=1\nPARAM7=1\nSORSZAM1=2\nSORSZAM2=2\n");
+    InvoiceSpec inv;
+    inv.kind = 8;
+    inv.serial = 2;
+    inv.number = "SZL-2/2026";
+    inv.items = {{"A-100", "Csavar M6 (100 db)", 3, "doboz", 5000, 27}};
+    c.Add(inv);
+    const PdfRun run = PrintToPdf(c, "delivery_note_print");
+    for (const char* expected : {"Szállítólevél", "SZL-2/2026", "Kelt:", "Csavar M6 (100 db)"})
+        EXPECT_NE(run.text.find(expected), std::string::npos) << expected << "\n" << run.text;
+    EXPECT_EQ(run.text.find("Számla kelte"), std::string::npos) << run.text;
     SetOPTSETString(7, "");
 }
 

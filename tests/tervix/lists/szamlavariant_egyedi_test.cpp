@@ -17,13 +17,6 @@ using namespace szamlaprint;
 
 namespace {
 
-template <class Query>
-InvoiceCompany::QueryMaker Maker() {
-    return [](const char* root, TPrnOut* out, int target) -> std::unique_ptr<TSzamlaRootQuery> {
-        return std::make_unique<Query>(nullptr, nullptr, root, "JOB", out, nullptr, target);
-    };
-}
-
 // The lines of a page before its first item line (form line 4 of format 8).
 std::string HeadOf(const std::string& page, const char* firstItem) {
     return page.substr(0, page.find(firstItem));

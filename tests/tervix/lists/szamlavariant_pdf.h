@@ -78,6 +78,14 @@ inline std::string PdfText(const std::string& pdf) {
     return s.str();
 }
 
+// Makes a layout of the given class over the run's stream, for InvoiceCompany::RunWith.
+template <class Query>
+InvoiceCompany::QueryMaker Maker() {
+    return [](const char* root, TPrnOut* out, int target) -> std::unique_ptr<TSzamlaRootQuery> {
+        return std::make_unique<Query>(nullptr, nullptr, root, "JOB", out, nullptr, target);
+    };
+}
+
 // The PDF's first page as screenshots/<name>.png at `dpi`: the picture's path, "" with a failure.
 inline std::string PdfPicture(const std::string& pdf, const std::string& name, int dpi = 90) {
     const std::string shots = TERVIX_SCREENSHOT_DIR;

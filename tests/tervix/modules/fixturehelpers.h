@@ -1,15 +1,45 @@
-// What the module fixtures share: another user's lock on a company database, and waiting for the
-// private select-mode copy of a single window.
+// What the module fixtures share: another user's lock on a company database, waiting for the
+// private select-mode copy of a single window, and the file dialogs and shell opens of an export.
 #pragma once
 #include <QTimer>
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/vcl/dialogs.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/shell.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/rdmlocks.h"
+
+// For its lifetime every file dialog is answered with `path`, recording the name it offered, and
+// every file handed to the shell is recorded instead of opened.
+class FileDialogRecorder {
+public:
+    explicit FileDialogRecorder(std::string path) : path_(std::move(path)) {
+        vcl::SetDialogHook([this](DialogKind, const AnsiString&, AnsiString& shown) {
+            offered.push_back(shown.c_str());
+            shown = path_.c_str();
+            return true;
+        });
+        vcl::SetShellOpenHook([this](const AnsiString& target, bool) {
+            opened.push_back(target.c_str());
+            return true;
+        });
+    }
+    ~FileDialogRecorder() {
+        vcl::SetDialogHook(nullptr);
+        vcl::SetShellOpenHook(nullptr);
+    }
+    FileDialogRecorder(const FileDialogRecorder&) = delete;
+    FileDialogRecorder& operator=(const FileDialogRecorder&) = delete;
+    std::vector<std::string> offered, opened;
+
+private:
+    std::string path_;
+};
 
 // Another user's session on the same data root holding a lock of `kind` on one record type of
 // the company's database of `module` for its lifetime.

@@ -51,7 +51,7 @@ protected:
         std::vector<int32_t> out;
         anyagfej_rec h;
         for (int s = anyag->keyFirst(K_ANYAGFEJ_AZON); s == 0; s = anyag->keyNext(K_ANYAGFEJ_AZON)) {
-            EXPECT_EQ(anyag->recRead(&h), 0);
+            EXPECT_EQ(anyag->recRead(h), 0);
             if (h.raktarkod == wh) out.push_back(Val(h.tetelszam));
         }
         return out;
@@ -61,7 +61,7 @@ protected:
         std::vector<std::string> out;
         anyaglab_rec l;
         for (int s = anyag->keyFirst(K_ANYAGLAB_AZON); s == 0; s = anyag->keyNext(K_ANYAGLAB_AZON)) {
-            EXPECT_EQ(anyag->recRead(&l), 0);
+            EXPECT_EQ(anyag->recRead(l), 0);
             if (l.raktarkod != wh || l.tetelszam != number) continue;
             char b[64];
             std::snprintf(b, sizeof b, "%d:%s %g@%g", l.tetelsorszam, l.cikkszam, l.mozgas, l.mozgasiar);
@@ -173,7 +173,7 @@ TEST_F(EvnyitasTest, MovementTypesAreResetToTheBuiltInFour) {
     std::vector<std::string> got;
     mozgasnem_rec r;
     for (int s = anyag->keyFirst(K_MOZGASNEM_MOZGASNEMKOD); s == 0; s = anyag->keyNext(K_MOZGASNEM_MOZGASNEMKOD)) {
-        ASSERT_EQ(anyag->recRead(&r), 0);
+        ASSERT_EQ(anyag->recRead(r), 0);
         EXPECT_EQ(Val(r.rogzitette), 0);
         got.push_back(std::to_string(r.mozgasnemkod) + " " + r.nev + " " +
                       std::to_string(static_cast<signed char>(r.irany)));

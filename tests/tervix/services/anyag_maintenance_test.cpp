@@ -75,7 +75,7 @@ TEST_F(MaintenanceTest, RepricingGivesOutgoingLinesTheirBookPrice) {
     ASSERT_EQ(anyag->findFirstMember(S_ANYAGFEJANYAGLAB), 0);
     ASSERT_EQ(anyag->setRecFromMember(S_ANYAGFEJANYAGLAB), 0);
     anyaglab_rec l{};
-    ASSERT_EQ(anyag->recRead(&l), 0);
+    ASSERT_EQ(anyag->recRead(l), 0);
     l.mozgasiar = 7;
     ASSERT_TRUE(session.beginTrans("w"));
     ASSERT_EQ(anyag->recWrite(&l), 0);
@@ -86,7 +86,7 @@ TEST_F(MaintenanceTest, RepricingGivesOutgoingLinesTheirBookPrice) {
         anyag->findFirstMember(S_ANYAGFEJANYAGLAB);
         anyag->setRecFromMember(S_ANYAGFEJANYAGLAB);
         anyaglab_rec r{};
-        anyag->recRead(&r);
+        anyag->recRead(r);
         return std::pair{Val(r.mozgasiar), Val(h.ertek)};
     };
     ASSERT_EQ(svc->Ujrakonyveles(1, 0, 0, false, true), 0);

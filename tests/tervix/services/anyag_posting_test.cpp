@@ -39,7 +39,7 @@ protected:
         for (int s = anyag->findFirstMember(S_ANYAGFEJANYAGLAB); s == 0;
              s = anyag->findNextMember(S_ANYAGFEJANYAGLAB)) {
             anyaglab_rec l{};
-            EXPECT_EQ(anyag->recRead(&l), 0);
+            EXPECT_EQ(anyag->recRead(l), 0);
             out.push_back(l);
         }
         return out;

@@ -40,13 +40,13 @@ protected:
     felhasznalo_rec stored(int id) {
         felhasznalo_rec u{};
         EXPECT_EQ(biltosys->keyFind(K_FELHASZNALO_FELHASZNALOKOD, &id), 0);
-        EXPECT_EQ(biltosys->recRead(&u), 0);
+        EXPECT_EQ(biltosys->recRead(u), 0);
         return u;
     }
     AnsiString hashOf(int id) {
         jelszohash_rec c{};
         if (biltosys->keyFind(K_JELSZOHASH_FELHASZNALOKOD, &id) != 0) return AnsiString();
-        EXPECT_EQ(biltosys->recRead(&c), 0);
+        EXPECT_EQ(biltosys->recRead(c), 0);
         return AnsiString(c.jelszohash);
     }
     std::unique_ptr<DBWBiltosys> svc;

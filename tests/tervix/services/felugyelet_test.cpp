@@ -93,7 +93,7 @@ TEST_F(FelugyeletTest, CreateCegMakesTheCompanyItsEntriesAndItsDatabases) {
         for (char& ch : path)
             if (ch == '\\') ch = '/';
         EXPECT_TRUE(fs::exists(path + ".dbd")) << path;
-        EXPECT_TRUE(fs::exists(path + ".db3")) << path;
+        EXPECT_TRUE(serverrun::Stored(path)) << path;
     }
     EXPECT_FALSE(fs::exists(std::string(root.c_str()) + "/initdb.taf"));
 

@@ -78,7 +78,7 @@ protected:
     int valueOf(int kod) {
         str50param_rec r{};
         if (param->keyFind(K_STR50PARAM_KOD, &kod) != 0) return -1;
-        EXPECT_EQ(param->recRead(&r), 0);
+        EXPECT_EQ(param->recRead(r), 0);
         return r.rogzitesido;
     }
     std::unique_ptr<DBWParam> svc;

@@ -45,7 +45,7 @@ protected:
     str50param_rec storedParam(int kod) {
         str50param_rec r{};
         EXPECT_EQ(param->keyFind(K_STR50PARAM_KOD, &kod), 0) << kod;
-        EXPECT_EQ(param->recRead(&r), 0);
+        EXPECT_EQ(param->recRead(r), 0);
         return r;
     }
     std::unique_ptr<DBWParam> svc;
@@ -376,7 +376,7 @@ TEST_F(ParamTest, VatTable) {
     afatorzs_rec stored{};
     int32_t date = 20120101;
     ASSERT_EQ(biltosys->keyFind(dbrec::biltosys::K_AFATORZS_ERVENYES, &date), 0);
-    ASSERT_EQ(biltosys->recRead(&stored), 0);
+    ASSERT_EQ(biltosys->recRead(stored), 0);
     EXPECT_EQ(Val(stored.afa1), 5.0);
     EXPECT_EQ(Val(stored.afa2), 18.0);
     EXPECT_EQ(Val(stored.afa3), 27.0) << "the first rate of a row is the record's third";
@@ -400,7 +400,7 @@ TEST_F(ParamTest, VatTable) {
     auto change = CollectOf<ervenyesafakulcs_rec>(0, {row});
     EXPECT_EQ(svc->UpdateAfatorzs(*change, 20120101), 0);
     ASSERT_EQ(biltosys->keyFind(dbrec::biltosys::K_AFATORZS_ERVENYES, &date), 0);
-    ASSERT_EQ(biltosys->recRead(&stored), 0);
+    ASSERT_EQ(biltosys->recRead(stored), 0);
     EXPECT_EQ(Val(stored.afa3), 25.0);
     EXPECT_EQ(svc->UpdateAfatorzs(*change, 19990101), 2);
     EXPECT_EQ(svc->NoOp(), 0);

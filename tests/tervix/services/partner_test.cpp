@@ -14,6 +14,7 @@
 #include "tervix/db/datasets/partner/telephelycds.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/partner.h"
+#include "tervix/framework/services/configdata.h"
 #include "tervix/services/DBWPartner.h"
 #include "tests/packedvalue.h"
 
@@ -114,7 +115,7 @@ protected:
         std::vector<R> out;
         R r;
         for (int s = db->recFirst(T); s == 0; s = db->recNext()) {
-            EXPECT_EQ(db->recRead(&r), 0);
+            EXPECT_EQ(db->recRead(r), 0);
             out.push_back(r);
         }
         return out;
@@ -401,9 +402,14 @@ TEST_F(PartnerService, DeleteRemovesThePartnerWithEverythingThatHangsOnIt) {
     EXPECT_EQ(countOf(partner, PARTNER), 1);
 }
 
+// The mandatory-field headline is the handed-over text, or its key without texts.
 TEST_F(PartnerService, CheckMessagesByFormMode) {
     DBWPartner svc(&session);
+    ConfigData texts;
+    texts.Open(root + "/partner.txr");
+    texts.WriteString("msg_mandatory_fields", "\"Kötelező mezők!\""_a);
     const AnsiString eszamlaMsg = "E-számlázáshoz kötelező az e-mail címet megadni!"_a;
+    const AnsiString mandatory = "<mandatory>";
     struct Case {
         const char* kod;
         const char* nev;
@@ -415,26 +421,32 @@ TEST_F(PartnerService, CheckMessagesByFormMode) {
         AnsiString detail;
     } cases[] = {
         {"AB001", "Alfa", false, "", 4, true, "-", "-"},
-        {"", "Alfa", false, "", 4, false, "-", "Partner kód, Partner név"_a},
-        {"AB001", "", false, "", 8, false, "-", "Partner kód, Partner név"_a},
-        {"", "", true, "", 4 | 8, false, "-", "Partner kód, Partner név"_a},
+        {"", "Alfa", false, "", 4, false, mandatory, "Partner kód, Partner név"_a},
+        {"AB001", "", false, "", 8, false, mandatory, "Partner kód, Partner név"_a},
+        {"", "", true, "", 4 | 8, false, mandatory, "Partner kód, Partner név"_a},
         {"AB001", "Alfa", true, "", 8, false, eszamlaMsg, ""},
         {"AB001", "Alfa", true, "a@b.hu", 4, true, "-", "-"},
         {"", "", true, "", 2, true, "-", "-"},
     };
-    for (const Case& c : cases) {
-        TDBWPartnerCDS ds(nullptr);
-        AddRow(ds, Partner(c.kod, c.nev));
-        ds.First();
-        ds.Edit();
-        ds.eszamla->SetAsBoolean(c.eszamla);
-        ds.email->SetAsString(c.email);
-        ds.Post();
-        AnsiString message = "-", detail = "-";
-        EXPECT_EQ(svc.CheckPartner(&ds, message, detail, c.mode), c.ok) << c.kod << "/" << c.nev << " " << c.mode;
-        EXPECT_EQ(message, c.message) << c.kod << "/" << c.nev << " " << c.mode;
-        EXPECT_EQ(detail, c.detail) << c.kod << "/" << c.nev << " " << c.mode;
+    for (bool withTexts : {false, true}) {
+        svc.messages = withTexts ? &texts : nullptr;
+        const AnsiString headline = withTexts ? "Kötelező mezők!"_a : AnsiString("msg_mandatory_fields");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.kod) + "/" + c.nev + " " + std::to_string(c.mode) + (withTexts ? " (texts)" : ""));
+            TDBWPartnerCDS ds(nullptr);
+            AddRow(ds, Partner(c.kod, c.nev));
+            ds.First();
+            ds.Edit();
+            ds.eszamla->SetAsBoolean(c.eszamla);
+            ds.email->SetAsString(c.email);
+            ds.Post();
+            AnsiString message = "-", detail = "-";
+            EXPECT_EQ(svc.CheckPartner(&ds, message, detail, c.mode), c.ok);
+            EXPECT_EQ(message, c.message == mandatory ? headline : c.message);
+            EXPECT_EQ(detail, c.detail);
+        }
     }
+    svc.messages = nullptr;
 }
 
 // Rows of the import: a partner part and a billing-address part.

@@ -78,7 +78,7 @@ protected:
         std::vector<std::string> out;
         bizonylatfej_rec h;
         for (int s = finance->keyFirst(K_BIZONYLATFEJ_AZON); s == 0; s = finance->keyNext(K_BIZONYLATFEJ_AZON)) {
-            EXPECT_EQ(finance->recRead(&h), 0);
+            EXPECT_EQ(finance->recRead(h), 0);
             if (h.tetelszam > 4)
                 out.push_back(std::to_string(h.tetelszam) + ":" + std::to_string(h.bizonylatkod) + ":" +
                               std::to_string(static_cast<int>(h.ertek)));
@@ -90,7 +90,7 @@ protected:
         std::vector<std::string> out;
         kivezetes_rec k;
         for (int s = finance->keyFirst(K_KIVEZETES_AZON); s == 0; s = finance->keyNext(K_KIVEZETES_AZON)) {
-            EXPECT_EQ(finance->recRead(&k), 0);
+            EXPECT_EQ(finance->recRead(k), 0);
             EXPECT_EQ(Val(k.ft_ertek), Val(k.dev_ertek));
             out.push_back(std::to_string(k.szamlasorszam) + "/" + std::to_string(k.kivezeteskod) + ">" +
                           std::to_string(k.tetelszam) + ":" + std::to_string(static_cast<int>(k.ft_ertek)));
@@ -101,7 +101,7 @@ protected:
         std::vector<std::string> out;
         bizonylattetel_rec l;
         for (int s = finance->recFirst(BIZONYLATTETEL); s == 0; s = finance->recNext()) {
-            EXPECT_EQ(finance->recRead(&l), 0);
+            EXPECT_EQ(finance->recRead(l), 0);
             EXPECT_EQ(Val(l.tetelsorszam), 1);
             out.push_back(std::to_string(l.tetelszam) + ">" + std::to_string(l.ellentetelszam) + "/" +
                           std::to_string(l.ellensorkiegy) + ":" + std::to_string(static_cast<int>(l.ft_alap)));

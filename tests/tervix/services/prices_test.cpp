@@ -65,7 +65,7 @@ protected:
         Prices out;
         for (int s = anyag->recFirst(ELADASIAR); s == 0; s = anyag->recNext()) {
             eladasiar_rec r{};
-            anyag->recRead(&r);
+            anyag->recRead(r);
             if (r.raktarkod == kWh && std::string(r.cikkszam) == code) out[Val(r.arforma)] = r.ar;
         }
         return out;

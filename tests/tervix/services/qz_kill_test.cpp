@@ -140,7 +140,7 @@ TEST_F(KillTest, EveryInvoiceIsPrintedWithItsStockOrNeither) {
                 int docs = 0;
                 for (int st = anyagDb->recFirst(dbrec::anyag::ANYAGFEJ); st == 0; st = anyagDb->recNext()) {
                     anyagfej_rec h{};
-                    ASSERT_EQ(anyagDb->recRead(&h), 0);
+                    ASSERT_EQ(anyagDb->recRead(h), 0);
                     if (h.rogzitette == 1 && h.rogzitesdatum == 1 && h.rogzitesido == serial) ++docs;
                 }
                 EXPECT_EQ(link.anyagtetelszam[0] != 0, isPrinted) << "round " << round << " invoice " << serial;

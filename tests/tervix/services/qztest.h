@@ -146,7 +146,7 @@ protected:
         std::vector<anyagfej_rec> out;
         for (int s = anyag->recFirst(dbrec::anyag::ANYAGFEJ); s == 0; s = anyag->recNext()) {
             anyagfej_rec h{};
-            EXPECT_EQ(anyag->recRead(&h), 0);
+            EXPECT_EQ(anyag->recRead(h), 0);
             if (h.rogzitette == jelleg && h.rogzitesdatum == kod && h.rogzitesido == serial) out.push_back(h);
         }
         return out;

@@ -19,6 +19,7 @@
 #include "tervix/db/engine/recstore.h"
 #include "tervix/db/records/records.h"
 #include "tests/tervix/db/engine/dbtest.h"
+#include "tests/tervix/db/engine/serverrun.h"
 
 namespace svctest {
 
@@ -97,6 +98,7 @@ protected:
             w.closeDb(b);
             w.close();
         }
+        ASSERT_TRUE(serverrun::MoveToServer(root.c_str()));
         session.setup(root, "", "INTERNAL");
         session.busyRetryPauseMs = 1;
         ASSERT_TRUE(session.open());
@@ -151,7 +153,7 @@ protected:
         std::vector<R> out;
         R r;
         for (int s = db->recFirst(type); s == 0; s = db->recNext()) {
-            EXPECT_EQ(db->recRead(&r), 0);
+            EXPECT_EQ(db->recRead(r), 0);
             out.push_back(r);
         }
         return out;

@@ -19,7 +19,7 @@ protected:
         int n = 0;
         for (int s = szamla->recFirst(SZAMLATETEL); s == 0; s = szamla->recNext()) {
             szamlatetel_rec t{};
-            szamla->recRead(&t);
+            szamla->recRead(t);
             if (t.allomanyjelleg == jelleg && t.allomanykod == kod && t.tetelszam == serial) ++n;
         }
         return n;

@@ -330,7 +330,8 @@ struct WarehouseItemLongKey {
 #pragma pack(pop)
 
 // The record of the key, or false when there is none.
-bool FindRecord(RDMDb* db, int keyField, const void* key, void* record, int& status) {
+template <class R>
+bool FindRecord(RDMDb* db, int keyField, const void* key, R* record, int& status) {
     int s = db->findRead(keyField, key, record);
     if (s == S_OKAY) return true;
     if (s != S_NOTFOUND) status = s;
@@ -362,7 +363,7 @@ int ReadRaktariaruRow(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t wa
         if (s == S_OKAY && found.raktarkod == warehouse &&
             std::strncmp(found.cikkszam, item.cikkszam, sizeof found.cikkszam) == 0) {
             halmozas_rec running;
-            s = stock->recRead(&running);
+            s = stock->recRead(running);
             if (s == S_OKAY && ok) ok = store.receive(&running, raktariaru::kHalmozas);
         }
         if (s != S_OKAY && s != S_NOTFOUND && status == S_OKAY) status = s;

@@ -72,7 +72,7 @@ bool KiegyenlitesFromBizonylatfejStore::receive(const void* record, int) {
     bizonylattetel_rec line;
     if (s == S_OKAY && finance_->setOwner(dbrec::penzugy::S_BIZONYLATFEJTETEL) == S_OKAY) {
         s = finance_->findFirstMember(dbrec::penzugy::S_BIZONYLATFEJTETEL);
-        if (s == S_OKAY) s = finance_->recRead(&line);
+        if (s == S_OKAY) s = finance_->recRead(line);
         hasLine = s == S_OKAY;
     }
     if (s != S_OKAY && s != S_NOTFOUND && s != S_EOS) {

@@ -256,7 +256,7 @@ bool PartnerExpImp::RunExport() {
         status = partner_->KeresPartner(store, DBWPartner::kKeresKod, "", 0, true);
         if (locks) locks->unlock();
     }
-    const bool ok = status == 0 && writer->Close();
+    const bool ok = status == 0 && CloseSheetWriter(*this, *writer);
     if (ok) exported = store.written;
     return ok;
 }

@@ -1,7 +1,10 @@
 #include "tervix/modules/torzs/sheet/sheetfile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -149,11 +152,20 @@ bool SheetFile::ReadCell(int column, const AnsiString& text) {
     if (s.empty()) return true;
     v.null = false;
     switch (c.type) {
+        case ftString:
+            // A text longer than its field would be cut, and two codes that differ only past the
+            // cut would become one.
+            if (s.size() > static_cast<size_t>(c.width)) break;
+            return true;
         case ftSmallint:
         case ftInteger: {
             int64_t n = 0;
             if (!TryStrToInt64(text, n)) break;
-            v.number = c.type == ftSmallint ? static_cast<double>(static_cast<int16_t>(n)) : static_cast<double>(n);
+            // A number outside its type's range would wrap: it is an error of the cell.
+            const int64_t low = c.type == ftSmallint ? INT16_MIN : INT32_MIN;
+            const int64_t high = c.type == ftSmallint ? INT16_MAX : INT32_MAX;
+            if (n < low || n > high) break;
+            v.number = static_cast<double>(n);
             return true;
         }
         case ftFloat:
@@ -419,6 +431,8 @@ bool TextSheetWriter::Close() {
     sys::CodePage cp = sys::CodePage::Cp1250;
     sys::CodePageFromNumber(codePage, cp);
     const bool ok = sys::AtomicWriteFile(fileName, cp == sys::CodePage::Cp1250 ? out_ : sys::Recode(out_, sys::CodePage::Cp1250, cp));
+    // The reason of a file that could not be written, for the job's log.
+    if (!ok) setError(0, AnsiString(std::strerror(errno)));
     out_.clear();
     return ok;
 }

@@ -56,7 +56,8 @@ public:
     // The cell text of file column `column` (1-based) of the current row.
     AnsiString WriteCell(int column) const;
     // Converts a text into file column `column`; false (status 1 with column and text) when it
-    // does not convert.
+    // does not convert: a text longer than its column's width, a number outside its type's
+    // range, or a text that is no value of the type.
     bool ReadCell(int column, const AnsiString& text);
 
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
@@ -156,7 +157,8 @@ public:
     using SheetWriter::SheetWriter;
     ~TextSheetWriter() override;
     // Collects the lines in memory; Close writes them to a temporary name beside the file and
-    // renames that over the file when whole.
+    // renames that over the file when whole. A file that cannot be written leaves the old one as it
+    // was, and Close returns false with status 1 and the system's reason as its text.
     bool Open() override;
     bool Close() override;
     bool WriteRow() override;

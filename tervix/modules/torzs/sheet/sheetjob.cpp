@@ -74,6 +74,14 @@ std::unique_ptr<SheetWriter> OpenSheetWriter(ExpImpBase& job) {
     return writer;
 }
 
+bool CloseSheetWriter(ExpImpBase& job, SheetWriter& writer) {
+    if (writer.Close()) return true;
+    AnsiString text = AnsiString::Format("%s megnyitása nem sikerült!"_cp, writer.fileName.c_str());
+    if (!writer.status.text.IsEmpty()) text += "\r\n" + writer.status.text;
+    LogError(job, text);
+    return false;
+}
+
 void LogSheetRowError(ExpImpBase& job, const SheetFile& sheet) {
     const SheetStatus& s = sheet.status;
     if (s.text.IsEmpty() && s.column > 0 && s.code == kSheetError)

@@ -37,6 +37,9 @@ private:
 std::unique_ptr<SheetReader> OpenSheetReader(ExpImpBase& job);
 // The writer of the job's file set up with its layout (the export layout when defcols is on).
 std::unique_ptr<SheetWriter> OpenSheetWriter(ExpImpBase& job);
+// Closes the writer, which puts the file in place; when it cannot be written, logs
+// "<file> megnyitása nem sikerült!" with the system's reason and returns false.
+bool CloseSheetWriter(ExpImpBase& job, SheetWriter& writer);
 // Logs the reader's error: the line, column and text of a cell that did not convert, or a line
 // with too few fields.
 void LogSheetRowError(ExpImpBase& job, const SheetFile& sheet);

@@ -69,13 +69,26 @@ void FillVatKeys(QzTorzsadatok* torzs, TAfakulcsCDS& keys) {
     torzs->FillAfakulcsok(store, sys::DateToLong(TDateTime::CurrentDate()), false);
 }
 
+// A VAT text made only of a number: an optional sign, digits and at most one decimal point.
+bool IsWholeNumber(const char* text) {
+    const char* p = text;
+    if (*p == '-' || *p == '+') ++p;
+    bool digits = false, point = false;
+    for (; *p; ++p) {
+        if (*p >= '0' && *p <= '9') digits = true;
+        else if (*p == '.' && !point) point = true;
+        else return false;
+    }
+    return digits;
+}
+
 // The codes of the first five price forms in code order (0 for a missing one).
 std::vector<int32_t> FirstPriceForms(RDMDb* param) {
     std::vector<int32_t> codes;
     if (param) {
         arforma_rec r{};
         for (int s = param->recFirst(dbrec::param::ARFORMA); s == 0; s = param->recNext())
-            if (param->recRead(&r) == 0) codes.push_back(r.arformakod);
+            if (param->recRead(r) == 0) codes.push_back(r.arformakod);
     }
     std::sort(codes.begin(), codes.end());
     codes.resize(kPriceForms, 0);
@@ -131,6 +144,10 @@ private:
             reader_.GetText(tsAfakod, text, sizeof text);
             double rate = it.afakulcs;
             TAfakulcsCDS::afaText(0, keys_, rate, text, sizeof text, false);
+            // A text that is neither a key nor wholly a number would become 0 or its leading
+            // digits: such a row is refused (afaText left the keys ordered by their text).
+            if (text[0] && !IsWholeNumber(text) && !keys_->FindKey({Variant(AnsiString(text))}))
+                return refuse(AnsiString::Format("Ismeretlen áfakulcs: %s"_cp, text));
             it.afakulcs = static_cast<float>(rate);
         }
         int32_t group = it.cikkcsoport;  // a copy: the record is packed
@@ -232,7 +249,7 @@ bool TermekExpImp::RunExport() {
     TermekExportStore store(*writer, &keys);
     const int status = anyag_->ReadRaktariaruk(store, dbrec::anyag::K_ARUTORZS_CIKKSZAM, warehouse, "", nullptr, 0, 100,
                                                includeBlocked ? 1 : 0);
-    const bool ok = status == 0 && writer->Close();
+    const bool ok = status == 0 && CloseSheetWriter(*this, *writer);
     if (ok) exported = store.written;
     return ok;
 }

@@ -79,7 +79,7 @@ protected:
         std::vector<partner_rec> found;
         partner_rec r;
         for (int s = partners->keyFirst(K_PARTNER_PARTNERKOD); s == 0; s = partners->keyNext(K_PARTNER_PARTNERKOD)) {
-            ASSERT_EQ(partners->recRead(&r), 0);
+            ASSERT_EQ(partners->recRead(r), 0);
             found.push_back(r);
         }
         CDSRecStore<partner_rec, PARTNER> store(&view);

@@ -104,7 +104,7 @@ protected:
         std::vector<arutorzs_rec> items;
         arutorzs_rec r;
         for (int s = stock->keyFirst(K_ARUTORZS_CIKKSZAM); s == 0; s = stock->keyNext(K_ARUTORZS_CIKKSZAM)) {
-            ASSERT_EQ(stock->recRead(&r), 0);
+            ASSERT_EQ(stock->recRead(r), 0);
             items.push_back(r);
         }
         RaktariaruErtekekCDSStore store(&view);
@@ -141,7 +141,7 @@ TEST_F(StockView, RowsReadTogetherAreTheRowsReadOneByOne) {
     std::vector<arutorzs_rec> items;
     arutorzs_rec r;
     for (int s = stock->keyLast(K_ARUTORZS_CIKKSZAM); s == 0; s = stock->keyPrev(K_ARUTORZS_CIKKSZAM)) {
-        ASSERT_EQ(stock->recRead(&r), 0);
+        ASSERT_EQ(stock->recRead(r), 0);
         items.push_back(r);
     }
     ASSERT_EQ(items.size(), 3u);
@@ -311,7 +311,9 @@ TEST_F(StockView, ItemPartWrittenBackKeepsTheExciseBit) {
 
     // the item part through the generic writer; the audit members are the stored ones
     CDSRecStore<arutorzs_rec, ARUTORZS> source(&view);
-    ASSERT_EQ(stock->findRead(K_ARUTORZS_CIKKSZAM, "SZILVA\0\0\0\0\0\0\0\0\0\0\0", source.recordBuffer()), 0);
+    ASSERT_EQ(stock->findRead(K_ARUTORZS_CIKKSZAM, "SZILVA\0\0\0\0\0\0\0\0\0\0\0", source.recordBuffer(),
+                              static_cast<size_t>(source.getRecordSize())),
+              0);
     struct Code {
         char text[17];
     } code{"SZILVA"};

@@ -1,8 +1,13 @@
 // The module database session: the catalogue, opening, sharing and releasing module databases,
 // the module tables.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "dbtest.h"
 #include "platform/sys/classes.h"
 #include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/recordlayout.h"
 #include "tervix/db/records/biltosys.h"
 
 namespace {
@@ -233,6 +238,56 @@ TEST_F(DKYSessionTest, TheFileTableNamesTheFilesTheEngineKeeps) {
         AnsiString folder = sys::ExtractFilePath(sys::NativePath(db->name()));
         for (const AnsiString& f : files) EXPECT_TRUE(sys::FileExists(folder + f)) << f.c_str();
     }
+}
+
+// A module database whose dictionary (it travels in backups) lays out a record type otherwise
+// than the program's struct is refused at open: a longer record would be read past the struct,
+// a moved field taken from other bytes.
+struct DictionaryCase {
+    const char* name;
+    const char* from;
+    const char* to;
+    bool opens;
+};
+
+class DKYSessionDictionary : public DKYSessionTest, public ::testing::WithParamInterface<DictionaryCase> {};
+
+TEST_P(DKYSessionDictionary, OnlyTheProgramsLayoutsOpen) {
+    const DictionaryCase& c = GetParam();
+    std::ifstream in(std::string(TERVIX_SOURCE_DIR) + "/data/cat/dbd/partner.dbd");
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::strlen(c.from), c.to);
+    std::ofstream(std::string((root.path + "/001/11/001/partner.dbd").c_str())) << text;
+    RDMDb* db = s.openModuleDb(11, 1);
+    EXPECT_EQ(db != nullptr, c.opens);
+    if (!c.opens) EXPECT_EQ(s.getStatus(), S_INCOMPAT);
+    // the check stays off for a session that reads another edition's databases
+    s.releaseModuleDb(11, 1);
+    s.checkLayouts(false);
+    EXPECT_NE(s.openModuleDb(11, 1), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DKYSessionDictionary,
+    ::testing::Values(DictionaryCase{"AsShipped", "record partner_rec 12 526", "record partner_rec 12 526", true},
+                      DictionaryCase{"RecordLonger", "record partner_rec 12 526", "record partner_rec 12 726", false},
+                      DictionaryCase{"FieldOtherwise", "  field 6 partnerkod char 24 7", "  field 6 partnerkod char 24 6", false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Every shipped dictionary passes the check at open.
+TEST(ShippedDictionaries, AgreeWithTheProgramsLayouts) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(TERVIX_SOURCE_DIR) + "/data/cat/dbd")) {
+        if (e.path().extension() != ".dbd") continue;
+        ++n;
+        const std::string stem = (e.path().parent_path() / e.path().stem()).string();
+        EXPECT_EQ(DictionaryMismatch(stem.c_str()), "") << stem;
+    }
+    EXPECT_GT(n, 10);
 }
 
 TEST(ModuleTables, NamesAndFiles) {

@@ -87,5 +87,39 @@ TEST(VatLists, Statuses) {
     }
 }
 
+// The pad prefix goes before a number once: a number made from the pad's letter and number
+// already carries it.
+TEST(VatLists, TheNumberCarriesThePadPrefixOnce) {
+    struct Case {
+        const char* number;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"N1-000001/26", "1:N1-000001/26|"},
+        {"N1/000002", "1:N1/000002|"},
+        {"17", "1:N1/17|"},
+        {"N12-000003/26", "1:N1/N12-000003/26|"},
+        {"SZ-4/2026", "1:N1/SZ-4/2026|"},
+    };
+    ListCompany c;
+    c.AddPad({1, 1, "Számlák"});
+    std::vector<Invoice> invoices;
+    long serial = 0;
+    for (const Case& k : cases) {
+        Invoice inv;
+        inv.serial = ++serial;
+        inv.date = 20090302;
+        inv.items = {{1, 100, 27}};
+        inv.number = k.number;
+        invoices.push_back(inv);
+    }
+    c.Put(invoices);
+    c.Job("DATUM1=20090301\nDATUM2=20090331\nPARAM1=2\nPARAM4=[1:1]\n");
+    ASSERT_EQ(c.Run<TAFA2009TetelesQuery>(), 0);
+    const std::string body = c.Body();
+    for (const Case& k : cases) EXPECT_NE(body.find(k.printed), std::string::npos) << k.number << "\n" << body;
+    EXPECT_EQ(body.find("N1/N1-"), std::string::npos) << body;
+}
+
 }  // namespace
 }  // namespace szlalst

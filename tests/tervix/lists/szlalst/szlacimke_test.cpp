@@ -1,6 +1,7 @@
 // The address labels of an invoice pad and the label file.
 #include "tervix/lists/szlalst/szlacimke.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "listtest.h"
 #include "pageout/abortwin.h"
 #include "pageout/xyprinter.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
 #include "tervix/services/dbwprintparams.h"
 #include "pdfpage.h"
@@ -105,6 +107,31 @@ TEST(AddressLabels, LabelFileNotCreatable) {
     EXPECT_EQ(c.Run<TCimkeQuery>(4), 110);
     EXPECT_FALSE(sys::FileExists(file));
     EXPECT_TRUE(c.pages.empty());
+}
+
+// Through the print window the status box names the file and the system's reason.
+TEST(AddressLabels, LabelFileNotCreatableTellsTheFileAndWhy) {
+    ListCompany c;
+    Standard(c);
+    const AnsiString file = c.data.root + "nincs/cimke.txt";
+    const int status = c.RunWindow(
+        [&](DBWPrintParams& p) {
+            p.listakod = 611;
+            p.cel = 2;
+            p.WriteInteger("PARAM1", 1);
+            p.WriteInteger("PARAM2", 1);
+            p.WriteInteger("SORSZAM1", 1);
+            p.WriteInteger("SORSZAM2", 9);
+            p.WriteString("EXPORTNEV", file.c_str());
+        },
+        ptExport);
+    EXPECT_EQ(status, 110);
+    EXPECT_FALSE(sys::FileExists(file));
+    ASSERT_EQ(c.statusLines.size(), 5u);
+    EXPECT_EQ(c.statusLines[1], std::string("A(z) ") + file.c_str());
+    EXPECT_EQ(c.statusLines[2], "Az export file nem hozható");
+    EXPECT_EQ(c.statusLines[3], "létre!");
+    EXPECT_EQ(c.statusLines[4], Utf8(sys::FromUtf8(std::strerror(ENOENT)).c_str()));
 }
 
 // Foreign-currency data of the first invoice: its receiver's address and country.

@@ -279,27 +279,35 @@ TEST_F(SalesExport, Faults) {
 }
 
 // The print window runs the export for list code 608 on the export target when the settings
-// ask for it, and then prints nothing.
+// ask for it, and then prints nothing: a job given that target, and a job whose output key asks
+// for the text file whatever target it was given.
 TEST_F(SalesExport, ThroughThePrintWindow) {
     sys::ForceDirectories(c.data.root + "cat/dbd");
     ASSERT_TRUE(sys::CopyFile(AnsiString(listtest::ShippedData()) + "/cat/dbd/dbwtemp.dbd",
                               c.data.root + "cat/dbd/dbwtemp.dbd", true));
     c.Settings("ELADASEXPORT=1\n");
     const AnsiString file = c.data.root + "ablak.dbf";
-    const int status = c.RunWindow(
-        [&](DBWPrintParams& p) {
-            p.listakod = 608;
-            p.cel = 4;
-            p.WriteInteger("DATUM1", 20090301);
-            p.WriteInteger("DATUM2", 20090430);
-            p.WriteString("PARAM5", "[1:1]");
-            p.WriteString("PARAM6", "[4:2]");
-            p.WriteString("EXPORTNEV", file.c_str());
-        },
-        ptExport);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(ReadBack(file).substr(0, 2), "5\n");
-    EXPECT_TRUE(c.pages.empty());
+    const struct {
+        int cel, target;
+    } cases[] = {{4, ptExport}, {2, ptPreview}, {2, ptPrinter}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.cel) + " " + std::to_string(k.target));
+        sys::DeleteFile(file);
+        const int status = c.RunWindow(
+            [&](DBWPrintParams& p) {
+                p.listakod = 608;
+                p.cel = k.cel;
+                p.WriteInteger("DATUM1", 20090301);
+                p.WriteInteger("DATUM2", 20090430);
+                p.WriteString("PARAM5", "[1:1]");
+                p.WriteString("PARAM6", "[4:2]");
+                p.WriteString("EXPORTNEV", file.c_str());
+            },
+            k.target);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(ReadBack(file).substr(0, 2), "5\n");
+        EXPECT_TRUE(c.pages.empty());
+    }
 }
 
 }  // namespace

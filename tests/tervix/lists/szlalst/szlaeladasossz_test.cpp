@@ -75,6 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"Pattern", "PARAM4=*2\n", "", "szlalst/eladas_pattern.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The summary whose stop is pressed once the rows are collected.
+class StoppedAtPrint : public TEladasQuery {
+public:
+    using TEladasQuery::TEladasQuery;
+    int PrintList() override {
+        abortWindow->HandleButtonStop();
+        return TEladasQuery::PrintList();
+    }
+};
+
 TEST(SalesSummary, Faults) {
     struct Case {
         const char* name;
@@ -82,12 +92,15 @@ TEST(SalesSummary, Faults) {
         bool lock;
         bool stop;
         int status;
+        bool stopAtPrint = false;
+        bool total = false;  // the grand total printed
     };
     const Case cases[] = {
         {"invoice headers locked", "", true, false, 601},
         {"stop during the collection", "", false, true, 102},
         {"no pad selected", "PARAM5=\nPARAM6=\n", false, false, 103},
         {"nothing in the item range", "PARAM1=X\n", false, false, 103},
+        {"stop during the printing: the grand total is printed", "", false, false, 102, true, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -101,10 +114,29 @@ TEST(SalesSummary, Faults) {
         SZAMLAFEJ header;
         std::unique_ptr<InvoiceLock> held;
         if (k.lock) held = std::make_unique<InvoiceLock>(c.InvoiceDb(), header);
-        EXPECT_EQ(RunSummary(c, k.job), k.status);
+        if (k.stopAtPrint) {
+            c.abort = &abort;
+            c.Job(std::string(k.job) + "DATUM1=20090301\nDATUM2=20090331\nPARAM5=[1:1]\nPARAM6=[4:2]\n");
+            EXPECT_EQ(c.Run<StoppedAtPrint>(), k.status);
+        } else {
+            EXPECT_EQ(RunSummary(c, k.job), k.status);
+        }
         held.reset();
-        EXPECT_TRUE(LinesWith(c.Body(), "Összesen").empty());
+        EXPECT_EQ(!LinesWith(c.Body(), "Összesen").empty(), k.total);
     }
+}
+
+// Sales and their credit that cancel out print a total quantity of 0 with its decimals.
+TEST(SalesSummary, AZeroTotalQuantityPrintsItsDecimals) {
+    ListCompany c;
+    c.AddPad({1, 1, "Számlák"});
+    c.Put({Sale(1, 1, 1, 20090305, "P1", {{2, 10, 27, 0, "A1", "Alma"}}),
+           Sale(1, 1, 2, 20090306, "P1", {{-2, 10, 27, 0, "A1", "Alma"}})});
+    c.Job("DATUM1=20090301\nDATUM2=20090331\nPARAM5=[1:1]\n");
+    EXPECT_EQ(c.Run<TEladasQuery>(), 0);
+    const std::vector<std::string> total = LinesWith(c.Body(), "Összesen");
+    ASSERT_EQ(total.size(), 1u);
+    EXPECT_NE(total[0].find("[0,00]"), std::string::npos) << total[0];
 }
 
 TEST(SalesSummary, ItemCodePattern) {

@@ -97,7 +97,7 @@ protected:
 
     // The hand-over of the VAT list dialog: the pads, the kind, the precisions from the pads.
     int RunVatList(int kind, const char* pads, bool receipt, const std::function<void(TPrintInfo&)>& prepare = {},
-                   int target = 0) {
+                   int target = 0, const char* jobName = nullptr) {
         return c.RunWindow(
             [&](DBWPrintParams& p) {
                 TDBWAFAListaParamCDS ds(nullptr);
@@ -110,6 +110,10 @@ protected:
                 std::strcpy(r.Tombok, pads);
                 r.Datumtol = 20261201;
                 r.Datumig = 20261231;
+                if (jobName) {
+                    r.KellJobnev = 1;
+                    std::snprintf(r.Fajlnev, sizeof r.Fajlnev, "%s", jobName);
+                }
                 ds.Append();
                 ds.writeRecord(&r, 0);
                 // Pads that round nothing: the invoice precisions of the parameters (2 and 2).
@@ -247,6 +251,29 @@ TEST_F(InvoiceListsEndToEnd, ListsOnPaper) {
         EXPECT_NE(text.find("Összesen:"), std::string::npos) << text;
         EXPECT_NE(text.find(by == 2 ? "Számlalista" : "Számla összesítő"), std::string::npos) << text;
     }
+}
+
+// A printed list's PDF file is named after the list and its period, or after the job name the
+// dialog handed over; the itemised list prints each stored number after its pad prefix.
+TEST_F(InvoiceListsEndToEnd, PrintedListsNameTheirFilesAfterTheListAndItsPeriod) {
+    const PdfPrinter pdf((c.data.root + "pdf").c_str());
+    const auto toPdf = [&](TPrintInfo& info) { pdf.Prepare(info); };
+    const auto fileName = [&] {
+        const std::vector<AnsiString> files = sys::ListFiles(pdf.folder.c_str(), "*.pdf");
+        EXPECT_EQ(files.size(), 1u);
+        return files.empty() ? std::string() : szamlaprint::Utf8(files[0].c_str());
+    };
+    ASSERT_EQ(RunVatList(2, "[1:1]", false, toPdf, ptPrinter), 0);
+    EXPECT_EQ(fileName(), "ÁFA tételes lista_261201-261231.pdf");
+    const std::string text = pdf.Text("szlalst_vat_itemised_numbers");
+    for (int32_t s : home) {
+        const std::string number = szamlaprint::Utf8(stored[{1, s}].szamlaszam);
+        EXPECT_NE(text.find(" N1/" + number + " "), std::string::npos) << number << "\n" << text;
+    }
+    ASSERT_EQ(RunVatList(1, "[1:1]", false, toPdf, ptPrinter), 0);
+    EXPECT_EQ(fileName(), "ÁFA kivonat lista_261201-261231.pdf");
+    ASSERT_EQ(RunVatList(2, "[1:1]", false, toPdf, ptPrinter, "afa_december"), 0);
+    EXPECT_EQ(fileName(), "afa_december.pdf");
 }
 
 TEST_F(InvoiceListsEndToEnd, ReceiptSummaryCountsTheUnprintedInvoice) {

@@ -271,6 +271,10 @@ int ListCompany::RunWindow(const std::function<void(DBWPrintParams&)>& fill, int
         TSzamlaList list(nullptr, &info, &w);
         list.Run();
         status = list.GetQueryCode();
+        char lines[5][TPrnList::LineSize];
+        list.ErrorLines(lines);
+        statusLines.clear();
+        for (const char* l : lines) statusLines.push_back(Utf8(l));
     }
     ReadQueue(queue, index);
     return status;

@@ -124,6 +124,7 @@ public:
     std::string head;  // the header and headline parts of the last run, UTF-8
     std::vector<std::string> titles;  // the page titles of the last run, UTF-8
     std::string foot;  // its footer part, UTF-8
+    std::vector<std::string> statusLines;  // the five lines of the last RunWindow's status box, UTF-8
     TAbortWindow* abort = nullptr;  // the progress window the queries of Run get
     AnsiString InvoiceDb() const { return data.Db("001/06/000", "szamla"); }
 };

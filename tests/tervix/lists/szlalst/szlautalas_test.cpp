@@ -226,6 +226,28 @@ TEST(BankCollectionFile, OneInvoiceThreeRecords) {
                             "0000001" "00000000001234" + std::string(27, '0') + std::string(81, ' '));
 }
 
+// Each whole file takes the next sequence number; a stopped run leaves it where it was.
+TEST(BankCollectionFile, EachWholeFileAdvancesTheSequenceNumber) {
+    Collection k;
+    k.c.Partner({"ABC123", "Alfa Kft.", "11773016-11111018", 10});
+    Invoice a{1, 1, 1, 20090302, {}};
+    a.buyerCode = "ABC123", a.value = 10;
+    k.c.Put({a});
+    const auto number = [&] { return Lines(ReadAll(k.file)).at(0).substr(49, 8); };
+    EXPECT_EQ(k.Run(), 0);
+    EXPECT_EQ(number(), Pad("42", 8));
+    EXPECT_EQ(k.Run(), 0);
+    EXPECT_EQ(number(), Pad("43", 8));
+    TAbortWindow abort(nullptr, "Lista", "", "", "", "", ptQueueOnly, 1);
+    abort.HandleButtonStop();
+    k.c.abort = &abort;
+    EXPECT_EQ(k.Run(), 102);
+    k.c.abort = nullptr;
+    EXPECT_EQ(k.Run(), 0);
+    EXPECT_EQ(number(), Pad("44", 8)) << "the stopped run took no number";
+    EXPECT_TRUE(k.shown.empty());
+}
+
 TEST(BankCollectionFile, AccountsAndAmountsLeftOutAndReported) {
     struct Row {
         const char* code;

@@ -2,7 +2,9 @@
 // database archived and restored through the engine, and failures that must leave an earlier
 // archive whole.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -270,6 +272,97 @@ TEST_F(ArchiveTest, DatabaseHeldByAWriterFailsTheSave) {
     d_close(t);
     d_closetask(t);
     EXPECT_TRUE(ZipDatabase(r, res)) << res.error.c_str();
+}
+
+// A file is named in the archive only below the base folder: a path beside it that shares its
+// beginning, a path outside and one that climbs out with ".." fail the archive, which then writes
+// nothing.
+struct EntryCase {
+    const char* name;
+    const char* file;    // relative to the test folder
+    const char* entry;   // nullptr: refused
+};
+
+class ArchiveEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(ArchiveEntry, OnlyBelowTheBaseFolder) {
+    const EntryCase& c = GetParam();
+    fs::path dir = fs::temp_directory_path() / ("tervix-entry-" + std::to_string(getpid()) + "-" + c.name);
+    fs::remove_all(dir);
+    for (const char* f : {"root/biltosys/a.dbd", "rootkat/a.dbd", "outside/db/anyag.db3"}) {
+        fs::create_directories((dir / f).parent_path());
+        std::ofstream(dir / f) << f;
+    }
+    fs::create_directories(dir / "dest");
+    ZLib z;
+    z.baseFolder = (dir / "root").string().c_str();
+    z.files = {(dir / c.file).string().c_str()};
+    z.archive = (dir / "dest" / "a.zip").string().c_str();
+    AnsiString entry;
+    EXPECT_EQ(z.entryName(z.files[0], entry), c.entry != nullptr);
+    EXPECT_EQ(z.zip(), c.entry != nullptr) << z.error.c_str();
+    if (c.entry) {
+        EXPECT_EQ(entry.str(), c.entry);
+        int rc = 0;
+        EXPECT_NE(Shell("unzip -l '" + (dir / "dest" / "a.zip").string() + "'", rc).find(c.entry), std::string::npos);
+    } else {
+        EXPECT_FALSE(z.error.IsEmpty());
+        EXPECT_TRUE(fs::is_empty(dir / "dest"));
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ArchiveEntry,
+                         ::testing::Values(EntryCase{"Below", "root/biltosys/a.dbd", "biltosys/a.dbd"},
+                                           EntryCase{"BesideWithTheSameBeginning", "rootkat/a.dbd", nullptr},
+                                           EntryCase{"Outside", "outside/db/anyag.db3", nullptr},
+                                           EntryCase{"ClimbingOut", "root/../outside/db/anyag.db3", nullptr}),
+                         [](const ::testing::TestParamInfo<EntryCase>& i) { return std::string(i.param.name); });
+
+// A catalogue entry naming a database folder outside the data root is refused before the
+// database is opened: nothing is written.
+TEST_F(ArchiveTest, DatabaseOutsideTheDataRootIsRefused) {
+    fs::create_directories(dir / "outside" / "biltosys");
+    fs::copy_file(dir / "root" / "biltosys" / "biltosys.dbd", dir / "outside" / "biltosys" / "biltosys.dbd");
+    Insert(base(dir / "outside"), 1, 5);
+    ZipDatabaseRequest r = request();
+    for (const fs::path& folder : {dir / "root" / ".." / "outside" / "biltosys", dir / "outside" / "biltosys"}) {
+        r.databaseFolder = folder.string().c_str();
+        ZipDatabaseResult res;
+        EXPECT_FALSE(ZipDatabase(r, res)) << folder;
+        EXPECT_NE(res.error.str().find(folder.string()), std::string::npos) << res.error.c_str();
+        EXPECT_TRUE(fs::is_empty(dir / "dest")) << folder;
+    }
+}
+
+// What a killed save left in the backup folder (its temporary archive and its snapshot) goes at
+// the next save when nobody holds the temporary's lock, whatever process id its name carries
+// (here this very process's, which runs); a locked one stays until it is a day old.
+TEST_F(ArchiveTest, ADeadSavesTemporariesGoAtTheNextSave) {
+    Insert(base(dir / "root"), 1, 5);
+    const std::string pid = std::to_string(getpid());
+    auto leave = [&](const std::string& name) {
+        std::ofstream(dir / "dest" / name) << std::string(1000, 'z');
+        return dir / "dest" / name;
+    };
+    fs::path deadZip = leave(".0012-001-00-000-990101.zip." + pid + ".tmp");
+    fs::path deadDb = leave(".0012-001-00-000-990101." + pid + ".db3");
+    fs::path liveZip = leave(".0012-001-00-000-990102.zip.7.tmp");
+    fs::path liveDb = leave(".0012-001-00-000-990102.7.db3");
+    fs::path stuckZip = leave(".0012-001-00-000-990103.zip.8.tmp");
+    fs::path other = leave(".beallitas.tmp");   // not a save's name
+    int live = ::open(liveZip.c_str(), O_RDONLY);
+    int stuck = ::open(stuckZip.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    ASSERT_EQ(::flock(stuck, LOCK_EX), 0);
+    fs::last_write_time(stuckZip, fs::file_time_type::clock::now() - std::chrono::hours(25));
+
+    ZipDatabaseResult res;
+    ASSERT_TRUE(ZipDatabase(request(), res)) << res.error.c_str();
+    for (const fs::path& gone : {deadZip, deadDb, stuckZip}) EXPECT_FALSE(fs::exists(gone)) << gone;
+    for (const fs::path& kept : {liveZip, liveDb, other}) EXPECT_TRUE(fs::exists(kept)) << kept;
+    ::close(live);
+    ::close(stuck);
 }
 
 }  // namespace

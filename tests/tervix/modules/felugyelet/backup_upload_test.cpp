@@ -99,7 +99,7 @@ TEST_F(BackupUpload, TheMakersServerComesFromTheInstallationSettings) {
     form->UploadBackup();
     EXPECT_EQ(last(), ("Nem sikerült kapcsolódni az FTP szerverhez! (A gyártó FTP szervere nincs beállítva (ftphost))"_a).str());
 
-    // the account's defaults are refused by the test server
+    // without an account the test server refuses the login
     std::string host = "-ftphost=127.0.0.1:" + std::to_string(ftp.target.port);
     ASSERT_TRUE(GetAppserverConfig().ParseText(("tervix " + host).c_str()));
     form->UploadBackup();
@@ -136,8 +136,8 @@ TEST_P(MakerAccount, SettingsAndDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MakerAccount,
-    ::testing::Values(AccountCase{"Nothing", "tervix", "", "rovenb", "rovenb"},
-                      AccountCase{"HostOnly", "tervix -ftphost=ftp.example.hu", "ftp.example.hu", "rovenb", "rovenb"},
+    ::testing::Values(AccountCase{"Nothing", "tervix", "", "", ""},
+                      AccountCase{"HostOnly", "tervix -ftphost=ftp.example.hu", "ftp.example.hu", "", ""},
                       AccountCase{"Everything", "tervix -FTPHOST=h:2121 -ftphostusr=u -ftphostpwd=p", "h:2121", "u", "p"}),
     [](const ::testing::TestParamInfo<AccountCase>& i) { return std::string(i.param.name); });
 

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "backupwindow.h"
+#include "platform/vcl/dialogs.h"
+#include "vclkit/Labellink.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/biltosys/cegcds.h"
 #include "tervix/modules/felugyelet/adatmentesarchive.h"
@@ -114,6 +116,46 @@ TEST_F(BackupWindow, CheckWithFindingsAndSavesStoppingAtTheFirstFailure) {
     SaveScreenshot(form->WindowWidget(), "backup_window");
 }
 
+// "Mentés helye" opens the folder chooser, whose folder becomes the backup folder; the marks show
+// no text (the grid draws check boxes); the pop-up check runs no tool on an empty list or on a
+// path outside the data root.
+TEST_F(BackupWindow, FolderChooserMarksAndACheckWithoutARow) {
+    AnsiString asked;
+    vcl::SetDialogHook([&](DialogKind kind, const AnsiString& title, AnsiString& path) {
+        EXPECT_EQ(kind, DialogKind::Folder);
+        asked = title;
+        path = (dir / "pendrive").c_str();
+        return true;
+    });
+    form->labSavePath->Click();
+    vcl::SetDialogHook(nullptr);
+    EXPECT_EQ(asked.str(), ("Útvonal választás"_a).str());
+    EXPECT_EQ(form->edSavePath->Text().str(), std::string(dir / "pendrive"));
+
+    mark("check", 1);
+    mark("save", 1);
+    for (const char* f : {"check", "save", "checked", "saved"})
+        EXPECT_EQ(list->FieldByName(f)->DisplayText().str(), "") << f;
+    SaveScreenshot(form->WindowWidget(), "backup_window_marks");
+
+    std::string tool = dir / "qzdbchk";
+    std::string ran = dir / "ran";
+    std::ofstream(tool) << "#!/bin/sh\necho \"$2\" > '" << ran << "'\nexit 1\n";
+    chmod(tool.c_str(), 0755);
+    form->checkProgram = tool.c_str();
+    // a catalogue path climbing out of the data root is not checked either
+    list->First();
+    list->Edit();
+    list->FieldByName("path")->SetAsString("..\\kint\\szamla");
+    list->Post();
+    EXPECT_FALSE(form->CheckDatabase());
+    EXPECT_EQ(log().back().rfind(("Az adatbázis nincs az adatmappán belül: "_a).str(), 0), 0u) << log().back();
+    list->EmptyDataSet();
+    EXPECT_FALSE(form->CheckDatabase());
+    EXPECT_FALSE(std::filesystem::exists(ran)) << "the tool ran on " << std::ifstream(ran).rdbuf();
+    EXPECT_EQ(log().back(), ("Nincs kijelölve egyetlen adatbázis sem!"_a).str());
+}
+
 // Closing writes the settings and the marks; the home folder is written as an empty path; reopening
 // shows the remembered selections only in the counters.
 TEST_F(BackupWindow, RemembersTheSelectionsAndWritesTheSettingsFile) {
@@ -194,6 +236,56 @@ TEST(BackupSettings, PasswordIsStoredEncryptedAndAPlainValueIsAccepted) {
     EXPECT_EQ(saved.find("kezzel"), std::string::npos) << saved;
     ASSERT_TRUE(q.Load());
     EXPECT_EQ(q.ftpPassword.str(), "kezzel");
+}
+
+// The settings file is shared by the installation's users, each with a key of their own: one
+// user's saving keeps the password another user's key sealed unless it was changed, and a user
+// whose key cannot be had still saves everything but the password.
+TEST(BackupSettings, UsersSharingTheFileKeepEachOthersPassword) {
+    TempDir dir;
+    auto user = [&](const char* name) {
+        AdatmentesParam p;
+        p.fileName = (dir / "felugyelet.cfg").c_str();
+        p.keyFolder = (dir / name).c_str();
+        EXPECT_TRUE(p.Load());
+        return p;
+    };
+    AdatmentesParam a = user("anna");
+    a.ftpPassword = "Anna-jelszo-1";
+    ASSERT_TRUE(a.Save());
+
+    AdatmentesParam b = user("bela");
+    EXPECT_EQ(b.ftpPassword.str(), "");   // sealed under another key
+    b.backupPath = "/media/pendrive";
+    ASSERT_TRUE(b.Save()) << b.saveError.str();
+    a = user("anna");
+    EXPECT_EQ(a.ftpPassword.str(), "Anna-jelszo-1");
+    EXPECT_EQ(a.backupPath.str(), "/media/pendrive");
+
+    // a password typed by the other user replaces it
+    b = user("bela");
+    b.ftpPassword = "Bela-jelszo-2";
+    ASSERT_TRUE(b.Save());
+    a = user("anna");
+    EXPECT_EQ(a.ftpPassword.str(), "");
+    ASSERT_TRUE(a.Save());
+    EXPECT_EQ(user("bela").ftpPassword.str(), "Bela-jelszo-2");
+
+    // no key can be made where a file stands: the rest is saved and the failure named
+    std::ofstream(dir / "nokey") << "x";
+    AdatmentesParam c;
+    c.fileName = (dir / "felugyelet.cfg").c_str();
+    c.keyFolder = (dir / "nokey/user").c_str();
+    ASSERT_TRUE(c.Load());
+    c.backupPath = "/media/masik";
+    c.saveSelection = "001:06:001";
+    c.ftpPassword = "Uj-jelszo-3";
+    EXPECT_FALSE(c.Save());
+    EXPECT_NE(c.saveError.str().find("felugyelet.key"), std::string::npos) << c.saveError.str();
+    b = user("bela");
+    EXPECT_EQ(b.backupPath.str(), "/media/masik");
+    EXPECT_EQ(b.saveSelection.str(), "001:06:001");
+    EXPECT_EQ(b.ftpPassword.str(), "Bela-jelszo-2");
 }
 
 }  // namespace

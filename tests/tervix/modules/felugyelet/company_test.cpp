@@ -31,7 +31,7 @@ protected:
         std::vector<std::pair<int, std::string>> out;
         ceg_rec c{};
         for (int s = SystemDb()->keyFirst(K_CEG_CEGKOD); s == 0; s = SystemDb()->keyNext(K_CEG_CEGKOD)) {
-            SystemDb()->recRead(&c);
+            SystemDb()->recRead(c);
             out.emplace_back(Val(c.cegkod), std::string(c.cegnev));
         }
         return out;
@@ -39,7 +39,7 @@ protected:
     ceg_rec Company(int32_t id) {
         ceg_rec c{};
         EXPECT_EQ(SystemDb()->keyFind(K_CEG_CEGKOD, &id), 0) << id;
-        SystemDb()->recRead(&c);
+        SystemDb()->recRead(c);
         return c;
     }
     // Stores a company as the engine has it (a new one, or company `from` renumbered).
@@ -48,7 +48,7 @@ protected:
         ceg_rec c{};
         if (from >= 0) {
             ASSERT_EQ(SystemDb()->keyFind(K_CEG_CEGKOD, &from), 0);
-            SystemDb()->recRead(&c);
+            SystemDb()->recRead(c);
         }
         c.cegkod = id;
         std::strncpy(c.cegnev, name, sizeof c.cegnev - 1);
@@ -86,6 +86,52 @@ TEST_F(CompanyFixture, OpensCompanyOneAndSavesAChangedName) {
     ASSERT_TRUE(f.commitRec(reason)) << LastCall();
     EXPECT_STREQ(Company(1).cegnev, "Kovács és Társa Kft."_a.c_str());
     SaveScreenshot(f.WindowWidget(), "supervision_company");
+}
+
+// "Új" in the window enters a second company; its save creates it with its databases, lists it
+// and keeps it shown for further changes.
+TEST_F(CompanyFixture, ANewCompanyIsCreatedThroughTheWindow) {
+    TCegForm& f = OpenCompany();
+    ASSERT_TRUE(f.newRec());
+    EXPECT_EQ(f.getMode(), fmNew);
+    EXPECT_EQ(f.currentId, 0);
+    EXPECT_EQ(f.edit->FieldByName("cegkod")->AsInteger(), 2) << "the next id";
+    EXPECT_EQ(f.edit->FieldByName("cegnev")->AsString(), "") << "a new company starts empty";
+    f.edit->Edit();
+    f.edit->FieldByName("cegnev")->SetAsString("Második Bt."_a);
+    f.edit->FieldByName("varos")->SetAsString("Pécs"_a);
+    f.edit->FieldByName("utca")->SetAsString("Király utca 1."_a);
+    f.edit->Post();
+    int reason = -1;
+    ASSERT_TRUE(f.commitRec(reason)) << reason << " " << LastCall();
+    EXPECT_EQ(Companies(), (std::vector<std::pair<int, std::string>>{{1, "Minta Kft."}, {2, "Második Bt."_a.str()}}));
+    EXPECT_EQ(f.getMode(), fmModify);
+    EXPECT_EQ(f.currentId, 2);
+    EXPECT_EQ(f.list->RecordCount(), 2);
+    EXPECT_EQ(f.list->FieldByName("cegnev")->AsString(), "Második Bt."_a) << "the new company is the current row";
+    // the new company's databases open in a session of their own
+    {
+        DKYSession other;
+        other.setup(root.c_str(), "", "INTERNAL");
+        ASSERT_TRUE(other.open() && other.openModuleDb(0, 0) && other.loadCatalogue());
+        int companies[kModuleCount] = {};
+        other.moduleCompanies(companies, 2);
+        EXPECT_EQ(companies[1], 2);
+        EXPECT_NE(other.openModuleDb(1, companies[1]), nullptr) << "its parameter database";
+        other.closeAll();
+        other.close();
+    }
+    // a change of the new company is saved onto it, not onto the first one
+    f.edit->Edit();
+    f.edit->FieldByName("utca")->SetAsString("Király utca 2."_a);
+    f.edit->Post();
+    ASSERT_TRUE(f.commitRec(reason)) << reason;
+    EXPECT_STREQ(Company(2).utca, "Király utca 2."_a.c_str());
+    EXPECT_STREQ(Company(1).cegnev, "Minta Kft.");
+    f.SetWindowState(wsNormal);
+    f.SetBounds(0, 0, 900, 600);
+    QApplication::processEvents();
+    SaveScreenshot(f.WindowWidget(), "supervision_company_new");
 }
 
 TEST_F(CompanyFixture, TheMissingFieldsAreNamedAndNothingIsSaved) {

@@ -125,7 +125,7 @@ protected:
         EXPECT_TRUE(s.open());
         RDMDb* db = s.openModuleDb(0, 0);
         ceg_rec c{};
-        if (db && db->keyFind(dbrec::biltosys::K_CEG_CEGKOD, &id) == 0) db->recRead(&c);
+        if (db && db->keyFind(dbrec::biltosys::K_CEG_CEGKOD, &id) == 0) db->recRead(c);
         s.closeAll();
         s.close();
         return c.cegnev;

@@ -194,7 +194,7 @@ protected:
     vevo_rec Vevo() {
         vevo_rec r{};
         EXPECT_EQ(SystemDb()->recFirst(dbrec::biltosys::VEVO), 0);
-        EXPECT_EQ(SystemDb()->recRead(&r), 0);
+        EXPECT_EQ(SystemDb()->recRead(r), 0);
         return r;
     }
     // The installation's registered number and name in the module's parameter file (CP1250).

@@ -46,6 +46,42 @@ TEST_F(FtpServer, UploadArrivesWholeAndReplacesAnOlderOne) {
     EXPECT_EQ(last, 300000);
 }
 
+// An upload that does not end in a whole file under the archive's name leaves the older archive
+// of that name as it was on the server: a transfer cut off by the server's end, and a server that
+// refuses the rename of the finished file.
+TEST_F(FtpServer, AnUploadThatFailsLeavesTheOlderArchive) {
+    const std::string name = "0012-001-06-000-100305.zip";
+    const std::string older(500000, 'x');
+    std::ofstream(dir / name, std::ios::binary) << std::string(40 << 20, 'n');
+    auto olderOnServer = [&] {
+        std::ofstream(dir / "root" / "mentes" / name, std::ios::binary) << older;
+        target.folder = "mentes";
+        target.allowPlain = true;
+    };
+    // the server goes away while the file is on its way
+    start(false);
+    olderOnServer();
+    std::string error;
+    bool stopped = false;
+    EXPECT_FALSE(net::FtpUpload(target, (dir / name).string(), name,
+                                [&](long long sent, long long) {
+                                    if (sent > (1 << 20) && !stopped) stopped = true, stop();
+                                },
+                                error));
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Slurp(dir / "root" / "mentes" / name), older);
+
+    // the whole file arrives, but the server allows no rename: said, and the older one stays
+    start(false, "elradmwMT");
+    olderOnServer();
+    error.clear();
+    EXPECT_FALSE(net::FtpUpload(target, (dir / name).string(), name, nullptr, error));
+    EXPECT_NE(error.find(net::FtpPartName(name) + " -> " + name), std::string::npos) << error;
+    EXPECT_EQ(Slurp(dir / "root" / "mentes" / name), older);
+    EXPECT_FALSE(fs::exists(dir / "root" / "mentes" / net::FtpPartName(name))) << "the temporary file is deleted";
+}
+
 TEST_F(FtpServer, LoginOverTlsAndAWrongPasswordFailsWithoutShowingIt) {
     start(true);
     std::string error;

@@ -24,9 +24,9 @@ inline constexpr const char* kServer = R"(import sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
-root, cert, key, tls, portfile = sys.argv[1:6]
+root, cert, key, tls, portfile, perm = sys.argv[1:7]
 a = DummyAuthorizer()
-a.add_user("mentes", "Jelszo-42", root, perm="elradfmwMT")
+a.add_user("mentes", "Jelszo-42", root, perm=perm)
 if tls == "1":
     h = TLS_FTPHandler
     h.certfile = cert
@@ -70,14 +70,16 @@ public:
         stop();
         fs::remove_all(dir);
     }
-    void start(bool tls) {
+    // perm: the user's rights in the server library's letters (all of them by default; without
+    // "f" no rename is allowed).
+    void start(bool tls, const char* perm = "elradfmwMT") {
         fs::remove(dir / "port");
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             // the Debian package serves the system interpreter
             execl("/usr/bin/python3", "python3", (dir / "server.py").c_str(), (dir / "root").c_str(), (dir / "cert.pem").c_str(),
-                   (dir / "key.pem").c_str(), tls ? "1" : "0", (dir / "port").c_str(), static_cast<char*>(nullptr));
+                   (dir / "key.pem").c_str(), tls ? "1" : "0", (dir / "port").c_str(), perm, static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 200 && !fs::exists(dir / "port"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <sstream>
 
 #include "platform/sys/literal.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
@@ -120,10 +121,16 @@ protected:
         std::vector<std::string> out;
         for (int st = db->keyFirst(key); st == S_OKAY; st = db->keyNext(key)) {
             R r{};
-            EXPECT_EQ(db->recRead(&r), S_OKAY);
+            EXPECT_EQ(db->recRead(r), S_OKAY);
             out.push_back(text(r));
         }
         return out;
+    }
+    // The log of a conversion stopped at a step: the step's line, then that nothing changed.
+    static void ExpectStoppedAt(const DKLConverter::Lines& log, const char* step) {
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2].str(), std::string("Nem sikerült a következő típusú adat rögzítése! - "_cp) + step);
+        EXPECT_EQ(log.back().str(), std::string("A konvertálás hibával leállt, az adatbázisok változatlanok maradtak."_cp));
     }
     void PutTargetRate() {
         arfolyam_rec a{};
@@ -168,7 +175,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
     // The company: long fields of level 2, the tax number grouped, the account joined, bank 1.
     ceg_rec ceg{};
     ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
-    ASSERT_EQ(SystemDb()->recRead(&ceg), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(ceg), S_OKAY);
     EXPECT_EQ(txt(ceg.cegnev), "Light Kft.");
     EXPECT_EQ(txt(ceg.hosszunev), "Light Kereskedelmi Kft.");
     EXPECT_EQ(txt(ceg.utca), std::string("Fő utca 1."_cp));
@@ -223,7 +230,7 @@ TEST_F(LightConvert, CompanyUsersAndPartners) {
     gyujtokod_rec g{};
     int n = 0;
     for (int st = Db(1)->keyFirst(2007); st == S_OKAY; st = Db(1)->keyNext(2007)) {
-        ASSERT_EQ(Db(1)->recRead(&g), S_OKAY);
+        ASSERT_EQ(Db(1)->recRead(g), S_OKAY);
         EXPECT_EQ(static_cast<int>(g.gyujtotipuskod), 5);
         ++n;
     }
@@ -246,25 +253,30 @@ TEST_F(LightConvert, CutStreetStaysInItsField) {
     EXPECT_EQ(txt(r.hazszam), "");
 }
 
-// A failing fourth step: the earlier steps stay converted, the target's partners as before.
-TEST_F(LightConvert, FailingPartnerStepKeepsThePartners) {
+// A failing fourth step: the whole conversion is undone, so company 1 keeps its company record,
+// its users (none with the light passwords) and its partners; the log says so.
+TEST_F(LightConvert, FailingPartnerStepLeavesCompanyOneAsItWas) {
     WriteLevel2(true);
     PutTargetPartner("OLD");
+    ceg_rec before{};
+    ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(before), S_OKAY);
     DKLConverter::Lines log;
     EXPECT_FALSE(Run(log));
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().str(), std::string("Nem sikerült a következő típusú adat rögzítése! - Partner"_cp));
+    ExpectStoppedAt(log, "Partner");
     partner_rec r{};
     EXPECT_EQ(Db(11)->findRead(12006, "OLD", &r), S_OKAY);
     char code[7] = "AB_";
     EXPECT_NE(Db(11)->findRead(12006, code, &r), S_OKAY);
     ceg_rec ceg{};
     ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
-    ASSERT_EQ(SystemDb()->recRead(&ceg), S_OKAY);
-    EXPECT_EQ(txt(ceg.cegnev), "Light Kft.");
-    int32_t ten = 10;
-    felhasznalo_rec u{};
-    EXPECT_EQ(SystemDb()->findRead(6006, &ten, &u), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(ceg), S_OKAY);
+    EXPECT_EQ(txt(ceg.cegnev), txt(before.cegnev));
+    EXPECT_NE(txt(ceg.cegnev), "Light Kft.");
+    for (int32_t code : {2, 4, 9, 10}) {
+        felhasznalo_rec u{};
+        EXPECT_NE(SystemDb()->findRead(6006, &code, &u), S_OKAY) << code;
+    }
     EXPECT_TRUE(std::filesystem::exists(root + "/FORM/devszla.ini"));
 }
 
@@ -281,8 +293,7 @@ TEST_F(LightConvert, LockedTargetParameterDatabase) {
     session->busyRetryPauseMs = 1;
     DKLConverter::Lines log;
     EXPECT_FALSE(Run(log));
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().str(), std::string("Nem sikerült a következő típusú adat rögzítése! - Ceg"_cp));
+    ExpectStoppedAt(log, "Ceg");
     prm->unlock(held);
     other.endTrans(true);
     other.closeAll();
@@ -378,6 +389,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LightTaxKind,
                                            TaxKindCase{"no_param_db", 0, false, 5}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+}  // namespace
+
+// The company step on its own (a whole conversion without a light company fails later, at the
+// invoices, and is undone).
+struct DKLConverterTestAccess {
+    static bool RunCompanyStep(DKLConverter& c, DKYSession& session, const AnsiString& light) {
+        if (!c.OpenLightDb(light)) return false;
+        c.lightPath_ = light;
+        const bool ok = c.LockLightDb() && c.OpenTargetDbs(session) && c.ConvertCompany();
+        c.CloseLightDb();
+        return ok;
+    }
+};
+
+namespace {
+
+// A light database without a company record still hands over its tax-rate kind.
+TEST_F(LightConvert, TaxKindWithoutALightCompany) {
+    DBWParam service(session.get());
+    service.AttachSession(session.get());
+    ASSERT_EQ(service.SetParamInt(5, 6, 7, false, Db(1)), S_OKAY);
+    {
+        LightDbWriter w(light(), 1);
+        longparam_rec lp{};
+        lp.kod = static_cast<int32_t>(DBWParam::PackKod(1, 3, 1));
+        lp.ertek = 3;
+        ASSERT_EQ(w.param->fillNew(10011, &lp), S_OKAY);
+    }
+    ceg_rec before{};
+    ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(before), S_OKAY);
+    DKLConverter conv;
+    ASSERT_TRUE(DKLConverterTestAccess::RunCompanyStep(conv, *session, light().c_str()));
+    int value = -1;
+    ASSERT_EQ(service.GetParamInt(value, 6, 7, false, Db(1)), S_OKAY);
+    EXPECT_EQ(value, 2);
+    ceg_rec after{};
+    ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(after), S_OKAY);
+    EXPECT_EQ(txt(after.cegnev), txt(before.cegnev)) << "no light company: the company record stays";
+}
+
 // Without a light parameter database the target's rates stay.
 TEST_F(LightConvert, NoLightParameterDatabaseKeepsTheRates) {
     {
@@ -459,7 +512,7 @@ TEST_F(LightConvert, ProductsAndStockDocuments) {
     std::vector<std::string> docs;
     for (int st = a->keyFirst(15024); st == S_OKAY; st = a->keyNext(15024)) {
         anyagfej_rec h{};
-        ASSERT_EQ(a->recRead(&h), S_OKAY);
+        ASSERT_EQ(a->recRead(h), S_OKAY);
         std::string d = std::to_string(h.tetelszam) + " " + std::to_string(h.mozgasnem) + " " +
                         std::to_string(static_cast<int8_t>(h.beki)) + " " + std::to_string(h.ertek) + " " +
                         txt(h.bizonylatszam) + " " + std::to_string(h.datum) + " " + txt(h.szoveg) + ":";
@@ -468,7 +521,7 @@ TEST_F(LightConvert, ProductsAndStockDocuments) {
         ASSERT_EQ(a->setOwner(20005), S_OKAY);
         for (int m = a->findFirstMember(20005); m == S_OKAY; m = a->findNextMember(20005)) {
             anyaglab_rec l{};
-            ASSERT_EQ(a->recRead(&l), S_OKAY);
+            ASSERT_EQ(a->recRead(l), S_OKAY);
             d += " " + std::to_string(l.tetelsorszam) + txt(l.cikkszam) + "x" + std::to_string(l.mozgas) + "@" +
                  std::to_string(l.mozgasiar) + "/" + std::to_string(l.datum);
         }
@@ -561,14 +614,14 @@ TEST_F(LightConvert, PadsAndInvoices) {
     ASSERT_EQ(z->setOwner(20014), S_OKAY);
     ASSERT_EQ(z->findFirstMember(20014), S_OKAY);
     szmegj_rec note{};
-    ASSERT_EQ(z->recRead(&note), S_OKAY);
+    ASSERT_EQ(z->recRead(note), S_OKAY);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(note.szegmens)), "Tomb megjegyzes");
 
     // The heads: customer, gross, kind of print, cancellation, currency and rate.
     std::vector<std::string> heads;
     for (int st = z->keyFirst(16046); st == S_OKAY; st = z->keyNext(16046)) {
         szamlafej_rec h{};
-        ASSERT_EQ(z->recRead(&h), S_OKAY);
+        ASSERT_EQ(z->recRead(h), S_OKAY);
         char gross[32];
         std::snprintf(gross, sizeof gross, "%.2f", h.ertek);
         std::string d = std::to_string(h.allomanykod) + "/" + std::to_string(h.tetelszam) + " " + txt(h.vevokod) +
@@ -580,7 +633,7 @@ TEST_F(LightConvert, PadsAndInvoices) {
         ASSERT_EQ(z->setOwner(20009), S_OKAY);
         for (int m = z->findFirstMember(20009); m == S_OKAY; m = z->findNextMember(20009)) {
             szamlatetel_rec t{};
-            ASSERT_EQ(z->recRead(&t), S_OKAY);
+            ASSERT_EQ(z->recRead(t), S_OKAY);
             d += " " + std::to_string(t.tetelsorszam) + txt(t.arukod) + ":" + txt(t.egysegnev);
         }
         z->crSet(&here);
@@ -608,13 +661,13 @@ TEST_F(LightConvert, PadsAndInvoices) {
     EXPECT_EQ(txt(h12.vevonev), "Vevo");
     ASSERT_EQ(z->setOwner(20012), S_OKAY);
     ASSERT_EQ(z->findFirstMember(20012), S_OKAY);
-    ASSERT_EQ(z->recRead(&note), S_OKAY);
+    ASSERT_EQ(z->recRead(note), S_OKAY);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(note.szegmens)), "Szamla megjegyzes");
     ASSERT_EQ(z->findRead(16046, k12, &h12), S_OKAY);
     ASSERT_EQ(z->setOwner(20017), S_OKAY);
     ASSERT_EQ(z->findFirstMember(20017), S_OKAY);
     szlaceg_rec issuer{};
-    ASSERT_EQ(z->recRead(&issuer), S_OKAY);
+    ASSERT_EQ(z->recRead(issuer), S_OKAY);
     EXPECT_EQ(txt(issuer.cegnev), "Kibocsato Kft");
     EXPECT_EQ(txt(issuer.bankszamla), "1111111122222222333     ");
 
@@ -629,7 +682,7 @@ TEST_F(LightConvert, PadsAndInvoices) {
     ASSERT_EQ(z->findRead(16046, k71, &h71), S_OKAY);
     ASSERT_EQ(z->setOwner(20017), S_OKAY);
     ASSERT_EQ(z->findFirstMember(20017), S_OKAY);
-    ASSERT_EQ(z->recRead(&issuer), S_OKAY);
+    ASSERT_EQ(z->recRead(issuer), S_OKAY);
     EXPECT_EQ(txt(issuer.cegnev), "Extra Kibocsato");
 
     // The units: "DB" in the spelling first met and no second "db"; "kg" and the other defaults.
@@ -650,9 +703,70 @@ TEST_F(LightConvert, NoLightCompanyStopsAtTheInvoices) {
     }
     DKLConverter::Lines log;
     EXPECT_FALSE(Run(log));
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().str(), std::string("Nem sikerült a következő típusú adat rögzítése! - Szamla"_cp));
+    ExpectStoppedAt(log, "Szamla");
 }
+
+// A light dictionary that lays out a record type, key or set otherwise than the steps read it:
+// a record longer than the buffer it is read into would overwrite the converter's memory. The
+// database is refused by the summary and by the conversion, and company 1 stays as it was.
+struct CraftedCase {
+    const char* name;
+    const char* file;  // under the light folder
+    const char* from;
+    const char* to;
+};
+
+class LightCrafted : public LightConvert, public ::testing::WithParamInterface<CraftedCase> {};
+
+TEST_P(LightCrafted, DictionaryIsRefused) {
+    const CraftedCase& c = GetParam();
+    WriteLevel2();
+    const std::string file = light() + "/" + c.file;
+    std::stringstream all;
+    all << std::ifstream(file).rdbuf();
+    std::string text = all.str();
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::strlen(c.from), c.to);
+    std::ofstream(file) << text;
+    ceg_rec before{};
+    ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(before), S_OKAY);
+
+    auto refused = [](const DKLConverter::Lines& log) {
+        bool layout = false, cannot = false;
+        for (const AnsiString& l : log) {
+            layout = layout || l.str().rfind("A Light adatbázis szerkezete nem megfelelő: "_cp, 0) == 0;
+            cannot = cannot || l.str() == std::string("Nem sikerült megnyitni a Light adatbázist!"_cp);
+        }
+        return layout && cannot;
+    };
+    DKLConverter conv;
+    DKLConverter::Lines log;
+    conv.setLog(&log);
+    DKLDbSummary summary;
+    EXPECT_FALSE(conv.SummarizeLight(light().c_str(), summary, nullptr));
+    EXPECT_TRUE(refused(log));
+    DKLConverter::Lines convertLog;
+    EXPECT_FALSE(Run(convertLog));
+    EXPECT_TRUE(refused(convertLog));
+    ceg_rec after{};
+    ASSERT_EQ(SystemDb()->recFirst(10017), S_OKAY);
+    ASSERT_EQ(SystemDb()->recRead(after), S_OKAY);
+    EXPECT_EQ(txt(after.cegnev), txt(before.cegnev));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dictionaries, LightCrafted,
+    ::testing::Values(
+        CraftedCase{"CompanyLonger", "szamla/szamla.dbd", "record lceg_rec 10 416", "record lceg_rec 10 616"},
+        CraftedCase{"AddressLonger", "szamla/szamla.dbd", "record lvevocim_rec 12 263", "record lvevocim_rec 12 463"},
+        CraftedCase{"CustomerKeyShorter", "szamla/szamla.dbd", "field 6 vevokod char 24 7 key", "field 6 vevokod char 24 6 key"},
+        CraftedCase{"ItemsSetOfNotes", "szamla/szamla.dbd", "set lfejtetel_set 1 lszamlafej_rec last lszamlatetel_rec",
+                    "set lfejtetel_set 1 lszamlafej_rec last lszamlamegj_rec"},
+        CraftedCase{"UserLonger", "biltosys/biltosys.dbd", "record felhasznalo_rec 6 103", "record felhasznalo_rec 6 303"},
+        CraftedCase{"RateLonger", "param/param.dbd", "record arfolyam_rec 0 49", "record arfolyam_rec 0 249"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 // Only pads of kind 1: a pad for simplified invoices follows the last one.
 TEST_F(LightConvert, OnlyKindOnePadsGetTheSimplifiedPad) {
@@ -712,7 +826,7 @@ TEST_P(LightPayments, HoldingsAndPayments) {
     std::vector<std::string> docs;
     for (int st = f->keyFirst(30); st == S_OKAY; st = f->keyNext(30)) {
         bizonylatfej_rec d{};
-        ASSERT_EQ(f->recRead(&d), S_OKAY);
+        ASSERT_EQ(f->recRead(d), S_OKAY);
         std::string t = std::to_string(d.bizjellegkod) + "/" + std::to_string(d.bizadatbaziskod) + "/" +
                         std::to_string(d.tetelszam) + " " + txt(d.partnerkod) + " " +
                         std::to_string(static_cast<int>(d.ertek)) + " " + txt(d.bizonylatszam) + " " +
@@ -724,12 +838,12 @@ TEST_P(LightPayments, HoldingsAndPayments) {
             for (int m = f->findFirstMember(set); m == S_OKAY; m = f->findNextMember(set)) {
                 if (set == 20003) {
                     kivezetes_rec k{};
-                    ASSERT_EQ(f->recRead(&k), S_OKAY);
+                    ASSERT_EQ(f->recRead(k), S_OKAY);
                     t += " w" + std::to_string(k.kivezeteskod) + ">" + std::to_string(k.tetelszam) + "=" +
                          std::to_string(static_cast<int>(k.ft_ertek));
                 } else {
                     bizonylattetel_rec l{};
-                    ASSERT_EQ(f->recRead(&l), S_OKAY);
+                    ASSERT_EQ(f->recRead(l), S_OKAY);
                     t += " l" + std::to_string(l.ellenbizadatbaziskod) + "/" + std::to_string(l.ellentetelszam) + "=" +
                          std::to_string(static_cast<int>(l.ft_alap));
                 }

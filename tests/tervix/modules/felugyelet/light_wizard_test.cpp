@@ -125,6 +125,19 @@ TEST_F(LightWizard, ShowsBothSidesConvertsAndCloses) {
     EXPECT_FALSE(setup.ValueExists("setup", "run"));
     EXPECT_EQ(setup.ReadString("dklupgrade", "path", "").str(), prog);
     SaveScreenshot(form->WindowWidget(), "light_convert_log");
+    // The report's enlarge button lays the report over the page and back.
+    const int laidOutTop = form->grpJelentes->Top(), laidOutHeight = form->grpJelentes->Height();
+    form->SpeedButton3->Click();
+    EXPECT_TRUE(form->reportEnlarged());
+    EXPECT_LT(form->grpJelentes->Top(), form->labCeg[0][DKLDbSummary::Nev]->Parent()->Top());
+    EXPECT_FALSE(form->labCeg[0][DKLDbSummary::Nev]->Parent()->Visible()) << "the two sides give the report their place";
+    EXPECT_GT(form->lvJelentes->Height(), 4 * laidOutHeight);
+    SaveScreenshot(form->WindowWidget(), "light_convert_log_enlarged");
+    form->SpeedButton3->Click();
+    EXPECT_FALSE(form->reportEnlarged());
+    EXPECT_EQ(form->grpJelentes->Top(), laidOutTop);
+    EXPECT_EQ(form->grpJelentes->Height(), laidOutHeight);
+    EXPECT_TRUE(form->labCeg[0][DKLDbSummary::Nev]->Parent()->Visible());
 
     const std::string saved = dir / "jelentes.txt";
     ASSERT_TRUE(form->SaveReport(saved.c_str()));

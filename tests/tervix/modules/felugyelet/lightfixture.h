@@ -41,6 +41,7 @@ public:
             fs::copy_file(src + "/data/cat/dbd/param.dbd", folder + "/param/param.dbd");
         }
         session.setup(folder.c_str(), "", "INTERNAL");
+        session.checkLayouts(false);  // the light invoice dictionary is not the program's
         EXPECT_TRUE(session.open());
         sys = session.openModuleDb(0, 0);
         EXPECT_NE(sys, nullptr);

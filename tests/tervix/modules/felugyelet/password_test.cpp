@@ -17,7 +17,7 @@ protected:
         jelszohash_rec r{};
         const int32_t id = 1;
         if (SystemDb()->keyFind(dbrec::biltosys::K_JELSZOHASH_FELHASZNALOKOD, &id) != 0) return "";
-        SystemDb()->recRead(&r);
+        SystemDb()->recRead(r);
         return r.jelszohash;
     }
 };

@@ -44,7 +44,7 @@ Dump DumpTypes(RDMDb* db, const std::vector<std::pair<int, int>>& types) {
         auto& list = out[type];
         for (int st = db->recFirst(type); st == S_OKAY; st = db->recNext()) {
             Bytes b(static_cast<size_t>(size));
-            EXPECT_EQ(db->recRead(b.data()), S_OKAY);
+            EXPECT_EQ(db->recRead(b.data(), b.size()), S_OKAY);
             list.push_back(b);
         }
     }

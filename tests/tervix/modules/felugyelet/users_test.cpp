@@ -51,7 +51,7 @@ protected:
         char key[9] = {};
         std::strncpy(key, login, 8);
         if (SystemDb()->keyFind(dbrec::biltosys::K_FELHASZNALO_ROVIDNEV, key) != 0) return false;
-        return SystemDb()->recRead(&out) == 0;
+        return SystemDb()->recRead(out) == 0;
     }
     std::string LastError() const {
         for (auto it = formSlots.calls.rbegin(); it != formSlots.calls.rend(); ++it)

@@ -33,6 +33,7 @@
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/rowstore.h"
 #include "tests/tervix/services/szamlatest.h"
+#include "tests/fieldtext.h"
 
 namespace keszlettest {
 
@@ -136,7 +137,7 @@ protected:
         std::vector<int32_t> warehouses;
         raktar_rec w{};
         for (int st = Stock()->recFirst(dbrec::anyag::RAKTAR); st == 0; st = Stock()->recNext())
-            if (Stock()->recRead(&w) == 0) warehouses.push_back(w.raktarkod);
+            if (Stock()->recRead(w) == 0) warehouses.push_back(w.raktarkod);
         for (int32_t code : warehouses) Anyag()->EraseRaktariKonyveles(code, 0, 0, true);
         for (int type : {dbrec::anyag::HALMOZAS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::ELADASIAR, dbrec::anyag::RAKTAR})
             Clear(Stock(), type);
@@ -153,7 +154,7 @@ protected:
                    bool journal = false) {
         raktar_rec r{};
         r.raktarkod = code;
-        std::strncpy(r.nev, name, sizeof r.nev - 1);
+        FieldText(r.nev, name);
         r.artipus = 5;
         r.tizedes = static_cast<unsigned char>(decimals);
         r.rogzitesido = bookDecimals;
@@ -163,13 +164,13 @@ protected:
     }
     void Product(const char* code, const char* name, const char* unit = "db", float vat = 27, int kind = 0) {
         arutorzs_rec r{};
-        std::strncpy(r.cikkszam, code, sizeof r.cikkszam - 1);
-        std::strncpy(r.nev, name, sizeof r.nev - 1);
-        std::strncpy(r.mennyegyseg, unit, sizeof r.mennyegyseg - 1);
+        FieldText(r.cikkszam, code);
+        FieldText(r.nev, name);
+        FieldText(r.mennyegyseg, unit);
         r.afakulcs = vat;
         r.termek = static_cast<unsigned char>(kind);
         char key[17] = {};
-        std::strncpy(key, code, 16);
+        FieldText(key, code);
         arutorzs_rec old{};
         if (Stock()->findRead(dbrec::anyag::K_ARUTORZS_CIKKSZAM, key, &old) == 0) return;
         ASSERT_EQ(Stock()->fillNew(dbrec::anyag::ARUTORZS, &r), 0);
@@ -177,7 +178,7 @@ protected:
     void StockRecord(int32_t warehouse, const char* code, double nyilvar, double lastPurchase = 0) {
         raktartorzs_rec r{};
         r.raktarkod = warehouse;
-        std::strncpy(r.cikkszam, code, sizeof r.cikkszam - 1);
+        FieldText(r.cikkszam, code);
         r.nyilvar = nyilvar;
         r.utolsoftar = lastPurchase;
         ASSERT_EQ(Stock()->fillNew(dbrec::anyag::RAKTARTORZS, &r), 0);
@@ -185,7 +186,7 @@ protected:
     void Price(int32_t warehouse, const char* code, int32_t form, double price) {
         eladasiar_rec r{};
         r.raktarkod = warehouse;
-        std::strncpy(r.cikkszam, code, sizeof r.cikkszam - 1);
+        FieldText(r.cikkszam, code);
         r.arforma = form;
         r.ar = price;
         ASSERT_EQ(Stock()->fillNew(dbrec::anyag::ELADASIAR, &r), 0);
@@ -195,8 +196,8 @@ protected:
         ds.CreateDataSet();
         partner_rec p;
         DBWPartner::NewPartnerRecord(p);
-        std::strncpy(p.partnerkod, code, sizeof p.partnerkod - 1);
-        std::strncpy(p.partnernev, name, sizeof p.partnernev - 1);
+        FieldText(p.partnerkod, code);
+        FieldText(p.partnernev, name);
         p.arforma = priceForm;
         ds.Append();
         ds.writeRecord(&p, 0);
@@ -207,8 +208,8 @@ protected:
     void CollectorCode(int32_t type, const char* code, const char* name) {
         gyujtokod_rec r{};
         r.gyujtotipuskod = type;
-        std::strncpy(r.gyujtokod, code, sizeof r.gyujtokod - 1);
-        std::strncpy(r.gyujtonev, name, sizeof r.gyujtonev - 1);
+        FieldText(r.gyujtokod, code);
+        FieldText(r.gyujtonev, name);
         const int status = Param()->fillNew(dbrec::param::GYUJTOKOD, &r);
         ASSERT_TRUE(status == 0 || status == 3);  // 3: made by an earlier start
     }
@@ -257,8 +258,8 @@ protected:
         h.beki = DBWAnyag::GetKeszletElojel(type) < 0 ? 255 : 1;
         h.datum = date;
         h.konyvmod = 1;
-        std::strncpy(h.partner1, partner, sizeof h.partner1 - 1);
-        std::strncpy(h.bizonylatszam, docNumber, sizeof h.bizonylatszam - 1);
+        FieldText(h.partner1, partner);
+        FieldText(h.bizonylatszam, docNumber);
         double value = 0;
         int n = 0;
         for (const Line& l : lines) {
@@ -266,7 +267,7 @@ protected:
             r.raktarkod = warehouse;
             r.tetelsorszam = ++n;
             r.datum = date;
-            std::strncpy(r.cikkszam, l.code, sizeof r.cikkszam - 1);
+            FieldText(r.cikkszam, l.code);
             r.mozgas = l.qty;
             r.mozgasiar = l.price;
             r.eladasiar = l.sale;
@@ -322,7 +323,7 @@ protected:
         }
         inv.add(h, rows);
         szlaanyagkontir_rec k{};
-        std::strncpy(k.anyagtetelszam, link, sizeof k.anyagtetelszam - 1);
+        FieldText(k.anyagtetelszam, link);
         inv.anyag->rows.clear();  // in place of the empty link row `add` gives
         inv.anyag->add(k);
         int32_t serial = 0;

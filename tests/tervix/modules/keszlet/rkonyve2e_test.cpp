@@ -129,7 +129,11 @@ TEST_F(PostingRun, AReceiptASaleAndItsReversalFromTheMainMenu) {
             EXPECT_EQ(f->getMode(), 4);
             EXPECT_TRUE(ChooseMovementType(f, 3));
             line(f, "E2E1", "3", "150", true);
-            save(f);
+            // the record toolbar's "Mentés" saves as F2 does
+            QZForm->UpdateRecordActions();
+            EXPECT_TRUE(QZForm->DataSetPost->Enabled) << "the toolbar can save the posting";
+            QZForm->DataSetPost->Execute();
+            QApplication::processEvents();
             EXPECT_EQ(f->getMode(), 8) << lastBox();
             const int32_t sale = f->currentKey.tetelszam;
             EXPECT_GT(sale, receipt);

@@ -2,11 +2,16 @@
 // the warehouses and movement types offered, select mode, row colours, the title-click rule,
 // the refusal of a posting invoiced before, the requests to the invoice module and a refused
 // lock shown.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
 #include <QTest>
 
 #include "tests/tervix/modules/keszlet/keszletfixture.h"
 #include "tervix/modules/keszlet/rkonyvkereses.h"
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
+#include "tervix/db/datasets/partner/partnercds.h"
 #include "vclkit/Qzdbedit.h"
 
 namespace {
@@ -186,6 +191,51 @@ TEST_F(SearchTest, SelectModeReturnsTheRowOrZeros) {
             EXPECT_EQ(req.mozgasnem, 1);
         }
     }
+}
+
+// Down in the partner-name edit drops the partners whose name begins with the text, as name and
+// code; the chosen one's code and name become the filter's.
+TEST_F(SearchTest, DownInThePartnerNameDropsThePartners) {
+    Start();
+    Company();
+    Partner("Q0001", "Quint Kft");
+    TRaktariKonyvelesKeresesForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 920, 560);
+    f->Show();
+    QApplication::processEvents();
+    f->partnerRow->Edit();
+    f->partnerRow->FieldByName("partnernev")->SetAsString("Partner");
+    f->partnerRow->Post();
+    f->edPartnernev->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f->edPartnernev->Widget(), Qt::Key_Down);
+    QApplication::processEvents();
+    std::vector<std::string> offered;
+    for (f->partners->First(); !f->partners->Eof(); f->partners->Next())
+        offered.push_back(f->partners->partnerkod->AsString().str());
+    EXPECT_EQ(offered, (std::vector<std::string>{"P0001", "P0002"}));
+    ASSERT_TRUE(f->cbPartnerList->Visible());
+    {
+        // the open list is a window of its own: painted over the form where it stands
+        QTest::qWait(50);
+        QWidget* window = f->WindowWidget();
+        QPixmap shot = window->grab();
+        auto* box = static_cast<QComboBox*>(f->cbPartnerList->Widget());
+        QWidget* popup = box->view() ? box->view()->window() : nullptr;
+        ASSERT_TRUE(popup && popup->isVisible());
+        QPainter painter(&shot);
+        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
+        painter.end();
+        QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
+        shot.save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/keszlet_konyveles_kereses_partner_lenyilo.png"));
+    }
+    f->cbPartnerList->SelectListRow(1);
+    f->cbPartnerList->CloseUp(true);
+    QApplication::processEvents();
+    EXPECT_EQ(f->filter->partner1->AsString().str(), "P0002");
+    EXPECT_EQ(f->partnerRow->FieldByName("partnernev")->AsString().str(), "Partner Kettő Bt"_cp);
 }
 
 TEST_F(SearchTest, RowColoursAndTheNoSortFlag) {

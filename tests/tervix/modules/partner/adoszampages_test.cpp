@@ -1,6 +1,6 @@
 // The "(ellenőrzés)" links of the partner editor: the tax number or group tax number checked, the
 // query page that fits it opened through the desktop's opener, the value that page asks for on
-// the clipboard; an invalid number and a missing host open nothing.
+// the clipboard; an invalid number and a host set empty open nothing.
 #include <fstream>
 
 #include "platform/vcl/choicectrls.h"
@@ -25,7 +25,8 @@ struct PageCase {
     const char* detail = "";  // what the message's detail names besides the number
 };
 
-class AdoszamPageTest : public PartnerFixture, public ::testing::WithParamInterface<PageCase> {
+template <class Case>
+class AdoszamLinkTest : public PartnerFixture, public ::testing::WithParamInterface<Case> {
 protected:
     void TearDown() override {
         vcl::SetShellOpenHook(nullptr);
@@ -33,6 +34,8 @@ protected:
         PartnerFixture::TearDown();
     }
 };
+
+using AdoszamPageTest = AdoszamLinkTest<PageCase>;
 
 TEST_P(AdoszamPageTest, TheLinkOpensThePageOfTheNumber) {
     const PageCase& c = GetParam();
@@ -94,20 +97,64 @@ INSTANTIATE_TEST_SUITE_P(
                  "Az ellenőrzés csak a csoportos adószám megadása után lehetséges!"_cp}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
-// Without a host setting the number is checked but no page opens.
-TEST_F(PartnerFixture, WithoutAHostSettingNoPageOpens) {
+// The page settings: without "partner.cfg" (or without a key) the public servers' https
+// addresses; a key given empty, or a page the desktop cannot open, is said in a message.
+struct SettingCase {
+    const char* name;
+    const char* cfg;   // the file's text, null: no file
+    const char* number;
+    bool openerWorks;
+    const char* url;   // null: nothing opened
+    const char* message;
+    const char* detail;
+};
+
+using AdoszamSettingTest = AdoszamLinkTest<SettingCase>;
+
+TEST_P(AdoszamSettingTest, DefaultsAndFailuresAreSaid) {
+    const SettingCase& c = GetParam();
+    if (c.cfg) {
+        std::filesystem::create_directories(dir / "cfg");
+        std::ofstream(dir / "cfg/partner.cfg") << c.cfg;
+    }
     Start();
+    Partners({{"AB001", "Alfa Kft", "Budapest"}});
+    TPartnerKeszitesForm* f = LoadEditor("AB001");
+    ASSERT_NE(f, nullptr);
+    f->partner->Edit();
+    f->partner->adoszam->SetAsString(c.number);
+    f->partner->Post();
     std::vector<std::string> opened;
     vcl::SetShellOpenHook([&](const AnsiString& target, bool) {
         opened.push_back(target.c_str());
-        return true;
+        return c.openerWorks;
     });
-    AdoszamEllenorzesView view(ReadAdoszamLekerdezesHosts((dir / "nincs").c_str()));
-    EXPECT_TRUE(view.Check(nullptr, "12345676-2-41"));
-    vcl::SetShellOpenHook(nullptr);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(view.url, "");
+    statusSlots.calls.clear();
+    statusSlots.details.clear();
+    f->checkTaxNumber(false);
+    EXPECT_EQ(opened, c.url ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(c.message), std::string::npos) << Messages()[0];
+    ASSERT_EQ(statusSlots.details.size(), 1u);
+    EXPECT_NE(statusSlots.details[0].find(c.detail), std::string::npos) << statusSlots.details[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, AdoszamSettingTest,
+    ::testing::Values(
+        SettingCase{"NoFileHungarian", nullptr, "12345676-2-41", true,
+                    "https://nav.gov.hu/cgi-bin/afaalany/afaalany_lekerdez.php", "vágólapra"_cp, "12345676"},
+        SettingCase{"NoFileEu", nullptr, "DE123456789", true,
+                    "https://ec.europa.eu/taxation_customs/vies/vieshome.do?fromWhichPage=vieshome&selectedLanguage=HU",
+                    "vágólapra"_cp, "123456789"},
+        SettingCase{"OtherKeyOnly", "-ViesCim=https://eu.example\n", "12345676-2-41", true,
+                    "https://nav.gov.hu/cgi-bin/afaalany/afaalany_lekerdez.php", "vágólapra"_cp, "12345676"},
+        SettingCase{"KeyGivenEmpty", "-AdoszamLekerdezesCim=\n", "12345676-2-41", true, nullptr, "nincs beállítva"_cp,
+                    "AdoszamLekerdezesCim"},
+        SettingCase{"DesktopCannotOpen", "-ViesCim=https://eu.example\n", "DE123456789", false,
+                    "https://eu.example/taxation_customs/vies/vieshome.do?fromWhichPage=vieshome&selectedLanguage=HU",
+                    "nem nyitható meg"_cp, "https://eu.example/"}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 }  // namespace
 }  // namespace partnertest

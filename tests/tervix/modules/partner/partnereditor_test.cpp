@@ -1,6 +1,7 @@
 // The partner editor: a new partner, loading with the account kind and agent, the optional pages,
 // navigation at both ends, the select run, saving with its checks, classifications, sites and
 // contacts, a save refused by another user's lock, passivation, and the invoice commands.
+#include "tervix/framework/services/configdata.h"
 #include "tests/casename.h"
 #include "tests/tervix/modules/fixturehelpers.h"
 #include "tests/tervix/modules/partner/partnerfixture.h"
@@ -48,7 +49,7 @@ protected:
         std::vector<int> out;
         partnerbesorolas_rec r{};
         for (int s = PartnerDb()->recFirst(dbrec::partner::PARTNERBESOROLAS); s == 0; s = PartnerDb()->recNext())
-            if (PartnerDb()->recRead(&r) == 0 && std::strcmp(r.partnerkod, code) == 0) out.push_back(r.besorolaskod);
+            if (PartnerDb()->recRead(r) == 0 && std::strcmp(r.partnerkod, code) == 0) out.push_back(r.besorolaskod);
         return out;
     }
     // The stored site records of a partner: id and name, "K" marking a contact.
@@ -56,7 +57,7 @@ protected:
         std::vector<std::string> out;
         telephely_rec r{};
         for (int s = PartnerDb()->recFirst(dbrec::partner::TELEPHELY); s == 0; s = PartnerDb()->recNext())
-            if (PartnerDb()->recRead(&r) == 0 && std::strcmp(r.partnerkod, code) == 0)
+            if (PartnerDb()->recRead(r) == 0 && std::strcmp(r.partnerkod, code) == 0)
                 out.push_back(std::to_string(r.telephelykod) + ":" + r.telephelynev +
                               (std::strcmp(r.iranyitoszam, "K") == 0 ? ":K" : ""));
         return out;
@@ -84,6 +85,8 @@ protected:
         field->SetAsString(text);
         f->partner->Post();
     }
+    // The framework's texts, handed to the module through its context.
+    ConfigData texts;
 };
 
 TEST_F(PartnerEditorTest, OpeningWithoutARequestPreparesANewPartner) {
@@ -127,6 +130,30 @@ TEST_F(PartnerEditorTest, AnIbanPartnerShowsOnlyTheIbanAndSwitchingClearsIt) {
     EXPECT_FALSE(f->edIban->Visible());
     // a partner without an agent shows no agent name
     Load("UG001");
+    EXPECT_EQ(f->edUgynoknev->Text(), "");
+}
+
+// The agent's name is that of its collection code, whether or not the code has a partner.
+TEST_F(PartnerEditorTest, AnAgentKnownOnlyAsACollectionCodeShowsItsNameAfterReload) {
+    Start();
+    Partners({{"AB001", "Alfa Kft", "Budapest"}});
+    gyujtokod_rec agent{};
+    agent.gyujtotipuskod = 7;
+    std::strcpy(agent.gyujtokod, "UG9");
+    std::strcpy(agent.gyujtonev, "Üzletkötő Kft"_cp);
+    ASSERT_EQ(partner->GetDMod()->GetParam()->GetParamDb()->fillNew(dbrec::param::GYUJTOKOD, &agent), 0);
+    TPartnerKeszitesForm* f = Load("AB001");
+    ASSERT_NE(f, nullptr);
+    Type(f, f->partner->kapcsolodo_partnerkod, "UG9");
+    int reason = 0;
+    ASSERT_TRUE(f->commitRec(reason)) << reason;
+    f->refreshRec(0);
+    EXPECT_EQ(f->partner->kapcsolodo_partnerkod->AsString().str(), "UG9");
+    EXPECT_EQ(f->edUgynoknev->Text(), "Üzletkötő Kft"_a);
+    // an agent code that names nothing shows no name
+    Type(f, f->partner->kapcsolodo_partnerkod, "NINCS");
+    ASSERT_TRUE(f->commitRec(reason)) << reason;
+    f->refreshRec(0);
     EXPECT_EQ(f->edUgynoknev->Text(), "");
 }
 
@@ -191,7 +218,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, PartnerNavigateTest,
                                            NavCase{"PriorOnFirst", "AB001", 9, "AB001"}),
                          [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
+// The mandatory-field box is headed by the framework's text.
 TEST_F(PartnerEditorTest, SavingChecksTheMandatoryFieldsAndTheEInvoiceAddress) {
+    texts.Open(AnsiString((dir / "msg/tervix.txr").c_str()));
+    texts.WriteString("msg_mandatory_fields", "\"Kötelező mezők!\""_cp);
+    context.formTexts = &texts;
     Start();
     TPartnerKeszitesForm* f = OpenEditor();
     ASSERT_NE(f, nullptr);
@@ -201,7 +232,7 @@ TEST_F(PartnerEditorTest, SavingChecksTheMandatoryFieldsAndTheEInvoiceAddress) {
     ASSERT_EQ(Errors().size(), 1u);
     const std::string labels = std::string(f->partner->partnerkod->DisplayLabel().c_str()) + ", " +
                                f->partner->partnernev->DisplayLabel().c_str();
-    EXPECT_NE(Errors()[0].find("|" + labels), std::string::npos) << Errors()[0];
+    EXPECT_EQ(Errors()[0], "Kötelező mezők!|"_cp + labels);
     Type(f, f->partner->partnernev, "Uj Kft");
     f->partner->Edit();
     f->partner->eszamla->SetAsBoolean(true);

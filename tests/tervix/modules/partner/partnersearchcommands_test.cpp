@@ -9,6 +9,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/shell.h"
 #include "tests/casename.h"
+#include "tests/tervix/modules/fixturehelpers.h"
 #include "tests/tervix/modules/partner/partnerfixture.h"
 #include "tervix/modules/partner/partnerkeszitesform.h"
 
@@ -120,16 +121,9 @@ TEST_F(PartnerCommandTest, ExportWritesAndOpensTheSpreadsheet) {
     TPartnerKeresesForm* f = OpenSearch();
     ASSERT_NE(f, nullptr);
     const std::string chosen = dir / "partnerek.xls";
-    std::vector<std::string> offered, opened;
-    vcl::SetDialogHook([&](DialogKind, const AnsiString&, AnsiString& path) {
-        offered.push_back(path.c_str());
-        path = chosen.c_str();
-        return true;
-    });
-    vcl::SetShellOpenHook([&](const AnsiString& target, bool) {
-        opened.push_back(target.c_str());
-        return true;
-    });
+    FileDialogRecorder files(chosen);
+    std::vector<std::string>& offered = files.offered;
+    std::vector<std::string>& opened = files.opened;
     boxes.answer = kAnswerYes;
     f->listAll(false);
     TMenuItem* xls = Entry(f, "XLS export");

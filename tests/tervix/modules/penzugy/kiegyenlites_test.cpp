@@ -1,6 +1,7 @@
 // The invoice settlement form on a company with an invoice pad and three invoices: numbering in
 // the pad's register, what is still payable, the checks of a save, correcting and deleting (in one
 // transaction), choosing another invoice while typing, navigation, and two recorders at once.
+#include <filesystem>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "tervix/modules/penzugy/penzugymodule.h"
 #include "tervix/modules/torzs/gyujtokodparams.h"
 #include "platform/vcl/menus.h"
+#include "vclkit/Dropdownbutton.h"
 #include "platform/sys/inifiles.h"
 #include "tervix/modules/penzugy/szamlakiegyenlitesform.h"
 #include "tervix/modules/szamla/szamlaparams.h"
@@ -189,7 +191,7 @@ protected:
         double sum = 0;
         kivezetes_rec k{};
         for (int s = FinanceDb()->recFirst(dbrec::penzugy::KIVEZETES); s == 0; s = FinanceDb()->recNext())
-            if (FinanceDb()->recRead(&k) == 0) sum += k.ft_ertek;
+            if (FinanceDb()->recRead(k) == 0) sum += k.ft_ertek;
         return {balance, sum};
     }
     // After ten payments of 10 and ten of 1 on the pad: twenty distinct item numbers 1 to 20, and
@@ -198,7 +200,7 @@ protected:
         std::set<int32_t> items;
         bizonylatfej_rec h{};
         for (int s = FinanceDb()->recFirst(dbrec::penzugy::BIZONYLATFEJ); s == 0; s = FinanceDb()->recNext())
-            if (FinanceDb()->recRead(&h) == 0) items.insert(h.tetelszam);
+            if (FinanceDb()->recRead(h) == 0) items.insert(h.tetelszam);
         ASSERT_EQ(items.size(), 20u);
         EXPECT_EQ(*items.rbegin(), 20);
         const auto [balance, sum] = BalanceAndSum();
@@ -552,6 +554,17 @@ TEST_F(KiegyenlitesTest, TheSearchedPadIsRememberedInTheUsersFileForTheNextStart
     QApplication::processEvents();
     TKiegyenlitesKeresesForm* f = KiegyenlitesKeresesForm;
     ASSERT_NE(f, nullptr);
+    // with no stored pad the newest pad is searched
+    EXPECT_EQ(f->feltetel->bizadatbaziskod->AsInteger(), 2);
+    EXPECT_EQ(f->talalatok->RecordCount(), 0);
+    // the "Egyéb" drop-down's face runs "&Utolsó tételek" on the pad chosen
+    {
+        LocalCdsEdit e(f->feltetel);
+        f->feltetel->bizadatbaziskod->SetAsInteger(1);
+    }
+    EXPECT_EQ(f->btnFunc->Caption().str(), "&Utolsó tételek"_cp);
+    EXPECT_EQ(f->dropFunc->PopupMenu, f->popup);
+    f->btnFunc->OnClick(f->btnFunc);
     ASSERT_EQ(f->talalatok->RecordCount(), 3);
     const std::string written = std::to_string(f->talalatok->bizjellegkod->AsInteger()) + ":" +
                                 std::to_string(f->talalatok->bizadatbaziskod->AsInteger());
@@ -572,6 +585,34 @@ TEST_F(KiegyenlitesTest, TheSearchedPadIsRememberedInTheUsersFileForTheNextStart
     ASSERT_NE(KiegyenlitesKeresesForm, nullptr);
     EXPECT_EQ(KiegyenlitesKeresesForm->feltetel->bizadatbaziskod->AsInteger(), 2);
     EXPECT_EQ(KiegyenlitesKeresesForm->talalatok->RecordCount(), 0);
+}
+
+// "XLS export" offers "kiegyenlites.xlsx", writes the file the user names and offers to open it;
+// an empty list exports nothing.
+TEST_F(KiegyenlitesTest, XlsExportAsksForTheFileWritesItAndOffersToOpenIt) {
+    Record(1, 3);
+    penzugy->Front()->CallFunc(pzKiegyenlitesKereses, nullptr);
+    QApplication::processEvents();
+    TKiegyenlitesKeresesForm* f = KiegyenlitesKeresesForm;
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->talalatok->RecordCount(), 3);
+    TMenuItem* xls = nullptr;
+    for (int i = 0; i < f->popup->Items()->Count(); ++i)
+        if (f->popup->Items()->Items(i)->Caption.str() == "XLS export") xls = f->popup->Items()->Items(i);
+    ASSERT_NE(xls, nullptr);
+    const std::string chosen = dir / "kiegyenlitesek.xlsx";
+    FileDialogRecorder files(chosen);
+    boxes.answer = kAnswerYes;
+    xls->OnClick(xls);
+    EXPECT_EQ(files.offered, (std::vector<std::string>{"kiegyenlites.xlsx"}));
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_GT(std::filesystem::file_size(chosen), 0u);
+    EXPECT_EQ(files.opened, (std::vector<std::string>{chosen}));
+    EXPECT_FALSE(std::filesystem::exists("kiegyenlites.xls")) << "nothing in the working folder";
+    // nothing to export: no dialog
+    f->talalatok->EmptyDataSet();
+    xls->OnClick(xls);
+    EXPECT_EQ(files.offered.size(), 1u);
 }
 
 // The master-data front that answers the collector-code chooser with "V2".

@@ -35,7 +35,7 @@ protected:
         RDMDb* db = SystemDb();
         afatorzs_rec r{};
         for (int s = db->recFirst(dbrec::biltosys::AFATORZS); s == 0; s = db->recNext()) {
-            if (db->recRead(&r) != 0) break;
+            if (db->recRead(r) != 0) break;
             out.emplace_back(reinterpret_cast<const char*>(&r) + 24, sizeof r - 24);
         }
         return out;

@@ -69,7 +69,7 @@ protected:
         std::vector<std::string> out;
         arfolyam_rec r{};
         for (int s = ParamDb()->recFirst(dbrec::param::ARFOLYAM); s == 0; s = ParamDb()->recNext()) {
-            if (ParamDb()->recRead(&r) != 0) break;
+            if (ParamDb()->recRead(r) != 0) break;
             out.push_back(std::string(r.mnbkod) + ":" + std::to_string(r.ervenyes));
         }
         std::sort(out.begin(), out.end());

@@ -49,7 +49,7 @@ protected:
         std::vector<int> out;
         raktar_rec r{};
         for (int s = StockDb()->recFirst(dbrec::anyag::RAKTAR); s == 0; s = StockDb()->recNext())
-            if (StockDb()->recRead(&r) == 0) out.push_back(r.raktarkod);
+            if (StockDb()->recRead(r) == 0) out.push_back(r.raktarkod);
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -86,7 +86,7 @@ TEST_F(RaktarTest, CodesLimitArtipusAndDelete) {
     EXPECT_TRUE(f->commitRec(reason)) << reason;
     raktar_rec r{};
     for (int s = StockDb()->recFirst(dbrec::anyag::RAKTAR); s == 0; s = StockDb()->recNext())
-        if (StockDb()->recRead(&r) == 0 && r.raktarkod == 5) break;
+        if (StockDb()->recRead(r) == 0 && r.raktarkod == 5) break;
     EXPECT_EQ(static_cast<int>(r.artipus), 5);
     SaveScreenshot(f->WindowWidget(), "keszlet_raktarak");
     // a warehouse without postings is deleted
@@ -136,7 +136,7 @@ TEST_F(RaktarTest, PostingsBlockTheDeleteAndPricesGoWithTheWarehouse) {
     std::vector<int> priced;
     eladasiar_rec p{};
     for (int st = StockDb()->recFirst(dbrec::anyag::ELADASIAR); st == 0; st = StockDb()->recNext())
-        if (StockDb()->recRead(&p) == 0) priced.push_back(p.raktarkod);
+        if (StockDb()->recRead(p) == 0) priced.push_back(p.raktarkod);
     EXPECT_EQ(priced, std::vector<int>{1});
 }
 
@@ -229,7 +229,7 @@ TEST_P(RaktarPrecisionTest, AChoiceIsSavedAndReadBack) {
 
     raktar_rec r{};
     ASSERT_EQ(StockDb()->recFirst(dbrec::anyag::RAKTAR), 0);
-    ASSERT_EQ(StockDb()->recRead(&r), 0);
+    ASSERT_EQ(StockDb()->recRead(r), 0);
     EXPECT_EQ(r.tizedes, c.quantityDecimals);
     EXPECT_EQ(r.rogzitesido, c.priceDecimals);
     EXPECT_EQ(r.szallitosorszam & 1, c.round ? 1 : 0);

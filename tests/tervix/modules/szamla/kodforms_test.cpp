@@ -57,7 +57,7 @@ protected:
         for (int s = db->keyFirst(dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD); s == 0;
              s = db->keyNext(dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD)) {
             fizetesimod_rec r{};
-            db->recRead(&r);
+            db->recRead(r);
             out.push_back(r);
         }
         return out;

@@ -209,8 +209,9 @@ protected:
         ASSERT_EQ(DMod()->param->SetParamStr(text, group, index, true), 0);
     }
 
-    // A pad of the kind with the code, type (2 normal, 4 simplified, 6 proforma) and name.
-    void AddPad(int kind, int code, int type, const char* name) {
+    // A pad of the kind with the code, type (2 normal, 4 simplified, 6 proforma), name and
+    // rounding flags (1 item nets, 2 VAT, 4 the total to whole units).
+    void AddPad(int kind, int code, int type, const char* name, int rounding = 0) {
         szamlaallomany_rec p{};
         p.allomanyjelleg = kind;
         p.allomanykod = code;
@@ -220,6 +221,7 @@ protected:
         std::strcpy(p.szamlajel, "P");
         p.azonnalnyomtat = static_cast<int16_t>(type);
         p.raktarkod = 1;
+        p.kerekertek = static_cast<int16_t>(rounding);
         TypedSingleRecStore<szamlaallomany_rec, dbrec::szamla::SZAMLAALLOMANY> store(&p);
         ASSERT_EQ(DMod()->szamla->InsertSzamlaallomany(store, "", true), 0);
     }

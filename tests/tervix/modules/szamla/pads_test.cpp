@@ -87,7 +87,7 @@ protected:
         for (int s = db->keyFirst(dbrec::szamla::K_SZAMLAALLOMANY_AZON); s == 0;
              s = db->keyNext(dbrec::szamla::K_SZAMLAALLOMANY_AZON)) {
             szamlaallomany_rec r{};
-            db->recRead(&r);
+            db->recRead(r);
             out.push_back(r);
         }
         return out;

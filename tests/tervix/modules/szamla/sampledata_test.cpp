@@ -22,7 +22,7 @@ std::vector<R> All(RDMDb* db, int keyField) {
     std::vector<R> out;
     for (int s = db->keyFirst(keyField); s == 0; s = db->keyNext(keyField)) {
         R r{};
-        db->recRead(&r);
+        db->recRead(r);
         out.push_back(r);
     }
     return out;

@@ -545,6 +545,28 @@ TEST_F(DocumentsTest, PrintNeedsAStoredUnchangedDocumentAndThePadsOrder) {
     unsetenv("TERVIX_CONFIG");
 }
 
+TEST_F(DocumentsTest, APrintFromThePrintingScreenShowsThePrintMarkInTheOpenDocument) {
+    StoreInvoice({{"A1", 1}});
+    ASSERT_FALSE(form->fej->nyomtatott->AsBoolean());
+    const AnsiString config = dir + "/cfg";
+    ASSERT_TRUE(sys::ForceDirectories(config));
+    setenv("TERVIX_CONFIG", sys::ToOsPath(config).c_str(), 1);
+    RecordedJobs::jobs.clear();
+    RecordedJobs::succeed = true;
+    RecordedJobs::file = sys::JoinPath(config, "dbwprint.ini");
+    RegisterListConnectorMaker(6, []() -> DBWListConnector* { return new RecordingConnector; });
+    form->print(false);
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr);
+    EXPECT_TRUE(SzamlaNyomtatasForm->printRec(0, 0, 0, 0, -2, 0)) << Boxes();
+    QApplication::processEvents();
+    EXPECT_EQ(RecordedJobs::jobs.size(), 1u);
+    EXPECT_TRUE(form->fej->nyomtatott->AsBoolean());
+    EXPECT_TRUE(form->chkNyomtatva->Checked());
+    EXPECT_EQ(form->getState(), esClean);
+    RegisterSzamlaListConnector();
+    unsetenv("TERVIX_CONFIG");
+}
+
 TEST_F(DocumentsTest, PrintOfAnInvoiceDatedBeforeThePrintedOneMovesItsDateAndRefuses) {
     const int first = StoreInvoice({{"A1", 1}});
     MarkPrinted(1, Pad(), first);

@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/sys/datetime.h"
 #include "platform/sys/inifiles.h"
 #include "szamlafixture.h"
 #include "tests/casename.h"
+#include "tests/tervix/modules/fixturehelpers.h"
 #include "tervix/db/datasets/anyag/cikkarformacds.h"
 #include "tervix/db/datasets/anyag/kodtablacds.h"
 #include "tervix/db/datasets/anyag/raktarcds.h"
@@ -151,6 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
                        7},
         VisibilityCase{"OtherDocumentAllOff", 3, {}, {}, {"tabRaktar", "tabPenzugy"}, 3}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+// Each document kind's window has its own title.
+class KindTitleTest : public KeszitesTest, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+
+TEST_P(KindTitleTest, TheWindowIsTitledByItsKind) {
+    SetSwitch(35, true);
+    SetSwitch(38, true);
+    TSzamlaKeszitesForm* f = Open(GetParam().first);
+    EXPECT_EQ(S(f->Caption()), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindTitleTest,
+                         ::testing::Values(std::pair<int, const char*>{0, "Számla készítés"},
+                                           std::pair<int, const char*>{1, "Szállítólevél készítés"},
+                                           std::pair<int, const char*>{2, "Egyszerűsített számla készítés"},
+                                           std::pair<int, const char*>{3, "Proforma számla készítés"}));
 
 TEST_F(KeszitesTest, SimplifiedHeaderIsShorterByTheNumberPanel) {
     TSzamlaKeszitesForm* invoice = Open(0);
@@ -1076,6 +1094,7 @@ struct BuyerCase {
     int answer;       // to the save question
     bool saved;
     std::string box;
+    bool locked = false;  // another user holds the partner master's write lock
 };
 
 class BuyerTest : public IssuingDocumentTest, public ::testing::WithParamInterface<BuyerCase> {};
@@ -1099,21 +1118,28 @@ TEST_P(BuyerTest, BuyerDecidesOverTheSave) {
     Add("A1", 1);
     shown.answer = c.answer;
     shown.shown.clear();
-    EXPECT_EQ(Save(), c.saved) << shown.last();
+    {
+        std::optional<OtherUserLock> other;
+        if (c.locked) {
+            other.emplace(std::string(root.c_str()), 11, DMod()->moduleCompanies[11], 'w', dbrec::partner::PARTNER);
+            ASSERT_TRUE(other->held);
+        }
+        EXPECT_EQ(Save(), c.saved) << shown.last();
+    }
     EXPECT_EQ(Count(pad), c.saved ? 1 : 0);
     if (!c.box.empty()) {
         EXPECT_EQ(shown.last(), c.box);
     }
     bool question = false;
     for (const std::string& b : shown.shown) question |= b.rfind("question Menti a vevő", 0) == 0;
-    EXPECT_EQ(question, !c.stored);
-    if (!c.stored && c.answer == kAnswerYes) {
+    EXPECT_EQ(question, !c.stored && !c.locked);
+    if (!c.stored && c.saved) {
         LocalCds<TDBWPartnerCDS> partner;
         CDSRecStore<partner_rec, dbrec::partner::PARTNER> store(partner.get());
         ASSERT_EQ(DMod()->partner->GetPartner(store, "V77", true), 0);
         EXPECT_EQ(S(partner->partnernev->AsString()), "Vevő Kft.");
     }
-    if (!c.stored && c.answer == kAnswerYes) Shot("szamla_keszites_vevo_mentese");
+    if (!c.stored && c.saved) Shot("szamla_keszites_vevo_mentese");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1122,7 +1148,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BuyerCase{"ForbiddenBuyer", true, 1, kAnswerYes, false, "error Tiltott vevőnek nem lehet számlázni!|"},
                       BuyerCase{"UnknownSavedOnYes", false, 0, kAnswerYes, true, ""},
                       BuyerCase{"UnknownRefusedOnNo", false, 0, kAnswerNo, false,
-                                "error Menti a vevő adatait és kódját a törzsadatok közé?|"}),
+                                "error Menti a vevő adatait és kódját a törzsadatok közé?|"},
+                      BuyerCase{"StoredBuyerLockedElsewhere", true, 0, kAnswerYes, false,
+                                "error Az adatok zárolása nem sikerült!|Próbálja meg később!", true},
+                      BuyerCase{"UnknownBuyerLockedElsewhere", false, 0, kAnswerYes, false,
+                                "error Az adatok zárolása nem sikerült!|Próbálja meg később!", true}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 TEST_F(IssuingDocumentTest, DateOutsideThePadsYearAsksAndNoRefusesSilently) {

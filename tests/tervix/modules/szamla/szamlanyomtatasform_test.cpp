@@ -319,6 +319,55 @@ TEST_F(ScreenTest, TheInvoiceListHandsItsRowOver) {
     EXPECT_EQ(shown.last().rfind("error Nyomtatás nem folytatható!", 0), 0u) << shown.last();
 }
 
+// The text-file export runs the job with the text-file output at once (the labels write their
+// file) and stays on the parameter page; the preview after it keeps the row's own output.
+TEST_F(ScreenTest, TheInvoiceListsTextFileExportHandsOverTheTextFileOutput) {
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaTetelesLista, nullptr));
+    QApplication::processEvents();
+    TSzamlaListaForm* f = SzamlaListaForm;
+    ASSERT_NE(f, nullptr);
+    const struct {
+        int kind;
+        const char* cel;
+        int viewMode;
+    } steps[] = {{-13, "2", 0}, {-1, "1", 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.kind);
+        RecordedJobs::jobs.clear();
+        EXPECT_TRUE(f->printRec(0, 0, 0, 0, step.kind, 1));
+        ASSERT_EQ(RecordedJobs::jobs.size(), 1u);
+        EXPECT_EQ(RecordedJobs::jobs[0].at("CEL"), step.cel);
+        EXPECT_EQ(f->viewMode, step.viewMode);
+    }
+}
+
+// Whichever row of the pad list the chosen pad is (the last one too), its own precisions go over
+// and it is the pad remembered for the next opening.
+class InvoiceListPad : public ScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InvoiceListPad, TheChosenPadHandsItsOwnPrecisionsOverAndIsRemembered) {
+    const int code = GetParam();
+    AddPad(1, 3, 2, "Kerekítő"_cp, 1 | 2 | 4);
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaTetelesLista, nullptr));
+    QApplication::processEvents();
+    TSzamlaListaForm* f = SzamlaListaForm;
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->pads->RecordCount(), 2);
+    f->params->Edit();
+    f->params->range.Allomanykod->SetAsInteger(code);
+    f->params->Post();
+    EXPECT_TRUE(f->printRec(0, 0, 0, 0, -1, 1));
+    const auto keys = HandOver();
+    const std::string expected = code == 3 ? "0" : std::to_string(f->invoicePrecision);
+    for (const char* k : {"OSSZEGPREC", "TETELPREC", "TETELAFAPONTOSSAG"}) EXPECT_EQ(keys.at(k), expected) << k;
+    EXPECT_EQ(f->pads->allomanykod->AsInteger(), code);
+    SzamlaModuleIni ini(module.get());
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(S(ini->ReadString("options", "SzamlaListaAllomany", "")), "1:" + std::to_string(code));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRows, InvoiceListPad, ::testing::Values(1, 3));
+
 TEST_F(ScreenTest, TheVatListHandsTheChosenPadsOverInDescendingOrder) {
     AddPad(1, 3, 2, "Hármas"_cp);
     AddPad(1, 5, 2, "Ötös"_cp);
@@ -444,6 +493,39 @@ TEST_F(LogoTest, AFileNameLongerThanTheParameterIsRefused) {
     EXPECT_EQ(S(f->logo->file->AsString()), "");
     EXPECT_TRUE(f->takeFile(fits));
     EXPECT_EQ(f->logo->file->AsString(), fits);
+}
+
+// The position's up-down buttons: a click steps the position (up to 3000) into the row and
+// moves the sample; a typed position and a loaded one move the buttons.
+TEST_F(LogoTest, TheUpDownButtonsStepThePositionAndFollowIt) {
+    TSzamlaLogoForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->takeFile(Picture("minta.bmp", 300, 150)));
+    for (TUpDown* b : {f->btnX, f->btnY}) EXPECT_EQ(b->Max(), 3000);
+    f->logo->Edit();
+    f->logo->x->SetAsInteger(250);
+    f->logo->y->SetAsInteger(2999);
+    f->logo->Post();
+    f->edX->OnExit(f->edX);
+    EXPECT_EQ(f->btnX->Position(), 250);
+    EXPECT_EQ(f->btnY->Position(), 2999);
+    const struct {
+        TUpDown* button;
+        TUDBtnType direction;
+        int x, y, left, top;
+    } clicks[] = {{f->btnX, btNext, 251, 2999, 25, 299},
+                  {f->btnX, btPrev, 250, 2999, 25, 299},
+                  {f->btnY, btNext, 250, 3000, 25, 300},
+                  {f->btnY, btNext, 250, 3000, 25, 300}};  // not past the maximum
+    for (const auto& c : clicks) {
+        c.button->Click(c.direction);
+        EXPECT_EQ(f->logo->x->AsInteger(), c.x);
+        EXPECT_EQ(f->logo->y->AsInteger(), c.y);
+        EXPECT_EQ(f->logo->State(), dsBrowse);
+        EXPECT_EQ(f->imgLogo->Left(), c.left);
+        EXPECT_EQ(f->imgLogo->Top(), c.top);
+    }
+    SaveScreenshot(f->Widget(), "szamla_logo_updown");
 }
 
 TEST_F(LogoTest, TheSampleIsPlacedAndSizedAt300Dots) {

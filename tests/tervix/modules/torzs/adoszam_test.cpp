@@ -56,7 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TaxCase{"GermanLetterAtEnd", "DE12345678X", false, 2, 1, 2, "DE12345678X", "DE"},
                       TaxCase{"GermanTooShort", "DE12345678", false, 2, 1, 2, "DE12345678", "DE"},
                       TaxCase{"UnknownCountry", "XX123456789", false, 2, 2, 2, "XX123456789", ""},
-                      TaxCase{"LowerCaseCountry", "de123456789", false, 2, 1, 2, "de123456789", "de"},
+                      TaxCase{"LowerCaseCountry", "de123456789", true, 0, 1, 2, "DE123456789", "DE"},
+                      TaxCase{"LowerCaseHungarianCommunity", "hu12892312", true, 0, 1, 2, "HU12892312", "HU"},
+                      TaxCase{"MixedCaseHungarianCommunity", "hU12892312", true, 0, 1, 2, "HU12892312", "HU"},
+                      TaxCase{"LeadingBlankHungarianCommunity", " HU12892312", true, 0, 1, 2, "HU12892312", "HU"},
+                      TaxCase{"LeadingBlankHungarian", " 12345676-2-41", true, 0, 0, 2, "12345676241", ""},
+                      TaxCase{"BlanksOnly", "     ", false, 2, 2, 2, "", ""},
+                      TaxCase{"ThreeCharactersSpaced", "1 2 3", false, 2, 2, 2, "123", ""},
                       TaxCase{"BritishHealthAuthority", "GBHA123", true, 0, 1, 2, "GBHA123", "GB"},
                       TaxCase{"BritishTwelveDigits", "GB999999999999", true, 0, 1, 2, "GB999999999999", "GB"},
                       TaxCase{"AustrianLetterFree", "ATX12345678", true, 0, 1, 2, "ATX12345678", "AT"},
@@ -231,7 +237,7 @@ TEST_F(CheckVat, OnlineOptionAsksOnlyForHungarianCommunityNumbers) {
 
 TEST(CheckVatDefaults, EndpointIsThePublishedAddress) {
     CheckEUVatNumberParam p;
-    EXPECT_EQ(p.endpoint, "http://ec.europa.eu/taxation_customs/vies/services/checkVatService");
+    EXPECT_EQ(p.endpoint, "https://ec.europa.eu/taxation_customs/vies/services/checkVatService");
     AdoszamEllenorzes a;
     EXPECT_EQ(a.online, 0);
 }

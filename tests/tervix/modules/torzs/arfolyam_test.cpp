@@ -87,7 +87,7 @@ protected:
         std::map<std::string, Stored> out;
         arfolyam_rec r{};
         for (int s = ParamDb()->recFirst(dbrec::param::ARFOLYAM); s == 0; s = ParamDb()->recNext()) {
-            if (ParamDb()->recRead(&r) != 0) break;
+            if (ParamDb()->recRead(r) != 0) break;
             out[std::string(r.mnbkod) + ":" + std::to_string(Val(r.ervenyes))] = {Val(r.vetel), Val(r.rogzitesido) / 1000.0, Val(r.eladas)};
         }
         return out;
@@ -366,6 +366,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ArfolyamFailures,
                                            FailureCase{"Fault", 500, "mnb_fault.xml", false},
                                            FailureCase{"BrokenInnerDocument", 200, "mnb_brokeninner.xml", false},
                                            FailureCase{"ImpossibleDate", 200, "mnb_baddate.xml", false},
+                                           // a middle rate of 0 among good ones refuses the whole answer
+                                           FailureCase{"ZeroRate", 200, "mnb_zero.xml", false},
+                                           // the rate list declares entities: refused before any is expanded
+                                           FailureCase{"InnerDocumentType", 200, "mnb_entities.xml", false},
                                            FailureCase{"NotXml", 200, "broken.html", false},
                                            FailureCase{"Http500", 500, "broken.html", false},
                                            FailureCase{"WrongService", 200, "vies_valid.xml", false},

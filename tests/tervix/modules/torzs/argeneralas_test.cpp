@@ -56,7 +56,7 @@ protected:
         std::vector<std::string> out;
         eladasiar_rec p{};
         for (int s = Stock()->recFirst(dbrec::anyag::ELADASIAR); s == 0; s = Stock()->recNext())
-            if (Stock()->recRead(&p) == 0) out.push_back(p.cikkszam);
+            if (Stock()->recRead(p) == 0) out.push_back(p.cikkszam);
         std::sort(out.begin(), out.end());
         return out;
     }

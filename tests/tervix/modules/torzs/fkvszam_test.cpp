@@ -7,6 +7,7 @@
 #include "tervix/db/datasets/param/fkvszamlacds.h"
 #include "tervix/modules/torzs/fkvszambrowser.h"
 #include "tervix/modules/torzs/fkvszamform.h"
+#include "tests/fieldtext.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ protected:
     }
     void Account(const char* number, const char* name) {
         fkvszamla_rec r{};
-        std::strncpy(r.fkvszamlaszam, number, sizeof r.fkvszamlaszam - 1);
-        std::strncpy(r.fkvszamlanev, name, sizeof r.fkvszamlanev - 1);
+        FieldText(r.fkvszamlaszam, number);
+        FieldText(r.fkvszamlanev, name);
         ASSERT_EQ(Param()->fillNew(dbrec::param::FKVSZAMLA, &r), 0);
     }
     TFkvszamForm* Open() {

@@ -13,6 +13,7 @@
 #include "tervix/modules/partner/partnerkeresesform.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/partner/partnerparams.h"
+#include "tests/fieldtext.h"
 
 namespace {
 
@@ -45,14 +46,14 @@ protected:
     void Type(int32_t code, const char* name) {
         gyujtotipus_rec r{};
         r.gyujtotipuskod = code;
-        std::strncpy(r.gyujtotipusnev, name, sizeof r.gyujtotipusnev - 1);
+        FieldText(r.gyujtotipusnev, name);
         ASSERT_EQ(SystemDb()->fillNew(dbrec::biltosys::GYUJTOTIPUS, &r), 0);
     }
     void Code(int32_t type, const char* code, const char* name) {
         gyujtokod_rec r{};
         r.gyujtotipuskod = type;
-        std::strncpy(r.gyujtokod, code, sizeof r.gyujtokod - 1);
-        std::strncpy(r.gyujtonev, name, sizeof r.gyujtonev - 1);
+        FieldText(r.gyujtokod, code);
+        FieldText(r.gyujtonev, name);
         ASSERT_EQ(Param()->fillNew(dbrec::param::GYUJTOKOD, &r), 0);
     }
     RDMDb* Partners() { return session->getModuleDb(11, torzs->GetDMod()->GetModCeg()[11]); }

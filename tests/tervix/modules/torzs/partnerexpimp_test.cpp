@@ -161,6 +161,15 @@ TEST_F(PartnerJobTest, ExportImportIntoAnEmptyCompanyExportsTheSameFile) {
     EXPECT_EQ(Read(), first);
 }
 
+TEST_F(PartnerJobTest, ExportToAFileThatCannotBeWrittenLogsWhy) {
+    Add("A1", "Alfa");
+    file = dir / "nincs/partnerek.txt";
+    Set(1250, {"partnerkod"});
+    EXPECT_FALSE(job->RunExport());
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), "failure " + file + " megnyitása nem sikerült!\r\nNo such file or directory"_a.str());
+}
+
 TEST_F(PartnerJobTest, ExportWritesTheLookupNamesAndBlockedOnlyWhenAsked) {
     Lookups();
     Add("A1", "Alfa", "", 0, "", 117, 2, 3);
@@ -231,6 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadRow{"bad_cell_in_row_5", kHead + kRows + "N4;d;xy;0;\r\n", "Hibás adat a(z) 6. sorban: 3. oszlop (xy)"_a.str()},
                       BadRow{"short_line", kHead + kRows + "N4;d\r\nN5;e;1;0;\r\n", "Hiányzó mezők a(z) 6. sorban: 3. oszloptól"_a.str()},
                       BadRow{"row_without_code", kHead + kRows + ";d;1;0;\r\n", "Hibás adat a(z) 6. sorban: Hiányzik a partner kód!"_a.str()},
+                      // a code longer than the field would be cut onto N10000 and overwrite it
+                      BadRow{"code_longer_than_its_field", kHead + kRows + "N10000;d;1;0;\r\nN100001;e;1;0;\r\n",
+                             "Hibás adat a(z) 7. sorban: 1. oszlop (N100001)"_a.str()},
+                      BadRow{"number_outside_its_range", kHead + kRows + "N4;d;4294967297;0;\r\n",
+                             "Hibás adat a(z) 6. sorban: 3. oszlop (4294967297)"_a.str()},
                       BadRow{"einvoice_without_email", kHead + kRows + "N4;d;1;1;\r\n",
                              "Hibás adat a(z) 6. sorban: E-számlás partner e-mail cím nélkül: N4"_a.str()}),
     [](const ::testing::TestParamInfo<BadRow>& i) { return std::string(i.param.name); });

@@ -239,6 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"bad_number_names_line_and_column", 3, 1250, false, {"kod", "ertek"}, "a;1,5\r\nb;xyz\r\n",
                  {{"a", "1,5"}}, kSheetError, 2, 2, "xyz"},
         ReadCase{"bad_boolean", 3, 1250, false, {"kod", "jelzo"}, "a;ab\r\n", {}, kSheetError, 1, 2, "ab"},
+        ReadCase{"text_as_long_as_its_field", 3, 1250, false, {"kod"}, "abcdef\r\n", {{"abcdef"}}, kSheetEnd},
+        ReadCase{"text_longer_than_its_field", 3, 1250, false, {"nev", "kod"}, "a;abcdef\r\nb;abcdefg\r\n",
+                 {{"a", "abcdef"}}, kSheetError, 2, 2, "abcdefg"},
+        ReadCase{"integer_limits", 3, 1250, false, {"kis", "db"}, "-32768;-2147483648\r\n32767;2147483647\r\n",
+                 {{"-32768", "-2147483648"}, {"32767", "2147483647"}}, kSheetEnd},
+        ReadCase{"smallint_out_of_range", 3, 1250, false, {"kod", "kis"}, "a;70000\r\n", {}, kSheetError, 1, 2, "70000"},
+        ReadCase{"smallint_below_range", 3, 1250, false, {"kod", "kis"}, "a;-32769\r\n", {}, kSheetError, 1, 2, "-32769"},
+        ReadCase{"integer_out_of_range", 3, 1250, false, {"kod", "db"}, "a;2147483648\r\n", {}, kSheetError, 1, 2,
+                 "2147483648"},
         ReadCase{"codepage_852_decoded", 3, 852, false, {"nev"}, "\x8B\x8A\xFB\r\n", {{"\xF5\xD5\xFB"}}, kSheetEnd},
         ReadCase{"empty_file_without_header", 3, 1250, false, {"kod"}, "", {}, kSheetEnd}),
     [](const ::testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
@@ -314,6 +323,37 @@ TEST(SheetJob, SettingsRefusedAndOpenMessages) {
     EXPECT_EQ(log.lines[1], "failure " + file + " szerkezete vagy a megadott jellemzők nem megfelelőek!\r\nHibás/hiányzó mező x"_a.str());
     EXPECT_EQ(log.lines[2], "failure " + file + " szerkezete vagy a megadott jellemzők nem megfelelőek!\r\nHiányzó mezők!"_a.str());
 }
+
+// A file that cannot be written is logged with the system's reason, and nothing is put in place.
+struct UnwritableCase {
+    const char* name;
+    const char* file;  // under the temporary folder
+    const char* reason;
+};
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+class SheetUnwritable : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(SheetUnwritable, LogsTheFileAndTheReason) {
+    const UnwritableCase& c = GetParam();
+    TempDir dir;
+    ASSERT_TRUE(sys::ForceDirectories(AnsiString(dir / "mappa")));
+    const std::string file = dir / c.file;
+    TestJob job;
+    SheetLog log;
+    job.log = &log;
+    job.Set(file, 3, 1250, 2, 2, true, {"kod"});
+    auto writer = OpenSheetWriter(job);
+    ASSERT_TRUE(writer);
+    writer->WriteHeader();
+    EXPECT_FALSE(CloseSheetWriter(job, *writer));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "failure " + file + " megnyitása nem sikerült!\r\n"_a.str() + c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SheetUnwritable,
+                         ::testing::Values(UnwritableCase{"missing_folder", "nincs/ki.txt", "No such file or directory"},
+                                           UnwritableCase{"a_folder_of_that_name", "mappa", "Is a directory"}),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& i) { return std::string(i.param.name); });
 
 // With defcols on the selected columns are ignored; a column of the empty kind has width 1.
 TEST(SheetJob, DefaultLayoutAndEmptyColumns) {

@@ -24,7 +24,7 @@ protected:
         std::map<std::string, float> out;
         arutorzs_rec r{};
         for (int s = Stock()->recFirst(dbrec::anyag::ARUTORZS); s == 0; s = Stock()->recNext())
-            if (Stock()->recRead(&r) == 0) out[r.cikkszam] = r.afakulcs;
+            if (Stock()->recRead(r) == 0) out[r.cikkszam] = r.afakulcs;
         return out;
     }
     static AnsiString KeyOf(TAfakulcsCDS* keys, double rate) {

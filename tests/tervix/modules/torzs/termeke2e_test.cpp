@@ -79,7 +79,7 @@ std::map<int, double> PricesOf(RDMDb* stock, int32_t warehouse, const char* code
     std::map<int, double> out;
     eladasiar_rec p{};
     for (int s = stock->recFirst(dbrec::anyag::ELADASIAR); s == 0; s = stock->recNext())
-        if (stock->recRead(&p) == 0 && p.raktarkod == warehouse && std::strcmp(p.cikkszam, code) == 0)
+        if (stock->recRead(p) == 0 && p.raktarkod == warehouse && std::strcmp(p.cikkszam, code) == 0)
             out[static_cast<int>(p.arforma)] = p.ar;
     return out;
 }

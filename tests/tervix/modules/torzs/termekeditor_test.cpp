@@ -3,6 +3,8 @@
 // their check and rounding, characteristics, attachments, the description, and a save that fails
 // half-way leaving nothing of itself.
 #include <fstream>
+#include <filesystem>
+#include <unistd.h>
 
 #include "platform/sys/files.h"
 #include "platform/vcl/dialogs.h"
@@ -50,7 +52,7 @@ protected:
         std::map<int, std::string> out;
         arujellemzo_rec r{};
         for (int s = Stock()->recFirst(dbrec::anyag::ARUJELLEMZO); s == 0; s = Stock()->recNext())
-            if (Stock()->recRead(&r) == 0 && std::strcmp(r.cikkszam, code) == 0) out[static_cast<int>(r.jellemzokod)] = r.jellemzoertek;
+            if (Stock()->recRead(r) == 0 && std::strcmp(r.cikkszam, code) == 0) out[static_cast<int>(r.jellemzokod)] = r.jellemzoertek;
         return out;
     }
     void StoreCharacteristics(const char* code, std::vector<std::pair<int, const char*>> rows) {
@@ -68,7 +70,7 @@ protected:
     }
     bool StockRecordOf(int32_t warehouse, const char* code, raktartorzs_rec& out) {
         for (int s = Stock()->recFirst(dbrec::anyag::RAKTARTORZS); s == 0; s = Stock()->recNext())
-            if (Stock()->recRead(&out) == 0 && out.raktarkod == warehouse && std::strcmp(out.cikkszam, code) == 0)
+            if (Stock()->recRead(out) == 0 && out.raktarkod == warehouse && std::strcmp(out.cikkszam, code) == 0)
                 return true;
         return false;
     }
@@ -214,20 +216,36 @@ TEST_F(TermekEditorTest, DbEditorRekeysByTheOldCode) {
     EXPECT_FALSE(g->edKod->ReadOnly());
 }
 
-TEST_F(TermekEditorTest, DeleteAsksThenWarnsAndKeepsTheProduct) {
+// F4 asks, and on Yes warns that deleting is not available; either way the product stays and the
+// result is false, so no "deleted" status follows.
+struct DeleteAnswerCase {
+    const char* name;
+    int answer;
+    bool warned;
+};
+
+class DeleteAnswerTest : public TermekEditorTest, public ::testing::WithParamInterface<DeleteAnswerCase> {};
+
+TEST_P(DeleteAnswerTest, KeepsTheProductAndReportsNothingDeleted) {
+    const DeleteAnswerCase& c = GetParam();
     Start();
     Company();
     TTermekForm* f = OpenWith("A1");
     ASSERT_NE(f, nullptr);
-    boxes.answer = kAnswerYes;
-    statusSlots.answer = kAnswerYes;
+    boxes.answer = c.answer;
+    statusSlots.answer = c.answer;
     int reason = 0;
-    EXPECT_TRUE(f->deleteRec(reason));
+    EXPECT_FALSE(f->deleteRec(reason));
     EXPECT_EQ(std::string(Stored("A1").nev), "alma");
     bool notImplemented = false;
-    for (const auto& c : statusSlots.calls) notImplemented = notImplemented || c == "notimpl";
-    EXPECT_TRUE(notImplemented);
+    for (const auto& call : statusSlots.calls) notImplemented = notImplemented || call == "notimpl";
+    EXPECT_EQ(notImplemented, c.warned);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteAnswerTest,
+                         ::testing::Values(DeleteAnswerCase{"Yes", kAnswerYes, true},
+                                           DeleteAnswerCase{"No", kAnswerNo, false}),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 struct TabCase {
     const char* name;
@@ -463,6 +481,56 @@ TEST_F(TermekEditorTest, AttachmentLinks) {
     Shot(f, "torzs_termek_leiras");
     vcl::SetShellOpenHook(nullptr);
     vcl::SetDialogHook(nullptr);
+}
+
+// Attachment values that would hand the desktop's opener something else than a document: a
+// value that climbs out of its folder, a program, a launcher (also behind a link). Each names a file that
+// exists; a plain absolute document is opened.
+TEST_F(TermekEditorTest, AttachmentThatClimbsOutOrRunsIsNotOpened) {
+    Start({}, {21, 13});
+    Company();
+    Product(Item("ABC", "abc"));
+    TTermekForm* f = OpenWith("ABC");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> opened;
+    vcl::SetShellOpenHook([&](const AnsiString& target, bool) {
+        opened.push_back(target.c_str());
+        return true;
+    });
+    namespace fs = std::filesystem;
+    const fs::path data = session->dataPath().c_str();
+    fs::create_directories(data / "001/csatolas/termek/a");
+    std::ofstream(data / "kint.pdf") << "pdf";
+    std::ofstream(data.parent_path() / "kint.pdf") << "pdf";
+    char outside[] = "/tmp/tvXXXXXX";  // absolute values fit the 30 characters of the field
+    ASSERT_NE(::mkdtemp(outside), nullptr);
+    const fs::path abs = outside;
+    std::ofstream(abs / "a.pdf") << "pdf";
+    std::ofstream(abs / "run.sh") << "#!/bin/sh\n";
+    fs::permissions(abs / "run.sh", fs::perms::owner_all);
+    std::ofstream(abs / "x.desktop") << "[Desktop Entry]\nExec=sh\n";
+    std::ofstream(abs / "X.DESKTOP") << "[Desktop Entry]\nExec=sh\n";
+    fs::create_symlink(abs / "x.desktop", abs / "l.pdf");
+    struct Case { std::string value; bool opens; };
+    const Case cases[] = {
+        {"%../../../kint.pdf", false}, {"%a/../../../../kint.pdf", false}, {"../kint.pdf", false},
+        {"..\\kint.pdf", false},       {(abs / "run.sh").string(), false},  {(abs / "x.desktop").string(), false},
+        {(abs / "X.DESKTOP").string(), false}, {(abs / "l.pdf").string(), false},
+        {(abs / "a.pdf").string(), true},  {"kint.pdf", true},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        statusSlots.calls.clear();
+        Set(f->csatolasok[2].row, "jellemzoertek", c.value.c_str());
+        f->attachmentView(2);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.value;
+        if (!c.opens) {
+            ASSERT_EQ(ErrorBoxes().size(), 1u) << c.value;
+            EXPECT_NE(ErrorBoxes()[0].find("A csatolt fájl nem nyitható meg!"_cp), std::string::npos) << c.value;
+        }
+    }
+    vcl::SetShellOpenHook(nullptr);
+    fs::remove_all(abs);
 }
 
 // Another user holds the write lock on the sale prices: the save fails with 5 and leaves the

@@ -3,6 +3,7 @@
 // texts; a zero price and an empty barcode removing theirs; absent columns keeping kind, flags
 // and VAT; blocked items only when asked; an import that a bad row stops stores nothing.
 #include "platform/sys/files.h"
+#include "tests/casename.h"
 #include "tests/tervix/modules/torzs/termekfixture.h"
 #include "tervix/forms/expimplog.h"
 #include "tervix/modules/torzs/sheet/termekexpimp.h"
@@ -67,6 +68,15 @@ TEST_F(TermekJobTest, ExportOfAWarehouse) {
     EXPECT_NE(Read().find("\"B1\""), std::string::npos);
 }
 
+TEST_F(TermekJobTest, ExportToAFileThatCannotBeWrittenLogsWhy) {
+    file = dir / "nincs/termekek.txt";
+    Set({"termekkod"});
+    EXPECT_FALSE(job->RunExport());
+    EXPECT_EQ(job->exported, 0);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), "failure " + file + " megnyitása nem sikerült!\r\nNo such file or directory"_a.str());
+}
+
 TEST_F(TermekJobTest, ImportKindsVatPricesAndBarcodes) {
     Set({"termekkod", "nev", "tipus", "afakod", "ar1", "ar2", "vonalkod"});
     Write("termekkod;nev;tipus;afakod;ar1;ar2;vonalkod\r\n"
@@ -121,6 +131,42 @@ TEST_F(TermekJobTest, BadRowStoresNothing) {
     EXPECT_EQ(Items(), 4);
     EXPECT_EQ(log.lines.back(), "failure Hibás adat a(z) 3. sorban: Hiányzik a termék kód!"_a.str());
 }
+
+// A VAT text is a key or wholly a number; any other text refuses its row and the import stores
+// nothing.
+struct VatTextCase {
+    const char* name;
+    const char* text;
+    double rate;         // the stored percentage when the import succeeds
+    const char* refusal; // the logged refusal, or null
+};
+
+class VatTextTest : public TermekJobTest, public ::testing::WithParamInterface<VatTextCase> {};
+
+TEST_P(VatTextTest, NumberOrKeyOrTheRowIsRefused) {
+    const VatTextCase& c = GetParam();
+    Set({"termekkod", "nev", "afakod"});
+    Write(std::string("termekkod;nev;afakod\r\nN1;uj1;18\r\nN2;uj2;") + c.text + "\r\n");
+    const bool ok = job->RunImport();
+    if (c.refusal) {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(Items(), 4) << "nothing of the import is stored";
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back(), std::string("failure ") + c.refusal);
+    } else {
+        ASSERT_TRUE(ok) << (log.lines.empty() ? "" : log.lines.back());
+        EXPECT_FLOAT_EQ(Stored("N2").afakulcs, c.rate);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VatTextTest,
+    ::testing::Values(VatTextCase{"Number", "26", 26, nullptr}, VatTextCase{"Decimal", "5.5", 5.5, nullptr},
+                      VatTextCase{"Key", "tam", -1, nullptr}, VatTextCase{"Empty", "", 0, nullptr},
+                      VatTextCase{"Letter", "x", 0, "Hibás adat a(z) 3. sorban: Ismeretlen áfakulcs: x"_cp},
+                      VatTextCase{"Comma", "5,5", 0, "Hibás adat a(z) 3. sorban: Ismeretlen áfakulcs: 5,5"_cp},
+                      VatTextCase{"Trailing", "26a", 0, "Hibás adat a(z) 3. sorban: Ismeretlen áfakulcs: 26a"_cp}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 }  // namespace
 

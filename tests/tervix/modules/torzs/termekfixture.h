@@ -210,7 +210,7 @@ protected:
         std::map<int, double> out;
         eladasiar_rec p{};
         for (int s = Stock()->recFirst(dbrec::anyag::ELADASIAR); s == 0; s = Stock()->recNext())
-            if (Stock()->recRead(&p) == 0 && p.raktarkod == warehouse && std::strcmp(p.cikkszam, code) == 0)
+            if (Stock()->recRead(p) == 0 && p.raktarkod == warehouse && std::strcmp(p.cikkszam, code) == 0)
                 out[static_cast<int>(p.arforma)] = p.ar;
         return out;
     }

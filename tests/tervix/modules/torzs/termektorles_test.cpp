@@ -37,7 +37,7 @@ protected:
         std::vector<std::string> out;
         arutorzs_rec r{};
         for (int s = Stock()->recFirst(dbrec::anyag::ARUTORZS); s == 0; s = Stock()->recNext())
-            if (Stock()->recRead(&r) == 0) out.push_back(r.cikkszam);
+            if (Stock()->recRead(r) == 0) out.push_back(r.cikkszam);
         std::sort(out.begin(), out.end());
         return out;
     }

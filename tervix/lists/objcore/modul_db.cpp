@@ -1,4 +1,4 @@
-#include "optbase/modul_db.h"
+#include "tervix/lists/objcore/modul_db.h"
 
 #include <chrono>
 #include <thread>

@@ -4,7 +4,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/outside/dbcore.h"
+#include "tervix/lists/objcore/dbcore.h"
 
 class BiltoObj : public DavekObj {
 public:

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/outside/objcore.h"
+#include "tervix/lists/objcore/objcore.h"
 
 class DavekTask : public StoreTask {
 public:

@@ -1,4 +1,4 @@
-#include "platform/outside/objcore.h"
+#include "tervix/lists/objcore/objcore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -256,7 +256,7 @@ int16_t StoreObj::keep(int st) {
 int16_t StoreObj::readCurrent() {
     StoreDb* db = Db();
     RDXTask* task = db->Task();
-    int st = task->call("recread", [&] { return db->Engine()->recRead(RecData()); });
+    int st = task->call("recread", [&] { return db->Engine()->recRead(RecData(), static_cast<size_t>(RecDataSize())); });
     if (st == 0) task->call("crget", [&] { return db->Engine()->crGet(&addr_); });
     return keep(st);
 }
@@ -619,7 +619,7 @@ int16_t OmBlob::load() {
     if (st == 0) st = task->call("findfm", [&] { return e->findFirstMember(set_); });
     std::string text;
     for (int number = 0; st == 0; ++number) {
-        st = task->call("recread", [&] { return e->recRead(seg.data()); });
+        st = task->call("recread", [&] { return e->recRead(seg.data(), seg.size()); });
         if (st != 0) break;
         int numberOffset, payload;
         blobSegmentOffsets(number, &numberOffset, &payload);

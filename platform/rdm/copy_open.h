@@ -1,0 +1,22 @@
+// The copy of a database that a task holds open into the embedded files: what the task reads of
+// it, written as a database of its own elsewhere.
+#pragma once
+
+#include <string>
+
+#include "platform/rdm/copy.h"
+#include "platform/rdm/rdm.h"
+
+namespace rdm {
+
+// Copies the first database open in src (whatever its store) into the embedded files at
+// targetBase (its path without extension; its schema file "<targetBase>.dbd", the same as the
+// source's, must lie there; a store file there is made anew): every record at its address, the
+// stored optional keys, the set memberships in their order, in one transaction of the target.
+// The copy holds what src reads, so a src that holds the database's write byte (a write lock
+// taken in a transaction) gets one committed state while other tasks wait to write. ctbFolder:
+// the folder of the country table the keys follow (empty: none). Statuses are the engine's;
+// failures go to result.problems.
+int CopyOpenDatabase(RDM_TASK src, const std::string& targetBase, const std::string& ctbFolder, CopyResult& result);
+
+}  // namespace rdm
