@@ -206,13 +206,17 @@ int d_findpm(int set, RDM_TASK task, int db);
 // Where the databases of the tasks opened from now on are stored (process-wide; tasks already
 // open keep theirs): type "rdm" (or empty) the embedded files beside each schema file; "pgsql"
 // a PostgreSQL server, named by `name` ("host", "host:port", "host:port/database", a socket
-// folder "/run/postgresql", or a libpq connection text; the database defaults to "tervix") and
+// folder "/run/postgresql", or a libpq connection text; the database defaults to "tervix", or
+// a service's or PGDATABASE's when the name gives none) and
 // reached by `net` ("TCP" the host, "INTERNAL" the local socket). The password comes from the
 // server's password file or the local socket's peer authentication, never from the name.
 // S_INVLOCK for an unknown type (each open of such a task then fails with it).
 int rdm_dbserver(const char* type, const char* name, const char* net);
 // "rdm" or "pgsql": the store of the tasks opened from now on.
 const char* rdm_dbserver_type();
+// The round trips to the database server that the process's tasks made so far (each statement
+// sent alone, each batch of statements sent at once): 0 on the files.
+long long rdm_server_round_trips();
 // As d_fillnew, at a given address that holds no record (S_INVADDR otherwise): a copy of a
 // database into another store keeps its addresses.
 int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int db);

@@ -10,6 +10,7 @@
 // and the server frees every lock of a task whose connection ends (a killed process).
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -26,6 +27,8 @@ constexpr long long kUserKey = -1;      // advisory key of the user ids
 constexpr long long kCatalogKey = -2;   // advisory key serialising changes of the catalog
 constexpr const char* kDefaultDatabase = "tervix";
 constexpr const char* kProtocolViolation = "08P01";
+
+std::atomic<long long> gRoundTrips{0};   // rdm_server_round_trips
 
 // Parameters of one statement, sent in the server's binary form (int8 big-endian, bytea raw).
 struct Params {
@@ -449,6 +452,7 @@ int PgStorage::command(const char* sql) {
     if (!c) return S_DBOPEN;
     // A text of several statements goes alone (the pipeline takes one statement at a time).
     if (int st = flush(); st != S_OKAY) return st;
+    ++gRoundTrips;
     Result r(PQexec(c, sql));
     ExecStatusType k = PQresultStatus(r.r);
     if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK) return status(r.r);
@@ -499,6 +503,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     if (given) q.push_back(Queued{prepared ? prepared : "", sql ? sql : "", p});
     size_t sent = 0;
     while (sent < q.size() && send(q[sent].prepared, q[sent].sql, q[sent].p)) ++sent;
+    ++gRoundTrips;
     bool synced = PQpipelineSync(c) == 1;
     Result last;
     for (size_t i = 0; i < sent; ++i) {
@@ -529,6 +534,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
 int PgStorage::commit() {
     if (!c) return S_DBOPEN;
     if (int st = flush(); st != S_OKAY) return st;
+    ++gRoundTrips;
     Result r(PQexec(c, "COMMIT"));
     if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return status(r.r);
     // A transaction that failed is rolled back by its COMMIT.
@@ -551,6 +557,7 @@ Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, i
         if ((st = flush()) != S_OKAY) return Result();
     }
     Binary b(p);
+    ++gRoundTrips;
     Result r(prepared ? PQexecPrepared(c, prepared, b.n, b.vals.data(), b.lens.data(), b.fmts.data(), 1)
                       : PQexecParams(c, sql, b.n, nullptr, b.vals.data(), b.lens.data(), b.fmts.data(), 1));
     ExecStatusType k = PQresultStatus(r.r);
@@ -568,6 +575,7 @@ const char* PgStorage::prepare(std::unordered_map<long long, std::string>& cache
     auto it = cache.find(key);
     if (it == cache.end()) {
         std::string name = "q" + std::to_string(++counter);
+        ++gRoundTrips;
         Result pr(PQprepare(c, name.c_str(), sql().c_str(), 0, nullptr));
         if (PQresultStatus(pr.r) != PGRES_COMMAND_OK) {
             st = status(pr.r);
@@ -1139,3 +1147,5 @@ int PgStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB
 std::unique_ptr<Storage> MakePgStorage(Task& t) { return std::make_unique<PgStorage>(t); }
 
 }  // namespace rdm::impl
+
+long long rdm_server_round_trips() { return rdm::impl::gRoundTrips.load(); }

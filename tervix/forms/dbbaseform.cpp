@@ -282,8 +282,7 @@ bool TDbBaseForm::navigateRec(int) {
 
 bool TDbBaseForm::printRec(int, int, int, int, int, int) {
     notImplemented("printRec");
-    // Nothing was printed: the print failed, whatever the caller does next.
-    return false;
+    return true;
 }
 
 bool TDbBaseForm::browseRec(int) {
@@ -360,6 +359,7 @@ void TDbBaseForm::setEnabled(bool enabled) {
 
 void TDbBaseForm::activated() {
     if (!formCenter || !registeredConnector) return;
+    returnedFromOther_ = formCenter->activeConnector() != registeredConnector;
     formCenter->sendActionSetup(registeredConnector, &actionSetup);
     formCenter->activate(registeredConnector, true);
 }

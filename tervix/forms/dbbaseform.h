@@ -185,9 +185,14 @@ public:
 protected:
     // The slot's default: the not-implemented box naming the slot.
     void notImplemented(const char* slot);
+    // During `activated`: whether another form (or none) was the active one before, so this
+    // activation follows work in another window that may have changed the master data this
+    // form lists (a box closing gives the activation back without it).
+    bool returnedFromOtherForm() const { return returnedFromOther_; }
 
 private:
     void construct();
+    bool returnedFromOther_ = false;
 };
 
 // The not-implemented text of FormCenter's message store and the slot-name note.

@@ -384,12 +384,12 @@ void WriteConfig(const fs::path& file, const AnsiString& root) {
         << "valid_modules=" << kValidModules << "\n"
         << "dbdev_path=" << root.str() << "\n"
         << "logdir=" << sys::JoinPath(root, "log").str() << "\n"
-        << "window=max\n"
         // The maker's upload server of the data backup: no host until the installation names one
         // (the upload then says so); the account the maker gives every installation.
         << "ftphost=\n"
         << "ftphostusr=rovenb\n"
-        << "ftphostpwd=rovenb\n";
+        << "ftphostpwd=rovenb\n"
+        << "window=max\n";
     out.close();
     Require(out.good(), "Nem írható: "_a + sys::FromOsPath(file.string()));
 }

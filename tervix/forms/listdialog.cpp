@@ -18,6 +18,8 @@ TPanel* Panel(TComponent* owner, TWinControl* parent, const char* name, TColor c
     return p;
 }
 
+constexpr unsigned kFitWindowMsg = 0xB0F2;  // private: fit the window to the page after a resize
+
 // The list bar's width when its buttons show pictures.
 constexpr int kListBarWidth = 44;
 
@@ -142,6 +144,48 @@ void TListDialogForm::initForm() {
     }
     panMain->SetAlign(alNone);
     panMain->SetBounds(panMain->Left(), panMain->Top(), mainWidth, mainHeight);
+    fitParameterPage();
+}
+
+namespace {
+// Grows a container until every shown control placed in it fits inside with `margin` to spare
+// (the controls inside those keep their designed, perhaps on purpose cut, sizes).
+void GrowToFit(TWinControl* box, int margin) {
+    int right = box->Width(), bottom = box->Height();
+    for (int i = 0; i < box->ControlCount(); ++i) {
+        TControl* c = box->Controls(i);
+        if (!c->Visible() || c->Align() != alNone) continue;
+        right = std::max(right, c->BoundsRight() + margin);
+        bottom = std::max(bottom, c->BoundsBottom() + margin);
+    }
+    if (right != box->Width() || bottom != box->Height()) box->SetBounds(box->Left(), box->Top(), right, bottom);
+}
+}  // namespace
+
+void TListDialogForm::fitParameterPage() {
+    GrowToFit(panMain, panMain->BorderWidth());
+    // a subclass that places the page again takes the fitted size
+    mainWidth = panMain->Width();
+    mainHeight = panMain->Height();
+    fitted_ = true;
+    fitWindow();
+}
+
+void TListDialogForm::fitWindow() {
+    // a maximised window is as large as the free area; restored, it opens at the page's size
+    if (WindowState() != wsNormal || !panMain->Visible()) return;
+    if (ClientWidth() < panMain->BoundsRight()) SetClientWidth(panMain->BoundsRight());
+    if (ClientHeight() < panMain->BoundsBottom()) SetClientHeight(panMain->BoundsBottom());
+}
+
+void TListDialogForm::DefaultHandler(TMessage& m) {
+    // the window state is read once a resize has settled (a restore resizes before its state)
+    if (m.Msg == kFitWindowMsg) {
+        fitWindow();
+        return;
+    }
+    if (m.Msg == WM_SIZE && fitted_) PostMessage(Handle(), kFitWindowMsg, 0, 0);
+    TQzBaseForm::DefaultHandler(m);
 }
 
 void TListDialogForm::applyLook() {

@@ -23,6 +23,7 @@ public:
     ~TListDialogForm() override;
 
     void initForm() override;
+    void DefaultHandler(TMessage& m) override;
     bool refreshRec(int mode) override;
     bool navigateRec(int operation) override;
     bool printRec(int from, int to, int zoom, int orientation, int kind, int ownPrint) override;
@@ -74,6 +75,11 @@ public:
 
 private:
     void construct(DBWListConnectorBase* connector);
+    // The parameter page as large as its controls need (captions grow with the font), and the
+    // window at least as large as the page.
+    void fitParameterPage();
+    void fitWindow();
+    bool fitted_ = false;
     void sendSetup();
     void pageSetup(bool preview);
 };

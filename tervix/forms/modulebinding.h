@@ -78,7 +78,8 @@ void CreateCDS(T*& dataSet, TComponent* owner) {
 }
 
 // Shows the living window and brings it to the front (unless `toFront` is false), or makes one
-// (through `make`), maximised and shown. A window that throws while it is made or shown is
+// (through `make`): an MDI child of the main window (inside its free area, never over its
+// toolbar), maximised and shown. A window that throws while it is made or shown is
 // deleted: null. `created` tells whether the window is new.
 template <class Form, class Make>
 Form* ShowSingleForm(Form*& global, Make make, bool& created, bool toFront = true) {
@@ -93,6 +94,7 @@ Form* ShowSingleForm(Form*& global, Make make, bool& created, bool toFront = tru
     try {
         form = make();
         global = form;
+        if (form->FormStyle() != fsMDIChild) form->SetFormStyle(fsMDIChild);
         form->SetWindowState(wsMaximized);
         form->Show();
         Application->ProcessMessages();

@@ -487,15 +487,26 @@ void TRaktarikonyvKeszitesForm::readParameters() {
     flag(lastPurchasePrice, 7, 8);
 }
 
-void TRaktarikonyvKeszitesForm::initForm() {
-    TQzBaseForm::initForm();
-    dbEditor = module_ && module_->Switches().IsOn(kDbEditor);
+void TRaktarikonyvKeszitesForm::reloadMovementTypes() {
     ReadMovementTypes(module_, mozgasnemek, 0);
     mozgasnemek->SetFilter(
         "mozgasnemkod = 1 or mozgasnemkod = 2 or mozgasnemkod = 3 or mozgasnemkod = 5");
     mozgasnemek->SetFiltered(true);
     cbMozgasnem->SetDropDownRows(std::max(1, mozgasnemek->RecordCount()));
     cbMozgasnem->RebuildList();
+}
+
+void TRaktarikonyvKeszitesForm::activated() {
+    TDialogForm::activated();
+    // movement types restored or renamed in their own window meanwhile show here at once
+    if (listsRead_ && returnedFromOtherForm()) reloadMovementTypes();
+}
+
+void TRaktarikonyvKeszitesForm::initForm() {
+    TQzBaseForm::initForm();
+    dbEditor = module_ && module_->Switches().IsOn(kDbEditor);
+    reloadMovementTypes();
+    listsRead_ = true;
     TShellDMod* d = dmod();
     if (d && d->GetParamCDS() == nullptr) {
     }

@@ -48,6 +48,10 @@ public:
     enum LineOp { loNew = 1, loModify = 2, loCancel = 3, loDelete = 4 };
 
     void initForm() override;
+    // Activated again (after another window changed master data): the lookup lists are read anew.
+    void activated() override;
+    void reloadMovementTypes();
+    bool listsRead_ = false;
     bool commitRec(int& reason) override;
     bool newRec() override;
     bool deleteRec(int& reason) override;

@@ -1230,6 +1230,31 @@ void TSzamlaKeszitesForm::initForm() {
     }
 }
 
+void TSzamlaKeszitesForm::readCurrencies() {
+    TSzamlaDMod* d = dmod();
+    if (!d) return;
+    EnableControlsGuard g(devizak, true);
+    devizak->EmptyDataSet();
+    devizak->Append();
+    devizak->Post();
+    if (d->biltosys) {
+        CDSRecStore<deviza_rec, dbrec::biltosys::DEVIZA> store(devizak);
+        d->biltosys->ReadDevizak(store, true);
+    }
+    cbDeviza->SetDropDownRows(6);
+    devizak->SetIndexFieldNames("fontossag;mnbkod");
+    tetelDevizak->SetData(devizak->Data());
+}
+
+void TSzamlaKeszitesForm::activated() {
+    TSzamlaDialogForm::activated();
+    // a currency added in its own window meanwhile is offered at once
+    if (initDone_ && returnedFromOtherForm()) {
+        readCurrencies();
+        cbDeviza->RebuildList();
+    }
+}
+
 void TSzamlaKeszitesForm::loadLists() {
     TSzamlaDMod* d = dmod();
     if (!d) return;
@@ -1254,18 +1279,7 @@ void TSzamlaKeszitesForm::loadLists() {
         cbFizetesimod->SetDropDownRows(std::max(1, fizmodok->RecordCount()));
     }
     // 2. Currencies: the empty entry first.
-    {
-        EnableControlsGuard g(devizak, true);
-        devizak->Append();
-        devizak->Post();
-        if (d->biltosys) {
-            CDSRecStore<deviza_rec, dbrec::biltosys::DEVIZA> store(devizak);
-            d->biltosys->ReadDevizak(store, true);
-        }
-        cbDeviza->SetDropDownRows(6);
-        devizak->SetIndexFieldNames("fontossag;mnbkod");
-        tetelDevizak->SetData(devizak->Data());
-    }
+    readCurrencies();
     // 3, 4. VAT types and price forms, each with its empty choice.
     {
         EnableControlsGuard g1(afatipusok, true), g2(arformak, true), g3(cikkarformak, true);

@@ -84,6 +84,8 @@ public:
 
     // First show: the lookup lists, the parameters and the search services.
     void initForm() override;
+    // Activated again (after another window changed master data): the currencies are read anew.
+    void activated() override;
 
     // ---- amounts and totals ----
     struct Decimals {
@@ -436,6 +438,7 @@ private:
     void applyButtonImages();
     void applyLayout();
     void loadLists();
+    void readCurrencies();
     void readParams();
     void browseCollector(TObject* sender);
     void browseLedger(TObject* sender);

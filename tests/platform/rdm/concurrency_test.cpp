@@ -42,6 +42,14 @@ protected:
     void SetUp() override {
         RdmTest::SetUp();
         WriteFile("shop2.dbd", kShopSchema);
+        // Both databases are built before the processes start: two children that opened an
+        // unbuilt database at once would race to build it, and the one that built it holds its
+        // write byte until just after its commit, which the other already sees: the other's
+        // first write lock may come in between and be refused, rightly, as the builder is a
+        // writer of that database for that moment.
+        RDM_TASK t = NewTask();
+        ASSERT_EQ(d_iopen(Path("shop2").c_str(), t), S_OKAY);
+        d_close(t);
     }
 
     // Waits for the processes (each must succeed), then counts the items of both databases.
@@ -88,7 +96,7 @@ protected:
 // Each process writes its own database inside a transaction, and neither commits before the
 // other has written: if writers of different databases waited for each other, neither would.
 TEST_F(RdmConcurrency, WritersOfDifferentDatabasesDoNotWait) {
-    NewTask();   // makes the files
+    NewTask();
     Signal aWrote, bWrote;
     auto writer = [&](int db, const Signal& mine, const Signal& other) {
         return [this, db, mine = &mine, other = &other] {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QPalette>
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "testutil.h"
 #include "tervix/forms/dbbaseform.h"
 #include "tervix/forms/formoperations.h"
+#include "tervix/forms/modulebinding.h"
 #include "tervix/forms/qzform.h"
 #include "tervix/framework/core/mainformmessages.h"
 #include "tervix/framework/services/msgsink.h"
@@ -280,6 +283,28 @@ TEST_F(MainWindow, ExitAsksBeforeUnsavedWorkIsLost) {
     EXPECT_TRUE(main->WindowWidget()->isVisible());
     EXPECT_FALSE(Application->Terminated());
     f->setState(esClean);
+}
+
+TEST_F(MainWindow, AModuleWindowOpensInTheFreeAreaNeverOverTheToolbar) {
+    main->SetBounds(0, 0, 1024, 730);
+    QApplication::processEvents();
+    bool created = false;
+    RecForm* f = ShowSingleForm(Rec, [&] { return new RecForm(main.get()); }, created);
+    QApplication::processEvents();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(created);
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->WindowWidget());
+    ASSERT_NE(sub, nullptr) << "a module window is a child of the main window's free area";
+    EXPECT_EQ(sub->mdiArea(), main->MDIArea());
+    EXPECT_EQ(f->WindowState(), wsMaximized);
+    QWidget* top = main->Widget();
+    const QRect window(sub->mapTo(top, QPoint(0, 0)), sub->size());
+    QWidget* bar = main->panToolbar->Widget();
+    const QRect toolbar(bar->mapTo(top, QPoint(0, 0)), bar->size());
+    EXPECT_FALSE(window.intersects(toolbar));
+    EXPECT_GE(window.top(), toolbar.bottom());
+    delete f;
+    QApplication::processEvents();
 }
 
 TEST_F(MainWindow, FormCenterKnowsTheFreeClientArea) {

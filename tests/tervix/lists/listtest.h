@@ -11,6 +11,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/modulquery.h"
+#include "tests/tervix/db/engine/serverrun.h"
 
 namespace listtest {
 
@@ -54,6 +55,8 @@ public:
         if (const char* d = std::getenv("TERVIX_DATA")) oldDataRoot_ = d, hadDataRoot_ = true;
         setenv("TERVIX_DATA", root.c_str(), 1);
         MakeDb(root, "biltosys", "biltosys");
+        // On the server's run the company's databases are made there as the test writes them.
+        EXPECT_TRUE(serverrun::MoveToServer(root.c_str()));
     }
     ~Companies() {
         if (hadDataRoot_)

@@ -168,4 +168,28 @@ TEST(WholeUnitPadPdf, TheItemsPrintAsStoredAndThePayableInWholeForints) {
     SetOPTSETString(7, "");
 }
 
+// A special layout of a pad that rounds item nets and VAT to whole forints prints the stored
+// total to the unit.
+TEST(SpecialLayoutRoundingPdf, AWholeForintPadsFormat11PrintsTheStoredTotal) {
+    listtest::EnsureApplication();
+    listtest::DialogLog dialogs;
+    InvoiceCompany c;
+    SetOPTSETString(7, c.data.root.c_str());
+    c.Pad(2, 3);
+    c.Job("MODUL=6\nLISTAKOD=601\nCEG=1\nADATBAZIS=0\nPARAM1=1\nPARAM2=1\nPARAM7=11\nSORSZAM1=1\nSORSZAM2=1\n");
+    InvoiceSpec inv;
+    inv.items = kItems;
+    c.Add(inv);
+    const double stored = c.StoredTotal(1);
+    const std::string pdf = PrintVariantPdf<TSzamlaSpec3Query>(c, "TSzamlaSpec3Query", "SZAMLA_EGYEDI_QUAV");
+    SetOPTSETString(7, "");
+    ASSERT_FALSE(pdf.empty());
+    PdfPicture(pdf, "invoice_variant_format11_whole_forints");
+    const std::string text = PdfText(pdf);
+    // 1.000 + 25 - 11 net and 270 + 5 - 3 VAT, each item rounded as stored.
+    EXPECT_DOUBLE_EQ(stored, 1286);
+    for (const char* expected : {"1.000,00", "25,00", "-11,00", "1.286,00"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
 #include "tervix/modules/torzs/torzsmodule.h"
+#include "tests/tervix/db/engine/serverrun.h"
 
 // The menu item with `caption` and an action below `parent`, depth first.
 inline TActionClientItem* FindMenuItem(TActionClientItem* parent, const AnsiString& caption) {
@@ -107,10 +108,12 @@ protected:
         RegisterPartnerModule();
         RegisterPenzugyModule();
         RegisterKeszletModule();
+        serverrun::FilesFirst();
         root = base / "tervix";
         const DataRootPreparation prepared =
             PrepareDataRoot(root.c_str(), (std::string(TERVIX_SOURCE_DIR) + "/data").c_str(), "kalmor");
         ASSERT_TRUE(prepared.ok) << prepared.error.c_str();
+        ASSERT_TRUE(serverrun::MoveToServer(root));
         SetMessageboxSink([](TFormMessagebox&) { return kAnswerYes; });
     }
     void TearDown() override {

@@ -73,6 +73,7 @@ inline void RenameTable(const std::string& file, const char* from, const char* t
 class ServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        serverrun::FilesFirst();
         root = sys::MakePrivateTempFolder("services");
         ASSERT_FALSE(root.IsEmpty());
         RDMErrorLogPath() = root + "/log/rdmerr.log";

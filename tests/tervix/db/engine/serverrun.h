@@ -59,16 +59,11 @@ inline void OwnDatabase() {
     EXPECT_TRUE(made) << "no database of the test process on " << Host();
 }
 
-// Each test starts on the files, where its fixture prepares the company.
-class FilesFirst : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override {
-        if (OnServer()) rdm_dbserver("rdm", nullptr, nullptr);
-    }
-};
-inline const bool kFilesFirst = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FilesFirst);
-    return true;
-}();
+// Back to the files, where a fixture prepares its company before moving it (a test before it
+// in the same process may have left the engine on the server).
+inline void FilesFirst() {
+    if (OnServer()) rdm_dbserver("rdm", nullptr, nullptr);
+}
 
 // On the server's run: every database below `root` copied to the server and checked there,
 // their files removed (whatever still reached for a file would fail, not pass on the files),

@@ -31,6 +31,7 @@
 #include "tervix/modules/felugyelet/felugyeletdmod.h"
 #include "tervix/modules/felugyelet/felugyeletmodule.h"
 #include "tests/tervix/modules/fixedrights.h"
+#include "tests/tervix/db/engine/serverrun.h"
 
 // A module host over an outside session and the rights above.
 class TestHost : public ModuleManager {
@@ -111,8 +112,10 @@ protected:
     void SetUp() override {
         InitWindows();
         formCenter = std::make_unique<FormCenter>(&formSlots);
+        serverrun::FilesFirst();
         root = dir / "root";
         std::filesystem::copy(PreparedRootTemplate(), root, std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(serverrun::MoveToServer(root));
         OpenSession();
         host = std::make_unique<TestHost>(&server, &rights);
         host->SetDbSession(session.get());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "tests/tervix/modules/dialogfit.h"
 #include "tests/tervix/modules/keszlet/keszletfixture.h"
 #include "tests/tervix/modules/keszlet/printhook.h"
 #include "tervix/db/datasets/work/nevcds.h"
@@ -65,6 +66,31 @@ protected:
 const char* const kKeys[] = {"MODUL",  "LISTAKOD", "CEL",    "SORSZAM1", "SORSZAM2", "DATUM1",  "DATUM2",
                              "PARAM1", "PARAM2",   "PARAM3", "PARAM4",   "PARAM5",   "PARAM6",  "PARAM7",
                              "PARAM8", "PARAM9",   "PARAM10", nullptr};
+
+// Restored from their maximised opening, the stock card and the inventory list show every
+// control whole, at 100 % and at 125 % of the fonts.
+TEST_F(ListaTest, StockCardAndInventoryShowEveryControlWholeAtTheirOpeningSize) {
+    Start();
+    Company();
+    for (int ppi : {96, 120}) {
+        ::Screen->SetPixelsPerInch(ppi);
+        TForm* card = Open(kfKartonLista, KartonListaTervixForm);
+        TForm* inventory = Open(kfLeltarLista, LeltarListaTervixForm);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(inventory, nullptr);
+        const std::pair<TForm*, const char*> dialogs[] = {{card, "opening_stock_card"}, {inventory, "opening_inventory"}};
+        for (const auto& [f, shot] : dialogs) {
+            f->SetWindowState(wsNormal);
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            EXPECT_EQ(ClippedControls(f), std::vector<std::string>{}) << shot << " " << ppi;
+            SaveScreenshot(f->WindowWidget(), (std::string(shot) + "_" + std::to_string(ppi)).c_str());
+        }
+        delete KartonListaTervixForm;
+        delete LeltarListaTervixForm;
+        QApplication::processEvents();
+    }
+    ::Screen->SetPixelsPerInch(0);
+}
 
 TEST_F(ListaTest, StockCardHandOver) {
     Start();

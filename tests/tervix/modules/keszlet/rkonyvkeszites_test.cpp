@@ -8,6 +8,7 @@
 
 #include "tests/tervix/modules/keszlet/keszletfixture.h"
 #include "tervix/db/engine/rdmlocks.h"
+#include "tervix/modules/keszlet/mozgasnemform.h"
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
 #include "tervix/services/QzKeszletezes.h"
 #include "vclkit/Qzdbedit.h"
@@ -15,6 +16,9 @@
 #include "tervix/db/datasets/param/gyujtokodcds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -89,6 +93,35 @@ TEST_F(EditorTest, WarehousesOfferedAndTheOneWarehouseSwitch) {
     EXPECT_EQ(f->raktarak->RecordCount(), 1);
     EXPECT_EQ(f->raktarak->raktarkod->AsInteger(), 5);
     EXPECT_EQ(f->tetel->raktarkod->AsInteger(), 5);
+}
+
+TEST_F(EditorTest, MovementTypesChangedElsewhereShowWhenTheEditorIsActivated) {
+    Start();
+    Company();
+    TRaktarikonyvKeszitesForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    // another window renames the sale and removes the second receipt type
+    mozgasnem_rec m{};
+    int32_t code = 3;
+    ASSERT_EQ(Stock()->findRead(dbrec::anyag::K_MOZGASNEM_MOZGASNEMKOD, &code, &m), 0);
+    std::strcpy(m.nev, "Értékesítés"_cp);
+    ASSERT_EQ(Stock()->recWrite(&m), 0);
+    code = 5;
+    ASSERT_EQ(Stock()->findRead(dbrec::anyag::K_MOZGASNEM_MOZGASNEMKOD, &code, &m), 0);
+    ASSERT_EQ(Stock()->deleteRec(), 0);
+    // back from the movement-type window
+    keszlet->Front()->CallFunc(kfMozgasnem, nullptr);
+    QApplication::processEvents();
+    ASSERT_NE(MozgasnemForm, nullptr);
+    MozgasnemForm->activated();
+    f->activated();
+    std::vector<std::string> names;
+    for (f->mozgasnemek->First(); !f->mozgasnemek->Eof(); f->mozgasnemek->Next())
+        names.push_back(f->mozgasnemek->FieldByName("mozgasnemkod")->AsString().str() + " " +
+                        f->mozgasnemek->FieldByName("nev")->AsString().str());
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_NE(std::find(names.begin(), names.end(), "3 " + std::string("Értékesítés"_cp)), names.end());
+    EXPECT_EQ(f->cbMozgasnem->ListCount(), 3) << "the drop-down shows the list read anew";
 }
 
 TEST_F(EditorTest, MovementTypeChangeKeepsOrEmptiesTheLines) {

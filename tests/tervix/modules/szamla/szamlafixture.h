@@ -33,6 +33,7 @@
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tests/tervix/modules/fixedrights.h"
+#include "tests/tervix/db/engine/serverrun.h"
 
 namespace szamlatest {
 
@@ -119,10 +120,12 @@ class SzamlaModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitWindows();
+        serverrun::FilesFirst();
         dir = sys::MakePrivateTempFolder("szamlamodul");
         root = dir + "/adat";
         const DataRootPreparation p = PrepareDataRoot(root, AnsiString(TERVIX_SOURCE_DIR) + "/data", "kalmor");
         ASSERT_TRUE(p.ok) << S(p.error);
+        ASSERT_TRUE(serverrun::MoveToServer(root.c_str()));
         std::strcpy(server.GetSettings().dataFolder, root.c_str());
         session.setup(root, "", "INTERNAL");
         session.busyRetryPauseMs = 1;

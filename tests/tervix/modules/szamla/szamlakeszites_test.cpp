@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QApplication>
+#include <memory>
 #include <QComboBox>
 #include <QPainter>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "tervix/db/datasets/anyag/raktariarucds.h"
 #include "tervix/db/datasets/param/afatipuscds.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/db/datasets/param/fizetesimodcds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
@@ -209,6 +211,42 @@ TEST_F(KeszitesTest, PrintPreviewAndLineButtonsCarryTheModulesPictures) {
     EXPECT_EQ(icon(form->btnNyomtatas).pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::blue));
     EXPECT_TRUE(icon(form->btnReszletek).isNull()) << "a plain button stays without a picture";
     Shot("szamla_keszites_gomb_kepek");
+}
+
+// A form of another window, only to be the active one for a while.
+class OtherWindow : public TDbBaseForm {
+public:
+    explicit OtherWindow(TComponent* owner) : TDbBaseForm(owner) {}
+    ~OtherWindow() override { DoDestroy(); }
+};
+
+TEST_F(KeszitesTest, ACurrencyAddedElsewhereIsOfferedWhenTheFormIsActiveAgain) {
+    std::unique_ptr<FormCenter> own;
+    if (!FormCenter::instance()) own = std::make_unique<FormCenter>();
+    TSzamlaKeszitesForm* f = Open(0);
+    auto* other = new OtherWindow(nullptr);
+    other->Show();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->formCenter && f->registeredConnector && other->registeredConnector);
+    f->activated();
+    const int before = f->devizak->RecordCount();
+    // the currency window adds one while the issuing form stays open
+    deviza_rec r{};
+    Text(r.mnbkod, "CHF");
+    Text(r.devizanev, "svájci frank");
+    r.valtasiegyseg = 1;
+    Put(DMod()->biltosys->GetBiltosysDb(), dbrec::biltosys::DEVIZA, std::vector<deviza_rec>{r});
+    f->activated();  // a box closing gives the activation back: nothing is read
+    EXPECT_EQ(f->devizak->RecordCount(), before);
+    other->activated();
+    f->activated();
+    EXPECT_EQ(f->devizak->RecordCount(), before + 1);
+    EXPECT_TRUE(f->devizak->Locate("mnbkod", Variant("CHF"), {}));
+    EXPECT_EQ(f->cbDeviza->ListCount(), before + 1);
+    delete other;
+    delete f;
+    form = nullptr;
+    QApplication::processEvents();
 }
 
 TEST_F(KeszitesTest, ListsFollowTheKind) {

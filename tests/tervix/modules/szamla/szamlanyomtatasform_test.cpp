@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "nyomtatasfixture.h"
+#include "tests/tervix/modules/dialogfit.h"
 #include "platform/sys/datetime.h"
 #include "platform/vcl/forms.h"
 #include "tervix/db/datasets/szamla/nyomtatasimodcds.h"
@@ -263,6 +264,52 @@ TEST_F(ScreenTest, APreviewWhoseHandOverFailsStaysOnTheParameterPage) {
     ASSERT_FALSE(shown.shown.empty());
     EXPECT_EQ(shown.last().rfind("error Nyomtatás nem folytatható!", 0), 0u) << shown.last();
 }
+
+// ---- the opening size -------------------------------------------------------------------------
+
+struct OpeningCase {
+    int function;
+    const char* shot;
+    int ppi;
+};
+
+class DialogOpeningSize : public ScreenTest, public ::testing::WithParamInterface<OpeningCase> {
+protected:
+    void TearDown() override {
+        ::Screen->SetPixelsPerInch(0);
+        ScreenTest::TearDown();
+    }
+};
+
+// Restored from its maximised opening, each print and list dialog shows every control whole, at
+// 100 % and at 125 % of the fonts.
+TEST_P(DialogOpeningSize, ShowsEveryControlWhole) {
+    const OpeningCase& c = GetParam();
+    ::Screen->SetPixelsPerInch(c.ppi);
+    ASSERT_TRUE(module->Front()->CallFunc(c.function, nullptr));
+    QApplication::processEvents();
+    TForm* f = c.function == sfSzamlaNyomtatas          ? static_cast<TForm*>(SzamlaNyomtatasForm)
+               : c.function == sfSzallitolevelNyomtatas ? static_cast<TForm*>(SzallitolevelNyomtatasForm)
+               : c.function == sfSzamlaTetelesLista     ? static_cast<TForm*>(SzamlaListaForm)
+                                                        : static_cast<TForm*>(AFAListaForm);
+    ASSERT_NE(f, nullptr);
+    f->SetWindowState(wsNormal);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(ClippedControls(f), std::vector<std::string>{}) << c.shot;
+    SaveScreenshot(f->WindowWidget(), (std::string(c.shot) + "_" + std::to_string(c.ppi)).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogOpeningSize,
+    ::testing::Values(OpeningCase{sfSzamlaNyomtatas, "opening_invoice_print", 96},
+                      OpeningCase{sfSzamlaNyomtatas, "opening_invoice_print", 120},
+                      OpeningCase{sfSzallitolevelNyomtatas, "opening_delivery_note_print", 96},
+                      OpeningCase{sfSzallitolevelNyomtatas, "opening_delivery_note_print", 120},
+                      OpeningCase{sfSzamlaTetelesLista, "opening_invoice_list", 96},
+                      OpeningCase{sfSzamlaTetelesLista, "opening_invoice_list", 120},
+                      OpeningCase{sfSzamlaAfaLista, "opening_vat_list", 96},
+                      OpeningCase{sfSzamlaAfaLista, "opening_vat_list", 120}),
+    [](const auto& info) { return std::string(info.param.shot) + "_" + std::to_string(info.param.ppi); });
 
 // ---- the list dialogs -------------------------------------------------------------------------
 
