@@ -391,7 +391,8 @@ void FirstDay::road() {
     }
     EXPECT_EQ(r.tetelek->RecordCount(), 2);
     Shot(&r, "05_bevetelezes");
-    Key(r.edCikkszam, Qt::Key_F2);
+    QZForm->DataSetPost->Execute();  // the toolbar's "Mentés"
+    QApplication::processEvents();
     EXPECT_EQ(r.getMode(), 8) << lastBox();
     EXPECT_DOUBLE_EQ(stock("ALMA"), 100);
     EXPECT_DOUBLE_EQ(stock("KENYER"), 50);
@@ -526,6 +527,8 @@ void FirstDay::road() {
     EXPECT_TRUE(HasLine(vatPdf, {"-" + Money(1400), "5%", "-" + Money(70)})) << vatPdf;
     vat.Close();
     QApplication::processEvents();
+    // No refusal or error on the whole road: the only box was the password change's.
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Jelszó átírása sikeresen megtörtént!|"}));
 }
 
 }  // namespace
