@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tervix/db/records/biltosys.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
@@ -132,6 +133,18 @@ protected:
         ASSERT_TRUE(session.open());
         ASSERT_NE(session.openModuleDb(0, 0), nullptr);
         ASSERT_TRUE(session.loadCatalogue());
+        {
+            // The own company gets the address and tax number without which no document prints.
+            RDMDb* sys = session.getModuleDb(0, 0);
+            ceg_rec own{};
+            int32_t first = 1;
+            ASSERT_EQ(sys->findRead(dbrec::biltosys::K_CEG_CEGKOD, &first, &own), 0);
+            std::strcpy(own.iranyitoszam, "1051");
+            std::strcpy(own.varos, "Budapest");
+            std::strcpy(own.utca, "Nador");
+            std::strcpy(own.adoszam, "12345676-2-41");
+            ASSERT_EQ(sys->recWrite(&own), 0);
+        }
         host = std::make_unique<TestHost>(&server);
         host->SetModuleTable(kModules);
         host->SetDbSession(&session);
