@@ -232,8 +232,8 @@ TEST_F(KeszitesTest, ACurrencyAddedElsewhereIsOfferedWhenTheFormIsActiveAgain) {
     const int before = f->devizak->RecordCount();
     // the currency window adds one while the issuing form stays open
     deviza_rec r{};
-    Text(r.mnbkod, "CHF");
-    Text(r.devizanev, "svájci frank");
+    Text(r.mnbkod, "XTS");  // a code the new company's currencies lack
+    Text(r.devizanev, "próbapénz");
     r.valtasiegyseg = 1;
     Put(DMod()->biltosys->GetBiltosysDb(), dbrec::biltosys::DEVIZA, std::vector<deviza_rec>{r});
     f->activated();  // a box closing gives the activation back: nothing is read
@@ -241,7 +241,7 @@ TEST_F(KeszitesTest, ACurrencyAddedElsewhereIsOfferedWhenTheFormIsActiveAgain) {
     other->activated();
     f->activated();
     EXPECT_EQ(f->devizak->RecordCount(), before + 1);
-    EXPECT_TRUE(f->devizak->Locate("mnbkod", Variant("CHF"), {}));
+    EXPECT_TRUE(f->devizak->Locate("mnbkod", Variant("XTS"), {}));
     EXPECT_EQ(f->cbDeviza->ListCount(), before + 1);
     delete other;
     delete f;
