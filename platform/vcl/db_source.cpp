@@ -75,6 +75,9 @@ bool TDataLink::Editing() const { return editing_; }
 
 bool TDataLink::Edit() {
     if (!ReadOnly && source_ && source_->AutoEdit && source_->State() == dsBrowse) source_->DataSet()->Edit();
+    // A link made writable while its dataset was already editing has not heard a state change
+    // since: it takes the state now, or the control's input would be dropped.
+    if (!editing_ && !ReadOnly && Active()) Notify(deUpdateState, nullptr, 0);
     return editing_;
 }
 

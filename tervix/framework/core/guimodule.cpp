@@ -113,10 +113,10 @@ AnsiString QzGuiModule::GetText(const char* key) const {
     return text.IsEmpty() ? AnsiString(key) : text;
 }
 
-AnsiString QzGuiModule::GetMessage(const char* key) const {
-    if (formTexts_ && formTexts_->ValueExists(key)) return GetMessageTextOrKey(formTexts_, key);
-    return key;
-}
+// Read from the "messages" section, as the services read the same store: the store's own
+// section is empty while the product has no text file of its own, and the framework's texts
+// then reach it only through its fallback.
+AnsiString QzGuiModule::GetMessage(const char* key) const { return GetMessageTextOrKey(formTexts_, key); }
 
 int QzGuiModule::ConfirmDelete(const char* formTitle) {
     if (!messageBoxes_) return -1;

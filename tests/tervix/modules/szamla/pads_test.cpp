@@ -3,6 +3,7 @@
 // question), the single transaction of pad, register and note, deleting, and the window left
 // open while the databases are released and reattached.
 #include <QApplication>
+#include <QCheckBox>
 
 #include "szamlafixture.h"
 #include "tests/packedvalue.h"
@@ -14,6 +15,7 @@
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
+#include "tervix/framework/services/configdata.h"
 #include "tervix/modules/szamla/szamlaallomanyform.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/DBWSzamla.h"
@@ -278,6 +280,97 @@ TEST_F(PadsTest, AMissingNameIsRefusedWithTheField) {
     EXPECT_EQ(shown.last(), "error msg_mandatory_fields|, Név");
     EXPECT_EQ(f->getMode(), fmNew);
     EXPECT_TRUE(Pads().empty());
+}
+
+// The program's form texts: the product's own file (or none) falling back on the framework's
+// shipped messages, which hold the mandatory-field heading.
+struct TextsCase {
+    const char* name;
+    bool productFile;
+};
+
+class MandatoryHeadingTest : public PadsTest, public ::testing::WithParamInterface<TextsCase> {};
+
+TEST_P(MandatoryHeadingTest, TheMissingFieldBoxIsHeadedByTheFrameworksText) {
+    ConfigData framework, product;
+    framework.Open(AnsiString(TERVIX_SOURCE_DIR) + "/data/msg/hun/framekit.txr", "messages");
+    if (GetParam().productFile) product.Open(dir + "/qz.txr", "messages");
+    product.SetFallback(&framework);
+    context.formTexts = &product;
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(f->newRec());
+    shown.shown.clear();
+    int reason = 0;
+    EXPECT_FALSE(f->commitRec(reason));
+    EXPECT_EQ(shown.last(), "error Nincs kitöltve minden kötelező adat!|, Név");
+    center->closeAll();
+    QApplication::processEvents();
+    module.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MandatoryHeadingTest,
+                         ::testing::Values(TextsCase{"NoProductFile", false}, TextsCase{"ProductFileWithoutTheKey", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A currency chosen in the combo of a pad ticked "Devizás" is the pad's currency after the save.
+TEST_F(PadsTest, TheCurrencyChosenForAForeignCurrencyPadIsStored) {
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(f->newRec());
+    {
+        LocalCdsEdit edit(f->detail);
+        f->detail->nev->SetAsString("Euró"_a);
+    }
+    static_cast<QCheckBox*>(f->chkDevizas->Widget())->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->detail->devizas->AsBoolean());
+    ASSERT_FALSE(f->cbDeviza->ReadOnly());
+    f->cbDeviza->RebuildList();
+    int eur = -1;
+    for (int i = 0; i < f->cbDeviza->ListCount(); ++i)
+        if (f->cbDeviza->ListText(i) == "EUR") eur = i;
+    ASSERT_GE(eur, 0);
+    f->cbDeviza->SelectListRow(eur);
+    QApplication::processEvents();
+    EXPECT_EQ(f->detail->devizanem->AsString(), "EUR");
+    int reason = 0;
+    ASSERT_TRUE(f->commitRec(reason)) << shown.last();
+    ASSERT_TRUE(f->refreshRec(0));
+    EXPECT_TRUE(f->detail->devizas->AsBoolean());
+    EXPECT_EQ(f->detail->devizanem->AsString(), "EUR");
+    EXPECT_EQ(f->cbDeviza->Text(), "EUR");
+}
+
+// Every check box of a new pad shows what the new record holds, also after a stored pad with
+// all of them ticked was shown.
+TEST_F(PadsTest, TheCheckBoxesOfANewPadShowItsValues) {
+    SetSwitch(27, true);
+    TSzamlaAllomanyForm* f = Open(0);
+    const std::pair<TDBCheckBox*, TBooleanField*> boxes[] = {
+        {f->chkKerekNetto, f->detail->kerekadoalap},     {f->chkKerekAFA, f->detail->kerekafa},
+        {f->chkKerekOsszeg, f->detail->kerekvegosszeg},  {f->chkDevizaAFA, f->detail->devizaafas},
+        {f->chkFolyamatos, f->detail->folyamatostelj},   {f->chkNyomtatas, f->detail->azonnalinyomtatas},
+        {f->chkESzamla, f->detail->eszamla},             {f->chkOsszesitendo, f->detail->osszesitendo},
+        {f->chkRaktkonyv, f->detail->raktarikonyveles},  {f->chkBlokknyomtatas, f->detail->blokknyomtatas},
+        {f->chkKiegyenlites, f->detail->kiegyenlites},   {f->chkDevizas, f->detail->devizas}};
+    auto expectShown = [&](const char* when) {
+        for (const auto& [box, field] : boxes)
+            EXPECT_EQ(box->Checked(), field->AsBoolean()) << when << ": " << S(box->Caption());
+    };
+    ASSERT_TRUE(f->newRec());
+    expectShown("first new pad");
+    {
+        LocalCdsEdit edit(f->detail);
+        f->detail->nev->SetAsString("Raktári"_a);
+        f->detail->raktarikonyveles->SetAsBoolean(true);
+        f->detail->raktarkod->SetAsInteger(1);
+    }
+    int reason = 0;
+    ASSERT_TRUE(f->commitRec(reason)) << shown.last();
+    ASSERT_TRUE(f->refreshRec(0));
+    expectShown("stored pad");
+    ASSERT_TRUE(f->newRec());
+    expectShown("second new pad");
+    EXPECT_FALSE(f->chkRaktkonyv->Checked());
 }
 
 TEST_F(PadsTest, AFailedRegisterWriteLeavesNoPadAndKeepsTheInput) {
