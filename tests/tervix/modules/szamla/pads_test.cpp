@@ -344,6 +344,20 @@ TEST_F(PadsTest, TheCurrencyChosenForAForeignCurrencyPadIsStored) {
 // all of them ticked was shown.
 TEST_F(PadsTest, TheCheckBoxesOfANewPadShowItsValues) {
     SetSwitch(27, true);
+    {
+        // the first start's pad posts to stock; the window is closed and opened again on it
+        TSzamlaAllomanyForm* first = Open(0);
+        ASSERT_TRUE(first->newRec());
+        {
+            LocalCdsEdit edit(first->detail);
+            first->detail->nev->SetAsString("Számlák"_a);
+            first->detail->raktarikonyveles->SetAsBoolean(true);
+        }
+        int reason = 0;
+        ASSERT_TRUE(first->commitRec(reason)) << shown.last();
+        center->closeAll();
+        QApplication::processEvents();
+    }
     TSzamlaAllomanyForm* f = Open(0);
     const std::pair<TDBCheckBox*, TBooleanField*> boxes[] = {
         {f->chkKerekNetto, f->detail->kerekadoalap},     {f->chkKerekAFA, f->detail->kerekafa},
@@ -356,6 +370,10 @@ TEST_F(PadsTest, TheCheckBoxesOfANewPadShowItsValues) {
         for (const auto& [box, field] : boxes)
             EXPECT_EQ(box->Checked(), field->AsBoolean()) << when << ": " << S(box->Caption());
     };
+    // the window opens on a stored pad that posts to stock, as the first start's pad does
+    ASSERT_FALSE(f->list->IsEmpty());
+    EXPECT_TRUE(f->detail->raktarikonyveles->AsBoolean());
+    expectShown("pad of the first start");
     ASSERT_TRUE(f->newRec());
     expectShown("first new pad");
     {
@@ -370,6 +388,7 @@ TEST_F(PadsTest, TheCheckBoxesOfANewPadShowItsValues) {
     expectShown("stored pad");
     ASSERT_TRUE(f->newRec());
     expectShown("second new pad");
+    SaveScreenshot(f->Widget(), "szamla_pads_new_with_stock_posting");
     EXPECT_FALSE(f->chkRaktkonyv->Checked());
 }
 
