@@ -182,6 +182,7 @@ TForm::~TForm() {
     auto* sub = static_cast<QPointer<QMdiSubWindow>*>(mdiSub_);
     if (QMdiSubWindow* s = sub->data()) {
         vcl::UnhookWidget(s);
+        QObject::disconnect(s, &QMdiSubWindow::windowStateChanged, nullptr, nullptr);
         delete s;
     }
     delete sub;
@@ -224,8 +225,15 @@ bool TForm::QtEvent(QObject* obj, QEvent* e) {
                 e->ignore();
                 QtClose();
                 return true;
-            case QEvent::WindowActivate: QtActivate(true); break;
-            case QEvent::WindowDeactivate: QtActivate(false); break;
+            // A child window's activation follows the child area (see EnsureMdiChild): the
+            // frame's own activation reaches every visible child and says nothing of which one
+            // the user works in.
+            case QEvent::WindowActivate:
+                if (!Sub()) QtActivate(true);
+                break;
+            case QEvent::WindowDeactivate:
+                if (!Sub()) QtActivate(false);
+                break;
             case QEvent::Show: QtShown(true); break;
             case QEvent::Hide: QtShown(false); break;
             case QEvent::Resize:
@@ -478,6 +486,11 @@ void TForm::EnsureMdiChild() {
     blank.fill(Qt::transparent);
     s->setWindowIcon(icon.isNull() ? QIcon(blank) : icon);
     *static_cast<QPointer<QMdiSubWindow>*>(mdiSub_) = s;
+    // The child is activated when it becomes the area's current child, and deactivated when
+    // another one does; clicking the frame's own controls changes neither.
+    QObject::connect(s, &QMdiSubWindow::windowStateChanged, s, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((before ^ now) & Qt::WindowActive) QtActivate((now & Qt::WindowActive) != 0);
+    });
     HookWidget(s);
     s->setGeometry(bounds_[0], bounds_[1], bounds_[2], bounds_[3]);
 }

@@ -3,7 +3,9 @@
 // module menus and the language switch.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -400,6 +402,57 @@ TEST_F(MainWindow, PrintTurnsThePageEditsIntoARangeAndTheSenderIntoAKind) {
     main->DataSetPrintExecute(main->DataSetPrint);
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back(), "failed " + ("Partnerek - nyomtatás"_a).str()) << "a failed print names the form";
+}
+
+TEST_F(MainWindow, ThePrinterIsChosenInThePrintToolbarOfTheActiveForm) {
+    main->SetBounds(0, 0, 1280, 800);
+    main->FillPrinters({"Iroda", "PDF", "Raktar"}, {"Iroda", "PDF", "Raktar"}, 0);
+    // The data form, then the module's menu page over it, then back to the data form: both stay
+    // open, the menu page behind, as they do in the program.
+    RecForm* f = OpenForm();
+    ASSERT_NE(f, nullptr);
+    CreateFormFunc menu(main.get(), &Menu, new FormCreator<MenuPage>, true, true, true);
+    menu.execute();
+    QApplication::processEvents();
+    ASSERT_EQ(OpenForm(), f);
+    f->edit->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->panPrinter->Visible()) << "the form brought back shows its print toolbar";
+    EXPECT_EQ(main->formCenter->activeConnector(), f->getConnector());
+
+    // A click in the main window's toolbar activates the main window; the form stays the one
+    // its toolbars serve.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(main->WindowWidget());
+    QApplication::processEvents();
+    ASSERT_TRUE(main->panPrinter->Visible()) << "activating the main window keeps the form's print toolbar";
+    EXPECT_EQ(main->formCenter->activeConnector(), f->getConnector());
+    f->calls.clear();
+
+    // The user opens the combo with the mouse and picks the second printer.
+    auto* combo = qobject_cast<QComboBox*>(main->cbPrinters->Widget());
+    ASSERT_NE(combo, nullptr);
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->panPrinter->Visible()) << "opening the combo keeps the form's print toolbar";
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible()) << "the combo's list opened";
+    SaveScreenshot(main->WindowWidget(), "print_toolbar_printer_list");
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    // The list ignores a release that follows its opening too closely (the opening click's own).
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(list->viewport(), second.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QApplication::processEvents();
+
+    EXPECT_EQ(main->cbPrinters->ItemIndex(), 1);
+    EXPECT_TRUE(main->panPrinter->Visible()) << "the choice keeps the form's print toolbar";
+    EXPECT_EQ(main->formCenter->activeConnector(), f->getConnector()) << "the toolbar still serves the data form";
+    EXPECT_EQ(f->calls, std::vector<std::string>{"print 0 0 0 0 2"}) << "the chosen printer reaches the form";
+    SaveScreenshot(main->WindowWidget(), "print_toolbar_printer_chosen");
+    Menu->Close();
+    QApplication::processEvents();
 }
 
 TEST_F(MainWindow, StatusLineColoursPicturesAndTheModeBox) {
