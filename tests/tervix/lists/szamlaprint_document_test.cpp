@@ -328,24 +328,30 @@ TEST(InvoicePages, SixtyItemsBreakPagesAndTheClosingBlockStaysWhole) {
 TEST(InvoicePrinted, AnUnprintedInvoiceOnAPrinterIsRefusedWithItsMessage) {
     listtest::EnsureApplication();
     listtest::DialogLog dialogs;
-    InvoiceCompany c;
     InvoiceSpec inv = ThreeItems();
-    inv.printed = 0;
-    c.Add(inv);
-    EXPECT_EQ(c.Run(2), kListStopped);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0], "ERROR_DLG");
+    {
+        // each company of the test is gone before the next one is made
+        InvoiceCompany c;
+        inv.printed = 0;
+        c.Add(inv);
+        EXPECT_EQ(c.Run(2), kListStopped);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0], "ERROR_DLG");
+    }
     inv.serial = 2, inv.printed = 1;
-    InvoiceCompany d;
-    d.Add(inv);
-    d.Job("SORSZAM1=2\nSORSZAM2=2\n");
-    EXPECT_EQ(d.Run(2), 0);
+    {
+        InvoiceCompany d;
+        d.Add(inv);
+        d.Job("SORSZAM1=2\nSORSZAM2=2\n");
+        EXPECT_EQ(d.Run(2), 0);
+    }
     // A reprint says so in the footer.
     InvoiceCompany e;
     inv.printed = 2;
     e.Add(inv);
     e.Job("SORSZAM1=2\nSORSZAM2=2\n");
-    EXPECT_EQ(e.Run(2), 0);
+    ASSERT_EQ(e.Run(2), 0);
+    ASSERT_FALSE(e.pages.empty());
     EXPECT_NE(e.pages[0].find("!/*totalpage*/Másolat - @/I. példány - #. oldal"), std::string::npos) << e.pages[0];
 }
 
