@@ -1,6 +1,12 @@
 // What the module fixtures share: another user's lock on a company database, waiting for the
 // private select-mode copy of a single window, and the file dialogs and shell opens of an export.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
 #include <QTimer>
 
 #include <functional>
@@ -13,6 +19,19 @@
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/engine/rdmlocks.h"
+
+// Saves a screenshot of the form's window with a combo's open list painted in where it stands:
+// the open list is a window of its own, which a grab of the form leaves out.
+inline void SaveShotWithOpenList(QWidget* window, QComboBox* box, const QString& name) {
+    QPixmap shot = window->grab();
+    QWidget* popup = box->view() ? box->view()->window() : nullptr;
+    ASSERT_TRUE(popup && popup->isVisible());
+    QPainter painter(&shot);
+    painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
+    painter.end();
+    QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}
 
 // For its lifetime every file dialog is answered with `path`, recording the name it offered, and
 // every file handed to the shell is recorded instead of opened.

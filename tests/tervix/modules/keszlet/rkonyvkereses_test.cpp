@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "tests/tervix/modules/fixturehelpers.h"
 #include "tests/tervix/modules/keszlet/keszletfixture.h"
 #include "tervix/modules/keszlet/rkonyvkereses.h"
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
@@ -220,16 +221,8 @@ TEST_F(SearchTest, DownInThePartnerNameDropsThePartners) {
     {
         // the open list is a window of its own: painted over the form where it stands
         QTest::qWait(50);
-        QWidget* window = f->WindowWidget();
-        QPixmap shot = window->grab();
-        auto* box = static_cast<QComboBox*>(f->cbPartnerList->Widget());
-        QWidget* popup = box->view() ? box->view()->window() : nullptr;
-        ASSERT_TRUE(popup && popup->isVisible());
-        QPainter painter(&shot);
-        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
-        painter.end();
-        QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
-        shot.save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/keszlet_konyveles_kereses_partner_lenyilo.png"));
+        SaveShotWithOpenList(f->WindowWidget(), static_cast<QComboBox*>(f->cbPartnerList->Widget()),
+                             QStringLiteral("keszlet_konyveles_kereses_partner_lenyilo"));
     }
     f->cbPartnerList->SelectListRow(1);
     f->cbPartnerList->CloseUp(true);

@@ -824,16 +824,8 @@ TEST_F(EntryFixture, TypedCodeWithTheDropDown) {
     {
         // The open list is a window of its own: painted over the form where it stands.
         QApplication::processEvents();
-        QWidget* window = form->WindowWidget();
-        QPixmap shot = window->grab();
-        auto* box = static_cast<QComboBox*>(form->cbAruList->Widget());
-        QWidget* popup = box->view() ? box->view()->window() : nullptr;
-        ASSERT_TRUE(popup && popup->isVisible());
-        QPainter painter(&shot);
-        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
-        painter.end();
-        QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
-        shot.save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/szamla_keszites_aru_lenyilo.png"));
+        SaveShotWithOpenList(form->WindowWidget(), static_cast<QComboBox*>(form->cbAruList->Widget()),
+                             QStringLiteral("szamla_keszites_aru_lenyilo"));
     }
     ASSERT_GT(form->cbAruList->ListCount(), 0);
     form->cbAruList->SelectListRow(0);
