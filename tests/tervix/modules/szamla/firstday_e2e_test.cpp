@@ -46,205 +46,22 @@
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tests/tervix/forms/listjob/listjob.h"
-#include "tests/tervix/modules/e2ehelpers.h"
+#include "tests/tervix/modules/szamla/e2eszamla.h"
 #include "tests/tervix/modules/szamla/pdftext.h"
 #include "vclkit/Messageboxform.h"
 #include "vclkit/Qzdbedit.h"
 
+using namespace e2e;
+
 namespace {
 
-class FirstDay : public ModulesRunFixture {
+class FirstDay : public InvoicingRunFixture {
 protected:
-    void SetUp() override {
-        // An office desktop of 1280 x 1024 for the windows and their screenshots, when this process
-        // has not made its application object yet (a run of its own, as ctest runs it).
-        if (!qApp && std::string(std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "") == "offscreen") {
-            const std::string screen = base / "screen.json";
-            std::ofstream(screen) << R"({"screens": [{"name": "iroda", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                                  << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
-        }
-        ModulesRunFixture::SetUp();
-        if (HasFatalFailure()) return;
-        RegisterSzamlaModule();
-        RegisterSzamlaListConnector();
-        setenv("TERVIX_DATA", root.c_str(), 1);
-        listjob::AnswerDialogs(true);
-    }
     // The windows' road after the login, run once the main window is up.
     void road();
-    std::string lastBox() const { return boxes.empty() ? std::string() : boxes.back(); }
-    std::vector<std::string> boxes;
-    void TearDown() override {
-        listjob::AnswerDialogs(false);
-        SetMessageboxSink(nullptr);
-        unsetenv("TERVIX_DATA");
-        ModulesRunFixture::TearDown();
-    }
 };
 
-std::string U(const AnsiString& text) { return sys::ToUtf8(std::string_view(text.str())); }
-
-void Shot(TWinControl* form, const std::string& name) {
-    if (!form) return;
-    const std::string dir = TERVIX_SCREENSHOT_DIR;
-    std::filesystem::create_directories(dir);
-    QApplication::processEvents();
-    form->Widget()->grab().save(QString::fromStdString(dir + "/firstday_" + name + ".png"));
-}
-
-// Key presses of a text: a letter outside ASCII goes as the key event of its text.
-void Keys(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(target, c.toLatin1());
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QApplication::sendEvent(target, &release);
-    }
-}
-
-// A message box that closes leaves no window active (the main window gets the activation back only
-// when the user clicks it); the click into a field activates its window again.
-void ActivateWindowOf(TWinControl* control) {
-    QWidget* top = control->Widget()->window();
-    if (!QApplication::activeWindow() && top) {
-        top->activateWindow();
-        QApplication::processEvents();
-    }
-}
-
-// Types the text into the edit as a user would, over what it held.
-void Type(TWinControl* edit, const char* text) {
-    ActivateWindowOf(edit);
-    QTest::mouseClick(edit->Widget(), Qt::LeftButton);  // the user clicks into the field
-    edit->SetFocus();
-    QApplication::processEvents();
-    if (auto* line = qobject_cast<QLineEdit*>(edit->Widget())) line->selectAll();
-    Keys(edit->Widget(), QString::fromUtf8(text));
-    QApplication::processEvents();
-}
-
-void Key(TWinControl* control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    ActivateWindowOf(control);
-    control->SetFocus();
-    QApplication::processEvents();
-    QTest::keyClick(control->Widget(), static_cast<Qt::Key>(key), modifiers);
-    QApplication::processEvents();
-}
-
-// The item `caption` of a popup menu chosen, as the user picks it from the menu.
-void PopupItem(TPopupMenu* menu, const char* caption) {
-    TMenuItem* items = menu->Items();
-    TMenuItem* chosen = nullptr;
-    for (int i = 0; i < items->Count(); ++i)
-        if (U(items->Items(i)->Caption) == caption) chosen = items->Items(i);
-    ASSERT_NE(chosen, nullptr) << caption;
-    chosen->OnClick(chosen);
-    QApplication::processEvents();
-}
-
-// A click into another edit: the one left takes what was typed.
-void ClickInto(TWinControl* edit) {
-    ActivateWindowOf(edit);
-    QTest::mouseClick(edit->Widget(), Qt::LeftButton);
-    edit->SetFocus();
-    QApplication::processEvents();
-}
-
-void Click(TButton* button) {
-    QTest::mouseClick(button->Widget(), Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-// A line of the document typed in its entry row: the product code, the quantity and Enter.
-void TypeLine(TSzamlaKeszitesForm& f, const char* code, const char* quantity) {
-    Type(f.edArukod, code);
-    ClickInto(f.edMennyiseg);
-    Type(f.edMennyiseg, quantity);
-    Key(f.edMennyiseg, Qt::Key_Return);
-}
-
-// The control of the form by its name (the editors make many of their edits by name).
-template <class C = TWinControl>
-C* Named(TComponent* form, const char* name) {
-    auto* c = dynamic_cast<C*>(form->FindComponent(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-// Chooses the row of a lookup combo whose shown text starts with `text`, as a click in its list.
-bool Choose(TDBLookupControl* combo, const AnsiString& text) {
-    combo->RebuildList();
-    for (int i = 0; i < combo->ListCount(); ++i)
-        if (combo->ListText(i).SubString(1, text.Length()) == text) {
-            combo->SelectListRow(i);
-            QApplication::processEvents();
-            return true;
-        }
-    ADD_FAILURE() << "no row " << U(text) << " in the list";
-    return false;
-}
-
-// Picks the item `text` of a combo box as the user would: typed into an editable one, chosen from
-// the list of another.
-void Pick(TComboBox* combo, const char* text) {
-    auto* box = qobject_cast<QComboBox*>(combo->Widget());
-    ASSERT_NE(box, nullptr);
-    combo->SetFocus();
-    if (box->isEditable()) {
-        box->lineEdit()->selectAll();
-        Keys(box->lineEdit(), QString::fromUtf8(text));
-    } else {
-        const int at = box->findText(QString::fromUtf8(text));
-        ASSERT_GE(at, 0) << text;
-        box->setCurrentIndex(at);
-        emit box->activated(at);
-    }
-    QApplication::processEvents();
-}
-
-// The PDF files of the data root's PDF printer folder.
-std::vector<std::string> Pdfs(const std::string& root) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(root + "/pdf", ec))
-        if (e.path().extension() == ".pdf") out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// An amount as the printouts show it: thousands with dots, two decimals after a comma.
-std::string Money(double v) {
-    const long long cents = std::llround(v * 100);
-    std::string whole = std::to_string(cents / 100);
-    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), ".");
-    char frac[4];
-    std::snprintf(frac, sizeof frac, "%02lld", cents % 100);
-    return whole + "," + frac;
-}
-
-// One line of a printout with its words in this order, blanks between them of any width.
-bool HasLine(const std::string& text, const std::vector<std::string>& words) {
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        size_t at = 0;
-        bool all = true;
-        for (const auto& w : words) {
-            const size_t found = line.find(w, at);
-            if (found == std::string::npos) {
-                all = false;
-                break;
-            }
-            at = found + w.size();
-        }
-        if (all) return true;
-    }
-    return false;
-}
+void Shot(TWinControl* form, const std::string& name) { SaveShot(form, "firstday_" + name); }
 
 // The invoice of the road, its amounts computed here by hand: net = quantity x net unit price, VAT
 // = net x rate, gross = net + VAT; the VAT summary adds the lines of each rate.
@@ -279,10 +96,7 @@ void CheckInvoicePdf(const std::string& text, const std::string& title) {
 }
 
 TEST_F(FirstDay, FromTheFirstLoginToTheVatList) {
-    SetMessageboxSink([&](TFormMessagebox& box) {
-        boxes.push_back(U(box.labTitle->Caption()) + "|" + U(box.labBody->Caption()));
-        return kAnswerYes;
-    });
+    KeepBoxes();
     EXPECT_TRUE(RunAfterFirstLogin(
         root,
         [] {
@@ -303,79 +117,23 @@ void FirstDay::road() {
     };
 
     // 1. The own company.
-    ASSERT_TRUE(RunMenu(QZForm, "Saját cég(ek)"_a));
-    ASSERT_NE(CegForm, nullptr);
-    TCegForm& ceg = *CegForm;
-    Type(ceg.edNev, "Első Lépés Kft.");
-    Type(ceg.edIrszam, "6720");
-    Type(ceg.edVaros, "Szeged");
-    Type(ceg.edUtca, "Kárász");
-    Type(ceg.edKozttipus, "utca");
-    Type(ceg.edHazszam, "5");
-    Type(ceg.edAdoszam, "12345676-2-06");
-    Type(ceg.edBankszla1, "11773016");
-    Type(ceg.edBankszla2, "01234567");
-    Shot(&ceg, "02_sajat_ceg");
-    Key(ceg.edNev, Qt::Key_F2);
-    EXPECT_EQ(ceg.getState(), esClean) << lastBox();
-    ASSERT_EQ(U(ceg.list->FieldByName("adoszam")->AsString()), "12345676-2-06") << lastBox();
+    ASSERT_NO_FATAL_FAILURE(FillOwnCompany("firstday_02_sajat_ceg"));
 
     // 2. Two partners through their editor.
-    struct Partner {
-        const char *code, *name, *postal, *town, *street, *kind, *number, *tax;
-    };
     const Partner partners[] = {
         {"VEVO1", "Gyümölcsös Bt.", "6000", "Kecskemét", "Rákóczi", "út", "12", "23456789-2-03"},
         {"VEVO2", "Kovács és Társa Kft.", "1011", "Budapest", "Fő", "utca", "1", "34567893-2-41"},
     };
-    int shot = 3;
-    for (const Partner& p : partners) {
-        ASSERT_TRUE(RunMenu(QZForm, "Új partner"_a));
-        ASSERT_NE(PartnerKeszitesForm, nullptr);
-        TPartnerKeszitesForm& e = *PartnerKeszitesForm;
-        Type(e.edKod, p.code);
-        Type(e.edNev, p.name);
-        Type(e.edIrszam, p.postal);
-        Type(e.edVaros, p.town);
-        Type(Named(&e, "edUtca"), p.street);
-        Type(Named(&e, "edUtcatipus"), p.kind);
-        Type(Named(&e, "edHazszam"), p.number);
-        Type(e.edAdoszam, p.tax);
-        Choose(e.cbFizetesimod, "Átutalás"_a);
-        if (shot == 3) Shot(&e, "03_partner");
-        Key(e.edNev, Qt::Key_F2);
-        EXPECT_EQ(e.getState(), esClean) << p.code << " " << lastBox();
-        ++shot;
-    }
+    for (const Partner& p : partners)
+        ASSERT_NO_FATAL_FAILURE(NewPartner(p, &p == partners ? "firstday_03_partner" : ""));
 
     // 3. Three products, one a service, each with its consumer price in "Központi raktár".
-    struct Product {
-        const char *code, *name, *unit;
-        const char* vat;  // the VAT key's text in the list
-        bool service;
-        const char* price;
-    };
     const Product products[] = {
         {"ALMA", "Jonatán alma", "kg", "27", false, "609,6"},
         {"KENYER", "Félbarna kenyér", "db", "5", false, "367,5"},
         {"SZERELES", "Szerelés", "óra", "27", true, "10160"},
     };
-    for (const Product& p : products) {
-        ASSERT_TRUE(RunMenu(QZForm, "Új termék"_a));
-        ASSERT_NE(TermekForm, nullptr);
-        TTermekForm& f = *TermekForm;
-        Type(f.edKod, p.code);
-        Type(f.edNev, p.name);
-        Pick(f.cbEgyseg, p.unit);
-        Choose(f.cbAfakulcs, AnsiString(p.vat));
-        if (p.service) Choose(f.cbTermektipus, "Szolgáltatás"_a);
-        Choose(f.cbArforma, "Fogyasztói ár"_a);
-        Type(f.edEladasiar, p.price);
-        Click(f.btnArAdd);
-        if (p.service) Shot(&f, "04_termek");
-        Key(f.edNev, Qt::Key_F2);
-        EXPECT_EQ(f.getState(), esClean) << p.code << " " << lastBox();
-    }
+    for (const Product& p : products) ASSERT_NO_FATAL_FAILURE(NewProduct(p, p.service ? "firstday_04_termek" : ""));
 
     // 4. The receipt of the two goods.
     ASSERT_TRUE(RunMenu(QZForm, "Új könyvelés"_a));

@@ -1,0 +1,131 @@
+// What the invoicing days of the end-to-end runs share: the fixture of a run with every module of
+// the central menus on a freshly prepared data root, on an office desktop of 1280 x 1024, with the
+// message boxes of the road kept; and the typing of a document line on the issuing form.
+#pragma once
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sys/literal.h"
+#include "tervix/lists/listconn/szamlalistconnector.h"
+#include "tervix/modules/felugyelet/cegform.h"
+#include "tervix/modules/partner/partnerkeszitesform.h"
+#include "tervix/modules/torzs/termekform.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/szamla/szamlamodule.h"
+#include "tests/tervix/forms/listjob/listjob.h"
+#include "tests/tervix/modules/e2ehelpers.h"
+#include "tests/tervix/modules/e2ewidgets.h"
+#include "vclkit/Messageboxform.h"
+#include "vclkit/Qzdbedit.h"
+
+class InvoicingRunFixture : public ModulesRunFixture {
+protected:
+    void SetUp() override {
+        // An office desktop of 1280 x 1024 for the windows and their screenshots, when this process
+        // has not made its application object yet (a run of its own, as ctest runs it).
+        if (!qApp && std::string(std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "") == "offscreen") {
+            const std::string screen = base / "screen.json";
+            std::ofstream(screen) << R"({"screens": [{"name": "iroda", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                                  << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
+        }
+        ModulesRunFixture::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterSzamlaModule();
+        RegisterSzamlaListConnector();
+        setenv("TERVIX_DATA", root.c_str(), 1);
+        listjob::AnswerDialogs(true);
+    }
+    void TearDown() override {
+        listjob::AnswerDialogs(false);
+        SetMessageboxSink(nullptr);
+        unsetenv("TERVIX_DATA");
+        ModulesRunFixture::TearDown();
+    }
+    // Every message box of the run is kept as "headline|text" and answered yes.
+    void KeepBoxes() {
+        SetMessageboxSink([this](TFormMessagebox& box) {
+            boxes.push_back(e2e::U(box.labTitle->Caption()) + "|" + e2e::U(box.labBody->Caption()));
+            return kAnswerYes;
+        });
+    }
+    std::string lastBox() const { return boxes.empty() ? std::string() : boxes.back(); }
+    std::vector<std::string> boxes;
+
+    struct Partner {
+        const char *code, *name, *postal, *town, *street, *kind, *number, *tax;
+    };
+    struct Product {
+        const char *code, *name, *unit;
+        const char* vat;  // the VAT key's text in the list
+        bool service;
+        const char* price;  // the consumer (gross) price
+    };
+    // The own company filled in "Saját cég(ek)" and saved; `shot` names its screenshot (none when empty).
+    void FillOwnCompany(const std::string& shot) {
+        using namespace e2e;
+        ASSERT_TRUE(RunMenu(QZForm, "Saját cég(ek)"_a));
+        ASSERT_NE(CegForm, nullptr);
+        TCegForm& ceg = *CegForm;
+        Type(ceg.edNev, "Első Lépés Kft.");
+        Type(ceg.edIrszam, "6720");
+        Type(ceg.edVaros, "Szeged");
+        Type(ceg.edUtca, "Kárász");
+        Type(ceg.edKozttipus, "utca");
+        Type(ceg.edHazszam, "5");
+        Type(ceg.edAdoszam, "12345676-2-06");
+        Type(ceg.edBankszla1, "11773016");
+        Type(ceg.edBankszla2, "01234567");
+        if (!shot.empty()) SaveShot(&ceg, shot);
+        Key(ceg.edNev, Qt::Key_F2);
+        EXPECT_EQ(ceg.getState(), esClean) << lastBox();
+        ASSERT_EQ(U(ceg.list->FieldByName("adoszam")->AsString()), "12345676-2-06") << lastBox();
+    }
+    // A partner paying by transfer made in "Új partner" and saved.
+    void NewPartner(const Partner& p, const std::string& shot) {
+        using namespace e2e;
+        ASSERT_TRUE(RunMenu(QZForm, "Új partner"_a));
+        ASSERT_NE(PartnerKeszitesForm, nullptr);
+        TPartnerKeszitesForm& e = *PartnerKeszitesForm;
+        Type(e.edKod, p.code);
+        Type(e.edNev, p.name);
+        Type(e.edIrszam, p.postal);
+        Type(e.edVaros, p.town);
+        Type(Named(&e, "edUtca"), p.street);
+        Type(Named(&e, "edUtcatipus"), p.kind);
+        Type(Named(&e, "edHazszam"), p.number);
+        Type(e.edAdoszam, p.tax);
+        Choose(e.cbFizetesimod, "Átutalás"_a);
+        if (!shot.empty()) SaveShot(&e, shot);
+        Key(e.edNev, Qt::Key_F2);
+        EXPECT_EQ(e.getState(), esClean) << p.code << " " << lastBox();
+    }
+    // A product made in "Új termék" with its consumer price, and saved.
+    void NewProduct(const Product& p, const std::string& shot) {
+        using namespace e2e;
+        ASSERT_TRUE(RunMenu(QZForm, "Új termék"_a));
+        ASSERT_NE(TermekForm, nullptr);
+        TTermekForm& f = *TermekForm;
+        Type(f.edKod, p.code);
+        Type(f.edNev, p.name);
+        Pick(f.cbEgyseg, p.unit);
+        Choose(f.cbAfakulcs, AnsiString(p.vat));
+        if (p.service) Choose(f.cbTermektipus, "Szolgáltatás"_a);
+        Choose(f.cbArforma, "Fogyasztói ár"_a);
+        Type(f.edEladasiar, p.price);
+        Click(f.btnArAdd);
+        if (!shot.empty()) SaveShot(&f, shot);
+        Key(f.edNev, Qt::Key_F2);
+        EXPECT_EQ(f.getState(), esClean) << p.code << " " << lastBox();
+    }
+};
+
+// A line of the document typed in its entry row: the product code, the quantity and Enter.
+inline void TypeLine(TSzamlaKeszitesForm& f, const char* code, const char* quantity) {
+    e2e::Type(f.edArukod, code);
+    e2e::ClickInto(f.edMennyiseg);
+    e2e::Type(f.edMennyiseg, quantity);
+    e2e::Key(f.edMennyiseg, Qt::Key_Return);
+}
