@@ -142,7 +142,13 @@ void BlobRecStoreBase::end() {
     if (blob_) blob_->finish();
 }
 
-bool BlobRecStoreBase::first() { return blob_ && blob_->first(); }
+// Cutting writes into the buffer the blob is bound to; another store made on the same blob since
+// (and maybe gone by now) bound its own, so the cutting store binds its buffer again.
+bool BlobRecStoreBase::first() {
+    if (!blob_) return false;
+    blob_->setBuffer(buffer_, recordSize_);
+    return blob_->first();
+}
 
 bool BlobRecStoreBase::next() { return blob_ && blob_->next(); }
 

@@ -20,7 +20,10 @@
 #include <vector>
 
 #include "platform/sys/codepage.h"
+#include <QTableView>
+
 #include "platform/vcl/dbctrls.h"
+#include "platform/vcl/dbgrids.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -101,6 +104,15 @@ inline void ClickInto(TWinControl* edit) {
 
 inline void Click(TButton* button) {
     QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// A click on the row `row` (from 0) of the grid, in its first column.
+inline void ClickRow(TDBGrid* grid, int row) {
+    QTableView* view = grid->View();
+    ActivateWindowOf(grid);
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QApplication::processEvents();
 }
 

@@ -132,6 +132,18 @@ INSTANTIATE_TEST_SUITE_P(Lengths, BlobCutTest,
         return casename::Make(info.index, p.textLength);
     });
 
+// A store kept by a form cuts into its own buffer after a store made for one read on the same
+// note is gone.
+TEST(BlobSegments, AKeptStoreCutsIntoItsOwnBufferAfterAnotherStoreOfTheNote) {
+    TBlobSegmentCDS blob;
+    SetMemo(blob, Text(10));
+    NoteStore kept(&blob);
+    { NoteStore once(&blob); }
+    ASSERT_TRUE(kept.first());
+    const char* own = static_cast<const char*>(kept.recordBuffer());
+    EXPECT_EQ(std::string(own + 8, 10), Text(10));  // the first segment's text after its header
+}
+
 TEST(BlobSegments, NoZeroAfterAFullPayload) {
     TBlobSegmentCDS blob;
     NoteStore store(&blob);

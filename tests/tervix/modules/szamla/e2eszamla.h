@@ -3,13 +3,17 @@
 // message boxes of the road kept; and the typing of a document line on the issuing form.
 #pragma once
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/sys/literal.h"
+#include "tervix/db/datasets/biltosys/cegcds.h"
 #include "tervix/lists/listconn/szamlalistconnector.h"
+#include "tervix/services/DBWAnyag.h"
 #include "tervix/modules/felugyelet/cegform.h"
+#include "tervix/modules/keszlet/rkonyvkeszites.h"
 #include "tervix/modules/partner/partnerkeszitesform.h"
 #include "tervix/modules/torzs/termekform.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
@@ -51,6 +55,23 @@ protected:
             return kAnswerYes;
         });
     }
+    // The program run from its first login, `road` once the stock module is up, every box kept.
+    void RunDay(const std::function<void()>& road) {
+        KeepBoxes();
+        EXPECT_TRUE(RunAfterFirstLogin(
+            root,
+            [] {
+                KeszletGuiModule* k = GetKeszletGuiModule();
+                return k && k->GetDMod() && k->GetDMod()->GetAnyag();
+            },
+            road));
+    }
+    // The stock of `code` in "Központi raktár", as the stock module reads it.
+    static double Stock(const char* code) {
+        double q = 0;
+        GetKeszletGuiModule()->GetDMod()->GetAnyag()->GetKeszlet(1, code, &q, true);
+        return q;
+    }
     std::string lastBox() const { return boxes.empty() ? std::string() : boxes.back(); }
     std::vector<std::string> boxes;
 
@@ -63,6 +84,29 @@ protected:
         bool service;
         const char* price;  // the consumer (gross) price
     };
+    struct Received {
+        const char *code, *quantity, *price;
+    };
+    // A receipt ("Bevételezés") of the lines at their book prices made in "Új könyvelés" and saved
+    // with the toolbar's "Mentés".
+    void BookReceipt(const std::vector<Received>& lines, const std::string& shot) {
+        using namespace e2e;
+        ASSERT_TRUE(RunMenu(QZForm, "Új könyvelés"_a));
+        ASSERT_NE(RaktarikonyvKeszitesForm, nullptr);
+        TRaktarikonyvKeszitesForm& r = *RaktarikonyvKeszitesForm;
+        Choose(r.cbMozgasnem, "Bevételezés"_a);
+        for (const Received& l : lines) {
+            Type(r.edCikkszam, l.code);
+            Type(r.edMenny, l.quantity);
+            Type(r.edNyilvar, l.price);
+            Key(r.edMenny, Qt::Key_F11);
+        }
+        EXPECT_EQ(r.tetelek->RecordCount(), static_cast<int>(lines.size()));
+        if (!shot.empty()) SaveShot(&r, shot);
+        QZForm->DataSetPost->Execute();  // the toolbar's "Mentés"
+        QApplication::processEvents();
+        EXPECT_EQ(r.getMode(), 8) << lastBox();
+    }
     // The own company filled in "Saját cég(ek)" and saved; `shot` names its screenshot (none when empty).
     void FillOwnCompany(const std::string& shot) {
         using namespace e2e;

@@ -96,14 +96,7 @@ void CheckInvoicePdf(const std::string& text, const std::string& title) {
 }
 
 TEST_F(FirstDay, FromTheFirstLoginToTheVatList) {
-    KeepBoxes();
-    EXPECT_TRUE(RunAfterFirstLogin(
-        root,
-        [] {
-            KeszletGuiModule* k = GetKeszletGuiModule();
-            return k && k->GetDMod() && k->GetDMod()->GetAnyag();
-        },
-        [this] { road(); }));
+    RunDay([this] { road(); });
 }
 
 void FirstDay::road() {
@@ -136,22 +129,7 @@ void FirstDay::road() {
     for (const Product& p : products) ASSERT_NO_FATAL_FAILURE(NewProduct(p, p.service ? "firstday_04_termek" : ""));
 
     // 4. The receipt of the two goods.
-    ASSERT_TRUE(RunMenu(QZForm, "Új könyvelés"_a));
-    ASSERT_NE(RaktarikonyvKeszitesForm, nullptr);
-    TRaktarikonyvKeszitesForm& r = *RaktarikonyvKeszitesForm;
-    Choose(r.cbMozgasnem, "Bevételezés"_a);
-    const std::pair<const char*, const char*> received[] = {{"ALMA", "100"}, {"KENYER", "50"}};
-    for (const auto& [code, quantity] : received) {
-        Type(r.edCikkszam, code);
-        Type(r.edMenny, quantity);
-        Type(r.edNyilvar, "300");
-        Key(r.edMenny, Qt::Key_F11);
-    }
-    EXPECT_EQ(r.tetelek->RecordCount(), 2);
-    Shot(&r, "05_bevetelezes");
-    QZForm->DataSetPost->Execute();  // the toolbar's "Mentés"
-    QApplication::processEvents();
-    EXPECT_EQ(r.getMode(), 8) << lastBox();
+    ASSERT_NO_FATAL_FAILURE(BookReceipt({{"ALMA", "100", "300"}, {"KENYER", "50", "300"}}, "firstday_05_bevetelezes"));
     EXPECT_DOUBLE_EQ(stock("ALMA"), 100);
     EXPECT_DOUBLE_EQ(stock("KENYER"), 50);
 

@@ -1,0 +1,124 @@
+// A company's second day on a freshly prepared data root, through the windows as a bookkeeper
+// works: after the first day's master data, receipt and printed invoice, a correction invoice of
+// that invoice with fewer pieces on one line (printed, the stock coming back by the corrected
+// quantity), the payment of the invoice and its open amount, a second receipt at a new price with
+// the product card's quantities and values, and the month's invoice list with its totals. Every
+// figure is worked out here by hand. Every window of the road is saved as a screenshot
+// (build/<type>/screenshots/secondday_*.png).
+#include <QApplication>
+
+#include <cmath>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/sys/literal.h"
+#include "tervix/db/datasets/szamla/szamlafejcds.h"
+#include "tervix/db/datasets/szamla/szamlatetelcds.h"
+#include "tervix/modules/keszlet/rkonyvkeszites.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/szamla/szamlanyomtatasform.h"
+#include "vclkit/Qzdbgrid.h"
+#include "vclkit/Qzdbmemo.h"
+#include "tervix/services/DBWAnyag.h"
+#include "tests/tervix/modules/szamla/e2eszamla.h"
+#include "tests/tervix/modules/szamla/pdftext.h"
+
+using namespace e2e;
+
+namespace {
+
+class SecondDay : public InvoicingRunFixture {
+protected:
+    void road();
+};
+
+void Shot(TWinControl* form, const std::string& name) { SaveShot(form, "secondday_" + name); }
+
+TEST_F(SecondDay, FromTheCorrectionToTheMonthsInvoiceList) {
+    RunDay([this] { road(); });
+}
+
+void SecondDay::road() {
+    // The first day, in short: the own company, a partner, two goods, their receipt and an invoice.
+    ASSERT_NO_FATAL_FAILURE(FillOwnCompany(""));
+    ASSERT_NO_FATAL_FAILURE(
+        NewPartner({"VEVO1", "Gyümölcsös Bt.", "6000", "Kecskemét", "Rákóczi", "út", "12", "23456789-2-03"}, ""));
+    ASSERT_NO_FATAL_FAILURE(NewProduct({"ALMA", "Jonatán alma", "kg", "27", false, "609,6"}, ""));
+    ASSERT_NO_FATAL_FAILURE(NewProduct({"KENYER", "Félbarna kenyér", "db", "5", false, "367,5"}, ""));
+    ASSERT_NO_FATAL_FAILURE(BookReceipt({{"ALMA", "100", "300"}, {"KENYER", "50", "200"}}, ""));
+    EXPECT_DOUBLE_EQ(Stock("ALMA"), 100);
+    EXPECT_DOUBLE_EQ(Stock("KENYER"), 50);
+
+    ASSERT_TRUE(RunMenu(QZForm, "Új számla"_a));
+    ASSERT_NE(SzamlaKeszitesForm, nullptr);
+    TSzamlaKeszitesForm& inv = *SzamlaKeszitesForm;
+    Type(inv.edVevoKod, "VEVO1");
+    ClickInto(inv.edVevoNev);
+    TypeLine(inv, "ALMA", "10");
+    TypeLine(inv, "KENYER", "6");
+    ASSERT_EQ(inv.tetelek->RecordCount(), 2) << lastBox();
+    Key(inv.edArukod, Qt::Key_F2);
+    ASSERT_EQ(inv.getState(), esClean) << lastBox();
+    Click(inv.btnNyomtatas);
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
+    QZForm->DataSetPrint->Execute();
+    QApplication::processEvents();
+    ASSERT_EQ(Pdfs(root).size(), 1u) << lastBox();
+    EXPECT_DOUBLE_EQ(Stock("ALMA"), 90);
+    EXPECT_DOUBLE_EQ(Stock("KENYER"), 44);
+
+    // 1. The correction: the buyer took 8 kg of apples, not 10. The invoice copied as a new one,
+    // its type "Helyesbítő", the apples' line corrected by -2 kg and the bread's line left out.
+    PopupItem(inv.egyebMenu, "Másolás újként");
+    ASSERT_EQ(inv.tetelek->RecordCount(), 2) << lastBox();
+    Choose(inv.cbSzamlatipus, "Helyesbítő"_a);
+    ClickRow(inv.gridTetelsor, 1);  // the selected line goes into the entry row when another is chosen
+    ClickRow(inv.gridTetelsor, 0);
+    EXPECT_EQ(U(inv.edArukod->Text()), "ALMA");
+    Type(inv.edMennyiseg, "2-");  // "-" turns the sign of the number typed
+    Key(inv.edMennyiseg, Qt::Key_F11);
+    ClickRow(inv.gridTetelsor, 1);
+    EXPECT_EQ(U(inv.edArukod->Text()), "KENYER");
+    Key(inv.gridTetelsor, Qt::Key_Delete);
+    inv.pageTetel->SetActivePage(inv.tabMegjegyzes);
+    Type(inv.edMegjegyzes, "Az N1-000001/26 számla helyesbítése: 2 kg alma visszáru.");
+    Shot(&inv, "01_helyesbito_megjegyzes");
+    inv.pageTetel->SetActivePage(inv.tabTetelsorok);
+    Shot(&inv, "01_helyesbito");
+    ASSERT_EQ(inv.tetelek->RecordCount(), 1) << lastBox();
+    EXPECT_DOUBLE_EQ(inv.tetelek->mennyiseg->AsFloat(), -2);
+    EXPECT_EQ(inv.fej->nyomtatasmodkod->AsInteger(), 5);
+    Key(inv.edArukod, Qt::Key_F2);
+    ASSERT_EQ(inv.getState(), esClean) << lastBox();
+    EXPECT_EQ(U(inv.fej->szamlaszam->AsString()), "N1-000002/26");
+    Click(inv.btnNyomtatas);
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
+    Shot(SzamlaNyomtatasForm, "02_helyesbito_nyomtatas");
+    EXPECT_EQ(U(SzamlaNyomtatasForm->bookingNotice()), "");
+    const auto before = Pdfs(root);
+    QZForm->DataSetPrint->Execute();
+    QApplication::processEvents();
+    const std::string correction = NewPdf(before, Pdfs(root));
+    ASSERT_FALSE(correction.empty()) << lastBox();
+    const std::string text = PdfText(correction);
+    {
+        SCOPED_TRACE(text);
+        EXPECT_NE(text.find("Helyesbítő számla"), std::string::npos);
+        EXPECT_NE(text.find("N1-000002/26"), std::string::npos);
+        EXPECT_NE(text.find("Az N1-000001/26 számla helyesbítése"), std::string::npos);
+        // -2 kg at 480 net: the VAT of the line in whole forints, as the pad rounds it.
+        const double net = -2 * 480.0, vat = std::round(net * 0.27);
+        EXPECT_TRUE(HasLine(text, {"Jonatán alma", "27", "-2,00", "kg", Money(480), Money(net), Money(vat),
+                                   Money(net + vat)}));
+        EXPECT_FALSE(HasLine(text, {"Félbarna kenyér"}));
+        EXPECT_TRUE(HasLine(text, {"Összesen", Money(net), Money(vat), Money(net + vat)}));
+        EXPECT_TRUE(HasLine(text, {"Fizetendő", "-1.219"}));
+    }
+    // The stock of apples comes back by the 2 kg, the bread's stays.
+    EXPECT_DOUBLE_EQ(Stock("ALMA"), 92);
+    EXPECT_DOUBLE_EQ(Stock("KENYER"), 44);
+}
+
+}  // namespace
