@@ -283,6 +283,9 @@ bool TSzamlaKiegyenlitesForm::applyRequest(const KiegyenlitesKeszitesFuncParams*
             edit->szamlajelleg->SetAsInteger(invKind);
             edit->szamlaallomany->SetAsInteger(invPad);
             edit->szamlasorszam->SetAsInteger(invSerial);
+            // A payment is booked on the day it is entered unless another day is typed: a
+            // settlement without a date is refused at saving.
+            edit->kiallitva->SetAsDateTime(Date());
             if (szamla->RecordCount() > 0) {
                 edit->gyujtokod->SetAsString(szamla->vevokod->AsString());
                 edit->mnbkod->SetAsString(szamla->mnbkod->AsString());

@@ -102,6 +102,13 @@ inline void ClickInto(TWinControl* edit) {
     QApplication::processEvents();
 }
 
+// A click on a check box or any other control, in its middle.
+inline void ClickOn(TWinControl* control) {
+    ActivateWindowOf(control);
+    QTest::mouseClick(control->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
 inline void Click(TButton* button) {
     QTest::mouseClick(button->Widget(), Qt::LeftButton);
     QApplication::processEvents();

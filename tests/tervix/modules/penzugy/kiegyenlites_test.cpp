@@ -247,6 +247,7 @@ TEST_F(KiegyenlitesTest, NewSettlementsShareTheRegistersNumbersAndLowerWhatIsPay
     EXPECT_EQ(f->edit->tetelszam->AsInteger(), 1) << "an empty register starts at 1";
     EXPECT_EQ(f->edit->gyujtokod->AsString().str(), "V1") << "the customer's code";
     EXPECT_DOUBLE_EQ(f->Payable(), 1000) << "nothing paid yet";
+    EXPECT_EQ(f->edit->kiallitva->AsDateTime(), Date()) << "a new payment is dated today";
     Type(f, 300, "P-1");
     int reason = -1;
     ASSERT_TRUE(f->commitRec(reason)) << reason;

@@ -17,6 +17,9 @@
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
+#include "tervix/modules/penzugy/szamlakiegyenlitesform.h"
+#include "tervix/modules/szamla/szamlaallomanyform.h"
+#include "tervix/modules/szamla/szamlakereses.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
 #include "vclkit/Qzdbgrid.h"
@@ -119,6 +122,66 @@ void SecondDay::road() {
     // The stock of apples comes back by the 2 kg, the bread's stays.
     EXPECT_DOUBLE_EQ(Stock("ALMA"), 92);
     EXPECT_DOUBLE_EQ(Stock("KENYER"), 44);
+
+    // 2. The payment of the first invoice: 5 000 Ft came by transfer. The invoice pad keeps
+    // payments once "Kiegyenlítés kezelés" is ticked in "Számlatömbök".
+    ASSERT_TRUE(RunMenu(QZForm, "Számlatömbök"_a));
+    ASSERT_NE(SzamlaAllomanyForm, nullptr);
+    TSzamlaAllomanyForm& pads = *SzamlaAllomanyForm;
+    ClickOn(pads.chkKiegyenlites);
+    Shot(&pads, "03_szamlatombok");
+    Key(pads.chkKiegyenlites, Qt::Key_F2);
+    EXPECT_EQ(pads.getState(), esClean) << lastBox();
+    pads.Close();
+    QApplication::processEvents();
+
+    // The payment is booked from the invoice search ("Számlák"), on the first invoice's row.
+    ASSERT_TRUE(RunMenu(QZForm, "Számlák"_a));
+    ASSERT_NE(SzamlaKeresesForm, nullptr);
+    TSzamlaKeresesForm& search = *SzamlaKeresesForm;
+    Shot(&search, "04_szamlak");
+    auto rowOf = [&](const char* number) {
+        int row = 0;
+        for (search.list->First(); !search.list->Eof(); search.list->Next(), ++row)
+            if (U(search.list->szamlaszam->AsString()) == number) return row;
+        ADD_FAILURE() << "no invoice " << number << " in the search";
+        return -1;
+    };
+    const int first = rowOf("N1-000001/26");
+    ASSERT_GE(first, 0);
+    ClickRow(search.grid, first);
+    ASSERT_EQ(U(search.list->szamlaszam->AsString()), "N1-000001/26");
+    PopupItem(search.popupMenu, "Kiegyenlítés");
+    ASSERT_NE(SzamlaKiegyenlitesForm, nullptr) << lastBox();
+    TSzamlaKiegyenlitesForm& pay = *SzamlaKiegyenlitesForm;
+    Shot(&pay, "05_kiegyenlites_megnyitva");
+    // The invoice's gross value by hand: 10 kg at 480 net and 27 %, 6 loaves at 350 net and 5 %.
+    const double gross1 = 10 * 480 * 1.27 + 6 * 350 * 1.05;
+    EXPECT_DOUBLE_EQ(pay.szamla->ertek->AsFloat(), gross1);
+    Key(pay.edTetelsorErtek, Qt::Key_F3);  // "Új"
+    Type(pay.edTetelsorErtek, "5000");
+    Type(Named(&pay, "edMegnevezes"), "BANK-0001");
+    Shot(&pay, "06_kiegyenlites");
+    Key(pay.edTetelsorErtek, Qt::Key_F2);
+    EXPECT_EQ(pay.getMode(), 8) << lastBox();
+    EXPECT_DOUBLE_EQ(pay.Paid(), 5000);
+    EXPECT_DOUBLE_EQ(pay.Payable(), gross1 - 5000);
+    EXPECT_EQ(U(pay.edFizetendo->Text()), U(FormatFloat("#,##0.00", gross1 - 5000)));
+    Shot(&pay, "07_kiegyenlites_mentve");
+    pay.Close();
+    QApplication::processEvents();
+
+    // The invoice search, refreshed, shows what is still open of each invoice.
+    ClickRow(search.grid, first);
+    Key(search.grid, Qt::Key_F5);  // "Frissítés"
+    ASSERT_GE(rowOf("N1-000001/26"), 0);
+    EXPECT_DOUBLE_EQ(search.list->FieldByName("fizetve")->AsFloat(), 5000);
+    EXPECT_DOUBLE_EQ(search.list->FieldByName("fizetendo")->AsFloat(), gross1 - 5000);
+    ASSERT_GE(rowOf("N1-000002/26"), 0);
+    EXPECT_DOUBLE_EQ(search.list->FieldByName("fizetendo")->AsFloat(), -1219);
+    Shot(&search, "08_szamlak_kiegyenlitve");
+    search.Close();
+    QApplication::processEvents();
 }
 
 }  // namespace
