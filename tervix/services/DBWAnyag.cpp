@@ -192,6 +192,11 @@ const dbw::CodeListEntry kArutipusok[] = {
 // The book-price decimals a warehouse keeps in its record (any value outside 0 to 4 is 2).
 int BookDecimals(const raktar_rec& w) { return w.rogzitesido >= 0 && w.rogzitesido <= 4 ? w.rogzitesido : 2; }
 
+// The price type that values a warehouse's postings. The warehouses window never saves 0 (it
+// saves the moving average, 5, in its place), so a 0 is a warehouse written without that window,
+// such as the first start's: it is valued at the moving average too, not left without values.
+int PriceType(const raktar_rec& w) { return w.artipus == 0 ? 5 : w.artipus; }
+
 }  // namespace
 
 bool NeedsPriceFill(int fillKind) { return fillKind == 2 || fillKind == 3; }
@@ -388,7 +393,7 @@ int DBWAnyag::postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, Anyagf
             if (status) break;
             heldWarehouse = h.raktarkod;
             decimals = BookDecimals(w);
-            artipus = w.artipus;
+            artipus = PriceType(w);
             auxiliary = (w.naplo & 1) != 0;
         }
 
@@ -758,7 +763,7 @@ int DBWAnyag::ujrakonyveles(RDMDb& d, int32_t raktarkod, int32_t first, int32_t 
             st = d.setRecFromMember(S_ANYAGFEJANYAGLAB);
             if (st == 0) st = d.recRead(l);
             if (st != 0) return st;
-            st = PostLineValues(l, h, irany, w.artipus, decimals, reprice, d);
+            st = PostLineValues(l, h, irany, PriceType(w), decimals, reprice, d);
             if (st != 0) return st;
             st = d.setRecFromMember(S_ANYAGFEJANYAGLAB);
             if (st == 0) st = d.recWrite(&l);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include <algorithm>
@@ -107,6 +108,18 @@ inline void ClickOn(TWinControl* control) {
     ActivateWindowOf(control);
     QTest::mouseClick(control->Widget(), Qt::LeftButton);
     QApplication::processEvents();
+}
+
+// A click on the radio button `caption` of a radio group.
+inline void ClickRadio(TWinControl* group, const char* caption) {
+    for (QRadioButton* b : group->Widget()->findChildren<QRadioButton*>())
+        if (b->text().remove('&') == QString::fromUtf8(caption)) {
+            ActivateWindowOf(group);
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, b->height() / 2));
+            QApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << "no radio button " << caption;
 }
 
 inline void Click(TButton* button) {

@@ -187,6 +187,8 @@ TEST_F(PostingTest, BookPriceByPriceType) {
         {"type 3 issue", 3, 2, 10, 100, 1, 1, 130, 100, 100, 0},
         {"type 4 receipt", 4, 2, 10, 100, 2, 1, 130, 130, 130, 0},
         {"type 4 issue", 4, 2, 10, 100, 1, 1, 130, 100, 100, 0},
+        {"a warehouse written without the warehouses window (type 0) averages", 0, 2, 10, 100, 2, 10, 130, 115, 130,
+         130},
         {"other type receipt", 1, 2, 10, 100, 2, 1, 130, 100, 130, 0},
         {"other type issue", 1, 2, 10, 100, 1, 1, 130, 100, 100, 0},
     };

@@ -21,7 +21,9 @@
 #include "tervix/modules/szamla/szamlaallomanyform.h"
 #include "tervix/modules/szamla/szamlakereses.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/szamla/szamlalistaform.h"
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
+#include "tervix/modules/torzs/termekform.h"
 #include "vclkit/Qzdbgrid.h"
 #include "vclkit/Qzdbmemo.h"
 #include "tervix/services/DBWAnyag.h"
@@ -38,6 +40,9 @@ protected:
 };
 
 void Shot(TWinControl* form, const std::string& name) { SaveShot(form, "secondday_" + name); }
+
+// A whole amount as the product card shows it.
+std::string Whole(double v) { return std::to_string(std::llround(v)); }
 
 TEST_F(SecondDay, FromTheCorrectionToTheMonthsInvoiceList) {
     RunDay([this] { road(); });
@@ -182,6 +187,70 @@ void SecondDay::road() {
     Shot(&search, "08_szamlak_kiegyenlitve");
     search.Close();
     QApplication::processEvents();
+
+    // 3. A second receipt of apples, 50 kg at a new price of 320 Ft.
+    ASSERT_NO_FATAL_FAILURE(BookReceipt({{"ALMA", "50", "320"}}, "secondday_09_bevetelezes"));
+    EXPECT_DOUBLE_EQ(Stock("ALMA"), 142);
+    ASSERT_TRUE(RunMenu(QZForm, "Termékek"_a));
+    ASSERT_NE(TermekForm, nullptr);
+    TTermekForm& products = *TermekForm;
+    // The window made by "Új termék" is shown again with the list it read then: "Frissítés".
+    Key(products.grid, Qt::Key_F5);
+    int alma = -1, row = 0;
+    for (products.list->First(); !products.list->Eof(); products.list->Next(), ++row)
+        if (U(products.list->cikkszam->AsString()) == "ALMA") alma = row;
+    ASSERT_GE(alma, 0);
+    ClickRow(products.grid, alma);
+    Shot(&products, "10_termek_alma");
+    // By hand: 100 kg at 300 in, 10 kg out and 2 kg back at the book price of 300, then 50 kg at
+    // 320: the moving average (92 x 300 + 50 x 320) / 142 = 307,04, kept in whole forints as the
+    // warehouse keeps its book prices; the stock's value is 142 x 307.
+    EXPECT_DOUBLE_EQ(products.list->szabadkeszlet->AsFloat(), 142);
+    auto shown = [&](const char* edit) { return U(Named<TQzDBEdit>(&products, edit)->Text()); };
+    const double book = std::round((92 * 300.0 + 50 * 320.0) / 142);
+    EXPECT_EQ(shown("edNyilvar"), Whole(book));
+    EXPECT_EQ(shown("edBeertek"), Whole(100 * 300 + 50 * 320));
+    EXPECT_EQ(shown("edKiertek"), Whole((10 - 2) * 300));
+    EXPECT_EQ(shown("edKeszletertek"), Whole(142 * book));
+    EXPECT_EQ(shown("edUtolsoFtAr"), Whole(320));
+    products.list->Next();
+    EXPECT_EQ(U(products.list->cikkszam->AsString()), "KENYER");
+    EXPECT_DOUBLE_EQ(products.list->szabadkeszlet->AsFloat(), 44);
+    products.Close();
+    QApplication::processEvents();
+
+    // 4. The month's invoice list of the invoice pad, the summary, printed.
+    ASSERT_TRUE(RunMenu(QZForm, "Számla lista"_a));
+    ASSERT_NE(SzamlaListaForm, nullptr);
+    TSzamlaListaForm& list = *SzamlaListaForm;
+    // The itemised list walks the pad by serial: the month's invoices are the first two.
+    Type(list.edSorszamtol, "1");
+    Type(list.edSorszamig, "2");
+    ClickRadio(list.radTipus, "Tételes");
+    Shot(&list, "11_szamla_lista");
+    const auto beforeList = Pdfs(root);
+    QZForm->DataSetPrint->Execute();
+    QApplication::processEvents();
+    const std::string listPdf = NewPdf(beforeList, Pdfs(root));
+    ASSERT_FALSE(listPdf.empty()) << lastBox();
+    const std::string listText = PdfText(listPdf);
+    {
+        SCOPED_TRACE(listText);
+        EXPECT_NE(listText.find("Számlalista"), std::string::npos);
+        // Each invoice's net as the sum of its lines, its VAT line by line in whole forints.
+        const double net1 = 10 * 480 + 6 * 350, vat1 = std::round(10 * 480 * 0.27) + std::round(6 * 350 * 0.05);
+        const double net2 = -2 * 480, vat2 = std::round(-2 * 480 * 0.27);
+        EXPECT_TRUE(HasLine(listText, {"1", "Gyümölcsös Bt.", "Átutalás", Money(net1), Money(vat1), Money(net1 + vat1)}));
+        EXPECT_TRUE(HasLine(listText, {"2", "Gyümölcsös Bt.", "Átutalás", Money(net2), Money(vat2), Money(net2 + vat2)}));
+        const double net = net1 + net2, vat = vat1 + vat2;
+        EXPECT_TRUE(HasLine(listText, {"[Átutalás", Money(net), Money(vat), Money(net + vat)}));
+        EXPECT_TRUE(HasLine(listText, {"Összesen:", Money(net), Money(vat), Money(net + vat)}));
+        EXPECT_EQ(Money(net + vat), "7.082,00");
+    }
+    list.Close();
+    QApplication::processEvents();
+    // No refusal or error on the whole road: the only box was the password change's.
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Jelszó átírása sikeresen megtörtént!|"}));
 }
 
 }  // namespace
