@@ -37,6 +37,15 @@ namespace {
 class SecondDay : public InvoicingRunFixture {
 protected:
     void road();
+    // The toolbar's "Nyomtatás" into the PDF printer: the text of the one new PDF, empty when
+    // there is none.
+    std::string PrintedText() {
+        const auto before = Pdfs(root);
+        QZForm->DataSetPrint->Execute();
+        QApplication::processEvents();
+        const std::string pdf = NewPdf(before, Pdfs(root));
+        return pdf.empty() ? std::string() : PdfText(pdf);
+    }
 };
 
 void Shot(TWinControl* form, const std::string& name) { SaveShot(form, "secondday_" + name); }
@@ -105,12 +114,8 @@ void SecondDay::road() {
     ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
     Shot(SzamlaNyomtatasForm, "02_helyesbito_nyomtatas");
     EXPECT_EQ(U(SzamlaNyomtatasForm->bookingNotice()), "");
-    const auto before = Pdfs(root);
-    QZForm->DataSetPrint->Execute();
-    QApplication::processEvents();
-    const std::string correction = NewPdf(before, Pdfs(root));
-    ASSERT_FALSE(correction.empty()) << lastBox();
-    const std::string text = PdfText(correction);
+    const std::string text = PrintedText();
+    ASSERT_FALSE(text.empty()) << lastBox();
     {
         SCOPED_TRACE(text);
         EXPECT_NE(text.find("Helyesbítő számla"), std::string::npos);
@@ -219,7 +224,7 @@ void SecondDay::road() {
     products.Close();
     QApplication::processEvents();
 
-    // 4. The month's invoice list of the invoice pad, the summary, printed.
+    // 4. The month's itemised invoice list of the invoice pad, printed.
     ASSERT_TRUE(RunMenu(QZForm, "Számla lista"_a));
     ASSERT_NE(SzamlaListaForm, nullptr);
     TSzamlaListaForm& list = *SzamlaListaForm;
@@ -228,12 +233,8 @@ void SecondDay::road() {
     Type(list.edSorszamig, "2");
     ClickRadio(list.radTipus, "Tételes");
     Shot(&list, "11_szamla_lista");
-    const auto beforeList = Pdfs(root);
-    QZForm->DataSetPrint->Execute();
-    QApplication::processEvents();
-    const std::string listPdf = NewPdf(beforeList, Pdfs(root));
-    ASSERT_FALSE(listPdf.empty()) << lastBox();
-    const std::string listText = PdfText(listPdf);
+    const std::string listText = PrintedText();
+    ASSERT_FALSE(listText.empty()) << lastBox();
     {
         SCOPED_TRACE(listText);
         EXPECT_NE(listText.find("Számlalista"), std::string::npos);
