@@ -313,6 +313,8 @@ void TSzamlaKeszitesForm::itemListScrolled() {
         tetel->raktarkod->SetAsInteger(raktarak->raktarkod->AsInteger());
     }
     tetel->Post();
+    // A stored line keeps its net unit price: it is shown, and put back, as a net price.
+    setGrossEntry(false);
 }
 
 void TSzamlaKeszitesForm::clearEntryRow() {

@@ -774,6 +774,34 @@ TEST_F(EntryFixture, LabelPopupsSwitchThePriceAndTheSearchMode) {
     }
 }
 
+// A stored line holds its net unit price: selected into the entry row it is shown under "(nettó)",
+// and putting it back unchanged keeps its price, even when the price form takes gross prices.
+TEST_F(EntryFixture, ASelectedLineShowsItsNetPriceUnderTheNetCaption) {
+    TDBWCikkarformaCDS* rules = form->cikkarformak;
+    for (rules->First(); !rules->Eof() && rules->arforma->AsInteger() != 1; rules->Next()) {
+    }
+    ASSERT_FALSE(rules->Eof()) << "price form 1 is offered";
+    rules->Edit();
+    rules->brutto->SetAsBoolean(true);
+    rules->Post();
+    form->selectPriceForm(1, false);
+    ASSERT_TRUE(form->labBrutto->Visible());
+    Add("A1", 1, 1270);
+    Add("B2", 2, 127);
+    ASSERT_EQ(Lines(), "1:A1x1 2:B2x2 ") << shown.last();
+    EXPECT_TRUE(form->labBrutto->Visible()) << "a new entry row takes the gross prices of its price form";
+    Select(1);
+    EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 1000);
+    EXPECT_TRUE(form->labNetto->Visible());
+    EXPECT_FALSE(form->labBrutto->Visible());
+    EXPECT_EQ(form->unitPriceMode, 0);
+    Key(form->edAr, Qt::Key_F11);
+    form->tetelek->First();
+    EXPECT_DOUBLE_EQ(form->tetelek->kialar->AsFloat(), 1000) << shown.last();
+    EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 1270 + 2 * 127);
+    Shot("szamla_keszites_kivalasztott_sor");
+}
+
 TEST_F(EntryFixture, F9BrowsesByTheKeyMode) {
     FakeTorzs fake;
     form->aruBrowser->front = &fake;
