@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -191,10 +192,28 @@ bool TWindow::Create() {
     if (!cursor_.empty()) SetCursorName(cursor_.c_str());
     widget_->setEnabled(enabled_);
     SetAccelerators(accels_);
+    rememberActiveWindow();
     for (TWindow* c : std::vector<TWindow*>(children_))
         if (!c->IsCreated()) c->Create();
     SetupWindow();
     return widget_ != nullptr;
+}
+
+void TWindow::rememberActiveWindow() {
+    if (!widget_ || !widget_->isWindow() || widget_->isVisible()) return;
+    QWidget* active = QApplication::activeWindow();
+    if (active == widget_) return;
+    activeBefore_ = std::make_shared<QPointer<QWidget>>(active);
+}
+
+// A top-level window that goes while it is active hands the activation back to the window that
+// was active before it: the window system may leave no window active, and the user's keys would
+// go nowhere.
+void TWindow::handBackActivation(QWidget* going) {
+    if (!activeBefore_ || QApplication::activeWindow() != going) return;
+    QWidget* before = static_cast<QPointer<QWidget>*>(activeBefore_.get())->data();
+    going->hide();
+    if (before && before != going && before->isVisible()) before->activateWindow();
 }
 
 void TWindow::Destroy() {
@@ -210,6 +229,7 @@ void TWindow::Destroy() {
     // Timers, shortcuts and buttons of the widget must not reach the window object any more.
     w->blockSignals(true);
     for (QObject* o : w->findChildren<QObject*>()) o->blockSignals(true);
+    handBackActivation(w);
     w->hide();
     w->deleteLater();
 }
@@ -221,6 +241,8 @@ void TWindow::SetCaption(const char* title) {
 
 void TWindow::Show(bool show) {
     if (!widget_) return;
+    if (show) rememberActiveWindow();
+    else handBackActivation(widget_);
     widget_->setVisible(show);
     // The frame's size is known once shown: place the window's outer rectangle again.
     if (show && widget_->isWindow() && pendingRect_.Width() > 0) {
@@ -602,6 +624,7 @@ int TDialog::Execute() {
     if (!Create()) return -1;
     modal_ = true;
     closed_ = false;
+    rememberActiveWindow();
     if (executeHook()) {
         int r = executeHook()(*this);
         if (!closed_) result_ = r;
@@ -615,7 +638,10 @@ int TDialog::Execute() {
     }
     modal_ = false;
     // The window stays (hidden) until the object goes, so the caller can read its controls.
-    if (widget_) widget_->hide();
+    if (widget_) {
+        handBackActivation(widget_);
+        widget_->hide();
+    }
     return result_;
 }
 
@@ -624,6 +650,7 @@ void TDialog::CloseWindow(int result) {
     closed_ = true;
     if (modal_) {
         if (loop_) static_cast<QEventLoop*>(loop_)->exit(result);
+        if (widget_) handBackActivation(widget_);
         if (widget_) widget_->hide();
         return;
     }

@@ -158,6 +158,8 @@ protected:
     void SetPaintsItself(bool on) { paints_ = on; }
     void adoptChild(TWindow* w);
     void dropChild(TWindow* w);
+    void rememberActiveWindow();
+    void handBackActivation(QWidget* going);
 
     TWindow* parent_;
     std::string title_;
@@ -170,6 +172,9 @@ private:
     std::string cursor_;
     QMenu* sysMenu_ = nullptr;
     TColorRef bkgnd_ = 0xFFFFFFFF;
+    // The window that was active when this top-level window was made or shown (a
+    // QPointer<QWidget>): it is active again when this one goes while active.
+    std::shared_ptr<void> activeBefore_;
     bool paints_ = false;
     bool closeGreyed_ = false;
     bool enabled_ = true;

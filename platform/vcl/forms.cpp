@@ -153,6 +153,7 @@ bool Showing(const TControl* c) {
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
     mdiSub_ = new QPointer<QMdiSubWindow>();
+    activeBefore_ = new QPointer<QWidget>();
     QWidget* parentWindow = nullptr;
     if (auto* of = dynamic_cast<TForm*>(owner)) parentWindow = of->Widget();
     auto* w = new QWidget(parentWindow, Qt::Window);
@@ -186,6 +187,7 @@ TForm::~TForm() {
         delete s;
     }
     delete sub;
+    delete static_cast<QPointer<QWidget>*>(activeBefore_);
 }
 
 QMdiSubWindow* TForm::Sub() const {
@@ -558,6 +560,10 @@ void TForm::SetVisible(bool v) {
         QWidget* ww = WindowWidget();
         if (!ww) return;
         if (Sub()) Widget()->show();
+        else if (!ww->isVisible()) {
+            QWidget* active = QApplication::activeWindow();
+            *static_cast<QPointer<QWidget>*>(activeBefore_) = active != ww ? active : nullptr;
+        }
         switch (pendingState_) {
             case wsMaximized: ww->showMaximized(); break;
             case wsMinimized: ww->showMinimized(); break;
@@ -565,8 +571,28 @@ void TForm::SetVisible(bool v) {
         }
         AlignControls();
     } else if (QWidget* ww = WindowWidget()) {
+        const bool wasActive = !Sub() && ww->isVisible() && QApplication::activeWindow() == ww;
         ww->hide();
+        if (wasActive) ActivateNextWindow();
     }
+}
+
+// An active window that hides hands the activation on, as the desktop does: to its owner form,
+// else to the window that was active when it was shown, else to the main window. The window
+// system may otherwise leave no window active, and the user's keys would go nowhere.
+void TForm::ActivateNextWindow() {
+    QWidget* ww = WindowWidget();
+    QWidget* now = QApplication::activeWindow();
+    if (now && now != ww && now->isVisible()) return;
+    auto usable = [ww](QWidget* w) { return w && w != ww && w->isVisible() && w->isEnabled(); };
+    QWidget* next = nullptr;
+    if (auto* owner = dynamic_cast<TForm*>(Owner()); owner && usable(owner->Widget()->window()))
+        next = owner->Widget()->window();
+    if (!next && usable(static_cast<QPointer<QWidget>*>(activeBefore_)->data()))
+        next = static_cast<QPointer<QWidget>*>(activeBefore_)->data();
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    if (!next && main && usable(main->WindowWidget())) next = main->WindowWidget();
+    if (next) next->activateWindow();
 }
 
 bool TForm::Active() const {
@@ -821,6 +847,30 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
         case QMessageBox::Yes: return IDYES;
         case QMessageBox::No: return IDNO;
         default: return IDOK;
+    }
+}
+
+namespace {
+// The windows that were active when the open modal windows began, innermost last.
+std::vector<QPointer<QWidget>>& ModalActivations() {
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+}  // namespace
+
+void TApplication::ModalStarted() {
+    ++modalLevel_;
+    ModalActivations().emplace_back(qApp ? QApplication::activeWindow() : nullptr);
+}
+
+void TApplication::ModalFinished() {
+    if (modalLevel_ > 0) --modalLevel_;
+    auto& windows = ModalActivations();
+    if (windows.empty()) return;
+    QPointer<QWidget> before = windows.back();
+    windows.pop_back();
+    if (before && before->isVisible() && QApplication::activeWindow() != before) {
+        before->activateWindow();
     }
 }
 

@@ -143,6 +143,7 @@ protected:
 private:
     void ApplyWindowFlags();
     void EnsureMdiChild();
+    void ActivateNextWindow();
     TModalResult modalResult_ = mrNone;
     bool created_ = false;
     bool destroyed_ = false;
@@ -155,6 +156,7 @@ private:
     TFormStyle formStyle_ = fsNormal;
     QMdiArea* mdiArea_ = nullptr;
     void* mdiSub_ = nullptr;  // a QPointer<QMdiSubWindow>
+    void* activeBefore_ = nullptr;  // a QPointer<QWidget>: the window active when this one was shown
     QMdiSubWindow* Sub() const;
     void ApplyFixedSize();
     bool flagsDirty_ = true;
@@ -206,8 +208,10 @@ public:
     AnsiString ExeName;
 
     int ModalLevel() const { return modalLevel_; }
-    void ModalStarted() { ++modalLevel_; }
-    void ModalFinished() { if (modalLevel_ > 0) --modalLevel_; }
+    // A modal window or box begins and ends: the window active when it began is active again
+    // when it ends (the window system may leave no window active after a box).
+    void ModalStarted();
+    void ModalFinished();
 
     // Exceptions that escape a handler: OnException when set, else ShowException.
     void HandleException(const std::exception& e);

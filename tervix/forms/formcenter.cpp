@@ -31,6 +31,7 @@ void DatasetActionSetup::reset() {
     zoomCode = zoomPercent = 100;
     printKind = 0;
     portrait = true;
+    previewShown = false;
 }
 
 void DatasetActionSetup::setAll(int value) { std::fill(std::begin(entries), std::end(entries), value); }

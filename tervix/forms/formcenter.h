@@ -69,6 +69,9 @@ struct DatasetActionSetup {
     int zoomPercent = 100;
     int printKind = 0;
     bool portrait = true;
+    // The form shows its print preview in place of its parameters: the record toolbar's preview
+    // button then leads back to the parameters.
+    bool previewShown = false;
 };
 
 // The listener of the mode box.

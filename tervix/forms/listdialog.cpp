@@ -210,6 +210,7 @@ void TListDialogForm::pageSetup(bool preview) {
     actionSetup.entries[DatasetActionSetup::Browse] = 0;
     actionSetup.entries[DatasetActionSetup::NavigationUpdate] = preview ? 3 : 0;
     actionSetup.entries[DatasetActionSetup::PageStatus] = 2;
+    actionSetup.previewShown = preview;
     sendSetup();
     refreshModebox();
 }

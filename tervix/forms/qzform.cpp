@@ -278,6 +278,11 @@ void TQZForm::LayoutRecToolBar() {
         else if (i == 17) width += Scale(113);
     }
     RecToolBar->Items().Items(5)->Visible = anyFirst;
+    // The preview button names where its click leads: to the preview, or back to the parameters
+    // of a form that shows its preview. It follows the form in view, not the prints run.
+    TActionClientItem* preview = RecToolBar->Items().Items(4);
+    preview->ImageIndex = actionSetup.previewShown ? 18 : kRecImages[4];
+    preview->Caption = actionSetup.previewShown ? "Paraméterek"_a : AnsiString(kRecItems[4].caption);
     RecToolBar->SetColor(kBarColor);
     panPrinter->SetVisible(print != 0);
     RecToolBar->SetWidth(width + 10);
@@ -487,15 +492,3 @@ void TQZForm::ChooseOtherDatabase() {
     if (SwitchCompany) SwitchCompany();
 }
 
-bool TQZForm::Print(int kind, int zoom, int orientation) {
-    TActionClientItem* item = RecToolBar->Items().Items(4);
-    if (item->ImageIndex == 18) {
-        item->ImageIndex = 5;
-        item->Caption = "Nyomtatási kép"_a;
-    } else {
-        item->ImageIndex = 18;
-        item->Caption = "Paraméterek"_a;
-    }
-    RecToolBar->RecreateControls();
-    return TMainBaseForm::Print(kind, zoom, orientation);
-}

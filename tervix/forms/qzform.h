@@ -38,7 +38,6 @@ public:
     void SetupFormatting() override;
     void LoadLanguageImages(const std::vector<AnsiString>& codes) override;
     void ShowUserInfo() override;
-    bool Print(int kind, int zoom, int orientation) override;
 
     void ApplyWindowPlacement(const AnsiString& window);
     // Places the feedback button at the head's right edge.

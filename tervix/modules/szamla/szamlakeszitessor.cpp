@@ -312,14 +312,9 @@ void TSzamlaKeszitesForm::itemListScrolled() {
         raktarak->First();
         tetel->raktarkod->SetAsInteger(raktarak->raktarkod->AsInteger());
     }
-    // A line keeps net unit prices; while prices are entered gross the entry row shows the line's
-    // gross prices, which the line operation turns back into the same net ones.
-    const double vat = tetel->afakulcs->AsFloat();
-    if (unitPriceMode == 1 && vat >= 0.01) {
-        tetel->kialar->SetAsFloat(SimpleRoundTo(tetel->kialar->AsFloat() * (1 + vat * 0.01), -entryPrecision()));
-        tetel->devkialar->SetAsFloat(SimpleRoundTo(tetel->devkialar->AsFloat() * (1 + vat * 0.01), -4));
-    }
     tetel->Post();
+    // A stored line keeps its net unit price: it is shown, and put back, as a net price.
+    setGrossEntry(false);
 }
 
 void TSzamlaKeszitesForm::clearEntryRow() {

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 #include <QPalette>
 #include <algorithm>
@@ -451,6 +453,47 @@ TEST_F(MainWindow, ThePrinterIsChosenInThePrintToolbarOfTheActiveForm) {
     EXPECT_EQ(main->formCenter->activeConnector(), f->getConnector()) << "the toolbar still serves the data form";
     EXPECT_EQ(f->calls, std::vector<std::string>{"print 0 0 0 0 2"}) << "the chosen printer reaches the form";
     SaveScreenshot(main->WindowWidget(), "print_toolbar_printer_chosen");
+    Menu->Close();
+    QApplication::processEvents();
+}
+
+// A message box over a data form: when it closes, the form the user worked in is active again
+// and the record toolbar still serves it, with the maximised menu page behind it.
+TEST_F(MainWindow, AClosedMessageBoxGivesTheActivationBackToTheForm) {
+    main->SetBounds(0, 0, 1280, 800);
+    CreateFormFunc menu(main.get(), &Menu, new FormCreator<MenuPage>, true, true, true);
+    menu.execute();
+    QApplication::processEvents();
+    ASSERT_NE(Menu, nullptr);
+    Menu->SetWindowState(wsMaximized);
+    RecForm* f = OpenForm();
+    ASSERT_NE(f, nullptr);
+    f->edit->SetFocus();
+    QApplication::processEvents();
+    const ToolbarLook before = LookOf(main.get());
+    ASSERT_NE(std::find(before.enabled.begin(), before.enabled.end(), "Tallózás"_a.str()), before.enabled.end());
+
+    for (int round = 0; round < 2; ++round) {
+        // The box is answered as soon as it shows.
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->accept();
+        });
+        auto hook = Application->MessageBoxHook;
+        Application->MessageBoxHook = nullptr;
+        Application->MessageBox("Sikeres mentés.", "tervix", MB_OK | MB_ICONINFORMATION);
+        Application->MessageBoxHook = hook;
+        QApplication::processEvents();
+
+        EXPECT_EQ(QApplication::activeWindow(), main->WindowWidget()) << "round " << round;
+        EXPECT_EQ(main->ActiveMDIChild(), f) << "round " << round;
+        EXPECT_EQ(main->formCenter->activeConnector(), f->getConnector()) << "round " << round;
+        const ToolbarLook after = LookOf(main.get());
+        EXPECT_EQ(after.enabled, before.enabled) << "the record toolbar stays, round " << round;
+        EXPECT_EQ(QApplication::focusWidget(), f->edit->Widget()) << "the focus is back in the field, round " << round;
+    }
+    f->Close();
+    QApplication::processEvents();
     Menu->Close();
     QApplication::processEvents();
 }

@@ -75,12 +75,22 @@ inline bool RunAfterFirstLogin(const std::string& root, const std::function<bool
     int phase = 0, waited = 0;
     bool typed = false, done = false;
     CurrentDirGuard inRoot(root);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (Application->Terminated()) return;
+        ADD_FAILURE() << "the main window did not close";
+        Application->Terminate();
+    });
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
         auto stop = [&] {
             timer->stop();
             timer->deleteLater();
             if (QZForm) QZForm->Close();
+            // A main window that refuses to close (a question left open, a form that keeps its
+            // work) ends the run instead of leaving the test waiting.
+            watchdog.start(5000);
         };
         if (++waited > patience) {
             ADD_FAILURE() << "stuck in phase " << phase;

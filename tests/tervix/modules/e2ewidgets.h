@@ -55,11 +55,12 @@ inline void Keys(QWidget* target, const QString& text) {
     }
 }
 
-// A message box that closes leaves no window active (the main window gets the activation back only
-// when the user clicks it); the click into a field activates its window again.
+// The user's click into a field of another window activates that window. Some window is always
+// active on the road: a box, a dialog or a window that closes hands the activation back.
 inline void ActivateWindowOf(TWinControl* control) {
     QWidget* top = control->Widget()->window();
-    if (!QApplication::activeWindow() && top) {
+    EXPECT_NE(QApplication::activeWindow(), nullptr) << "no window active before a click into " << U(control->Name);
+    if (top && QApplication::activeWindow() != top) {
         top->activateWindow();
         QApplication::processEvents();
     }

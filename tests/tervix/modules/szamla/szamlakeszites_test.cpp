@@ -327,19 +327,6 @@ struct AmountCase {
     double netto, afa, brutto, devnetto, firstNet, firstPrice;
 };
 
-// Price form 1 takes gross prices, and the entry row is switched to them.
-void TypeGross(TSzamlaKeszitesForm* form) {
-    form->cikkarformak->First();
-    while (!form->cikkarformak->Eof() && form->cikkarformak->arforma->AsInteger() != 1) form->cikkarformak->Next();
-    ASSERT_FALSE(form->cikkarformak->Eof()) << "price form 1 is offered";
-    form->cikkarformak->Edit();
-    form->cikkarformak->brutto->SetAsBoolean(true);
-    form->cikkarformak->Post();
-    form->selectPriceForm(1, false);
-    EXPECT_EQ(form->unitPriceMode, 1);
-    EXPECT_TRUE(form->labBrutto->Visible());
-}
-
 class AmountTest : public KeszitesTest, public ::testing::WithParamInterface<AmountCase> {};
 
 TEST_P(AmountTest, LinesAndTotalsFollowThePad) {
@@ -364,7 +351,17 @@ TEST_P(AmountTest, LinesAndTotalsFollowThePad) {
     form->fej->arfolyam->SetAsFloat(c.rate);
     form->fej->Post();
     form->setDisplayFromPad();
-    if (c.gross) ASSERT_NO_FATAL_FAILURE(TypeGross(form));
+    if (c.gross) {
+        form->cikkarformak->First();
+        while (!form->cikkarformak->Eof() && form->cikkarformak->arforma->AsInteger() != 1) form->cikkarformak->Next();
+        ASSERT_FALSE(form->cikkarformak->Eof()) << "price form 1 is offered";
+        form->cikkarformak->Edit();
+        form->cikkarformak->brutto->SetAsBoolean(true);
+        form->cikkarformak->Post();
+        form->selectPriceForm(1, false);
+        EXPECT_EQ(form->unitPriceMode, 1);
+        EXPECT_TRUE(form->labBrutto->Visible());
+    }
     for (const auto& [code, qty, price] : c.lines) Add(code, qty, price);
     ASSERT_EQ(form->tetelek->RecordCount(), static_cast<int>(c.lines.size())) << Numbers() << shown.last();
     EXPECT_NEAR(form->fej->nettoertek->AsFloat(), c.netto, 1e-9);
@@ -400,29 +397,6 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{"GrossEntry", true, true, true, false, "", 0, true, {{"A1", 1, 1270}},
                    1000.0, 270.0, 1270.0, 0, 1000.0, 1000}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
-
-// A line chosen in the list comes into the entry row with its gross price while prices are typed
-// gross; replaced with another quantity it keeps its net price.
-TEST_F(KeszitesTest, AChosenLineKeepsItsNetPriceWhenPricesAreTypedGross) {
-    Start();
-    Products();
-    Open(0);
-    StartDocument();
-    ASSERT_NO_FATAL_FAILURE(TypeGross(form));
-    Add("A1", 1, 1270);
-    Add("B2", 1, 1270);
-    ASSERT_EQ(form->tetelek->RecordCount(), 2) << shown.last();
-    form->tetelek->First();
-    EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 1270);
-    form->tetel->Edit();
-    form->tetel->mennyiseg->SetAsFloat(3);
-    form->tetel->Post();
-    form->lineOperation(TSzamlaKeszitesForm::opModosit);
-    form->tetelek->First();
-    EXPECT_DOUBLE_EQ(form->tetelek->mennyiseg->AsFloat(), 3);
-    EXPECT_DOUBLE_EQ(form->tetelek->kialar->AsFloat(), 1000);
-    EXPECT_DOUBLE_EQ(form->tetelek->nettoertek->AsFloat(), 3000);
-}
 
 TEST_F(KeszitesTest, ScreenTotalsAreTheStoredTotals) {
     Start();
@@ -798,6 +772,34 @@ TEST_F(EntryFixture, LabelPopupsSwitchThePriceAndTheSearchMode) {
         EXPECT_EQ(form->unitPriceMode, c.priceMode);
         EXPECT_EQ(form->itemKeyMode, c.keyMode);
     }
+}
+
+// A stored line holds its net unit price: selected into the entry row it is shown under "(nettó)",
+// and putting it back unchanged keeps its price, even when the price form takes gross prices.
+TEST_F(EntryFixture, ASelectedLineShowsItsNetPriceUnderTheNetCaption) {
+    TDBWCikkarformaCDS* rules = form->cikkarformak;
+    for (rules->First(); !rules->Eof() && rules->arforma->AsInteger() != 1; rules->Next()) {
+    }
+    ASSERT_FALSE(rules->Eof()) << "price form 1 is offered";
+    rules->Edit();
+    rules->brutto->SetAsBoolean(true);
+    rules->Post();
+    form->selectPriceForm(1, false);
+    ASSERT_TRUE(form->labBrutto->Visible());
+    Add("A1", 1, 1270);
+    Add("B2", 2, 127);
+    ASSERT_EQ(Lines(), "1:A1x1 2:B2x2 ") << shown.last();
+    EXPECT_TRUE(form->labBrutto->Visible()) << "a new entry row takes the gross prices of its price form";
+    Select(1);
+    EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 1000);
+    EXPECT_TRUE(form->labNetto->Visible());
+    EXPECT_FALSE(form->labBrutto->Visible());
+    EXPECT_EQ(form->unitPriceMode, 0);
+    Key(form->edAr, Qt::Key_F11);
+    form->tetelek->First();
+    EXPECT_DOUBLE_EQ(form->tetelek->kialar->AsFloat(), 1000) << shown.last();
+    EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 1270 + 2 * 127);
+    Shot("szamla_keszites_kivalasztott_sor");
 }
 
 TEST_F(EntryFixture, F9BrowsesByTheKeyMode) {

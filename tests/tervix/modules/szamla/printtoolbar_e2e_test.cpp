@@ -1,0 +1,166 @@
+// The record toolbar of the main window around the prints of a report, run through the program's
+// windows: the buttons are clicked as the user clicks them and their shown captions read back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/sys/codepage.h"
+#include "platform/sys/literal.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/records/szamla.h"
+#include "tervix/modules/szamla/szamlalistaform.h"
+#include "tervix/modules/szamla/szamladmod.h"
+#include "tervix/services/DBWSzamla.h"
+#include "tervix/services/QzSzamlazas.h"
+#include "tervix/services/rowstore.h"
+#include "tests/tervix/modules/szamla/e2eszamla.h"
+
+namespace {
+
+using e2e::U;
+
+class PrintToolbar : public InvoicingRunFixture {
+protected:
+    void SetUp() override {
+        InvoicingRunFixture::SetUp();
+        KeepBoxes();
+    }
+    void road();
+};
+
+template <size_t N>
+void Text(char (&to)[N], const char* utf8) {
+    std::memset(to, 0, N);
+    const std::string cp = sys::FromUtf8(utf8);
+    std::memcpy(to, cp.data(), std::min(N - 1, cp.size()));
+}
+
+// An invoice of today on the first invoice pad, stored as the issuing form stores one, so that
+// the VAT list has a line to print.
+void StoreInvoice(TSzamlaDMod* d) {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* t = std::localtime(&now);
+    const int32_t today = (t->tm_year + 1900) * 10000 + (t->tm_mon + 1) * 100 + t->tm_mday;
+    szamlafej_rec h{};
+    h.allomanyjelleg = DBWSzamla::kSzamla;
+    h.allomanykod = 1;
+    Text(h.vevokod, "VEVO1");
+    Text(h.vevonev, "Gyümölcsös Bt.");
+    h.kelt = h.teljesites = h.hatarido = today;
+    h.fizmodkod = 1;
+    h.nyomtatasmodkod = 1;
+    h.nyomtatva = 1;  // the VAT list takes printed invoices
+    dbw::RowStore<szamlafej_rec> fej(dbrec::szamla::SZAMLAFEJ);
+    fej.rows.push_back(h);
+    szamlatetel_rec line{};
+    Text(line.megnevezes, "Szerelés");
+    Text(line.egysegnev, "óra");
+    line.mennyiseg = 2;
+    line.kialar = 8000;
+    line.afakulcs = 27;
+    dbw::RowStore<szamlatetel_rec> tetelek(dbrec::szamla::SZAMLATETEL);
+    tetelek.rows.push_back(line);
+    dbw::RowStore<szlaceg_rec> ceg(dbrec::szamla::SZLACEG);
+    ASSERT_EQ(d->szamla->ReadSzallitoAdatok(ceg, d->companyId, false, DBWSzamla::kSzamla, 1, true), 0);
+    dbw::RowStore<szlapenzkontir_rec> penz(dbrec::szamla::SZLAPENZKONTIR);
+    penz.rows.push_back({});
+    dbw::RowStore<szlaanyagkontir_rec> anyag(dbrec::szamla::SZLAANYAGKONTIR);
+    anyag.rows.push_back({});
+    int32_t serial = 0;
+    ASSERT_EQ(d->szamla->InsertSzamla(fej, tetelek, nullptr, ceg, nullptr, penz, anyag, serial, true), 0);
+    SzamlaKulcs key{DBWSzamla::kSzamla, 1, serial};
+    ASSERT_EQ(d->GetSzamlazas()->CalcSzamlaVegosszeg(key, serial, true), 0);
+}
+
+// The captions of the record toolbar's buttons as they stand on the screen, left to right.
+std::vector<std::string> Captions() {
+    std::vector<std::string> out;
+    TActionToolBar* bar = QZForm->RecToolBar;
+    for (int i = 0; i < bar->Items().Count(); ++i)
+        if (auto* b = qobject_cast<QToolButton*>(bar->ButtonOf(i)); b && b->isVisible())
+            out.push_back(b->text().toStdString());
+    return out;
+}
+
+void Shot(const char* name) {
+    QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
+    QApplication::processEvents();
+    QZForm->WindowWidget()->grab().save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/") + QLatin1String(name) +
+                                        QStringLiteral(".png"));
+}
+
+// The caption shown on the button of item `item` ("" when it shows none).
+std::string ItemCaption(int item) {
+    auto* b = qobject_cast<QToolButton*>(QZForm->RecToolBar->ButtonOf(item));
+    return b && b->isVisible() ? b->text().toStdString() : std::string();
+}
+
+// A click on the record toolbar's button of item `item`.
+void ClickItem(int item) {
+    QWidget* b = QZForm->RecToolBar->ButtonOf(item);
+    ASSERT_NE(b, nullptr) << item;
+    ASSERT_TRUE(b->isEnabled()) << item;
+    QTest::mouseClick(b, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+TEST_F(PrintToolbar, APrintLeavesTheCaptionsAndThePreviewButtonNamesWhereItLeads) {
+    EXPECT_TRUE(RunAfterFirstLogin(
+        root, [] { return GetSzamlaGuiModule() && GetSzamlaGuiModule()->Front()->GetDMod(); }, [this] { road(); }));
+}
+
+void PrintToolbar::road() {
+    StoreInvoice(GetSzamlaGuiModule()->Front()->GetDMod());
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunMenu(QZForm, "ÁFA lista"_a));
+    ASSERT_NE(AFAListaForm, nullptr);
+    TAFAListaForm& vat = *AFAListaForm;
+    vat.allPads->First();
+    QTest::mouseClick(vat.btnAdd->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(vat.chosenPads->RecordCount(), 1);
+    const std::vector<std::string> before = Captions();
+    EXPECT_EQ(ItemCaption(4), "Nyomtatási kép");
+    EXPECT_EQ(ItemCaption(17), "Paraméterek") << "the printer";
+    const size_t shown = boxes.size();
+
+    ClickItem(17);  // the printer
+    EXPECT_EQ(boxes.size(), shown) << boxes.back();
+    EXPECT_EQ(vat.viewMode, 0) << "the parameters stay in view";
+    EXPECT_EQ(Captions(), before) << "after a print";
+    Shot("foablak_afa_lista_nyomtatas_utan");
+    ClickItem(17);
+    EXPECT_EQ(Captions(), before) << "after a second print";
+
+    // The preview button shows the list, then names the way back to the parameters.
+    ClickItem(4);
+    ASSERT_EQ(vat.viewMode, 1) << lastBox();
+    EXPECT_EQ(ItemCaption(4), "Paraméterek");
+    EXPECT_EQ(ItemCaption(17), "Paraméterek");
+    Shot("foablak_afa_lista_nyomtatasi_kep");
+    ClickItem(4);
+    EXPECT_EQ(vat.viewMode, 0);
+    EXPECT_EQ(Captions(), before) << "back on the parameters";
+
+    // A window closed in its preview leaves no caption of it behind.
+    ClickItem(4);
+    ASSERT_EQ(vat.viewMode, 1);
+    vat.Close();
+    QApplication::processEvents();
+    ASSERT_TRUE(RunMenu(QZForm, "ÁFA lista"_a));
+    ASSERT_NE(AFAListaForm, nullptr);
+    EXPECT_EQ(AFAListaForm->viewMode, 0);
+    EXPECT_EQ(Captions(), before) << "a new window on its parameters";
+    AFAListaForm->Close();
+    QApplication::processEvents();
+}
+
+}  // namespace
