@@ -522,7 +522,7 @@ int OpenServerDb(Task& t, std::unique_ptr<Db> d, char mode) {
 int OpenDb(Task& t, const char* name, char mode) {
     if (!name || !*name) return S_BADPATH;
     if (std::strlen(name) > 4000) return S_NAMELEN;
-    if (t.inTrans) return S_TRACTIVE;
+    if (t.inTrans || t.snapshot) return S_TRACTIVE;
     // The schema file names the database on disk; its data and lock files lie beside it
     // under the same name.
     std::string dbd = Resolve((std::string(name) + ".dbd").c_str());
@@ -606,7 +606,16 @@ void EndTransLocks(Task& t) {
     }
 }
 
+// Ends the task's reading snapshot, if it reads in one.
+int EndSnapshot(Task& t) {
+    if (!t.snapshot) return S_OKAY;
+    t.snapshot = false;
+    ++t.syncEpoch;
+    return t.store && t.store->isOpen() ? t.store->snapshotEnd() : S_OKAY;
+}
+
 int CloseAll(Task& t) {
+    EndSnapshot(t);
     if (t.inTrans || t.writing) {
         EndWrites(t, false);
         t.inTrans = false;
@@ -661,6 +670,10 @@ int Failed(Task* t, int status) {
 
 int TakeWriter(Task& t, Db& d, int waitMillis) {
     if (d.writer) return S_OKAY;
+    if (t.snapshot) {
+        t.detail = d.base + ": the task reads a snapshot";
+        return S_READONLY;
+    }
     int st = LockByteWait(t, d, F_WRLCK, kWriteByte, waitMillis);
     if (st != S_OKAY) {
         if (st == S_UNAVAIL) t.detail = d.base + ": written by another task";
@@ -886,7 +899,7 @@ int d_trbegin(const char* name, RDM_TASK task) {
     return Run(task, [&](Task& t) {
         ++t.syncEpoch;
         if (!name) return S_TRANSID;
-        if (t.inTrans) return S_TRACTIVE;
+        if (t.inTrans || t.snapshot) return S_TRACTIVE;
         if (!t.store || !t.store->isOpen()) return S_DBOPEN;
         // Nothing is locked yet: each database is taken when the transaction first locks a
         // record type of it for writing, or first writes it.
@@ -915,6 +928,21 @@ int d_trabort(RDM_TASK task) {
         EndTransLocks(t);
         return st;
     });
+}
+
+int rdm_snapshot(RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        ++t.syncEpoch;
+        if (t.inTrans || t.writing || t.snapshot) return S_TRACTIVE;
+        if (t.dbs.empty() || !t.store || !t.store->isOpen()) return S_DBOPEN;
+        int st = t.store->snapshotBegin();
+        t.snapshot = st == S_OKAY;
+        return st;
+    });
+}
+
+int rdm_endsnapshot(RDM_TASK task) {
+    return Run(task, [&](Task& t) { return t.snapshot ? EndSnapshot(t) : S_TRNOTACT; });
 }
 
 int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
@@ -1132,6 +1160,7 @@ int d_destroy(const char* name, RDM_TASK task) {
         std::string base = dbd.substr(0, dbd.size() - 4);
         for (const auto& d : t.dbs)
             if (d->base == base) return S_DBCLOSE;
+        if (t.snapshot) return S_TRACTIVE;
         if (t.server.server()) {
             int st = OpenConnection(t, Folder(base));
             if (st != S_OKAY) return st;

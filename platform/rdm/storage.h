@@ -185,6 +185,12 @@ public:
     virtual int release() = 0;
     virtual int rollbackTo() = 0;
 
+    // ---- a reading snapshot (rdm_snapshot) ----
+    // From snapshotBegin to snapshotEnd every read of the task sees the state committed when it
+    // began; the task writes nothing meanwhile. S_NOTIMPLEMENTED where the store has none.
+    virtual int snapshotBegin() { return S_NOTIMPLEMENTED; }
+    virtual int snapshotEnd() { return S_OKAY; }
+
     // ---- records (by record index and slot) ----
     virtual int recordGet(Db& d, int ri, long long slot, std::string& data) = 0;   // S_NOTFOUND
     virtual int recordInsert(Db& d, int ri, const std::string& data, long long& slot) = 0;

@@ -5,6 +5,8 @@
 // (compared as bytes by the server's btree, as memcmp). The task's writing transaction is one
 // server transaction (READ COMMITTED) over all its databases: a statement on a database the task
 // does not hold sees what others have committed, one on a database it holds also its own writes.
+// A task's reading snapshot (rdm_snapshot) is a REPEATABLE READ, READ ONLY transaction of its
+// connection: every statement in it sees one committed state, and it holds back no writer.
 // The engine's lock bytes are session advisory locks (two keys: the database's id and the byte;
 // user ids under key -1), taken with the try forms, so that a refused lock is S_UNAVAIL at once
 // and the server frees every lock of a task whose connection ends (a killed process).
@@ -167,6 +169,11 @@ public:
         flush();   // the savepoint may wait among them; a failure among the writes is undone here
         return command("ROLLBACK TO SAVEPOINT rdmcall");
     }
+
+    // The transaction's snapshot is taken at its first query, not at BEGIN: the SELECT takes it
+    // now, in the same round trip.
+    int snapshotBegin() override { return command("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY; SELECT 1"); }
+    int snapshotEnd() override { return command("ROLLBACK"); }
 
     int recordGet(Db& d, int ri, long long slot, std::string& data) override;
     int recordInsert(Db& d, int ri, const std::string& data, long long& slot) override;

@@ -242,6 +242,40 @@ TEST_F(RdmTrans, AnIdleReaderDoesNotHoldUpAWriter) {
     EXPECT_EQ(n, 4);
 }
 
+// A task reading in a snapshot sees the state of the snapshot's start: other tasks' commits
+// meanwhile neither wait for it nor show in its reads and walks; it writes nothing, begins no
+// transaction and opens nothing until the snapshot ends, and then it sees them. The files have no
+// snapshot (a reader there holds the write byte).
+TEST_F(RdmTrans, AReadingSnapshotSeesTheStateOfItsStartWhileOthersCommit) {
+    RDM_TASK r = NewTask(), w = NewTask();
+    ASSERT_EQ(Add(w, "a", 0, 1), S_OKAY);
+    EXPECT_EQ(rdm_endsnapshot(r), S_TRNOTACT);
+    if (!OnServer()) {
+        EXPECT_EQ(rdm_snapshot(r), S_NOTIMPLEMENTED);
+        return;
+    }
+    EXPECT_EQ(rdm_snapshot(NewTask(nullptr)), S_DBOPEN);
+    ASSERT_EQ(rdm_snapshot(r), S_OKAY);
+    EXPECT_EQ(rdm_snapshot(r), S_TRACTIVE);
+    ASSERT_EQ(d_trbegin("w", w), S_OKAY);
+    ASSERT_EQ(Lock(w, kItem, 'w'), S_OKAY);
+    ASSERT_EQ(Add(w, "b", 0, 2), S_OKAY);
+    ASSERT_EQ(d_trend(w), S_OKAY);
+    EXPECT_EQ(Count(r, kItem), 1);
+    ASSERT_EQ(Add(w, "c", 0, 3), S_OKAY);
+    char b[9] = "b";
+    EXPECT_EQ(d_keyfind(kCode, b, r, 0), S_NOTFOUND);
+    EXPECT_EQ(Walk<int32_t>(r, kQty), std::vector<int32_t>{1});
+    EXPECT_EQ(Add(r, "d", 0), S_READONLY);
+    EXPECT_EQ(d_trbegin("r", r), S_TRACTIVE);
+    EXPECT_EQ(d_iopen(Path("shop2").c_str(), r), S_TRACTIVE);
+    EXPECT_EQ(Count(r, kItem), 1);
+    ASSERT_EQ(rdm_endsnapshot(r), S_OKAY);
+    EXPECT_EQ(Walk<int32_t>(r, kQty), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Add(r, "d", 0, 4), S_OKAY);
+    EXPECT_EQ(Count(w, kItem), 4);
+}
+
 TEST_F(RdmTrans, ExclusiveOpenRefusesOtherOpeners) {
     RDM_TASK p = NewTask();   // shop, shared
     RDM_TASK x = NewTask("shop2", "x");
