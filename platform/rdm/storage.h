@@ -145,10 +145,11 @@ public:
     // Sets the task's lock on a byte of a database: S_OKAY, or S_UNAVAIL at once when another
     // task holds it in a mode that excludes the request (the lock then stays as it was).
     virtual int lockByte(Db&, long long /*byte*/, LockMode) { return S_SYSERR; }
-    // Registers the task's user id for the task's life; S_DUPUSERID when another task has it.
-    virtual int registerUser(const std::string&) { return S_SYSERR; }
-    // Whether another task has the id.
-    virtual int userTaken(const std::string&, bool& taken) {
+    // Registers the task's user id in a folder (its absolute path) for the task's life, in place
+    // of the one it had (an empty id: none); S_DUPUSERID when another task has it there.
+    virtual int registerUser(const std::string& /*folder*/, const std::string& /*id*/) { return S_SYSERR; }
+    // Whether another task has the id in the folder.
+    virtual int userTaken(const std::string& /*folder*/, const std::string& /*id*/, bool& taken) {
         taken = false;
         return S_OKAY;
     }
