@@ -421,7 +421,7 @@ bool CopyServerDatabase(const ZipDatabaseRequest& r, const AnsiString& folder, A
         if (sys::ExtractFileExt(n) != ".db3") continue;
         AnsiString engineBase = databaseFolder + sys::ChangeFileExt(n, AnsiString());
         DatabaseHold hold;
-        if (!hold.take(r, engineBase, true, error)) return false;
+        if (!hold.take(r, engineBase, OnServer(), error)) return false;
         AnsiString ctb = r.ctbPath.IsEmpty() ? sys::ResolvePath(r.dataRoot) : r.ctbPath;
         if (!CopyHeldDatabase(hold, engineBase, folder, ctb, r, error)) return false;
         copyBase = sys::JoinPath(folder, sys::ExtractFileName(engineBase));
