@@ -31,7 +31,7 @@
 inline TActionClientItem* FindMenuItem(TActionClientItem* parent, const AnsiString& caption) {
     for (int i = 0; i < parent->Count(); ++i) {
         TActionClientItem* item = parent->Items(i);
-        if (item->Caption == caption && item->Action) return item;
+        if (item->ShownCaption() == caption && item->Action) return item;
         if (TActionClientItem* found = FindMenuItem(item, caption)) return found;
     }
     return nullptr;

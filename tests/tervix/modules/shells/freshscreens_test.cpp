@@ -108,6 +108,8 @@ const ScreenPath kScreens[] = {
     {"Saját cég(ek)", nullptr, "sajat_ceg"},
     {"Felhasználók", nullptr, "felhasznalok"},
     {"Saját jelszó", nullptr, "jelszo"},
+    // the about box
+    {"Névjegy", nullptr, "nevjegy"},
     // the maintenance page
     {"Karbantartás", nullptr, "karbantartas"},
     {"Karbantartás", "labPartnerkarb", "partner_karbantartas"},
@@ -292,8 +294,11 @@ void FreshScreens::lookAt(TForm* form, const std::string& shot) {
         auto* pages = dynamic_cast<TPageControl*>(vcl::ControlOf(w));
         if (!pages || pages->Widget() != w || !w->isVisibleTo(top)) continue;
         const int was = pages->ActivePageIndex();
+        // a page control without tabs is turned by the window (a list of tasks): each page counts
+        bool tabs = false;
+        for (int i = 0; i < pages->PageCount(); ++i) tabs |= pages->Pages(i)->TabVisible();
         for (int i = 0; i < pages->PageCount(); ++i) {
-            if (i == was || !pages->Pages(i)->TabVisible()) continue;
+            if (i == was || (tabs && !pages->Pages(i)->TabVisible())) continue;
             pages->SetActivePageIndex(i);
             QApplication::processEvents();
             CollectTexts(top, faults);
