@@ -32,6 +32,7 @@
 #include "platform/vcl/dbgrids.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/qtbridge.h"
+#include "platform/vcl/shell.h"
 #include "tervix/forms/central/tervixmenuforms.h"
 #include "tervix/forms/qzbaseform.h"
 #include "tests/tervix/modules/dialogfit.h"
@@ -52,6 +53,8 @@ struct ScreenPath {
     const char* box = nullptr;
     // Still opened as a window of its own over the main window (noted, not failed).
     bool ownWindow = false;
+    // A page of the installation's documentation, handed to the desktop to show.
+    bool document = false;
 };
 
 const ScreenPath kScreens[] = {
@@ -108,8 +111,15 @@ const ScreenPath kScreens[] = {
     {"Saját cég(ek)", nullptr, "sajat_ceg"},
     {"Felhasználók", nullptr, "felhasznalok"},
     {"Saját jelszó", nullptr, "jelszo"},
-    // the about box
+    // the about box, the start page and the documentation of the installation
     {"Névjegy", nullptr, "nevjegy"},
+    {"Információ", nullptr, "informacio"},
+    {"Megfelelőségi nyilatkozat", nullptr, "nyilatkozat", nullptr, false, true},
+    {"Ügyfélszolgálat", nullptr, "ugyfelszolgalat", nullptr, false, true},
+    {"Távfelügyelet", nullptr, "tavfelugyelet", nullptr, false, true},
+    {"Honlap", nullptr, "honlap", nullptr, false, true},
+    {"Hírek", nullptr, "hirek", nullptr, false, true},
+    {"Frissítés", nullptr, "frissites", nullptr, false, true},
     // the maintenance page
     {"Karbantartás", nullptr, "karbantartas"},
     {"Karbantartás", "labPartnerkarb", "partner_karbantartas"},
@@ -261,6 +271,10 @@ protected:
             boxes.push_back(U(box.labTitle->Caption()) + "|" + U(box.labBody->Caption()));
             return kAnswerNo;
         });
+        vcl::SetShellOpenHook([this](const AnsiString& target, bool) {
+            shellOpened.push_back(target.c_str());
+            return true;
+        });
         vcl::SetDialogHook([this](DialogKind, const AnsiString& title, AnsiString&) {
             fileDialogs.push_back(U(title));
             return false;
@@ -268,12 +282,13 @@ protected:
     }
     void TearDown() override {
         vcl::SetDialogHook(nullptr);
+        vcl::SetShellOpenHook(nullptr);
         ProgramRunFixture::TearDown();
     }
     void visit(const ScreenPath& screen);
     // Looks at the window and saves it, each tab of its page controls apart.
     void lookAt(TForm* form, const std::string& shot);
-    std::vector<std::string> boxes, fileDialogs;
+    std::vector<std::string> boxes, fileDialogs, shellOpened;
 };
 
 void SaveShot(QWidget* w, const std::string& name) {
@@ -321,6 +336,7 @@ void FreshScreens::visit(const ScreenPath& screen) {
     SCOPED_TRACE(screen.shot);
     boxes.clear();
     fileDialogs.clear();
+    shellOpened.clear();
     if (screen.link && !RunMenu(QZForm, AnsiString(sys::FromUtf8(screen.menu).c_str()))) return;
     const std::set<TForm*> before = ShownForms();
     // A screen shown modally is looked at and cancelled from its own loop.
@@ -354,6 +370,10 @@ void FreshScreens::visit(const ScreenPath& screen) {
         if (!before.count(f)) opened.push_back(f);
     if (screen.box) {
         EXPECT_EQ(boxes, std::vector<std::string>{screen.box});
+    } else if (screen.document) {
+        EXPECT_TRUE(boxes.empty()) << "a message box: " << ::testing::PrintToString(boxes);
+        ASSERT_EQ(shellOpened.size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(sys::ToUtf8(std::string_view(shellOpened[0])))) << shellOpened[0];
     } else {
         EXPECT_TRUE(boxes.empty()) << "a message box: " << ::testing::PrintToString(boxes);
         if (!modalSeen) EXPECT_FALSE(opened.empty()) << "nothing opened";
