@@ -31,6 +31,7 @@
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/dbgrids.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/menus.h"
 #include "platform/vcl/qtbridge.h"
 #include "platform/vcl/shell.h"
 #include "tervix/forms/central/tervixmenuforms.h"
@@ -181,6 +182,30 @@ void CollectTexts(QWidget* top, std::set<std::string>& faults) {
         const std::string fault = TextFault(text);
         if (!fault.empty()) faults.insert(std::string(where) + " \"" + text.toStdString() + "\": " + fault);
     };
+    // the items of the window's popup menus and of the main window's menu
+    std::function<void(TMenuItem*)> menuItems = [&](TMenuItem* item) {
+        for (int i = 0; i < item->Count(); ++i)
+            if (item->Items(i)->Visible) {
+                check(QString::fromStdString(U(item->Items(i)->Caption)), "the menu item");
+                check(QString::fromStdString(U(item->Items(i)->Hint)), "the menu hint");
+                menuItems(item->Items(i));
+            }
+    };
+    std::function<void(TComponent*)> popups = [&](TComponent* owner) {
+        for (int i = 0; i < owner->ComponentCount(); ++i) {
+            if (auto* menu = dynamic_cast<TPopupMenu*>(owner->Components(i))) menuItems(menu->Items());
+            popups(owner->Components(i));
+        }
+    };
+    if (TControl* form = vcl::ControlOf(top)) popups(form);
+    std::function<void(TActionClientItem*)> barItems = [&](TActionClientItem* item) {
+        for (int i = 0; i < item->Count(); ++i) {
+            check(QString::fromStdString(U(item->Items(i)->ShownCaption())), "the menu item");
+            check(QString::fromStdString(U(item->Items(i)->Hint)), "the menu hint");
+            barItems(item->Items(i));
+        }
+    };
+    if (auto* main = dynamic_cast<TQZForm*>(vcl::ControlOf(top))) barItems(&main->MainMenuBar->Items());
     check(top->windowTitle(), "the title");
     for (QWidget* w : top->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(top)) continue;
@@ -207,6 +232,7 @@ void CollectTexts(QWidget* top, std::set<std::string>& faults) {
                 if (!header->isSectionHidden(i))
                     check(header->model()->headerData(i, Qt::Horizontal).toString(), "the column");
         if (auto* edit = qobject_cast<QLineEdit*>(w)) check(edit->placeholderText(), "the hint");
+        check(w->toolTip(), "the tooltip");
         if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable())
             for (int i = 0; i < combo->count() && i < 50; ++i) check(combo->itemText(i), "the choice");
     }
