@@ -1,20 +1,22 @@
 // Every screen of the menus as a new company meets it: on a freshly prepared data root, after the
 // first login with the password change, each screen is opened the way a user opens it (an item of
-// the main menu or a link of a menu page) and looked at: it opens without a message box, and no
-// caption, label, tab or column of it shows an English word, a raw text key, a component's
-// default name or a field's name in place of its title. Each screen (each tab of it) is saved as
-// build/<type>/screenshots/fresh_<name>.png, to be looked at.
+// the main menu or a link of a menu page) and looked at: it opens inside the main window without a
+// message box; no caption, label, tab, column, tooltip or menu item of it shows an English word, a
+// raw text key, a component's default name, a code joined to a name or a field's name in place of
+// its title; and no text is cut by its control, no control by the window's edge or the title band.
+// Each screen (each tab and task page of it) is saved as build/<type>/screenshots/fresh_<name>.png,
+// to be looked at.
 #include <QAbstractButton>
-#include <QCheckBox>
-#include <QRadioButton>
-#include <QPushButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -135,17 +137,15 @@ const ScreenPath kScreens[] = {
 
 // English words a Hungarian screen has no business showing (none of them is a Hungarian word).
 const char* const kEnglish[] = {
-    "the",     "and",    "of",     "to",      "for",      "with",    "from",    "name",    "code",     "date",
-    "file",    "edit",   "save",   "cancel",  "delete",   "new",     "open",    "close",   "print",    "preview",
-    "search",  "find",   "value",  "type",    "error",    "warning", "yes",     "all",     "none",     "select",
-    "help",    "exit",   "user",   "password","settings", "options", "total",   "amount",  "price",    "quantity",
-    "unit",    "item",   "items",  "customer","invoice",  "stock",   "report",  "label",   "button",   
-    "caption", "title",  "text",   "browse",  "first",    "last",    "next",    "previous","refresh",  "insert",
-    "append",  "apply",  "filter", "column",  "row",      "page",    "width",   "height",  "description",
-    "address", "city",   "country","phone",   "number",   "status",  "group",   "product", "warehouse",
-    "currency","rate",   "tax",    "discount","payment",  "account", "list",    "lists",    "checkbox",
-    "grid",   "untitled","form",    "dialog",   "sample",  "example", "default",  "true",
-    "false",   "null",   "loading", "please",  "wait",     "click",   "here",    "choose",  "remove",
+    "the", "and", "of", "to", "for", "with", "from", "name", "code", "date", "file", "edit", "save", "cancel",
+    "delete", "new", "open", "close", "print", "preview", "search", "find", "value", "type", "error", "warning",
+    "yes", "all", "none", "select", "help", "exit", "user", "password", "settings", "options", "total", "amount",
+    "price", "quantity", "unit", "item", "items", "customer", "invoice", "stock", "report", "label", "button",
+    "caption", "title", "text", "browse", "first", "last", "next", "previous", "refresh", "insert", "append",
+    "apply", "filter", "column", "row", "page", "width", "height", "description", "address", "city", "country",
+    "phone", "number", "status", "group", "product", "warehouse", "currency", "rate", "tax", "discount", "payment",
+    "account", "list", "lists", "checkbox", "grid", "untitled", "form", "dialog", "sample", "example", "default",
+    "true", "false", "null", "loading", "please", "wait", "click", "here", "choose", "remove",
 };
 
 bool IsEnglishWord(const QString& word) {
