@@ -53,22 +53,11 @@
 
 namespace {
 
-class FirstDay : public ModulesRunFixture {
+class FirstDay : public ProgramRunFixture {
 protected:
     void SetUp() override {
-        // An office desktop of 1280 x 1024 for the windows and their screenshots, when this process
-        // has not made its application object yet (a run of its own, as ctest runs it).
-        if (!qApp && std::string(std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "") == "offscreen") {
-            const std::string screen = base / "screen.json";
-            std::ofstream(screen) << R"({"screens": [{"name": "iroda", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                                  << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
-        }
-        ModulesRunFixture::SetUp();
+        ProgramRunFixture::SetUp();
         if (HasFatalFailure()) return;
-        RegisterSzamlaModule();
-        RegisterSzamlaListConnector();
-        setenv("TERVIX_DATA", root.c_str(), 1);
         listjob::AnswerDialogs(true);
     }
     // The windows' road after the login, run once the main window is up.
@@ -78,8 +67,7 @@ protected:
     void TearDown() override {
         listjob::AnswerDialogs(false);
         SetMessageboxSink(nullptr);
-        unsetenv("TERVIX_DATA");
-        ModulesRunFixture::TearDown();
+        ProgramRunFixture::TearDown();
     }
 };
 
