@@ -54,8 +54,6 @@ struct ScreenPath {
     const char* shot;  // the screenshot's name
     // The box a function without a window of its own answers with ("title|text"); null: none.
     const char* box = nullptr;
-    // Still opened as a window of its own over the main window (noted, not failed).
-    bool ownWindow = false;
     // A page of the installation's documentation, handed to the desktop to show.
     bool document = false;
 };
@@ -63,15 +61,15 @@ struct ScreenPath {
 const ScreenPath kScreens[] = {
     // the documents' searches, editors and pads
     {"Számlák", nullptr, "szamlak"},
-    {"Új számla", nullptr, "uj_szamla", nullptr, true},
-    {"Új egyszerűsített számla", nullptr, "uj_egyszerusitett", nullptr, true},
-    {"Számlatömbök", nullptr, "szamlatombok", nullptr, true},
+    {"Új számla", nullptr, "uj_szamla", nullptr},
+    {"Új egyszerűsített számla", nullptr, "uj_egyszerusitett", nullptr},
+    {"Számlatömbök", nullptr, "szamlatombok", nullptr},
     {"Szállítólevelek", nullptr, "szallitolevelek"},
-    {"Új szállítólevél", nullptr, "uj_szallitolevel", nullptr, true},
-    {"Szállítólevél tömbök", nullptr, "szallitotombok", nullptr, true},
+    {"Új szállítólevél", nullptr, "uj_szallitolevel", nullptr},
+    {"Szállítólevél tömbök", nullptr, "szallitotombok", nullptr},
     {"Proforma számlák", nullptr, "proformak"},
-    {"Új proforma számla", nullptr, "uj_proforma", nullptr, true},
-    {"Proforma tömbök", nullptr, "proforma_tombok", nullptr, true},
+    {"Új proforma számla", nullptr, "uj_proforma", nullptr},
+    {"Proforma tömbök", nullptr, "proforma_tombok", nullptr},
     // stock
     {"Raktári könyv.", nullptr, "raktari_konyv"},
     {"Új könyvelés", nullptr, "uj_konyveles"},
@@ -117,12 +115,12 @@ const ScreenPath kScreens[] = {
     // the about box, the start page and the documentation of the installation
     {"Névjegy", nullptr, "nevjegy"},
     {"Információ", nullptr, "informacio"},
-    {"Megfelelőségi nyilatkozat", nullptr, "nyilatkozat", nullptr, false, true},
-    {"Ügyfélszolgálat", nullptr, "ugyfelszolgalat", nullptr, false, true},
-    {"Távfelügyelet", nullptr, "tavfelugyelet", nullptr, false, true},
-    {"Honlap", nullptr, "honlap", nullptr, false, true},
-    {"Hírek", nullptr, "hirek", nullptr, false, true},
-    {"Frissítés", nullptr, "frissites", nullptr, false, true},
+    {"Megfelelőségi nyilatkozat", nullptr, "nyilatkozat", nullptr, true},
+    {"Ügyfélszolgálat", nullptr, "ugyfelszolgalat", nullptr, true},
+    {"Távfelügyelet", nullptr, "tavfelugyelet", nullptr, true},
+    {"Honlap", nullptr, "honlap", nullptr, true},
+    {"Hírek", nullptr, "hirek", nullptr, true},
+    {"Frissítés", nullptr, "frissites", nullptr, true},
     // the maintenance page
     {"Karbantartás", nullptr, "karbantartas"},
     {"Karbantartás", "labPartnerkarb", "partner_karbantartas"},
@@ -407,11 +405,7 @@ void FreshScreens::visit(const ScreenPath& screen) {
     for (TForm* f : opened) {
         lookAt(f, screen.shot);
         // a screen opens inside the main window's free area, never over its menu and toolbar
-        if (screen.ownWindow) {
-            if (f->FormStyle() != fsMDIChild) std::printf("%s: opens as a window of its own\n", screen.shot);
-        } else {
-            EXPECT_EQ(f->FormStyle(), fsMDIChild) << "opens as a window of its own";
-        }
+        EXPECT_EQ(f->FormStyle(), fsMDIChild) << "opens as a window of its own";
     }
     if (!fileDialogs.empty()) std::printf("%s: file dialog %s\n", screen.shot, fileDialogs.front().c_str());
     for (TForm* f : opened)
