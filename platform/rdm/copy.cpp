@@ -89,9 +89,11 @@ bool SameStore(const Store& a, const Store& b) {
 
 namespace copyparts {
 
-int CopyRecords(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result) {
+int CopyRecords(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result,
+                const PartProgress& progress) {
     int st;
     for (const Record& r : schema.records) {
+        if (progress) progress(r.name);
         std::vector<DB_ADDR> addrs;
         if ((st = Addresses(src, r.type(), addrs)) != S_OKAY) return Fail(result, base, "reading " + r.name, st);
         std::vector<char> buf(static_cast<size_t>(std::max(r.size, 1)));
@@ -112,9 +114,11 @@ int CopyRecords(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::str
     return S_OKAY;
 }
 
-int CopySets(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result) {
+int CopySets(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result,
+             const PartProgress& progress) {
     int st;
     for (const SetDef& s : schema.sets) {
+        if (progress) progress(s.name);
         std::vector<DB_ADDR> owners;
         if ((st = Owners(src, s, owners)) != S_OKAY) return Fail(result, base, "reading the set " + s.name, st);
         for (DB_ADDR owner : owners) {

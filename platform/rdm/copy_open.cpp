@@ -7,7 +7,8 @@
 
 namespace rdm {
 
-int CopyOpenDatabase(RDM_TASK src, const std::string& targetBase, const std::string& ctbFolder, CopyResult& result) {
+int CopyOpenDatabase(RDM_TASK src, const std::string& targetBase, const std::string& ctbFolder, CopyResult& result,
+                     const std::function<void(const std::string&)>& progress) {
     auto fail = [&](const std::string& what, int st) {
         result.problems.push_back(targetBase + ": " + what + " (" + std::to_string(st) + " " + rdm_status_text(st) + ")");
         return st;
@@ -28,8 +29,8 @@ int CopyOpenDatabase(RDM_TASK src, const std::string& targetBase, const std::str
         d_close(dst.task());
         return fail("transaction", st);
     }
-    st = copyparts::CopyRecords(src, dst.task(), schema, targetBase, result);
-    if (st == S_OKAY) st = copyparts::CopySets(src, dst.task(), schema, targetBase, result);
+    st = copyparts::CopyRecords(src, dst.task(), schema, targetBase, result, progress);
+    if (st == S_OKAY) st = copyparts::CopySets(src, dst.task(), schema, targetBase, result, progress);
     if (st != S_OKAY) {
         d_trabort(dst.task());
         d_close(dst.task());

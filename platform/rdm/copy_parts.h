@@ -2,6 +2,7 @@
 // with the copy of a whole one (copy.cpp, copy_open.cpp); not for callers of the engine.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/rdm/copy.h"
@@ -36,8 +37,12 @@ private:
 
 // The records of every type of the source's first database written at their addresses into the
 // target's first one (with the optional keys the source stored), then the set memberships in
-// order. Failures name the database (base) in result.problems.
-int CopyRecords(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result);
-int CopySets(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result);
+// order. Failures name the database (base) in result.problems. progress (when given) gets the
+// name of each record type and set before it is read.
+using PartProgress = std::function<void(const std::string&)>;
+int CopyRecords(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result,
+                const PartProgress& progress = {});
+int CopySets(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result,
+             const PartProgress& progress = {});
 
 }  // namespace rdm::copyparts

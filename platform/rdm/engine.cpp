@@ -177,14 +177,25 @@ off_t UserByte(const std::string& id) { return 1 + static_cast<off_t>(Fnv(id) % 
 
 std::string UserFile(const std::string& folder) { return sys::ToOsPath(AnsiString(folder + "/rdmuser.lck")); }
 
-// Registers the task's user id: an exclusive lock on a byte of "rdmuser.lck" in the folder,
-// derived from the id. A second task with the same id is refused.
+// The name of a database or folder on the server: its path made absolute (the catalog's key).
+std::string ServerPath(const std::string& path) { return sys::ExpandFileName(AnsiString(path)).str(); }
+
+// The folder the task's user id is registered in: the task file's, or without one the first
+// database's (none yet: empty, the id waits for the first open).
+std::string UserFolder(const Task& t) {
+    if (!t.taf.empty()) return Folder(t.taf);
+    return t.dbs.empty() ? std::string() : Folder(t.dbs.front()->base);
+}
+
+// Registers the task's user id in a folder: an exclusive lock on a byte of "rdmuser.lck" there,
+// derived from the id; on the server a lock of the server's on the folder and the id, taken once
+// connected. A second task with the same id in the same folder is refused; other folders (other
+// installations, a task's private folder) have ids of their own.
 int RegisterUser(Task& t, const std::string& folder) {
     if (t.userId.empty() || t.userFd >= 0) return S_OKAY;
     if (t.server.server()) {
-        // On the server the id is registered for the whole installation, once connected.
-        if (t.userOnServer || !t.store || !t.store->isOpen()) return S_OKAY;
-        int st = t.store->registerUser(t.userId);
+        if (t.userOnServer || folder.empty() || !t.store || !t.store->isOpen()) return S_OKAY;
+        int st = t.store->registerUser(ServerPath(folder), t.userId);
         if (st == S_DUPUSERID) t.detail = t.userId;
         t.userOnServer = st == S_OKAY;
         return st;
@@ -213,7 +224,7 @@ void ReleaseUser(Task& t) {
     if (t.userFd >= 0) ::close(t.userFd);
     t.userFd = -1;
     // The server frees a registration with the task's connection.
-    if (t.userOnServer && t.store && t.store->isOpen()) t.store->registerUser(std::string());
+    if (t.userOnServer && t.store && t.store->isOpen()) t.store->registerUser(std::string(), std::string());
     t.userOnServer = false;
 }
 
@@ -483,15 +494,12 @@ void DropDb(Task& t, size_t index) {
     t.dbs.erase(t.dbs.begin() + static_cast<long>(index));
 }
 
-// The name of a database on the server: its path made absolute (the catalog's key).
-std::string ServerPath(const std::string& base) { return sys::ExpandFileName(AnsiString(base)).str(); }
-
 // A database on the server: the task connects at its first open; the database's stored data is
 // found (or made) by its path, and the open byte is a lock of the server's.
 int OpenServerDb(Task& t, std::unique_ptr<Db> d, char mode) {
     bool newConn = !(t.store && t.store->isOpen());
     int st = OpenConnection(t, Folder(d->base));
-    if (st == S_OKAY) st = RegisterUser(t, std::string());
+    if (st == S_OKAY) st = RegisterUser(t, t.taf.empty() ? Folder(d->base) : Folder(t.taf));
     if (st != S_OKAY) {
         if (newConn) CloseConnection(t);
         return st;
@@ -522,7 +530,7 @@ int OpenServerDb(Task& t, std::unique_ptr<Db> d, char mode) {
 int OpenDb(Task& t, const char* name, char mode) {
     if (!name || !*name) return S_BADPATH;
     if (std::strlen(name) > 4000) return S_NAMELEN;
-    if (t.inTrans) return S_TRACTIVE;
+    if (t.inTrans || t.snapshot) return S_TRACTIVE;
     // The schema file names the database on disk; its data and lock files lie beside it
     // under the same name.
     std::string dbd = Resolve((std::string(name) + ".dbd").c_str());
@@ -606,7 +614,16 @@ void EndTransLocks(Task& t) {
     }
 }
 
+// Ends the task's reading snapshot, if it reads in one.
+int EndSnapshot(Task& t) {
+    if (!t.snapshot) return S_OKAY;
+    t.snapshot = false;
+    ++t.syncEpoch;
+    return t.store && t.store->isOpen() ? t.store->snapshotEnd() : S_OKAY;
+}
+
 int CloseAll(Task& t) {
+    EndSnapshot(t);
     if (t.inTrans || t.writing) {
         EndWrites(t, false);
         t.inTrans = false;
@@ -661,6 +678,10 @@ int Failed(Task* t, int status) {
 
 int TakeWriter(Task& t, Db& d, int waitMillis) {
     if (d.writer) return S_OKAY;
+    if (t.snapshot) {
+        t.detail = d.base + ": the task reads a snapshot";
+        return S_READONLY;
+    }
     int st = LockByteWait(t, d, F_WRLCK, kWriteByte, waitMillis);
     if (st != S_OKAY) {
         if (st == S_UNAVAIL) t.detail = d.base + ": written by another task";
@@ -810,20 +831,13 @@ int d_dbuserid(const char* id, RDM_TASK task) {
         if ((t.userFd >= 0 || t.userOnServer) && t.userId == id) return S_OKAY;
         ReleaseUser(t);
         t.userId = id;
-        if (t.server.server()) {
-            // Registered with the server for the whole installation: the task connects now.
-            int st = OpenConnection(t, std::string());
-            if (st == S_OKAY) st = RegisterUser(t, std::string());
-            if (st != S_OKAY) t.userId.clear();
-            return st;
-        }
-        if (!t.taf.empty()) {
-            int st = RegisterUser(t, Folder(t.taf));
-            if (st != S_OKAY) t.userId.clear();
-            return st;
-        }
-        if (!t.dbs.empty()) return RegisterUser(t, Folder(t.dbs.front()->base));
-        return S_OKAY;   // registered at the first open
+        std::string folder = UserFolder(t);
+        if (folder.empty()) return S_OKAY;   // registered at the first open
+        // The server registers it once connected: the task connects now.
+        int st = t.server.server() ? OpenConnection(t, folder) : S_OKAY;
+        if (st == S_OKAY) st = RegisterUser(t, folder);
+        if (st != S_OKAY) t.userId.clear();
+        return st;
     });
 }
 
@@ -886,7 +900,7 @@ int d_trbegin(const char* name, RDM_TASK task) {
     return Run(task, [&](Task& t) {
         ++t.syncEpoch;
         if (!name) return S_TRANSID;
-        if (t.inTrans) return S_TRACTIVE;
+        if (t.inTrans || t.snapshot) return S_TRACTIVE;
         if (!t.store || !t.store->isOpen()) return S_DBOPEN;
         // Nothing is locked yet: each database is taken when the transaction first locks a
         // record type of it for writing, or first writes it.
@@ -915,6 +929,21 @@ int d_trabort(RDM_TASK task) {
         EndTransLocks(t);
         return st;
     });
+}
+
+int rdm_snapshot(RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        ++t.syncEpoch;
+        if (t.inTrans || t.writing || t.snapshot) return S_TRACTIVE;
+        if (t.dbs.empty() || !t.store || !t.store->isOpen()) return S_DBOPEN;
+        int st = t.store->snapshotBegin();
+        t.snapshot = st == S_OKAY;
+        return st;
+    });
+}
+
+int rdm_endsnapshot(RDM_TASK task) {
+    return Run(task, [&](Task& t) { return t.snapshot ? EndSnapshot(t) : S_TRNOTACT; });
 }
 
 int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
@@ -1051,15 +1080,15 @@ int d_checkid(const char* id, RDM_TASK task) {
         size_t n = std::strlen(id);
         if (n == 0 || n > 64) return S_BADUSERID;
         if ((t.userFd >= 0 || t.userOnServer) && t.userId == id) return S_OKAY;   // the task's own id
+        std::string folder = UserFolder(t);
+        if (folder.empty()) return S_OKAY;   // no folder yet: no user registered there
         if (t.server.server()) {
-            int st = OpenConnection(t, std::string());
+            int st = OpenConnection(t, folder);
             if (st != S_OKAY) return st;
             bool taken = false;
-            st = t.store->userTaken(id, taken);
+            st = t.store->userTaken(ServerPath(folder), id, taken);
             return st != S_OKAY ? st : taken ? S_DUPLICATE : S_OKAY;
         }
-        std::string folder = !t.taf.empty() ? Folder(t.taf) : (t.dbs.empty() ? std::string() : Folder(t.dbs.front()->base));
-        if (folder.empty()) return S_OKAY;   // no folder yet: no user registered there
         int fd = ::open(UserFile(folder).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return S_OKAY;
         struct flock fl;
@@ -1132,6 +1161,7 @@ int d_destroy(const char* name, RDM_TASK task) {
         std::string base = dbd.substr(0, dbd.size() - 4);
         for (const auto& d : t.dbs)
             if (d->base == base) return S_DBCLOSE;
+        if (t.snapshot) return S_TRACTIVE;
         if (t.server.server()) {
             int st = OpenConnection(t, Folder(base));
             if (st != S_OKAY) return st;

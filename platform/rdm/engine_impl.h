@@ -203,6 +203,8 @@ struct Task {
     int userFd = -1;
     char mode = 's';
     bool inTrans = false;
+    // The task reads in a snapshot of its store (rdm_snapshot): it neither writes nor opens.
+    bool snapshot = false;
     unsigned long long options = 0;   // the option bits of d_on_opt/d_off_opt (no effect here)
     Db* keyDb = nullptr;
     int keyField = 0;

@@ -233,5 +233,15 @@ int d_stored(const char* name, RDM_TASK task);
 // server); S_OKAY when there is none. The schema file stays.
 int d_destroy(const char* name, RDM_TASK task);
 
+// A reading snapshot: from rdm_snapshot on, every read of the task sees the one committed state
+// of its store of that moment, while other tasks go on writing and committing, and the task holds
+// none of them back (on the server: one REPEATABLE READ, READ ONLY transaction of the task's
+// connection, whose snapshot is taken here). Until rdm_endsnapshot (or d_close) the task neither
+// writes (S_READONLY) nor begins a transaction, opens or destroys a database (S_TRACTIVE). Needs
+// an open database and no transaction (S_DBOPEN, S_TRACTIVE). S_NOTIMPLEMENTED on the files,
+// where a reader has one state by holding the database's write byte.
+int rdm_snapshot(RDM_TASK task);
+int rdm_endsnapshot(RDM_TASK task);   // S_TRNOTACT when the task reads in none
+
 // The English text of a status the engine hands to the error callback ("" for S_OKAY).
 const char* rdm_status_text(int status);

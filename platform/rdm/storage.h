@@ -145,10 +145,11 @@ public:
     // Sets the task's lock on a byte of a database: S_OKAY, or S_UNAVAIL at once when another
     // task holds it in a mode that excludes the request (the lock then stays as it was).
     virtual int lockByte(Db&, long long /*byte*/, LockMode) { return S_SYSERR; }
-    // Registers the task's user id for the task's life; S_DUPUSERID when another task has it.
-    virtual int registerUser(const std::string&) { return S_SYSERR; }
-    // Whether another task has the id.
-    virtual int userTaken(const std::string&, bool& taken) {
+    // Registers the task's user id in a folder (its absolute path) for the task's life, in place
+    // of the one it had (an empty id: none); S_DUPUSERID when another task has it there.
+    virtual int registerUser(const std::string& /*folder*/, const std::string& /*id*/) { return S_SYSERR; }
+    // Whether another task has the id in the folder.
+    virtual int userTaken(const std::string& /*folder*/, const std::string& /*id*/, bool& taken) {
         taken = false;
         return S_OKAY;
     }
@@ -184,6 +185,12 @@ public:
     virtual int savepoint() = 0;
     virtual int release() = 0;
     virtual int rollbackTo() = 0;
+
+    // ---- a reading snapshot (rdm_snapshot) ----
+    // From snapshotBegin to snapshotEnd every read of the task sees the state committed when it
+    // began; the task writes nothing meanwhile. S_NOTIMPLEMENTED where the store has none.
+    virtual int snapshotBegin() { return S_NOTIMPLEMENTED; }
+    virtual int snapshotEnd() { return S_OKAY; }
 
     // ---- records (by record index and slot) ----
     virtual int recordGet(Db& d, int ri, long long slot, std::string& data) = 0;   // S_NOTFOUND

@@ -5,8 +5,10 @@
 // (compared as bytes by the server's btree, as memcmp). The task's writing transaction is one
 // server transaction (READ COMMITTED) over all its databases: a statement on a database the task
 // does not hold sees what others have committed, one on a database it holds also its own writes.
+// A task's reading snapshot (rdm_snapshot) is a REPEATABLE READ, READ ONLY transaction of its
+// connection: every statement in it sees one committed state, and it holds back no writer.
 // The engine's lock bytes are session advisory locks (two keys: the database's id and the byte;
-// user ids under key -1), taken with the try forms, so that a refused lock is S_UNAVAIL at once
+// user ids under key -1 and a hash of their folder and id), taken with the try forms, so that a refused lock is S_UNAVAIL at once
 // and the server frees every lock of a task whose connection ends (a killed process).
 #include <libpq-fe.h>
 
@@ -114,12 +116,17 @@ struct PgDb : DbStore {
 
 PgDb& P(Db& d) { return static_cast<PgDb&>(*d.store); }
 
-uint32_t UserHash(const std::string& id) {
+// A user id is registered in a folder, as in the files' "rdmuser.lck" there: the key of the
+// folder's path and the id.
+uint32_t UserHash(const std::string& folder, const std::string& id) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : id) {
+    auto add = [&h](unsigned char c) {
         h ^= c;
         h *= 16777619u;
-    }
+    };
+    for (unsigned char c : folder) add(c);
+    add(0);
+    for (unsigned char c : id) add(c);
     return h & 0x7FFFFFFFu;
 }
 
@@ -138,8 +145,8 @@ public:
 
     bool keepsLocks() const override { return true; }
     int lockByte(Db& d, long long byte, LockMode m) override { return lockKey(P(d).id, byte, m); }
-    int registerUser(const std::string& id) override;
-    int userTaken(const std::string& id, bool& taken) override;
+    int registerUser(const std::string& folder, const std::string& id) override;
+    int userTaken(const std::string& folder, const std::string& id, bool& taken) override;
     int destroy(const std::string& base) override;
     int stored(const std::string& base, bool& yes) override;
 
@@ -167,6 +174,11 @@ public:
         flush();   // the savepoint may wait among them; a failure among the writes is undone here
         return command("ROLLBACK TO SAVEPOINT rdmcall");
     }
+
+    // The transaction's snapshot is taken at its first query, not at BEGIN: the SELECT takes it
+    // now, in the same round trip.
+    int snapshotBegin() override { return command("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY; SELECT 1"); }
+    int snapshotEnd() override { return command("ROLLBACK"); }
 
     int recordGet(Db& d, int ri, long long slot, std::string& data) override;
     int recordInsert(Db& d, int ri, const std::string& data, long long& slot) override;
@@ -643,13 +655,13 @@ int PgStorage::lockKey(long long k1, long long k2, LockMode m) {
     return S_OKAY;
 }
 
-int PgStorage::registerUser(const std::string& id) {
+int PgStorage::registerUser(const std::string& folder, const std::string& id) {
     if (userHeld) {
         lockKey(kUserKey, userKey, LockMode::Free);
         userHeld = false;
     }
     if (id.empty()) return S_OKAY;
-    long long k = UserHash(id);
+    long long k = UserHash(folder, id);
     int st = lockKey(kUserKey, k, LockMode::Exclusive);
     if (st == S_UNAVAIL) return S_DUPUSERID;
     if (st != S_OKAY) return st;
@@ -658,8 +670,8 @@ int PgStorage::registerUser(const std::string& id) {
     return S_OKAY;
 }
 
-int PgStorage::userTaken(const std::string& id, bool& taken) {
-    long long k = UserHash(id);
+int PgStorage::userTaken(const std::string& folder, const std::string& id, bool& taken) {
+    long long k = UserHash(folder, id);
     taken = false;
     if (userHeld && userKey == k) return S_OKAY;
     int st = lockKey(kUserKey, k, LockMode::Exclusive);

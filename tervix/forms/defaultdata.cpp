@@ -311,10 +311,19 @@ void FillFirstCompany(DKYSession& session, const fs::path& shipped) {
     consumer.rogzitesido = 2;  // the decimals of its prices
     WriteRows(param.GetParamDb(), dbrec::param::ARFORMA, std::vector<arforma_rec>{consumer}, "árforma"_a);
 
+    // The pads and the warehouse keep quantities to the company's quantity decimals
+    // ("Mennyiségek pontossága").
+    int quantityDecimals = 2;
+    param.GetParamIntDef(quantityDecimals, 1, 4, 2, true);
+
+    // The warehouse as the warehouse screen makes a new one: price kind 5, whole item values.
     LocalCds<TDBWRaktarCDS> warehouse;
     warehouse->Append();
     warehouse->raktarkod->SetAsInteger(1);
     warehouse->nev->SetAsString("Központi raktár"_a);
+    warehouse->tizedes->SetAsInteger(quantityDecimals);
+    warehouse->artipus->SetAsInteger(5);
+    warehouse->kerekvegosszeg->SetAsBoolean(true);
     warehouse->Post();
     CDSRecStore<raktar_rec, dbrec::anyag::RAKTAR> warehouseStore(warehouse.get());
     DbRef stockRef;
@@ -323,9 +332,6 @@ void FillFirstCompany(DKYSession& session, const fs::path& shipped) {
     FillStockLists(session, stock);
     FillInvoiceTypes(session.getModuleDb(6, companies[6]));
 
-    // The pads keep quantities to the company's quantity decimals ("Mennyiségek pontossága").
-    int quantityDecimals = 2;
-    param.GetParamIntDef(quantityDecimals, 1, 4, 2, true);
     DBWSzamla szamla(&session);
     szamla.AttachSession();
     DBWPenzugy penzugy(&session);

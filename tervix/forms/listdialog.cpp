@@ -188,8 +188,19 @@ void TListDialogForm::DefaultHandler(TMessage& m) {
     TQzBaseForm::DefaultHandler(m);
 }
 
+void TListDialogForm::placeParameterPage() {
+    const int top = headerPanel && headerPanel->Visible() ? headerPanel->Top() + headerPanel->Height() : 0;
+    if (panMain->Top() != top) panMain->SetTop(top);
+}
+
+void TListDialogForm::Resizing(TWindowState state) {
+    TQzBaseForm::Resizing(state);
+    placeParameterPage();
+}
+
 void TListDialogForm::applyLook() {
     TQzBaseForm::applyLook();
+    placeParameterPage();
     if (!imageList || !(pageWidthImage || pageHeightImage || pageOptImage)) return;
     actionManager->Images = imageList;
     PageWidthAct->ImageIndex = pageWidthImage;

@@ -37,6 +37,7 @@ public:
     // The form's look; once a subclass has given the zoom actions pictures of the form's image
     // list, the list bar takes them from it (until then the skin's zoom pictures stay).
     void applyLook() override;
+    void Resizing(TWindowState state) override;
 
     // 0 parameter page, 1 preview page, 2 the other page; any other value is only stored.
     void setPreviewMode(int mode);
@@ -79,6 +80,8 @@ private:
     // window at least as large as the page.
     void fitParameterPage();
     void fitWindow();
+    // The parameter page starts below the title band a maximised window shows at its top.
+    void placeParameterPage();
     bool fitted_ = false;
     void sendSetup();
     void pageSetup(bool preview);

@@ -2,9 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
-#include <unistd.h>
 
 #include "optbase/optset.h"
 #include "platform/sys/files.h"
@@ -94,16 +92,8 @@ long PRINT_TASK::Open(const char* taf, const char* log, const char* userId, cons
 }
 
 long PRINT_TASK::SetUserId(const char* id) {
-    char chosen[16] = {};
-    std::snprintf(chosen, sizeof chosen, "%s", id ? id : "");
-    if (!chosen[0] || checkid(chosen)) {
-        // The process id goes into the seed too, so two programs starting a list in the same
-        // second do not draw the same id.
-        std::srand(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(::getpid()));
-        std::snprintf(chosen, sizeof chosen, "DBWLST%d", std::rand() % 100);
-        if (checkid(chosen)) return lastStatus_ = status() != 0 ? status() : -1;
-    }
-    return lastStatus_ = dbuserid(chosen);
+    const int16_t st = takeUserId(id, "DBWLST");
+    return lastStatus_ = st == 0 ? 0 : (status() != 0 ? status() : -1);
 }
 
 long PRINT_TASK::SetTimeout(long seconds) {

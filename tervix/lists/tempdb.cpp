@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/sys/files.h"
 #include "tervix/lists/listcore/listcore.h"
@@ -58,13 +57,7 @@ int TEMP_TASK::Setup(const char* ctbPath) {
     DavekTask::MakeCurrent();
     if (ctbpath(ctbPath) != 0 || lockcomm(3) != 0) return 0;
     ctbPath_ = ctbPath;
-    char id[16] = "dbwtemp";
-    if (checkid(id)) {
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
-        std::snprintf(id, sizeof id, "DBWTMP%d", std::rand() % 100);
-        if (checkid(id)) return 0;
-    }
-    return dbuserid(id) == 0 ? 1 : 0;
+    return takeUserId("dbwtemp", "DBWTMP") == 0 ? 1 : 0;
 }
 
 int TEMP_TASK::PrepareFiles(const char* folder) {

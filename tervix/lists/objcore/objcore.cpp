@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <random>
 #include <cstring>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/rdm/schema.h"
 #include "platform/sys/files.h"
@@ -101,6 +106,24 @@ int16_t RDXTask::timeout(int seconds) {
 int RDXTask::checkid(const char* id) {
     int st = call("checkid", [&] { return d_checkid(id, task_); });
     return st != 0;
+}
+
+int16_t RDXTask::takeUserId(const char* preferred, const char* prefix) {
+    if (preferred && *preferred && !checkid(preferred)) return dbuserid(preferred);
+    // The process id goes into the seed too, so two programs starting a list in the same second
+    // do not begin at the same number.
+    static std::minstd_rand draw(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(::getpid()));
+    const int start = static_cast<int>(draw() % 100);
+    int16_t st = -1;
+    for (int i = 0; i < 100; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%s%d", prefix, (start + i) % 100);
+        if (checkid(id)) continue;
+        // Another process may take the id between the check and the registration.
+        st = dbuserid(id);
+        if (st != S_DUPUSERID) return st;
+    }
+    return st;
 }
 
 int RDXTask::openOnce(RDMDb* db, const AnsiString& name) {

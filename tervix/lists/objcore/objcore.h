@@ -64,6 +64,11 @@ public:
     int16_t timeout(int seconds);
     // Non-zero when another task uses the id.
     int checkid(const char* id);
+    // Registers `preferred` as the task's user id or, when it is empty or another task uses it,
+    // the first free one of `prefix`0 .. `prefix`99 from a random start, so lists that run at once
+    // in one installation each get one. 0 when an id was registered, else the engine's status
+    // (-1 when every id was taken).
+    int16_t takeUserId(const char* preferred, const char* prefix);
 
     int16_t status() const { return static_cast<int16_t>(lastStatus_); }
     char mode() const { return openMode; }

@@ -288,17 +288,21 @@ AnsiString MakeBackupFileName(int mode, int tipus, int kod, int ceg, int install
 
 namespace {
 
-// Holds a database's write byte through an engine task of its own for as long as it lives.
+// One committed state of a database, read through an engine task of its own for as long as it
+// lives: on the files by holding the database's write byte (writers wait), on a database server
+// in a snapshot of the server (rdm_snapshot), which holds no writer back.
 class DatabaseHold {
 public:
     ~DatabaseHold() {
         if (!task_) return;
+        if (snapshot_) rdm_endsnapshot(task_);
         if (inTrans_) d_trabort(task_);
         if (open_) d_close(task_);
         d_closetask(task_);
     }
 
-    bool take(const ZipDatabaseRequest& r, const AnsiString& base, AnsiString& error) {
+    // server: the database is kept on a database server (the process's store).
+    bool take(const ZipDatabaseRequest& r, const AnsiString& base, bool server, AnsiString& error) {
         auto failed = [&](const AnsiString& what, int st) {
             error = "Az adatbázis pillanatképe nem készíthető el ("_a + what + AnsiString::Format(": %d): ", st) + base;
             return false;
@@ -320,6 +324,11 @@ public:
         d_timeout(r.waitSeconds, task_);
         if ((st = d_open(base.c_str(), "s", task_)) != S_OKAY) return failed("open", st);
         open_ = true;
+        if (server) {
+            if ((st = rdm_snapshot(task_)) != S_OKAY) return failed("snapshot", st);
+            snapshot_ = true;
+            return true;
+        }
         if ((st = d_trbegin("adatmentes", task_)) != S_OKAY) return failed("trbegin", st);
         inTrans_ = true;
         LOCK_REQUEST lock{};
@@ -335,6 +344,7 @@ private:
     RDM_TASK task_ = nullptr;
     bool open_ = false;
     bool inTrans_ = false;
+    bool snapshot_ = false;
 };
 
 // Removes the snapshot file, or the folder of the server database's copy, when the archive is
@@ -355,14 +365,16 @@ bool OnServer() {
 // The database held open by `hold` copied into the embedded files of `folder` (made here, with
 // the schema file beside it): one committed state of the server's database.
 bool CopyHeldDatabase(const DatabaseHold& hold, const AnsiString& engineBase, const AnsiString& folder,
-                      const AnsiString& ctbFolder, AnsiString& error) {
+                      const AnsiString& ctbFolder, const ZipDatabaseRequest& r, AnsiString& error) {
     AnsiString copyBase = sys::JoinPath(folder, sys::ExtractFileName(engineBase));
     if (::mkdir(sys::ToOsPath(folder).c_str(), 0700) != 0 || !sys::CopyFile(engineBase + ".dbd", copyBase + ".dbd", true)) {
         error = SystemError("Az adatbázis másolata nem készíthető el: "_a + folder, errno);
         return false;
     }
     rdm::CopyResult copied;
-    int st = rdm::CopyOpenDatabase(hold.task(), copyBase.str(), ctbFolder.str(), copied);
+    std::function<void(const std::string&)> progress;
+    if (r.progress) progress = [&r](const std::string& part) { r.progress(AnsiString(part)); };
+    int st = rdm::CopyOpenDatabase(hold.task(), copyBase.str(), ctbFolder.str(), copied, progress);
     if (st != S_OKAY || !copied.ok()) {
         error = "Az adatbázis másolata nem készíthető el ("_a + AnsiString::Format("%d): ", st) + engineBase;
         if (!copied.problems.empty()) error += " (" + sys::FromOsPath(copied.problems.front()) + ")";
@@ -409,9 +421,9 @@ bool CopyServerDatabase(const ZipDatabaseRequest& r, const AnsiString& folder, A
         if (sys::ExtractFileExt(n) != ".db3") continue;
         AnsiString engineBase = databaseFolder + sys::ChangeFileExt(n, AnsiString());
         DatabaseHold hold;
-        if (!hold.take(r, engineBase, error)) return false;
+        if (!hold.take(r, engineBase, OnServer(), error)) return false;
         AnsiString ctb = r.ctbPath.IsEmpty() ? sys::ResolvePath(r.dataRoot) : r.ctbPath;
-        if (!CopyHeldDatabase(hold, engineBase, folder, ctb, error)) return false;
+        if (!CopyHeldDatabase(hold, engineBase, folder, ctb, r, error)) return false;
         copyBase = sys::JoinPath(folder, sys::ExtractFileName(engineBase));
         return true;
     }
@@ -454,11 +466,11 @@ bool ZipDatabase(const ZipDatabaseRequest& r, ZipDatabaseResult& result) {
     SnapshotRemover remover{snapshot};
     if (!engineBase.IsEmpty()) {
         DatabaseHold hold;
-        if (!hold.take(r, engineBase, result.error)) return false;
+        if (!hold.take(r, engineBase, server, result.error)) return false;
         if (server) {
             // the keys of the copy follow the text order the session's keys follow
             AnsiString ctb = r.ctbPath.IsEmpty() ? sys::ResolvePath(r.dataRoot) : r.ctbPath;
-            if (!CopyHeldDatabase(hold, engineBase, snapshot, ctb, result.error)) return false;
+            if (!CopyHeldDatabase(hold, engineBase, snapshot, ctb, r, result.error)) return false;
         } else {
             std::string why;
             int st = rdm::SnapshotDatabase(engineBase.str(), snapshot.str(), r.waitSeconds * 1000, why);

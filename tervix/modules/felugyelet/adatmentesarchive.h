@@ -2,6 +2,7 @@
 // archive of one module database made from a consistent state of its files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/sys/ansistring.h"
@@ -82,7 +83,10 @@ struct ZipDatabaseRequest {
     int installation = 0;
     AnsiString ctbPath;        // the session's country table folder (empty: none)
     AnsiString taskFilePath;   // the session's task file (empty: the engine's default)
-    int waitSeconds = 5;       // how long to wait for a writer of the database to finish
+    int waitSeconds = 5;       // how long to wait for a writer of the database to finish (the files)
+    // While a database kept on a database server is read, the name of each of its record types
+    // and sets before it is read (none: nothing is told).
+    std::function<void(const AnsiString&)> progress;
 };
 
 struct ZipDatabaseResult {
@@ -98,8 +102,9 @@ struct ZipDatabaseResult {
 // the wait, or it cannot be opened) or no snapshot can be had, nothing is written and the result
 // is false with the reason. The snapshot is removed in every case.
 // When the databases are kept on a database server (the process's store), the database is read
-// through the engine while the write byte is held (other workstations' writes wait for it) and
-// copied into embedded files beside the archive (rdm::CopyOpenDatabase), which the archive holds
+// through the engine in one snapshot of the server (rdm_snapshot: one committed state, the one of
+// the read's start, while other workstations go on writing and committing, none of them waiting)
+// and copied into embedded files beside the archive (rdm::CopyOpenDatabase), which the archive holds
 // under the same names as on the files: unzipped, it is a database of the files, and
 // `rdmcopy --to pgsql` puts it back on a server.
 bool ZipDatabase(const ZipDatabaseRequest& request, ZipDatabaseResult& result);

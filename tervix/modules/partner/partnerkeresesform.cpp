@@ -224,7 +224,7 @@ TPartnerKeresesForm::TPartnerKeresesForm(TComponent* owner, TPartnerKeresesForm*
     c.addColAttr(grid->Columns()->Count() - 1, GridCustomizer::boolCheck);
     c.addColumn("szlacimnev", edPartnernev->Width(), true, kKeySzlaNev, "szlacimnev", edPartnernev);
     c.addColumn("szlacimcim", edPartnernev->Width(), true, kKeySzlaCim, "szlacimcim", edVaros);
-    c.addColumn("osztalyzat", 20, true)->Title()->SetCaption("Oszt");
+    c.addColumn("osztalyzat", 26, true)->Title()->SetCaption("Oszt");
     if (auto* f = dynamic_cast<TNumericField*>(list->FindField("osztalyzat"))) f->DisplayFormat = "#";
     c.addColumn("banknev", 150, true)->SetVisible(false);
     SetupGridLook(customizer_.get(), kKeyCode, kAltRow, clBlue);

@@ -422,7 +422,8 @@ void TPartnerKeszitesForm::buildPages() {
     };
     int ly = 20;
     for (const L& l : lookups) {
-        Label(this, fiz, AnsiString(l.caption), 8, ly, 100);
+        TLabel* label = Label(this, fiz, AnsiString(l.caption), 8, ly, 100);
+        if (l.box == &cbMinosites) label->Name = "labMinosites";
         *l.box = PlaceControl<TDBLookupComboBox>(this, fiz, l.name, 110, ly, 244, 22);
         setupDBLookupComboBox(*l.box, l.field, partnerSource, l.list, NewDataSource(this, l.list), l.key, l.shown, nullptr);
         ly += 27;
@@ -596,6 +597,8 @@ void TPartnerKeszitesForm::layoutPages() {
         panMinosites->SetEnabled(false);
         cbMinosites->SetVisible(false);
         cbMinosites->SetEnabled(false);
+        // the rating's label goes with its box
+        if (auto* label = dynamic_cast<TLabel*>(FindComponent("labMinosites"))) label->SetVisible(false);
     }
 }
 

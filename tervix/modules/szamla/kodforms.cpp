@@ -1,7 +1,6 @@
 #include "tervix/modules/szamla/kodforms.h"
 
 #include <climits>
-#include <exception>
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
@@ -10,6 +9,7 @@
 #include "tervix/db/datasets/param/fizetesimodcds.h"
 #include "tervix/db/datasets/szamla/nyomtatasimodcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/forms/modulebinding.h"
 #include "tervix/db/datasets/work/nevcds.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/keymanip.h"
@@ -423,22 +423,9 @@ std::vector<TField*> TSzamlatipusForm::requiredFields() {
 namespace {
 template <class Form>
 void OpenCodeForm(Form*& cell, SzamlaGuiFront* front, const DKYOperationParam& request) {
-    try {
-        if (cell) {
-            cell->Show();
-            cell->BringToFront();
-        } else {
-            cell = new Form(Application->MainForm(), front);
-            cell->SetWindowState(wsMaximized);
-            cell->Show();
-        }
-        Application->ProcessMessages();
-    } catch (const std::exception&) {
-        delete cell;
-        cell = nullptr;
-        return;
-    }
-    if (cell) cell->applyRequest(request);
+    bool created = false;
+    if (ShowSingleForm(cell, [front] { return new Form(Application->MainForm(), front); }, created))
+        cell->applyRequest(request);
 }
 }  // namespace
 

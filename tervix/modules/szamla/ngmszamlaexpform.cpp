@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/vcl/forms.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/forms/modulebinding.h"
 #include "tervix/db/datasets/work/dbmaintaincds.h"
 #include "tervix/modules/szamla/ngmquery.h"
 #include "tervix/modules/szamla/ngmreport.h"
@@ -326,18 +326,6 @@ int TNGMSzamlaExpForm::Export() {
 // ---- opener ---------------------------------------------------------------------------------
 
 void OpenNGMSzamlaExpForm(SzamlaGuiFront* front) {
-    try {
-        if (NGMSzamlaExpForm) {
-            NGMSzamlaExpForm->Show();
-            NGMSzamlaExpForm->BringToFront();
-        } else {
-            NGMSzamlaExpForm = new TNGMSzamlaExpForm(Application->MainForm(), front);
-            NGMSzamlaExpForm->SetWindowState(wsMaximized);
-            NGMSzamlaExpForm->Show();
-        }
-        Application->ProcessMessages();
-    } catch (const std::exception&) {
-        delete NGMSzamlaExpForm;
-        NGMSzamlaExpForm = nullptr;
-    }
+    bool created = false;
+    ShowSingleForm(NGMSzamlaExpForm, [front] { return new TNGMSzamlaExpForm(Application->MainForm(), front); }, created);
 }

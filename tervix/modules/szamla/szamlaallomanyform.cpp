@@ -8,6 +8,7 @@
 #include "platform/sys/datetime.h"
 #include "platform/sys/literal.h"
 #include "platform/vcl/forms.h"
+#include "tervix/forms/modulebinding.h"
 #include "tervix/db/datasets/anyag/raktarcds.h"
 #include "tervix/db/datasets/biltosys/bankcds.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
@@ -984,20 +985,8 @@ bool TSzamlaAllomanyForm::deleteRec(int& reason) {
 void OpenSzamlaAllomanyForm(SzamlaGuiFront* front, int windowKind, const SzamlaallomanyKeresesFuncParams& request) {
     TSzamlaAllomanyForm** cells[3] = {&SzamlaAllomanyForm, &SzallitoAllomanyForm, &EgyebAllomanyForm};
     TSzamlaAllomanyForm** cell = cells[windowKind < 0 || windowKind > 2 ? 0 : windowKind];
-    try {
-        if (*cell) {
-            (*cell)->Show();
-            (*cell)->BringToFront();
-        } else {
-            *cell = new TSzamlaAllomanyForm(Application->MainForm(), cell, front, windowKind);
-            (*cell)->SetWindowState(wsMaximized);
-            (*cell)->Show();
-        }
-        Application->ProcessMessages();
-    } catch (const std::exception&) {
-        delete *cell;
-        *cell = nullptr;
-        return;
-    }
+    // Inside the main window, as the other module windows.
+    bool created = false;
+    ShowSingleForm(*cell, [&] { return new TSzamlaAllomanyForm(Application->MainForm(), cell, front, windowKind); }, created);
     if (*cell) (*cell)->applyRequest(request);
 }

@@ -92,7 +92,7 @@ TSzlatombTorlesFrame::TSzlatombTorlesFrame(TDbBaseForm* window, SzamlaGuiFront* 
     c.addColumn("nev", 100, false);
     c.addColumn("szamlajel", 55, true);
     c.addColumn("idoszak", 45, true);
-    c.addColumn("devizanem", 50, true);
+    c.addColumn("devizanem", 60, true);  // as wide as its title "Devizanem"
     SetupGridLook(customizer_.get(), 15023, kAltRow, kTitle);
     btnSzamlatetelTorles = PlaceControl<TButton>(window, this, "btnSzamlatetelTorles", 12, 332, 130, 26);
     btnSzamlatetelTorles->SetCaption("Tételek törlése"_a);

@@ -263,7 +263,7 @@ void TSzamlaKeresesForm::buildControls() {
     dueColumn_ = grid->Columns()->Count() - 1;
     c.addColumn("kelt", 74, true);
     c.addColumn("hatarido", 74, true);
-    attr(c.addColumn("nyomtatott", 30, true), GridCustomizer::boolCheck)->Title()->SetCaption("Nyom");
+    attr(c.addColumn("nyomtatott", 34, true), GridCustomizer::boolCheck)->Title()->SetCaption("Nyom");
     attr(c.addColumn("ervenytelenitve", 30, true), GridCustomizer::boolCheck)->Title()->SetCaption("Érv"_a);
     if (kind_ == kSzallitolevel || kind_ == kEgyeb)
         attr(c.addColumn("vegszamlazva", 30, true), GridCustomizer::boolCheck)->Title()->SetCaption("Szla");

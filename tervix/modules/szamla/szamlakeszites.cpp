@@ -525,11 +525,12 @@ void TSzamlaKeszitesForm::buildItems() {
         edArbevszla = Edit(this, p, xAfa + 2, ey2, 82);
         Label(p, "Árszorzó"_a, xMenny + 14, ly2, 60);
         edArszorzo2 = Edit(this, p, xMenny + 14, ey2, 60);
-        const int bx = xAr, bw = 56;
+        // Wide enough for the picture and the caption with a margin on either side.
+        const int bx = xAr, bw = 64, bwWide = 74;
         btnTetelsorAdd = BitButton(this, p, "Új"_a, bx, ey2 - 2, bw);
-        btnTetelsorUpdate = BitButton(this, p, "Módosít"_a, bx + bw + 2, ey2 - 2, bw + 4);
-        btnTetelsorDel = BitButton(this, p, "Töröl"_a, bx + 2 * bw + 8, ey2 - 2, bw);
-        btnTetelsorCancel = BitButton(this, p, "Elvet"_a, bx + 3 * bw + 10, ey2 - 2, bw);
+        btnTetelsorUpdate = BitButton(this, p, "Módosít"_a, bx + bw + 2, ey2 - 2, bwWide);
+        btnTetelsorDel = BitButton(this, p, "Töröl"_a, bx + bw + bwWide + 4, ey2 - 2, bw);
+        btnTetelsorCancel = BitButton(this, p, "Elvet"_a, bx + 2 * bw + bwWide + 6, ey2 - 2, bw);
         panKedvezmeny = Group(p, " Kedvezmény "_a, x, 0, 200, 96);
     }
     {

@@ -1,6 +1,7 @@
 // Opening the issuing form: the front's issuing functions, the form reused or made in its cell,
 // and a private form run modally for a caller that asks for a document to be chosen or made.
 #include "platform/vcl/forms.h"
+#include "tervix/forms/modulebinding.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -20,22 +21,11 @@ TSzamlaKeszitesForm** CellOf(int kind) {
 }
 
 TSzamlaKeszitesForm* OpenOrReuse(SzamlaGuiFront* front, int kind) {
+    // The form opens inside the main window, as the other module windows do, so the main
+    // window's menu and record toolbar stay within reach while a document is issued.
     TSzamlaKeszitesForm** cell = CellOf(kind);
-    try {
-        if (*cell) {
-            (*cell)->Show();
-            (*cell)->BringToFront();
-        } else {
-            *cell = new TSzamlaKeszitesForm(Application->MainForm(), cell, front, kind);
-            (*cell)->SetWindowState(wsMaximized);
-            (*cell)->Show();
-        }
-        Application->ProcessMessages();
-    } catch (const std::exception&) {
-        delete *cell;
-        *cell = nullptr;
-    }
-    return *cell;
+    bool created = false;
+    return ShowSingleForm(*cell, [&] { return new TSzamlaKeszitesForm(Application->MainForm(), cell, front, kind); }, created);
 }
 
 bool RunModal(SzamlaGuiFront* front, int kind, SzamlaKeszitesFuncParams& params) {

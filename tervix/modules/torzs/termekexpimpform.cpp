@@ -63,7 +63,7 @@ void TTermekSheetFrame::run() {
     }
     for (const auto& [code, name] : found) {
         warehouses.push_back(code);
-        cbRaktar->Items().Add(AnsiString(name + ";" + std::to_string(code)));
+        cbRaktar->Items().Add(AnsiString(name));  // of the list fields "nev;raktarkod" the first is shown
     }
     if (!warehouses.empty()) cbRaktar->SetItemIndex(0);
 }

@@ -407,7 +407,7 @@ void TTermekForm::buildSearch() {
     c.addColumn("afaprint", 35, true);
     c.addColumn("itj", 90, true)->Title()->SetCaption("TESZOR/SZJ"_a);
     if (switchOn(kAruJellemzok)) {
-        c.addColumn("specialisaru", 35, true);
+        c.addColumn("specialisaru", 50, true);  // as wide as its title "Speciális"
         c.addColAttr(grid->Columns()->Count() - 1, GridCustomizer::boolCheck);
     }
     c.addColumn("idegennev", 120, false);

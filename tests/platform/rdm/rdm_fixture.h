@@ -115,9 +115,9 @@ inline bool OnServer() {
 }
 inline const bool kServerChosen = OnServer();
 
-// A user id of the test: user ids are registered for the whole installation on the server, which
-// the test programs running at once share, so there each program's ids carry its process id
-// (taken before any child is forked).
+// A user id of the test: on the server, which the test programs running at once share, each
+// program's ids carry its process id (taken before any child is forked), so that no two programs
+// meet on an id whatever folders their tasks name.
 inline std::string Uid(const char* name) {
     static const std::string suffix = OnServer() ? "-" + std::to_string(getpid()) : std::string();
     return name + suffix;

@@ -242,6 +242,40 @@ TEST_F(RdmTrans, AnIdleReaderDoesNotHoldUpAWriter) {
     EXPECT_EQ(n, 4);
 }
 
+// A task reading in a snapshot sees the state of the snapshot's start: other tasks' commits
+// meanwhile neither wait for it nor show in its reads and walks; it writes nothing, begins no
+// transaction and opens nothing until the snapshot ends, and then it sees them. The files have no
+// snapshot (a reader there holds the write byte).
+TEST_F(RdmTrans, AReadingSnapshotSeesTheStateOfItsStartWhileOthersCommit) {
+    RDM_TASK r = NewTask(), w = NewTask();
+    ASSERT_EQ(Add(w, "a", 0, 1), S_OKAY);
+    EXPECT_EQ(rdm_endsnapshot(r), S_TRNOTACT);
+    if (!OnServer()) {
+        EXPECT_EQ(rdm_snapshot(r), S_NOTIMPLEMENTED);
+        return;
+    }
+    EXPECT_EQ(rdm_snapshot(NewTask(nullptr)), S_DBOPEN);
+    ASSERT_EQ(rdm_snapshot(r), S_OKAY);
+    EXPECT_EQ(rdm_snapshot(r), S_TRACTIVE);
+    ASSERT_EQ(d_trbegin("w", w), S_OKAY);
+    ASSERT_EQ(Lock(w, kItem, 'w'), S_OKAY);
+    ASSERT_EQ(Add(w, "b", 0, 2), S_OKAY);
+    ASSERT_EQ(d_trend(w), S_OKAY);
+    EXPECT_EQ(Count(r, kItem), 1);
+    ASSERT_EQ(Add(w, "c", 0, 3), S_OKAY);
+    char b[9] = "b";
+    EXPECT_EQ(d_keyfind(kCode, b, r, 0), S_NOTFOUND);
+    EXPECT_EQ(Walk<int32_t>(r, kQty), std::vector<int32_t>{1});
+    EXPECT_EQ(Add(r, "d", 0), S_READONLY);
+    EXPECT_EQ(d_trbegin("r", r), S_TRACTIVE);
+    EXPECT_EQ(d_iopen(Path("shop2").c_str(), r), S_TRACTIVE);
+    EXPECT_EQ(Count(r, kItem), 1);
+    ASSERT_EQ(rdm_endsnapshot(r), S_OKAY);
+    EXPECT_EQ(Walk<int32_t>(r, kQty), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Add(r, "d", 0, 4), S_OKAY);
+    EXPECT_EQ(Count(w, kItem), 4);
+}
+
 TEST_F(RdmTrans, ExclusiveOpenRefusesOtherOpeners) {
     RDM_TASK p = NewTask();   // shop, shared
     RDM_TASK x = NewTask("shop2", "x");
@@ -291,19 +325,55 @@ TEST_F(RdmTrans, UserIdIsUniqueAmongTasks) {
     RDM_TASK c = NewTask(nullptr);
     d_dbtaf(taf.c_str(), c);
     EXPECT_EQ(d_dbuserid(Uid("anna").c_str(), c), S_OKAY);
+    // Without a task file the id is registered beside the first database.
     RDM_TASK d = NewTask(nullptr), e = NewTask(nullptr);
-    if (OnServer()) {
-        // The server registers the id for the whole installation at once.
-        ASSERT_EQ(d_dbuserid(Uid("cecil").c_str(), d), S_OKAY);
-        EXPECT_EQ(d_dbuserid(Uid("cecil").c_str(), e), S_DUPUSERID);
-    } else {
-        // Without a task file the id is registered beside the first database.
-        ASSERT_EQ(d_dbuserid(Uid("cecil").c_str(), d), S_OKAY);
-        ASSERT_EQ(d_dbuserid(Uid("cecil").c_str(), e), S_OKAY);
-        ASSERT_EQ(d_open(Path("shop").c_str(), "s", d), S_OKAY);
-        EXPECT_EQ(d_open(Path("shop").c_str(), "s", e), S_DUPUSERID);
-    }
+    ASSERT_EQ(d_dbuserid(Uid("cecil").c_str(), d), S_OKAY);
+    ASSERT_EQ(d_dbuserid(Uid("cecil").c_str(), e), S_OKAY);
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", d), S_OKAY);
+    EXPECT_EQ(d_open(Path("shop").c_str(), "s", e), S_DUPUSERID);
     EXPECT_EQ(Errors(), (std::vector<int>{S_DUPUSERID, S_DUPUSERID}));
+}
+
+// A user id is registered in its folder, the task file's or the first database's: two
+// installations open at once in one process (two data folders, as a program that has two
+// companies of two installations open, or a list task's private folder) each have the id once,
+// on the server as on the files.
+TEST_F(RdmTrans, EachInstallationHasItsOwnUserIds) {
+    std::filesystem::create_directories(Path("other"));
+    WriteFile("other/shop.dbd", kShopSchema);
+    struct Case {
+        const char* what;
+        const char* taf;   // the task file, or the database opened first
+        const char* db;
+    };
+    const Case kCases[] = {{"task files", "vista.taf", nullptr}, {"first databases", nullptr, "shop"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        auto task = [&](const std::string& folder) {
+            RDM_TASK t = NewTask(nullptr);
+            if (c.taf) {
+                EXPECT_EQ(d_dbtaf(Path(folder + c.taf).c_str(), t), S_OKAY);
+            }
+            int st = d_dbuserid(Uid("dora").c_str(), t);
+            if (st == S_OKAY && c.db) st = d_open(Path(folder + c.db).c_str(), "s", t);
+            return std::make_pair(t, st);
+        };
+        auto [here, hereSt] = task("");
+        auto [there, thereSt] = task("other/");
+        EXPECT_EQ(hereSt, S_OKAY);
+        EXPECT_EQ(thereSt, S_OKAY);
+        EXPECT_EQ(task("").second, S_DUPUSERID);
+        EXPECT_EQ(task("other/").second, S_DUPUSERID);
+        EXPECT_EQ(d_checkid(Uid("dora").c_str(), here), S_OKAY);
+        RDM_TASK fresh = NewTask(c.db);
+        if (c.taf) {
+            EXPECT_EQ(d_dbtaf(Path(c.taf).c_str(), fresh), S_OKAY);
+        }
+        EXPECT_EQ(d_checkid(Uid("dora").c_str(), fresh), S_DUPLICATE);
+        (void)there;
+        for (RDM_TASK t : tasks) d_closetask(t);
+        tasks.clear();
+    }
 }
 
 TEST_F(RdmTrans, DatabaseTableOfATask) {

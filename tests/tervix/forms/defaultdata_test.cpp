@@ -186,6 +186,13 @@ TEST_F(DefaultDataTest, TheFirstCompanyHasTheListsItsFirstInvoiceNeeds) {
         EXPECT_EQ(pads->mennytizedes->AsInteger(), 2) << c.kind;
     }
 
+    // the warehouse as the warehouse screen makes a new one: quantities to 2 decimals, price kind 5
+    const auto warehouses = AllOf<raktar_rec>(stock, dbrec::anyag::K_RAKTAR_RAKTARKOD);
+    ASSERT_EQ(warehouses.size(), 1u);
+    EXPECT_EQ(AnsiString(warehouses[0].nev), "Központi raktár"_a);
+    EXPECT_EQ(Val(warehouses[0].tizedes), 2);
+    EXPECT_EQ(Val(warehouses[0].artipus), 5);
+
     // the factory movement types, as "Gyári értékek" restores them
     const auto shipped = AllOf<mozgasnem_rec>(stock, dbrec::anyag::K_MOZGASNEM_MOZGASNEMKOD);
     DBWAnyag anyag(&s);

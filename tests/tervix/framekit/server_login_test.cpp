@@ -36,9 +36,11 @@ TEST(ServerLogin, TheSessionOfALoginOpensItsDatabasesOnTheServer) {
     EXPECT_TRUE(manager->Login(info, &error)) << error.c_str();
     RDMSession* session = manager->GetUserDbSession().session;
     ASSERT_NE(session, nullptr);
-    // The user is registered on the server: another task there sees the id taken.
+    // The user is registered on the server: another task of the installation (its task file)
+    // sees the id taken there.
     RDM_TASK t = nullptr;
     ASSERT_EQ(d_opentask(&t), S_OKAY);   // on the server, as the application server said
+    ASSERT_EQ(d_dbtaf(session->taskFilePath.c_str(), t), S_OKAY);
     EXPECT_EQ(d_checkid("anna", t), S_DUPLICATE);
     // The session's databases are stored there, not in the data folder.
     const std::string base = root.dir / "biltosys/biltosys";

@@ -1,6 +1,9 @@
 // The list query base on small companies: the statuses of its opens, the catalogue lock given
 // back on every way out, the partner database, the heading and the company name.
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "listtest.h"
 #include "optbase/optset.h"
@@ -168,6 +171,24 @@ TEST(PrintTaskTest, LockTimeoutAndUserIds) {
     PRINT_TASK second;
     EXPECT_EQ(second.Open(nullptr, nullptr, "", ShippedData(), 3, "", ""), 0);
     EXPECT_EQ(std::string(second.userId.c_str()).rfind("DBWLST", 0), 0u) << second.userId.c_str();
+}
+
+// Lists that run at once in one installation, all started in the same second of one process,
+// each get an id of their own: none is refused because another drew the same number.
+TEST(PrintTaskTest, ListsRunningAtOnceEachGetAUserId) {
+    const AnsiString folder = sys::IncludeTrailingPathDelimiter(sys::MakePrivateTempFolder("lists"));
+    const AnsiString taf = folder + "vista.taf";
+    std::vector<std::unique_ptr<PRINT_TASK>> tasks;
+    std::set<std::string> ids;
+    for (int i = 0; i < 40; ++i) {
+        tasks.push_back(std::make_unique<PRINT_TASK>());
+        EXPECT_EQ(tasks.back()->Open(taf.c_str(), nullptr, "", ShippedData(), 3, "", ""), 0) << "list " << i;
+        const std::string id = tasks.back()->userId.c_str();
+        EXPECT_EQ(id.rfind("DBWLST", 0), 0u) << id;
+        EXPECT_TRUE(ids.insert(id).second) << id << " given twice";
+    }
+    tasks.clear();
+    sys::RemoveDirTree(folder);
 }
 
 }  // namespace

@@ -325,6 +325,20 @@ TEST(InvoicePages, SixtyItemsBreakPagesAndTheClosingBlockStaysWhole) {
     ExpectGolden(Joined(c.pages), "szamlaprint_sixty_items.txt");
 }
 
+// Companies of three installations (data folders) open at once in one process, each keeping its
+// printout's query with the query's engine task and user id: every printout runs, on the server
+// as on the files.
+TEST(InvoicePrinted, CompaniesOfSeveralInstallationsOpenAtOnceEachPrint) {
+    listtest::EnsureApplication();
+    InvoiceCompany c[3];
+    for (InvoiceCompany& company : c) company.Add(ThreeItems());
+    for (InvoiceCompany& company : c) {
+        ASSERT_EQ(company.Run(), 0) << company.data.root.c_str();
+        ASSERT_EQ(company.pages.size(), 1u);
+    }
+    EXPECT_EQ(c[2].pages, c[0].pages);
+}
+
 TEST(InvoicePrinted, AnUnprintedInvoiceOnAPrinterIsRefusedWithItsMessage) {
     listtest::EnsureApplication();
     listtest::DialogLog dialogs;

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -19,7 +21,9 @@
 #include "tervix/modules/felugyelet/jelszoform.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/partner/partnermodule.h"
+#include "tervix/lists/listconn/szamlalistconnector.h"
 #include "tervix/modules/penzugy/penzugymodule.h"
+#include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tests/tervix/db/engine/serverrun.h"
 
@@ -27,7 +31,7 @@
 inline TActionClientItem* FindMenuItem(TActionClientItem* parent, const AnsiString& caption) {
     for (int i = 0; i < parent->Count(); ++i) {
         TActionClientItem* item = parent->Items(i);
-        if (item->Caption == caption && item->Action) return item;
+        if (item->ShownCaption() == caption && item->Action) return item;
         if (TActionClientItem* found = FindMenuItem(item, caption)) return found;
     }
     return nullptr;
@@ -108,6 +112,17 @@ inline bool RunAfterFirstLogin(const std::string& root, const std::function<bool
     return done;
 }
 
+// An office desktop of 1280 x 1024 for the windows and their screenshots, described in `folder`,
+// when this process has not made its application object yet (a run of its own, as ctest runs it).
+inline void UseOfficeDesktop(const std::string& folder) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (qApp || std::string(platform ? platform : "") != "offscreen") return;
+    const std::string screen = folder + "/screen.json";
+    std::ofstream(screen) << R"({"screens": [{"name": "iroda", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                          << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
+}
+
 // The five modules registered and the data root "tervix" prepared below a temporary folder.
 class ModulesRunFixture : public ::testing::Test {
 protected:
@@ -132,4 +147,22 @@ protected:
     }
     TempDir base;
     std::string root;
+};
+
+// The whole program as it starts: the five modules and the invoice module with its list connector
+// on an office desktop, the data root named in TERVIX_DATA.
+class ProgramRunFixture : public ModulesRunFixture {
+protected:
+    void SetUp() override {
+        UseOfficeDesktop(base.path());
+        ModulesRunFixture::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterSzamlaModule();
+        RegisterSzamlaListConnector();
+        setenv("TERVIX_DATA", root.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("TERVIX_DATA");
+        ModulesRunFixture::TearDown();
+    }
 };

@@ -3,9 +3,8 @@
 // company on the files as the first run does and then moves it to the server as an office
 // does (rdm::CopyInstallation, what `scripts/rdm-copy --from rdm --to pgsql` runs): from then
 // on the engine's tasks, and a program started on the data root (its "tervix.cfg"), use the
-// server. Each test process has a database of its own on the cluster (PGDATABASE), since user
-// ids are registered for the whole installation there and the processes of a run log in under
-// the same names at once.
+// server. Each test process has a database of its own on the cluster (PGDATABASE), so that the
+// catalogs and locks of the processes of a run stay apart.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>

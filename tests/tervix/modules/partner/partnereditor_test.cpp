@@ -169,7 +169,7 @@ TEST_F(PartnerEditorTest, TheDbEditorSwitchKeepsTheCodeWritable) {
 struct PagesCase {
     const char* name;
     std::vector<int> on;
-    bool jellemzokTab, kapcsolatok, telephelyek, feljegyzesek;
+    bool jellemzokTab, kapcsolatok, telephelyek, feljegyzesek, minosites;
 };
 
 class PartnerPagesTest : public PartnerEditorTest, public ::testing::WithParamInterface<PagesCase> {};
@@ -183,12 +183,18 @@ TEST_P(PartnerPagesTest, OptionalPagesFollowTheirSwitches) {
     EXPECT_EQ(f->sheetKapcsolatok->TabVisible(), c.kapcsolatok);
     EXPECT_EQ(f->sheetTelephelyek->TabVisible(), c.telephelyek);
     EXPECT_EQ(f->sheetFeljegyzesek->TabVisible(), c.feljegyzesek);
+    // the rating's box and its label show together
+    auto* label = dynamic_cast<TLabel*>(f->FindComponent("labMinosites"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(f->cbMinosites->Visible(), c.minosites);
+    EXPECT_EQ(label->Visible(), c.minosites);
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, PartnerPagesTest,
-                         ::testing::Values(PagesCase{"NoneNoTabs", {}, false, false, false, false},
-                                           PagesCase{"Contacts", {23}, true, true, false, false},
-                                           PagesCase{"SitesAndNotes", {25, 26}, true, false, true, true}),
+                         ::testing::Values(PagesCase{"NoneNoTabs", {}, false, false, false, false, false},
+                                           PagesCase{"Contacts", {23}, true, true, false, false, false},
+                                           PagesCase{"SitesAndNotes", {25, 26}, true, false, true, true, false},
+                                           PagesCase{"Ratings", {24}, false, false, false, false, true}),
                          [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 struct NavCase {

@@ -1,10 +1,9 @@
-// What the invoicing days of the end-to-end runs share: the fixture of a run with every module of
-// the central menus on a freshly prepared data root, on an office desktop of 1280 x 1024, with the
-// message boxes of the road kept; and the typing of a document line on the issuing form.
+// What the invoicing days of the end-to-end runs share: the fixture of a run of the whole program on
+// a freshly prepared data root, the list jobs' dialogs answered and the message boxes of the road
+// kept, with the first day's master-data steps; and the typing of a document line on the issuing
+// form.
 #pragma once
-#include <cstdlib>
 #include <functional>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,29 +23,17 @@
 #include "vclkit/Messageboxform.h"
 #include "vclkit/Qzdbedit.h"
 
-class InvoicingRunFixture : public ModulesRunFixture {
+class InvoicingRunFixture : public ProgramRunFixture {
 protected:
     void SetUp() override {
-        // An office desktop of 1280 x 1024 for the windows and their screenshots, when this process
-        // has not made its application object yet (a run of its own, as ctest runs it).
-        if (!qApp && std::string(std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "") == "offscreen") {
-            const std::string screen = base / "screen.json";
-            std::ofstream(screen) << R"({"screens": [{"name": "iroda", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                                  << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
-        }
-        ModulesRunFixture::SetUp();
+        ProgramRunFixture::SetUp();
         if (HasFatalFailure()) return;
-        RegisterSzamlaModule();
-        RegisterSzamlaListConnector();
-        setenv("TERVIX_DATA", root.c_str(), 1);
         listjob::AnswerDialogs(true);
     }
     void TearDown() override {
         listjob::AnswerDialogs(false);
         SetMessageboxSink(nullptr);
-        unsetenv("TERVIX_DATA");
-        ModulesRunFixture::TearDown();
+        ProgramRunFixture::TearDown();
     }
     // Every message box of the run is kept as "headline|text" and answered yes.
     void KeepBoxes() {

@@ -187,7 +187,7 @@ TEST_F(TermekJobTest, WindowFromTheMenu) {
     TTermekSheetFrame* exp = TermekExpImpForm->expFrame;
     TTermekSheetFrame* imp = TermekExpImpForm->impFrame;
     EXPECT_EQ(exp->warehouses, (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(exp->cbRaktar->Items().Strings(0).str(), "Központi;1"_a.str());
+    EXPECT_EQ(exp->cbRaktar->Items().Strings(0).str(), "Központi"_a.str());  // the name, not its code
     statusSlots.calls.clear();
     EXPECT_FALSE(exp->startClick());
     EXPECT_EQ(statusSlots.calls.back(), "error msg_export_hibasparam|");

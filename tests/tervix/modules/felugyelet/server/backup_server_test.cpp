@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/rdm/check.h"
 #include "platform/rdm/copy.h"
@@ -118,11 +119,11 @@ int Read(const std::string& base, State& s) {
 
 // Adds up to `count` items from `first` on, one transaction each, every one counted in the head
 // and connected to it, until the stop file appears; the exit code is 0 when every transaction
-// went in.
-int Writer(const std::string& base, const fs::path& stop, int first, int count) {
+// went in. A lock waits up to `waitSeconds`.
+int Writer(const std::string& base, const fs::path& stop, int first, int count, int waitSeconds = 60) {
     RDM_TASK t = nullptr;
     if (d_opentask(&t) != S_OKAY) return 10;
-    d_timeout(60, t);
+    d_timeout(waitSeconds, t);
     if (d_open(base.c_str(), "s", t) != S_OKAY) return 11;
     for (int i = first; !fs::exists(stop) && i < first + count; ++i) {
         if (d_trbegin("irás", t) != S_OKAY) return 12;
@@ -176,13 +177,8 @@ protected:
         rdm::UseStore(rdm::Store{});
         fs::remove_all(dir);
     }
-    rdm::Store server;
-    fs::path dir;
-    std::string base, restored;
-};
-
-TEST_F(ServerBackup, ACompanyDatabaseSavedWhileAnotherProcessWritesHoldsOneStateOfTheServer) {
-    {
+    // The database on the server, anew, with its head counting no item.
+    void MakeHead() {
         RDM_TASK t = nullptr;
         ASSERT_EQ(d_opentask(&t), S_OKAY);
         d_destroy(base.c_str(), t);
@@ -194,6 +190,37 @@ TEST_F(ServerBackup, ACompanyDatabaseSavedWhileAnotherProcessWritesHoldsOneState
         d_close(t);
         d_closetask(t);
     }
+    // The save of company 1's invoice database into the destination folder.
+    ZipDatabaseRequest Request() const {
+        ZipDatabaseRequest r;
+        r.dataRoot = (dir / "root").string().c_str();
+        r.databaseFolder = (dir / "root" / "ceg001" / "szamla").string().c_str();
+        r.destination = (dir / "dest").string().c_str();
+        r.module = 6;
+        r.database = 1;
+        r.company = 1;
+        r.installation = 12;
+        r.waitSeconds = 30;
+        return r;
+    }
+    // The archive unzipped into the folder "restored", read on the files.
+    void ReadArchive(const ZipDatabaseResult& res, State& archived) {
+        fs::create_directories(dir / "restored");
+        int rc = 0;
+        std::string out = Shell("cd '" + (dir / "restored").string() + "' && unzip -q '" + std::string(res.archive.c_str()) + "'", rc);
+        ASSERT_EQ(rc, 0) << out;
+        restored = (dir / "restored" / "ceg001" / "szamla" / "szamla").string();
+        ASSERT_EQ(rdm::UseStore(rdm::Store{}), S_OKAY);
+        EXPECT_EQ(Read(restored, archived), S_OKAY);
+        ASSERT_EQ(rdm::UseStore(server), S_OKAY);
+    }
+    rdm::Store server;
+    fs::path dir;
+    std::string base, restored;
+};
+
+TEST_F(ServerBackup, ACompanyDatabaseSavedWhileAnotherProcessWritesHoldsOneStateOfTheServer) {
+    MakeHead();
     EXPECT_TRUE(StoredOnServer((dir / "root" / "ceg001" / "szamla").string().c_str(), 6));
     EXPECT_FALSE(StoredOnServer((dir / "root" / "ceg002" / "szamla").string().c_str(), 6));
     ASSERT_EQ(Writer(base, dir / "never", 1, 1), 0);   // a first item, so the state is never empty
@@ -207,15 +234,7 @@ TEST_F(ServerBackup, ACompanyDatabaseSavedWhileAnotherProcessWritesHoldsOneState
         if (Read(base, s) == S_OKAY && s.count >= 20) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ZipDatabaseRequest r;
-    r.dataRoot = (dir / "root").string().c_str();
-    r.databaseFolder = (dir / "root" / "ceg001" / "szamla").string().c_str();
-    r.destination = (dir / "dest").string().c_str();
-    r.module = 6;
-    r.database = 1;
-    r.company = 1;
-    r.installation = 12;
-    r.waitSeconds = 30;
+    ZipDatabaseRequest r = Request();
     ZipDatabaseResult res;
     bool ok = ZipDatabase(r, res);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the writer goes on afterwards
@@ -232,15 +251,9 @@ TEST_F(ServerBackup, ACompanyDatabaseSavedWhileAnotherProcessWritesHoldsOneState
     int entries = 0;
     for (const auto& e : fs::directory_iterator(dir / "dest")) ++entries, (void)e;
     EXPECT_EQ(entries, 1);
-    fs::create_directories(dir / "restored");
-    std::string out = Shell("cd '" + (dir / "restored").string() + "' && unzip -q '" + std::string(res.archive.c_str()) + "'", rc);
-    ASSERT_EQ(rc, 0) << out;
-    restored = (dir / "restored" / "ceg001" / "szamla" / "szamla").string();
-
     State archived, now;
-    ASSERT_EQ(rdm::UseStore(rdm::Store{}), S_OKAY);
-    ASSERT_EQ(Read(restored, archived), S_OKAY);
-    ASSERT_EQ(rdm::UseStore(server), S_OKAY);
+    ReadArchive(res, archived);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Read(base, now), S_OKAY);
     // one committed state: as many items as the head counted, all of them in its set, found by keys
     EXPECT_GE(archived.count, 20);
@@ -272,6 +285,58 @@ TEST_F(ServerBackup, ACompanyDatabaseSavedWhileAnotherProcessWritesHoldsOneState
     rdm::CopyResult back;
     EXPECT_EQ(rdm::CopyDatabase(restored, rdm::Store{}, server, std::string(), back), S_OKAY);
     EXPECT_TRUE(back.ok()) << (back.problems.empty() ? "" : back.problems.front());
+}
+
+// Another workstation's writer commits while the save reads the database: after the records
+// are read and before the set is. It waits for nobody, and nothing of its commit reaches the
+// archive, which holds the state of the read's start record by record, key by key and member by
+// member.
+TEST_F(ServerBackup, AWriterCommitsWhileTheDatabaseIsReadAndTheArchiveHoldsTheStateOfTheReadsStart) {
+    MakeHead();
+    ASSERT_EQ(Writer(base, dir / "never", 1, 3), 0);
+    State before;
+    ASSERT_EQ(Read(base, before), S_OKAY);
+    ASSERT_EQ(before.count, 3);
+    const fs::path go = dir / "go";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        while (!fs::exists(go)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        _exit(Writer(base, dir / "never", 4, 1, 10));
+    }
+    ZipDatabaseRequest r = Request();
+    std::vector<std::string> parts;
+    int writer = -1;   // the writer's exit status, once it ended during the read
+    r.progress = [&](const AnsiString& part) {
+        parts.push_back(part.c_str());
+        if (part != "items") return;
+        std::ofstream(go) << "";
+        int status = 0;
+        for (int i = 0; i < 1500; ++i) {
+            if (waitpid(child, &status, WNOHANG) == child) {
+                writer = WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    ZipDatabaseResult res;
+    const bool ok = ZipDatabase(r, res);
+    if (writer < 0) waitpid(child, nullptr, 0);
+    ASSERT_TRUE(ok) << res.error.c_str();
+    EXPECT_EQ(parts, (std::vector<std::string>{"item", "head", "items"}));
+    EXPECT_EQ(writer, 0) << "the writer did not commit while the database was read";
+
+    State archived, now;
+    ReadArchive(res, archived);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Read(base, now), S_OKAY);
+    EXPECT_EQ(now.count, 4);
+    EXPECT_EQ(now.members.size(), 4u);
+    EXPECT_EQ(archived.count, before.count);
+    EXPECT_EQ(archived.items, before.items);
+    EXPECT_EQ(archived.members, before.members);
+    EXPECT_TRUE(archived.keysAgree);
 }
 
 }  // namespace
