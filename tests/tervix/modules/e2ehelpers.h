@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -160,8 +161,14 @@ protected:
         RegisterSzamlaModule();
         RegisterSzamlaListConnector();
         setenv("TERVIX_DATA", root.c_str(), 1);
+        // A user folder of its own (the print hand-over file lives there): runs at once in other
+        // processes never read each other's print requests.
+        const std::string config = base / "config";
+        std::filesystem::create_directories(config);
+        setenv("TERVIX_CONFIG", config.c_str(), 1);
     }
     void TearDown() override {
+        unsetenv("TERVIX_CONFIG");
         unsetenv("TERVIX_DATA");
         ModulesRunFixture::TearDown();
     }
