@@ -151,6 +151,15 @@ protected:
         Key(f.edNev, Qt::Key_F2);
         EXPECT_EQ(f.getState(), esClean) << p.code << " " << lastBox();
     }
+    // A new document opened from the main menu's `menu` item (its form in `form`), the buyer's
+    // code typed and the name field clicked, which fills the buyer.
+    void NewDocument(const AnsiString& menu, TSzamlaKeszitesForm*& form, const char* buyer) {
+        using namespace e2e;
+        ASSERT_TRUE(RunMenu(QZForm, menu));
+        ASSERT_NE(form, nullptr);
+        Type(form->edVevoKod, buyer);
+        ClickInto(form->edVevoNev);
+    }
 };
 
 // A line of the document typed in its entry row: the product code, the quantity and Enter.

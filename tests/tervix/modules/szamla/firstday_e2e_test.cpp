@@ -134,11 +134,8 @@ void FirstDay::road() {
     EXPECT_DOUBLE_EQ(stock("KENYER"), 50);
 
     // 5. The invoice: 12,5 kg of apples, 4 loaves, 2,5 hours of work.
-    ASSERT_TRUE(RunMenu(QZForm, "Új számla"_a));
-    ASSERT_NE(SzamlaKeszitesForm, nullptr);
+    ASSERT_NO_FATAL_FAILURE(NewDocument("Új számla"_a, SzamlaKeszitesForm, "VEVO1"));
     TSzamlaKeszitesForm& inv = *SzamlaKeszitesForm;
-    Type(inv.edVevoKod, "VEVO1");
-    ClickInto(inv.edVevoNev);
     EXPECT_EQ(U(inv.fej->vevonev->AsString()), "Gyümölcsös Bt.") << lastBox();
     const std::pair<const char*, const char*> lines[] = {{"ALMA", "12,5"}, {"KENYER", "4"}, {"SZERELES", "2,5"}};
     for (const auto& [code, quantity] : lines) TypeLine(inv, code, quantity);
@@ -188,11 +185,8 @@ void FirstDay::road() {
     QApplication::processEvents();
 
     // 8. A delivery note of two loaves to the second partner, printed.
-    ASSERT_TRUE(RunMenu(QZForm, "Új szállítólevél"_a));
-    ASSERT_NE(SzallitolevelKeszitesForm, nullptr);
+    ASSERT_NO_FATAL_FAILURE(NewDocument("Új szállítólevél"_a, SzallitolevelKeszitesForm, "VEVO2"));
     TSzamlaKeszitesForm& note = *SzallitolevelKeszitesForm;
-    Type(note.edVevoKod, "VEVO2");
-    ClickInto(note.edVevoNev);
     TypeLine(note, "KENYER", "2");
     ASSERT_EQ(note.tetelek->RecordCount(), 1) << lastBox();
     Shot(&note, "09_szallitolevel");
@@ -216,11 +210,8 @@ void FirstDay::road() {
     QApplication::processEvents();
 
     // 9. A euro invoice, the rate typed on it.
-    ASSERT_TRUE(RunMenu(QZForm, "Új számla"_a));
-    ASSERT_NE(SzamlaKeszitesForm, nullptr);
+    ASSERT_NO_FATAL_FAILURE(NewDocument("Új számla"_a, SzamlaKeszitesForm, "VEVO2"));
     TSzamlaKeszitesForm& eur = *SzamlaKeszitesForm;
-    Type(eur.edVevoKod, "VEVO2");
-    ClickInto(eur.edVevoNev);
     Choose(eur.cbDeviza, "EUR"_a);
     if (eur.cbDeviza->OnCloseUp) eur.cbDeviza->OnCloseUp(eur.cbDeviza);
     Type(eur.edArfolyam, "400");

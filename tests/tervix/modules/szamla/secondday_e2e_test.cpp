@@ -68,11 +68,8 @@ void SecondDay::road() {
     EXPECT_DOUBLE_EQ(Stock("ALMA"), 100);
     EXPECT_DOUBLE_EQ(Stock("KENYER"), 50);
 
-    ASSERT_TRUE(RunMenu(QZForm, "Új számla"_a));
-    ASSERT_NE(SzamlaKeszitesForm, nullptr);
+    ASSERT_NO_FATAL_FAILURE(NewDocument("Új számla"_a, SzamlaKeszitesForm, "VEVO1"));
     TSzamlaKeszitesForm& inv = *SzamlaKeszitesForm;
-    Type(inv.edVevoKod, "VEVO1");
-    ClickInto(inv.edVevoNev);
     TypeLine(inv, "ALMA", "10");
     TypeLine(inv, "KENYER", "6");
     ASSERT_EQ(inv.tetelek->RecordCount(), 2) << lastBox();
