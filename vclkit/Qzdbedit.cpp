@@ -30,7 +30,7 @@ void TQzDBEdit::Loaded() { NormalColor = Color(); }
 // ---- parsing and printing ----
 
 bool TQzDBEdit::ParseNumber(double& value) {
-    const AnsiString t = Text().IsEmpty() ? AnsiString("0") : Text();
+    const AnsiString t = qzedit::NumberSource(Text());
     if (formatter_) return formatter_->ScanNumber(value, t);
     value = StrToFloat(t);
     return true;

@@ -69,6 +69,9 @@ TEST_F(QzDBEditTest, KeysFilteredByValueType) {
         {etDate, 0, "", "m", "2016.05.31"},   {etDate, 0, "", "D", "2016.05.31"},
         {etDate, 0, "", "x", ""},             {etDate, 0, "", "6.12", "6.12"},
         {etTime, 0, "", "8:3a0", "8:30"},     {etText, 0, "", "ab-1", "ab-1"},
+        {etNumber, 0, "", "-2", "-2"},        {etNumber, 2, "", "-1,5", "-1,5"},
+        {etMoney, 2, "", "-7", "-7"},         {etNumber, 0, "", "-+3", "3"},
+        {etNumber, 0, "", "-2-", "-2"},
     };
     for (const KeyCase& c : cases) {
         Bind(c.type == etDate ? "datum" : c.type == etText ? "nev" : c.type == etTime ? "ido" : "szam", c.type);
@@ -86,6 +89,39 @@ TEST_F(QzDBEditTest, TypingOverASelectionDeletesItFirst) {
     Type(edit->Widget(), "9");
     EXPECT_EQ(edit->Text(), "129");
     EXPECT_EQ(ds.State(), dsEdit);
+}
+
+TEST_F(QzDBEditTest, AMinusOverTheWholeNumberStartsANegativeOne) {
+    Bind("szam", etNumber);
+    const struct {
+        const char* keys;
+        const char* typed;
+        double stored;
+    } cases[] = {{"-2", "-2", -2}, {"-", "-", 0}, {"-0,5", "-0,5", -0.5}};
+    for (const auto& c : cases) {
+        edit->SetText("12345");
+        line()->selectAll();
+        Type(edit->Widget(), c.keys);
+        EXPECT_EQ(edit->Text(), c.typed) << c.keys;
+        edit->ExitMessage();
+        EXPECT_DOUBLE_EQ(ds.FieldByName("szam")->AsFloat(), c.stored) << c.keys;
+    }
+}
+
+TEST(QzEdit, AMinusOverTheWholeNumberStartsANegativeOne) {
+    InitKit();
+    TForm form(nullptr);
+    auto* edit = new TQzEdit(&form);
+    edit->SetParent(&form);
+    form.Show();
+    edit->EditType = etNumber;
+    edit->SetText("12");
+    edit->DoEnter();
+    static_cast<QLineEdit*>(edit->Widget())->selectAll();
+    Type(edit->Widget(), "-4");
+    EXPECT_EQ(edit->Text(), "-4");
+    edit->DoExit();
+    EXPECT_EQ(edit->Text(), "-4");
 }
 
 TEST_F(QzDBEditTest, EscapeRestoresTheEntryTextAlsoWhenReadOnly) {
@@ -315,7 +351,11 @@ TEST(QzEdit, FiltersKeysAndReformatsOnLeaving) {
     const Case cases[] = {
         {etNumber, 2, "12s3,5", "123,5", "123,5"},  // no multiplying letters without a field
         {etNumber, 0, "7-", "-7", "-7"},            // "-" switches the sign of what is there
-        {etNumber, 0, "-7", "7", "7"},              // a lone "-" is cleaned away
+        {etNumber, 0, "-7", "-7", "-7"},            // "-" in an empty edit starts a negative number
+        {etNumber, 2, "-1,5", "-1,5", "-1,5"},
+        {etMoney, 2, "-3", "-3", "-3,00 Ft"},
+        {etNumber, 0, "--2", "-2", "-2"},           // a second "-" changes nothing
+        {etNumber, 0, "-", "-", ""},                // a sign left without a digit is no number
         {etNumber, 0, "1.5", "1,5", "1,5"},         // "." is the decimal separator
         {etMoney, 2, "2.5", "2,5", "2,50 Ft"},
         {etMoney, 2, "1234", "1234", "1\xA0" "234,00 Ft"},

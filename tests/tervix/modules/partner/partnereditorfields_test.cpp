@@ -93,6 +93,37 @@ TEST_F(PartnerFieldsTest, PostalCodesBringTheirTown) {
     EXPECT_TRUE(f->cbIrszamList->Visible());
 }
 
+// A foreign address: leaving a postal code the list does not hold, or none, keeps the town as
+// typed, on the address page and on the invoice address; a known code still brings its town.
+TEST_F(PartnerFieldsTest, AForeignAddressKeepsItsTypedTown) {
+    ASSERT_NE(session->openModuleDb(17, 0), nullptr);
+    Start();
+    Towns();
+    Partners({{"AB001", "Alfa Kft", "Budapest", false, false, "", "Alfa Számla"_cp, "Győr"_cp}});
+    TPartnerKeszitesForm* f = Load("AB001");
+    ASSERT_NE(f, nullptr);
+    struct Page {
+        TQzDBEdit* edit;
+        TField* code;
+        TField* town;
+    };
+    const Page pages[] = {{f->edIrszam, f->partner->iranyitoszam, f->partner->varos},
+                          {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos}};
+    const struct {
+        const char* code;
+        const char* town;
+        const char* want;
+    } cases[] = {{"10115", "Berlin", "Berlin"}, {"", "Wien", "Wien"}, {"A-1010", "Wien", "Wien"},
+                 {"7600", "Berlin", "Pécs"_cp}};
+    for (const Page& p : pages)
+        for (const auto& c : cases) {
+            Set(p.town, c.town);
+            Set(p.code, c.code);
+            static_cast<TWinControl*>(p.edit)->OnExit(p.edit);
+            EXPECT_EQ(std::string(p.town->AsString().c_str()), c.want) << p.code->FieldName.c_str() << " " << c.code;
+        }
+}
+
 // The agent code: a typed collection code brings its name; F9 on the agent fields picks a partner
 // in the modal search (by code or by name) and writes its code and name; a cancel keeps both.
 TEST_F(PartnerFieldsTest, AgentFieldsLookUpCollectionCodesAndPartners) {
