@@ -254,15 +254,18 @@ bool TQzEditBase::CleanChange() {
     if (e && EditType == etNumber && !edit_->Text().IsEmpty()) {
         const int caret = e->cursorPosition();
         AnsiString t = edit_->Text();
-        int deleted = 0;
+        // only what is deleted in front of the caret moves it: a digit typed before a shown
+        // "15 000" stays where it was typed
+        int deleted = 0, before = 0;
         for (int i = t.Length(); i >= 1; --i)
             if (t[i] == Space || (!In(keyTestNumber_, t[i]) && t[i] != Comma)) {
                 t.Delete(i, 1);
                 ++deleted;
+                if (i <= caret) ++before;
             }
         if (t == DashStr || t == ",") t = AnsiString();
         if (deleted > 0 || t != edit_->Text()) SetOwnText(t);
-        if (!t.IsEmpty() && caret - deleted > 0 && caret - deleted <= t.Length()) e->setCursorPosition(caret - deleted);
+        if (!t.IsEmpty() && caret - before >= 0 && caret - before <= t.Length()) e->setCursorPosition(caret - before);
     }
     return true;
 }

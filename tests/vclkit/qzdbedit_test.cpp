@@ -246,6 +246,66 @@ TEST_F(QzDBEditTest, AValueWithMoreDecimalsThanTheFieldKeepsIsRefusedNotRounded)
     SetMessageboxSink(nullptr);
 }
 
+// A number typed in front of a shown amount ("15 000"): the digits stay where they were typed,
+// the thousands separator taken out behind them.
+TEST_F(QzDBEditTest, DigitsTypedBeforeAGroupedAmountStayInPlace) {
+    auto* f = static_cast<TFloatField*>(ds.FieldByName("szam"));
+    f->DisplayFormat = "0.,;-0.,;#";
+    Bind("szam", etNumber);
+    const struct {
+        int caret;
+        const char* keys;
+        const char* typed;
+    } cases[] = {{0, "1500015", "150001515000"}, {0, "-", "-15000"}, {2, "9", "159000"}, {6, "7", "150007"}};
+    for (const auto& c : cases) {
+        ds.Edit();
+        f->SetAsFloat(15000);
+        ASSERT_NE(edit->Text(), "15000") << "shown with its thousands apart";
+        line()->setCursorPosition(c.caret);
+        Type(edit->Widget(), c.keys);
+        EXPECT_EQ(edit->Text(), c.typed) << c.caret << " " << c.keys;
+        ds.Cancel();
+    }
+}
+
+// A text a number or date field cannot take, in an edit that does not filter it: a Hungarian
+// refusal that says what the field takes, the text kept to be mended, the field unchanged.
+TEST_F(QzDBEditTest, ATextTheFieldCannotTakeIsRefusedInHungarian) {
+    std::vector<std::string> boxes;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        boxes.push_back(sys::ToUtf8(std::string_view(box.labTitle->Caption().str())));
+        return 1;
+    });
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* message;
+    } cases[] = {{"szam", "1500015 000", "Ide csak szám írható!"}, {"szam", "12,5 Ft", "Ide csak szám írható!"},
+                 {"datum", "tegnap", "Ide csak dátum írható!"}};
+    for (const auto& c : cases) {
+        TForm caseForm(nullptr);
+        auto* e = new TQzDBEdit(&caseForm);
+        e->SetParent(&caseForm);
+        e->SetDataSource(&src);
+        e->SetDataField(c.field);
+        e->EditType = etText;
+        caseForm.Show();
+        ds.Edit();
+        const Variant before = ds.FieldByName(c.field)->Value();
+        boxes.clear();
+        e->SetText(c.typed);
+        e->ExitMessage();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes, std::vector<std::string>{c.message}) << c.typed;
+        EXPECT_EQ(e->Text(), c.typed) << "the text stays to be mended";
+        EXPECT_EQ(VarToStr(ds.FieldByName(c.field)->Value()), VarToStr(before)) << c.typed;
+        ds.Cancel();
+        e->SetDataSource(nullptr);
+    }
+    SetMessageboxSink(nullptr);
+}
+
 TEST_F(QzDBEditTest, LeavingWithABadValueKeepsTheFocus) {
     Bind("datum", etDate);
     auto* other = new TEdit(&form);
@@ -380,3 +440,4 @@ TEST(QzEdit, FiltersKeysAndReformatsOnLeaving) {
 }
 
 }  // namespace
+
