@@ -303,7 +303,7 @@ void TSzamlaKeszitesForm::padChanged() {
 }
 
 void TSzamlaKeszitesForm::updatePadCombo() {
-    const bool free = getMode() == fmNew && tetelek->RecordCount() == 0;
+    const bool free = getMode() == fmNew && tetelek && tetelek->RecordCount() == 0;
     for (TDBLookupComboBox* b : {cbAllomany, cbAllomany2})
         if (b) b->SetReadOnly(!free);
 }
