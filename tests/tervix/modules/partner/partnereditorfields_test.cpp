@@ -55,7 +55,8 @@ protected:
 };
 
 // Leaving a postal-code edit brings the town of the code, on the address page and on the
-// invoice address; an unknown code marks the town not found.
+// invoice address; a foreign address, whose code the list does not hold or which has none, keeps
+// the town as typed.
 TEST_F(PartnerFieldsTest, PostalCodesBringTheirTown) {
     ASSERT_NE(session->openModuleDb(17, 0), nullptr);
     Start();
@@ -67,13 +68,20 @@ TEST_F(PartnerFieldsTest, PostalCodesBringTheirTown) {
         TQzDBEdit* edit;
         TField* code;
         TField* town;
+        const char* before;  // the town typed before the code
         const char* typed;
         const char* want;
     } cases[] = {
-        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "7600", "Pécs"_cp},
-        {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos, "9021", "Győr"_cp},
+        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "Berlin", "7600", "Pécs"_cp},
+        {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos, "Berlin", "9021", "Győr"_cp},
+        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "Berlin", "10115", "Berlin"},
+        {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos, "Berlin", "10115", "Berlin"},
+        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "Wien", "A-1010", "Wien"},
+        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "Wien", "", "Wien"},
+        {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos, "Wien", "", "Wien"},
     };
     for (const Case& c : cases) {
+        Set(c.town, c.before);
         Set(c.code, c.typed);
         ASSERT_TRUE(static_cast<TWinControl*>(c.edit)->OnExit);
         static_cast<TWinControl*>(c.edit)->OnExit(c.edit);
@@ -91,37 +99,6 @@ TEST_F(PartnerFieldsTest, PostalCodesBringTheirTown) {
     for (f->irszamok->First(); !f->irszamok->Eof(); f->irszamok->Next())
         EXPECT_EQ(f->irszamok->helyseg->AsString().SubString(1, 3), "Péc"_a);
     EXPECT_TRUE(f->cbIrszamList->Visible());
-}
-
-// A foreign address: leaving a postal code the list does not hold, or none, keeps the town as
-// typed, on the address page and on the invoice address; a known code still brings its town.
-TEST_F(PartnerFieldsTest, AForeignAddressKeepsItsTypedTown) {
-    ASSERT_NE(session->openModuleDb(17, 0), nullptr);
-    Start();
-    Towns();
-    Partners({{"AB001", "Alfa Kft", "Budapest", false, false, "", "Alfa Számla"_cp, "Győr"_cp}});
-    TPartnerKeszitesForm* f = Load("AB001");
-    ASSERT_NE(f, nullptr);
-    struct Page {
-        TQzDBEdit* edit;
-        TField* code;
-        TField* town;
-    };
-    const Page pages[] = {{f->edIrszam, f->partner->iranyitoszam, f->partner->varos},
-                          {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos}};
-    const struct {
-        const char* code;
-        const char* town;
-        const char* want;
-    } cases[] = {{"10115", "Berlin", "Berlin"}, {"", "Wien", "Wien"}, {"A-1010", "Wien", "Wien"},
-                 {"7600", "Berlin", "Pécs"_cp}};
-    for (const Page& p : pages)
-        for (const auto& c : cases) {
-            Set(p.town, c.town);
-            Set(p.code, c.code);
-            static_cast<TWinControl*>(p.edit)->OnExit(p.edit);
-            EXPECT_EQ(std::string(p.town->AsString().c_str()), c.want) << p.code->FieldName.c_str() << " " << c.code;
-        }
 }
 
 // The agent code: a typed collection code brings its name; F9 on the agent fields picks a partner

@@ -566,6 +566,18 @@ protected:
         }
     }
     int extraSwitch_ = 0;
+    // Price form 1 takes gross prices, and the entry row is on it.
+    void GrossPriceForm() {
+        TDBWCikkarformaCDS* rules = form->cikkarformak;
+        for (rules->First(); !rules->Eof() && rules->arforma->AsInteger() != 1; rules->Next()) {
+        }
+        ASSERT_FALSE(rules->Eof()) << "price form 1 is offered";
+        rules->Edit();
+        rules->brutto->SetAsBoolean(true);
+        rules->Post();
+        form->selectPriceForm(1, false);
+        ASSERT_TRUE(form->labBrutto->Visible());
+    }
     void Key(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         c->SetFocus();
         QApplication::processEvents();
@@ -777,15 +789,7 @@ TEST_F(EntryFixture, LabelPopupsSwitchThePriceAndTheSearchMode) {
 // A stored line holds its net unit price: selected into the entry row it is shown under "(nettó)",
 // and putting it back unchanged keeps its price, even when the price form takes gross prices.
 TEST_F(EntryFixture, ASelectedLineShowsItsNetPriceUnderTheNetCaption) {
-    TDBWCikkarformaCDS* rules = form->cikkarformak;
-    for (rules->First(); !rules->Eof() && rules->arforma->AsInteger() != 1; rules->Next()) {
-    }
-    ASSERT_FALSE(rules->Eof()) << "price form 1 is offered";
-    rules->Edit();
-    rules->brutto->SetAsBoolean(true);
-    rules->Post();
-    form->selectPriceForm(1, false);
-    ASSERT_TRUE(form->labBrutto->Visible());
+    ASSERT_NO_FATAL_FAILURE(GrossPriceForm());
     Add("A1", 1, 1270);
     Add("B2", 2, 127);
     ASSERT_EQ(Lines(), "1:A1x1 2:B2x2 ") << shown.last();
@@ -806,15 +810,7 @@ TEST_F(EntryFixture, ASelectedLineShowsItsNetPriceUnderTheNetCaption) {
 // line (F11 with no line to replace, a refused line) leaves the typed gross price in the row, so
 // the next "Új" converts it once.
 TEST_F(EntryFixture, AGrossPriceStaysAsTypedUntilALineTakesIt) {
-    TDBWCikkarformaCDS* rules = form->cikkarformak;
-    for (rules->First(); !rules->Eof() && rules->arforma->AsInteger() != 1; rules->Next()) {
-    }
-    ASSERT_FALSE(rules->Eof()) << "price form 1 is offered";
-    rules->Edit();
-    rules->brutto->SetAsBoolean(true);
-    rules->Post();
-    form->selectPriceForm(1, false);
-    ASSERT_TRUE(form->labBrutto->Visible());
+    ASSERT_NO_FATAL_FAILURE(GrossPriceForm());
     struct Case {
         const char* name;
         std::function<void()> first;  // what is done before "Új"
