@@ -663,11 +663,13 @@ bool AtomicWriteFile(const AnsiString& path, std::string_view bytes) {
     }
 }
 
-AtomicFile::AtomicFile(const AnsiString& path) : target_(ResolvePath(path)), osTarget_(ToOsPath(target_)) {
-    // A link is followed, so the file it names is replaced and the link stays. Path() keeps the
-    // link's own name when the real one cannot be written in CP1250.
+AtomicFile::AtomicFile(const AnsiString& path, LinkAtTarget link)
+    : target_(ResolvePath(path)), osTarget_(ToOsPath(target_)) {
+    // A followed link: the file it names is replaced and the link stays. Path() keeps the link's
+    // own name when the real one cannot be written in CP1250.
     struct stat lst;
-    if (::lstat(osTarget_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    const bool isLink = ::lstat(osTarget_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+    if (isLink && link == LinkAtTarget::kFollow) {
         if (char* real = ::realpath(osTarget_.c_str(), nullptr)) {
             osTarget_ = real;
             std::free(real);
@@ -699,8 +701,10 @@ AtomicFile::AtomicFile(const AnsiString& path) : target_(ResolvePath(path)), osT
         errno = err;
         throw EFCreateError("Cannot create file " + target_ + ". " + errnoText(err));
     }
+    // An existing file keeps its permission bits; a replaced link gives none of its target's.
     struct stat st;
-    if (::stat(t.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+    const int found = link == LinkAtTarget::kFollow ? ::stat(t.c_str(), &st) : ::lstat(t.c_str(), &st);
+    if (found == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
 }
 
 AtomicFile::~AtomicFile() { Discard(); }

@@ -142,12 +142,21 @@ bool AtomicWriteFile(const AnsiString& path, std::string_view bytes);
 // A writer that streams bytes to a temporary file and puts it in place with the same guarantees:
 //   sys::AtomicFile f(path);  f.Write(...);  f.Commit();
 // Until Commit the target is unchanged; destroying an uncommitted writer removes the temporary.
+// The temporary file is created exclusively (O_EXCL), so a link planted at its name is never
+// followed. Files placed in a folder others can write to (exports to a chosen folder) are written
+// with LinkAtTarget::kReplace, so a link planted at the target cannot redirect the write.
 // The constructor creates the temporary file and throws EFCreateError when it cannot; Write and
 // Commit throw EFCreateError ("Cannot create file <path>. <reason>") on failure, in which case
 // the old target stays as it was.
+// What a writer does when the target's name is a symbolic link.
+enum class LinkAtTarget {
+    kFollow,   // the file the link names is replaced and the link stays
+    kReplace,  // the link itself is replaced by the new file; what it names is never touched
+};
+
 class AtomicFile {
 public:
-    explicit AtomicFile(const AnsiString& path);
+    explicit AtomicFile(const AnsiString& path, LinkAtTarget link = LinkAtTarget::kFollow);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;

@@ -253,6 +253,43 @@ TEST_F(FilesTest, AtomicWriteReplacesAndKeepsPermissions) {
     EXPECT_FALSE(sys::AtomicWriteFile(AnsiString(root + "/nincs/uj.txt"), "x"));
 }
 
+// A writer told to replace a link at its target: whatever the link names stays untouched, the
+// link becomes a regular file of its own, with no permission bits taken from the link's target.
+TEST_F(FilesTest, AtomicFileCanReplaceALinkInsteadOfFollowingIt) {
+    struct Case {
+        const char* what;
+        bool victimExists;
+    };
+    for (const Case& c : {Case{"a link to another file", true}, Case{"a dangling link", false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string victim = root + "/masik.txt", target = root + "/export.txt";
+        if (c.victimExists) {
+            spit(victim, "eredeti");
+            chmod(victim.c_str(), 0604);
+        }
+        fs::create_symlink(victim, target);
+        {
+            sys::AtomicFile f(AnsiString(target), sys::LinkAtTarget::kReplace);
+            EXPECT_EQ(f.Path(), AnsiString(target));
+            f.Write("uj");
+            f.Commit();
+        }
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(slurp(target), "uj");
+        struct stat st;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_NE(st.st_mode & 0777, 0604u);
+        if (c.victimExists) {
+            EXPECT_EQ(slurp(victim), "eredeti");
+        } else {
+            EXPECT_FALSE(fs::exists(victim));
+        }
+        fs::remove(victim);
+        fs::remove(target);
+        EXPECT_TRUE(namesIn(root).empty());
+    }
+}
+
 TEST_F(FilesTest, AtomicWriteFailureKeepsTheOldFile) {
     std::string target = root + "/adat.ini";
     spit(target, "old");
