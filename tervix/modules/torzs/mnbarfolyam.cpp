@@ -96,7 +96,7 @@ bool MnbRatesAsAsked(const std::vector<MnbRate>& rates, int32_t from, int32_t to
         start = comma + 1;
     }
     for (const MnbRate& r : rates) {
-        if (std::none_of(asked.begin(), asked.end(), [&](const AnsiString& a) { return sys::SameTextIC(a.view(), r.currency.view()); })) {
+        if (std::none_of(asked.begin(), asked.end(), [&](const AnsiString& a) { return a == r.currency; })) {
             why = "A válasz nem kért devizanem árfolyamát is tartalmazza: "_a + r.currency;
             return false;
         }

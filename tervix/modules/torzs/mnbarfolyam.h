@@ -40,7 +40,7 @@ struct MnbRate {
 bool ParseMnbExchangeRates(const std::string& utf8, std::vector<MnbRate>& out);
 
 // Whether every rate of an answer is one that was asked for: a currency of `currencies` (codes
-// separated by ",", letter case aside) on a day from `from` to `to` (YYYYMMDD). Otherwise false,
+// separated by ",", each as the rate names it) on a day from `from` to `to` (YYYYMMDD). Otherwise false,
 // with `why` saying in the program's words which rate is out of place.
 bool MnbRatesAsAsked(const std::vector<MnbRate>& rates, int32_t from, int32_t to, const AnsiString& currencies,
                      AnsiString& why);
