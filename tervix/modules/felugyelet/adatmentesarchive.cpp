@@ -211,7 +211,9 @@ bool ArchivePart::create(AnsiString& error) {
     RemoveDeadArchiveParts(folder_);
     std::string os = sys::ToOsPath(path_);
     ::unlink(os.c_str());
-    fd_ = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd_ = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The archive holds the databases (password hashes too): the user's, or the sharing group's.
+    sys::SetDataFileMode(fd_, sys::ExcludeTrailingPathDelimiter(folder_));
     if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         error = SystemError("Az archívum nem hozható létre: "_a + archive_, errno);
         return false;

@@ -3,6 +3,7 @@
 // archive whole.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -425,5 +426,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignCase{"AnotherAccountsTemporaryArchive", ".0012-001-00-000-990101.zip.5.tmp",
                                   Planted::kOtherAccountsFile}),
     [](const ::testing::TestParamInfo<ForeignCase>& i) { return std::string(i.param.name); });
+
+// An archive holds the databases, password hashes too: it is the user's alone, or the group's
+// too in a backup folder shared with a group on purpose, whatever the umask. The database files
+// the engine makes are the user's alike.
+struct ArchiveRightsCase {
+    const char* name;
+    mode_t destination;
+    mode_t archive;
+};
+
+class ArchiveRights : public ArchiveTest, public ::testing::WithParamInterface<ArchiveRightsCase> {};
+
+TEST_P(ArchiveRights, FollowTheBackupFolder) {
+    const ArchiveRightsCase& c = GetParam();
+    const mode_t oldMask = ::umask(022);
+    Insert(base(dir / "root"), 1, 5);
+    ::chmod((dir / "dest").c_str(), c.destination);
+    ZipDatabaseResult res;
+    const bool ok = ZipDatabase(request(), res);
+    ::umask(oldMask);
+    ASSERT_TRUE(ok) << res.error.c_str();
+    struct stat st {};
+    ASSERT_EQ(::stat(res.archive.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.archive);
+    ASSERT_EQ(::stat((base(dir / "root") + ".db3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the database the engine made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ArchiveRights,
+                         ::testing::Values(ArchiveRightsCase{"Private", 0700, 0600}, ArchiveRightsCase{"MadeWithTheUmask", 0755, 0600},
+                                           ArchiveRightsCase{"SharedWithAGroup", 02770, 0660}),
+                         [](const ::testing::TestParamInfo<ArchiveRightsCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
