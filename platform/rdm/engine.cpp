@@ -177,6 +177,18 @@ off_t UserByte(const std::string& id) { return 1 + static_cast<off_t>(Fnv(id) % 
 
 std::string UserFile(const std::string& folder) { return sys::ToOsPath(AnsiString(folder + "/rdmuser.lck")); }
 
+// Opens a lock file for reading and writing, made when missing with the data rights of its
+// folder (`path` in the program's text): every user who shares the folder must be able to lock.
+int OpenLockFile(const std::string& path) {
+    const std::string os = sys::ToOsPath(AnsiString(path));
+    int fd = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        sys::SetDataFileMode(fd, sys::ExtractFileDir(AnsiString(path)));
+        return fd;
+    }
+    return errno == EEXIST ? ::open(os.c_str(), O_RDWR | O_CLOEXEC) : -1;
+}
+
 // The name of a database or folder on the server: its path made absolute (the catalog's key).
 std::string ServerPath(const std::string& path) { return sys::ExpandFileName(AnsiString(path)).str(); }
 
@@ -201,7 +213,7 @@ int RegisterUser(Task& t, const std::string& folder) {
         return st;
     }
     std::string path = folder + "/rdmuser.lck";
-    int fd = ::open(UserFile(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = OpenLockFile(path);
     if (fd < 0) {
         t.detail = path + ": " + std::strerror(errno);
         return S_DBLACCESS;
@@ -555,7 +567,7 @@ int OpenDb(Task& t, const char* name, char mode) {
     }
     if (t.server.server()) return OpenServerDb(t, std::move(d), mode);
     std::string lck = Resolve((base + ".lck").c_str());
-    d->lockFd = ::open(sys::ToOsPath(AnsiString(lck)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    d->lockFd = OpenLockFile(lck);
     if (d->lockFd < 0) {
         t.detail = lck + ": " + std::strerror(errno);
         return S_DBLACCESS;
