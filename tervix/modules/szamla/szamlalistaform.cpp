@@ -266,7 +266,7 @@ bool TSzamlaListaForm::printRec(int from, int to, int zoom, int orientation, int
         DBWListConnectorBase* c = getListConnector();
         if (!c) return TListDialogForm::printRec(from, to, zoom, orientation, -2, ownPrint);
         c->close();
-        return c->run();
+        return c->run() || c->outcomeShown();
     }
     return TListDialogForm::printRec(from, to, zoom, orientation, kind, ownPrint);
 }
