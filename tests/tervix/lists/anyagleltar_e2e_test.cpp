@@ -74,6 +74,14 @@ double LastAmountOf(const std::string& queue, const std::string& label) {
     return std::strtod(plain.c_str(), nullptr);
 }
 
+// The fields of the inventory dialog's row, the dataset created empty.
+void InventoryRowFields(TClientDataSet& row) {
+    for (const char* f : {"Cel", "Raktar", "Sorszamtol", "Sorszamig", "Arforma"}) NewIntegerField(f, 0, &row);
+    for (const char* f : {"Nyomtato", "Port", "Fajlnev", "Cikktol", "Cikkig"}) NewStringField(f, 65, &row);
+    NewBooleanField("KellJobnev", 0, &row);
+    row.CreateDataSet();
+}
+
 TEST(InventoryEndToEndTest, TheDialogsHandOverPreviewsTheInventory) {
     listtest::EnsureApplication();
     listtest::DialogLog dialogs;
@@ -84,10 +92,7 @@ TEST(InventoryEndToEndTest, TheDialogsHandOverPreviewsTheInventory) {
 
     // The inventory dialog's row: warehouse 1, every code, the book price.
     TClientDataSet row(nullptr);
-    for (const char* f : {"Cel", "Raktar", "Sorszamtol", "Sorszamig", "Arforma"}) NewIntegerField(f, 0, &row);
-    for (const char* f : {"Nyomtato", "Port", "Fajlnev", "Cikktol", "Cikkig"}) NewStringField(f, 65, &row);
-    NewBooleanField("KellJobnev", 0, &row);
-    row.CreateDataSet();
+    InventoryRowFields(row);
     row.Append();
     row.FieldByName("Cel")->SetAsInteger(1);
     row.FieldByName("Raktar")->SetAsInteger(1);
@@ -127,10 +132,7 @@ TEST(InventoryEndToEndTest, TheConnectorKnowsWhatTheUserWasTold) {
     RegisterAnyagLeltarQueries();
     RegisterAnyPrintWindowMaker();
     TClientDataSet row(nullptr);
-    for (const char* f : {"Cel", "Raktar", "Sorszamtol", "Sorszamig", "Arforma"}) NewIntegerField(f, 0, &row);
-    for (const char* f : {"Nyomtato", "Port", "Fajlnev", "Cikktol", "Cikkig"}) NewStringField(f, 65, &row);
-    NewBooleanField("KellJobnev", 0, &row);
-    row.CreateDataSet();
+    InventoryRowFields(row);
     const struct {
         const char* name;
         int answer;  // of the print question: 1 go on, 2 "Vissza"
