@@ -233,7 +233,11 @@ int TSzamlaRootQuery::QueryNonFilterData() {
             companyData->rec.cegkod != key)
             companyData->clear();
     }
-    printModeFound = invoicePrintMode->Find(printMode) == 0 && invoicePrintMode->rec.nyomtatasimodkod == printMode;
+    // Each document of a range is titled by its own kind: a cancellation among normal invoices
+    // prints as a cancellation, whatever document the job was started from.
+    const long ownMode = DocumentPrintMode(h);
+    if (ownMode != captionPrintMode) ReadTitleCaption(ownMode);
+    printModeFound = invoicePrintMode->Find(ownMode) == 0 && invoicePrintMode->rec.nyomtatasimodkod == ownMode;
     if (!printModeFound) {
         copyCut(invoicePrintMode->rec.fejlec, sizeof invoicePrintMode->rec.fejlec, captions.szamla);
         invoicePrintMode->rec.nev[0] = 0;

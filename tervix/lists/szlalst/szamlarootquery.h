@@ -129,6 +129,12 @@ public:
     // Reads every setting and the captions; called once by the constructor.
     void ReadSettings();
     void ReadCaptions();
+    // The caption "fejlec#NN" of a print mode into `captions.fejlec` (empty when the caption file
+    // has none, or the form is pre-printed).
+    void ReadTitleCaption(long mode);
+    // The print mode a document is titled by: its own header's invoice kind; the job's mode for a
+    // header without one and for the documents of pad kind 64, whose job names their kind.
+    long DocumentPrintMode(const szamlafej_rec& h) const;
     // The date (YYYYMMDD) written with the section's date template and month names; "- ? -"
     // for a date that is not in the calendar.
     std::string DateByTemplate(long date) const;
@@ -161,6 +167,7 @@ public:
     long padCode = 1;
     int withItemNumber = 0;
     long printMode = 1;
+    long captionPrintMode = 0;  // the print mode `captions.fejlec` was read for
     int copies = 1;
     int emptyLines = 0;
     int currencyKind = 1;
