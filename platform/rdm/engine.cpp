@@ -103,6 +103,7 @@ const StatusEntry kTexts[] = {
     {S_RECLIMIT, "file record limit exceeded"},
     {S_KEYERR, "key file inconsistency"},
     {S_READ, "error reading from a data or key file"},
+    {S_NETERR, "network communications error"},
     {S_WRITE, "error writing to a data or key file"},
     {S_DUPUSERID, "DBUSERID is already being used"},
     {S_LMCERROR, "lock manager communication error"},
@@ -740,6 +741,30 @@ int WriteScope::commit() {
     return EndWrites(t, true);
 }
 
+int Recover(Task& t) {
+    // A pause longer than any call's gap in a walk: a stop or restart of the server takes longer.
+    constexpr auto kPause = std::chrono::milliseconds(2);
+    bool probe = std::chrono::steady_clock::now() - t.lastCall > kPause;
+    if (!t.store->lost(probe)) return S_OKAY;
+    if (t.inTrans || t.writing || t.snapshot) return S_OKAY;
+    for (const auto& d : t.dbs)
+        if (!d->locks.empty() || d->writer) return S_OKAY;
+    int st = t.store->reconnect();
+    // The databases' open locks are taken again, as their open took them.
+    for (auto& d : t.dbs) {
+        if (st == S_OKAY) {
+            st = LockByte(t, *d, t.mode == 's' ? F_RDLCK : F_WRLCK, kOpenByte);
+            if (st == S_UNAVAIL) {
+                t.detail = d->base + ": opened by another task alone while the connection was lost";
+                st = S_NETERR;
+            }
+        }
+        ++d->gen;   // nothing read ahead over the old link is used
+    }
+    ++t.syncEpoch;
+    return st;
+}
+
 WriteScope::~WriteScope() {
     if (!active_) return;
     ++d.gen;
@@ -869,11 +894,11 @@ int d_iclose(RDM_TASK task, int db) {
         if (t.inTrans) return S_TRACTIVE;
         DropDb(t, static_cast<size_t>(db));
         return S_OKAY;
-    });
+    }, false);
 }
 
 int d_close(RDM_TASK task) {
-    return Run(task, [&](Task& t) { return CloseAll(t); });
+    return Run(task, [&](Task& t) { return CloseAll(t); }, false);
 }
 
 int d_initialize(RDM_TASK task, int db) {

@@ -79,6 +79,7 @@ inline constexpr int S_RECLIMIT = -909;    // file record limit exceeded
 inline constexpr int S_KEYERR = -910;      // key file inconsistency
 inline constexpr int S_READ = -914;        // error reading from a data or key file
 inline constexpr int S_WRITE = -919;       // error writing to a data or key file
+inline constexpr int S_NETERR = -917;      // the connection to the database server was lost
 inline constexpr int S_DUPUSERID = -921;   // the user id is already being used by another task
 inline constexpr int S_LMCERROR = -925;    // the lock manager did not answer (a busy lock manager)
 inline constexpr int S_CLOSE = -937;       // error closing file
