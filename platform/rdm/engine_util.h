@@ -50,8 +50,8 @@ int Run(RDM_TASK task, F&& f, bool recover = true) {
     if (!t) return S_INVTASK;
     int st;
     try {
-        if (recover && t->store && t->server.server() && (st = Recover(*t)) != S_OKAY) return Done(t, st);
-        st = f(*t);
+        st = recover && t->store && t->server.server() ? Recover(*t) : S_OKAY;
+        if (st == S_OKAY) st = f(*t);
         if (t->store && t->server.server()) t->lastCall = std::chrono::steady_clock::now();
     } catch (const std::bad_alloc&) {
         st = S_NOMEMORY;

@@ -1,6 +1,10 @@
 #include "tervix/framework/core/qzcore.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <cstring>
 
@@ -103,6 +107,13 @@ void QZCore::FillGeneralParameters(GeneralParameters& params) {
 }
 
 // ---- login --------------------------------------------------------------------------------------
+
+AnsiString QZCore::CompanyListUserId() {
+    std::random_device rd;
+    char text[16];
+    std::snprintf(text, sizeof text, "listdb-%08x", static_cast<unsigned>(rd() ^ (static_cast<unsigned>(getpid()) << 16)));
+    return AnsiString(text);
+}
 
 const char* QZCore::LoginStatusKey(int status) {
     switch (status) {
@@ -229,23 +240,34 @@ int QZCore::Login(MessageboxMachine* sink) {
                 const AnsiString keptUser = info.user;
                 bool direct = false;
                 std::vector<DbGroupInfo> databases;
-                info.user = "listdb";
-                if (moduleManager_ && moduleManager_->Login(info, nullptr)) {
-                    info.user = AnsiString();
+                bool listed = false;   // the list was read (it may hold no company)
+                // The companies are listed by a session of this start's own user id: starts at the
+                // same moment on several workstations never refuse each other's listing.
+                auto listCompanies = [&] {
+                    databases.clear();
+                    listed = false;
+                    const AnsiString typed = info.user;
+                    const AnsiString listingId = CompanyListUserId();
+                    LoginInfo listing = info;
+                    listing.user = listingId;
+                    if (!moduleManager_ || !moduleManager_->Login(listing, nullptr)) return;
+                    listing.user = AnsiString();
                     std::vector<DKYDbGroupInfo> groups;
-                    if (GetDbGroups(groups, info, nullptr)) {
+                    if (GetDbGroups(groups, listing, nullptr)) {
+                        listed = true;
                         for (const auto& g : groups) databases.push_back({g.companyName, AnsiString(g.companyCode), g.companyCode});
                     }
+                    // The default login of the installation logs in without the dialog.
+                    info = listing;
                     if (!info.user.IsEmpty())
                         direct = true;
                     else
-                        info.user = keptUser;
-                    LoginInfo listing = info;
-                    listing.user = "listdb";
+                        info.user = typed;
+                    listing.user = listingId;
                     moduleManager_->Logout(listing, nullptr);
-                } else {
-                    info.user = keptUser;
-                }
+                };
+                info.user = keptUser;
+                listCompanies();
                 result = kLoginOk;
                 do {
                     if (!dialog) {
@@ -271,8 +293,26 @@ int QZCore::Login(MessageboxMachine* sink) {
                             info.language = language;
                         }
                         AnsiString error;
+                        // No session is opened without a company: a list that could not be read
+                        // is read again first.
+                        if (!listed && moduleManager_) {
+                            const LoginInfo typed = info;
+                            const bool wasDirect = direct;
+                            listCompanies();
+                            info = typed;
+                            direct = wasDirect;
+                            if (!databases.empty()) {
+                                dialog->SetDatabases(databases, languages);
+                                if (info.database.IsEmpty()) info.database = databases.front().idText;
+                            }
+                        }
                         if (!moduleManager_) {
                             error = GetMessageText("msg_sys_module_fail", 843);
+                            ReportLoginError(error);
+                            result = kLoginFailed;
+                        } else if (!listed) {
+                            error = "A cégek listája nem olvasható be, ezért nem lehet bejelentkezni! Próbálja meg újra; "
+                                    "a hiba oka a log/rdmerr.log fájlban olvasható."_a;
                             ReportLoginError(error);
                             result = kLoginFailed;
                         } else if (moduleManager_->Login(info, &error)) {
@@ -292,6 +332,8 @@ int QZCore::Login(MessageboxMachine* sink) {
                             }
                         } else {
                             result = kLoginFailed;
+                            // The same program user working on another workstation is told as such.
+                            if (moduleManager_->LastDbStatus() == -921) error = StatusText(-921);
                             ReportLoginError(error);
                         }
                         if (result != kLoginOk) {
