@@ -111,6 +111,7 @@ const StatusEntry kTexts[] = {
     {S_READONLY, "unable to update file due to READONLY option"},
     {S_EACCESS, "file in use"},
     {S_DBLIMIT, "too many databases open in one task"},
+    {S_ONSERVER, "the data of the database were moved to the database server"},
 };
 
 
@@ -555,6 +556,14 @@ int OpenDb(Task& t, const char* name, char mode) {
         return S_INVDB;
     }
     if (t.server.server()) return OpenServerDb(t, std::move(d), mode);
+    // A database whose data were moved to a server is not opened on its files, nor made anew
+    // empty: two workstations would then work on two stores.
+    if (!sys::FileExists(AnsiString(Resolve((base + ".db3").c_str()))) &&
+        sys::FileExists(AnsiString(Resolve((base + ".db3.onserver").c_str())))) {
+        t.detail = base + ": its data are on the database server; the data folder's tervix.cfg names it "
+                          "(dbsrv_type=pgsql, dbsrv_name, dbsrv_net)";
+        return S_ONSERVER;
+    }
     std::string lck = Resolve((base + ".lck").c_str());
     d->lockFd = ::open(sys::ToOsPath(AnsiString(lck)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (d->lockFd < 0) {

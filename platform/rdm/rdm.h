@@ -86,6 +86,9 @@ inline constexpr int S_CLOSE = -937;       // error closing file
 inline constexpr int S_READONLY = -939;    // unable to update file (read-only)
 inline constexpr int S_EACCESS = -940;     // file in use
 inline constexpr int S_DBLIMIT = -948;     // too many databases open in one task
+// The database's data were moved to a database server (its file lies aside as "<name>.db3.onserver"):
+// a task on the files does not open it, nor makes an empty one in its place.
+inline constexpr int S_ONSERVER = -960;
 
 // Whether a status says "busy, try again": a refused lock or database (5), or a lock manager
 // that did not answer (-925).

@@ -127,6 +127,9 @@ const char* QZCore::LoginStatusKey(int status) {
 
 AnsiString QZCore::StatusText(int status) {
     if (const char* key = LoginStatusKey(status)) return GetMessageText(key);
+    if (status == S_ONSERVER)
+        return "Ennek a telepítésnek az adatai az adatbázis-szerveren vannak, a helyi fájlok félre vannak téve! "
+               "Az adatmappa tervix.cfg fájljában kell megadni a szervert (dbsrv_type=pgsql, dbsrv_name, dbsrv_net)."_a;
     return RDMErrorText(status);
 }
 
