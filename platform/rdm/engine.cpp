@@ -1188,6 +1188,24 @@ int d_stored(const char* name, RDM_TASK task) {
     });
 }
 
+int rdm_storedsize(const char* name, long long* bytes, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (!name || !*name) return S_BADPATH;
+        if (!bytes) return S_INVPTR;
+        *bytes = 0;
+        std::string dbd = Resolve((std::string(name) + ".dbd").c_str());
+        std::string base = dbd.substr(0, dbd.size() - 4);
+        if (t.server.server()) {
+            int st = OpenConnection(t, Folder(base));
+            return st == S_OKAY ? t.store->storedSize(ServerPath(base), *bytes) : st;
+        }
+        const AnsiString file(Resolve((base + ".db3").c_str()));
+        if (!sys::FileExists(file)) return S_NOTFOUND;
+        *bytes = sys::FileSize(file);
+        return S_OKAY;
+    });
+}
+
 int d_destroy(const char* name, RDM_TASK task) {
     return Run(task, [&](Task& t) {
         if (!name || !*name) return S_BADPATH;

@@ -233,6 +233,9 @@ int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int
 // S_OKAY when the task's store holds data of a database (its file, or its data on the server),
 // S_NOTFOUND when not.
 int d_stored(const char* name, RDM_TASK task);
+// The bytes the task's store keeps of a database: its file's size, or on the server what its
+// tables and their indexes take there; S_NOTFOUND (and 0) when the store holds none.
+int rdm_storedsize(const char* name, long long* bytes, RDM_TASK task);
 // Removes the stored data of a database that no task has open (its files, or its data on the
 // server); S_OKAY when there is none. The schema file stays.
 int d_destroy(const char* name, RDM_TASK task);

@@ -169,6 +169,12 @@ public:
         yes = false;
         return S_OKAY;
     }
+    // The bytes the store keeps of a database (its tables with their indexes); S_NOTFOUND when
+    // it holds none.
+    virtual int storedSize(const std::string& /*base*/, long long& bytes) {
+        bytes = 0;
+        return S_NOTFOUND;
+    }
 
     // ---- opening a database ----
     // Attaches a database's file (made when missing) and makes d.store.

@@ -155,6 +155,7 @@ public:
     int userTaken(const std::string& folder, const std::string& id, bool& taken) override;
     int destroy(const std::string& base) override;
     int stored(const std::string& base, bool& yes) override;
+    int storedSize(const std::string& base, long long& bytes) override;
 
     int attach(Db& d, const std::string& file) override;
     void detach(Db& d) override;
@@ -830,6 +831,21 @@ int PgStorage::stored(const std::string& base, bool& yes) {
     Result id = once("SELECT 1 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(base), st);
     yes = st == S_OKAY && id.rows() > 0;
     return st;
+}
+
+int PgStorage::storedSize(const std::string& base, long long& bytes) {
+    bytes = 0;
+    bool yes = false;
+    int st = stored(base, yes);
+    if (st != S_OKAY) return st;
+    if (!yes) return S_NOTFOUND;
+    Result r = once("SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0)::int8 FROM pg_catalog.pg_class c "
+                    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN public.rdm_catalog k "
+                    "ON n.nspname = 'rdm_' || k.id WHERE k.path = $1::bytea AND c.relkind = 'r'",
+                    Params().bytes(base), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() == 1) bytes = GetInt(r.r, 0, 0);
+    return S_OKAY;
 }
 
 int PgStorage::readState(Db& d, DbState& out) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
@@ -116,7 +117,8 @@ bool ModuleManager::OpenDbSession(const LoginInfo& info, AnsiString& error) {
     }
     // The password is never part of the text.
     error = "Nem sikerült bejelentkezni az adatbázisba!"_a  + "\nservername=" + ShownServerName(s.lockManagerName) + "; username=" + info.user;
-    if (!reason.empty()) error += "\n"_a + AnsiString(reason.c_str());
+    // The server's and libpq's texts are UTF-8 (translated ones carry accents).
+    if (!reason.empty()) error += "\n"_a + AnsiString(sys::FromUtf8(reason).c_str());
     return false;
 }
 

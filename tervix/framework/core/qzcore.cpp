@@ -10,6 +10,7 @@
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/rdm/rdm.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmerrortext.h"
 #include "tervix/framework/core/adminpassword.h"
@@ -127,6 +128,9 @@ const char* QZCore::LoginStatusKey(int status) {
 
 AnsiString QZCore::StatusText(int status) {
     if (const char* key = LoginStatusKey(status)) return GetMessageText(key);
+    if (status == kNoInstallationOnServer)
+        return "Az adatbázis-szerveren még nincs meg ennek a telepítésnek az adata! Előbb az adatmappát át kell "
+               "másolni a szerverre (rdmcopy --from rdm --to pgsql --server ... <adatmappa>), utána indítható a program."_a;
     if (status == S_ONSERVER)
         return "Ennek a telepítésnek az adatai az adatbázis-szerveren vannak, a helyi fájlok félre vannak téve! "
                "Az adatmappa tervix.cfg fájljában kell megadni a szervert (dbsrv_type=pgsql, dbsrv_name, dbsrv_net)."_a;
@@ -244,19 +248,21 @@ int QZCore::Login(MessageboxMachine* sink) {
                 bool direct = false;
                 std::vector<DbGroupInfo> databases;
                 bool listed = false;   // the list was read (it may hold no company)
+                AnsiString listError;  // why it was not
                 // The companies are listed by a session of this start's own user id: starts at the
                 // same moment on several workstations never refuse each other's listing.
                 auto listCompanies = [&] {
                     databases.clear();
                     listed = false;
+                    listError = AnsiString();
                     const AnsiString typed = info.user;
                     const AnsiString listingId = CompanyListUserId();
                     LoginInfo listing = info;
                     listing.user = listingId;
-                    if (!moduleManager_ || !moduleManager_->Login(listing, nullptr)) return;
+                    if (!moduleManager_ || !moduleManager_->Login(listing, &listError)) return;
                     listing.user = AnsiString();
                     std::vector<DKYDbGroupInfo> groups;
-                    if (GetDbGroups(groups, listing, nullptr)) {
+                    if (GetDbGroups(groups, listing, &listError)) {
                         listed = true;
                         for (const auto& g : groups) databases.push_back({g.companyName, AnsiString(g.companyCode), g.companyCode});
                     }
@@ -316,6 +322,7 @@ int QZCore::Login(MessageboxMachine* sink) {
                         } else if (!listed) {
                             error = "A cégek listája nem olvasható be, ezért nem lehet bejelentkezni! Próbálja meg újra; "
                                     "a hiba oka a log/rdmerr.log fájlban olvasható."_a;
+                            if (!listError.IsEmpty()) error += "\n" + listError;
                             ReportLoginError(error);
                             result = kLoginFailed;
                         } else if (moduleManager_->Login(info, &error)) {

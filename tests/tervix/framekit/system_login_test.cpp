@@ -8,6 +8,9 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "platform/rdm/copy.h"
+#include "platform/rdm/rdm.h"
+#include "platform/sys/literal.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/framework/core/biltosysservice.h"
@@ -27,9 +30,20 @@ felhasznalo_rec User(int id, const char* name, int right, bool defaultLogin = fa
     return u;
 }
 
+// The tests' database server (RDM_TEST_PG), or empty on the files.
+std::string ServerHost() {
+    const char* state = std::getenv("RDM_TEST_PG");
+    if (!state || !*state) return std::string();
+    std::ifstream in(std::string(state) + "/host");
+    std::string host;
+    std::getline(in, host);
+    return host;
+}
+
 class SystemLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        rdm_dbserver("rdm", nullptr, nullptr);
         UseBiltosysRightsModule();
         factory.login = &dialog;
         SetCoreWindowFactory(&factory);
@@ -81,10 +95,23 @@ protected:
         ASSERT_EQ(svc.writeDBWPwd("alvo", "titok3", admin), 0);
         s.closeAll();
         s.close();
+        // On the server's run the installation is copied there, as an office does before the start.
+        if (!ServerHost().empty()) {
+            rdm::Store files, server;
+            server.type = "pgsql";
+            server.name = ServerHost();
+            server.net = "INTERNAL";
+            rdm::CopyResult r;
+            ASSERT_EQ(rdm::CopyInstallation(root.dir.path(), files, server, root.dir.path(), false, r, nullptr), S_OKAY);
+            ASSERT_TRUE(r.ok()) << r.problems.front();
+            ASSERT_EQ(rdm::PutFilesAside(r), S_OKAY);
+        }
     }
     QZCore* Start(const std::string& args) {
         QZCore* core = GetCore();
-        EXPECT_TRUE(core->Configure(root.CommandLine("-sys_modules=dkmsys " + args).c_str()));
+        const std::string server =
+            ServerHost().empty() ? std::string() : " -dbsrv_type=pgsql -dbsrv_name=" + ServerHost() + " -dbsrv_net=internal";
+        EXPECT_TRUE(core->Configure(root.CommandLine("-sys_modules=dkmsys " + args + server).c_str()));
         started = true;
         EXPECT_TRUE(core->Start());
         return core;
@@ -272,6 +299,22 @@ TEST_F(SystemLoginTest, AUserLoggedInElsewhereIsToldSoAndARetryAfterTheOtherLeft
     EXPECT_EQ(sink.boxes[0].text, core->GetMessageText("msg_duplicated_user").str());
     EXPECT_EQ(core->UserName(), "anna");
     EXPECT_EQ(core->DatabaseNumber(), 1);
+}
+
+// A start against a server that holds no data of the installation yet: the login window says
+// so (the installation is to be copied first) and nothing is made there empty.
+TEST_F(SystemLoginTest, AServerWithoutTheInstallationIsNamedAtTheLogin) {
+    if (ServerHost().empty()) GTEST_SKIP() << "a database server";
+    QZCore* core = Start("");
+    dialog.steps = {{kModalOk, "anna", "titok1", "1", "hun"}};
+    EXPECT_NE(core->Login(&sink), kLoginOk);
+    ASSERT_FALSE(sink.boxes.empty());
+    EXPECT_NE(sink.boxes[0].text.find("nincs meg ennek a telepítésnek az adata"_a.str()), std::string::npos)
+        << sink.boxes[0].text;
+    RDM_TASK t = nullptr;
+    ASSERT_EQ(d_opentask(&t), S_OKAY);
+    EXPECT_EQ(d_stored((root.dir / "biltosys/biltosys").c_str(), t), S_NOTFOUND);
+    d_closetask(t);
 }
 
 }  // namespace
