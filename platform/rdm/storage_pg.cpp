@@ -512,7 +512,16 @@ int PgStorage::reconnect() {
     if (!userId.empty()) {
         std::string folder = userFolder, id = userId;
         if ((st = registerUser(folder, id)) != S_OKAY) {
+            // The task does not go on without its user id: the link stays down, and the next
+            // call tries again.
             if (st == S_DUPUSERID) t.detail = id + ": taken by another task while the connection was lost";
+            std::string keep = t.detail;
+            PQfinish(c);
+            c = nullptr;
+            down = true;
+            userFolder = folder;
+            userId = id;
+            t.detail = keep;
             return st;
         }
     }
