@@ -9,12 +9,14 @@
 
 namespace {
 
-std::string ServerHost() {
-    const char* state = std::getenv("RDM_TEST_PG");
-    std::ifstream in(std::string(state ? state : "") + "/host");
-    std::string host;
-    std::getline(in, host);
-    return host;
+// The module manager of a client of an application server started on the root with the
+// server settings given.
+ModuleManager* Connect(const DataRoot& root, const std::string& serverArgs) {
+    Appserver* server = StartAppserver(root.CommandLine(serverArgs).c_str());
+    if (!server) return nullptr;
+    Appserver::ClientInfo ci;
+    std::strcpy(ci.name, "teszt");
+    return server->Connect(ci, nullptr);
 }
 
 TEST(ServerLogin, TheSessionOfALoginOpensItsDatabasesOnTheServer) {
@@ -22,12 +24,7 @@ TEST(ServerLogin, TheSessionOfALoginOpensItsDatabasesOnTheServer) {
     ASSERT_FALSE(host.empty()) << "RDM_TEST_PG names no test server";
     ASSERT_LT(host.size(), 30u);   // "dbsrv_name" holds 29 characters
     DataRoot root;
-    Appserver* server =
-        StartAppserver(root.CommandLine("-dbsrv_type=pgsql -dbsrv_name=" + host + " -dbsrv_net=internal").c_str());
-    ASSERT_NE(server, nullptr);
-    Appserver::ClientInfo ci;
-    std::strcpy(ci.name, "teszt");
-    ModuleManager* manager = server->Connect(ci, nullptr);
+    ModuleManager* manager = Connect(root, "-dbsrv_type=pgsql -dbsrv_name=" + host + " -dbsrv_net=internal");
     ASSERT_NE(manager, nullptr);
     LoginInfo info;
     info.user = "anna";
@@ -69,12 +66,7 @@ TEST(ServerLogin, AFailedConnectionSaysWhyWithoutThePassword) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DataRoot root;
-        Appserver* server = StartAppserver(
-            root.CommandLine(std::string("-dbsrv_type=pgsql \"-dbsrv_name=") + c.name + "\" -dbsrv_net=internal").c_str());
-        ASSERT_NE(server, nullptr);
-        Appserver::ClientInfo ci;
-        std::strcpy(ci.name, "teszt");
-        ModuleManager* manager = server->Connect(ci, nullptr);
+        ModuleManager* manager = Connect(root, std::string("-dbsrv_type=pgsql \"-dbsrv_name=") + c.name + "\" -dbsrv_net=internal");
         ASSERT_NE(manager, nullptr);
         LoginInfo info;
         info.user = "anna";

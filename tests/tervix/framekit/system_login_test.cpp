@@ -30,16 +30,6 @@ felhasznalo_rec User(int id, const char* name, int right, bool defaultLogin = fa
     return u;
 }
 
-// The tests' database server (RDM_TEST_PG), or empty on the files.
-std::string ServerHost() {
-    const char* state = std::getenv("RDM_TEST_PG");
-    if (!state || !*state) return std::string();
-    std::ifstream in(std::string(state) + "/host");
-    std::string host;
-    std::getline(in, host);
-    return host;
-}
-
 class SystemLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
