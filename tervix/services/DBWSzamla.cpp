@@ -334,7 +334,16 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
             if (status != 0) return status;
         }
 
-        if (h.stornosorszam != 0)
+        // Only a cancelling document marks the invoice it names; a correction keeps the serial as
+        // its reference and leaves the corrected invoice valid.
+        bool cancels = false;
+        if (h.stornosorszam != 0) {
+            int alap = 0;
+            status = SzamlatipusAlaptipus(d, h.nyomtatasmodkod, alap);
+            if (status != 0) return status;
+            cancels = alap == kErvenytelenito;
+        }
+        if (cancels)
             status = stornoSzamla(d, h.allomanyjelleg, h.allomanykod, h.stornosorszam, h.tetelszam);
         else if (settles)
             status = vegszamlazSzamla(d, eloleg, {h.allomanyjelleg, h.allomanykod, h.tetelszam});
@@ -343,13 +352,33 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
     return status;
 }
 
+int DBWSzamla::SzamlatipusAlaptipus(RDMDb& d, int32_t nyomtatasmodkod, int& alaptipus) {
+    // An invoice type stored in the type list has its base type beside it (0..8); a code that
+    // is not listed is a built-in kind and is its own base type.
+    const int32_t key = nyomtatasmodkod;
+    nyomtatasimod_rec r{};
+    const int s = d.findRead(K_NYOMTATASIMOD_NYOMTATASIMODKOD, &key, &r);
+    if (s == dbw::kNotFound) {
+        alaptipus = nyomtatasmodkod;
+        return 0;
+    }
+    if (s != 0) return s;
+    alaptipus = r.rogzitesido >= 0 && r.rogzitesido <= 8 ? r.rogzitesido : 0;
+    return 0;
+}
+
+int DBWSzamla::SzamlatipusAlaptipus(int32_t nyomtatasmodkod, int& alaptipus) {
+    return dbw::Read(szamlaRef_.database(nullptr), true, {NYOMTATASIMOD},
+                     [&](RDMDb& d) { return SzamlatipusAlaptipus(d, nyomtatasmodkod, alaptipus); });
+}
+
 int DBWSzamla::InsertSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,
                             RecStore& penzkontir, RecStore& anyagkontir, int32_t& tetelszam, bool flag) {
     // The pad is write-locked: the serial is read and the header stored by one holder at a time.
     return dbw::Write(szamlaDb_, flag, "InsertSzamla",
                       {SZAMLAALLOMANY, SZAMLAFEJ, SZAMLATETEL, SZAMLACIM, SZLACEG, SZLAPENZKONTIR, SZLAANYAGKONTIR,
                        SZMEGJ},
-                      {}, [&](RDMDb& d) {
+                      {NYOMTATASIMOD}, [&](RDMDb& d) {
                           return insertSzamla(d, fej, tetelek, cim, ceg, megj, penzkontir, anyagkontir, tetelszam);
                       });
 }
@@ -360,7 +389,7 @@ int DBWSzamla::UpdateSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, Rec
     return dbw::Write(szamlaDb_, flag, "UpdateSzamla",
                       {SZAMLAFEJ, SZAMLATETEL, SZAMLACIM, SZLACEG, SZLAPENZKONTIR, SZMEGJ, SZLAANYAGKONTIR,
                        SZAMLADEVADAT, ISMSZLAPELDANY, ISMSZLAPARTNER},
-                      {SZAMLAALLOMANY}, [&](RDMDb& d) {
+                      {SZAMLAALLOMANY, NYOMTATASIMOD}, [&](RDMDb& d) {
                           if (!fej.first()) return 0;
                           szamlafej_rec h{};
                           if (!fej.fillRecord(&h, 0)) return dbw::kNoRow;

@@ -63,6 +63,9 @@ public:
     // Status bits of an invoice header (sztornirozva).
     static constexpr int kSztornozott = 1;
     static constexpr int kVegszamlazott = 2;
+    // Base types of invoice kinds (nyomtatasmodkod, and alaptipus of a user-defined type).
+    static constexpr int kErvenytelenito = 2;
+    static constexpr int kHelyesbito = 5;
     // Open end of a serial range.
     static constexpr int32_t kUtolso = 0x7FFFFFFF;
     // Search kinds of KeresSzamla (header fields 16000 + position, address fields 29000 + position).
@@ -205,6 +208,12 @@ public:
     int ListNyomtatasiTipusok(RecStore& receiver);
     // The user-defined invoice types (nyomtatasimod_rec) whose base kind the pad kind allows.
     int ReadSzamlatipusok(RecStore& receiver, int jelleg, bool lock, RDMDb* db = nullptr);
+
+    // The base type of an invoice kind: a type of the type list gives its alaptipus, any other
+    // code is a built-in kind and its own base type. On the given database, without locks.
+    static int SzamlatipusAlaptipus(RDMDb& d, int32_t nyomtatasmodkod, int& alaptipus);
+    // The same on the service's invoice database under a read lock (refused: 5).
+    int SzamlatipusAlaptipus(int32_t nyomtatasmodkod, int& alaptipus);
 
 private:
     int insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,

@@ -41,6 +41,7 @@ void TSzamlaSpec2Query::PrintDocumentData() {
     char number[96];
     std::snprintf(number, sizeof number, "%s/%ld/%s", h.vevokod, static_cast<long>(h.kelt / 10000), h.szamlaszam);
     out << DateByTemplate(h.kelt) << DateByTemplate(h.hatarido) << number << linefeed;
+    PrintCorrectionReference();
     if (prePrinted)
         out << linefeed;
     else

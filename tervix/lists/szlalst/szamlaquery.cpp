@@ -278,10 +278,17 @@ void TSzamlaQuery::PrintDocumentData() {
         out << DateByTemplate(h.kelt) << DateByTemplate(h.hatarido) << h.szamlaszam;
     }
     out << linefeed;
+    PrintCorrectionReference();
     if (prePrinted)
         out << linefeed;
     else
         RuleLine();
+}
+
+void TSzamlaQuery::PrintCorrectionReference() {
+    if (correctionReference.empty()) return;
+    *prnOut << form(13) << correctionReference << linefeed;
+    ++extraHeaderLines;
 }
 
 void TSzamlaQuery::PrintColumnHeader() {

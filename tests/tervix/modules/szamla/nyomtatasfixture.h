@@ -134,6 +134,8 @@ protected:
     }
     // Changes the seller block of the invoices StoreInvoices makes (name, address, tax number).
     std::function<void(szlaceg_rec&)> seller;
+    // Changes the headers StoreInvoices makes (kind, the serial it names, dates).
+    std::function<void(szamlafej_rec&)> header;
     // Stores `count` invoices in the pad {1, 1}; their serials.
     std::vector<int> StoreInvoices(int count, int pad = 1, int kind = 1) {
         std::vector<int> serials;
@@ -149,6 +151,7 @@ protected:
             std::strcpy(h.vevokod, vevokod.c_str());
             h.kelt = h.teljesites = h.hatarido = 20260105;
             h.fizmodkod = 2;
+            if (header) header(h);
             fej.add(h);
             szamlatetel_rec t{};
             std::strcpy(t.arukod, "A1");

@@ -101,5 +101,60 @@ TEST_F(PdfTest, TheScreenPrintsTheInvoiceIntoAPdfAndPreviewsIt) {
     EXPECT_EQ(std::system(("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdfs[0] + "' '" + shots + "/nyomtatas_pdf'").c_str()), 0);
 }
 
+// A correcting invoice names the invoice it corrects (number and date) on its printout; a
+// cancelling invoice names its original in its text line, and a plain invoice names none.
+TEST_F(PdfTest, ACorrectionNamesTheInvoiceItCorrects) {
+    ASSERT_TRUE(std::unique_ptr<DBWListConnector>(MakeListConnector(6)) != nullptr);
+    StoreInvoices(1);
+    const std::string original = S(AnsiString(Head(1).szamlaszam).Trim());
+    // The text of the PDF of one printed invoice.
+    const auto print = [&](int serial) {
+        for (const std::string& pdf : Pdfs()) std::remove(pdf.c_str());
+        SzamlaNyomtatasFuncParams request = DefaultPrintRequest(sfSzamlaNyomtatas);
+        request.lista.Sorszamtol = request.lista.Sorszamig = serial;
+        EXPECT_TRUE(module->Front()->CallFunc(sfSzamlaNyomtatas, &request));
+        QApplication::processEvents();
+        TSzamlaNyomtatasForm* f = SzamlaNyomtatasForm;
+        if (!f) return std::pair{std::string(), std::string()};
+        f->setPreviewMode(0);
+        EXPECT_TRUE(f->printRec(0, 0, 0, 0, -2, 0));
+        QApplication::processEvents();
+        delete SzamlaNyomtatasForm;
+        QApplication::processEvents();
+        const auto pdfs = Pdfs();
+        EXPECT_EQ(pdfs.size(), 1u);
+        return pdfs.size() == 1 ? std::pair{pdfs[0], Text(pdfs[0])} : std::pair{std::string(), std::string()};
+    };
+    ASSERT_FALSE(print(1).second.empty());
+    ASSERT_EQ(Printed(1), 1);
+    struct Case {
+        const char* what;
+        int kind;
+        bool names;
+    } cases[] = {{"correction", 5, true}, {"cancellation", 2, false}, {"plain invoice", 1, false}};
+    int serial = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        header = [&](szamlafej_rec& h) {
+            h.nyomtatasmodkod = c.kind;
+            h.stornosorszam = c.kind == 1 ? 0 : 1;
+            h.kelt = h.teljesites = h.hatarido = 20260112;
+        };
+        StoreInvoices(1);
+        header = nullptr;
+        ++serial;
+        const auto [pdf, text] = print(serial);
+        ASSERT_NE(text.find("Kovács Bt."), std::string::npos) << text;
+        const std::string reference = "Helyesbített számla: " + original + ", kelte: 2026.január 5.";
+        EXPECT_EQ(text.find(reference) != std::string::npos, c.names) << text;
+        if (c.names) {
+            const std::string shots = TERVIX_SCREENSHOT_DIR;
+            EXPECT_EQ(std::system(("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf + "' '" + shots +
+                                   "/nyomtatas_helyesbito'").c_str()),
+                      0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace szamlatest
