@@ -26,6 +26,7 @@
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/QzSzamlazas.h"
+#include "tervix/services/dbwframe.h"
 #include "tervix/services/lstprintparams.h"
 
 namespace {
@@ -326,14 +327,22 @@ SzamlaPrintResult SzamlaPrinter::Print(SzamlaNyomtatasFuncParams& request) {
     row->Post();
     // 5. Nothing is booked while the list side cannot read the job.
     if (!handOver(row.get(), true)) return SzamlaPrintResult::Failed;
-    // 6. Booking and print marks, one invoice at a time in its own transaction. The financial
-    // posting value is no warehouse: the stock goes out of the pad's warehouse (0).
+    // 6. Booking and print marks, one invoice at a time in its own transaction. No warehouse is
+    // given (0): each invoice books from the warehouse its lines name, the pad's when none.
     const int first = row->range.Sorszamtol->AsInteger();
     const SzamlaKulcs key{row->range.Allomanyjelleg->AsInteger(), row->range.Allomanykod->AsInteger(), first};
     int count = 0;
     lastStatus_ = dmod_->szamlazas->NyomtatSzamla(key, row->range.Sorszamig->AsInteger(), count,
                                                   row->Keszletcsokkentes->AsBoolean() ? 2 : 1,
                                                   row->NegativKeszlet->AsInteger(), 0, true);
+    if (lastStatus_ == dbw::kLockRefused) {
+        // Another workstation holds the data the booking reads or writes: nothing was booked or
+        // marked, and the same print can be started again.
+        error("Az adatok zárolása nem sikerült!"_a,
+              "Egy másik munkahely éppen ugyanezeket az adatokat használja; semmi sem lett könyvelve vagy "
+              "nyomtatottnak jelölve. Próbálja meg később!"_a);
+        return SzamlaPrintResult::Failed;
+    }
     if (lastStatus_ != 0) {
         error(module_->GetText("szamlamsg_stop_print_dberr"), RDMErrorText(lastStatus_));
         return SzamlaPrintResult::Failed;
