@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -1318,6 +1319,23 @@ int DBWSzamla::ReadSzamlatipusok(RecStore& receiver, int jelleg, bool lock, RDMD
     });
 }
 
+int DBWSzamla::DevizaEgysegek(RDMDb* biltosys, std::map<std::string, int32_t>& egysegek) {
+    egysegek.clear();
+    if (!biltosys) return 0;  // without the currency list every unit is 1
+    return dbw::Read(biltosys, true, {dbrec::biltosys::DEVIZA}, [&](RDMDb& d) {
+        int s = d.recFirst(dbrec::biltosys::DEVIZA);
+        for (; s == 0; s = d.recNext()) {
+            deviza_rec r{};
+            s = d.recRead(r);
+            if (s != 0) return s;
+            std::string kod(r.mnbkod, strnlen(r.mnbkod, sizeof r.mnbkod));
+            while (!kod.empty() && kod.back() == ' ') kod.pop_back();
+            egysegek[kod] = r.valtasiegyseg;
+        }
+        return s == dbw::kNotFound ? 0 : s;
+    });
+}
+
 int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol, const char* kodIg, int32_t datumTol,
                              int32_t datumIg, bool csakNyitott, const char* tombok) {
     std::vector<Long2> padok;
@@ -1333,8 +1351,21 @@ int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol
         DBWPenzugy penzugy(session_);
         std::vector<std::pair<std::string, std::string>> vevoTabla;
         int32_t id = 0;
-        int status = dbw::kNotFound;
+        // What a settlement pays of an invoice is reckoned in the invoice's currency, with the
+        // currencies' exchange units.
+        std::map<std::string, int32_t> egysegek;
+        int status = DevizaEgysegek(biltosysDb_, egysegek);
+        if (status != 0) return status;
+        status = dbw::kNotFound;
         for (const Long2& pad : padok) {
+            szamlaallomany_rec padRec{};
+            const Long2 padKey{pad.a, pad.b};
+            const int ps = szamlaDb_->findRead(K_SZAMLAALLOMANY_AZON, &padKey, &padRec);
+            if (ps != 0 && ps != dbw::kNotFound) {
+                status = ps;
+                break;
+            }
+            const bool devizas = ps == 0 && (padRec.azonnalnyomtat & 1) != 0;
             VevolistaFejStore fejek(kodTol, kodIg);
             SzamlafejTeljesites sel(Long4{pad.a, pad.b, datumTol, 0}, Long4{pad.a, pad.b, datumIg, kMaxLong});
             status = RecSelector::select(sel, fejek, true, szamlaDb_);
@@ -1343,8 +1374,10 @@ int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol
                 szamlavevolista_rec r{};
                 char mnb[5] = {};
                 double fizetve2 = 0;
+                SzamlaPenznem penznem = SzamlaPenznem::Szamla(devizas, h.mnbkod, h.arfolyam);
+                penznem.egysegek = egysegek;
                 int s = penzugy.SumSzamlaKiegyenlites(r.fizetve, mnb, fizetve2, r.fizetes, h.allomanyjelleg,
-                                                      h.allomanykod, h.tetelszam, false);
+                                                      h.allomanykod, h.tetelszam, false, nullptr, &penznem);
                 if (s != 0 && s != dbw::kNotFound) {
                     status = s;
                     break;

@@ -9,6 +9,8 @@
 // transaction, so two workstations issuing from one pad never get the same serial and never
 // leave a gap. A refused lock comes back as 5 with nothing written; the caller may try again.
 #pragma once
+#include <map>
+#include <string>
 #include <cstdint>
 
 #include "tervix/db/engine/dbwriters.h"
@@ -201,6 +203,9 @@ public:
     // once as a gyujtokod_rec to the buyer receiver when the last pad's walk ended well.
     int ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol, const char* kodIg, int32_t datumTol,
                       int32_t datumIg, bool csakNyitott, const char* tombok);
+    // The exchange units of the currencies of the system database by currency code; empty
+    // without the database.
+    static int DevizaEgysegek(RDMDb* biltosys, std::map<std::string, int32_t>& egysegek);
     // The invoice kinds the pad kind allows as code-list rows.
     int ListSzamlafajtak(RecStore& receiver, int jelleg, RDMDb* db = nullptr);
     static bool IsSzamlatipusEngedelyezett(int szamlatipus, int jelleg);

@@ -7,6 +7,7 @@
 
 #include "tervix/forms/qzbaseform.h"
 #include "tervix/modules/penzugy/kiegyenlitesparams.h"
+#include "tervix/services/DBWPenzugy.h"
 
 class ArfolyamBrowser;
 class GridCustomizer;
@@ -87,6 +88,8 @@ protected:
 private:
     TShellDMod* dmod() const;
     void recomputeTotals();
+    // The invoice's currency, in which its settlements are summed.
+    SzamlaPenznem penznem() const;
     void afterScroll();
     bool validate();
     AnsiString text(const char* key) const;
