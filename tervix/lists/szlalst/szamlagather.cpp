@@ -11,6 +11,7 @@
 #include "pageout/prnutil.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/sys/rounding.h"
 #include "tervix/lists/szlalst/printwindow.h"
 #include "tervix/lists/szlalst/szamlarootquery.h"
 
@@ -303,6 +304,11 @@ std::string TSzamlaRootQuery::CorrectionReference(const szamlafej_rec& h) {
     if (!found) return text + std::to_string(h.stornosorszam) + " sorszám"_cp;
     text += std::string(original.rec.szamlaszam, strnlen(original.rec.szamlaszam, sizeof original.rec.szamlaszam));
     return text + ", kelte: " + DateByTemplate(original.rec.kelt);
+}
+
+double TSzamlaRootQuery::ForintVat(int bucket) const {
+    if (bucket < TVatBuckets::Rate1 || bucket > TVatBuckets::Rate3) return 0;
+    return sys::RoundMoney(hufSums.net[bucket] * rates[bucket] / 100, hufWhole ? 0 : 2);
 }
 
 bool TSzamlaRootQuery::FirstItem() {

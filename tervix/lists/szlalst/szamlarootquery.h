@@ -101,6 +101,9 @@ public:
     // The line naming the corrected invoice (number and date) when the invoice corrects one,
     // else empty.
     std::string CorrectionReference(const szamlafej_rec& h);
+    // The forint VAT of a rate bucket of a currency invoice: the rate applied to the bucket's
+    // forint base (whole forints when the finance register keeps them so).
+    double ForintVat(int bucket) const;
 
     // The items of the current invoice in item-number order: whether one is current.
     bool FirstItem();

@@ -136,6 +136,8 @@ protected:
     std::function<void(szlaceg_rec&)> seller;
     // Changes the headers StoreInvoices makes (kind, the serial it names, dates).
     std::function<void(szamlafej_rec&)> header;
+    // Changes the line StoreInvoices gives each invoice.
+    std::function<void(szamlatetel_rec&)> line;
     // Stores `count` invoices in the pad {1, 1}; their serials.
     std::vector<int> StoreInvoices(int count, int pad = 1, int kind = 1) {
         std::vector<int> serials;
@@ -158,6 +160,7 @@ protected:
             std::strcpy(t.megnevezes, "Alma csomag");
             t.mennyiseg = 2;
             t.kialar = 1000;
+            if (line) line(t);
             tetelek.add(t);
             cim.add(szamlacim_rec{});
             szlaceg_rec c{};

@@ -3,6 +3,8 @@
 // pdftotext shows the stored invoice, pdftoppm makes a picture of the page, and the screen's
 // preview page shows the invoice (build/<type>/screenshots).
 #include <QApplication>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -154,6 +156,59 @@ TEST_F(PdfTest, ACorrectionNamesTheInvoiceItCorrects) {
                       0);
         }
     }
+}
+
+// The forint VAT line of a euro invoice is the rate applied to the forint base, not the euro
+// VAT converted: 27 % of the base's forints, to the cent.
+TEST_F(PdfTest, TheForintVatOfACurrencyInvoiceIsTheRateOfItsForintBase) {
+    ASSERT_TRUE(std::unique_ptr<DBWListConnector>(MakeListConnector(6)) != nullptr);
+    AddPad(1, 2, 3, "Euró számlák"_cp);
+    header = [](szamlafej_rec& h) {
+        std::strcpy(h.mnbkod, "EUR");
+        h.arfolyam = 392.15;
+    };
+    line = [](szamlatetel_rec& t) {
+        t.mennyiseg = 1;
+        t.kialar = 354.39;
+        t.afakulcs = 27;
+    };
+    StoreInvoices(1, 2);
+    header = nullptr;
+    line = nullptr;
+    SzamlaNyomtatasFuncParams request = DefaultPrintRequest(sfSzamlaNyomtatas);
+    request.lista.Allomanykod = 2;
+    request.lista.Devizas = 1;
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaNyomtatas, &request));
+    QApplication::processEvents();
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr);
+    SzamlaNyomtatasForm->setPreviewMode(0);
+    EXPECT_TRUE(SzamlaNyomtatasForm->printRec(0, 0, 0, 0, -2, 0));
+    QApplication::processEvents();
+    const auto pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u);
+    const std::string text = Text(pdfs[0]);
+    // "27% alap: <base>Ft, 27% ÁFA: <vat>Ft;" with the amounts as "138.973,04"
+    const std::string lead = "27% alap: ";
+    const size_t at = text.find(lead);
+    ASSERT_NE(at, std::string::npos) << text;
+    const auto amount = [&](size_t from) {
+        std::string digits;
+        for (size_t i = from; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' ||
+                                                  text[i] == ',' || text[i] == '-');
+             ++i)
+            if (text[i] != '.') digits += text[i] == ',' ? '.' : text[i];
+        return std::stod(digits);
+    };
+    const double base = amount(at + lead.size());
+    EXPECT_NEAR(base, 354.39 * 392.15, 0.006);
+    const std::string vatLead = "27% ÁFA: ";
+    const size_t vatAt = text.find(vatLead, at);
+    ASSERT_NE(vatAt, std::string::npos) << text;
+    EXPECT_DOUBLE_EQ(amount(vatAt + vatLead.size()), std::round(base * 27) / 100) << text;
+    const std::string shots = TERVIX_SCREENSHOT_DIR;
+    EXPECT_EQ(std::system(("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdfs[0] + "' '" + shots +
+                           "/nyomtatas_deviza_forint_afa'").c_str()),
+              0);
 }
 
 }  // namespace
