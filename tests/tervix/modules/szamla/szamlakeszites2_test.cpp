@@ -13,6 +13,7 @@
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/datasets/param/gyujtokodcds.h"
+#include "tervix/db/records/param.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
@@ -206,6 +207,54 @@ TEST_F(DocumentsTest, CancellationOfAPrintedInvoiceNegatesItsLinesAndMarksItOnSa
     EXPECT_EQ(form->getMode(), fmModify);
     ASSERT_TRUE(form->openCounterpart());
     EXPECT_EQ(form->currentSerial, cancelling);
+}
+
+// The rate of a euro invoice's cancellation is the cancelled invoice's; a copy takes the rate
+// stored for the day, and the copied invoice's when none is stored.
+TEST_F(DocumentsTest, ACancellationKeepsTheRateAndACopyTakesTheDaysRate) {
+    struct Case {
+        const char* what;
+        bool cancel;
+        bool dayRate;  // a rate of 400 is stored for the day
+        double rate;
+    } cases[] = {
+        {"copy without a rate of the day", false, false, 392.15},
+        {"copy with a rate of the day", false, true, 400},
+        {"cancellation without a rate of the day", true, false, 392.15},
+        {"cancellation with a rate of the day", true, true, 392.15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RDMDb* params = DMod()->param->GetParamDb();
+        for (int st = params->recFirst(dbrec::param::ARFOLYAM); st == 0; st = params->recFirst(dbrec::param::ARFOLYAM))
+            ASSERT_EQ(params->deleteRec(), 0);
+        if (c.dayRate) {
+            arfolyam_rec r{};
+            std::strcpy(r.mnbkod, "EUR");
+            r.ervenyes = 20000101;
+            r.vetel = r.eladas = 400;
+            r.rogzitesido = 400000;
+            Put(params, dbrec::param::ARFOLYAM, std::vector<arfolyam_rec>{r});
+        }
+        const int serial = StoreInvoice({{"A1", 2}});
+        const int pad = Pad();
+        {
+            szamlafej_rec h{};
+            const dbw::Long3 key{1, pad, serial};
+            RDMDb* invoices = DMod()->szamla->GetSzamlaDb();
+            ASSERT_EQ(invoices->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &key, &h), 0);
+            std::strcpy(h.mnbkod, "EUR");
+            h.arfolyam = 392.15;
+            ASSERT_EQ(invoices->recWrite(&h), 0);
+        }
+        MarkPrinted(1, pad, serial);
+        ASSERT_TRUE(form->refreshRec(0));
+        ASSERT_DOUBLE_EQ(form->fej->arfolyam->AsFloat(), 392.15);
+        ASSERT_TRUE(c.cancel ? form->cancelCurrent() : form->copyCurrent()) << Boxes();
+        EXPECT_EQ(S(form->fej->mnbkod->AsString()), "EUR");
+        EXPECT_DOUBLE_EQ(form->fej->arfolyam->AsFloat(), c.rate);
+        form->resetState();
+    }
 }
 
 // The refusals of a fill: the box, then a fresh new document.
