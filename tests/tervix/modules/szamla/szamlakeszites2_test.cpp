@@ -989,6 +989,31 @@ TEST_F(DocumentsTest, AmountStillToBePaidSubtractsTheSettlements) {
     ASSERT_EQ(DMod()->penzugy->InsertSzamlaKiegyenlites(store, pad, serial, &document, &code, true), 0);
     ASSERT_TRUE(form->refreshRec(0));
     EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total - 1000);
+
+    // a payment of 2 euros on the invoice that names the euro's rate lowers it by their forints
+    {
+        szamlafej_rec h{};
+        const dbw::Long3 key{1, pad, serial};
+        RDMDb* invoices = DMod()->szamla->GetSzamlaDb();
+        ASSERT_EQ(invoices->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &key, &h), 0);
+        std::strcpy(h.mnbkod, "EUR");
+        h.arfolyam = 392.15;
+        ASSERT_EQ(invoices->recWrite(&h), 0);
+    }
+    pay->EmptyDataSet();
+    pay->Append();
+    pay->FieldByName("ertek")->SetAsFloat(2);
+    pay->FieldByName("mnbkod")->SetAsString("EUR");
+    pay->FieldByName("arfolyam")->SetAsFloat(392.15);
+    pay->FieldByName("kiallitva")->SetAsInteger(DateToLong(Date()));
+    pay->FieldByName("teljesitve")->SetAsInteger(DateToLong(Date()));
+    pay->FieldByName("szamlajelleg")->SetAsInteger(1);
+    pay->FieldByName("szamlaallomany")->SetAsInteger(pad);
+    pay->FieldByName("szamlasorszam")->SetAsInteger(serial);
+    pay->Post();
+    ASSERT_EQ(DMod()->penzugy->InsertSzamlaKiegyenlites(store, pad, serial, &document, &code, true), 0);
+    ASSERT_TRUE(form->refreshRec(0));
+    EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total - 1000 - 784.3);
 }
 
 TEST_F(DocumentsTest, ReadAndCopiedDocumentsShowTheNamesOfTheirCollectorCodes) {
