@@ -565,6 +565,10 @@ bool TSzamlaKeszitesForm::commitRec(int& reason) {
     if (isNew) {
         LocalCdsEdit edit(fej);
         fej->tetelszam->SetAsInteger(0);
+        // a new document (a copy too) names the user who saves it: the refusal to print past
+        // an unprinted invoice names them
+        ModuleManager* host = module() ? module()->ModuleHost() : nullptr;
+        fej->audit.rogzitette->SetAsInteger(UserCode(d, host ? host->GetLoginInfo().user : AnsiString()));
         serial = 0;
     }
     for (tetelek->First(); !tetelek->Eof(); tetelek->Next()) {

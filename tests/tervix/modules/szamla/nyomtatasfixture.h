@@ -11,12 +11,14 @@
 #include "platform/sys/inifiles.h"
 #include "szamlafixture.h"
 #include "tervix/db/engine/recstore.h"
+#include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/lists/listconn/szamlalistconnector.h"
 #include "tervix/forms/listconnector.h"
 #include "tervix/framework/services/uimodel.h"
 #include "tervix/modules/szamla/szamlanyomtatas.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWSzamla.h"
 
@@ -188,6 +190,21 @@ protected:
         return h;
     }
     int Printed(int serial) { return Head(serial).nyomtatva; }
+    // The code of the first program user of the system database (0 when there is none).
+    int32_t FirstUserId() {
+        RDMDb* users = DMod()->biltosys ? DMod()->biltosys->GetBiltosysDb() : nullptr;
+        felhasznalo_rec user{};
+        if (!users || users->recFirst(dbrec::biltosys::FELHASZNALO) != 0 || users->recRead(user) != 0) return 0;
+        return user.felhasznalokod;
+    }
+    // The name of the program user who saved the invoice (CP1250), "" when none is found.
+    std::string SaverName(int serial) {
+        const int32_t id = Head(serial).rogzitette;
+        felhasznalo_rec user{};
+        RDMDb* users = DMod()->biltosys ? DMod()->biltosys->GetBiltosysDb() : nullptr;
+        if (!users || users->findRead(dbrec::biltosys::K_FELHASZNALO_FELHASZNALOKOD, &id, &user) != 0) return "";
+        return std::string(user.felhasznalonev, strnlen(user.felhasznalonev, sizeof user.felhasznalonev));
+    }
     SzamlaNyomtatasFuncParams Request(int from, int to = 0, int pad = 1, int kind = 1) {
         SzamlaNyomtatasFuncParams r;
         r.lista.Allomanyjelleg = kind;

@@ -13,7 +13,9 @@
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/datasets/param/gyujtokodcds.h"
+#include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
@@ -255,6 +257,31 @@ TEST_F(DocumentsTest, ACancellationKeepsTheRateAndACopyTakesTheDaysRate) {
         EXPECT_DOUBLE_EQ(form->fej->arfolyam->AsFloat(), c.rate);
         form->resetState();
     }
+}
+
+// A saved document names the user who saved it, and printing past it while it is unprinted is
+// refused with a box that names it and that user.
+TEST_F(DocumentsTest, PrintingPastAnUnprintedInvoiceNamesItAndWhoSavedIt) {
+    // logged in as the first program user
+    RDMDb* users = DMod()->biltosys->GetBiltosysDb();
+    felhasznalo_rec loggedIn{};
+    ASSERT_EQ(users->recFirst(dbrec::biltosys::FELHASZNALO), 0);
+    ASSERT_EQ(users->recRead(loggedIn), 0);
+    host->GetLoginInfo().user = AnsiString(loggedIn.rovidnev);
+    const int first = StoreInvoice({{"A1", 1}});
+    ASSERT_GT(StoreInvoice({{"A1", 2}}), first);
+    const int pad = Pad();
+    const int32_t saver = Read(1, pad, first)->fej->FieldByName("rogzitette")->AsInteger();
+    ASSERT_EQ(saver, loggedIn.felhasznalokod) << "the saver is stored";
+    const felhasznalo_rec& user = loggedIn;
+    shown.shown.clear();
+    EXPECT_FALSE(form->print(false));
+    const std::string number = S(Read(1, pad, first)->fej->szamlaszam->AsString().Trim());
+    EXPECT_NE(shown.last().find("Korábban készített számla még nincs nyomtatva!"), std::string::npos) << shown.last();
+    EXPECT_NE(shown.last().find("A(z) " + number + " számla még nincs nyomtatva (rögzítette: " +
+                                S(AnsiString(user.felhasznalonev).Trim()) + ")"),
+              std::string::npos)
+        << shown.last();
 }
 
 // The refusals of a fill: the box, then a fresh new document.

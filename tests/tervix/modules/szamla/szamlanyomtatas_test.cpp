@@ -25,18 +25,24 @@ std::string Key(const std::map<std::string, std::string>& job, const char* key) 
 }
 
 TEST_F(NyomtatasTest, APadPrintsInSerialOrder) {
+    const int32_t user = FirstUserId();
+    ASSERT_NE(user, 0);
+    header = [user](szamlafej_rec& h) { h.rogzitette = user; };
     StoreInvoices(3);
+    header = nullptr;
+    ASSERT_FALSE(SaverName(1).empty());
     // Each step on the same pad, in order: what it gives and the print counts after it.
     struct Step {
         int from, to;
         Result result;
         std::vector<int> counts;
+        int unprinted;  // the invoice a refusal names
     } steps[] = {
-        {2, 2, Result::Refused, {0, 0, 0}},  // 1 is not printed yet
-        {1, 1, Result::Printed, {1, 0, 0}},  // the first unprinted one
-        {3, 3, Result::Refused, {1, 0, 0}},  // 2 is not printed yet
-        {1, 1, Result::Printed, {2, 0, 0}},  // a reprint
-        {2, 3, Result::Printed, {2, 1, 1}},  // a range from the first unprinted one
+        {2, 2, Result::Refused, {0, 0, 0}, 1},  // 1 is not printed yet
+        {1, 1, Result::Printed, {1, 0, 0}, 0},  // the first unprinted one
+        {3, 3, Result::Refused, {1, 0, 0}, 2},  // 2 is not printed yet
+        {1, 1, Result::Printed, {2, 0, 0}, 0},  // a reprint
+        {2, 3, Result::Printed, {2, 1, 1}, 0},  // a range from the first unprinted one
     };
     size_t jobs = 0;
     for (const Step& s : steps) {
@@ -49,6 +55,12 @@ TEST_F(NyomtatasTest, APadPrintsInSerialOrder) {
         if (s.result == Result::Refused) {
             ASSERT_EQ(sink.errors.size(), 1u);
             EXPECT_EQ(sink.errors[0].text, module->GetText("szamlamsg_szamla_visszasorszamozas").str());
+            // the box names the invoice that holds the pad up and who saved it
+            const std::string number = AnsiString(Head(s.unprinted).szamlaszam).Trim().str();
+            EXPECT_NE(sink.errors[0].details.find("A(z) " + number + " számla még nincs nyomtatva"_cp), std::string::npos)
+                << sink.errors[0].details;
+            EXPECT_NE(sink.errors[0].details.find("(rögzítette: "_cp + SaverName(s.unprinted) + ")"), std::string::npos)
+                << sink.errors[0].details;
             EXPECT_EQ(RecordedJobs::jobs.size(), jobs) << "a refusal runs no job";
         } else {
             EXPECT_TRUE(sink.errors.empty()) << sink.errors[0].text;
