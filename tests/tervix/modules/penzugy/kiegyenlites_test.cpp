@@ -169,11 +169,11 @@ protected:
         int32_t serial = 0;
         ASSERT_EQ(inv.insert(*D()->GetSzamla(), serial), 0);
     }
-    TSzamlaKiegyenlitesForm* Open(int mode, int serial) {
+    TSzamlaKiegyenlitesForm* Open(int mode, int serial, int pad = 1) {
         KiegyenlitesKeszitesFuncParams r;
         r.mode = mode;
         r.szamlajelleg = 1;
-        r.szamlaallomany = 1;
+        r.szamlaallomany = pad;
         r.szamlasorszam = serial;
         penzugy->Front()->CallFunc(pzKiegyenlitesKeszites, &r);
         QApplication::processEvents();
@@ -668,14 +668,7 @@ TEST_F(KiegyenlitesTest, AForeignCurrencyPaymentCountsAsMuchAsItPays) {
         inv.add(h);
         int32_t serial = 0;
         ASSERT_EQ(inv.insert(*D()->GetSzamla(), serial), 0);
-        KiegyenlitesKeszitesFuncParams r;
-        r.mode = 4;
-        r.szamlajelleg = 1;
-        r.szamlaallomany = c.pad;
-        r.szamlasorszam = serial;
-        penzugy->Front()->CallFunc(pzKiegyenlitesKeszites, &r);
-        QApplication::processEvents();
-        TSzamlaKiegyenlitesForm* f = SzamlaKiegyenlitesForm;
+        TSzamlaKiegyenlitesForm* f = Open(4, serial, c.pad);
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(f->invPad, c.pad);
         Type(f, c.paid, "D-1");
@@ -706,14 +699,7 @@ TEST_F(KiegyenlitesTest, APadThatKeepsNoPaymentsRefusesTheSaveWithTheReason) {
     inv.add(h);
     int32_t serial = 0;
     ASSERT_EQ(inv.insert(*D()->GetSzamla(), serial), 0);
-    KiegyenlitesKeszitesFuncParams r;
-    r.mode = 4;
-    r.szamlajelleg = 1;
-    r.szamlaallomany = 3;
-    r.szamlasorszam = serial;
-    penzugy->Front()->CallFunc(pzKiegyenlitesKeszites, &r);
-    QApplication::processEvents();
-    TSzamlaKiegyenlitesForm* f = SzamlaKiegyenlitesForm;
+    TSzamlaKiegyenlitesForm* f = Open(4, serial, 3);
     ASSERT_NE(f, nullptr);
     Type(f, 100, "K-1");
     slots_.calls.clear();

@@ -38,6 +38,16 @@ protected:
         return form->currentSerial;
     }
     int Pad() const { return form->fej->allomanykod->AsInteger(); }
+    // The stored invoice made one that names the euro at 392.15.
+    void InEuros(int pad, int serial) {
+        szamlafej_rec h{};
+        const dbw::Long3 key{1, pad, serial};
+        RDMDb* invoices = DMod()->szamla->GetSzamlaDb();
+        ASSERT_EQ(invoices->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &key, &h), 0);
+        std::strcpy(h.mnbkod, "EUR");
+        h.arfolyam = 392.15;
+        ASSERT_EQ(invoices->recWrite(&h), 0);
+    }
     // The stored header of {k, c, serial} (empty when missing).
     struct Stored {
         LocalCds<TDBWSzamlafejCDS> fej;
@@ -240,15 +250,7 @@ TEST_F(DocumentsTest, ACancellationKeepsTheRateAndACopyTakesTheDaysRate) {
         }
         const int serial = StoreInvoice({{"A1", 2}});
         const int pad = Pad();
-        {
-            szamlafej_rec h{};
-            const dbw::Long3 key{1, pad, serial};
-            RDMDb* invoices = DMod()->szamla->GetSzamlaDb();
-            ASSERT_EQ(invoices->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &key, &h), 0);
-            std::strcpy(h.mnbkod, "EUR");
-            h.arfolyam = 392.15;
-            ASSERT_EQ(invoices->recWrite(&h), 0);
-        }
+        InEuros(pad, serial);
         MarkPrinted(1, pad, serial);
         ASSERT_TRUE(form->refreshRec(0));
         ASSERT_DOUBLE_EQ(form->fej->arfolyam->AsFloat(), 392.15);
@@ -1002,44 +1004,30 @@ TEST_F(DocumentsTest, AmountStillToBePaidSubtractsTheSettlements) {
     const int pad = Pad(), serial = form->currentSerial;
     const double total = form->fej->ertek->AsFloat();
     EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total);
-    LocalCds<TDBWKiegyenlitesCDS> pay;
-    pay->Append();
-    pay->FieldByName("ertek")->SetAsFloat(1000);
-    pay->FieldByName("kiallitva")->SetAsInteger(DateToLong(Date()));
-    pay->FieldByName("teljesitve")->SetAsInteger(DateToLong(Date()));
-    pay->FieldByName("szamlajelleg")->SetAsInteger(1);
-    pay->FieldByName("szamlaallomany")->SetAsInteger(pad);
-    pay->FieldByName("szamlasorszam")->SetAsInteger(serial);
-    pay->Post();
-    CDSRecStore<kiegyenlites_rec, 0> store(pay.get());
-    int32_t document = 0, code = 0;
-    ASSERT_EQ(DMod()->penzugy->InsertSzamlaKiegyenlites(store, pad, serial, &document, &code, true), 0);
-    ASSERT_TRUE(form->refreshRec(0));
+    // One payment of the invoice recorded in the finance module, then the form read again.
+    const auto pay = [&](double value, const char* currency, double rate) {
+        LocalCds<TDBWKiegyenlitesCDS> row;
+        row->Append();
+        row->FieldByName("ertek")->SetAsFloat(value);
+        row->FieldByName("mnbkod")->SetAsString(currency);
+        row->FieldByName("arfolyam")->SetAsFloat(rate);
+        row->FieldByName("kiallitva")->SetAsInteger(DateToLong(Date()));
+        row->FieldByName("teljesitve")->SetAsInteger(DateToLong(Date()));
+        row->FieldByName("szamlajelleg")->SetAsInteger(1);
+        row->FieldByName("szamlaallomany")->SetAsInteger(pad);
+        row->FieldByName("szamlasorszam")->SetAsInteger(serial);
+        row->Post();
+        CDSRecStore<kiegyenlites_rec, 0> store(row.get());
+        int32_t document = 0, code = 0;
+        ASSERT_EQ(DMod()->penzugy->InsertSzamlaKiegyenlites(store, pad, serial, &document, &code, true), 0);
+        ASSERT_TRUE(form->refreshRec(0));
+    };
+    pay(1000, "", 0);
     EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total - 1000);
 
     // a payment of 2 euros on the invoice that names the euro's rate lowers it by their forints
-    {
-        szamlafej_rec h{};
-        const dbw::Long3 key{1, pad, serial};
-        RDMDb* invoices = DMod()->szamla->GetSzamlaDb();
-        ASSERT_EQ(invoices->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &key, &h), 0);
-        std::strcpy(h.mnbkod, "EUR");
-        h.arfolyam = 392.15;
-        ASSERT_EQ(invoices->recWrite(&h), 0);
-    }
-    pay->EmptyDataSet();
-    pay->Append();
-    pay->FieldByName("ertek")->SetAsFloat(2);
-    pay->FieldByName("mnbkod")->SetAsString("EUR");
-    pay->FieldByName("arfolyam")->SetAsFloat(392.15);
-    pay->FieldByName("kiallitva")->SetAsInteger(DateToLong(Date()));
-    pay->FieldByName("teljesitve")->SetAsInteger(DateToLong(Date()));
-    pay->FieldByName("szamlajelleg")->SetAsInteger(1);
-    pay->FieldByName("szamlaallomany")->SetAsInteger(pad);
-    pay->FieldByName("szamlasorszam")->SetAsInteger(serial);
-    pay->Post();
-    ASSERT_EQ(DMod()->penzugy->InsertSzamlaKiegyenlites(store, pad, serial, &document, &code, true), 0);
-    ASSERT_TRUE(form->refreshRec(0));
+    InEuros(pad, serial);
+    pay(2, "EUR", 392.15);
     EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total - 1000 - 784.3);
 }
 
