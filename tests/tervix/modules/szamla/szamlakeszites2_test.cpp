@@ -595,7 +595,11 @@ TEST_F(DocumentsTest, PrintNeedsAStoredUnchangedDocumentAndThePadsOrder) {
     // The second invoice cannot be printed while the first is not.
     shown.shown.clear();
     EXPECT_FALSE(form->print(false));
-    EXPECT_EQ(shown.last(), "error Korábban készített számla még nincs nyomtatva!|");
+    // (no program user is logged in here: the saver is unknown)
+    EXPECT_EQ(shown.last(), "error Korábban készített számla még nincs nyomtatva!|A(z) " +
+                                S(Read(1, Pad(), first)->fej->szamlaszam->AsString().Trim()) +
+                                " számla még nincs nyomtatva (rögzítette: ismeretlen felhasználó). A tömb számlái "
+                                "csak sorrendben nyomtathatók: előbb ezt kell kinyomtatni.");
     // With the first printed the request reaches the front: the print opens the printing screen
     // on the invoice, the preview hands the invoice's job to the list connector at once.
     MarkPrinted(1, Pad(), first);
