@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include "nyomtatasfixture.h"
+#include "tervix/services/DBWAnyag.h"
+#include "tervix/db/records/anyag.h"
+#include "tests/tervix/modules/fixturehelpers.h"
 #include "platform/sys/files.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/db/datasets/partner/besorolascds.h"
@@ -186,6 +189,32 @@ TEST_F(NyomtatasTest, AFirstPrintMakesTheCopyUnderASafeJobName) {
     SetText(6, 15, "");
     ASSERT_EQ(Print(2), Result::Printed);
     EXPECT_EQ(RecordedJobs::jobs.size(), 4u);
+}
+
+// Another workstation holding the stock records the booking reads: nothing is booked or marked
+// printed, the box says the data are busy, and the same print goes through once they are free.
+TEST_F(NyomtatasTest, AStockLockHeldElsewhereLeavesTheInvoiceUnprintedAndSaysTheDataAreBusy) {
+    line = [](szamlatetel_rec& t) { t.raktarkod = 1; };
+    StoreInvoices(1);
+    line = nullptr;
+    SzamlaNyomtatasFuncParams r = Request(1);
+    r.raktarikonyveles = 1;
+    r.negativkeszlet = DBWAnyag::kKeszletNelkul;
+    {
+        OtherUserLock other(std::string(root.c_str()), 7, DMod()->moduleCompanies[7], 'w',
+                            dbrec::anyag::RAKTARTORZS);
+        ASSERT_TRUE(other.held);
+        sink.errors.clear();
+        EXPECT_EQ(Print(r), Result::Failed);
+        ASSERT_EQ(sink.errors.size(), 1u);
+        EXPECT_EQ(sink.errors[0].text, "Az adatok zárolása nem sikerült!"_cp);
+        EXPECT_NE(sink.errors[0].details.find("Próbálja meg később!"_cp), std::string::npos);
+        EXPECT_EQ(Printed(1), 0);
+        EXPECT_TRUE(RecordedJobs::jobs.empty()) << "nothing is printed";
+    }
+    sink.errors.clear();
+    EXPECT_EQ(Print(r), Result::Printed) << (sink.errors.empty() ? "" : sink.errors[0].text);
+    EXPECT_EQ(Printed(1), 1);
 }
 
 TEST_F(NyomtatasTest, SafeJobFileNames) {
