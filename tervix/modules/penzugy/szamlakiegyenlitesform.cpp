@@ -191,10 +191,25 @@ int32_t TSzamlaKiegyenlitesForm::nextItem(int32_t pad) const {
     return last + 1;
 }
 
+bool TSzamlaKiegyenlitesForm::padFlags(int32_t pad, bool& kiegyenlites, bool& devizas) const {
+    kiegyenlites = devizas = false;
+    TShellDMod* d = dmod();
+    if (!d || !d->GetSzamla() || pad == 0) return false;
+    // The invoice's own pad, whatever the pad list of the window shows.
+    LocalCds<TDBWSzamlaallomanyCDS> one;
+    SzamlaallomanyCDSStore store(one.get());
+    if (d->GetSzamla()->ReadSzamlaallomany(store, DBWSzamla::kSzamla, pad, true) != 0 || one->RecordCount() == 0)
+        return false;
+    one->First();
+    kiegyenlites = one->kiegyenlites->AsBoolean();
+    devizas = one->devizas->AsBoolean();
+    return true;
+}
+
 SzamlaPenznem TSzamlaKiegyenlitesForm::penznem() const {
     if (szamla->RecordCount() == 0) return {};
-    const bool devizas = tombok->Locate("allomanykod", Variant(szamla->allomanykod->AsInteger()), {}) &&
-                         tombok->devizas->AsBoolean();
+    bool kiegyenlites = false, devizas = false;
+    padFlags(szamla->allomanykod->AsInteger(), kiegyenlites, devizas);
     SzamlaPenznem p = SzamlaPenznem::Szamla(devizas, szamla->mnbkod->AsString().c_str(), szamla->arfolyam->AsFloat());
     p.egysegek = devizak->valtasiegysegek();
     return p;
@@ -358,8 +373,8 @@ bool TSzamlaKiegyenlitesForm::validate() {
     }
     // A payment of an invoice whose pad keeps no settlements would be stored where nothing
     // reads it: refused with the reason.
-    if (error.IsEmpty() && invPad &&
-        !(tombok->Locate("allomanykod", Variant(invPad), {}) && tombok->kiegyenlites->AsBoolean())) {
+    bool kiegyenlites = false, devizas = false;
+    if (error.IsEmpty() && invPad && padFlags(invPad, kiegyenlites, devizas) && !kiegyenlites) {
         error = "A tömbhöz nincsenek engedélyezve a kiegyenlítések!"_a;
         detail = "A számla tömbjénél a \"Kiegyenlítés kezelés\" nincs bekapcsolva, ezért a befizetés nem "
                  "rögzíthető. A tömbök ablakában a tömb beállításai közt kapcsolható be."_a;
