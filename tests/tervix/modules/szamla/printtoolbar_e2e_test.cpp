@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstring>
@@ -110,6 +113,66 @@ void ClickItem(int item) {
     ASSERT_TRUE(b->isEnabled()) << item;
     QTest::mouseClick(b, Qt::LeftButton);
     QApplication::processEvents();
+}
+
+// The list's progress box, when one is up.
+QWidget* ProgressBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().endsWith(QStringLiteral(" nyomtatás"))) return w;
+    return nullptr;
+}
+
+// The main menu's `menu` › `item` chosen with the mouse as the window system delivers it (a
+// window that a modal one blocks gets nothing).
+void ChooseFromTheWindow(const char* menu, const char* item) {
+    QWidget* main = QZForm->WindowWidget();
+    auto* bar = static_cast<QMenuBar*>(QZForm->MainMenuActionBar->Widget());
+    auto actionOf = [](const QList<QAction*>& actions, const char* text) -> QAction* {
+        for (QAction* a : actions)
+            if (a->isVisible() && a->text() == QString::fromUtf8(text)) return a;
+        return nullptr;
+    };
+    QAction* title = actionOf(bar->actions(), menu);
+    ASSERT_NE(title, nullptr) << menu;
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, bar->mapTo(main, bar->actionGeometry(title).center()));
+    QApplication::processEvents();
+    QMenu* popup = title->menu();
+    if (!popup || !popup->isVisible()) return;
+    QAction* chosen = actionOf(popup->actions(), item);
+    ASSERT_NE(chosen, nullptr) << item;
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, popup->actionGeometry(chosen).center());
+    QApplication::processEvents();
+}
+
+// "Program" › "Kilépés" chosen while the list's progress box is up: the program neither crashes
+// nor leaves the list half run.
+TEST_F(PrintToolbar, ExitChosenWhileAListGathersItsData) {
+    bool sawBox = false, printed = false;
+    EXPECT_TRUE(RunAfterFirstLogin(
+        root, [] { return GetSzamlaGuiModule() && GetSzamlaGuiModule()->Front()->GetDMod(); },
+        [&] {
+            StoreInvoice(GetSzamlaGuiModule()->Front()->GetDMod());
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(RunMenu(QZForm, "ÁFA lista"_a));
+            ASSERT_NE(AFAListaForm, nullptr);
+            AFAListaForm->allPads->First();
+            QTest::mouseClick(AFAListaForm->btnAdd->Widget(), Qt::LeftButton);
+            QApplication::processEvents();
+            QTimer chooser;
+            QObject::connect(&chooser, &QTimer::timeout, [&] {
+                if (sawBox || !ProgressBox()) return;
+                sawBox = true;
+                ChooseFromTheWindow("Program", "Kilépés");
+            });
+            chooser.start(0);
+            ClickItem(17);  // the printer
+            chooser.stop();
+            printed = true;
+            EXPECT_TRUE(QZForm->WindowWidget()->isVisible()) << "the program was left under the running list";
+            EXPECT_EQ(AFAListaForm->viewMode, 0) << "the list window is still there on its parameters";
+        }));
+    EXPECT_TRUE(sawBox) << "the progress box was never up";
+    EXPECT_TRUE(printed);
 }
 
 TEST_F(PrintToolbar, APrintLeavesTheCaptionsAndThePreviewButtonNamesWhereItLeads) {
