@@ -94,9 +94,9 @@ std::vector<std::string> Captions() {
 }
 
 void Shot(const char* name) {
-    QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
+    QDir().mkpath(QString::fromUtf8(TERVIX_SCREENSHOT_DIR));
     QApplication::processEvents();
-    QZForm->WindowWidget()->grab().save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/") + QLatin1String(name) +
+    QZForm->WindowWidget()->grab().save(QString::fromUtf8(TERVIX_SCREENSHOT_DIR) + QLatin1Char('/') + QLatin1String(name) +
                                         QStringLiteral(".png"));
 }
 
