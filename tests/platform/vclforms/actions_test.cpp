@@ -33,6 +33,16 @@ void FlushDeletes() {
     QApplication::processEvents();
 }
 
+// A bar of kind Bar across the top of `form`, `height` pixels high.
+template <class Bar>
+Bar* PlaceBar(TForm& form, int height) {
+    form.SetBounds(0, 0, 400, 80);
+    auto* bar = new Bar(&form);
+    bar->SetParent(&form);
+    bar->SetBounds(0, 0, 400, height);
+    return bar;
+}
+
 struct RebuildCase {
     const char* name;
     // What the clicked action does to the bar's items before the bar is rebuilt.
@@ -48,11 +58,8 @@ protected:
 TEST_P(ToolBarRebuiltByItsOwnButton, TheClickedButtonOutlivesItsClickAndTheNewButtonsShow) {
     const RebuildCase& c = GetParam();
     TForm form(nullptr);
-    form.SetBounds(0, 0, 400, 80);
     TActionManager manager(&form);
-    auto* bar = new TActionToolBar(&form);
-    bar->SetParent(&form);
-    bar->SetBounds(0, 0, 400, 40);
+    auto* bar = PlaceBar<TActionToolBar>(form, 40);
     bar->ActionManager = &manager;
     bool ranInClick = false;
     QPointer<QWidget> clicked;
@@ -106,11 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuBarRebuiltByItsOwnItem, TheChosenMenuOutlivesItsActionAndTheOldMenusGo) {
     Application->Initialize();
     TForm form(nullptr);
-    form.SetBounds(0, 0, 400, 80);
     TActionManager manager(&form);
-    auto* bar = new TActionMainMenuBar(&form);
-    bar->SetParent(&form);
-    bar->SetBounds(0, 0, 400, 24);
+    auto* bar = PlaceBar<TActionMainMenuBar>(form, 24);
     auto* menuBar = static_cast<QMenuBar*>(bar->Widget());
     TActionClientItem* windows = bar->Items().Add();
     windows->Caption = "Ablakok";
