@@ -185,7 +185,7 @@ TForm::~TForm() {
     if (QMdiSubWindow* s = sub->data()) {
         vcl::UnhookWidget(s);
         QObject::disconnect(s, &QMdiSubWindow::windowStateChanged, nullptr, nullptr);
-        if (s->isVisible()) HandBackMaximised();
+        HandBackMaximised();
         delete s;
     }
     delete sub;
@@ -587,7 +587,8 @@ void TForm::SetVisible(bool v) {
         const bool shownChild = Sub() && ww->isVisible();
         ww->hide();
         if (wasActive) ActivateNextWindow();
-        if (shownChild) HandBackMaximised();
+        // A released child hands back once it is gone, after what its destruction sends.
+        if (shownChild && !releasing_) HandBackMaximised();
     }
 }
 
