@@ -866,6 +866,8 @@ void QzSzamlazas::CopyPartnerToVevo(TDataSet* partner, TDBWSzamlafejCDS* fej) {
     for (const char* name :
          {"iranyitoszam", "varos", "kerulet", "utca", "kozttipus", "hazszam", "epulet", "emelet", "ajto"})
         fej->FieldByName(name)->SetAsString(partner->FieldByName(name)->AsString());
+    // a foreign buyer's address names its country on the invoice
+    if (TField* country = partner->FindField("orszag")) fej->orszag->SetAsString(country->AsString());
 }
 
 void QzSzamlazas::CopySzlacimToSzamlacim(TDataSet* szlacim, TDBWSzamlacimCDS* cim) {

@@ -278,8 +278,17 @@ void TSzamlaKeszitesForm::padChanged() {
         return;
     }
     if (tombok->RecordCount() == 0) return;
-    // The combo moved the pad list to the chosen pad.
-    const int k = tombok->allomanyjelleg->AsInteger(), c = tombok->allomanykod->AsInteger();
+    // The combo wrote the chosen pad's id into the header; the pad list is searched for it.
+    const int id = fej->allomany_id->AsInteger();
+    int k = 0, c = 0;
+    bool found = false;
+    for (tombok->First(); !tombok->Eof() && !found; tombok->Next())
+        if (tombok->id->AsInteger() == id) {
+            k = tombok->allomanyjelleg->AsInteger();
+            c = tombok->allomanykod->AsInteger();
+            found = true;
+        }
+    if (!found) return;
     setupNewDocument(k, c);
     TSzamlaDMod* d = dmod();
     if (d && d->szamla) {
@@ -291,6 +300,12 @@ void TSzamlaKeszitesForm::padChanged() {
         fej->mnbkod->SetAsString(tombok->devizanem->AsString());
     }
     refreshRate();
+}
+
+void TSzamlaKeszitesForm::updatePadCombo() {
+    const bool free = getMode() == fmNew && tetelek && tetelek->RecordCount() == 0;
+    for (TDBLookupComboBox* b : {cbAllomany, cbAllomany2})
+        if (b) b->SetReadOnly(!free);
 }
 
 bool TSzamlaKeszitesForm::LocatePadOf(int k, int c) const {

@@ -2,6 +2,7 @@
 // type or warehouse change, line entry and numbering, line values and totals, the line checks,
 // saving (numbers, reversal, copy, modify with re-posting, refused locks), navigation and the
 // clean-document rule.
+#include <QLineEdit>
 #include <QTest>
 
 #include <cmath>
@@ -680,6 +681,41 @@ TEST_F(EditorTest, ASaleBuiltFromAnInvoiceTakesItsLinesAndWarnsWhenItWasPostedBe
         }
         ASSERT_TRUE(Save(f)) << LastShown();
         EXPECT_DOUBLE_EQ(Quantity(1, "A1"), before - 2);
+    }
+}
+
+// The posting line's quantity and prices are number edits: a price typed with a blank between its
+// thousands is read as that number, never handed to the field as a text it cannot take.
+TEST_F(EditorTest, ThePostingLinesNumbersAreNumberEdits) {
+    Start();
+    Company();
+    TRaktarikonyvKeszitesForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    ChooseMovementType(f, 2);
+    f->Show();
+    QApplication::processEvents();
+    for (TQzDBEdit* e : {f->edMenny, f->edNyilvar, f->edEladasiar})
+        EXPECT_EQ(e->EditType, etNumber) << e->Name.c_str();
+    f->tetel->Edit();
+    f->tetel->cikkszam->SetAsString("A1");
+    f->tetel->Post();
+    f->fillFromArticle();
+    const struct {
+        const char* typed;
+        double price;
+    } cases[] = {{"15 000", 15000}, {"1500015 000", 1500015000}, {"-", 0}};
+    for (const auto& c : cases) {
+        formSlots.calls.clear();
+        f->edMenny->SetFocus();
+        QApplication::processEvents();
+        f->edNyilvar->SetFocus();
+        QApplication::processEvents();
+        static_cast<QLineEdit*>(f->edNyilvar->Widget())->selectAll();
+        QTest::keyClicks(f->edNyilvar->Widget(), c.typed);
+        f->edMenny->SetFocus();  // leaving the price writes it
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(f->tetel->mozgasiar->AsFloat(), c.price) << c.typed;
+        EXPECT_TRUE(formSlots.calls.empty()) << LastShown();
     }
 }
 

@@ -423,6 +423,60 @@ TEST_F(DocumentsTest, PaymentMethodChosenRecomputesTheDeadline) {
     EXPECT_EQ(DateToLong(form->fej->hatarido->AsDateTime()), DateToLong(form->fej->kelt->AsDateTime() + 15));
 }
 
+// A foreign buyer: the invoice takes the partner's country; a postal code the list does not hold,
+// or none, leaves the typed town on the buyer's and the invoice address.
+TEST_F(DocumentsTest, AForeignBuyerKeepsItsTownAndCountry) {
+    Issue(sfSzamlaKeszites);
+    {
+        LocalCds<TDBWPartnerCDS> partner;
+        partner->Append();
+        partner->FieldByName("partnerkod")->SetAsString("DE1");
+        partner->FieldByName("partnernev")->SetAsString("Muster GmbH");
+        partner->FieldByName("iranyitoszam")->SetAsString("10115");
+        partner->FieldByName("varos")->SetAsString("Berlin");
+        partner->FieldByName("orszag")->SetAsString(sys::FromUtf8("Németország").c_str());
+        partner->FieldByName("aktiv")->SetAsInteger(1);
+        partner->Post();
+        ASSERT_EQ(DMod()->partner->InsertPartnerKapcs(partner.get(), nullptr, nullptr, nullptr, nullptr, true), 0);
+    }
+    TDBWSzamlafejCDS* h = form->fej;
+    h->Edit();
+    h->vevokod->SetAsString("DE1");
+    h->Post();
+    form->reloadBuyer();
+    EXPECT_EQ(S(h->vevonev->AsString()), "Muster GmbH");
+    EXPECT_EQ(S(h->orszag->AsString()), "Németország");
+    EXPECT_EQ(S(h->varos->AsString()), "Berlin");
+    auto set = [](TField* f, const char* text) {
+        f->DataSet()->Edit();
+        f->SetAsString(sys::FromUtf8(text).c_str());
+        f->DataSet()->Post();
+    };
+    if (form->szamlacim->RecordCount() == 0) {
+        form->szamlacim->Append();
+        form->szamlacim->Post();
+    }
+    struct Address {
+        TQzDBEdit* edit;
+        TField* code;
+        TField* town;
+    };
+    const Address addresses[] = {{form->edVevoIrszam, h->iranyitoszam, h->varos},
+                                 {form->edSzamlaIrszam, form->szamlacim->FieldByName("iranyitoszam"),
+                                  form->szamlacim->FieldByName("varos")}};
+    const struct {
+        const char *code, *town;
+    } cases[] = {{"", "Wien"}, {"A-1010", "Wien"}, {"10115", "Berlin"}};
+    for (const Address& a : addresses)
+        for (const auto& c : cases) {
+            set(a.town, c.town);
+            set(a.code, c.code);
+            ASSERT_TRUE(static_cast<TWinControl*>(a.edit)->OnExit);
+            static_cast<TWinControl*>(a.edit)->OnExit(a.edit);
+            EXPECT_EQ(S(a.town->AsString()), c.town) << a.code->FieldName.c_str() << " " << c.code;
+        }
+}
+
 TEST_F(DocumentsTest, BuyerReloadTakesThePartnersDataAddressPriceFormAndPayment) {
     // The partner with an invoice address, a price form and a payment method of its own.
     TDBWFizetesimodCDS* methods = nullptr;
@@ -500,6 +554,58 @@ TEST_F(DocumentsTest, PadChangeOnlyInANewDocument) {
     form->padChanged();
     EXPECT_TRUE(shown.shown.empty()) << shown.last();
     EXPECT_EQ(form->fej->tetelszam->AsInteger(), serial);
+}
+
+// The pad combo is writable while a new document has no lines, and the pad chosen in it (found by
+// its id, whatever row the pad list stands on) sets the document up with its currency.
+TEST_F(DocumentsTest, APadIsChosenInTheComboOfANewEmptyDocument) {
+    szamlaallomany_rec eur{};
+    eur.allomanyjelleg = 1;
+    eur.allomanykod = 2;
+    eur.rogzitette = 1;
+    std::memcpy(&eur.modositasdatum, "2026", 4);
+    std::memcpy(&eur.modositasido, "EUR", 3);
+    std::strcpy(eur.nev, "Euro tomb");
+    std::strcpy(eur.szamlajel, "E");
+    eur.azonnalnyomtat = 2 | 1;  // an invoice pad in foreign currency
+    eur.raktarkod = 1;
+    TypedSingleRecStore<szamlaallomany_rec, dbrec::szamla::SZAMLAALLOMANY> store(&eur);
+    ASSERT_EQ(DMod()->szamla->InsertSzamlaallomany(store, "", true), 0);
+    Issue(sfSzamlaKeszites);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->tombok->RecordCount(), 2);
+    auto choose = [this](const char* name) {
+        TDBLookupComboBox* combo = form->cbAllomany;
+        combo->RebuildList();
+        for (int i = 0; i < combo->ListCount(); ++i)
+            if (combo->ListText(i).Pos(name) == 1) {
+                combo->SelectListRow(i);
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no pad " << name;
+    };
+    EXPECT_FALSE(form->cbAllomany->ReadOnly()) << "a new document without lines";
+    form->tombok->First();  // the pad list stays where it is
+    choose("Euro tomb");
+    EXPECT_EQ(Pad(), 2);
+    EXPECT_EQ(S(form->fej->mnbkod->AsString()), "EUR");
+    EXPECT_EQ(S(form->fej->szamlaszam->AsString()).rfind("E", 0), 0u) << S(form->fej->szamlaszam->AsString());
+    Buyer();
+    form->fej->Edit();
+    form->fej->arfolyam->SetAsFloat(400);
+    form->fej->Post();
+    Add("A1", 1, 2.5);
+    ASSERT_EQ(form->tetelek->RecordCount(), 1) << shown.last();
+    EXPECT_TRUE(form->cbAllomany->ReadOnly()) << "a document with lines keeps its pad";
+    form->lineOperation(TSzamlaKeszitesForm::opTorol);
+    EXPECT_FALSE(form->cbAllomany->ReadOnly()) << "its lines deleted, the pad may change again";
+    Add("A1", 1, 2.5);
+    ASSERT_TRUE(Save()) << shown.last();
+    EXPECT_TRUE(form->cbAllomany->ReadOnly()) << "a stored document keeps its pad";
+    EXPECT_EQ(Pad(), 2);
+    ASSERT_TRUE(form->newRec());
+    EXPECT_FALSE(form->cbAllomany->ReadOnly());
 }
 
 // ---- printing ----
