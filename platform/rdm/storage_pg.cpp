@@ -45,6 +45,24 @@ struct Params {
         bufs.push_back(b);
         return *this;
     }
+    // An int8[] in the server's binary form: dimensions, element type, then each element.
+    Params& int8Array(const std::vector<long long>& v) {
+        std::string b;
+        auto put = [&b](unsigned long long x, int bytes) {
+            for (int i = bytes - 1; i >= 0; --i) b.push_back(static_cast<char>((x >> (8 * i)) & 0xFF));
+        };
+        put(1, 4);    // one dimension
+        put(0, 4);    // no nulls
+        put(20, 4);   // int8
+        put(v.size(), 4);
+        put(1, 4);    // from 1
+        for (long long x : v) {
+            put(8, 4);
+            put(static_cast<unsigned long long>(x), 8);
+        }
+        bufs.push_back(std::move(b));
+        return *this;
+    }
 };
 
 // Parameters as libpq takes them: every one in binary.
@@ -103,7 +121,7 @@ enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT, R_INSNEW,
     K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
-    S_FIRST, S_LAST, S_NEXT, S_PREV,
+    S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -211,6 +229,8 @@ public:
     int setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) override;
     int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                 long long& pos) override;
+    int setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit, std::vector<SetRow>& rows,
+                std::string& bytes, bool& counted, uint32_t& counter) override;
 
 private:
     Task& t;
@@ -1152,6 +1172,43 @@ int PgStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB
                    [&] { return "SELECT member, sk, pos FROM " + table + " WHERE owner = $1::int8" + where + ord + " LIMIT 1"; },
                    p, st);
     return setRow(r, st, member, sk, pos);
+}
+
+// One statement: the members of all the owners with their records joined, of one moment.
+int PgStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
+                       std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& value) {
+    counted = false;
+    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_OKAY;
+    const int ri = d.schema.records.at(static_cast<size_t>(si.def->members.front())).index;
+    std::vector<long long> list(owners.begin(), owners.end());
+    int st;
+    // The limit is written into the statement, as a key read's (one statement per size).
+    Result r = run(d, Key(S_READ, si.def->index) + static_cast<long long>(limit) * 1000000000LL, [&] {
+        const PgDb& x = P(d);
+        return std::string("SELECT s.owner, s.member, ") + (si.sorted ? "s.sk" : "NULL::bytea") + ", s.pos, r.data FROM " +
+               x.q(si.table) + " AS s LEFT JOIN " + x.q(RecordTableName(ri)) +
+               " AS r ON r.slot = (s.member & 16777215) WHERE s.owner = ANY ($1::int8[])" +
+               (si.sorted ? " ORDER BY s.owner, s.sk, s.pos" : " ORDER BY s.owner, s.pos") + " LIMIT " +
+               std::to_string(limit);
+    }, Params().int8Array(list), st);
+    if (st != S_OKAY) return st;
+    counted = changeCounter(d, value);
+    for (int i = 0; i < r.rows(); ++i) {
+        SetRow& row = rows.emplace_back();
+        row.owner = static_cast<DB_ADDR>(GetInt(r.r, i, 0));
+        row.member = static_cast<DB_ADDR>(GetInt(r.r, i, 1));
+        row.skAt = bytes.size();
+        row.skSize = PQgetisnull(r.r, i, 2) ? 0 : static_cast<size_t>(PQgetlength(r.r, i, 2));
+        bytes.append(PQgetvalue(r.r, i, 2), row.skSize);
+        row.pos = GetInt(r.r, i, 3);
+        row.hasData = !PQgetisnull(r.r, i, 4);
+        row.dataAt = bytes.size();
+        if (row.hasData) {
+            row.dataSize = static_cast<size_t>(PQgetlength(r.r, i, 4));
+            bytes.append(PQgetvalue(r.r, i, 4), row.dataSize);
+        }
+    }
+    return S_OKAY;
 }
 
 }  // namespace
