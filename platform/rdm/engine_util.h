@@ -26,8 +26,12 @@ inline int Done(Task* t, int status) {
 // Takes the database's write byte (waiting up to waitMillis); S_UNAVAIL when another task holds it.
 int TakeWriter(Task& t, Db& d, int waitMillis);
 // Ends the store's writing transaction (commit or rollback) and gives back every write
-// byte; on a failed commit everything is rolled back and the status returned.
-int EndWrites(Task& t, bool commit);
+// byte (into `writers`, to be given back with other locks, when given); on a failed commit
+// everything is rolled back and the status returned.
+int EndWrites(Task& t, bool commit, std::vector<ByteLock>* writers = nullptr);
+void BecomeWriter(Db& d);
+// The locks of a lock request, all or nothing (d_lock).
+int LockItems(Task& t, Db& d, int count, const LOCK_REQUEST* packets);
 // Fills the schema-derived tables of a database (key and set layouts, table names).
 void BuildDbInfo(Task& t, Db& d);
 // Fills key tables (by field number) from the records and computes the sort values of sets

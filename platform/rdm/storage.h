@@ -113,6 +113,16 @@ enum class SetFrom { First, Last, Next, Prev };
 // record types and sets), as the server store takes it for the task.
 enum class LockMode { Free, Shared, Exclusive };
 
+// One lock of the task to set (Storage::lockBytes): a byte of a database, the mode it is to
+// have and the mode it has; done when it has been set.
+struct ByteLock {
+    Db* db = nullptr;
+    long long byte = 0;
+    LockMode mode = LockMode::Free;
+    LockMode before = LockMode::Free;
+    bool done = false;
+};
+
 // The store's part of one database of a task.
 class DbStore {
 public:
@@ -145,6 +155,10 @@ public:
     // Sets the task's lock on a byte of a database: S_OKAY, or S_UNAVAIL at once when another
     // task holds it in a mode that excludes the request (the lock then stays as it was).
     virtual int lockByte(Db&, long long /*byte*/, LockMode) { return S_SYSERR; }
+    // Sets several of the task's locks at once (those not done), each as lockByte would, and
+    // marks each one set as done: S_OKAY when all are, S_UNAVAIL when another task holds one
+    // (the refused ones stay as they were, the others are set). This one sets them one by one.
+    virtual int lockBytes(std::vector<ByteLock>& locks);
     // Registers the task's user id in a folder (its absolute path) for the task's life, in place
     // of the one it had (an empty id: none); S_DUPUSERID when another task has it there.
     virtual int registerUser(const std::string& /*folder*/, const std::string& /*id*/) { return S_SYSERR; }

@@ -125,12 +125,29 @@ enum Op : long long {
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
+// A record's bytes as the task last read or wrote them. While the task holds the database's
+// write byte no other task writes the database: what the task read or wrote under it stays
+// what the database holds (its own writes pass through here) until it gives the byte back or a
+// call's writes are taken back. Otherwise a record read serves, like a key or set batch, until
+// the task's next lock or transaction call or its next write (ValidBatch, calls.cpp).
+struct CachedRecord {
+    std::string data;
+    bool viaWriter = false;
+    unsigned long long writerSerial = 0;   // viaWriter: which holding of the write byte
+    unsigned long long epoch = 0, gen = 0;   // otherwise: the task's lock calls and the writes
+};
+
 struct PgDb : DbStore {
     long long id = 0;
     std::string schema;   // "rdm_<id>"
     std::unordered_map<long long, std::string> stmts;   // prepared statements by key
+    std::unordered_map<DB_ADDR, CachedRecord> records;   // by address
     std::string q(const std::string& table) const { return schema + "." + table; }
 };
+
+DB_ADDR Address(int ri, long long slot) { return (static_cast<DB_ADDR>(ri) << 24) | static_cast<DB_ADDR>(slot); }
+// Records kept per database at most; past them the task reads again.
+constexpr size_t kCachedRecords = 4096;
 
 PgDb& P(Db& d) { return static_cast<PgDb&>(*d.store); }
 
@@ -163,6 +180,7 @@ public:
 
     bool keepsLocks() const override { return true; }
     int lockByte(Db& d, long long byte, LockMode m) override { return lockKey(P(d).id, byte, m); }
+    int lockBytes(std::vector<ByteLock>& locks) override;
     int registerUser(const std::string& folder, const std::string& id) override;
     int userTaken(const std::string& folder, const std::string& id, bool& taken) override;
     int destroy(const std::string& base) override;
@@ -184,12 +202,14 @@ public:
     int commit() override;
     int rollback() override {
         queued.clear();   // undone with the rest
+        forgetRecords();
         return command("ROLLBACK");
     }
     int savepoint() override { return queue(nullptr, "SAVEPOINT rdmcall", Params()); }
     int release() override;
     int rollbackTo() override {
         flush();   // the savepoint may wait among them; a failure among the writes is undone here
+        forgetRecords();
         return command("ROLLBACK TO SAVEPOINT rdmcall");
     }
 
@@ -279,6 +299,32 @@ private:
     // Runs a prepared statement (by name) or a statement text with parameters.
     Result exec(const char* prepared, const char* sql, const Params& p, int& st);
     int lockKey(long long k1, long long k2, LockMode m);
+    // The records read and written (CachedRecord).
+    bool cachedRecord(Db& d, DB_ADDR a, std::string& data) const {
+        const PgDb& x = P(d);
+        auto it = x.records.find(a);
+        if (it == x.records.end()) return false;
+        const CachedRecord& e = it->second;
+        const bool holds = e.viaWriter ? d.writer && e.writerSerial == d.writerSerial
+                                       : !d.writer && e.epoch == t.syncEpoch && e.gen == d.gen;
+        if (holds) data = e.data;
+        return holds;
+    }
+    void keepRecord(Db& d, DB_ADDR a, const char* data, size_t size) {
+        PgDb& x = P(d);
+        if (x.records.size() >= kCachedRecords && !x.records.count(a)) x.records.clear();
+        CachedRecord& e = x.records[a];
+        e.data.assign(data, size);
+        e.viaWriter = d.writer;
+        e.writerSerial = d.writerSerial;
+        e.epoch = t.syncEpoch;
+        e.gen = d.gen;
+    }
+    void keepRecord(Db& d, DB_ADDR a, const std::string& data) { keepRecord(d, a, data.data(), data.size()); }
+    void forgetRecords() {
+        for (auto& d : t.dbs)
+            if (d->store) P(*d).records.clear();
+    }
     int setRow(Result& r, int st, DB_ADDR& a, std::string& sk, long long& pos) {
         if (st != S_OKAY) return st;
         if (r.rows() == 0) return S_NOTFOUND;
@@ -498,6 +544,7 @@ int PgStorage::release() {
     pipeline(nullptr, "RELEASE SAVEPOINT rdmcall", Params(), st);
     if (st != S_OKAY) {
         // A write of the call failed: nothing of the call stays, as when it fails at once.
+        forgetRecords();
         std::string keep = t.detail;
         command("ROLLBACK TO SAVEPOINT rdmcall");
         command("RELEASE SAVEPOINT rdmcall");
@@ -675,6 +722,71 @@ int PgStorage::lockKey(long long k1, long long k2, LockMode m) {
     return S_OKAY;
 }
 
+// Every change in one statement: the try forms of each, as lockKey's, over the arrays of the
+// keys and of the changes, in their order.
+int PgStorage::lockBytes(std::vector<ByteLock>& locks) {
+    std::vector<long long> k1, k2, change;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < locks.size(); ++i) {
+        ByteLock& l = locks[i];
+        if (l.done) continue;
+        auto it = held.find(std::make_pair(P(*l.db).id, l.byte));
+        const LockMode have = it == held.end() ? LockMode::Free : it->second;
+        if (have == l.mode) {
+            l.done = true;
+            continue;
+        }
+        k1.push_back(P(*l.db).id);
+        k2.push_back(l.byte);
+        change.push_back(static_cast<int>(have) * 3 + static_cast<int>(l.mode));
+        at.push_back(i);
+    }
+    if (at.empty()) return S_OKAY;
+    if (at.size() == 1) {
+        ByteLock& l = locks[at[0]];
+        int st = lockKey(k1[0], k2[0], l.mode);
+        l.done = st == S_OKAY;
+        return st;
+    }
+    int st;
+    Result r = run(taskStmts, 100, [] {
+        const char* const a = "t.k1::int4, t.k2::int4";
+        auto f = [a](const char* fn) { return std::string(fn) + "(" + a + ")"; };
+        return "SELECT t.n, CASE t.change"
+               " WHEN 1 THEN " + f("pg_try_advisory_lock_shared") +
+               " WHEN 2 THEN " + f("pg_try_advisory_lock") +
+               " WHEN 3 THEN " + f("pg_advisory_unlock_shared") +
+               " WHEN 5 THEN CASE WHEN " + f("pg_try_advisory_lock") + " THEN " + f("pg_advisory_unlock_shared") +
+               " ELSE false END"
+               " WHEN 6 THEN " + f("pg_advisory_unlock") +
+               " WHEN 7 THEN CASE WHEN " + f("pg_try_advisory_lock_shared") + " THEN " + f("pg_advisory_unlock") +
+               " ELSE false END"
+               " END FROM unnest($1::int8[], $2::int8[], $3::int8[]) WITH ORDINALITY AS t(k1, k2, change, n)";
+    }, Params().int8Array(k1).int8Array(k2).int8Array(change), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() != static_cast<int>(at.size())) {
+        t.detail = "lock statement answered " + std::to_string(r.rows()) + " rows";
+        return S_SYSERR;
+    }
+    bool refused = false;
+    for (int row = 0; row < r.rows(); ++row) {
+        const long long n = GetInt(r.r, row, 0);
+        if (n < 1 || n > static_cast<long long>(at.size())) return S_SYSERR;
+        ByteLock& l = locks[at[static_cast<size_t>(n - 1)]];
+        const bool ok = GetInt(r.r, row, 1) != 0;
+        const auto key = std::make_pair(P(*l.db).id, l.byte);
+        if (l.mode == LockMode::Free) {
+            held.erase(key);   // freed, or not held on the server after all
+            l.done = true;
+        } else if (ok) {
+            held[key] = l.mode;
+            l.done = true;
+        } else
+            refused = true;
+    }
+    return refused ? S_UNAVAIL : S_OKAY;
+}
+
 int PgStorage::registerUser(const std::string& folder, const std::string& id) {
     if (userHeld) {
         lockKey(kUserKey, userKey, LockMode::Free);
@@ -847,7 +959,8 @@ int PgStorage::writeMeta(Db& d, const std::vector<std::pair<std::string, std::st
 }
 
 int PgStorage::clear(Db& d) {
-    const PgDb& x = P(d);
+    PgDb& x = P(d);
+    x.records.clear();
     std::string sql;
     for (const auto& r : d.schema.records) sql += "DELETE FROM " + x.q(RecordTableName(r.index)) + ";";
     for (const auto& [n, k] : d.keys) sql += "DELETE FROM " + x.q(k.table) + ";";
@@ -858,12 +971,14 @@ int PgStorage::clear(Db& d) {
 // ---- records ---------------------------------------------------------------------------------
 
 int PgStorage::recordGet(Db& d, int ri, long long slot, std::string& data) {
+    if (cachedRecord(d, Address(ri, slot), data)) return S_OKAY;
     int st;
     Result r = run(d, Key(R_GET, ri), [&] { return "SELECT data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
                    Params().int8(slot), st);
     if (st != S_OKAY) return st;
     if (r.rows() == 0) return S_NOTFOUND;
     data = GetBytes(r.r, 0, 0);
+    keepRecord(d, Address(ri, slot), data);
     return S_OKAY;
 }
 
@@ -880,6 +995,7 @@ int PgStorage::recordInsert(Db& d, int ri, const std::string& data, long long& s
     }, Params().bytes(data), st);
     if (st != S_OKAY) return st;
     slot = GetInt(r.r, 0, 0);
+    keepRecord(d, Address(ri, slot), data);
     return S_OKAY;
 }
 
@@ -916,6 +1032,8 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
     if (r.rows() != 1) return S_SYSERR;
     slot = GetInt(r.r, 0, 0);
     for (int col = 1; col < PQnfields(r.r); ++col) duplicate = duplicate || !PQgetisnull(r.r, 0, col);
+    // A duplicate's writes are taken back by the caller (rollbackTo).
+    if (!duplicate && slot <= 0xFFFFFF) keepRecord(d, Address(ri, slot), data);
     return S_OKAY;
 }
 
@@ -923,6 +1041,7 @@ int PgStorage::recordInsertAt(Db& d, int ri, long long slot, const std::string& 
     int st;
     run(d, Key(R_INSAT, ri), [&] { return "INSERT INTO " + P(d).q(RecordTableName(ri)) + " (slot, data) VALUES ($1::int8, $2::bytea)"; },
         Params().int8(slot).bytes(data), st);
+    if (st == S_OKAY) keepRecord(d, Address(ri, slot), data);
     return st;
 }
 
@@ -930,11 +1049,14 @@ int PgStorage::recordUpdate(Db& d, int ri, long long slot, const std::string& da
     int st;
     run(d, Key(R_UPD, ri), [&] { return "UPDATE " + P(d).q(RecordTableName(ri)) + " SET data = $2::bytea WHERE slot = $1::int8"; },
         Params().int8(slot).bytes(data), st);
+    if (st == S_OKAY) keepRecord(d, Address(ri, slot), data);
+    else P(d).records.erase(Address(ri, slot));
     return st;
 }
 
 int PgStorage::recordDelete(Db& d, int ri, long long slot) {
     int st;
+    P(d).records.erase(Address(ri, slot));
     run(d, Key(R_DEL, ri), [&] { return "DELETE FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
         Params().int8(slot), st);
     return st;
@@ -1040,7 +1162,10 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
         row.dba = static_cast<DB_ADDR>(GetInt(r.r, i, 0));
         row.key = GetBytes(r.r, i, 1);
         row.hasData = withData && !PQgetisnull(r.r, i, 2);
-        if (row.hasData) row.data = GetBytes(r.r, i, 2);
+        if (row.hasData) {
+            row.data = GetBytes(r.r, i, 2);
+            keepRecord(d, row.dba, row.data);
+        }
     }
     return S_OKAY;
 }
@@ -1206,6 +1331,7 @@ int PgStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& own
         if (row.hasData) {
             row.dataSize = static_cast<size_t>(PQgetlength(r.r, i, 4));
             bytes.append(PQgetvalue(r.r, i, 4), row.dataSize);
+            keepRecord(d, row.member, PQgetvalue(r.r, i, 4), row.dataSize);
         }
     }
     return S_OKAY;
