@@ -27,6 +27,21 @@ int Storage::insertNew(Db& d, int ri, const std::string& data, const std::vector
     return S_OKAY;
 }
 
+int Storage::setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, bool first,
+                        long long step, long long& pos, bool& owned) {
+    DB_ADDR o = 0;
+    std::string osk;
+    long long opos = 0;
+    int st = memberRow(d, si, member, o, osk, opos);
+    owned = st == S_OKAY;
+    if (st != S_NOTFOUND) return st;
+    long long lo = 0, hi = 0;
+    bool any = false;
+    if ((st = minMaxPos(d, si, owner, any, lo, hi)) != S_OKAY) return st;
+    pos = !any ? 0 : first ? lo - step : hi + step;
+    return setInsert(d, si, member, owner, sk, pos);
+}
+
 namespace {
 
 // ---- key order -----------------------------------------------------------------------------
@@ -263,12 +278,16 @@ int WriteRecord(Task& t, Db& d, F&& makeNew) {
         std::string ok = KeyFromRecord(*k, oldData), nk = KeyFromRecord(*k, newData);
         if (ok == nk) continue;
         if (k->optional) {
-            st = HasKey(t, d, *k, ok, d.cur);
-            if (st == S_NOTFOUND) continue;
-            if (st != S_OKAY) return st;
+            // An optional key's entry moves only when the record has one. A duplicate found
+            // after the delete takes the call's writes back with it.
+            bool had = false;
+            if ((st = t.store->keyRemove(d, *k, KeySort(d, *k, ok), d.cur, had)) != S_OKAY) return st;
+            if (!had) continue;
+            if ((st = CheckUnique(t, d, *k, nk, d.cur)) != S_OKAY) return st;
+        } else {
+            if ((st = CheckUnique(t, d, *k, nk, d.cur)) != S_OKAY) return st;
+            if ((st = DeleteKey(t, d, *k, ok, d.cur)) != S_OKAY) return st;
         }
-        if ((st = CheckUnique(t, d, *k, nk, d.cur)) != S_OKAY) return st;
-        if ((st = DeleteKey(t, d, *k, ok, d.cur)) != S_OKAY) return st;
         if ((st = InsertKey(t, d, *k, nk, d.cur)) != S_OKAY) return st;
     }
     if ((st = t.store->recordUpdate(d, ri, Slot(d.cur), newData)) != S_OKAY) return st;
@@ -326,10 +345,10 @@ bool ValidBatch(Task& t, Db& d, const SetBatch& b) { return StillHolds(t, d, b);
 // carry the records' bytes when the walk or the finds read their records. S_OKAY also for an
 // empty batch; on a failure the rows read stay (and the batch is not valid).
 int ReadKeyBatch(Task& t, Db& d, const KeyInfo& k, KeyBatch& b, KeyFrom from, const std::string& sk, DB_ADDR dba,
-                 size_t limit) {
+                 size_t limit, bool withRecords = false) {
     if (b.hasData) b.withData = b.dataUsed;   // a walk that stopped reading records stops carrying them
     b.dataUsed = false;
-    const bool withData = b.withData;
+    const bool withData = b.withData || withRecords;
     b.valid = false;
     b.rows.clear();
     b.forward = from == KeyFrom::First || from == KeyFrom::After || from == KeyFrom::AtOrAfter;
@@ -500,7 +519,9 @@ int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const
         bool along = b.forward && b.served > 0 && b.served * 4 >= b.rows.size() &&
                      sk.compare(RowSk(d, k, b.rows.back())) > 0;
         b.findRun = along ? std::min(b.findRun + 1, static_cast<int>(std::size(kFindBatches)) - 1) : 0;
-        int st = ReadKeyBatch(t, d, k, b, KeyFrom::AtOrAfter, sk, 0, kFindBatches[b.findRun]);
+        // On a server a find's record comes with it (a record is mostly read after its find,
+        // and each read would be a round trip of its own).
+        int st = ReadKeyBatch(t, d, k, b, KeyFrom::AtOrAfter, sk, 0, kFindBatches[b.findRun], t.server.server());
         if (st != S_OKAY) {
             b.valid = false;
             return st;
@@ -1348,6 +1369,23 @@ int d_connect(int set, RDM_TASK task, int db) {
         WriteScope w(t, d);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;   // as it is under the write byte
+        SetOrder order = si->def->order;
+        if (order != SetOrder::Next || c->member == 0) {
+            // At either end of the owner's members (a server in one statement). Equal sort
+            // values stay in the order they came.
+            std::string sk = order == SetOrder::Sorted ? SortKey(t, *si, ri, rec) : std::string();
+            long long pos = 0;
+            bool owned = false;
+            st = t.store->setConnect(d, *si, d.cur, owner, sk, order == SetOrder::First || order == SetOrder::Next,
+                                     order == SetOrder::Sorted ? 1 : kGap, pos, owned);
+            if (st != S_OKAY) return st;
+            if (owned) return S_ISOWNED;
+            if ((st = w.commit()) != S_OKAY) return st;
+            c->member = d.cur;
+            c->memberSk = sk;
+            c->memberPos = pos;
+            return S_OKAY;
+        }
         {
             DB_ADDR o;
             std::string sk;
@@ -1361,7 +1399,6 @@ int d_connect(int set, RDM_TASK task, int db) {
         if ((st = t.store->minMaxPos(d, *si, owner, any, lo, hi)) != S_OKAY) return st;
         std::string sk;
         long long pos = 0;
-        SetOrder order = si->def->order;
         if (order == SetOrder::Sorted) {
             sk = SortKey(t, *si, ri, rec);
             pos = any ? hi + 1 : 0;   // equal sort values stay in the order they came

@@ -225,6 +225,12 @@ public:
     virtual int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) = 0;
     virtual int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) = 0;
     virtual int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) = 0;
+    // Deletes the entry when it exists; `had` tells whether it did. This one asks first.
+    virtual int keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) {
+        int st = keyHas(d, k, sk, dba);
+        had = st == S_OKAY;
+        return st == S_OKAY ? keyDelete(d, k, sk, dba) : st == S_NOTFOUND ? S_OKAY : st;
+    }
     // A new record at the slot after the highest one with its key entries (their address made
     // from the slot). `duplicate` when another record held the value of a unique key among them;
     // then, and when the slot lies past the addresses (above 0xFFFFFF), the caller takes the
@@ -275,6 +281,12 @@ public:
     // Every member of the set, of any owner.
     virtual int setAll(Db& d, const SetInfo& si, std::vector<DB_ADDR>& members) = 0;
     virtual int setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) = 0;
+    // Connects a member to the owner after the owner's highest position (by `step`), or before
+    // its lowest with `first`, or at 0 when the owner has none: its position in pos. `owned`
+    // when the member is in a row already; nothing is written then. This one reads the member's
+    // row and the owner's positions first.
+    virtual int setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, bool first,
+                           long long step, long long& pos, bool& owned);
     // The owner's member at a place in the set's order (Next and Prev from sk, pos); S_NOTFOUND.
     virtual int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                         long long& pos) = 0;

@@ -121,7 +121,7 @@ enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT, R_INSNEW,
     K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
-    S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ,
+    S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ, S_CONNFIRST, S_CONNLAST,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -198,7 +198,8 @@ public:
     // Read committed whatever the server's default: the task's reads of a database it takes
     // for writing inside the transaction, and its unique key checks, must see what others
     // committed before, not a snapshot of the transaction's start.
-    int begin() override { return command("BEGIN ISOLATION LEVEL READ COMMITTED"); }
+    // It goes with the transaction's first statement (nothing is learnt from it alone).
+    int begin() override { return queue(nullptr, "BEGIN ISOLATION LEVEL READ COMMITTED", Params()); }
     int commit() override;
     int rollback() override {
         queued.clear();   // undone with the rest
@@ -232,6 +233,7 @@ public:
     int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) override;
     int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) override;
     int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
+    int keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) override;
     int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                 bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
     bool changeCounter(Db& d, uint32_t& counter) override;
@@ -247,6 +249,8 @@ public:
     int setList(Db& d, const SetInfo& si, DB_ADDR owner, std::vector<DB_ADDR>& members) override;
     int setAll(Db& d, const SetInfo& si, std::vector<DB_ADDR>& members) override;
     int setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) override;
+    int setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, bool first,
+                   long long step, long long& pos, bool& owned) override;
     int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                 long long& pos) override;
     int setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit, std::vector<SetRow>& rows,
@@ -1108,12 +1112,23 @@ int PgStorage::keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR
     return name ? queue(name, nullptr, Params().bytes(sk).int8(dba).bytes(key)) : st;
 }
 
+// Its result is not read: it waits for the next statement, as an insert of a key entry does.
 int PgStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) {
     int st;
-    run(d, Key(K_DEL, k.field->number),
-        [&] { return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
-        Params().bytes(sk).int8(dba), st);
-    return st;
+    const char* name = prepare(P(d).stmts, Key(K_DEL, k.field->number), [&] {
+        return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8";
+    }, st);
+    return name ? queue(name, nullptr, Params().bytes(sk).int8(dba)) : st;
+}
+
+int PgStorage::keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) {
+    int st;
+    Result r = run(d, Key(K_DEL, k.field->number),
+                   [&] { return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
+                   Params().bytes(sk).int8(dba), st);
+    st = modified(r, st);
+    had = st == S_OKAY;
+    return st == S_NOTFOUND ? S_OKAY : st;
 }
 
 // The server's batches are checked against the task's lock and transaction calls, not against
@@ -1264,6 +1279,25 @@ int PgStorage::setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long p
         [&] { return "UPDATE " + P(d).q(si.table) + " SET pos = $2::int8 WHERE member = $1::int8"; },
         Params().int8(member).int8(pos), st);
     return st;
+}
+
+// One statement: the position from the owner's rows and the row, unless the member has one.
+int PgStorage::setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, bool first,
+                          long long step, long long& pos, bool& owned) {
+    Params p;
+    p.int8(member).int8(owner).int8(step);
+    if (si.sorted) p.bytes(sk);
+    int st;
+    Result r = run(d, Key(first ? S_CONNFIRST : S_CONNLAST, si.def->index), [&] {
+        const std::string table = P(d).q(si.table);
+        return "INSERT INTO " + table + " (member, owner, sk, pos) SELECT $1::int8, $2::int8, " +
+               (si.sorted ? "$4::bytea" : "NULL") + ", COALESCE(" + (first ? "min(pos) - $3::int8" : "max(pos) + $3::int8") +
+               ", 0) FROM " + table + " WHERE owner = $2::int8 ON CONFLICT (member) DO NOTHING RETURNING pos";
+    }, p, st);
+    if (st != S_OKAY) return st;
+    owned = r.rows() == 0;
+    if (!owned) pos = GetInt(r.r, 0, 0);
+    return S_OKAY;
 }
 
 int PgStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
