@@ -800,10 +800,22 @@ int WriteScope::begin() {
     return st;
 }
 
+// The generation after the scope's writes, as the one of each item it wrote.
+void WriteScope::written(bool whole) {
+    ++d.gen;
+    auto mark = [this](std::vector<unsigned long long>& v, int i) {
+        if (static_cast<size_t>(i) >= v.size()) v.resize(static_cast<size_t>(i) + 1, 0);
+        v[static_cast<size_t>(i)] = d.gen;
+    };
+    if (whole || (rec_ < 0 && set_ < 0)) d.allWritten = d.gen;
+    if (rec_ >= 0) mark(d.recWritten, rec_);
+    if (set_ >= 0) mark(d.setWritten, set_);
+}
+
 int WriteScope::commit() {
     if (!active_) return S_OKAY;
     active_ = false;
-    ++d.gen;
+    written(false);
     if (t.inTrans) return t.store->release();
     return EndWrites(t, true);
 }
@@ -857,7 +869,7 @@ int LockItems(Task& t, Db& d, int count, const LOCK_REQUEST* packets) {
 
 WriteScope::~WriteScope() {
     if (!active_) return;
-    ++d.gen;
+    written(true);   // taken back: whatever it wrote
     std::string keep = t.detail;
     if (t.inTrans) {
         t.store->rollbackTo();

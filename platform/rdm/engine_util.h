@@ -70,9 +70,21 @@ int RunDb(RDM_TASK task, int db, F&& f) {
 // so that a call that fails half-way leaves nothing behind.
 // The database's write byte is taken first: writers of one database follow each other,
 // writers of different databases never wait for each other.
+// What a writing call writes is told by touches: the keys and records of one record type (with
+// the sorted sets' orders of its members), or the rows of one set; a scope that tells neither
+// may have written anything of the database. Batches the task read while holding the database
+// outlive the writes of what they do not show (StillHolds, calls.cpp).
 class WriteScope {
 public:
     WriteScope(Task& task, Db& db) : t(task), d(db) {}
+    WriteScope& touches(int recIndex) {
+        rec_ = recIndex;
+        return *this;
+    }
+    WriteScope& touchesSet(int setIndex) {
+        set_ = setIndex;
+        return *this;
+    }
     ~WriteScope();
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
@@ -83,6 +95,8 @@ private:
     Task& t;
     Db& d;
     bool active_ = false;
+    int rec_ = -1, set_ = -1;
+    void written(bool whole);
 };
 
 }  // namespace rdm::impl

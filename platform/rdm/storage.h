@@ -225,6 +225,10 @@ public:
     virtual int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) = 0;
     virtual int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) = 0;
     virtual int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) = 0;
+    // Stores an entry unless it exists (`had`) or, for a unique key, another record holds the
+    // sort bytes (`taken`). This one asks first.
+    virtual int keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key, bool& had,
+                         bool& taken);
     // Deletes the entry when it exists; `had` tells whether it did. This one asks first.
     virtual int keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) {
         int st = keyHas(d, k, sk, dba);

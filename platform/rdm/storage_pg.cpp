@@ -119,7 +119,7 @@ struct Result {
 
 enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT, R_INSNEW,
-    K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
+    K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_STORE, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
     S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ, S_CONNFIRST, S_CONNLAST,
 };
@@ -234,6 +234,8 @@ public:
     int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) override;
     int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
     int keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) override;
+    int keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key, bool& had,
+                 bool& taken) override;
     int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                 bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
     bool changeCounter(Db& d, uint32_t& counter) override;
@@ -1119,6 +1121,26 @@ int PgStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR
         return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8";
     }, st);
     return name ? queue(name, nullptr, Params().bytes(sk).int8(dba)) : st;
+}
+
+// One statement: whether the entry exists, whether another record holds the value of a unique
+// key (the form of keyTaken's look-up), and the entry written when neither.
+int PgStorage::keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key, bool& had,
+                        bool& taken) {
+    int st;
+    Result r = run(d, Key(K_STORE, k.field->number), [&] {
+        const std::string table = P(d).q(k.table);
+        const std::string held = "SELECT 1 FROM " + table + " WHERE sk = $1::bytea AND dba = $2::int8";
+        const std::string other = k.unique ? "SELECT 1 FROM " + table + " WHERE sk = $1::bytea AND dba <> $2::int8 LIMIT 1"
+                                           : "SELECT 1 WHERE false";
+        return "WITH ins AS (INSERT INTO " + table + " (sk, dba, key) SELECT $1::bytea, $2::int8, $3::bytea WHERE NOT EXISTS (" +
+               held + ") AND NOT EXISTS (" + other + ") RETURNING 1) SELECT EXISTS (" + held + "), EXISTS (" + other + ")";
+    }, Params().bytes(sk).int8(dba).bytes(key), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() != 1) return S_SYSERR;
+    had = GetInt(r.r, 0, 0) != 0;
+    taken = GetInt(r.r, 0, 1) != 0;
+    return S_OKAY;
 }
 
 int PgStorage::keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) {
