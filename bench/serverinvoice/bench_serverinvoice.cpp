@@ -138,7 +138,15 @@ Figures InChild(const std::string& state) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        if (!state.empty()) setenv("RDM_TEST_PG", state.c_str(), 1);
+        if (!state.empty()) {
+            setenv("RDM_TEST_PG", state.c_str(), 1);
+            // A server elsewhere (its address in place of a socket folder, as behind a link
+            // with a delay): the engine's local connection reaches it through libpq's PGHOST.
+            std::ifstream in(state + "/host");
+            std::string host;
+            std::getline(in, host);
+            if (!host.empty() && host[0] != '/') setenv("PGHOST", host.c_str(), 1);
+        }
         Figures f = Run();
         if (write(fds[1], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) _exit(1);
         _exit(0);

@@ -2,9 +2,9 @@
 // into a print queue, on the files and on the database server, each store in a process of its
 // own. Printed: the median time of a run on each store and the server's round trips per run.
 // The server is a private cluster on a local socket that syncs to disk (scripts/pg-test-cluster
-// ... durable), or the one whose state folder RDM_BENCH_PG names; a link with a delay between
-// the program and the server (scripts of /work/shared/tools/delayed-link, say) shows what an
-// office's network adds: the round trips times the link's round trip.
+// ... durable), or the one whose state folder RDM_BENCH_PG names (its "host" the socket folder or
+// the address of a server elsewhere). Behind a link with a delay between the program and the
+// server the round trips times the link's round trip are what an office's network adds.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,15 @@ Figures InChild(const std::string& state) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        if (!state.empty()) setenv("RDM_TEST_PG", state.c_str(), 1);
+        if (!state.empty()) {
+            setenv("RDM_TEST_PG", state.c_str(), 1);
+            // A server elsewhere (its address in place of a socket folder, as behind a link
+            // with a delay): the engine's local connection reaches it through libpq's PGHOST.
+            std::ifstream in(state + "/host");
+            std::string host;
+            std::getline(in, host);
+            if (!host.empty() && host[0] != '/') setenv("PGHOST", host.c_str(), 1);
+        }
         Figures f = Run();
         if (write(fds[1], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) _exit(1);
         _exit(0);
