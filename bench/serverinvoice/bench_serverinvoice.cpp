@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/serverbench.h"
 #include "platform/rdm/rdm.h"
 #include "tests/tervix/services/qztest.h"
 
@@ -51,19 +52,7 @@ public:
         SetUp();
         if (::testing::Test::HasFailure()) return false;
         qz = std::make_unique<QzSzamlazas>(&session, 0);
-        put(anyag, dbrec::anyag::RAKTAR, std::vector<raktar_rec>{Warehouse(1)});
-        std::vector<arutorzs_rec> goods;
-        std::vector<std::pair<const char*, double>> stock;
-        for (int i = 0; i < kLines; ++i) codes.push_back("ARU" + std::to_string(100 + i));
-        for (const std::string& c : codes) {
-            goods.push_back(Item(c.c_str(), "termek"));
-            stock.emplace_back(c.c_str(), 100000);
-        }
-        put(anyag, dbrec::anyag::ARUTORZS, goods);
-        receive(stock);
-        szamlaallomany_rec p = szamlatest::Pad(1, 1);
-        p.raktarkod = 1;
-        put(szamla, dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{p});
+        codes = stockGoods(kLines, 100000);
         return !::testing::Test::HasFailure();
     }
     void Finish() { TearDown(); }
@@ -131,65 +120,14 @@ Figures Run() {
     return f;
 }
 
-// Runs the rounds in a child process, on the server when `state` names its cluster.
-Figures InChild(const std::string& state) {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (!state.empty()) {
-            setenv("RDM_TEST_PG", state.c_str(), 1);
-            // A server elsewhere (its address in place of a socket folder, as behind a link
-            // with a delay): the engine's local connection reaches it through libpq's PGHOST.
-            std::ifstream in(state + "/host");
-            std::string host;
-            std::getline(in, host);
-            if (!host.empty() && host[0] != '/') setenv("PGHOST", host.c_str(), 1);
-        }
-        Figures f = Run();
-        if (write(fds[1], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    Figures f;
-    f.failed = -2;
-    if (read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f.failed = -2;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return f;
-}
-
 }  // namespace
 
 int main() {
-    // libpq's settings of the caller's environment would lead the connections elsewhere.
-    std::vector<std::string> names;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "PG", 2) == 0) names.emplace_back(*e, std::strcspn(*e, "="));
-    for (const auto& n : names) unsetenv(n.c_str());
-    unsetenv("RDM_TEST_PG");
-    std::string state;
     bool own = false;
-    if (const char* given = std::getenv("RDM_BENCH_PG"); given && *given) state = given;
-    else {
-        char tmpl[] = "/tmp/benchinvoiceXXXXXX";
-        if (!mkdtemp(tmpl)) return 1;
-        state = tmpl;
-        own = true;
-        const std::string cmd = std::string(TERVIX_SOURCE_DIR) + "/scripts/pg-test-cluster start '" + state + "' durable >&2";
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "bench_serverinvoice: the database server did not start\n");
-            return 1;
-        }
-    }
-    const Figures files = InChild(""), server = InChild(state);
-    if (own) {
-        const std::string cmd = std::string(TERVIX_SOURCE_DIR) + "/scripts/pg-test-cluster stop '" + state + "' >&2";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "bench_serverinvoice: the server did not stop\n");
-        std::filesystem::remove_all(state);
-    }
+    const std::string state = serverbench::Start("benchinvoice", own);
+    if (state.empty()) return 1;
+    const Figures files = serverbench::InChild("", Run), server = serverbench::InChild(state, Run);
+    serverbench::Stop("benchinvoice", state, own);
     std::printf("A %d-line invoice issued, printed with its stock booked, cancelled and the cancellation printed"
                 " (%d rounds, median / worst ms):\n",
                 kLines, kRounds);

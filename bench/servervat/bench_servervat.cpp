@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/lists/invoicebench.h"
+#include "bench/serverbench.h"
 #include "platform/rdm/rdm.h"
 #include "tervix/lists/szlalst/afalista.h"
 
@@ -64,67 +65,16 @@ Figures Run() {
     return f;
 }
 
-// Runs the lists in a child process, on the server when `state` names its cluster.
-Figures InChild(const std::string& state) {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (!state.empty()) {
-            setenv("RDM_TEST_PG", state.c_str(), 1);
-            // A server elsewhere (its address in place of a socket folder, as behind a link
-            // with a delay): the engine's local connection reaches it through libpq's PGHOST.
-            std::ifstream in(state + "/host");
-            std::string host;
-            std::getline(in, host);
-            if (!host.empty() && host[0] != '/') setenv("PGHOST", host.c_str(), 1);
-        }
-        Figures f = Run();
-        if (write(fds[1], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    Figures f;
-    f.failed = -2;
-    if (read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f.failed = -2;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return f;
-}
-
 }  // namespace
 
 int main() {
-    // libpq's settings of the caller's environment would lead the connections elsewhere.
-    std::vector<std::string> names;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "PG", 2) == 0) names.emplace_back(*e, std::strcspn(*e, "="));
-    for (const auto& n : names) unsetenv(n.c_str());
-    unsetenv("RDM_TEST_PG");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("TERVIX_SOURCE_DIR", TERVIX_SOURCE_DIR, 0);
-    std::string state;
     bool own = false;
-    if (const char* given = std::getenv("RDM_BENCH_PG"); given && *given) state = given;
-    else {
-        char tmpl[] = "/tmp/benchvatXXXXXX";
-        if (!mkdtemp(tmpl)) return 1;
-        state = tmpl;
-        own = true;
-        const std::string cmd = std::string(TERVIX_SOURCE_DIR) + "/scripts/pg-test-cluster start '" + state + "' durable >&2";
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "bench_servervat: the database server did not start\n");
-            return 1;
-        }
-    }
-    const Figures files = InChild(""), server = InChild(state);
-    if (own) {
-        const std::string cmd = std::string(TERVIX_SOURCE_DIR) + "/scripts/pg-test-cluster stop '" + state + "' >&2";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "bench_servervat: the server did not stop\n");
-        std::filesystem::remove_all(state);
-    }
+    const std::string state = serverbench::Start("benchvat", own);
+    if (state.empty()) return 1;
+    const Figures files = serverbench::InChild("", Run), server = serverbench::InChild(state, Run);
+    serverbench::Stop("benchvat", state, own);
     std::printf("The itemised VAT list of a month of %ld invoices of 5 items (%d runs, median / worst ms):\n", kInvoices,
                 kRuns);
     std::printf("  files   %9.1f %9.1f\n", files.medianMs, files.worstMs);

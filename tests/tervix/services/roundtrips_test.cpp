@@ -22,19 +22,7 @@ protected:
         QzTest::SetUp();
         if (HasFatalFailure()) return;
         qz = std::make_unique<QzSzamlazas>(&session, 0);
-        put(anyag, dbrec::anyag::RAKTAR, std::vector<raktar_rec>{Warehouse(1)});
-        std::vector<arutorzs_rec> goods;
-        std::vector<std::pair<const char*, double>> stock;
-        for (int i = 0; i < kLines; ++i) codes.push_back("ARU" + std::to_string(100 + i));
-        for (const std::string& c : codes) {
-            goods.push_back(Item(c.c_str(), "termek"));
-            stock.emplace_back(c.c_str(), 1000);
-        }
-        put(anyag, dbrec::anyag::ARUTORZS, goods);
-        receive(stock);
-        szamlaallomany_rec p = szamlatest::Pad(1, 1);
-        p.raktarkod = 1;
-        put(szamla, dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{p});
+        codes = stockGoods(kLines, 1000);
     }
     std::vector<szamlatetel_rec> lines() const {
         std::vector<szamlatetel_rec> out;
