@@ -365,12 +365,23 @@ int DBWSzamla::UpdateSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, Rec
                           szamlafej_rec h{};
                           if (!fej.fillRecord(&h, 0)) return dbw::kNoRow;
                           // Serial 0 would be the erase's open range: every invoice of the pad.
+                          const Long3 key{h.allomanyjelleg, h.allomanykod, h.tetelszam};
                           if (h.tetelszam != 0) {
-                              int s = eraseSzamla(d, h.allomanyjelleg, h.allomanykod, h.tetelszam, h.tetelszam);
+                              // the stored header must still be the one the window read
+                              int s = d.keyFind(K_SZAMLAFEJ_AZON, &key);
+                              if (s == 0) s = CheckReadImage(fej, &d);
+                              if (s != 0 && s != dbw::kNotFound) return s;
+                              s = eraseSzamla(d, h.allomanyjelleg, h.allomanykod, h.tetelszam, h.tetelszam);
                               if (s != 0) return s;
                           }
                           int32_t serial = 0;
-                          return insertSzamla(d, fej, tetelek, cim, ceg, megj, penzkontir, anyagkontir, serial);
+                          int s = insertSzamla(d, fej, tetelek, cim, ceg, megj, penzkontir, anyagkontir, serial);
+                          if (s != 0 || h.tetelszam == 0 || !fej.first()) return s;
+                          // what is stored now is what the window's next save compares with
+                          szamlafej_rec written{};
+                          if (d.keyFind(K_SZAMLAFEJ_AZON, &key) == 0 && d.recRead(written) == 0)
+                              KeepWrittenImage(fej, &written, &d);
+                          return 0;
                       });
 }
 
