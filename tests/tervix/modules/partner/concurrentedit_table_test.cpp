@@ -16,6 +16,8 @@
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/db/datasets/szamla/szamlafejcds.h"
+#include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/opguard.h"
@@ -24,6 +26,7 @@
 #include "tervix/db/records/partner.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/modules/common/codescreen.h"
+#include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/dbwframe.h"
@@ -97,7 +100,7 @@ struct Cikkszam {
 };
 using ArutorzsByCode = TypedSingleRecSelector<Cikkszam, anyag::ARUTORZS, anyag::K_ARUTORZS_CIKKSZAM, ByteStructManipS<17>>;
 
-// The product editor: the item found in the product list, its row copied to the product dataset,
+// The product editor: the item found by the product search, its row copied to the product dataset,
 // saved in the window's own transaction under the write locks.
 class ProductEditor : public Editor {
 public:
@@ -106,11 +109,10 @@ public:
         Ready(product);
         list.EmptyDataSet();
         product.EmptyDataSet();
-        CDSRecStore<arutorzs_rec, anyag::ARUTORZS> store(&list);
-        ArutorzsByCode one{Cikkszam{"T001"}};
-        DbRef ref;
-        int s = ref.selectSingle(store, one, true, w.db(7));
-        list.First();
+        RaktariaruErtekekCDSStore store(&list);
+        DBWAnyag svc(&w.session);
+        int s = svc.ReadRaktariaruk(store, anyag::K_ARUTORZS_CIKKSZAM, 1, "T001", "", 0, 100, 0);
+        if (!list.Locate("cikkszam", Variant(AnsiString("T001")), {})) return 2;
         product.Append();
         CopyFieldValues(&product, &list, true);
         product.Post();
@@ -231,6 +233,41 @@ public:
     TDBWSzamlaallomanyCDS pad{nullptr};
 };
 
+// The invoice editor on an unprinted invoice: the whole document read and saved by the invoice
+// service (the update stores the document anew).
+class InvoiceEditor : public Editor {
+public:
+    InvoiceEditor() {
+        for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{&fej, &tetelek, &ceg, &penz, &anyag})
+            ds->CreateDataSet();
+    }
+    int read(Workstation& w) override {
+        for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{&fej, &tetelek, &ceg, &penz, &anyag})
+            ds->EmptyDataSet();
+        DBWSzamla svc(&w.session);
+        int s = svc.ReadSzamla(&fejStore, &tetelStore, nullptr, &cegStore, nullptr, &penzStore, &anyagStore,
+                               SzamlaKulcs{1, 77, 1}, 0);
+        fej.First();
+        return s;
+    }
+    int save(Workstation& w) override {
+        DBWSzamla svc(&w.session);
+        return svc.UpdateSzamla(fejStore, tetelStore, nullptr, cegStore, nullptr, penzStore, anyagStore, true);
+    }
+    TDataSet* edit() override { return &fej; }
+    TDBWSzamlafejCDS fej{nullptr};
+    TDBWSzamlatetelCDS tetelek{nullptr};
+    TDBWSzlacegCDS ceg{nullptr};
+    TDBWSzlapenzkontirCDS penz{nullptr};
+    TDBWSzlaanyagkontirCDS anyag{nullptr};
+    // as the issuing window makes them
+    CDSRecStore<szamlafej_rec, szamla::SZAMLAFEJ> fejStore{&fej, -1};
+    CDSRecStore<szamlatetel_rec, szamla::SZAMLATETEL> tetelStore{&tetelek};
+    CDSRecStore<szlaceg_rec, szamla::SZLACEG> cegStore{&ceg, -1};
+    CDSRecStore<szlapenzkontir_rec, szamla::SZLAPENZKONTIR> penzStore{&penz};
+    CDSRecStore<szlaanyagkontir_rec, szamla::SZLAANYAGKONTIR> anyagStore{&anyag};
+};
+
 struct EditCase {
     const char* name;
     std::function<std::unique_ptr<Editor>()> make;
@@ -247,6 +284,7 @@ const EditCase kEditors[] = {
     {"bank", [] { return std::make_unique<BankScreen>(); }, "banknev", "varos", "Szeged", "Pecs"},
     {"pad", [] { return std::make_unique<PadEditor>(); }, "nev", "szamlajel", "KX", "KY"},
     {"user", [] { return std::make_unique<UserEditor>(77, 0); }, "felhasznalonev", "defaultjogkod", "5", "3"},
+    {"invoice", [] { return std::make_unique<InvoiceEditor>(); }, "vevonev", "varos", "Eger", "Pecs"},
 };
 
 class ConcurrentEdit : public FelugyeletFixture, public ::testing::WithParamInterface<EditCase> {
@@ -285,6 +323,25 @@ protected:
         user.defaultjogkod = 7;
         ASSERT_EQ(w.db(0)->fillNew(biltosys::FELHASZNALO, &user), 0);
         ASSERT_TRUE(s.commitTrans());
+        // an unprinted invoice of the pad
+        InvoiceEditor invoice;
+        invoice.fej.Append();
+        invoice.fej.allomanyjelleg->SetAsInteger(1);
+        invoice.fej.allomanykod->SetAsInteger(77);
+        invoice.fej.vevonev->SetAsString("Duna Kft");
+        invoice.fej.Post();
+        invoice.tetelek.Append();
+        invoice.tetelek.FieldByName("arukod")->SetAsString("T001");
+        invoice.tetelek.FieldByName("mennyiseg")->SetAsFloat(2);
+        invoice.tetelek.Post();
+        invoice.ceg.Append();
+        invoice.ceg.FieldByName("cegnev")->SetAsString("Kalmor");
+        invoice.ceg.Post();
+        int32_t serial = 0;
+        ASSERT_EQ(DBWSzamla(&w.session).InsertSzamla(invoice.fejStore, invoice.tetelStore, nullptr, invoice.cegStore,
+                                                     nullptr, invoice.penzStore, invoice.anyagStore, serial, true),
+                  0);
+        ASSERT_EQ(serial, 1);
     }
     static void Type(Editor& e, const char* field, const char* value) {
         TDataSet* ds = e.edit();
@@ -332,6 +389,8 @@ TEST_P(ConcurrentEdit, ASaveOverAnotherUsersSaveIsRefusedUntilReloaded) {
     EXPECT_EQ(theirs->save(theirWs), kChangedByAnother);
     EXPECT_EQ(Stored(mineWs, c.mine), "Masodik modositas");
 }
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Editors, ConcurrentEdit, ::testing::ValuesIn(kEditors),
                          [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
