@@ -289,6 +289,7 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
         }
 
         status = d.fillNew(SZAMLAFEJ, &h);
+        if (status == 0) KeepWrittenImage(fej, &h, &d);
         for (int set : {S_SZAMLAFEJSZAMLATETEL, S_SZAMLAFEJSZLACEG, S_SZAMLAFEJSZLAPENZKONTIR,
                         S_SZAMLAFEJSZLAANYAGKONTIR, S_SZAMLAFEJMEGJ})
             if (status == 0) status = d.setOwner(set);
@@ -375,13 +376,7 @@ int DBWSzamla::UpdateSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, Rec
                               if (s != 0) return s;
                           }
                           int32_t serial = 0;
-                          int s = insertSzamla(d, fej, tetelek, cim, ceg, megj, penzkontir, anyagkontir, serial);
-                          if (s != 0 || h.tetelszam == 0 || !fej.first()) return s;
-                          // what is stored now is what the window's next save compares with
-                          szamlafej_rec written{};
-                          if (d.keyFind(K_SZAMLAFEJ_AZON, &key) == 0 && d.recRead(written) == 0)
-                              KeepWrittenImage(fej, &written, &d);
-                          return 0;
+                          return insertSzamla(d, fej, tetelek, cim, ceg, megj, penzkontir, anyagkontir, serial);
                       });
 }
 
