@@ -197,8 +197,8 @@ struct StoredName {
     size_t offset, size;
 };
 const StoredName kStoredNames[] = {
-    {"bank", 0, dbrec::biltosys::BANK, dbrec::biltosys::K_BANK_BANKKOD, offsetof(bank_rec, banknev),
-     sizeof(bank_rec::banknev)},
+    {"bank", 0, dbrec::biltosys::BANK, dbrec::biltosys::K_BANK_BANKKOD, offsetof(bank_rec, rovidnev),
+     sizeof(bank_rec::rovidnev)},
     {"jellemzo", 7, dbrec::anyag::ANYAGJELLEMZO, dbrec::anyag::K_ANYAGJELLEMZO_JELLEMZOKOD,
      offsetof(anyagjellemzo_rec, jellemzonev), sizeof(anyagjellemzo_rec::jellemzonev)},
     {"cikkcsoport", 7, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::K_CIKKCSOPORT_CIKKCSOPORTKOD,
@@ -270,6 +270,7 @@ TEST_P(CodeScreens, ASaveOverAnotherUsersSaveIsRefusedUntilRefreshed) {
     // refreshed, the other name shows; the own name saved over it, and saved again
     f->refreshRec(8);
     ASSERT_TRUE(f->list->Locate(c.keyField, Variant(code), {}));
+    EXPECT_EQ(U(f->list->FieldByName(c.nameField)->AsString()), "Masik") << code;
     EXPECT_EQ(U(f->edit->FieldByName(c.nameField)->AsString()), "Masik");
     type("Saját");
     EXPECT_TRUE(save());
