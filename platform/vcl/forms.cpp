@@ -765,6 +765,9 @@ void TApplication::Initialize() {
         static int argc = 1;
         static char arg0[] = "tervix";
         static char* argv[] = {arg0, nullptr};
+        // The embedded web browser shares the application's graphics contexts; this must be set
+        // before the application object exists.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         new App(argc, argv);
         sys::UseCNumericLocale();
         own = true;

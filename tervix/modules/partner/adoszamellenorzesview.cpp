@@ -1,9 +1,11 @@
 #include "tervix/modules/partner/adoszamellenorzesview.h"
 
+#include <memory>
+
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
-#include "platform/vcl/choicectrls.h"
-#include "platform/vcl/shell.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/web/webbrowser.h"
 #include "tervix/forms/baseform.h"
 #include "tervix/framework/services/easyparam.h"
 
@@ -36,6 +38,7 @@ AdoszamLekerdezesHosts ReadAdoszamLekerdezesHosts(const AnsiString& configFolder
 
 bool AdoszamEllenorzesView::Check(TBaseForm* form, const AnsiString& text) {
     url = value = field = "";
+    pageIndex_ = -1;
     const bool ok = checker.Check(text);
     if (!ok) {
         if (form) form->reportMessage("Az adószám hibás!"_a, "");
@@ -44,36 +47,60 @@ bool AdoszamEllenorzesView::Check(TBaseForm* form, const AnsiString& text) {
     // an EU number the online service already answered needs no page
     if (checker.kind == AdoszamEllenorzes::kEuVat && checker.online && checker.onlineDone) return true;
     AnsiString host;
-    AnsiString note;
     if (checker.kind == AdoszamEllenorzes::kHungarian && checker.vatCode >= 1 && checker.vatCode <= 5) {
         host = hosts_.taxAuthority;
-        url = host + kPaths[checker.vatCode];
+        pageIndex_ = checker.vatCode;
         field = checker.vatCode >= 4 ? "csopaz" : "adoszam";
         value = checker.number.SubString(1, 8);
     } else if (checker.kind == AdoszamEllenorzes::kEuVat) {
         host = hosts_.euVies;
-        url = host + kPaths[0];
+        pageIndex_ = 0;
         field = "number";
         value = checker.number.SubString(3, checker.number.Length());
-        note = AnsiString(" Ország: "_a) + checker.countryCode;
-    } else {
-        return true;
     }
-    if (host.IsEmpty()) {
-        url = "";
+    if (pageIndex_ >= 0 && host.IsEmpty()) {
+        pageIndex_ = -1;
         if (form)
             form->reportMessage("A lekérdező oldal címe nincs beállítva, az oldal nem nyitható meg."_a,
                                 checker.kind == AdoszamEllenorzes::kEuVat ? "partner.cfg: ViesCim"
                                                                            : "partner.cfg: AdoszamLekerdezesCim");
         return true;
     }
-    Clipboard()->SetAsText(value);
-    if (!vcl::OpenUrl(url)) {
-        if (form) form->reportMessage("A lekérdező oldal nem nyitható meg."_a, url.c_str());
-        return true;
-    }
-    if (form)
-        form->reportMessage("A szám a vágólapra került, a megnyílt oldalon beillesztheti."_a,
-                            ("Szám: "_a + value + note).c_str());
+    if (pageIndex_ >= 0) url = host + kPaths[pageIndex_];
+    ShowPage(form);
     return true;
+}
+
+AdoszamEllenorzesView::FormValues AdoszamEllenorzesView::PageValues() const {
+    FormValues values;
+    if (checker.kind == AdoszamEllenorzes::kEuVat) {
+        values.emplace_back("number", value);
+        values.emplace_back("countryCombobox", checker.countryCode);
+    } else if (checker.kind == AdoszamEllenorzes::kHungarian) {
+        values.emplace_back(field, value);
+    }
+    return values;
+}
+
+void AdoszamEllenorzesView::ShowPage(TBaseForm* owner) {
+    // The page window and its browser live only while the page is shown.
+    std::unique_ptr<TForm> page(new TForm(owner));
+    page->SetBounds(page->Left(), page->Top(), kPageWidth, kPageHeight);
+    page->Position = owner ? poOwnerFormCenter : poScreenCenter;
+    auto* browser = new TWebBrowser(page.get());
+    browser->SetParent(page.get());
+    browser->SetAlign(alClient);
+    // The window's caption is the page's own title.
+    browser->OnTitleChange = [f = page.get()](TObject*, const AnsiString& title) { f->SetCaption(title); };
+    browser->OnDocumentComplete = [this, browser](TObject*, const AnsiString&) {
+        // Only the first document is filled: the answer that the submit brings is left alone.
+        const FormValues values = PageValues();
+        if (values.empty()) return;
+        browser->OnDocumentComplete = nullptr;
+        browser->FillFirstForm(values);
+    };
+    page->OnShow = [this, browser](TObject*) {
+        if (pageIndex_ >= 0) browser->Navigate(url);
+    };
+    page->ShowModal();
 }

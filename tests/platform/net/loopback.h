@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace loopback {
 
@@ -26,31 +27,40 @@ inline std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+// Starts a python3 server script with its arguments; the script prints the port it listens on
+// as its first line. The server ends with the test, even when the test dies. Returns the port
+// (0 when it did not start) and sets `pid`.
+inline int StartPythonServer(const std::string& script, const std::vector<std::string>& args, pid_t& pid) {
+    int fds[2];
+    if (::pipe(fds) != 0) return 0;
+    pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(script.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv("/usr/bin/python3", argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    FILE* out = ::fdopen(fds[0], "r");
+    char line[32] = {};
+    const bool ok = out && std::fgets(line, sizeof line, out) != nullptr;
+    if (out) std::fclose(out);
+    return ok ? std::atoi(line) : 0;
+}
+
 class Server {
 public:
     // Serves the files of `answers`; false when python3 cannot start it.
     bool Start(const std::string& answers) {
         record_ = std::filesystem::temp_directory_path() / ("loopback_" + std::to_string(::getpid()) + "_" + std::to_string(++Counter()));
         std::filesystem::create_directories(record_);
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
         const std::string script = std::string(TERVIX_SOURCE_DIR) + "/tests/platform/net/loopback_server.py";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // The server ends with the test, even when the test dies.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::dup2(fds[1], 1);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            ::execl("/usr/bin/python3", "python3", script.c_str(), answers.c_str(), record_.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        FILE* out = ::fdopen(fds[0], "r");
-        char line[32] = {};
-        const bool ok = out && std::fgets(line, sizeof line, out) != nullptr;
-        if (out) std::fclose(out);
-        port_ = ok ? std::atoi(line) : 0;
+        port_ = StartPythonServer(script, {answers, record_.string()}, pid_);
         return port_ > 0;
     }
     ~Server() {
