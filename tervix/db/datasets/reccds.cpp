@@ -76,10 +76,12 @@ TRecCDS::Images* TRecCDS::currentImages(bool make) {
 const TRecCDS::Images* TRecCDS::currentImages() const { return const_cast<TRecCDS*>(this)->currentImages(false); }
 
 // Rows deleted or emptied away leave images no bookmark finds again.
+// Looked for each time the table has doubled since, so that keeping an image stays cheap.
 void TRecCDS::dropStaleImages() {
-    if (images_.size() < 64 || images_.size() < 2 * static_cast<size_t>(std::max(RecordCount(), 0))) return;
+    if (images_.size() < pruneAt_) return;
     for (auto it = images_.begin(); it != images_.end();)
         it = BookmarkValid(it->first) ? std::next(it) : images_.erase(it);
+    pruneAt_ = std::max<size_t>(64, 2 * images_.size());
 }
 
 void TRecCDS::keepReadImage(int recordType, const void* record, int size) {

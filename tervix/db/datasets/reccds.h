@@ -62,7 +62,8 @@ public:
     // the stored record with them before it writes (CheckReadImage of the writers) and makes
     // what it wrote the row's new image once committed. A row being inserted takes the images
     // given meanwhile when it is posted; a row copied from another record dataset with its keys
-    // takes that row's images (CopyFieldValues).
+    // takes that row's images (CopyFieldValues). The dataset's BeforeInsert, AfterPost and
+    // AfterCancel events are its own for this.
     void keepReadImage(int recordType, const void* record, int size);
     // The current row's image of the record type; null when it has none.
     const std::string* readImage(int recordType) const;
@@ -101,6 +102,7 @@ private:
     const Images* currentImages() const;
     void dropStaleImages();
     std::map<std::vector<uint8_t>, Images> images_;
+    size_t pruneAt_ = 64;
     Images pending_;
     // Points at the dataset while it lives: the updates run after a commit hold it.
     std::shared_ptr<TRecCDS*> self_;
