@@ -30,7 +30,7 @@ void TQzDBEdit::Loaded() { NormalColor = Color(); }
 // ---- parsing and printing ----
 
 bool TQzDBEdit::ParseNumber(double& value) {
-    const AnsiString t = Text().IsEmpty() ? AnsiString("0") : Text();
+    const AnsiString t = qzedit::NumberSource(Text());
     if (formatter_) return formatter_->ScanNumber(value, t);
     value = StrToFloat(t);
     return true;
@@ -170,6 +170,25 @@ void TQzDBEdit::Change() {
     TDBEdit::Change();
 }
 
+AnsiString TQzDBEdit::ExpectedValue(TField* f) {
+    if (!f) return AnsiString();
+    switch (f->DataType()) {
+        case ftSmallint: case ftInteger: case ftWord: case ftByte: case ftLargeint:
+            return "Ide csak egész szám írható!"_a;
+        case ftFloat: case ftCurrency: case ftBCD: return "Ide csak szám írható!"_a;
+        case ftDate: case ftDateTime: return "Ide csak dátum írható!"_a;
+        case ftTime: return "Ide csak időpont írható!"_a;
+        default: return AnsiString();
+    }
+}
+
+void TQzDBEdit::refuseText(TField* f) {
+    const AnsiString expected = ExpectedValue(f);
+    if (expected.IsEmpty()) return;
+    refusal_ = expected;
+    throw EConvertError(refusal_);
+}
+
 void TQzDBEdit::UpdateData(TObject* sender) {
     TField* f = Field();
     refusal_ = AnsiString();
@@ -232,7 +251,17 @@ void TQzDBEdit::UpdateData(TObject* sender) {
                 break;
             }
             default:
-                if (savedUpdate_) savedUpdate_(sender);
+                // a text the field cannot convert is refused with what the field takes; the text
+                // stays in the edit to be mended
+                try {
+                    if (savedUpdate_) savedUpdate_(sender);
+                } catch (const EDatabaseError&) {
+                    refuseText(f);
+                    throw;
+                } catch (const EConvertError&) {
+                    refuseText(f);
+                    throw;
+                }
                 break;
         }
         if (Color() != NormalColor) SetColor(NormalColor);

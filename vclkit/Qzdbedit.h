@@ -40,6 +40,11 @@ public:
     void ExitMessage() override;
     // Writes the text into the field by the value type (the data link's update handler).
     void UpdateData(TObject* sender);
+    // What a field of this type takes, as a refusal says it ("Ide csak szám írható!"); empty for
+    // a text field.
+    static AnsiString ExpectedValue(TField* f);
+    // Throws the refusal of a text the field cannot take (nothing for a text field).
+    void refuseText(TField* f);
     bool QtEvent(QObject* obj, QEvent* e) override;
 
 protected:

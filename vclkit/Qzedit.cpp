@@ -32,6 +32,10 @@ AnsiString qzedit::NumberText(double v, int precision, bool money) {
                  : FloatToStrF(v, ffGeneral, 15, std::max(0, precision));
 }
 
+AnsiString qzedit::NumberSource(const AnsiString& text) {
+    return text.IsEmpty() || text == TQzEditBase::DashStr ? AnsiString("0") : text;
+}
+
 AnsiString qzedit::TimeText(const TDateTime& t, bool seconds) {
     return FormatDateTime(seconds ? "hh:nn:ss" : "hh:nn", t);
 }
@@ -145,7 +149,13 @@ void TQzEditBase::NumberKey(char& key) {
     if (!In(keyTestNumber_, key) && key != DecimalSeparator) { key = 0; return; }
     const AnsiString text = edit_->Text();
     if (key == Dash) {
-        if (!Has(text, Dash)) {
+        if (text.IsEmpty()) {
+            // a "-" typed into an empty number starts a negative one: the lone sign stays
+            // until a digit follows (the change cleaning would take it away)
+            EditIfBrowsing();
+            SetOwnText(DashStr);
+            if (e) e->setCursorPosition(1);
+        } else if (!Has(text, Dash)) {
             EditIfBrowsing();
             edit_->SetText(AnsiString(DashStr) + text);
         }
@@ -191,7 +201,16 @@ void TQzEditBase::FilterKey(char& key) {
     if (!dataAware_) {
         // a selection that starts at the first character is typed over unfiltered
         QLineEdit* e = Line(edit_);
-        if (e && e->hasSelectedText() && e->selectionStart() == 0) return;
+        if (e && e->hasSelectedText() && e->selectionStart() == 0) {
+            // a "-" over the whole number starts a negative one in its place
+            const bool whole = e->selectedText().size() == e->text().size();
+            if (whole && key == Dash && (EditType == etNumber || EditType == etMoney)) {
+                SetOwnText(DashStr);
+                e->setCursorPosition(1);
+                key = 0;
+            }
+            return;
+        }
     }
     const TColor font = GetInsertKeyState() == 1 ? FontColorOnOverWrite : FontColorOnFocus;
     if (font != clNone && font != edit_->Font().Color()) edit_->Font().SetColor(font);
@@ -235,15 +254,18 @@ bool TQzEditBase::CleanChange() {
     if (e && EditType == etNumber && !edit_->Text().IsEmpty()) {
         const int caret = e->cursorPosition();
         AnsiString t = edit_->Text();
-        int deleted = 0;
+        // only what is deleted in front of the caret moves it: a digit typed before a shown
+        // "15 000" stays where it was typed
+        int deleted = 0, before = 0;
         for (int i = t.Length(); i >= 1; --i)
             if (t[i] == Space || (!In(keyTestNumber_, t[i]) && t[i] != Comma)) {
                 t.Delete(i, 1);
                 ++deleted;
+                if (i <= caret) ++before;
             }
         if (t == DashStr || t == ",") t = AnsiString();
         if (deleted > 0 || t != edit_->Text()) SetOwnText(t);
-        if (!t.IsEmpty() && caret - deleted > 0 && caret - deleted <= t.Length()) e->setCursorPosition(caret - deleted);
+        if (!t.IsEmpty() && caret - before >= 0 && caret - before <= t.Length()) e->setCursorPosition(caret - before);
     }
     return true;
 }
@@ -315,7 +337,7 @@ TQzEdit::TQzEdit(TComponent* owner) : TEdit(owner), TQzEditBase(this, KeyTestNum
 }
 
 bool TQzEdit::ParseNumber(double& value) {
-    const AnsiString t = Text().IsEmpty() ? AnsiString("0") : Text();
+    const AnsiString t = qzedit::NumberSource(Text());
     double v;
     if (!TryStrToFloat(t, v)) return false;
     value = v;

@@ -137,6 +137,9 @@ public:
 namespace qzedit {
 // The class library's conversions under the process-wide settings, shared by both edits.
 AnsiString NumberText(double v, int precision, bool money);
+// The text a number edit reads: an empty text or a lone "-" (a sign typed with no digit yet)
+// counts as 0.
+AnsiString NumberSource(const AnsiString& text);
 AnsiString TimeText(const TDateTime& t, bool seconds);
 // A time of day from "h:mm", "h:mm:ss" or the digits "hmm"/"hhmm"; false for anything else.
 bool ScanTime(const AnsiString& text, TDateTime& value);

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/dbctrls.h"
 #include "vclkit/Qzdbedit.h"
+#include "vclkit/Vclhelper.h"
 
 namespace {
 void* g_modules[6] = {};
@@ -27,7 +28,13 @@ SzamlaGuiModule* GetSzamlaGuiModule() { return Instance<SzamlaGuiModule>(GuiModu
 KeszletGuiModule* GetKeszletGuiModule() { return Instance<KeszletGuiModule>(GuiModuleSlot::Keszlet); }
 PenzugyGuiModule* GetPenzugyGuiModule() { return Instance<PenzugyGuiModule>(GuiModuleSlot::Penzugy); }
 
-void BindToField(TQzDBEdit* control, TDataSource* source, TField* field) { Bind(control, source, field); }
+// The typed edit takes its value type from the field, as the forms' binding tables give it: a
+// number field filters and reads numbers, never stores a text the field cannot convert.
+void BindToField(TQzDBEdit* control, TDataSource* source, TField* field) {
+    if (!control) return;
+    FieldBind table[] = {{control, field, field ? field->FieldName : AnsiString()}, {}};
+    bindFields(source, table);
+}
 void BindToField(TDBLookupControl* control, TDataSource* source, TField* field) { Bind(control, source, field); }
 void BindToField(TDBCheckBox* control, TDataSource* source, TField* field) { Bind(control, source, field); }
 

@@ -69,6 +69,9 @@ TEST_F(QzDBEditTest, KeysFilteredByValueType) {
         {etDate, 0, "", "m", "2016.05.31"},   {etDate, 0, "", "D", "2016.05.31"},
         {etDate, 0, "", "x", ""},             {etDate, 0, "", "6.12", "6.12"},
         {etTime, 0, "", "8:3a0", "8:30"},     {etText, 0, "", "ab-1", "ab-1"},
+        {etNumber, 0, "", "-2", "-2"},        {etNumber, 2, "", "-1,5", "-1,5"},
+        {etMoney, 2, "", "-7", "-7"},         {etNumber, 0, "", "-+3", "3"},
+        {etNumber, 0, "", "-2-", "-2"},
     };
     for (const KeyCase& c : cases) {
         Bind(c.type == etDate ? "datum" : c.type == etText ? "nev" : c.type == etTime ? "ido" : "szam", c.type);
@@ -86,6 +89,39 @@ TEST_F(QzDBEditTest, TypingOverASelectionDeletesItFirst) {
     Type(edit->Widget(), "9");
     EXPECT_EQ(edit->Text(), "129");
     EXPECT_EQ(ds.State(), dsEdit);
+}
+
+TEST_F(QzDBEditTest, AMinusOverTheWholeNumberStartsANegativeOne) {
+    Bind("szam", etNumber);
+    const struct {
+        const char* keys;
+        const char* typed;
+        double stored;
+    } cases[] = {{"-2", "-2", -2}, {"-", "-", 0}, {"-0,5", "-0,5", -0.5}};
+    for (const auto& c : cases) {
+        edit->SetText("12345");
+        line()->selectAll();
+        Type(edit->Widget(), c.keys);
+        EXPECT_EQ(edit->Text(), c.typed) << c.keys;
+        edit->ExitMessage();
+        EXPECT_DOUBLE_EQ(ds.FieldByName("szam")->AsFloat(), c.stored) << c.keys;
+    }
+}
+
+TEST(QzEdit, AMinusOverTheWholeNumberStartsANegativeOne) {
+    InitKit();
+    TForm form(nullptr);
+    auto* edit = new TQzEdit(&form);
+    edit->SetParent(&form);
+    form.Show();
+    edit->EditType = etNumber;
+    edit->SetText("12");
+    edit->DoEnter();
+    static_cast<QLineEdit*>(edit->Widget())->selectAll();
+    Type(edit->Widget(), "-4");
+    EXPECT_EQ(edit->Text(), "-4");
+    edit->DoExit();
+    EXPECT_EQ(edit->Text(), "-4");
 }
 
 TEST_F(QzDBEditTest, EscapeRestoresTheEntryTextAlsoWhenReadOnly) {
@@ -210,6 +246,66 @@ TEST_F(QzDBEditTest, AValueWithMoreDecimalsThanTheFieldKeepsIsRefusedNotRounded)
     SetMessageboxSink(nullptr);
 }
 
+// A number typed in front of a shown amount ("15 000"): the digits stay where they were typed,
+// the thousands separator taken out behind them.
+TEST_F(QzDBEditTest, DigitsTypedBeforeAGroupedAmountStayInPlace) {
+    auto* f = static_cast<TFloatField*>(ds.FieldByName("szam"));
+    f->DisplayFormat = "0.,;-0.,;#";
+    Bind("szam", etNumber);
+    const struct {
+        int caret;
+        const char* keys;
+        const char* typed;
+    } cases[] = {{0, "1500015", "150001515000"}, {0, "-", "-15000"}, {2, "9", "159000"}, {6, "7", "150007"}};
+    for (const auto& c : cases) {
+        ds.Edit();
+        f->SetAsFloat(15000);
+        ASSERT_NE(edit->Text(), "15000") << "shown with its thousands apart";
+        line()->setCursorPosition(c.caret);
+        Type(edit->Widget(), c.keys);
+        EXPECT_EQ(edit->Text(), c.typed) << c.caret << " " << c.keys;
+        ds.Cancel();
+    }
+}
+
+// A text a number or date field cannot take, in an edit that does not filter it: a Hungarian
+// refusal that says what the field takes, the text kept to be mended, the field unchanged.
+TEST_F(QzDBEditTest, ATextTheFieldCannotTakeIsRefusedInHungarian) {
+    std::vector<std::string> boxes;
+    SetMessageboxSink([&](TFormMessagebox& box) {
+        boxes.push_back(sys::ToUtf8(std::string_view(box.labTitle->Caption().str())));
+        return 1;
+    });
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* message;
+    } cases[] = {{"szam", "1500015 000", "Ide csak szám írható!"}, {"szam", "12,5 Ft", "Ide csak szám írható!"},
+                 {"datum", "tegnap", "Ide csak dátum írható!"}};
+    for (const auto& c : cases) {
+        TForm caseForm(nullptr);
+        auto* e = new TQzDBEdit(&caseForm);
+        e->SetParent(&caseForm);
+        e->SetDataSource(&src);
+        e->SetDataField(c.field);
+        e->EditType = etText;
+        caseForm.Show();
+        ds.Edit();
+        const Variant before = ds.FieldByName(c.field)->Value();
+        boxes.clear();
+        e->SetText(c.typed);
+        e->ExitMessage();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes, std::vector<std::string>{c.message}) << c.typed;
+        EXPECT_EQ(e->Text(), c.typed) << "the text stays to be mended";
+        EXPECT_EQ(VarToStr(ds.FieldByName(c.field)->Value()), VarToStr(before)) << c.typed;
+        ds.Cancel();
+        e->SetDataSource(nullptr);
+    }
+    SetMessageboxSink(nullptr);
+}
+
 TEST_F(QzDBEditTest, LeavingWithABadValueKeepsTheFocus) {
     Bind("datum", etDate);
     auto* other = new TEdit(&form);
@@ -315,7 +411,11 @@ TEST(QzEdit, FiltersKeysAndReformatsOnLeaving) {
     const Case cases[] = {
         {etNumber, 2, "12s3,5", "123,5", "123,5"},  // no multiplying letters without a field
         {etNumber, 0, "7-", "-7", "-7"},            // "-" switches the sign of what is there
-        {etNumber, 0, "-7", "7", "7"},              // a lone "-" is cleaned away
+        {etNumber, 0, "-7", "-7", "-7"},            // "-" in an empty edit starts a negative number
+        {etNumber, 2, "-1,5", "-1,5", "-1,5"},
+        {etMoney, 2, "-3", "-3", "-3,00 Ft"},
+        {etNumber, 0, "--2", "-2", "-2"},           // a second "-" changes nothing
+        {etNumber, 0, "-", "-", ""},                // a sign left without a digit is no number
         {etNumber, 0, "1.5", "1,5", "1,5"},         // "." is the decimal separator
         {etMoney, 2, "2.5", "2,5", "2,50 Ft"},
         {etMoney, 2, "1234", "1234", "1\xA0" "234,00 Ft"},
@@ -340,3 +440,4 @@ TEST(QzEdit, FiltersKeysAndReformatsOnLeaving) {
 }
 
 }  // namespace
+

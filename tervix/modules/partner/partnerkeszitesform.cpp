@@ -555,6 +555,11 @@ void TPartnerKeszitesForm::buildSearches() {
         this, cbSzlaIrszamList, szlaIrszamok, szlaIrszamok->irszam, szlaIrszamok->helyseg, szlacim->iranyitoszam,
         szlacim->varos, edSzlaIrszam, edSzlaVaros, edSzlaVaros->BoundsRight() - edSzlaIrszam->Left());
     szlaIrszamSearch_->belowControl = edSzlaIrszam;
+    // a foreign address has a postal code the list does not hold, or none: the typed town stays
+    for (IrszamFldSearch* s : {irszamSearch_.get(), szlaIrszamSearch_.get()}) {
+        s->keepOtherOnClear = true;
+        s->notFoundMode = 0;
+    }
     cbUgynokList = newDropDownCombo(this, 10);
     setupDBLookupComboBox(cbUgynokList, "kapcsolodo_partnerkod", partnerSource, gyujtokodok,
                           NewDataSource(this, gyujtokodok), "gyujtokod", "gyujtokod;gyujtonev", nullptr);

@@ -770,6 +770,11 @@ void TSzamlaKeszitesForm::setupSearches() {
     szamlaIrszamSearch = std::make_unique<IrszamFldSearch>(
         this, cbSzamlaIrszamList, szamlaIrszamok, szamlaIrszamok->irszam, szamlaIrszamok->helyseg,
         szamlacim->iranyitoszam, szamlacim->varos, edSzamlaIrszam, edSzamlaVaros, edSzamlaVaros->Width());
+    // a foreign address has a postal code the list does not hold, or none: the typed town stays
+    for (IrszamFldSearch* s : {vevoIrszamSearch.get(), szamlaIrszamSearch.get()}) {
+        s->keepOtherOnClear = true;
+        s->notFoundMode = 0;
+    }
     TDataSource* partnerSource = Source(this, partnerek);
     cbVevoList = combo();
     setupDBLookupComboBox(cbVevoList, "vevokod", fejSource, partnerek, partnerSource, "partnerkod",
@@ -1063,7 +1068,7 @@ void TSzamlaKeszitesForm::setupEvents() {
         applyPayment(cbFizetesimod->KeyValue().IsNull() ? 0 : static_cast<int>(cbFizetesimod->KeyValue()));
     };
     for (TDBLookupComboBox* b : {cbAllomany, cbAllomany2})
-        b->OnCloseUp = [this](TObject*) { padChanged(); };
+        b->OnClick = [this](TObject*) { padChanged(); };
     edKelt->OnExit = [this](TObject*) { issueDateEntered(); };
     edHatarido->OnExit = [this](TObject*) { deadlineEntered(); };
     vevoSearch->OnChange = [this](TObject*) { reloadBuyer(); };

@@ -204,7 +204,11 @@ public:
     bool copyStockSale();
     // The front's invoice editor on a new invoice of the first invoice pad, filled from the source.
     bool openInvoiceEditor(int sourceKind, const SzamlaKulcs& source);
+    // A pad chosen in the pad combo: a new document in that pad.
     void padChanged();
+    // The pad combo is writable only in a new document without lines.
+    void updatePadCombo();
+    void afterModeChange() override { updatePadCombo(); }
     // The command of the other-actions menu by its caption.
     void runOtherAction(const AnsiString& caption);
     // Moves the pad list to {k, c}; false when the pad is not there.

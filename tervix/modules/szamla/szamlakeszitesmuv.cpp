@@ -18,6 +18,7 @@
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/keszlet/keszletparams.h"
+#include "tervix/modules/szamla/szamlanyomtatas.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -278,8 +279,17 @@ void TSzamlaKeszitesForm::padChanged() {
         return;
     }
     if (tombok->RecordCount() == 0) return;
-    // The combo moved the pad list to the chosen pad.
-    const int k = tombok->allomanyjelleg->AsInteger(), c = tombok->allomanykod->AsInteger();
+    // The combo wrote the chosen pad's id into the header; the pad list is searched for it.
+    const int id = fej->allomany_id->AsInteger();
+    int k = 0, c = 0;
+    bool found = false;
+    for (tombok->First(); !tombok->Eof() && !found; tombok->Next())
+        if (tombok->id->AsInteger() == id) {
+            k = tombok->allomanyjelleg->AsInteger();
+            c = tombok->allomanykod->AsInteger();
+            found = true;
+        }
+    if (!found) return;
     setupNewDocument(k, c);
     TSzamlaDMod* d = dmod();
     if (d && d->szamla) {
@@ -291,6 +301,12 @@ void TSzamlaKeszitesForm::padChanged() {
         fej->mnbkod->SetAsString(tombok->devizanem->AsString());
     }
     refreshRate();
+}
+
+void TSzamlaKeszitesForm::updatePadCombo() {
+    const bool free = getMode() == fmNew && tetelek && tetelek->RecordCount() == 0;
+    for (TDBLookupComboBox* b : {cbAllomany, cbAllomany2})
+        if (b) b->SetReadOnly(!free);
 }
 
 bool TSzamlaKeszitesForm::LocatePadOf(int k, int c) const {
@@ -350,7 +366,9 @@ bool TSzamlaKeszitesForm::print(bool preview, bool direct) {
         int32_t lastPrinted = 0, lastDate = 0;
         if (d->szamla->GetUtolsoNyomtatottSzamla(lastPrinted, lastDate, k, c, true) == 0) {
             if (lastPrinted < serial - 1) {
-                showError(text("szamlamsg_szamla_visszasorszamozas").c_str());
+                const AnsiString unprinted = UnprintedInvoiceDetail(d, k, c, lastPrinted);
+                showError(text("szamlamsg_szamla_visszasorszamozas").c_str(),
+                          unprinted.IsEmpty() ? nullptr : unprinted.c_str());
                 return false;
             }
             if (DateToLong(fej->kelt->AsDateTime()) < lastDate) {

@@ -274,7 +274,13 @@ void TSzamlaKeszitesForm::calcOutstanding() {
         if (d && d->penzugy &&
             d->penzugy->ReadSzamlaKiegyenlitesek(store, fej->allomanykod->AsInteger(), fej->tetelszam->AsInteger(),
                                                  true) == 0) {
-            for (paid->First(); !paid->Eof(); paid->Next()) remainder -= paid->ertek->AsFloat();
+            // each payment as much as it pays in the invoice's currency
+            SzamlaPenznem invoice = SzamlaPenznem::Szamla(tombok->devizas->AsBoolean(), fej->mnbkod->AsString().c_str(),
+                                                          fej->arfolyam->AsFloat());
+            invoice.egysegek = devizak->valtasiegysegek();
+            for (paid->First(); !paid->Eof(); paid->Next())
+                remainder -= invoice.Kiegyenlites(paid->ertek->AsFloat(), paid->mnbkod->AsString().c_str(),
+                                                  paid->arfolyam->AsFloat());
         }
     }
     if (remainder > 0 && !fej->teljesites->IsNull() && fej->teljesites->AsDateTime() < Now()) {
@@ -573,9 +579,6 @@ void TSzamlaKeszitesForm::lineOperation(int code) {
             const double g = foreignPad() ? (rate == 0 ? 0.0 : unit / rate) : (unit == 0 ? rate : rate / unit);
             tetel->kialar->SetAsFloat(SimpleRoundTo(tetel->devkialar->AsFloat() * g, -p));
         }
-        if (unitPriceMode == 1 && tetel->afakulcs->AsFloat() >= 0.01)
-            tetel->kialar->SetAsFloat(
-                SimpleRoundTo(tetel->kialar->AsFloat() / (1 + tetel->afakulcs->AsFloat() * 0.01), -p));
         tetel->Post();
         recalcLine(tetel, false);
         if (!checkLine()) return;
@@ -586,16 +589,23 @@ void TSzamlaKeszitesForm::lineOperation(int code) {
     {
         DisableOnScroll noScroll(tetelek);
         EnableControlsGuard controls(tetelek, true);
-        auto putLine = [this](int number, bool append) {
+        // A gross price is stored as net on the line; the entry row keeps the price as typed, so
+        // a refused or repeated operation never converts it twice.
+        const int netPrecision = entryPrecision();
+        auto putLine = [this, netPrecision](int number, bool append) {
             if (append) tetelek->Append();
             else tetelek->Edit();
             CopyFieldValues(tetelek, tetel, true);
+            const double rate = tetelek->afakulcs->AsFloat();
+            if (unitPriceMode == 1 && rate >= 0.01)
+                tetelek->kialar->SetAsFloat(SimpleRoundTo(tetelek->kialar->AsFloat() / (1 + rate * 0.01), -netPrecision));
             tetelek->allomanyjelleg->SetAsInteger(fej->allomanyjelleg->AsInteger());
             tetelek->allomanykod->SetAsInteger(fej->allomanykod->AsInteger());
             tetelek->tetelszam->SetAsInteger(fej->tetelszam->AsInteger());
             tetelek->tetelsorszam->SetAsInteger(number);
             UpdateTetelErtekek(tetelek, 1, afakulcsok, tetelek->FieldByName("afaprint"));
             tetelek->Post();
+            if (unitPriceMode == 1) recalcLine(tetelek, false);
         };
         switch (code) {
             case opElvet:
@@ -645,9 +655,7 @@ void TSzamlaKeszitesForm::lineOperation(int code) {
     recalcRounding();
     recalcTotals();
     rebuildVatSummary();
-    const bool hasLines = tetelek->RecordCount() > 0;
-    cbAllomany->SetReadOnly(true);
-    cbAllomany2->SetReadOnly(hasLines || kind == kEgyszerusitett);
+    updatePadCombo();
     // The list's price precision.
     if (code == opUj || code == opBeszur) {
         if (linePrecision > priceDecimals) priceDecimals = linePrecision;

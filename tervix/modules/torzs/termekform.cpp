@@ -150,14 +150,19 @@ bool Missing(TField* f) {
     return f->AsFloat() == 0;
 }
 
-// The display format of a price form's precision.
-AnsiString PriceFormat(int precision) {
-    if (precision >= 0 && precision <= 4) return precision == 0 ? AnsiString("0") : AnsiString("0.") + AnsiString(std::string(static_cast<size_t>(precision), '0').c_str());
-    if (precision >= -3 && precision <= -1) return "0.,;-0.,;#";
-    return "0.00";
+// The company's display format of n decimals (0..4; 2 for any other), thousands apart
+// ("0.00,;-0.00,;#").
+AnsiString DecimalFormat(const TorzsGuiModule* module, int decimals) {
+    static const DisplayFormats defaults;
+    const DisplayFormats& f = module ? module->Formats() : defaults;
+    return AnsiString(sys::FromUtf16(f.DecimalFormat(decimals < 0 || decimals > 4 ? 2 : decimals)));
 }
 
-AnsiString DecimalFormat(int decimals) { return PriceFormat(decimals < 0 || decimals > 4 ? 2 : decimals); }
+// The display format of a price form's precision: a rounding to tens, hundreds or thousands
+// (-1..-3) shows whole units.
+AnsiString PriceFormat(const TorzsGuiModule* module, int precision) {
+    return DecimalFormat(module, precision >= -3 && precision <= -1 ? 0 : precision);
+}
 
 void SetFormat(TField* f, const AnsiString& format) {
     if (auto* n = dynamic_cast<TFloatField*>(f)) n->DisplayFormat = format;
@@ -288,8 +293,9 @@ TTermekForm::TTermekForm(TComponent* owner, TTermekForm** global, TorzsGuiModule
 
     // display formats at creation
     SetFormat(list->afakulcs, "0.0%");
-    SetFormat(raktartorzs->nyilvar, "0.00");
-    for (TField* f : {static_cast<TField*>(arak->ar), static_cast<TField*>(arEdit->ar)}) SetFormat(f, "0.0000");
+    SetFormat(raktartorzs->nyilvar, DecimalFormat(module_, 2));
+    for (TField* f : {static_cast<TField*>(arak->ar), static_cast<TField*>(arEdit->ar)})
+        SetFormat(f, DecimalFormat(module_, 4));
 
     initActionSetup(actionSetup, 1);
     actionSetup.gridSource = listSource;
@@ -796,7 +802,7 @@ void TTermekForm::fillLookups() {
     int n = 0;
     for (arformak->First(); !arformak->Eof() && n < 5; arformak->Next(), ++n) {
         const AnsiString field = AnsiString("ar") + AnsiString(std::to_string(n + 1).c_str());
-        SetFormat(list->FieldByName(field.c_str()), PriceFormat(arformak->pontossag->AsInteger()));
+        SetFormat(list->FieldByName(field.c_str()), PriceFormat(module_, arformak->pontossag->AsInteger()));
         for (int c = 0; c < grid->Columns()->Count(); ++c)
             if (grid->Columns()->Items(c)->FieldName() == field) grid->Columns()->Items(c)->Title()->SetCaption(arformak->arformanev->AsString());
     }
@@ -806,7 +812,7 @@ void TTermekForm::fillLookups() {
             if (grid->Columns()->Items(c)->FieldName() == field) customizer_->delColumn(c);
     }
     arformak->First();
-    SetFormat(list->szabadkeszlet, DecimalFormat(quantityDecimals_));
+    SetFormat(list->szabadkeszlet, DecimalFormat(module_, quantityDecimals_));
     loading_ = false;
 }
 
@@ -857,6 +863,7 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
     const int32_t warehouse = filterWarehouse();
     const int blocked = r.csakTiltottak ? 2 : r.tiltottak ? 1 : 0;
     const bool all = r.osszes != 0;
+    searchStatus_ = 0;
     if (text.IsEmpty() && !all && !firstSearch_) return;
     firstSearch_ = false;
     TShellDMod* d = dmod();
@@ -888,13 +895,10 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
     } else {
         loadProduct();
     }
-    showStatus(3, list->RecordCount() >= kRowLimit && !(all && text.IsEmpty()) ? 3 : 1, list->RecordCount());
-    if (status != 0 && status != 2) {
-        // a refused lock or an engine error: the list is short or empty, so say so
-        showStatus(3, 2, list->RecordCount());
-        showError("A termékek keresése nem sikerült!"_a.c_str(),
-                  ("Hibakód: "_a + AnsiString(std::to_string(status).c_str())).c_str());
-    }
+    // a refused lock, a lost connection or an engine error: the list is short or empty, so say so
+    searchStatus_ = status;
+    showSearchStatus(searchStatus_, list->RecordCount() >= kRowLimit && !(all && text.IsEmpty()) ? 3 : 1,
+                     list->RecordCount());
 }
 
 bool TTermekForm::refreshRec(int) {
@@ -921,7 +925,7 @@ bool TTermekForm::refreshRec(int) {
     if (request_.termektipus == 0 && cbTermektipusFilter->KeyValue().IsNull()) request_.termektipus = kAllTypes;
     applyRequest(&request_);
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
-    showStatus(3, list->RecordCount() > kRowLimit - 1 ? 3 : 1, list->RecordCount());
+    if (!ReadFailed(searchStatus_)) showStatus(3, list->RecordCount() > kRowLimit - 1 ? 3 : 1, list->RecordCount());
     return true;
 }
 
@@ -960,7 +964,7 @@ void TTermekForm::listAll(bool onlyBlocked) {
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
     request_.osszes = 0;
     Screen->SetCursor(saved);
-    showStatus(3, 1, list->RecordCount());
+    if (!ReadFailed(searchStatus_)) showStatus(3, 1, list->RecordCount());
 }
 
 void TTermekForm::copyToClipboard() { CopyGridToClipboard(CdsWithWidth{list, 0}, grid->Columns(), 0); }
@@ -1023,6 +1027,9 @@ void TTermekForm::loadProduct() {
 
 void TTermekForm::readWarehouseValues(bool rowChange) {
     loading_ = true;
+    // a warehouse change shows the values in that warehouse's decimals: the formats are set
+    // before the values are written, so the edits show them in the new formats
+    if (!rowChange) applyWarehouseFormats();
     raktartorzs->EmptyDataSet();
     arak->EmptyDataSet();
     const int32_t w = detailWarehouse();
@@ -1043,7 +1050,15 @@ void TTermekForm::readWarehouseValues(bool rowChange) {
     } else {
         raktartorzs->Edit();
     }
-    raktartorzs->keszletertek->SetAsFloat(list->RecordCount() > 0 ? list->szabadkeszlet->AsFloat() * p : 0);
+    // the stock value of the chosen warehouse: its own quantity at its own book price (the list
+    // shows the quantities of the search's warehouse)
+    double quantity = 0;
+    if (w == filterWarehouse()) {
+        quantity = list->RecordCount() > 0 ? list->szabadkeszlet->AsFloat() : 0;
+    } else if (status == 0 && d && d->GetAnyag()) {
+        if (d->GetAnyag()->GetKeszlet(w, shownCode_.c_str(), &quantity, true) != 0) quantity = 0;
+    }
+    raktartorzs->keszletertek->SetAsFloat(quantity * p);
     raktartorzs->Post();
     FillEladasiarArforma(arak, arformak, 2);
     arak->First();
@@ -1056,7 +1071,6 @@ void TTermekForm::readWarehouseValues(bool rowChange) {
         arEdit->Post();
     }
     loading_ = false;
-    if (!rowChange) applyWarehouseFormats();
     updateNyilvarEnabled();
 }
 
@@ -1158,15 +1172,15 @@ void TTermekForm::applyWarehouseFormats() {
         p = raktarak->nyilvartizedes->AsInteger();
         if (raktarak->kerekvegosszeg->AsBoolean()) v = 0;
     }
-    SetFormat(list->szabadkeszlet, DecimalFormat(q));
+    SetFormat(list->szabadkeszlet, DecimalFormat(module_, q));
     for (TField* f : {static_cast<TField*>(raktartorzs->nyilvar), static_cast<TField*>(raktartorzs->keszletertek),
                       static_cast<TField*>(raktartorzs->beertek), static_cast<TField*>(raktartorzs->kiertek),
                       static_cast<TField*>(raktartorzs->ertek)})
-        SetFormat(f, DecimalFormat(p));
+        SetFormat(f, DecimalFormat(module_, p));
     for (TField* f : {static_cast<TField*>(raktartorzs->eladasiertek), static_cast<TField*>(raktartorzs->elabe),
                       static_cast<TField*>(raktartorzs->utolsoftar), static_cast<TField*>(raktartorzs->utolsodevar),
                       static_cast<TField*>(raktartorzs->arres)})
-        SetFormat(f, DecimalFormat(v));
+        SetFormat(f, DecimalFormat(module_, v));
     SetFormat(raktartorzs->arresfelso, "0%");
     SetFormat(raktartorzs->arresalso, "0%");
 }

@@ -55,7 +55,8 @@ protected:
 };
 
 // Leaving a postal-code edit brings the town of the code, on the address page and on the
-// invoice address; an unknown code marks the town not found.
+// invoice address; a foreign address, whose code the list does not hold or which has none, keeps
+// the town as typed.
 TEST_F(PartnerFieldsTest, PostalCodesBringTheirTown) {
     ASSERT_NE(session->openModuleDb(17, 0), nullptr);
     Start();
@@ -67,13 +68,20 @@ TEST_F(PartnerFieldsTest, PostalCodesBringTheirTown) {
         TQzDBEdit* edit;
         TField* code;
         TField* town;
+        const char* before;  // the town typed before the code
         const char* typed;
         const char* want;
     } cases[] = {
-        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "7600", "Pécs"_cp},
-        {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos, "9021", "Győr"_cp},
+        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "Berlin", "7600", "Pécs"_cp},
+        {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos, "Berlin", "9021", "Győr"_cp},
+        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "Berlin", "10115", "Berlin"},
+        {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos, "Berlin", "10115", "Berlin"},
+        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "Wien", "A-1010", "Wien"},
+        {f->edIrszam, f->partner->iranyitoszam, f->partner->varos, "Wien", "", "Wien"},
+        {f->edSzlaIrszam, f->szlacim->iranyitoszam, f->szlacim->varos, "Wien", "", "Wien"},
     };
     for (const Case& c : cases) {
+        Set(c.town, c.before);
         Set(c.code, c.typed);
         ASSERT_TRUE(static_cast<TWinControl*>(c.edit)->OnExit);
         static_cast<TWinControl*>(c.edit)->OnExit(c.edit);

@@ -3,9 +3,11 @@
 // (one a service), a receipt, an invoice with fractional quantities printed into a PDF (its text
 // checked against amounts worked out by hand here), the stock going down by the invoiced
 // quantities, the invoice's cancellation (printed as "Érvénytelenítő számla") with the stock coming
-// back, a delivery note, a euro invoice with the rate typed on it, and the VAT list. Every window
+// back, a delivery note, a currency pad and a euro invoice on it with the rate typed on it (its PDF
+// in euros with the rate and the forint VAT), and the VAT list. Every window
 // of the road is saved as a screenshot (build/<type>/screenshots/firstday_*.png).
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -62,6 +64,14 @@ protected:
 };
 
 void Shot(TWinControl* form, const std::string& name) { SaveShot(form, "firstday_" + name); }
+
+// A click on a check box's square, as the user ticks or unticks it.
+void Tick(TWinControl* box) {
+    ActivateWindowOf(box);
+    QWidget* w = box->Widget();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
+    QApplication::processEvents();
+}
 
 // The invoice of the road, its amounts computed here by hand: net = quantity x net unit price, VAT
 // = net x rate, gross = net + VAT; the VAT summary adds the lines of each rate.
@@ -209,27 +219,84 @@ void FirstDay::road() {
     note.Close();
     QApplication::processEvents();
 
-    // 9. A euro invoice, the rate typed on it.
+    // 9. A currency pad for the euro invoices, made in "Számlatömbök": named, ticked "Devizás" with
+    // its currency EUR; a currency pad keeps its amounts in cents, so no whole-unit rounding box
+    // stays ticked.
+    ASSERT_TRUE(RunMenu(QZForm, "Számlatömbök"_a));
+    ASSERT_NE(SzamlaAllomanyForm, nullptr);
+    TSzamlaAllomanyForm& pads = *SzamlaAllomanyForm;
+    Key(pads.edNev, Qt::Key_F3);  // "Új"
+    ASSERT_EQ(pads.getMode(), 4) << lastBox();
+    Type(pads.edNev, "Euró számlák");
+    Tick(pads.chkDevizas);
+    ASSERT_TRUE(pads.detail->devizas->AsBoolean());
+    ASSERT_TRUE(Choose(pads.cbDeviza, "EUR"_a));
+    for (TWinControl* box : {static_cast<TWinControl*>(pads.chkKerekNetto), static_cast<TWinControl*>(pads.chkKerekAFA),
+                             static_cast<TWinControl*>(pads.chkKerekOsszeg)})
+        if (static_cast<QCheckBox*>(box->Widget())->isChecked()) Tick(box);
+    Shot(&pads, "11_deviza_szamlatomb");
+    Key(pads.edNev, Qt::Key_F2);
+    EXPECT_EQ(pads.getState(), esClean) << lastBox();
+    EXPECT_EQ(U(pads.detail->devizanem->AsString()), "EUR");
+    pads.Close();
+    QApplication::processEvents();
+
+    // 10. A euro invoice on that pad: the pad chosen in the new invoice, the rate typed on it, then
+    // 3 hours of work at a net price of 20 EUR typed in the entry row (the product's consumer
+    // price is a gross forint price: the row is switched to net prices first).
     ASSERT_NO_FATAL_FAILURE(NewDocument("Új számla"_a, SzamlaKeszitesForm, "VEVO2"));
     TSzamlaKeszitesForm& eur = *SzamlaKeszitesForm;
-    Choose(eur.cbDeviza, "EUR"_a);
-    if (eur.cbDeviza->OnCloseUp) eur.cbDeviza->OnCloseUp(eur.cbDeviza);
-    Type(eur.edArfolyam, "400");
-    TypeLine(eur, "SZERELES", "3");
-    Shot(&eur, "11_deviza_szamla");
-    // The invoice keeps its currency and the typed rate; 3 hours of 8 000 net at 27 %.
+    ASSERT_FALSE(eur.cbAllomany->ReadOnly()) << "a new invoice without lines chooses its pad";
+    ASSERT_TRUE(Choose(eur.cbAllomany, "Euró számlák"_a));
     EXPECT_EQ(U(eur.fej->mnbkod->AsString()), "EUR") << lastBox();
+    Type(eur.edArfolyam, "400");
+    Type(eur.edArukod, "SZERELES");
+    ClickInto(eur.edMennyiseg);
+    Type(eur.edMennyiseg, "3");
+    PopupItem(eur.arMenu, "Egységárak nettóban");
+    EXPECT_TRUE(eur.labNetto->Visible());
+    Type(eur.edAr, "20");
+    Key(eur.edAr, Qt::Key_Return);
+    Shot(&eur, "12_deviza_szamla");
     EXPECT_DOUBLE_EQ(eur.fej->arfolyam->AsFloat(), 400);
     ASSERT_EQ(eur.tetelek->RecordCount(), 1) << lastBox();
+    EXPECT_TRUE(eur.cbAllomany->ReadOnly()) << "an invoice with lines keeps its pad";
+    // By hand: 3 x 20 EUR = 60 EUR net, 27 % VAT 16,20 EUR, 76,20 EUR gross; in forints at 400 the
+    // base is 24 000 Ft and its VAT 6 480 Ft.
+    const double net = 3 * 20.0, vatEur = net * 0.27, netFt = net * 400, vatFt = netFt * 0.27;
     EXPECT_DOUBLE_EQ(eur.tetelek->mennyiseg->AsFloat(), 3);
-    EXPECT_EQ(U(eur.edNettoErtek->Text()), "24\u00a0000");  // thousands apart by a no-break space
-    EXPECT_EQ(U(eur.edBruttoErtek->Text()), "30\u00a0480");
+    EXPECT_DOUBLE_EQ(eur.tetelek->kialar->AsFloat(), 20);
+    EXPECT_EQ(U(eur.edNettoErtek->Text()), "60,00");
+    EXPECT_EQ(U(eur.edBruttoErtek->Text()), "76,20");
     Key(eur.edArukod, Qt::Key_F2);
     EXPECT_EQ(eur.getState(), esClean) << lastBox();
+    EXPECT_EQ(U(eur.fej->szamlaszam->AsString()).substr(0, 3), "D2-") << "numbered in the currency pad";
+    Click(eur.btnNyomtatas);
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
+    Shot(SzamlaNyomtatasForm, "13_deviza_szamla_nyomtatas");
+    {
+        const auto before = Pdfs(root);
+        QZForm->DataSetPrint->Execute();
+        QApplication::processEvents();
+        const std::string pdf = NewPdf(before, Pdfs(root));
+        ASSERT_FALSE(pdf.empty()) << lastBox();
+        const std::string eurText = PdfText(pdf);
+        SCOPED_TRACE(eurText);
+        EXPECT_NE(eurText.find("Kovács és Társa Kft."), std::string::npos);
+        EXPECT_TRUE(HasLine(eurText, {"Deviza"}));
+        EXPECT_TRUE(HasLine(eurText, {"EUR"}));
+        EXPECT_TRUE(HasLine(eurText, {"Szerelés", "27", "3", "óra", Money(20), Money(net), Money(vatEur),
+                                      Money(net + vatEur)}));
+        EXPECT_TRUE(HasLine(eurText, {"Összesen", Money(net), Money(vatEur), Money(net + vatEur)}));
+        EXPECT_TRUE(HasLine(eurText, {"Fizetendő", Money(net + vatEur)}));
+        EXPECT_NE(eurText.find("EUR"), std::string::npos);
+        EXPECT_TRUE(HasLine(eurText, {"árfolyam:", "400,0000", "HUF/EUR"}));
+        EXPECT_TRUE(HasLine(eurText, {"27% alap:", Money(netFt) + "Ft,", "27% ÁFA:", Money(vatFt) + "Ft;"}));
+    }
     eur.Close();
     QApplication::processEvents();
 
-    // 10. The VAT list of the invoice pad, printed.
+    // 11. The VAT list of the invoice pad, printed.
     ASSERT_TRUE(RunMenu(QZForm, "ÁFA lista"_a));
     ASSERT_NE(AFAListaForm, nullptr);
     TAFAListaForm& vat = *AFAListaForm;

@@ -50,8 +50,21 @@ protected:
 
 void Shot(TWinControl* form, const std::string& name) { SaveShot(form, "secondday_" + name); }
 
-// A whole amount as the product card shows it.
-std::string Whole(double v) { return std::to_string(std::llround(v)); }
+// An amount as the product card shows it: thousands apart by a no-break space, `decimals`
+// after a comma.
+std::string Grouped(double v, int decimals = 0) {
+    const long long scale = decimals == 0 ? 1 : decimals == 1 ? 10 : 100;
+    const long long n = std::llround(std::fabs(v) * static_cast<double>(scale));
+    std::string whole = std::to_string(n / scale);
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), "\u00a0");
+    std::string out = (v < 0 ? "-" : "") + whole;
+    if (decimals > 0) {
+        std::string frac = std::to_string(n % scale);
+        frac.insert(0, static_cast<size_t>(decimals) - frac.size(), '0');
+        out += "," + frac;
+    }
+    return out;
+}
 
 TEST_F(SecondDay, FromTheCorrectionToTheMonthsInvoiceList) {
     RunDay([this] { road(); });
@@ -91,7 +104,7 @@ void SecondDay::road() {
     ClickRow(inv.gridTetelsor, 1);  // the selected line goes into the entry row when another is chosen
     ClickRow(inv.gridTetelsor, 0);
     EXPECT_EQ(U(inv.edArukod->Text()), "ALMA");
-    Type(inv.edMennyiseg, "2-");  // "-" turns the sign of the number typed
+    Type(inv.edMennyiseg, "-2");  // a reducing correction typed as it reads
     Key(inv.edMennyiseg, Qt::Key_F11);
     ClickRow(inv.gridTetelsor, 1);
     EXPECT_EQ(U(inv.edArukod->Text()), "KENYER");
@@ -129,6 +142,25 @@ void SecondDay::road() {
     // The stock of apples comes back by the 2 kg, the bread's stays.
     EXPECT_DOUBLE_EQ(Stock("ALMA"), 92);
     EXPECT_DOUBLE_EQ(Stock("KENYER"), 44);
+
+    // 1b. A loaf brought back: a delivery note of the return, its quantity typed "-1", printed; the
+    // stock of bread comes back by one.
+    ASSERT_NO_FATAL_FAILURE(NewDocument("Új szállítólevél"_a, SzallitolevelKeszitesForm, "VEVO1"));
+    TSzamlaKeszitesForm& back = *SzallitolevelKeszitesForm;
+    TypeLine(back, "KENYER", "-1");
+    ASSERT_EQ(back.tetelek->RecordCount(), 1) << lastBox();
+    EXPECT_DOUBLE_EQ(back.tetelek->mennyiseg->AsFloat(), -1);
+    Shot(&back, "02b_visszaru_szallitolevel");
+    Key(back.edArukod, Qt::Key_F2);
+    ASSERT_EQ(back.getState(), esClean) << lastBox();
+    Click(back.btnNyomtatas);
+    ASSERT_NE(SzallitolevelNyomtatasForm, nullptr) << lastBox();
+    const std::string noteText = PrintedText();
+    ASSERT_FALSE(noteText.empty()) << lastBox();
+    EXPECT_TRUE(HasLine(noteText, {"Félbarna kenyér", "-1,00", "db"})) << noteText;
+    EXPECT_DOUBLE_EQ(Stock("KENYER"), 45);
+    back.Close();
+    QApplication::processEvents();
 
     // 2. The payment of the first invoice: 5 000 Ft came by transfer. The invoice pad keeps
     // payments once "Kiegyenlítés kezelés" is ticked in "Számlatömbök".
@@ -210,14 +242,14 @@ void SecondDay::road() {
     EXPECT_DOUBLE_EQ(products.list->szabadkeszlet->AsFloat(), 142);
     auto shown = [&](const char* edit) { return U(Named<TQzDBEdit>(&products, edit)->Text()); };
     const double book = std::round((92 * 300.0 + 50 * 320.0) / 142);
-    EXPECT_EQ(shown("edNyilvar"), Whole(book));
-    EXPECT_EQ(shown("edBeertek"), Whole(100 * 300 + 50 * 320));
-    EXPECT_EQ(shown("edKiertek"), Whole((10 - 2) * 300));
-    EXPECT_EQ(shown("edKeszletertek"), Whole(142 * book));
-    EXPECT_EQ(shown("edUtolsoFtAr"), Whole(320));
+    EXPECT_EQ(shown("edNyilvar"), Grouped(book));
+    EXPECT_EQ(shown("edBeertek"), Grouped(100 * 300 + 50 * 320));
+    EXPECT_EQ(shown("edKiertek"), Grouped((10 - 2) * 300));
+    EXPECT_EQ(shown("edKeszletertek"), Grouped(142 * book));
+    EXPECT_EQ(shown("edUtolsoFtAr"), Grouped(320));
     products.list->Next();
     EXPECT_EQ(U(products.list->cikkszam->AsString()), "KENYER");
-    EXPECT_DOUBLE_EQ(products.list->szabadkeszlet->AsFloat(), 44);
+    EXPECT_DOUBLE_EQ(products.list->szabadkeszlet->AsFloat(), 45);
     products.Close();
     QApplication::processEvents();
 

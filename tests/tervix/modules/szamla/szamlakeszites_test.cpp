@@ -566,6 +566,18 @@ protected:
         }
     }
     int extraSwitch_ = 0;
+    // Price form 1 takes gross prices, and the entry row is on it.
+    void GrossPriceForm() {
+        TDBWCikkarformaCDS* rules = form->cikkarformak;
+        for (rules->First(); !rules->Eof() && rules->arforma->AsInteger() != 1; rules->Next()) {
+        }
+        ASSERT_FALSE(rules->Eof()) << "price form 1 is offered";
+        rules->Edit();
+        rules->brutto->SetAsBoolean(true);
+        rules->Post();
+        form->selectPriceForm(1, false);
+        ASSERT_TRUE(form->labBrutto->Visible());
+    }
     void Key(TWinControl* c, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         c->SetFocus();
         QApplication::processEvents();
@@ -777,15 +789,7 @@ TEST_F(EntryFixture, LabelPopupsSwitchThePriceAndTheSearchMode) {
 // A stored line holds its net unit price: selected into the entry row it is shown under "(nettó)",
 // and putting it back unchanged keeps its price, even when the price form takes gross prices.
 TEST_F(EntryFixture, ASelectedLineShowsItsNetPriceUnderTheNetCaption) {
-    TDBWCikkarformaCDS* rules = form->cikkarformak;
-    for (rules->First(); !rules->Eof() && rules->arforma->AsInteger() != 1; rules->Next()) {
-    }
-    ASSERT_FALSE(rules->Eof()) << "price form 1 is offered";
-    rules->Edit();
-    rules->brutto->SetAsBoolean(true);
-    rules->Post();
-    form->selectPriceForm(1, false);
-    ASSERT_TRUE(form->labBrutto->Visible());
+    ASSERT_NO_FATAL_FAILURE(GrossPriceForm());
     Add("A1", 1, 1270);
     Add("B2", 2, 127);
     ASSERT_EQ(Lines(), "1:A1x1 2:B2x2 ") << shown.last();
@@ -800,6 +804,48 @@ TEST_F(EntryFixture, ASelectedLineShowsItsNetPriceUnderTheNetCaption) {
     EXPECT_DOUBLE_EQ(form->tetelek->kialar->AsFloat(), 1000) << shown.last();
     EXPECT_DOUBLE_EQ(form->fej->ertek->AsFloat(), 1270 + 2 * 127);
     Shot("szamla_keszites_kivalasztott_sor");
+}
+
+// A gross price typed into the entry row is stored as net on the line; an operation that puts no
+// line (F11 with no line to replace, a refused line) leaves the typed gross price in the row, so
+// the next "Új" converts it once.
+TEST_F(EntryFixture, AGrossPriceStaysAsTypedUntilALineTakesIt) {
+    ASSERT_NO_FATAL_FAILURE(GrossPriceForm());
+    struct Case {
+        const char* name;
+        std::function<void()> first;  // what is done before "Új"
+    };
+    const Case cases[] = {
+        {"F11 with no line to replace", [&] { Key(form->edAr, Qt::Key_F11); }},
+        {"a refused line",
+         [&] {
+             form->tetel->Edit();
+             form->tetel->raktarkod->SetAsInteger(2);
+             form->tetel->Post();
+             form->lineOperation(TSzamlaKeszitesForm::opUj);
+             form->tetel->Edit();
+             form->tetel->raktarkod->SetAsInteger(1);
+             form->tetel->Post();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->lineOperation(TSzamlaKeszitesForm::opElvet);
+        while (form->tetelek->RecordCount() > 0) form->lineOperation(TSzamlaKeszitesForm::opTorol);
+        if (std::string(c.name) == "a refused line") Add("A1", 1, 1270);
+        const int before = form->tetelek->RecordCount();
+        Entry("A1", 1, 12700);
+        c.first();
+        EXPECT_EQ(form->tetelek->RecordCount(), before) << shown.last();
+        EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), 12700) << "the row keeps the typed price";
+        EXPECT_TRUE(form->labBrutto->Visible());
+        form->lineOperation(TSzamlaKeszitesForm::opUj);
+        ASSERT_EQ(form->tetelek->RecordCount(), before + 1) << shown.last();
+        form->tetelek->Last();
+        EXPECT_DOUBLE_EQ(form->tetelek->kialar->AsFloat(), 10000);
+        EXPECT_DOUBLE_EQ(form->tetelek->nettoertek->AsFloat(), 10000);
+        EXPECT_DOUBLE_EQ(form->tetelek->bruttoertek->AsFloat(), 12700);
+    }
 }
 
 TEST_F(EntryFixture, F9BrowsesByTheKeyMode) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/sys/files.h"
+#include "platform/sys/format.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/shell.h"
 #include "tests/casename.h"
@@ -363,6 +364,49 @@ TEST_F(TermekEditorTest, InventoryPriceEditableOnlyWithoutOne) {
     EXPECT_FALSE(f->edNyilvar->Enabled());
     f->newRec();
     EXPECT_TRUE(f->edNyilvar->Enabled());
+}
+
+// The card's stock value is the chosen warehouse's own quantity at its own book price, whichever
+// warehouse the search lists; the amounts show with thousands apart, in the warehouse's decimals.
+TEST_F(TermekEditorTest, TheStockValueIsTheChosenWarehousesQuantityAtItsBookPrice) {
+    context.formats = DisplayFormats().Profile();  // the program's display formats
+    Start();
+    Company();
+    StockRecord(2, "A1", 6600);
+    for (auto [warehouse, quantity] : {std::pair{1, 12.0}, std::pair{2, 5.0}}) {
+        halmozas_rec h{};
+        h.raktarkod = warehouse;
+        std::strncpy(h.cikkszam, "A1", sizeof h.cikkszam - 1);
+        h.mozgastipus = 1;
+        h.bevetelmenny = quantity;
+        ASSERT_EQ(Stock()->fillNew(dbrec::anyag::HALMOZAS, &h), 0);
+    }
+    TTermekForm* f = OpenWith("A1");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->filterWarehouse(), 1);
+    const std::string sep(1, sys::DefaultFormatSettings().ThousandSeparator);
+    const struct {
+        int32_t warehouse;
+        double value;
+        std::string nyilvar, keszletertek;
+    } cases[] = {
+        // warehouse 1 keeps book prices with two decimals, warehouse 2 in whole forints
+        {2, 5 * 6600.0, "6" + sep + "600", "33" + sep + "000"},
+        {1, 12 * 100.0, "100,00", "1" + sep + "200,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warehouse);
+        f->cbRaktar->SetKeyValue(c.warehouse);
+        f->warehouseChanged();
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(f->raktartorzs->keszletertek->AsFloat(), c.value);
+        auto* nyilvar = dynamic_cast<TQzDBEdit*>(f->FindComponent("edNyilvar"));
+        auto* value = dynamic_cast<TQzDBEdit*>(f->FindComponent("edKeszletertek"));
+        ASSERT_TRUE(nyilvar && value);
+        EXPECT_EQ(std::string(nyilvar->Text().c_str()), c.nyilvar);
+        EXPECT_EQ(std::string(value->Text().c_str()), c.keszletertek);
+    }
+    Shot(f, "torzs_termek_keszletertek");
 }
 
 TEST_F(TermekEditorTest, CharacteristicRowsAndWhatASaveKeeps) {

@@ -139,7 +139,7 @@ TEST_F(TermekSearchTest, RefusedLockIsShownInsteadOfAShortList) {
     statusSlots.calls.clear();
     f->listAll(false);
     EXPECT_EQ(ErrorBoxes().size(), 1u);
-    EXPECT_EQ(statusSlots.lastSearch()[1], 1) << "the list-all status follows";
+    EXPECT_EQ(statusSlots.lastSearch()[1], 2) << "the failure stays on the status line, no \"done\" follows";
     bool shownFailed = false;
     for (const auto& s : statusSlots.statuses) shownFailed = shownFailed || (s[0] == 3 && s[1] == 2);
     EXPECT_TRUE(shownFailed);
@@ -153,6 +153,7 @@ struct FormatCase {
 class PriceFormatTest : public TermekFixture, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(PriceFormatTest, PriceFormPrecisionGivesTheColumnFormat) {
+    context.formats = DisplayFormats().Profile();  // the program's display formats
     Start();
     Warehouse(1, "K");
     PriceForm(1, "Egy", GetParam().precision);
@@ -162,11 +163,12 @@ TEST_P(PriceFormatTest, PriceFormPrecisionGivesTheColumnFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Precisions, PriceFormatTest,
-                         ::testing::Values(FormatCase{0, "0"}, FormatCase{1, "0.0"}, FormatCase{2, "0.00"},
-                                           FormatCase{3, "0.000"}, FormatCase{4, "0.0000"},
+                         ::testing::Values(FormatCase{0, "0.,;-0.,;#"}, FormatCase{1, "0.0,;-0.0,;#"},
+                                           FormatCase{2, "0.00,;-0.00,;#"}, FormatCase{3, "0.000,;-0.000,;#"},
+                                           FormatCase{4, "0.0000,;-0.0000,;#"},
                                            FormatCase{-1, "0.,;-0.,;#"}, FormatCase{-2, "0.,;-0.,;#"},
-                                           FormatCase{-3, "0.,;-0.,;#"}, FormatCase{7, "0.00"},
-                                           FormatCase{-4, "0.00"}),
+                                           FormatCase{-3, "0.,;-0.,;#"}, FormatCase{7, "0.00,;-0.00,;#"},
+                                           FormatCase{-4, "0.00,;-0.00,;#"}),
                          [](const auto& info) { return casename::Make(info.index, info.param.precision); });
 
 std::vector<std::string> ColumnFields(TDBGrid* grid) {
