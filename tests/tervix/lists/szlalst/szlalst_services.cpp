@@ -32,7 +32,8 @@ int32_t Insert(DKYSession& session, const Doc& d) {
     PutText(h.vevonev, Cp(d.buyerName));
     h.fizmodkod = 1;
     h.teljesites = h.kelt = h.hatarido = static_cast<int32_t>(d.date);
-    h.nyomtatasmodkod = 1;
+    // A cancelling document is of the cancelling kind (2): only that kind marks its original.
+    h.nyomtatasmodkod = d.cancels ? 2 : 1;
     h.stornosorszam = static_cast<int32_t>(d.cancels);
     PutText(h.mnbkod, d.currency);
     h.arfolyam = d.rate;
