@@ -53,10 +53,10 @@ protected:
             },
             road));
     }
-    // The stock of `code` in "Központi raktár", as the stock module reads it.
-    static double Stock(const char* code) {
+    // The stock of `code` in the warehouse (by default "Központi raktár"), as the stock module reads it.
+    static double Stock(const char* code, int warehouse = 1) {
         double q = 0;
-        GetKeszletGuiModule()->GetDMod()->GetAnyag()->GetKeszlet(1, code, &q, true);
+        GetKeszletGuiModule()->GetDMod()->GetAnyag()->GetKeszlet(warehouse, code, &q, true);
         return q;
     }
     std::string lastBox() const { return boxes.empty() ? std::string() : boxes.back(); }
@@ -75,12 +75,14 @@ protected:
         const char *code, *quantity, *price;
     };
     // A receipt ("Bevételezés") of the lines at their book prices made in "Új könyvelés" and saved
-    // with the toolbar's "Mentés".
-    void BookReceipt(const std::vector<Received>& lines, const std::string& shot) {
+    // with the toolbar's "Mentés"; into the warehouse named `warehouse` when one is given.
+    void BookReceipt(const std::vector<Received>& lines, const std::string& shot,
+                     const AnsiString& warehouse = AnsiString()) {
         using namespace e2e;
         ASSERT_TRUE(RunMenu(QZForm, "Új könyvelés"_a));
         ASSERT_NE(RaktarikonyvKeszitesForm, nullptr);
         TRaktarikonyvKeszitesForm& r = *RaktarikonyvKeszitesForm;
+        if (!warehouse.IsEmpty()) ASSERT_TRUE(Choose(r.cbRaktar, warehouse));
         Choose(r.cbMozgasnem, "Bevételezés"_a);
         for (const Received& l : lines) {
             Type(r.edCikkszam, l.code);
