@@ -137,6 +137,15 @@ inline void ClickRow(TDBGrid* grid, int row) {
     QApplication::processEvents();
 }
 
+// A double click on the row `row` (from 0) of the grid, in its first column.
+inline void DoubleClickRow(TDBGrid* grid, int row) {
+    QTableView* view = grid->View();
+    ActivateWindowOf(grid);
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+}
+
 // The control of the form by its name (the editors make many of their edits by name).
 template <class C = TWinControl>
 C* Named(TComponent* form, const char* name) {

@@ -205,7 +205,7 @@ void ThirdDay::road() {
     Shot(&inv, "07_euro_szamla");
     // By hand: 4 x 24,40 = 97,60 EUR net, 27 % VAT 26,352 = 26,35 EUR, 123,95 EUR gross; at 395,50
     // the forint base is 38 600,80 Ft and its VAT 10 422,216 = 10 422,22 Ft.
-    const double rate = 395.5, net = 4 * 24.40, vat = Cents(net * 0.27), gross = net + vat;
+    const double rate = 395.5, net = 4 * 24.40, vat = Cents(net * 0.27), gross = Cents(net + vat);
     const double netFt = Cents(net * rate), vatFt = Cents(netFt * 0.27);
     EXPECT_DOUBLE_EQ(inv.fej->arfolyam->AsFloat(), rate);
     EXPECT_EQ(U(inv.edNettoErtek->Text()), "97,60");
@@ -221,8 +221,9 @@ void ThirdDay::road() {
         const std::string text = PrintedText();
         ASSERT_FALSE(text.empty()) << lastBox();
         SCOPED_TRACE(text);
-        for (const char* buyer : {"Gartenwelt GmbH", "10115 Berlin", "Invalidenstraße", "Németország"})
-            EXPECT_NE(text.find(buyer), std::string::npos) << buyer;
+        EXPECT_NE(text.find("Gartenwelt GmbH"), std::string::npos);
+        EXPECT_TRUE(HasLine(text, {"Invalidenstraße 117.", "Berlin"}));
+        EXPECT_TRUE(HasLine(text, {"10115", "Németország"}));
         EXPECT_TRUE(HasLine(text, {"Kerti szék", "27", "4", "db", Money(24.40), Money(net), Money(vat), Money(gross)}));
         EXPECT_TRUE(HasLine(text, {"Összesen", Money(net), Money(vat), Money(gross)}));
         EXPECT_TRUE(HasLine(text, {"Fizetendő", Money(gross)}));
@@ -233,10 +234,11 @@ void ThirdDay::road() {
     EXPECT_DOUBLE_EQ(Stock("SZEK", vaci), 7);
 
     // 6. 50 EUR paid of it, booked from the invoice search: open 73,95 EUR, 29 247,23 Ft at the rate.
-    const double paid = 50, open = gross - paid;
+    const double paid = 50, open = Cents(gross - paid);
     ASSERT_TRUE(RunMenu(QZForm, "Számlák"_a));
     ASSERT_NE(SzamlaKeresesForm, nullptr);
     TSzamlaKeresesForm& search = *SzamlaKeresesForm;
+    ASSERT_TRUE(Choose(search.cbAllomany, "Euró számlák"_a));
     Key(search.grid, Qt::Key_F5);  // "Frissítés"
     auto rowOf = [&](const std::string& wanted) {
         int row = 0;
@@ -263,7 +265,9 @@ void ThirdDay::road() {
         EXPECT_DOUBLE_EQ(pay.Payable(), open);
         EXPECT_EQ(U(pay.edFizetendo->Text()), "73,95");
         Shot(&pay, "09_kiegyenlites_euro");
-        EXPECT_EQ(Money(Cents(open * rate)), "29.247,23");
+        // In forints at the invoice's rate: 7 395 cents x 395,50 = 29 247,225, 29 247,23 Ft.
+        const double openFt = std::round(std::llround(open * 100) * rate) / 100;
+        EXPECT_EQ(Money(openFt), "29.247,23");
         pay.Close();
         QApplication::processEvents();
     }
@@ -273,7 +277,7 @@ void ThirdDay::road() {
     PopupItem(inv.egyebMenu, "Másolás újként");
     ASSERT_EQ(inv.tetelek->RecordCount(), 1) << lastBox();
     Choose(inv.cbSzamlatipus, "Helyesbítő"_a);
-    ClickRow(inv.gridTetelsor, 0);
+    DoubleClickRow(inv.gridTetelsor, 0);  // the one line into the entry row
     EXPECT_EQ(U(inv.edArukod->Text()), "SZEK");
     Type(inv.edMennyiseg, "-1");
     Key(inv.edMennyiseg, Qt::Key_F11);
