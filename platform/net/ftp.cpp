@@ -1,6 +1,7 @@
 #include "platform/net/ftp.h"
 
 #include "platform/net/curlbase.h"
+#include "platform/sys/literal.h"
 
 #include <cstdio>
 #include <memory>
@@ -42,6 +43,13 @@ bool Finish(CurlTransfer& e, CURLcode rc, const FtpTarget& t, std::string& error
 }  // namespace
 
 bool ParseFtpAddress(const std::string& text, FtpTarget& target, std::string& error) {
+    // The user and the password have fields of their own; one typed into the address
+    // ("user:secret@host") is refused without repeating any of it, as the message is shown and
+    // logged.
+    if (text.find('@') != std::string::npos) {
+        error = "az FTP címben nem lehet felhasználónév vagy jelszó"_cp;
+        return false;
+    }
     std::string t = text;
     std::string folder;
     size_t slash = t.find('/');
@@ -63,12 +71,13 @@ bool ParseFtpAddress(const std::string& text, FtpTarget& target, std::string& er
         for (char c : digits) ok = ok && c >= '0' && c <= '9';
         if (ok) port = std::stoi(digits);
         if (!ok || port < 1 || port > 65535) {
-            error = "'" + digits + "' is not a valid port";
+            // What follows the colon is not repeated: it may be a password typed there.
+            error = "az FTP cím portja nem 1 és 65535 közötti szám"_cp;
             return false;
         }
     }
     if (host.empty()) {
-        error = "no host";
+        error = "az FTP címből hiányzik a szerver neve"_cp;
         return false;
     }
     target.host = host;

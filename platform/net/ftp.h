@@ -20,7 +20,8 @@ struct FtpTarget {
 };
 
 // host[:port][/folder]; a ":" part of the folder belongs to the host ("h/mentes:2121").
-// False with the reason when the port is not a decimal number from 1 to 65535 or the host is empty.
+// False with the reason (CP1250) when the port is not a decimal number from 1 to 65535, the host
+// is empty, or the text holds a user or password ("@"); the reason never repeats the text.
 bool ParseFtpAddress(const std::string& text, FtpTarget& target, std::string& error);
 
 // Bytes sent so far and the file's size; called while the transfer runs.

@@ -103,6 +103,7 @@ const StatusEntry kTexts[] = {
     {S_RECLIMIT, "file record limit exceeded"},
     {S_KEYERR, "key file inconsistency"},
     {S_READ, "error reading from a data or key file"},
+    {S_NETERR, "network communications error"},
     {S_WRITE, "error writing to a data or key file"},
     {S_DUPUSERID, "DBUSERID is already being used"},
     {S_LMCERROR, "lock manager communication error"},
@@ -110,6 +111,7 @@ const StatusEntry kTexts[] = {
     {S_READONLY, "unable to update file due to READONLY option"},
     {S_EACCESS, "file in use"},
     {S_DBLIMIT, "too many databases open in one task"},
+    {S_ONSERVER, "the data of the database were moved to the database server"},
 };
 
 
@@ -177,6 +179,18 @@ off_t UserByte(const std::string& id) { return 1 + static_cast<off_t>(Fnv(id) % 
 
 std::string UserFile(const std::string& folder) { return sys::ToOsPath(AnsiString(folder + "/rdmuser.lck")); }
 
+// Opens a lock file for reading and writing, made when missing with the data rights of its
+// folder (`path` in the program's text): every user who shares the folder must be able to lock.
+int OpenLockFile(const std::string& path) {
+    const std::string os = sys::ToOsPath(AnsiString(path));
+    int fd = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        sys::SetDataFileMode(fd, sys::ExtractFileDir(AnsiString(path)));
+        return fd;
+    }
+    return errno == EEXIST ? ::open(os.c_str(), O_RDWR | O_CLOEXEC) : -1;
+}
+
 // The name of a database or folder on the server: its path made absolute (the catalog's key).
 std::string ServerPath(const std::string& path) { return sys::ExpandFileName(AnsiString(path)).str(); }
 
@@ -201,7 +215,7 @@ int RegisterUser(Task& t, const std::string& folder) {
         return st;
     }
     std::string path = folder + "/rdmuser.lck";
-    int fd = ::open(UserFile(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = OpenLockFile(path);
     if (fd < 0) {
         t.detail = path + ": " + std::strerror(errno);
         return S_DBLACCESS;
@@ -554,8 +568,16 @@ int OpenDb(Task& t, const char* name, char mode) {
         return S_INVDB;
     }
     if (t.server.server()) return OpenServerDb(t, std::move(d), mode);
+    // A database whose data were moved to a server is not opened on its files, nor made anew
+    // empty: two workstations would then work on two stores.
+    if (!sys::FileExists(AnsiString(Resolve((base + ".db3").c_str()))) &&
+        sys::FileExists(AnsiString(Resolve((base + ".db3.onserver").c_str())))) {
+        t.detail = base + ": its data are on the database server; the data folder's tervix.cfg names it "
+                          "(dbsrv_type=pgsql, dbsrv_name, dbsrv_net)";
+        return S_ONSERVER;
+    }
     std::string lck = Resolve((base + ".lck").c_str());
-    d->lockFd = ::open(sys::ToOsPath(AnsiString(lck)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    d->lockFd = OpenLockFile(lck);
     if (d->lockFd < 0) {
         t.detail = lck + ": " + std::strerror(errno);
         return S_DBLACCESS;
@@ -740,6 +762,30 @@ int WriteScope::commit() {
     return EndWrites(t, true);
 }
 
+int Recover(Task& t) {
+    // A pause longer than any call's gap in a walk: a stop or restart of the server takes longer.
+    constexpr auto kPause = std::chrono::milliseconds(2);
+    bool probe = std::chrono::steady_clock::now() - t.lastCall > kPause;
+    if (!t.store->lost(probe)) return S_OKAY;
+    if (t.inTrans || t.writing || t.snapshot) return S_OKAY;
+    for (const auto& d : t.dbs)
+        if (!d->locks.empty() || d->writer) return S_OKAY;
+    int st = t.store->reconnect();
+    // The databases' open locks are taken again, as their open took them.
+    for (auto& d : t.dbs) {
+        if (st == S_OKAY) {
+            st = LockByte(t, *d, t.mode == 's' ? F_RDLCK : F_WRLCK, kOpenByte);
+            if (st == S_UNAVAIL) {
+                t.detail = d->base + ": opened by another task alone while the connection was lost";
+                st = S_NETERR;
+            }
+        }
+        ++d->gen;   // nothing read ahead over the old link is used
+    }
+    ++t.syncEpoch;
+    return st;
+}
+
 WriteScope::~WriteScope() {
     if (!active_) return;
     ++d.gen;
@@ -869,11 +915,11 @@ int d_iclose(RDM_TASK task, int db) {
         if (t.inTrans) return S_TRACTIVE;
         DropDb(t, static_cast<size_t>(db));
         return S_OKAY;
-    });
+    }, false);
 }
 
 int d_close(RDM_TASK task) {
-    return Run(task, [&](Task& t) { return CloseAll(t); });
+    return Run(task, [&](Task& t) { return CloseAll(t); }, false);
 }
 
 int d_initialize(RDM_TASK task, int db) {
@@ -1151,6 +1197,24 @@ int d_stored(const char* name, RDM_TASK task) {
         } else
             yes = sys::FileExists(AnsiString(Resolve((base + ".db3").c_str())));
         return yes ? S_OKAY : S_NOTFOUND;
+    });
+}
+
+int rdm_storedsize(const char* name, long long* bytes, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (!name || !*name) return S_BADPATH;
+        if (!bytes) return S_INVPTR;
+        *bytes = 0;
+        std::string dbd = Resolve((std::string(name) + ".dbd").c_str());
+        std::string base = dbd.substr(0, dbd.size() - 4);
+        if (t.server.server()) {
+            int st = OpenConnection(t, Folder(base));
+            return st == S_OKAY ? t.store->storedSize(ServerPath(base), *bytes) : st;
+        }
+        const AnsiString file(Resolve((base + ".db3").c_str()));
+        if (!sys::FileExists(file)) return S_NOTFOUND;
+        *bytes = sys::FileSize(file);
+        return S_OKAY;
     });
 }
 

@@ -1,6 +1,7 @@
 // Inner structures of the record engine (not part of its interface).
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,6 +191,9 @@ struct Task {
     // used only until the next one (see ValidBatch in calls.cpp).
     unsigned long long syncEpoch = 0;
     bool userOnServer = false;    // the user id is registered with the server store
+    // When the task's last call ended (the server store): a call after a pause looks whether the
+    // link was lost meanwhile.
+    std::chrono::steady_clock::time_point lastCall{};
     std::string mainPath;         // the private task file (UTF-8)
     int mainFd = -1;              // holds the private file's live lock
     bool writing = false;         // the store's writing transaction has begun

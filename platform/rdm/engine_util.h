@@ -37,14 +37,22 @@ int RebuildIndexes(Task& t, Db& d, const std::vector<int>& keyFields, const std:
 // values (optional entries stay): for another text order or table format.
 int RecreateKey(Task& t, Db& d, const KeyInfo& k);
 
+// On the server: a task whose link was lost connects anew when a call starts outside a
+// transaction and a snapshot and holding no lock (nothing of the task was lost with the link);
+// otherwise the call goes on and fails with S_NETERR. S_OKAY, or the status of a failed reconnect.
+int Recover(Task& t);
+
 // Runs one call of the interface: catches what the engine code throws and reports the status.
+// A call that may work without the server (a close) does not connect anew first (recover).
 template <class F>
-int Run(RDM_TASK task, F&& f) {
+int Run(RDM_TASK task, F&& f, bool recover = true) {
     Task* t = LookupTask(task);
     if (!t) return S_INVTASK;
     int st;
     try {
-        st = f(*t);
+        st = recover && t->store && t->server.server() ? Recover(*t) : S_OKAY;
+        if (st == S_OKAY) st = f(*t);
+        if (t->store && t->server.server()) t->lastCall = std::chrono::steady_clock::now();
     } catch (const std::bad_alloc&) {
         st = S_NOMEMORY;
     } catch (const std::exception& e) {

@@ -105,8 +105,10 @@ int SnapshotDatabase(const std::string& base, const std::string& target, int wai
         if (sqlite3_file_control(from.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
             !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
             return fail(S_NOFILE, source + ": the file's size cannot be read");
-        const int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (out < 0) return fail(S_WRITE, dest + ": " + std::strerror(errno));
+        // A copy of the database has the database's rights: the user's (or the sharing group's).
+        sys::SetDataFileMode(out, sys::ExtractFileDir(sys::FromOsPath(dest)));
         auto writeAll = [out](const char* p, size_t n) {
             while (n > 0) {
                 const ssize_t w = ::write(out, p, n);

@@ -132,6 +132,15 @@ public:
     virtual int open(const std::string& mainPath) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Whether the task's link to the store is gone (a database server that stopped or restarted,
+    // a network that went away): found out without a round trip (probe: by looking whether the
+    // store said farewell since the last call; otherwise only what a call found). Its calls then
+    // fail with S_NETERR until reconnect.
+    virtual bool lost(bool /*probe*/) { return false; }
+    // Connects the task anew after a loss. What the old link held with the store is gone with it
+    // (its transaction, its locks, its prepared statements); the store registers the task's user
+    // id again (S_DUPUSERID when another task took it meanwhile), the caller takes the open locks.
+    virtual int reconnect() { return S_OKAY; }
     // How many databases a task can hold at once.
     virtual int attachLimit() const = 0;
     // Removes what a dead task left of the store's own files in the folder (names: the folder's
@@ -159,6 +168,12 @@ public:
     virtual int stored(const std::string& /*base*/, bool& yes) {
         yes = false;
         return S_OKAY;
+    }
+    // The bytes the store keeps of a database (its tables with their indexes); S_NOTFOUND when
+    // it holds none.
+    virtual int storedSize(const std::string& /*base*/, long long& bytes) {
+        bytes = 0;
+        return S_NOTFOUND;
     }
 
     // ---- opening a database ----

@@ -10,7 +10,9 @@
 // The engine's lock bytes are session advisory locks (two keys: the database's id and the byte;
 // user ids under key -1 and a hash of their folder and id), taken with the try forms, so that a refused lock is S_UNAVAIL at once
 // and the server frees every lock of a task whose connection ends (a killed process).
+#include <arpa/inet.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -137,7 +139,11 @@ public:
 
     int open(const std::string& mainPath) override;
     void close() override;
-    bool isOpen() const override { return c != nullptr; }
+    // A task whose link was lost stays connected as far as the engine is concerned: its calls
+    // fail with S_NETERR until it reconnects.
+    bool isOpen() const override { return c != nullptr || down; }
+    bool lost(bool probe) override;
+    int reconnect() override;
     int attachLimit() const override { return 125; }
     bool clearDeadTask(const std::string&, const std::string&, const std::vector<std::string>&) override {
         return false;
@@ -149,6 +155,7 @@ public:
     int userTaken(const std::string& folder, const std::string& id, bool& taken) override;
     int destroy(const std::string& base) override;
     int stored(const std::string& base, bool& yes) override;
+    int storedSize(const std::string& base, long long& bytes) override;
 
     int attach(Db& d, const std::string& file) override;
     void detach(Db& d) override;
@@ -221,6 +228,15 @@ private:
     std::unordered_map<long long, std::string> taskStmts;
     bool userHeld = false;
     long long userKey = 0;
+    std::string userFolder, userId;   // the registration, taken again after a reconnect
+    bool down = false;   // the link was lost: calls fail with S_NETERR until reconnect
+
+    // The status of a call made without a link.
+    int noLink() {
+        if (!down) return S_DBOPEN;
+        if (t.detail.empty()) t.detail = "the connection to the database server was lost";
+        return S_NETERR;
+    }
 
     // Statements whose result the call does not read (its savepoint, the key entries it writes)
     // wait to be sent with the next statement that is read, or with the end of the call (its
@@ -285,7 +301,11 @@ int PgStorage::status(const PGresult* r) {
     std::string s = state ? state : "";
     // A statement the server could not take is the engine's fault, whatever became of the link.
     if (s == kProtocolViolation) return S_SYSERR;
-    if (!c || PQstatus(c) != CONNECTION_OK) return S_LMCERROR;
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        down = true;
+        t.detail = "the connection to the database server was lost" + (msg.empty() ? std::string() : ": " + msg);
+        return S_NETERR;
+    }
     return PgStatus(s);
 }
 
@@ -318,6 +338,16 @@ bool Has(const PgOptions& opts, const char* key) {
     return false;
 }
 
+// Whether a host is a loopback address: one of 127.0.0.0/8, or ::1 (also in brackets). A name
+// that merely begins like one ("127.example.com") is a name, resolved elsewhere.
+bool Loopback(std::string h) {
+    if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+    in_addr v4{};
+    if (inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, h.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 // Whether every host of a comma-separated list is on this machine: a socket folder (an
 // absolute path, or an abstract socket "@name"), "localhost" or a loopback address. An empty
 // list is libpq's default, the local socket.
@@ -326,8 +356,7 @@ bool AllLocal(const std::string& list) {
     while (from <= list.size()) {
         size_t comma = list.find(',', from);
         std::string h = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        bool local = h.empty() || h[0] == '/' || h[0] == '@' || sys::SameTextIC(h, "localhost") || h == "::1" ||
-                     h == "[::1]" || h.rfind("127.", 0) == 0;
+        bool local = h.empty() || h[0] == '/' || h[0] == '@' || sys::SameTextIC(h, "localhost") || Loopback(h);
         if (!local) return false;
         if (comma == std::string::npos) break;
         from = comma + 1;
@@ -450,9 +479,61 @@ int PgStorage::open(const std::string&) {
     return S_OKAY;
 }
 
+bool PgStorage::lost(bool probe) {
+    if (down) return true;
+    if (!c || !probe) return false;
+    // Between calls the link carries nothing: whatever arrives now is the server's farewell (a
+    // stop or restart ends every connection), and a closed socket marks the link bad.
+    if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE && queued.empty()) PQconsumeInput(c);
+    if (PQstatus(c) == CONNECTION_OK) return false;
+    down = true;
+    return true;
+}
+
+int PgStorage::reconnect() {
+    if (c) PQfinish(c);
+    c = nullptr;
+    // What the old link held is gone with it.
+    queued.clear();
+    held.clear();
+    taskStmts.clear();
+    userHeld = false;
+    catalogMade = false;
+    for (auto& d : t.dbs)
+        if (d->store) P(*d).stmts.clear();
+    int st = open(std::string());
+    if (st != S_OKAY) {
+        if (c) PQfinish(c);
+        c = nullptr;
+        t.detail = "the connection to the database server was lost and could not be made again: " + t.detail;
+        return S_NETERR;
+    }
+    down = false;
+    if (!userId.empty()) {
+        std::string folder = userFolder, id = userId;
+        if ((st = registerUser(folder, id)) != S_OKAY) {
+            // The task does not go on without its user id: the link stays down, and the next
+            // call tries again.
+            if (st == S_DUPUSERID) t.detail = id + ": taken by another task while the connection was lost";
+            std::string keep = t.detail;
+            PQfinish(c);
+            c = nullptr;
+            down = true;
+            userFolder = folder;
+            userId = id;
+            t.detail = keep;
+            return st;
+        }
+    }
+    return S_OKAY;
+}
+
 void PgStorage::close() {
     if (c) PQfinish(c);   // the server ends the transaction and frees every lock of the task
     c = nullptr;
+    down = false;
+    userFolder.clear();
+    userId.clear();
     queued.clear();
     held.clear();
     taskStmts.clear();
@@ -461,7 +542,7 @@ void PgStorage::close() {
 }
 
 int PgStorage::command(const char* sql) {
-    if (!c) return S_DBOPEN;
+    if (!c) return noLink();
     // A text of several statements goes alone (the pipeline takes one statement at a time).
     if (int st = flush(); st != S_OKAY) return st;
     ++gRoundTrips;
@@ -487,7 +568,7 @@ int PgStorage::release() {
 }
 
 int PgStorage::queue(const char* prepared, const char* sql, const Params& p) {
-    if (!c) return S_DBOPEN;
+    if (!c) return noLink();
     queued.push_back(Queued{prepared ? prepared : "", sql ? sql : "", p});
     // A few at a time: the results of a long pipeline would fill the connection while its
     // statements are still being sent (libpq sends and then reads).
@@ -499,7 +580,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     q.swap(queued);
     st = S_OKAY;
     if (!c) {
-        st = S_DBOPEN;
+        st = noLink();
         return Result();
     }
     auto send = [&](const std::string& name, const std::string& text, const Params& params) {
@@ -544,7 +625,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
 }
 
 int PgStorage::commit() {
-    if (!c) return S_DBOPEN;
+    if (!c) return noLink();
     if (int st = flush(); st != S_OKAY) return st;
     ++gRoundTrips;
     Result r(PQexec(c, "COMMIT"));
@@ -560,7 +641,7 @@ int PgStorage::commit() {
 Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, int& st) {
     st = S_OKAY;
     if (!c) {
-        st = S_DBOPEN;
+        st = noLink();
         return Result();
     }
     if (!queued.empty()) {
@@ -581,7 +662,7 @@ const char* PgStorage::prepare(std::unordered_map<long long, std::string>& cache
                                const std::function<std::string()>& sql, int& st) {
     st = S_OKAY;
     if (!c) {
-        st = S_DBOPEN;
+        st = noLink();
         return nullptr;
     }
     auto it = cache.find(key);
@@ -608,7 +689,7 @@ Result PgStorage::run(std::unordered_map<long long, std::string>& cache, long lo
 Result PgStorage::once(const std::string& sql, const Params& p, int& st) {
     st = S_OKAY;
     if (!c) {
-        st = S_DBOPEN;
+        st = noLink();
         return Result();
     }
     return exec(nullptr, sql.c_str(), p, st);
@@ -660,6 +741,8 @@ int PgStorage::registerUser(const std::string& folder, const std::string& id) {
         lockKey(kUserKey, userKey, LockMode::Free);
         userHeld = false;
     }
+    userFolder.clear();
+    userId.clear();
     if (id.empty()) return S_OKAY;
     long long k = UserHash(folder, id);
     int st = lockKey(kUserKey, k, LockMode::Exclusive);
@@ -667,6 +750,8 @@ int PgStorage::registerUser(const std::string& folder, const std::string& id) {
     if (st != S_OKAY) return st;
     userHeld = true;
     userKey = k;
+    userFolder = folder;
+    userId = id;
     return S_OKAY;
 }
 
@@ -755,6 +840,21 @@ int PgStorage::stored(const std::string& base, bool& yes) {
     Result id = once("SELECT 1 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(base), st);
     yes = st == S_OKAY && id.rows() > 0;
     return st;
+}
+
+int PgStorage::storedSize(const std::string& base, long long& bytes) {
+    bytes = 0;
+    bool yes = false;
+    int st = stored(base, yes);
+    if (st != S_OKAY) return st;
+    if (!yes) return S_NOTFOUND;
+    Result r = once("SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0)::int8 FROM pg_catalog.pg_class c "
+                    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN public.rdm_catalog k "
+                    "ON n.nspname = 'rdm_' || k.id WHERE k.path = $1::bytea AND c.relkind = 'r'",
+                    Params().bytes(base), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() == 1) bytes = GetInt(r.r, 0, 0);
+    return S_OKAY;
 }
 
 int PgStorage::readState(Db& d, DbState& out) {

@@ -456,6 +456,16 @@ int SqliteStorage::attachTo(sqlite3* c, const std::string& file, const std::stri
 }
 
 int SqliteStorage::attach(Db& d, const std::string& file) {
+    // A new database file is made here with the data rights of its folder (SQLite would make it
+    // with 0644 less the umask); its journals take the file's rights.
+    const std::string os = SqliteFileName(file);
+    if (!FileExistsOs(os)) {
+        const int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            sys::SetDataFileMode(fd, sys::ExtractFileDir(AnsiString(file)));
+            ::close(fd);
+        }
+    }
     auto x = std::make_unique<SqliteDb>();
     x->alias = "d" + std::to_string(++aliasCounter);
     const std::string& a = x->alias;

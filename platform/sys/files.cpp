@@ -21,6 +21,7 @@
 #include "platform/sys/datetime.h"
 #include "platform/sys/exceptions.h"
 #include "platform/sys/literal.h"
+#include "platform/sys/shipped_ctb.h"
 
 namespace sys {
 
@@ -219,7 +220,7 @@ AnsiString systemFolder(const AnsiString& source, const std::string& os) {
 
 AnsiString envSource(const char* var) { return AnsiString(var) + " környezeti változó"_a; }
 
-AnsiString installFolder(const char* var, const char* xdgVar, const char* homeSub) {
+AnsiString installFolder(const char* var, const char* xdgVar, const char* homeSub, bool data) {
     std::string os;
     AnsiString p;
     if (envValue(var, os)) {
@@ -232,7 +233,8 @@ AnsiString installFolder(const char* var, const char* xdgVar, const char* homeSu
         p = JoinPath(JoinPath(systemFolder(source, os), homeSub), "tervix");
     }
     AnsiString r = stripTrailingSlash(ResolvePath(p).str());
-    ForceDirectories(r);
+    if (data) ForceDataDirectories(r);
+    else ForceDirectories(r);
     return r;
 }
 
@@ -403,16 +405,41 @@ bool CreateDir(const AnsiString& path) {
     return ::mkdir(ToOsPath(ResolvePath(path)).c_str(), 0777) == 0;
 }
 
-bool ForceDirectories(const AnsiString& path) {
-    std::string p = ResolvePath(path).str();
+namespace {
+// The folder with its missing parents; with `data` each folder made gets DataFolderMode of the
+// one above it, else 0777 less the umask.
+bool forceFolders(const std::string& path, bool data) {
+    std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     if (p.empty()) return false;
     struct stat st;
     if (statOk(p, st)) return S_ISDIR(st.st_mode);
-    size_t cut = p.find_last_of('/');
-    if (cut != std::string::npos && cut > 0 && !ForceDirectories(AnsiString(p.substr(0, cut)))) return false;
-    if (::mkdir(toOs(p).c_str(), 0777) == 0) return true;
+    const size_t cut = p.find_last_of('/');
+    if (cut != std::string::npos && cut > 0 && !forceFolders(p.substr(0, cut), data)) return false;
+    const std::string os = toOs(p);
+    if (::mkdir(os.c_str(), data ? 0700 : 0777) == 0) {
+        if (data) ::chmod(os.c_str(), static_cast<mode_t>(DataFolderMode(AnsiString(cut == 0 ? "/" : p.substr(0, cut)))));
+        return true;
+    }
     return errno == EEXIST && statOk(p, st) && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+bool ForceDirectories(const AnsiString& path) { return forceFolders(ResolvePath(path).str(), false); }
+
+bool SharedWithGroup(const AnsiString& folder) {
+    struct stat st;
+    return !folder.IsEmpty() && statOk(ResolvePath(folder).str(), st) && S_ISDIR(st.st_mode) && (st.st_mode & S_IWGRP);
+}
+
+int DataFileMode(const AnsiString& folder) { return SharedWithGroup(folder) ? 0660 : 0600; }
+
+int DataFolderMode(const AnsiString& parent) { return SharedWithGroup(parent) ? 02770 : 0700; }
+
+bool ForceDataDirectories(const AnsiString& path) { return forceFolders(ResolvePath(path).str(), true); }
+
+void SetDataFileMode(int fd, const AnsiString& folder) {
+    if (fd >= 0) ::fchmod(fd, static_cast<mode_t>(DataFileMode(folder)));
 }
 
 bool RemoveDir(const AnsiString& path) {
@@ -663,11 +690,13 @@ bool AtomicWriteFile(const AnsiString& path, std::string_view bytes) {
     }
 }
 
-AtomicFile::AtomicFile(const AnsiString& path) : target_(ResolvePath(path)), osTarget_(ToOsPath(target_)) {
-    // A link is followed, so the file it names is replaced and the link stays. Path() keeps the
-    // link's own name when the real one cannot be written in CP1250.
+AtomicFile::AtomicFile(const AnsiString& path, LinkAtTarget link)
+    : target_(ResolvePath(path)), osTarget_(ToOsPath(target_)) {
+    // A followed link: the file it names is replaced and the link stays. Path() keeps the link's
+    // own name when the real one cannot be written in CP1250.
     struct stat lst;
-    if (::lstat(osTarget_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    const bool isLink = ::lstat(osTarget_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+    if (isLink && link == LinkAtTarget::kFollow) {
         if (char* real = ::realpath(osTarget_.c_str(), nullptr)) {
             osTarget_ = real;
             std::free(real);
@@ -699,8 +728,10 @@ AtomicFile::AtomicFile(const AnsiString& path) : target_(ResolvePath(path)), osT
         errno = err;
         throw EFCreateError("Cannot create file " + target_ + ". " + errnoText(err));
     }
+    // An existing file keeps its permission bits; a replaced link gives none of its target's.
     struct stat st;
-    if (::stat(t.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+    const int found = link == LinkAtTarget::kFollow ? ::stat(t.c_str(), &st) : ::lstat(t.c_str(), &st);
+    if (found == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -751,9 +782,9 @@ void AtomicFile::Commit() {
 
 // ---- the folders of an installation --------------------------------------------------------
 
-AnsiString ConfigFolder() { return installFolder("TERVIX_CONFIG", "XDG_CONFIG_HOME", ".config"); }
+AnsiString ConfigFolder() { return installFolder("TERVIX_CONFIG", "XDG_CONFIG_HOME", ".config", false); }
 
-AnsiString DataRoot() { return installFolder("TERVIX_DATA", "XDG_DATA_HOME", ".local/share"); }
+AnsiString DataRoot() { return installFolder("TERVIX_DATA", "XDG_DATA_HOME", ".local/share", true); }
 
 AnsiString ProgramDataFolder() {
     std::string os;
@@ -773,17 +804,9 @@ AnsiString ProgramDataFolder() {
             dir = folderOf(dir);
         }
     }
-#ifdef TERVIX_SOURCE_ROOT
-    return FromOsPath(std::string(TERVIX_SOURCE_ROOT) + "/data");
-#endif
-    // The source tree this file was compiled from: <root>/platform/sys/files.cpp (the build
-    // names sources by absolute paths).
-    std::string src = __FILE__;
-    const std::string tail = "platform/sys/files.cpp";
-    if (src.size() >= tail.size() && src.compare(src.size() - tail.size(), tail.size(), tail) == 0) {
-        AnsiString root;
-        if (TryFromOsPath(src.substr(0, src.size() - tail.size()) + "data", root)) return root;
-    }
+    // The source tree of this build: a program run from its build folder.
+    AnsiString root;
+    if (kBuildSourceRoot[0] && TryFromOsPath(std::string(kBuildSourceRoot) + "/data", root)) return root;
     return "data";
 }
 

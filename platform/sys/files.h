@@ -142,12 +142,21 @@ bool AtomicWriteFile(const AnsiString& path, std::string_view bytes);
 // A writer that streams bytes to a temporary file and puts it in place with the same guarantees:
 //   sys::AtomicFile f(path);  f.Write(...);  f.Commit();
 // Until Commit the target is unchanged; destroying an uncommitted writer removes the temporary.
+// The temporary file is created exclusively (O_EXCL), so a link planted at its name is never
+// followed. Files placed in a folder others can write to (exports to a chosen folder) are written
+// with LinkAtTarget::kReplace, so a link planted at the target cannot redirect the write.
 // The constructor creates the temporary file and throws EFCreateError when it cannot; Write and
 // Commit throw EFCreateError ("Cannot create file <path>. <reason>") on failure, in which case
 // the old target stays as it was.
+// What a writer does when the target's name is a symbolic link.
+enum class LinkAtTarget {
+    kFollow,   // the file the link names is replaced and the link stays
+    kReplace,  // the link itself is replaced by the new file; what it names is never touched
+};
+
 class AtomicFile {
 public:
-    explicit AtomicFile(const AnsiString& path);
+    explicit AtomicFile(const AnsiString& path, LinkAtTarget link = LinkAtTarget::kFollow);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -171,12 +180,33 @@ private:
     bool done_ = false;
 };
 
+// ---- the rights of the program's data ----------------------------------------------------------
+// The data root, its databases (which hold the users' password hashes) and the backup archives
+// are the user's alone: a folder the program makes for them is 0700 and a file 0600, whatever the
+// umask. A folder the installation shares with a group on purpose (it grants its group write
+// access, e.g. 2770 of a group of the program's users) is the exception: what the program makes
+// inside it is the group's too (folders 2770, files 0660). Others never get any right.
+//
+// Whether a folder is shared with its group on purpose: it grants the group write access.
+bool SharedWithGroup(const AnsiString& folder);
+// The permission bits of a new data file in `folder`: 0600, or 0660 in a shared folder.
+int DataFileMode(const AnsiString& folder);
+// The permission bits of a new data folder made in `parent`: 0700, or 02770 in a shared folder.
+int DataFolderMode(const AnsiString& parent);
+// ForceDirectories for data: each folder made here gets DataFolderMode of the one above it;
+// folders that exist keep their rights. True when the folder exists after.
+bool ForceDataDirectories(const AnsiString& path);
+// Sets `mode` on an open file descriptor of a new data file (its creation mode was cut by the
+// umask); the file of `folder` gets DataFileMode(folder).
+void SetDataFileMode(int fd, const AnsiString& folder);
+
 // ---- the folders of an installation --------------------------------------------------------
 // The user's configuration folder: $TERVIX_CONFIG, else $XDG_CONFIG_HOME/tervix, else
 // ~/.config/tervix. Created (with parents) when missing. No trailing "/".
 AnsiString ConfigFolder();
 // The data root (companies, databases): $TERVIX_DATA, else $XDG_DATA_HOME/tervix, else
-// ~/.local/share/tervix. Created (with parents) when missing. No trailing "/".
+// ~/.local/share/tervix. Created (with parents, each made one by ForceDataDirectories) when
+// missing. No trailing "/".
 AnsiString DataRoot();
 // The shipped, read-only data folder: $TERVIX_PROGRAM_DATA, else the first folder "data"
 // holding "data/cat" found beside the executable's folder or one of its parents, else the

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -405,6 +406,8 @@ void Build(const fs::path& work, const AnsiString& workPath, const AnsiString& r
     std::error_code ec;
     fs::create_directories(work, ec);
     Require(!ec, "Nem hozható létre: "_a + workPath + SystemText(ec));
+    // Nobody else reaches into the tree while it is made; its rights are given at the end.
+    ::chmod(work.c_str(), 0700);
     CopyShipped(shipped / "cat", work / "cat");
     CopyShipped(shipped / "msg", work / "msg");
     CopyShipped(shipped / "doc", work / "doc");
@@ -424,6 +427,29 @@ void Build(const fs::path& work, const AnsiString& workPath, const AnsiString& r
     FillSystemLists(db.session, shipped);
     FillPostalDb(db.session, shipped / "irszam/minta.txt");
     WriteConfig(work / "tervix.cfg", root);
+}
+
+// Gives the prepared tree the rights of the data root it becomes: the root's own when the folder
+// is there already (made by the program with 0700, or shared with a group on purpose), else
+// those of a data folder made in its parent; inside, folders 0700 and files 0600, or, in a root
+// shared with a group, folders 2770 and files 0660 of the root's group. Links are left alone.
+void GiveDataRights(const fs::path& work, const fs::path& target) {
+    struct stat root {};
+    const bool there = ::stat(target.c_str(), &root) == 0 && S_ISDIR(root.st_mode);
+    const mode_t top = there ? root.st_mode & 07777
+                             : static_cast<mode_t>(sys::DataFolderMode(sys::FromOsPath(target.parent_path().string())));
+    const bool shared = (top & S_IWGRP) != 0;
+    auto give = [&](const fs::path& p, mode_t mode) {
+        if (shared && there) ::lchown(p.c_str(), static_cast<uid_t>(-1), root.st_gid);
+        ::chmod(p.c_str(), mode);
+    };
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(work, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::file_status st = it->symlink_status(ec);
+        if (fs::is_directory(st)) give(it->path(), shared ? 02770 : 0700);
+        else if (fs::is_regular_file(st)) give(it->path(), shared ? 0660 : 0600);
+    }
+    give(work, top);
 }
 
 }  // namespace
@@ -504,6 +530,7 @@ DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& sh
     fs::remove_all(work, ec);
     try {
         Build(work, workPath, root, sys::ToOsPath(shippedDir), adminPassword);
+        GiveDataRights(work, target);
         // Renaming onto the empty folder replaces it in one step.
         fs::rename(work, target, ec);
         Require(!ec, "Az adatmappa nem hozható létre: "_a + root + SystemText(ec));

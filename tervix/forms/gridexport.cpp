@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/exceptions.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "platform/vcl/choicectrls.h"
@@ -129,12 +129,28 @@ bool GridXLS::ExportGridToXls(const char* fileName, const char* sheetName, TDBGr
     if (file.IsEmpty() || !columns || !dataset_) return false;
     if (rowLimit < 1) rowLimit = dataset_->RecordCount();
 
-    // The workbook is written beside the target under a temporary name and renamed when whole.
+    // The workbook (and the writer's own scratch files) is made in a private folder of this
+    // user, then copied into place through an atomic write: the target appears whole or not at
+    // all, and a link planted in the target's folder, at the target's name or at a temporary
+    // one, is never followed.
     const AnsiString target = sys::ExpandFileName(file);
-    const AnsiString temp = target + ".tmp" + AnsiString(static_cast<int>(getpid())) + ".xlsx";
     if (!sys::DirectoryExists(sys::ExtractFileDir(target))) return false;
-    const std::string osTemp = sys::ToOsPath(temp);
-    lxw_workbook* book = workbook_new(osTemp.c_str());
+    AnsiString work;
+    try {
+        work = sys::MakePrivateTempFolder("tervix-munkafuzet-");
+    } catch (const Exception&) {
+        return false;
+    }
+    struct RemovedAfter {
+        AnsiString folder;
+        ~RemovedAfter() { sys::RemoveDirTree(folder); }
+    } removed{work};
+    const AnsiString bookPath = sys::JoinPath(work, "munkafuzet.xlsx");
+    const std::string osBook = sys::ToOsPath(bookPath);
+    std::string osScratch = sys::ToOsPath(work);
+    lxw_workbook_options options{};
+    options.tmpdir = osScratch.data();
+    lxw_workbook* book = workbook_new_opt(osBook.c_str(), &options);
     if (!book) return false;
     bool ok = true;
     lxw_worksheet* ws = workbook_add_worksheet(book, sys::ToUtf8(sheet.view()).c_str());
@@ -186,9 +202,16 @@ bool GridXLS::ExportGridToXls(const char* fileName, const char* sheetName, TDBGr
         dataset_->First();
     }
     if (workbook_close(book) != LXW_NO_ERROR) ok = false;
-    if (ok) ok = sys::RenameFile(temp, target);
-    if (!ok) sys::DeleteFile(temp);
-    return ok;
+    std::string bytes;
+    if (!ok || !sys::ReadFileBytes(bookPath, bytes)) return false;
+    try {
+        sys::AtomicFile out(target, sys::LinkAtTarget::kReplace);
+        out.Write(bytes);
+        out.Commit();
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
 }
 
 // ---- with the dialog and the messages ------------------------------------------------------------

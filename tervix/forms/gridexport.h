@@ -33,7 +33,8 @@ public:
     // below 1: all). Integer, small integer and float columns are numbers (floats rounded to four
     // decimals), booleans are logical values, date-times are dates, every other field is its
     // text; a null field leaves its cell empty. An existing file is replaced only when the new
-    // one is whole. False without a file name or columns, or when the file cannot be written.
+    // one is whole; a link at the file's name is replaced, never followed. False without a file
+    // name or columns, or when the file cannot be written.
     bool ExportGridToXls(const char* fileName = nullptr, const char* sheetName = nullptr,
                          TDBGridColumns* columns = nullptr, int rowLimit = 0);
 

@@ -27,6 +27,10 @@ public:
     virtual void showPage(int code) = 0;
     virtual int getCurrentPage() = 0;
     virtual int getPageCount() = 0;
+    // The last run ended in what the user already knows: the print question answered "Vissza",
+    // or a refusal the list driver told in its own box ("Nincs listázható adat!" ...). A caller
+    // reports no second failure for it.
+    virtual bool outcomeShown() const { return false; }
 };
 
 class DBWListConnector : public DBWListConnectorBase {
@@ -43,6 +47,7 @@ public:
     void showPage(int code) override;
     int getCurrentPage() override;
     int getPageCount() override;
+    bool outcomeShown() const override { return lastRunCode_ != kNotRun && lastRunCode_ != 0; }
 
     TPrintInfo* JobInfo() const { return info_; }
     const char* ListName() const { return listName_; }
@@ -69,6 +74,8 @@ private:
     TPrintDC* dc_ = nullptr;
     TXyPreviewPage* previewPage_ = nullptr;
     TXyPreviewPrintout* printout_ = nullptr;
+    static constexpr int kNotRun = -32768;
+    int lastRunCode_ = kNotRun;  // the list driver's code of the last run (it shows its own box)
     char listName_[32] = {};
     char listPath_[260] = {};
 };

@@ -247,7 +247,11 @@ bool TListDialogForm::printRec(int from, int to, int zoom, int orientation, int 
         return true;
     }
     if (hasReport) return report && report->printReport(from, to, zoom, orientation, kind);
-    if (listConnector) return listConnector->print(from, to, kind, 0, ownPrint != 0);
+    if (listConnector) {
+        // A cancelled print question, or a list that told its own refusal, is no failure to
+        // report once more.
+        return listConnector->print(from, to, kind, 0, ownPrint != 0) || listConnector->outcomeShown();
+    }
     reportException(NotImplementedText(formCenter), "printRec()");
     return false;
 }

@@ -231,6 +231,25 @@ bool LoadQtTranslations() {
     return true;
 }
 
+void PrintToolbarPrinters(std::vector<AnsiString>& full, std::vector<AnsiString>& shown, int& selected) {
+    // The print library's own PDF printer (the jobs print to it by this name).
+    const AnsiString kPdfPrinter = "PDF";
+    full.clear();
+    shown.clear();
+    TStringList names;
+    selected = PrinterNames(&names, false);
+    for (int i = 0; i < names.Count(); ++i) full.push_back(names[i]);
+    SimplifyPrinterNames(&names);
+    for (int i = 0; i < names.Count(); ++i) shown.push_back(names[i]);
+    bool listed = false;
+    for (const AnsiString& n : full) listed = listed || n == kPdfPrinter;
+    if (!listed) {
+        full.push_back(kPdfPrinter);
+        shown.push_back(kPdfPrinter);
+    }
+    if (names.Count() == 0) selected = static_cast<int>(full.size()) - 1;
+}
+
 void ReportStartProblem(const AnsiString& text) {
     std::printf("%s\n", sys::ToUtf8(("Indítási probléma: "_a + text).view()).c_str());
     std::fflush(stdout);
@@ -290,11 +309,8 @@ int RunProgram(const AnsiString& commandLine) {
     adapter->main.sink.Bind(core, adapter->main.messages.get(), 0);
     {
         std::vector<AnsiString> full, shown;
-        TStringList names;
-        const int selected = PrinterNames(&names, false);
-        for (int i = 0; i < names.Count(); ++i) full.push_back(names[i]);
-        SimplifyPrinterNames(&names);
-        for (int i = 0; i < names.Count(); ++i) shown.push_back(names[i]);
+        int selected = 0;
+        PrintToolbarPrinters(full, shown, selected);
         main->FillPrinters(full, shown, selected);
     }
     if (!factory->CreateLoginFrameForm()) Application->ShowMainForm = true;

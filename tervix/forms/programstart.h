@@ -2,6 +2,7 @@
 // interfaces (window factory, main window, login dialog, standard boxes), the module
 // registrations and the run from the first message to the shut-down.
 #pragma once
+#include <vector>
 #include "platform/sys/ansistring.h"
 
 // Registers the built-in modules by name: "dkmsys" (users and rights) and the GUI modules
@@ -15,6 +16,11 @@ void RegisterBuiltinModules();
 // the start message, the event loop, then the shut-down in order. Returns the exit status:
 // 0 after a normal end or a cancelled login, 1 when the configuration or the start-up failed.
 int RunProgram(const AnsiString& commandLine);
+
+// The print toolbar's printer box: the installed printers (full names, and the names shown) and
+// the print library's PDF printer after them; `selected` the default printer, the PDF printer
+// when none is installed.
+void PrintToolbarPrinters(std::vector<AnsiString>& full, std::vector<AnsiString>& shown, int& selected);
 
 // Loads Qt's Hungarian texts (qtbase_hu from Qt's translation folder) into the application, so
 // that Qt's own dialogs (folder and file dialogs, standard buttons) speak Hungarian. Needs the

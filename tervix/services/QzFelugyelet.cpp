@@ -174,7 +174,7 @@ bool QzFelugyelet::CreateAdatbazisok(int32_t cegkod) {
         for (const char* part : {"%03d", "%03d/%02d", "%03d/%02d/%03d"}) {
             folder = sys::JoinPath(root, Format(part, cegkod, m->index));
             if (!sys::DirectoryExists(folder)) {
-                if (!sys::ForceDirectories(sys::JoinPath(root, Format("%03d/%02d/%03d", cegkod, m->index)))) ok = false;
+                if (!sys::ForceDataDirectories(sys::JoinPath(root, Format("%03d/%02d/%03d", cegkod, m->index)))) ok = false;
                 madeFolders_.push_back(folder);
                 break;
             }

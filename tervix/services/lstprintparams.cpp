@@ -43,6 +43,16 @@ public:
         text("PARAM2", "Cikktol");
         text("PARAM3", "Cikkig");
     }
+    // "PARAM2"/"PARAM3" the product codes; both empty hand over the open end, every product
+    // (the list reads an empty last code as "the first code only").
+    void openCodeRange() {
+        text("PARAM2", "Cikktol");
+        const AnsiString from = ds_->FieldByName("Cikktol")->AsString(), to = ds_->FieldByName("Cikkig")->AsString();
+        if (from.IsEmpty() && to.IsEmpty())
+            value("PARAM3", kLastCode);
+        else
+            text("PARAM3", "Cikkig");
+    }
     // "PARAMfirst" to "PARAMlast" as empty texts.
     void emptyParams(int first, int last) {
         for (int i = first; i <= last; ++i) p_->WriteString(("PARAM" + AnsiString(i)).c_str(), "");
@@ -135,7 +145,8 @@ void FillLeltarListaParams(DBWPrintParams* p, TDataSet* ds, int listCode) {
     FillLstHead(p, ds, listCode);
     Writer w(p, ds);
     w.serials();
-    w.stockRange();
+    w.integer("PARAM1", "Raktar");
+    w.openCodeRange();
     w.value("PARAM4", kAsterisks);
     w.emptyParams(5, 8);
     w.integer("PARAM9", "Arforma");
@@ -148,10 +159,7 @@ void FillKartonListaParams(DBWPrintParams* p, TDataSet* ds, int listCode) {
     w.serials();
     w.dates(ds->FieldByName("Datumtol"), ds->FieldByName("Datumig"));
     w.integer("PARAM1", "Raktar");
-    w.text("PARAM2", "Cikktol");
-    AnsiString from = ds->FieldByName("Cikktol")->AsString(), to = ds->FieldByName("Cikkig")->AsString();
-    if (from.IsEmpty() && to.IsEmpty()) w.value("PARAM3", kLastCode);
-    else w.text("PARAM3", "Cikkig");
+    w.openCodeRange();
     w.value("PARAM4", 1);
     w.integer("PARAM5", "Nyomtatasimod");
     w.value("PARAM6", "");

@@ -100,6 +100,7 @@ void DBWListConnector::close() {
 }
 
 bool DBWListConnector::run() {
+    lastRunCode_ = kNotRun;
     printWindow_ = createPrintWindow(window_, listPath_, listName_, info_, module_);
     if (!printWindow_) return false;
     // The connector runs the job below; a print window left to run it as well would run the
@@ -107,9 +108,12 @@ bool DBWListConnector::run() {
     if (auto* w = dynamic_cast<TPrnWin*>(printWindow_)) w->SetRunByCaller(true);
     if (!printWindow_->Create()) return false;
     list_ = createList(printWindow_, info_, printWindow_);
-    if (list_) return list_->Run() == 0;
+    if (list_) {
+        lastRunCode_ = list_->Run();
+        return lastRunCode_ == 0;
+    }
     TPrnList plain(printWindow_, info_);
-    plain.Run();
+    lastRunCode_ = plain.Run();
     return false;
 }
 
@@ -130,6 +134,7 @@ bool DBWListConnector::preview() {
 }
 
 bool DBWListConnector::print(int fromPage, int toPage, int printKind, int, bool ownPrint) {
+    lastRunCode_ = kNotRun;
     bool result = true;
     if (ownPrint) info_->SetFlag(pfQueueToCaller);
     if (!*info_->GetModulName()) {

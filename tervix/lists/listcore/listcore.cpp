@@ -571,11 +571,22 @@ std::string TModulRootQuery::JobName() {
     if (to > 0 && to != from) period += "-" + shortDate(to);
     if (title.empty()) return period;
     if (period.empty()) return title.substr(0, kJobNameLength);
-    // The period stays whole; a long title gives way, at a word when it can.
+    return TitleWithPeriod(title, period);
+}
+
+std::string TModulRootQuery::TitleWithPeriod(std::string title, const std::string& period) {
     const size_t room = kJobNameLength - period.size() - 1;
     if (title.size() > room) {
         const size_t blank = title.rfind(' ', room);
         title.resize(blank != std::string::npos && blank > 0 ? blank : room);
+        // A parenthesis the cut left open goes with the words in it ("Cimlista", never
+        // "Cimlista (ZWECKFORM").
+        const size_t open = title.rfind('(');
+        if (open != std::string::npos && title.find(')', open) == std::string::npos) {
+            size_t end = open;
+            while (end > 0 && title[end - 1] == ' ') --end;
+            if (end > 0) title.resize(end);
+        }
     }
     return title + "_" + period;
 }

@@ -256,6 +256,9 @@ public:
     // unnamed.
     virtual std::string JobName();
     static constexpr size_t kJobNameLength = 35;
+    // The title and the period joined by "_" in kJobNameLength characters: the period stays
+    // whole, a long title gives way at a word and never inside a parenthesis it opened.
+    static std::string TitleWithPeriod(std::string title, const std::string& period);
 
     // A numbered long parameter through the record object (its Find by number): non-zero when
     // found, the value in `value` (the record's buffer holds {number, value}).

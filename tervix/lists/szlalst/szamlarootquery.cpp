@@ -431,6 +431,21 @@ int TSzamlaRootQuery::OpenModulDatabase() {
     return opened;
 }
 
+void TSzamlaRootQuery::ReadTitleCaption(long mode) {
+    captionPrintMode = mode;
+    captions.fejlec[0] = 0;
+    if (prePrinted || !language[0] || captionFile.empty()) return;
+    const TListProfile p(language, captionFile.c_str());
+    char key[24];
+    std::snprintf(key, sizeof key, "fejlec#%02ld", mode);
+    p.GetString(key, captions.fejlec, sizeof captions.fejlec, nullptr);
+}
+
+long TSzamlaRootQuery::DocumentPrintMode(const szamlafej_rec& h) const {
+    if (h.nyomtatasmodkod == 0 || h.allomanyjelleg == 64) return printMode;
+    return h.nyomtatasmodkod;
+}
+
 void TSzamlaRootQuery::ReadCaptions() {
     std::memset(&captions, 0, sizeof captions);
     std::memset(noteLines.text, 0, sizeof noteLines.text);
@@ -445,12 +460,8 @@ void TSzamlaRootQuery::ReadCaptions() {
     if (std::strcmp(lang, "##") != 0)
         hungarian = !lang[0] || !strcasecmp(lang, "HU") || !strcasecmp(lang, "HUN");
 
-    if (!prePrinted) {
-        readCaptions(p, c, kGroupA);
-        char key[24];
-        std::snprintf(key, sizeof key, "fejlec#%02ld", printMode);
-        p.GetString(key, c.fejlec, sizeof c.fejlec, nullptr);
-    }
+    if (!prePrinted) readCaptions(p, c, kGroupA);
+    ReadTitleCaption(printMode);
     readCaptions(p, c, kGroupB);
     for (int m = 0; m < 12; ++m) p.GetString(kMonthKeys[m], c.honapok[m], sizeof c.honapok[m], nullptr);
     readCaptions(p, c, kGroupC);

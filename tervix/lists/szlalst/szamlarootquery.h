@@ -98,6 +98,12 @@ public:
     virtual void PrintJobHeader();
     virtual void PrintPageFooter();
     virtual void PrintPostalCheque();
+    // The line naming the corrected invoice (number and date) when the invoice corrects one,
+    // else empty.
+    std::string CorrectionReference(const szamlafej_rec& h);
+    // The forint VAT of a rate bucket of a currency invoice: the rate applied to the bucket's
+    // forint base (whole forints when the finance register keeps them so).
+    double ForintVat(int bucket) const;
 
     // The items of the current invoice in item-number order: whether one is current.
     bool FirstItem();
@@ -129,6 +135,12 @@ public:
     // Reads every setting and the captions; called once by the constructor.
     void ReadSettings();
     void ReadCaptions();
+    // The caption "fejlec#NN" of a print mode into `captions.fejlec` (empty when the caption file
+    // has none, or the form is pre-printed).
+    void ReadTitleCaption(long mode);
+    // The print mode a document is titled by: its own header's invoice kind; the job's mode for a
+    // header without one and for the documents of pad kind 64, whose job names their kind.
+    long DocumentPrintMode(const szamlafej_rec& h) const;
     // The date (YYYYMMDD) written with the section's date template and month names; "- ? -"
     // for a date that is not in the calendar.
     std::string DateByTemplate(long date) const;
@@ -161,6 +173,7 @@ public:
     long padCode = 1;
     int withItemNumber = 0;
     long printMode = 1;
+    long captionPrintMode = 0;  // the print mode `captions.fejlec` was read for
     int copies = 1;
     int emptyLines = 0;
     int currencyKind = 1;
@@ -290,6 +303,9 @@ public:
     bool extraFound = false;
     bool paymentFound = false;
     bool printModeFound = false;
+    // On a correcting invoice: the line that names the invoice it corrects (number and date);
+    // empty on every other invoice.
+    std::string correctionReference;
     bool sellerFound = false;
 
     // ---- per invoice ----

@@ -6,6 +6,7 @@
 #include "pageout/prnout.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/queryregistry.h"
+#include "tervix/lists/szlalst/szamlaparts.h"
 #include "tervix/lists/szlalst/szlautalas.h"
 
 using namespace pageout;
@@ -59,7 +60,8 @@ TCimkeQuery::Address TCimkeQuery::CurrentAddress() const {
         a.line[0] = text(d.atvevonev), a.line[3] = text(d.atvevovaros), a.line[4] = text(d.atvevoutca);
         a.line[5] = text(d.atvevoirszam), a.line[6] = text(d.atvevoorszag);
     } else {
-        a.line[0] = text(h.vevonev), a.line[3] = text(h.varos), a.line[4] = text(h.utca);
+        // The whole street line (street, kind, number, building ... door), as the invoice prints it.
+        a.line[0] = text(h.vevonev), a.line[3] = text(h.varos), a.line[4] = szamlaparts::StreetLine(h);
         a.line[5] = text(h.iranyitoszam);
     }
     if (partnerFound) a.line[1] = text(partner->rec.ugyintezo), a.line[2] = text(partner->rec.beosztas);

@@ -8,6 +8,9 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -105,16 +108,41 @@ void FsyncFolder(const AnsiString& folder) {
     ::close(fd);
 }
 
-// Whether name is ".<stem>.<digits><ext>"; the stem and the digits part go out.
-bool PartName(const std::string& name, const std::string& ext, std::string& stemAndPid) {
-    if (name.size() <= 1 + ext.size() || name[0] != '.' || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
-        return false;
-    std::string middle = name.substr(1, name.size() - 1 - ext.size());
-    size_t dot = middle.rfind('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == middle.size()) return false;
-    for (size_t i = dot + 1; i < middle.size(); ++i)
-        if (middle[i] < '0' || middle[i] > '9') return false;
-    stemAndPid = middle;
+// Whether `name` is an archive name MakeBackupFileName makes: groups of digits joined by "-" in
+// one of the four naming shapes (a number wider than its field widens its group).
+bool BackupName(std::string_view name) {
+    std::vector<size_t> groups(1, 0);
+    for (char c : name) {
+        if (c >= '0' && c <= '9') ++groups.back();
+        else if (c == '-' && groups.back() > 0) groups.push_back(0);
+        else return false;
+    }
+    static const std::vector<size_t> kShapes[] = {{4, 3, 2, 3, 6}, {4, 6, 3, 2, 3}, {4, 3, 6}, {4, 6, 3}};
+    for (const auto& shape : kShapes) {
+        if (shape.size() != groups.size()) continue;
+        bool fits = true;
+        for (size_t i = 0; i < shape.size(); ++i) fits = fits && groups[i] >= shape[i];
+        if (fits) return true;
+    }
+    return false;
+}
+
+// Whether `name` is ".<archive name><middle>.<digits><ext>" for an archive name of the program;
+// the archive name and the digits (with their ".") go out.
+bool PartName(std::string_view name, std::string_view middle, std::string_view ext, std::string& archive,
+              std::string& pid) {
+    if (name.size() <= 1 + ext.size() || name[0] != '.' || name.substr(name.size() - ext.size()) != ext) return false;
+    const std::string_view rest = name.substr(1, name.size() - 1 - ext.size());
+    const size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == rest.size()) return false;
+    for (char c : rest.substr(dot + 1))
+        if (c < '0' || c > '9') return false;
+    const std::string_view head = rest.substr(0, dot);
+    if (head.size() <= middle.size() || head.substr(head.size() - middle.size()) != middle) return false;
+    const std::string_view stem = head.substr(0, head.size() - middle.size());
+    if (!BackupName(stem)) return false;
+    archive = stem;
+    pid = rest.substr(dot);
     return true;
 }
 
@@ -155,24 +183,27 @@ void RemoveDeadArchiveParts(const AnsiString& folder, int64_t oldSeconds) {
     while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
     ::closedir(d);
     const time_t now = std::time(nullptr);
-    auto old = [&](const std::string& p) {
-        struct stat st {};
-        return ::lstat(p.c_str(), &st) == 0 && now - st.st_mtime >= oldSeconds;
-    };
     auto in = [&](const std::string& n) { return os + (os.back() == '/' ? "" : "/") + n; };
+    // Only what a save of this account makes: a file (or a snapshot's copy folder) of its own
+    // kind, never a link, another account's file or a file another program named alike.
+    auto ours = [&](const std::string& p, bool folder, struct stat& st) {
+        return ::lstat(p.c_str(), &st) == 0 && st.st_uid == ::geteuid() && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+    };
     for (const std::string& n : names) {
-        std::string stem;
-        if (PartName(n, ".tmp", stem)) {
+        std::string archive, pid;
+        struct stat st {};
+        if (PartName(n, ".zip", ".tmp", archive, pid)) {
             // No pid is asked about: a stick carried between machines holds other machines' pids.
-            if (!Locked(in(n)) || old(in(n))) ::unlink(in(n).c_str());
-        } else if (PartName(n, ".db3", stem) || PartName(n, ".d", stem)) {
-            // a snapshot belongs to the temporary archive of its save, ".<name>.zip.<pid>.tmp"
-            size_t dot = stem.rfind('.');
-            std::string part = in("." + stem.substr(0, dot) + ".zip" + stem.substr(dot) + ".tmp");
-            if (Locked(part) && !old(in(n))) continue;
-            std::error_code ec;
-            std::filesystem::remove_all(in(n), ec);
+            if (ours(in(n), false, st) && (!Locked(in(n)) || now - st.st_mtime >= oldSeconds)) ::unlink(in(n).c_str());
+            continue;
         }
+        const bool snapshot = PartName(n, "", ".db3", archive, pid);
+        if (!snapshot && !PartName(n, "", ".d", archive, pid)) continue;
+        if (!ours(in(n), !snapshot, st)) continue;
+        // a snapshot belongs to the temporary archive of its save, ".<name>.zip.<pid>.tmp"
+        if (Locked(in("." + archive + ".zip" + pid + ".tmp")) && now - st.st_mtime < oldSeconds) continue;
+        std::error_code ec;
+        std::filesystem::remove_all(in(n), ec);
     }
 }
 
@@ -180,7 +211,9 @@ bool ArchivePart::create(AnsiString& error) {
     RemoveDeadArchiveParts(folder_);
     std::string os = sys::ToOsPath(path_);
     ::unlink(os.c_str());
-    fd_ = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd_ = ::open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The archive holds the databases (password hashes too): the user's, or the sharing group's.
+    sys::SetDataFileMode(fd_, sys::ExcludeTrailingPathDelimiter(folder_));
     if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         error = SystemError("Az archívum nem hozható létre: "_a + archive_, errno);
         return false;
@@ -394,20 +427,23 @@ bool BelowDataRoot(const AnsiString& dataRoot, const AnsiString& path) {
     return z.entryName(sys::ResolvePath(path), entry);
 }
 
-bool StoredOnServer(const AnsiString& databaseFolder, int module) {
+bool StoredOnServer(const AnsiString& databaseFolder, int module) { return ServerDatabaseSize(databaseFolder, module) >= 0; }
+
+int64_t ServerDatabaseSize(const AnsiString& databaseFolder, int module) {
     std::vector<AnsiString> names;
-    if (!OnServer() || !ModuleFiles(module, names)) return false;
+    if (!OnServer() || !ModuleFiles(module, names)) return -1;
     AnsiString folder = sys::IncludeTrailingPathDelimiter(sys::ResolvePath(databaseFolder));
     for (const AnsiString& n : names) {
         if (sys::ExtractFileExt(n) != ".db3") continue;
-        if (!sys::FileExists(folder + sys::ChangeFileExt(n, ".dbd"))) return false;
+        if (!sys::FileExists(folder + sys::ChangeFileExt(n, ".dbd"))) return -1;
         RDM_TASK t = nullptr;
-        if (d_opentask(&t) != S_OKAY) return false;
-        bool yes = d_stored((folder + sys::ChangeFileExt(n, AnsiString())).c_str(), t) == S_OKAY;
+        if (d_opentask(&t) != S_OKAY) return -1;
+        long long bytes = 0;
+        const int st = rdm_storedsize((folder + sys::ChangeFileExt(n, AnsiString())).c_str(), &bytes, t);
         d_closetask(t);
-        return yes;
+        return st == S_OKAY ? bytes : -1;
     }
-    return false;
+    return -1;
 }
 
 bool CopyServerDatabase(const ZipDatabaseRequest& r, const AnsiString& folder, AnsiString& copyBase, AnsiString& error) {

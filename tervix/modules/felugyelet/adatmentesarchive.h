@@ -35,8 +35,11 @@ private:
 
 // Removes the temporaries of saves that ended without removing them (a killed process): a
 // temporary archive whose lock nobody holds, or that was not written for oldSeconds, and a
-// snapshot or copy folder whose temporary archive is so. A process id in the name is never trusted: the folder
-// may be a stick carried between machines.
+// snapshot or copy folder whose temporary archive is so. A process id in the name is never
+// trusted: the folder may be a stick carried between machines. Only the temporaries of the
+// program's own archive names (MakeBackupFileName) of this account are touched, each of the kind
+// a save makes (a file, a copy folder; never a link): other files of the folder the user chose
+// stay, whatever their names.
 void RemoveDeadArchiveParts(const AnsiString& folder, int64_t oldSeconds = 24 * 3600);
 
 // Packs a list of files into one zip archive (deflate, the zlib default level). Entry names are
@@ -114,6 +117,9 @@ bool DatabasesOnServer();
 // Whether the server holds the module database of a folder (its schema file lies there); false
 // on the files.
 bool StoredOnServer(const AnsiString& databaseFolder, int module);
+// The bytes the server keeps of that database (its tables and indexes there); -1 when it holds
+// none, or on the files.
+int64_t ServerDatabaseSize(const AnsiString& databaseFolder, int module);
 // The database of a request (module, folder, engine settings) read on the server as a save
 // reads it and copied into embedded files in `folder` (made here; it must not exist): the
 // copy's base path (without extension) goes into copyBase. What the check tool checks on a

@@ -74,11 +74,16 @@ AnsiString Cim::Format() const {
     const auto has = [this](int i) { return !parts_[i].IsEmpty(); };
     if (has(Kerulet)) s += parts_[Kerulet].str() + ", ";
     s += parts_[Utca].str() + " " + parts_[Kozttipus].str() + " ";
+    // A number typed with its dot keeps one dot ("9." stays "9.", never "9..").
+    const auto withoutDot = [](std::string text) {
+        while (!text.empty() && text.back() == '.') text.pop_back();
+        return text;
+    };
     if (has(Hazszam)) {
-        s += parts_[Hazszam].str();
+        s += withoutDot(parts_[Hazszam].str());
         s += has(Epulet) ? "/" + parts_[Epulet].str() : std::string(".");
     }
-    if (has(Lepcsohaz)) s += " " + parts_[Lepcsohaz].str() + ".";
+    if (has(Lepcsohaz)) s += " " + withoutDot(parts_[Lepcsohaz].str()) + ".";
     if (has(Emelet)) s += " " + parts_[Emelet].str();
     if (has(Ajto)) s += (has(Emelet) ? "/" : "") + parts_[Ajto].str();
     return AnsiString(s);

@@ -1,6 +1,8 @@
 #include "tervix/modules/felugyelet/dklconverter.h"
 
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "platform/rdm/rdm.h"
 #include "platform/rdm/schema.h"
@@ -729,16 +731,21 @@ bool DKLConverter::SummarizeTarget(DKYSession& session, DKLDbSummary& summary, T
 
 // ---- The steps.
 
-// The four form settings files of the light "FORM" folder into the program's; a file that
-// cannot be copied is skipped.
+// The four form settings files of the light "FORM" folder into the program's; a file the light
+// folder lacks is passed over, one that is there but cannot be copied fails the step by name.
 bool DKLConverter::CopyFormFiles() {
     static const char* const kFormIniFiles[] = {"devszla.ini", "devszla3.ini", "joglst.ini", "listform.ini"};
     const AnsiString from = lightPath_ + "\\FORM\\";
     const AnsiString to = session_->dataPath() + "\\FORM\\";
-    sys::ForceDirectories(to);
-    for (const char* name : kFormIniFiles)
-        if (sys::FileExists(from + name)) sys::CopyFile(from + name, to + name, true);
-    return true;
+    bool ok = true;
+    for (const char* name : kFormIniFiles) {
+        if (!sys::FileExists(from + name)) continue;
+        if (!sys::ForceDirectories(to) || !sys::CopyFile(from + name, to + name, true)) {
+            Log(AnsiString::Format("Nem sikerült átmásolni a(z) %s fájlt!"_cp, (to + name).c_str()));
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 // The company record (a light database without one leaves it as it is), then the tax-rate kind.
@@ -805,10 +812,62 @@ bool DKLConverter::ConvertTaxRateKind() {
 
 int DKLConverter::DeleteUsers() {
     return RunDelete("Nem sikerült törölni a Tervix felhasználókat!"_cp, [this] {
-        int st = DeleteAll(system_, 6006, nullptr);
-        if (st == S_OKAY) st = DeleteAll(system_, 18000, nullptr);
+        keptUser_ = -1;
+        if (!convertingUser_.IsEmpty()) {
+            char name[sizeof felhasznalo_rec::rovidnev] = {};
+            DKLCopyText(name, sizeof name, convertingUser_);
+            felhasznalo_rec u{};
+            const int found = system_->findRead(6007, name, &u);
+            if (found == S_OKAY) keptUser_ = u.felhasznalokod;
+            else if (found != S_NOTFOUND) return found;
+        }
+        int st = DeleteAllBut(system_, 6006, offsetof(felhasznalo_rec, felhasznalokod), sizeof(felhasznalo_rec), keptUser_);
+        if (st == S_OKAY)
+            st = DeleteAllBut(system_, 18000, offsetof(jelszohash_rec, felhasznalokod), sizeof(jelszohash_rec), keptUser_);
         return st;
     });
+}
+
+int DKLConverter::DeleteAllBut(RDMDb* db, int key, size_t offset, size_t size, int32_t kept) {
+    if (kept < 0) return DeleteAll(db, key, nullptr);
+    std::vector<int32_t> codes;
+    std::vector<unsigned char> record(size);
+    int st = db->keyFirst(key);
+    for (; st == S_OKAY; st = db->keyNext(key)) {
+        if ((st = db->recRead(record.data(), record.size())) != S_OKAY) return st;
+        int32_t code = 0;
+        std::memcpy(&code, record.data() + offset, sizeof code);
+        if (code != kept) codes.push_back(code);
+    }
+    if (st != S_NOTFOUND) return st;
+    for (int32_t code : codes) {
+        if ((st = db->keyFind(key, &code)) != S_OKAY || (st = db->deleteRec()) != S_OKAY) return st;
+    }
+    return S_OKAY;
+}
+
+bool DKLConverter::RenumberUser(int32_t from, int32_t to) {
+    felhasznalo_rec u{};
+    if (system_->findRead(6006, &from, &u) != S_OKAY) return false;
+    u.felhasznalokod = to;
+    if (system_->recWrite(&u) != S_OKAY) return false;
+    jelszohash_rec h{};
+    const int found = system_->findRead(18000, &from, &h);
+    if (found == S_OKAY) {
+        h.felhasznalokod = to;
+        if (system_->recWrite(&h) != S_OKAY) return false;
+    } else if (found != S_NOTFOUND) {
+        return false;
+    }
+    int st = system_->recFirst(10008);
+    for (; st == S_OKAY; st = system_->recNext()) {
+        jogosultsag_rec r{};
+        if (system_->recRead(r) != S_OKAY) return false;
+        if (r.felhasznalokod != from) continue;
+        r.felhasznalokod = to;
+        if (system_->recWrite(&r) != S_OKAY) return false;
+    }
+    return st == S_NOTFOUND;
 }
 
 // The users: the delete and copy passes in one transaction, so a failing copy keeps the users
@@ -817,7 +876,6 @@ int DKLConverter::DeleteUsers() {
 bool DKLConverter::ConvertUsers() { return Replace({&DKLConverter::DeleteUsers}, &DKLConverter::CopyUsers); }
 
 bool DKLConverter::CopyUsers() {
-    bool ok = true;
     int32_t highest = 0;
     auto store = [&](felhasznalo_rec& u, const AnsiString& password, bool dupOk) {
         std::memset(u.jelszo, 0, sizeof u.jelszo);
@@ -830,30 +888,42 @@ bool DKLConverter::CopyUsers() {
         if (password.IsEmpty()) return true;
         return system_->fillNew(10018, &h) == S_OKAY;
     };
+    struct LightUser {
+        felhasznalo_rec record;
+        AnsiString password;
+    };
+    std::vector<LightUser> users;
+    bool keptCodeTaken = false;
     int st = lightSys_->keyFirst(6006);
-    while (ok && st == S_OKAY) {
+    for (; st == S_OKAY; st = lightSys_->keyNext(6006)) {
         felhasznalo_rec u{};
         static_assert(sizeof u == light::kUserSize);
-        ok = lightSys_->recRead(u) == S_OKAY;
-        if (!ok) break;
+        if (lightSys_->recRead(u) != S_OKAY) return false;
         u.rovidnev[sizeof u.rovidnev - 1] = 0;
+        // The converting user keeps its own record and password.
+        if (keptUser_ >= 0 && sys::SameTextIC(u.rovidnev, convertingUser_.view())) {
+            Log(AnsiString::Format("A(z) %s felhasználó nem került át: a konvertálást végző felhasználó adatai maradnak."_cp,
+                                   u.rovidnev));
+            continue;
+        }
         const AnsiString password = pwhash::LegacyDecode(u.rovidnev, u.jelszo);
         if (u.defaultjogkod > 63) u.defaultjogkod = 63;
         if (u.felhasznalokod > highest) highest = u.felhasznalokod;
-        ok = store(u, password, false);
-        st = lightSys_->keyNext(6006);
+        if (u.felhasznalokod == keptUser_) keptCodeTaken = true;
+        users.push_back({u, password});
     }
-    if (ok && st != S_NOTFOUND) ok = false;
-    if (ok) {
-        felhasznalo_rec a{};
-        a.felhasznalokod = highest + 1;
-        put(a.rovidnev, "tervix");
-        put(a.felhasznalonev, "tervix");
-        a.defaultjogkod = 63;
-        a.aktiv = 1;
-        ok = store(a, adminPassword_, true);
-    }
-    return ok;
+    if (st != S_NOTFOUND) return false;
+    if (keptCodeTaken && !RenumberUser(keptUser_, highest + 1)) return false;
+    for (LightUser& u : users)
+        if (!store(u.record, u.password, false)) return false;
+    if (keptUser_ >= 0) return true;
+    felhasznalo_rec a{};
+    a.felhasznalokod = highest + 1;
+    put(a.rovidnev, "tervix");
+    put(a.felhasznalonev, "tervix");
+    a.defaultjogkod = 63;
+    a.aktiv = 1;
+    return store(a, adminPassword_, true);
 }
 
 int DKLConverter::DeleteBanks() { return DeletePass(system_, 16006, "Nem sikerült törölni a Tervix bankokat!"_cp); }

@@ -51,8 +51,12 @@ public:
     DKLConverter& operator=(const DKLConverter&) = delete;
 
     void setLog(Lines* log) { log_ = log; }
-    // The initial password of the added administrator "tervix".
+    // The initial password of the administrator "tervix", added when no converting user is kept.
     void setAdminPassword(const AnsiString& password) { adminPassword_ = password; }
+    // The login name of the user who runs the conversion. That user keeps its record, its own
+    // password and its rights (its code moves above the light users' when a light user has it);
+    // a light user of the same name is not copied, and no "tervix" administrator is added.
+    void setConvertingUser(const AnsiString& shortName) { convertingUser_ = shortName; }
 
     bool Convert(DKYSession& session, const AnsiString& lightPath);
     bool SummarizeLight(const AnsiString& lightPath, DKLDbSummary& summary, TNevCDS* rows);
@@ -120,6 +124,10 @@ private:
     int DeleteInvoiceTypes();
     int DeleteMovementTypes();
     int DeleteUsers();
+    // The records of `key` but the one whose 32-bit field at `offset` holds `kept` (-1: none).
+    int DeleteAllBut(RDMDb* db, int key, size_t offset, size_t size, int32_t kept);
+    // Gives the kept user another code, in its credential and its rights too.
+    bool RenumberUser(int32_t from, int32_t to);
     int DeletePartners();
     int DeleteBanks();
     int DeleteCollectorCodes();
@@ -163,6 +171,8 @@ private:
     void* context_;
     Lines* log_ = nullptr;
     AnsiString adminPassword_;
+    AnsiString convertingUser_;
+    int32_t keptUser_ = -1;  // the code of the converting user found in the target, -1 none
     DKYSession* light_ = nullptr;
     RDMDb* lightSys_ = nullptr;
     RDMDb* lightParam_ = nullptr;

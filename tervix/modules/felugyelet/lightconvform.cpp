@@ -271,6 +271,8 @@ bool TLightConvForm::RunConversion() {
     log.push_back(AnsiString("DKL-Tervix konverzió napló: "_cp) + DateTimeToStr(Now()));
     DKLConverter conv;
     conv.setLog(&log);
+    // The administrator who converts keeps the login and password it has.
+    if (module_) conv.setConvertingUser(module_->UserSession().user);
     DKYSession* s = session();
     const bool ok = s && conv.Convert(*s, edLightDbPath->Text());
     if (ok) {

@@ -44,6 +44,32 @@ AnyagListConnector* CreateAnyagListConnector(KeszletGuiModule* module, TKeszletL
     return connector;
 }
 
+DocumentPrint PrintStockDocument(KeszletGuiModule* module, int32_t warehouse, int32_t number, AnsiString* handOverPath) {
+    constexpr int kDocumentList = 710;
+    TShellDMod* d = DMod(module);
+    DBWPrintParams params(DBWPrintParams::DefaultFolder(), kStockModule);
+    params.SetSection(LoginUser(module), d ? d->GetCegkod() : 0, StockCompany(module));
+    params.listakod = kDocumentList;
+    params.cel = 0;  // the printer
+    params.WriteInteger("PARAM1", warehouse);
+    params.WriteInteger("SORSZAM1", number);
+    params.WriteInteger("SORSZAM2", number);
+    params.WriteInteger("PARAM2", 1);  // the voucher
+    params.WriteInteger("PARAM3", 1);  // one copy
+    params.WriteInteger("PARAM4", 0);  // the posting's own prices
+    params.WriteInteger("PARAM5", 1);
+    if (!params.Save()) {
+        if (handOverPath) *handOverPath = params.path();
+        return DocumentPrint::HandOverNotSaved;
+    }
+    AnyagListConnector* c = CreateAnyagListConnector(module, nullptr);
+    const bool printed = c->print(0, 0, -2, 0, false);
+    const bool told = c->outcomeShown();
+    c->close();
+    c->release();
+    return printed ? DocumentPrint::Printed : told ? DocumentPrint::Told : DocumentPrint::Failed;
+}
+
 // ---- common dialog ----------------------------------------------------------------------------------
 
 void TKeszletListaForm::construct() {

@@ -27,6 +27,17 @@ class TKeszletListaForm;
 // user's section; the dialog owns it.
 AnyagListConnector* CreateAnyagListConnector(KeszletGuiModule* module, TKeszletListaForm* dialog);
 
+// The voucher of a stored stock document {warehouse, number} printed on the printer through the
+// stock document list (710), its hand-over written in the login user's section.
+enum class DocumentPrint {
+    Printed,
+    HandOverNotSaved,  // nothing was printed; `handOverPath` names the file
+    Told,              // the print side told its own outcome (turned back, nothing to print ...)
+    Failed,
+};
+DocumentPrint PrintStockDocument(KeszletGuiModule* module, int32_t warehouse, int32_t number,
+                                 AnsiString* handOverPath = nullptr);
+
 // What the three dialogs share: the list-parameter row, the warehouses, the hand-over and the
 // posting-number and product lookups.
 class TKeszletListaForm : public TListDialogForm {

@@ -28,6 +28,7 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/modules/keszlet/keszletkit.h"
+#include "tervix/modules/keszlet/keszletlista.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/partner/partnerbrowser.h"
 #include "tervix/modules/partner/partnermodule.h"
@@ -198,6 +199,7 @@ void TRaktarikonyvKeszitesForm::buildControls() {
     btnAru->OnClick = [this](TObject*) { openProduct(); };
     btnNyomtatas = PlaceControl<TButton>(this, grpHead, "btnNyomtatas", 784, 92, 98, 24);
     btnNyomtatas->SetCaption("Ny&omtatás"_a);
+    btnNyomtatas->OnClick = [this](TObject*) { printDocument(); };
     btnTetelsorok = PlaceControl<TButton>(this, grpHead, "btnTetelsorok", 886, 92, 98, 24);
     btnTetelsorok->SetCaption("Tételsorok"_a);
     btnTetelsorok->OnClick = [this](TObject*) {
@@ -292,8 +294,10 @@ void TRaktarikonyvKeszitesForm::buildControls() {
         (*b.button)->OnClick = [this, op = b.op](TObject*) { lineOperation(op); };
         left += 84;
     }
-    for (TWinControl* c : std::initializer_list<TWinControl*>{edCikknev, edCikkszam, edMenny, edNyilvar, cbArforma,
-                                                              edEladasiar, edGyujto1, edGyujto2})
+    // Every field of the edit line takes the line keys (F11 new, Enter modify ...), the read-only
+    // ones too.
+    for (TWinControl* c : std::initializer_list<TWinControl*>{edCikknev, edCikkszam, edMenny, edEgyseg, edNyilvar,
+                                                              edSorertek, cbArforma, edEladasiar, edGyujto1, edGyujto2})
         c->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { editKey(s, key, shift); };
 
     grid = PlaceControl<TDBGrid>(this, panMain, "grid", 4, kHeadHeight + 90, 992, 600 - kHeadHeight - 94);
@@ -1509,6 +1513,21 @@ void TRaktarikonyvKeszitesForm::openPartner() {
     front->CallFunc(pfPartnerKeszites, &r);
     if (r.mentve) lookupPartner();
     refreshModebox();
+}
+
+void TRaktarikonyvKeszitesForm::printDocument() {
+    if (currentKey.tetelszam == 0) {
+        showError("Csak rögzített bizonylat nyomtatható!"_cp, "Előbb rögzítse a bizonylatot!"_cp);
+        return;
+    }
+    AnsiString path;
+    switch (PrintStockDocument(module_, currentKey.raktarkod, currentKey.tetelszam, &path)) {
+        case DocumentPrint::HandOverNotSaved:
+            showError("A nyomtatási paraméterek mentése nem sikerült!"_cp, path.c_str());
+            break;
+        case DocumentPrint::Failed: showError("A bizonylat nyomtatása nem sikerült!"_cp); break;
+        default: break;
+    }
 }
 
 void TRaktarikonyvKeszitesForm::openProduct() {

@@ -95,6 +95,8 @@ public:
     void openLinkedInvoice();
     void openPartner();
     void openProduct();
+    // "Nyomtatás": the stored document's voucher on the printer.
+    void printDocument();
     // The posting search (from the number or the document-number field).
     void openPostingSearch(bool byDocumentNumber);
 

@@ -232,6 +232,17 @@ bool TSzamlaListaForm::printRec(int from, int to, int zoom, int orientation, int
     SetPadPrecisions(params, onPad ? pads : nullptr, invoicePrecision, foreignPrecision);
     params->Post();
     FillSzamlaListaParams(&handOver, params, 606);
+    // A serial left 0 is the open end of the pad: the list reads the range as it stands, so 0-0
+    // would list nothing.
+    const int32_t fromSerial = params->range.Sorszamtol->AsInteger(), toSerial = params->range.Sorszamig->AsInteger();
+    if ((fromSerial == 0 || toSerial == 0) && d && d->szamla) {
+        int32_t first = 0, last = 0;
+        if (d->szamla->GetElsoUtolsoSzamla(&first, &last, params->range.Allomanyjelleg->AsInteger(), code, true) == 0 &&
+            last > 0) {
+            if (fromSerial == 0) handOver.WriteInteger("SORSZAM1", first);
+            if (toSerial == 0) handOver.WriteInteger("SORSZAM2", last);
+        }
+    }
     // The text-file export hands the job over with the text-file output (the address labels then
     // write their file); the row keeps its own output for the next print.
     if (textFile) handOver.cel = ListOutputFromPrintKind(kind);
@@ -255,7 +266,7 @@ bool TSzamlaListaForm::printRec(int from, int to, int zoom, int orientation, int
         DBWListConnectorBase* c = getListConnector();
         if (!c) return TListDialogForm::printRec(from, to, zoom, orientation, -2, ownPrint);
         c->close();
-        return c->run();
+        return c->run() || c->outcomeShown();
     }
     return TListDialogForm::printRec(from, to, zoom, orientation, kind, ownPrint);
 }

@@ -251,6 +251,7 @@ bool TArfolyamForm::downloadRates() {
     uint16_t y, m, day;
     DecodeDate(Date(), y, m, day);
     bool ok = false;
+    AnsiString why;
     // The service may take up to its time-out to answer.
     const TCursor saved = Screen->Cursor();
     Screen->SetCursor(crHourGlass);
@@ -258,7 +259,7 @@ bool TArfolyamForm::downloadRates() {
         auto* rows = new TDBWArfolyamCDS(nullptr);
         rows->CreateDataSet();
         try {
-            ok = GetMNBArfolyamok(rows, y * 10000 + 101, y * 10000 + 1231, chosenCurrency(), devizak, serviceSettings());
+            ok = GetMNBArfolyamok(rows, y * 10000 + 101, y * 10000 + 1231, chosenCurrency(), devizak, serviceSettings(), &why);
             if (ok) {
                 CDSRecStore<arfolyam_rec, dbrec::param::ARFOLYAM> store(rows);
                 ok = d->GetParam()->updateArfolyam(store, true) == 0;
@@ -273,7 +274,7 @@ bool TArfolyamForm::downloadRates() {
         refreshRec(8);
         showSuccess(module_->GetText("torzsmsg_mnbarf_loaded").c_str());
     } else {
-        showError(module_->GetText("torzsmsg_mnbarf_failed").c_str());
+        showError(module_->GetText("torzsmsg_mnbarf_failed").c_str(), why.IsEmpty() ? nullptr : why.c_str());
     }
     return ok;
 }

@@ -158,6 +158,9 @@ TArgeneralasForm::TArgeneralasForm(TComponent* owner, TArgeneralasForm** global,
                                               nullptr, nullptr, edCikkszamig, edCikkszamigNev, nullptr, nullptr,
                                               labCikkig, nullptr);
     initActionSetup(actionSetup, 5);
+    // The window prints nothing: the record toolbar offers no print and no preview for it.
+    actionSetup.entries[DatasetActionSetup::PrintUpdate] = 0;
+    actionSetup.entries[DatasetActionSetup::PreviewUpdate] = 0;
 }
 
 TArgeneralasForm::~TArgeneralasForm() { DoDestroy(); }

@@ -1,10 +1,12 @@
 #include "tervix/modules/torzs/mnbarfolyam.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/net/soap.h"
 #include "platform/sys/datetime.h"
+#include "platform/sys/literal.h"
 #include "tervix/db/datasets/biltosys/devizacds.h"
 #include "tervix/db/datasets/param/arfolyamcds.h"
 
@@ -82,8 +84,33 @@ bool ParseMnbExchangeRates(const std::string& utf8, std::vector<MnbRate>& out) {
     return true;
 }
 
+bool MnbRatesAsAsked(const std::vector<MnbRate>& rates, int32_t from, int32_t to, const AnsiString& currencies,
+                     AnsiString& why) {
+    std::vector<AnsiString> asked;
+    const std::string list = currencies.str();
+    for (size_t start = 0; start <= list.size();) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        const AnsiString code = AnsiString(list.substr(start, comma - start)).Trim();
+        if (!code.IsEmpty()) asked.push_back(code);
+        start = comma + 1;
+    }
+    for (const MnbRate& r : rates) {
+        if (std::none_of(asked.begin(), asked.end(), [&](const AnsiString& a) { return a == r.currency; })) {
+            why = "A válasz nem kért devizanem árfolyamát is tartalmazza: "_a + r.currency;
+            return false;
+        }
+        if (r.date < from || r.date > to) {
+            why = "A válasz a kért időszakon kívüli nap árfolyamát is tartalmazza: "_a +
+                  FormatDateTime("yyyy.mm.dd", LongToDate(r.date));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool GetMNBArfolyamok(TDBWArfolyamCDS* rates, int32_t from, int32_t to, const AnsiString& currencies,
-                      TDBWDevizaCDS* currencyList, const MnbServiceSettings& settings) {
+                      TDBWDevizaCDS* currencyList, const MnbServiceSettings& settings, AnsiString* why) {
     if (!rates) return false;
     net::SoapRequest q;
     q.endpoint = settings.endpoint.IsEmpty() ? kMnbEndpoint : settings.endpoint.c_str();
@@ -99,6 +126,13 @@ bool GetMNBArfolyamok(TDBWArfolyamCDS* rates, int32_t from, int32_t to, const An
     net::XmlNode result = r.payload.child("GetExchangeRatesResult");
     std::vector<MnbRate> rows;
     if (!result.valid() || !ParseMnbExchangeRates(result.text(), rows)) return false;
+    // Only what was asked for is stored: an answer with another currency or day would replace
+    // rates the user did not mean to change.
+    AnsiString reason;
+    if (!MnbRatesAsAsked(rows, from, to, currencies, reason)) {
+        if (why) *why = reason;
+        return false;
+    }
     for (const MnbRate& row : rows) {
         const int currencyUnit = currencyList ? currencyList->valtasiegyseg(row.currency) : 1;
         rates->Append();

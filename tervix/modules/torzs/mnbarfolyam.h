@@ -39,9 +39,16 @@ struct MnbRate {
 // when the text is not that document or one of its dates, units or rates does not read.
 bool ParseMnbExchangeRates(const std::string& utf8, std::vector<MnbRate>& out);
 
+// Whether every rate of an answer is one that was asked for: a currency of `currencies` (codes
+// separated by ",", each as the rate names it) on a day from `from` to `to` (YYYYMMDD). Otherwise false,
+// with `why` saying in the program's words which rate is out of place.
+bool MnbRatesAsAsked(const std::vector<MnbRate>& rates, int32_t from, int32_t to, const AnsiString& currencies,
+                     AnsiString& why);
+
 // Asks the service for the rates of `currencies` from `from` to `to` (YYYYMMDD) and appends one
 // row per day and currency to `rates` (mnbkod, ervenyes, kozep; vetel and eladas empty). A rate
 // published for another number of units than the currency's exchange unit in `currencyList` is
-// converted to that unit. False, with nothing appended, on any failure.
+// converted to that unit. False, with nothing appended, on any failure; an answer holding a rate
+// that was not asked for (MnbRatesAsAsked) is refused whole, with the reason in `why` when given.
 bool GetMNBArfolyamok(TDBWArfolyamCDS* rates, int32_t from, int32_t to, const AnsiString& currencies,
-                      TDBWDevizaCDS* currencyList, const MnbServiceSettings& settings);
+                      TDBWDevizaCDS* currencyList, const MnbServiceSettings& settings, AnsiString* why = nullptr);

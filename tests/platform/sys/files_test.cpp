@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -253,6 +254,43 @@ TEST_F(FilesTest, AtomicWriteReplacesAndKeepsPermissions) {
     EXPECT_FALSE(sys::AtomicWriteFile(AnsiString(root + "/nincs/uj.txt"), "x"));
 }
 
+// A writer told to replace a link at its target: whatever the link names stays untouched, the
+// link becomes a regular file of its own, with no permission bits taken from the link's target.
+TEST_F(FilesTest, AtomicFileCanReplaceALinkInsteadOfFollowingIt) {
+    struct Case {
+        const char* what;
+        bool victimExists;
+    };
+    for (const Case& c : {Case{"a link to another file", true}, Case{"a dangling link", false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string victim = root + "/masik.txt", target = root + "/export.txt";
+        if (c.victimExists) {
+            spit(victim, "eredeti");
+            chmod(victim.c_str(), 0604);
+        }
+        fs::create_symlink(victim, target);
+        {
+            sys::AtomicFile f(AnsiString(target), sys::LinkAtTarget::kReplace);
+            EXPECT_EQ(f.Path(), AnsiString(target));
+            f.Write("uj");
+            f.Commit();
+        }
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(slurp(target), "uj");
+        struct stat st;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_NE(st.st_mode & 0777, 0604u);
+        if (c.victimExists) {
+            EXPECT_EQ(slurp(victim), "eredeti");
+        } else {
+            EXPECT_FALSE(fs::exists(victim));
+        }
+        fs::remove(victim);
+        fs::remove(target);
+        EXPECT_TRUE(namesIn(root).empty());
+    }
+}
+
 TEST_F(FilesTest, AtomicWriteFailureKeepsTheOldFile) {
     std::string target = root + "/adat.ini";
     spit(target, "old");
@@ -345,6 +383,62 @@ TEST_F(FilesTest, InstallationFolders) {
     EXPECT_FALSE(fs::exists(root + "/prog"));  // never created
     prog.Unset();
     EXPECT_EQ(sys::ProgramDataFolder(), AnsiString(std::string(TERVIX_SOURCE_DIR) + "/data"));
+}
+
+// The rights of what the program makes for its data, by the folder it goes into: the user's
+// alone, or the group's too where the folder is shared with a group on purpose; whatever the
+// umask, and never for others. A folder that exists keeps its rights.
+struct DataRightsCase {
+    const char* name;
+    mode_t parent;           // the folder the program makes in
+    mode_t folder, file;     // what it makes there
+};
+
+class DataRights : public FilesTest, public ::testing::WithParamInterface<DataRightsCase> {};
+
+TEST_P(DataRights, FollowTheFolderAbove) {
+    const DataRightsCase& c = GetParam();
+    const mode_t oldMask = ::umask(022);
+    const std::string parent = root + "/felette";
+    fs::create_directories(parent);
+    ::chmod(parent.c_str(), c.parent);
+    EXPECT_TRUE(sys::ForceDataDirectories(AnsiString(parent + "/adat/001")));
+    const int fd = ::open((parent + "/adat.db3").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    sys::SetDataFileMode(fd, AnsiString(parent));
+    ::close(fd);
+    ::umask(oldMask);
+    struct stat st {};
+    for (const std::string& made : {parent + "/adat", parent + "/adat/001"}) {
+        ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 07777, made == parent + "/adat" ? c.folder : (c.folder & S_IWGRP ? 02770u : 0700u)) << made;
+    }
+    ASSERT_EQ(::stat((parent + "/adat.db3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.file);
+    EXPECT_EQ(sys::DataFileMode(AnsiString(parent)), static_cast<int>(c.file));
+    ASSERT_EQ(::stat(parent.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.parent) << "the folder above keeps its rights";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, DataRights,
+                         ::testing::Values(DataRightsCase{"Private", 0700, 0700, 0600},
+                                           DataRightsCase{"MadeWithTheUmask", 0755, 0700, 0600},
+                                           DataRightsCase{"ReadableByTheGroup", 0750, 0700, 0600},
+                                           DataRightsCase{"SharedWithAGroup", 02770, 02770, 0660},
+                                           DataRightsCase{"GroupWritable", 0775, 02770, 0660}),
+                         [](const ::testing::TestParamInfo<DataRightsCase>& i) { return std::string(i.param.name); });
+
+TEST_F(FilesTest, TheDataRootIsMadePrivate) {
+    EnvGuard data("TERVIX_DATA");
+    data.Set(root + "/uj/adat");
+    const mode_t oldMask = ::umask(022);
+    const AnsiString made = sys::DataRoot();
+    ::umask(oldMask);
+    EXPECT_EQ(made, AnsiString(root + "/uj/adat"));
+    struct stat st {};
+    for (const std::string& f : {root + "/uj", root + "/uj/adat"}) {
+        ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << f;
+    }
 }
 
 TEST(FileDates, UnixTimesInTheLocalCalendar) {

@@ -3,6 +3,7 @@
 #include "tervix/forms/defaultdata.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -287,6 +288,65 @@ TEST_F(DefaultDataTest, ASecondPreparationAndAUsedRootChangeNothing) {
     EXPECT_FALSE(used.created);
     EXPECT_EQ(Listing(other).size(), 1u);
 }
+
+// The prepared root holds the users' password hashes: it is the user's alone, unless the
+// installation shares the folder with a group on purpose, which then keeps its rights and gets
+// the group's rights on everything inside. Others never get a right.
+enum class RootBefore { kNone, kMadeAsTheDataRoot, kMadeWithTheUmask, kSharedWithAGroup };
+
+struct RightsCase {
+    const char* name;
+    RootBefore before;
+    mode_t root, folders, files;
+};
+void PrintTo(const RightsCase& c, std::ostream* os) { *os << c.name; }
+
+class DefaultDataRights : public DefaultDataTest, public ::testing::WithParamInterface<RightsCase> {};
+
+TEST_P(DefaultDataRights, OfTheRootItsFoldersAndFiles) {
+    const RightsCase& c = GetParam();
+    const mode_t oldMask = ::umask(022);
+    switch (c.before) {
+        case RootBefore::kNone: break;
+        case RootBefore::kMadeAsTheDataRoot: ASSERT_TRUE(sys::ForceDataDirectories(root.c_str())); break;
+        case RootBefore::kMadeWithTheUmask: fs::create_directories(root); break;
+        case RootBefore::kSharedWithAGroup:
+            fs::create_directories(root);
+            ::chmod(root.c_str(), 02770);
+            break;
+    }
+    const DataRootPreparation r = PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor");
+    ::umask(oldMask);
+    ASSERT_TRUE(r.ok) << r.error.c_str();
+    struct stat st {};
+    ASSERT_EQ(::stat(root.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.root);
+    const gid_t group = st.st_gid;
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+        if (S_ISDIR(st.st_mode)) {
+            EXPECT_EQ(st.st_mode & 07777, c.folders) << e.path();
+        } else if (S_ISREG(st.st_mode)) {
+            EXPECT_EQ(st.st_mode & 07777, c.files) << e.path();
+            ++files;
+        }
+        if (c.before == RootBefore::kSharedWithAGroup) {
+            EXPECT_EQ(st.st_gid, group) << e.path();
+        }
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_EQ(::stat((root + "/biltosys/biltosys.db3").c_str(), &st), 0) << "the system database is there";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roots, DefaultDataRights,
+    ::testing::Values(RightsCase{"NoFolderYet", RootBefore::kNone, 0700, 0700, 0600},
+                      RightsCase{"MadeAsTheDataRoot", RootBefore::kMadeAsTheDataRoot, 0700, 0700, 0600},
+                      // a folder somebody made keeps its rights; what the program puts in is private
+                      RightsCase{"MadeWithTheUmask", RootBefore::kMadeWithTheUmask, 0755, 0700, 0600},
+                      RightsCase{"SharedWithAGroup", RootBefore::kSharedWithAGroup, 02770, 02770, 0660}),
+    [](const ::testing::TestParamInfo<RightsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(DefaultDataTest, TwoFirstStartsAtOnceTakeTurns) {
     DataRootPreparation a, b;

@@ -2,6 +2,10 @@
 // openpyxl (types and values), with its save dialog and result messages.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -138,6 +142,58 @@ TEST_F(GridExportTest, SpreadsheetHasOneTypedColumnPerVisibleColumn) {
     EXPECT_FALSE(xls.ExportGridToXls(sys::JoinPath(dir, "nincs/x.xlsx").c_str()));
     EXPECT_EQ(sys::ListFiles(dir, "*.tmp*").size(), 0u);
 }
+
+// Links planted in a shared export folder: at the target's name, at the name a writer beside the
+// target might use for its temporary file, dangling or naming another file of the user. The export
+// writes the workbook and nothing else: the file a link names is never touched.
+struct PlantedLink {
+    const char* what;
+    std::string (*linkName)(const std::string& target);
+    bool victimExists;
+};
+
+class GridExportLinkTest : public GridExportTest, public ::testing::WithParamInterface<PlantedLink> {};
+
+TEST_P(GridExportLinkTest, APlantedLinkIsNeverFollowed) {
+    AddColumn("nev", "Név"_a);
+    const std::string folder = sys::ToOsPath(dir);
+    const std::string target = folder + "/export.xlsx", victim = folder + "/sajat.txt";
+    if (GetParam().victimExists) {
+        ASSERT_TRUE(sys::AtomicWriteFile(sys::FromOsPath(victim), "eredeti"));
+    }
+    const std::string link = GetParam().linkName(target);
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+
+    GridXLS xls(&ds, grid->Columns(), sys::FromOsPath(target));
+    ASSERT_TRUE(xls.ExportGridToXls());
+    std::string bytes;
+    if (GetParam().victimExists) {
+        ASSERT_TRUE(sys::ReadFileBytes(sys::FromOsPath(victim), bytes));
+        EXPECT_EQ(bytes, "eredeti");
+    } else {
+        EXPECT_FALSE(sys::PathExists(sys::FromOsPath(victim)));
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadBack(sys::FromOsPath(target)), "str:Név\nstr:O'Brien\nstr:=1+1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SharedFolder, GridExportLinkTest,
+    ::testing::Values(
+        PlantedLink{"at the target, to a file", [](const std::string& t) { return t; }, true},
+        PlantedLink{"at the target, dangling", [](const std::string& t) { return t; }, false},
+        PlantedLink{"at a temporary name, to a file",
+                    [](const std::string& t) { return t + ".tmp" + std::to_string(::getpid()) + ".xlsx"; }, true},
+        PlantedLink{"at a temporary name, dangling",
+                    [](const std::string& t) { return t + ".tmp" + std::to_string(::getpid()) + ".xlsx"; }, false}),
+    [](const ::testing::TestParamInfo<PlantedLink>& i) {
+        std::string n;
+        for (const char* p = i.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
+        return n;
+    });
 
 TEST_F(GridExportTest, SaveDialogMessagesAndOpening) {
     AddColumn("kod", "Kód"_a);

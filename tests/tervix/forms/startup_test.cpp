@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/sys/literal.h"
 #include "tests/tervix/framekit/fixture.h"
@@ -59,6 +62,8 @@ protected:
 TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
     bool splashSeen = false, typed = false, mainSeen = false;
     AnsiString userLabel;
+    std::vector<std::string> printers;
+    int selectedPrinter = -1;
     Script([&] {
         if (SplashForm && SplashForm->WindowWidget()->isVisible()) splashSeen = true;
         if (!typed && LoginShown()) {
@@ -71,6 +76,9 @@ TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
         if (typed && QZForm && QZForm->WindowWidget()->isVisible() && !QZForm->startingUp) {
             mainSeen = true;
             userLabel = QZForm->labUser->Caption();
+            for (int i = 0; i < QZForm->cbPrinters->Items().Count(); ++i)
+                printers.push_back(QZForm->cbPrinters->Items().Strings(i).str());
+            selectedPrinter = QZForm->cbPrinters->ItemIndex();
             SaveScreenshot(QZForm->WindowWidget(), "startup_mainwindow");
             QZForm->Close();
             return true;
@@ -82,6 +90,12 @@ TEST_F(StartupTest, LoginThenMainWindowThenCloseEndsWithZero) {
     EXPECT_TRUE(typed);
     EXPECT_TRUE(mainSeen);
     EXPECT_GT(userLabel.Pos("tervix"), 0) << userLabel;
+    // The print toolbar offers the PDF printer the jobs print to, after the installed ones, and
+    // a printer is chosen.
+    ASSERT_FALSE(printers.empty());
+    EXPECT_EQ(printers.back(), "PDF");
+    EXPECT_EQ(std::count(printers.begin(), printers.end(), "PDF"), 1);
+    EXPECT_GE(selectedPrinter, 0);
     EXPECT_EQ(GetFramekitPublicImp(), nullptr) << "the factory is gone after the run";
     EXPECT_EQ(GetCoreWindowFactory(), nullptr);
 }

@@ -217,8 +217,8 @@ TEST(StockCardRun, ALockedMovementTableIsRefused) {
     EXPECT_EQ(RunStockList(company, "LISTAKOD=702\nPARAM5=2\nPARAM1=1\nPARAM3=~~~~~~~~~~~~~~~~\n").status, 601);
 }
 
-// The itemised card and the turnover list printed to PDF: pictures stock_card and
-// stock_card_turnover (build/<type>/screenshots) to look at.
+// The itemised card, its summary and the turnover list printed to PDF: pictures stock_card,
+// stock_card_summary and stock_card_turnover (build/<type>/screenshots) to look at.
 TEST(StockCardPdf, CardAndTurnoverPrint) {
     StockCompany company;
     MasterData(company);
@@ -230,6 +230,14 @@ TEST(StockCardPdf, CardAndTurnoverPrint) {
     ASSERT_EQ(card.files, 1);
     for (const char* expected : {"[ABCD] Alma", "Bevétel összesen:", "Készlet összesen:", "6.400,00"})
         EXPECT_NE(card.text.find(expected), std::string::npos) << expected << "\n" << card.text;
+    sys::RemoveDirTree(company.root + "pdf");
+    PdfRun summary = RunStockListToPdf(
+        company, "LISTAKOD=702\nPARAM5=2\nPARAM1=1\nPARAM3=~~~~~~~~~~~~~~~~\nSORSZAM1=1\nSORSZAM2=99\n",
+        "stock_card_summary");
+    ASSERT_EQ(summary.status, 0);
+    // The head's captions stand apart, each over its own column.
+    for (const char* expected : {"Karton kivonat", "Össz.bevétel ", "Össz.kiadás ", "Menny.egyenleg", "Átlagár"})
+        EXPECT_NE(summary.text.find(expected), std::string::npos) << expected << "\n" << summary.text;
     sys::RemoveDirTree(company.root + "pdf");
     PdfRun turnover = RunStockListToPdf(
         company, "LISTAKOD=702\nPARAM5=5\nPARAM1=1\nPARAM3=~~~~~~~~~~~~~~~~\nSORSZAM1=1\nSORSZAM2=99\nDATUM1=20090301\n"

@@ -5,6 +5,7 @@
 // (pdftotext) and their first pages saved as pictures (build/<type>/screenshots) to look at.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "listfixture.h"
@@ -73,6 +74,14 @@ double LastAmountOf(const std::string& queue, const std::string& label) {
     return std::strtod(plain.c_str(), nullptr);
 }
 
+// The fields of the inventory dialog's row, the dataset created empty.
+void InventoryRowFields(TClientDataSet& row) {
+    for (const char* f : {"Cel", "Raktar", "Sorszamtol", "Sorszamig", "Arforma"}) NewIntegerField(f, 0, &row);
+    for (const char* f : {"Nyomtato", "Port", "Fajlnev", "Cikktol", "Cikkig"}) NewStringField(f, 65, &row);
+    NewBooleanField("KellJobnev", 0, &row);
+    row.CreateDataSet();
+}
+
 TEST(InventoryEndToEndTest, TheDialogsHandOverPreviewsTheInventory) {
     listtest::EnsureApplication();
     listtest::DialogLog dialogs;
@@ -83,10 +92,7 @@ TEST(InventoryEndToEndTest, TheDialogsHandOverPreviewsTheInventory) {
 
     // The inventory dialog's row: warehouse 1, every code, the book price.
     TClientDataSet row(nullptr);
-    for (const char* f : {"Cel", "Raktar", "Sorszamtol", "Sorszamig", "Arforma"}) NewIntegerField(f, 0, &row);
-    for (const char* f : {"Nyomtato", "Port", "Fajlnev", "Cikktol", "Cikkig"}) NewStringField(f, 65, &row);
-    NewBooleanField("KellJobnev", 0, &row);
-    row.CreateDataSet();
+    InventoryRowFields(row);
     row.Append();
     row.FieldByName("Cel")->SetAsInteger(1);
     row.FieldByName("Raktar")->SetAsInteger(1);
@@ -114,6 +120,67 @@ TEST(InventoryEndToEndTest, TheDialogsHandOverPreviewsTheInventory) {
     EXPECT_NEAR(LastAmountOf(queue, "Összesen:"_cp), expected, 0.005) << queue;
     c->close();
     c->release();
+}
+
+// What the connector tells its dialog after a run: a print question turned back ("Vissza") and a
+// list with nothing to list were told to the user already (no second failure box); a run that
+// printed is no failure at all.
+TEST(InventoryEndToEndTest, TheConnectorKnowsWhatTheUserWasTold) {
+    listtest::EnsureApplication();
+    StockCompany company;
+    SeedStockStatus(company);
+    RegisterAnyagLeltarQueries();
+    RegisterAnyPrintWindowMaker();
+    TClientDataSet row(nullptr);
+    InventoryRowFields(row);
+    const struct {
+        const char* name;
+        int answer;  // of the print question: 1 go on, 2 "Vissza"
+        const char* firstCode;
+        bool printed;
+        bool shown;
+    } cases[] = {
+        {"turned back", 2, "", false, true},
+        {"nothing to list", 1, "X9", false, true},
+        {"previewed", 1, "", true, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        row.Append();
+        row.FieldByName("Cel")->SetAsInteger(1);
+        row.FieldByName("Raktar")->SetAsInteger(1);
+        row.FieldByName("Arforma")->SetAsInteger(1280);
+        row.FieldByName("Cikktol")->SetAsString(k.firstCode);
+        row.Post();
+        {
+            DBWPrintParams params(company.root, 7);
+            params.SetSection("JOB", 1, 0);
+            FillLeltarListaParams(&params, &row, 707);
+            ASSERT_TRUE(params.Save());
+        }
+        // The job asks its print question first ("Nyomtatási kép?").
+        {
+            std::string job = ReadFileText(company.root + "dbwprint.ini");
+            const size_t at = job.find("INITDIALOG=0");
+            ASSERT_NE(at, std::string::npos) << job;
+            job.replace(at, std::strlen("INITDIALOG=0"), "INITDIALOG=1");
+            listtest::WriteFile(company.root + "dbwprint.ini", job);
+        }
+        std::vector<std::string> shown;
+        TDialog::SetExecuteHook([&](TDialog& d) {
+            shown.push_back(d.GetTemplateName());
+            return k.answer;
+        });
+        AnyagListConnector* c = NewAnyagListConnector();
+        c->attach(nullptr, company.root.c_str(), "JOB");
+        EXPECT_EQ(c->preview(), k.printed);
+        EXPECT_EQ(c->outcomeShown(), k.shown);
+        TDialog::SetExecuteHook(nullptr);
+        EXPECT_FALSE(shown.empty());
+        c->close();
+        c->release();
+        row.Delete();
+    }
 }
 
 struct PdfCase {

@@ -1,6 +1,7 @@
 // The form files of a data root: the shipped ones are installed into a root that lacks them and
 // never replace one that is there; the print windows read their settings from the root's
 // "FORM\listform.ini" and take their layouts from its "FORM" folder.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,6 +70,35 @@ TEST(FormFilesTest, TheWindowReadsTheDataRootsFormFolder) {
     ASSERT_EQ(w.SetupPrint(), 1);
     EXPECT_EQ(sys::ResolvePath(info.GetFormFile()), sys::ResolvePath(data.root + "FORM/szlalst.ini"));
     EXPECT_STREQ(info.GetFormFileSection(), "SZAMLA_GRAFIKUS_BRT");  // gross prices: the default
+}
+
+// The print library draws a full-width rule 76 character widths long: every cell of the stock
+// lists' layouts (positions in character widths) ends within it, so that no column runs past
+// the rules under and over it.
+TEST(FormFilesTest, TheStockListLayoutsStayWithinTheFullRule) {
+    std::istringstream in(Read(fs::path(kShipped) / "form" / "anyaglst.ini"));
+    std::string section, outside;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 2 && line.front() == '[') {
+            section = line;
+            continue;
+        }
+        const size_t eq = line.find('=');
+        const std::string key = line.substr(0, eq);
+        if (eq == std::string::npos || section == "[SETUP]" ||
+            !(key.rfind("HEADER#", 0) == 0 || key.rfind("HEADLINE#", 0) == 0 || key.rfind("DATA#", 0) == 0 ||
+              key.rfind("FOOTER#", 0) == 0))
+            continue;
+        std::istringstream cells(line.substr(eq + 1));
+        for (std::string cell; std::getline(cells, cell, ';');) {
+            int flags = 0, font = 0, align = 0, x = 0, y = 0, width = 0;
+            if (std::sscanf(cell.c_str(), "%d,%d,%d,%d,%d,%d", &flags, &font, &align, &x, &y, &width) != 6) continue;
+            if (flags & 1) continue;  // placed in hundredths of an inch
+            if (x + width > 76) outside += section + " " + line + "\n";
+        }
+    }
+    EXPECT_EQ(outside, "");
 }
 
 }  // namespace

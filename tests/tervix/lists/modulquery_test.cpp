@@ -7,6 +7,7 @@
 
 #include "listtest.h"
 #include "optbase/optset.h"
+#include "platform/sys/literal.h"
 
 using namespace listtest;
 
@@ -189,6 +190,26 @@ TEST(PrintTaskTest, ListsRunningAtOnceEachGetAUserId) {
     }
     tasks.clear();
     sys::RemoveDirTree(folder);
+}
+
+// The job name of a list with a period: the period stays whole, a long title is cut at a word
+// and never inside a parenthesis.
+TEST(ListJobNameTest, ALongTitleGivesWayBeforeThePeriod) {
+    const struct {
+        const char* title;
+        const char* period;
+        const char* name;
+    } cases[] = {
+        {"ÁFA tételes lista"_cp, "261201-261231", "ÁFA tételes lista_261201-261231"_cp},
+        {"Cimlista (ZWECKFORM 3422)"_cp, "261201-261231", "Cimlista_261201-261231"_cp},
+        {"Cimlista (ZWECKFORM 3422)"_cp, "261201", "Cimlista (ZWECKFORM 3422)_261201"_cp},
+        {"Jövedéki nyilvántartás(kivonat)"_cp, "261201-261231", "Jövedéki_261201-261231"_cp},
+        {"Számla összesítő lista szállítólevelekkel"_cp, "261201-261231", "Számla összesítő_261201-261231"_cp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(TModulRootQuery::TitleWithPeriod(c.title, c.period), c.name);
+    }
 }
 
 }  // namespace

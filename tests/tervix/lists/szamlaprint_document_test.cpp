@@ -20,7 +20,7 @@ using namespace szamlaprint;
 
 namespace {
 
-const char* GoldenDir() { return TERVIX_SOURCE_DIR "/tests/tervix/lists/golden/"; }
+std::string GoldenDir() { return std::string(TERVIX_SOURCE_DIR) + "/tests/tervix/lists/golden/"; }
 
 // Compares the text with the golden file (UTF-8); TERVIX_UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string& raw, const char* name) {
@@ -541,35 +541,6 @@ TEST(InvoiceDocument, AnEInvoiceShowsTheBuyersEmailAndItsFooter) {
     EXPECT_NE(page.find("!/*totalpage*/Elektronikus formában kiállított számla [eSzla] - #. oldal|"), std::string::npos)
         << page;
 }
-
-// A list job of several invoices that keeps each job's queue text.
-class RangeList : public TSzamlaList {
-public:
-    explicit RangeList(TPrintInfo* info) : TSzamlaList(nullptr, info, nullptr) {}
-    TPrnOut* InitList() override {
-        ++inits;
-        return TSzamlaList::InitList();
-    }
-    int PrintList() override {
-        const int status = TSzamlaList::PrintList();
-        TPrintInfo job;
-        job.SetQueueFile(Info->GetQueueFile());
-        job.SetQueueIndex(Info->GetQueueIndex());
-        TInputQueue in(&job);
-        std::string text;
-        for (int n = 1; in.isOK() && n <= in.GetPageCount(); ++n) {
-            in.GotoPage(n);
-            for (const TLine& line : in.GetPage())
-                for (const TFormatString& c : line) text += std::string(c.GetText()) + "|";
-        }
-        jobs.push_back(Utf8(text.c_str()));
-        sys::DeleteFile(Info->GetQueueFile());
-        sys::DeleteFile(Info->GetQueueIndex());
-        return status;
-    }
-    int inits = 0;
-    std::vector<std::string> jobs;
-};
 
 // The job's range of invoices printed as the print window prints it, one job of the list each.
 struct RangeRun {

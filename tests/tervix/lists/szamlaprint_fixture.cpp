@@ -21,7 +21,7 @@ std::string JoinedPages(const std::vector<std::string>& pages) {
 
 void ExpectGolden(const std::string& raw, const std::string& name) {
     const std::string text = listtest::WithoutRunDate(raw);
-    const std::string path = std::string(TERVIX_SOURCE_DIR "/tests/tervix/lists/golden/") + name;
+    const std::string path = std::string(TERVIX_SOURCE_DIR) + "/tests/tervix/lists/golden/" + name;
     if (std::getenv("TERVIX_UPDATE_GOLDEN")) {
         ASSERT_TRUE(sys::AtomicWriteFile(path.c_str(), text)) << path;
         return;
@@ -387,7 +387,7 @@ void InvoiceCompany::Add(const std::vector<InvoiceSpec>& invoices) {
             Put(h.rec.mnbkod, inv.currency);
             h.rec.arfolyam = inv.rate;
             h.rec.nyomtatva = static_cast<int16_t>(inv.printed);
-            h.rec.nyomtatasmodkod = 1;
+            h.rec.nyomtatasmodkod = static_cast<int32_t>(inv.printMode);
             h.rec.afakulcs1 = inv.rates[0], h.rec.afakulcs2 = inv.rates[1], h.rec.afakulcs3 = inv.rates[2];
             ASSERT_EQ(h.NewObj(), 0);
             SZLACEG s;
@@ -489,6 +489,42 @@ int InvoiceCompany::Run(int target) {
         out.End();
     }
     ReadPages();
+    return status;
+}
+
+void InvoiceCompany::InvoiceTypes() {
+    WithDb<ListDb::Invoice>(data.Db("001/06/000", "szamla"), [](StoreDb&) {
+        const std::pair<int, const char*> types[] = {
+            {1, "Számla"}, {2, "Érvénytelenítő számla"}, {3, "Proforma számla"}, {5, "Helyesbítő számla"}};
+        for (auto [code, title] : types) {
+            NYOMTATASIMOD m;
+            m.rec.nyomtatasimodkod = code;
+            m.rec.rogzitesido = code;  // the base type
+            Put(m.rec.fejlec, Cp(title));
+            ASSERT_EQ(m.NewObj(), 0);
+        }
+    });
+}
+
+TPrnOut* RangeList::InitList() {
+    ++inits;
+    return TSzamlaList::InitList();
+}
+
+int RangeList::PrintList() {
+    const int status = TSzamlaList::PrintList();
+    TPrintInfo job;
+    job.SetQueueFile(Info->GetQueueFile());
+    job.SetQueueIndex(Info->GetQueueIndex());
+    TInputQueue in(&job);
+    std::string text;
+    for (int n = 1; in.isOK() && n <= in.GetPageCount(); ++n) {
+        in.GotoPage(n);
+        text += Dump(in.GetPage());
+    }
+    jobs.push_back(Utf8(text.c_str()));
+    sys::DeleteFile(Info->GetQueueFile());
+    sys::DeleteFile(Info->GetQueueIndex());
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include "listtest.h"
 #include "platform/sys/ansistring.h"
 #include "tervix/lists/szlalst/szamlarootquery.h"
+#include "tervix/lists/szlalst/printwindow.h"
 
 namespace szamlaprint {
 
@@ -71,6 +72,7 @@ struct InvoiceSpec {
     long performed = 20261201, issued = 20261201, due = 20261211;
     const char* currency = "";
     double rate = 0;
+    long printMode = 1;  // the header's invoice kind (nyomtatasmodkod)
 };
 
 // A company with invoice pads (kinds 1 and 8, code 1, mark "SZ"), a VAT table period from 2012 of
@@ -85,6 +87,9 @@ public:
     void Add(const std::vector<InvoiceSpec>& invoices);
     // Removes the VAT table's periods.
     void NoVatTable();
+    // The invoice types of a new company with their printed titles (normal, cancelling,
+    // proforma, corrective).
+    void InvoiceTypes();
     // The invoice's gross total as the invoicing service stores it (recomputed with the given
     // amount decimals of the invoice parameters).
     double StoredTotal(long serial, int decimals = 2);
@@ -118,6 +123,17 @@ private:
     void WithSession(const std::function<void(DKYSession&)>& work);
     void AmountDecimals(DKYSession& session, int decimals);
     void ReadPages();
+};
+
+// A list job of several invoices that keeps each job's queue text (UTF-8, "formline:text|"
+// cells, "\n" lines).
+class RangeList : public TSzamlaList {
+public:
+    explicit RangeList(TPrintInfo* info) : TSzamlaList(nullptr, info, nullptr) {}
+    TPrnOut* InitList() override;
+    int PrintList() override;
+    int inits = 0;
+    std::vector<std::string> jobs;
 };
 
 }  // namespace szamlaprint

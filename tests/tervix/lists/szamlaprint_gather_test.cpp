@@ -252,6 +252,9 @@ const AddressCase kAddresses[] = {
     {"door without floor", {"", "Fő", "utca", "1", "", "", "", "4"}, "Fő utca 1.4"},
     {"floor without door", {"", "Fő", "utca", "1", "", "", "fszt", ""}, "Fő utca 1. fszt"},
     {"building without number", {"", "Fő", "tér", "", "B", "", "", ""}, "Fő tér "},
+    {"number typed with its dot", {"", "Kárász", "utca", "9.", "", "", "", ""}, "Kárász utca 9."},
+    {"number with its dot and building", {"", "Kárász", "utca", "9.", "B", "", "", ""}, "Kárász utca 9/B"},
+    {"staircase typed with its dot", {"", "Fő", "utca", "1.", "", "C.", "2", "4"}, "Fő utca 1. C. 2/4"},
 };
 
 class AddressTest : public ::testing::TestWithParam<AddressCase> {};

@@ -336,7 +336,9 @@ TEST_F(ListHandOver, StockLists707702701) {
                      Head(7, 701, 1, "", "", nullptr));
 }
 
-TEST_F(ListHandOver, StockCardCodeRange) {
+// The card list and the inventory list hand over the same product range: both codes empty are
+// every product (the open end), a first code alone is that product.
+TEST_F(ListHandOver, StockCodeRangeOfTheCardAndTheInventoryList) {
     StockRow row;
     const struct {
         const char* from;
@@ -344,13 +346,20 @@ TEST_F(ListHandOver, StockCardCodeRange) {
         const char* param2;
         const char* param3;
     } cases[] = {{"", "B200", "", "B200"}, {"", "", "", "ZZZZZZZZZZZZZZZZZ"}, {"A1", "", "A1", ""}};
-    for (const auto& k : cases) {
-        row.text("Cikktol", k.from);
-        row.text("Cikkig", k.to);
-        std::string c = section([&](DBWPrintParams& p) { FillKartonListaParams(&p, &row.ds, 702); }, 7);
-        EXPECT_NE(c.find(std::string("\nPARAM2=") + k.param2 + "\nPARAM3=" + k.param3 + "\n"), std::string::npos)
-            << k.from << "/" << k.to << "\n" << c;
-    }
+    const struct {
+        const char* name;
+        void (*fill)(DBWPrintParams*, TDataSet*, int);
+        int code;
+    } lists[] = {{"card", FillKartonListaParams, 702}, {"inventory", FillLeltarListaParams, 707}};
+    for (const auto& l : lists)
+        for (const auto& k : cases) {
+            fs::remove(file());
+            row.text("Cikktol", k.from);
+            row.text("Cikkig", k.to);
+            std::string c = section([&](DBWPrintParams& p) { l.fill(&p, &row.ds, l.code); }, 7);
+            EXPECT_NE(c.find(std::string("\nPARAM2=") + k.param2 + "\nPARAM3=" + k.param3 + "\n"), std::string::npos)
+                << l.name << " " << k.from << "/" << k.to << "\n" << c;
+        }
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ const SheetColumnDef kTable[] = {
     {38, "hitelkeret", ftFloat, 21, "Hitelkeret"},
     {0, nullptr, 0, 0, nullptr},
 };
+// Discount and late interest are percentages; the credit limit an amount.
+const SheetRange kRanges[] = {{36, 0, 100}, {37, 0, 100}, {38, 0, kSheetMaxAmount}, {0, 0, 0}};
 const int kImportRows[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18,
                            20, 21, 22, 23, 24, 26, 28, 29, 30, 31, 32, 33, 0};
 const int kExportRows[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
@@ -221,11 +223,11 @@ private:
 
 }  // namespace
 
-PartnerExpImp::PartnerExpImp(DBWPartner* partner) : TableSheetJob(kTable, kImportRows, kExportRows), partner_(partner) {}
+PartnerExpImp::PartnerExpImp(DBWPartner* partner) : TableSheetJob(kTable, kImportRows, kExportRows, kRanges), partner_(partner) {}
 
 bool PartnerExpImp::RunImport() {
     created = modified = 0;
-    std::unique_ptr<SheetReader> reader = OpenSheetReader(*this);
+    std::unique_ptr<SheetReader> reader = OpenSheetReader(*this, Ranges());
     if (!reader) return false;
     PartnerImportStore store(*reader);
     int news = 0, changes = 0;

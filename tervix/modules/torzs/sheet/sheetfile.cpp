@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
@@ -28,6 +29,12 @@ double RoundTo4(double v) { return std::round(v * 10000.0) / 10000.0; }
 std::string Without(std::string s, char c) {
     s.erase(std::remove(s.begin(), s.end(), c), s.end());
     return s;
+}
+
+// The first characters of a text that a spreadsheet program takes for the start of a formula,
+// and the quote that marks a text as text (so a text beginning with it is guarded too).
+bool StartsLikeAFormula(std::string_view s) {
+    return !s.empty() && std::string_view("=+-@\t\r'").find(s.front()) != std::string_view::npos;
 }
 
 }  // namespace
@@ -117,6 +124,8 @@ bool SheetFile::Setup(TDataSet* layout, TDataSet* available) {
 
 void SheetFile::ClearRow() { row_.assign(columns_.size(), Cell{}); }
 
+void SheetFile::SetRange(int id, double low, double high) { ranges_[id] = Range{low, high}; }
+
 AnsiString SheetFile::WriteCell(int column) const {
     const Column& c = columns_[static_cast<size_t>(column - 1)];
     const Cell& v = row_[static_cast<size_t>(column - 1)];
@@ -151,8 +160,16 @@ bool SheetFile::ReadCell(int column, const AnsiString& text) {
     // An empty cell is an empty value of any type.
     if (s.empty()) return true;
     v.null = false;
+    const auto range = ranges_.find(c.id);
+    auto inRange = [&](double d) { return range == ranges_.end() || (d >= range->second.low && d <= range->second.high); };
     switch (c.type) {
         case ftString:
+            // The "'" the writer put before a text that looks like a formula is not part of it.
+            if (s.size() > 1 && s.front() == '\'' && StartsLikeAFormula(std::string_view(s).substr(1))) {
+                v.text = AnsiString(s.substr(1));
+                if (s.size() - 1 > static_cast<size_t>(c.width)) break;
+                return true;
+            }
             // A text longer than its field would be cut, and two codes that differ only past the
             // cut would become one.
             if (s.size() > static_cast<size_t>(c.width)) break;
@@ -164,7 +181,7 @@ bool SheetFile::ReadCell(int column, const AnsiString& text) {
             // A number outside its type's range would wrap: it is an error of the cell.
             const int64_t low = c.type == ftSmallint ? INT16_MIN : INT32_MIN;
             const int64_t high = c.type == ftSmallint ? INT16_MAX : INT32_MAX;
-            if (n < low || n > high) break;
+            if (n < low || n > high || !inRange(static_cast<double>(n))) break;
             v.number = static_cast<double>(n);
             return true;
         }
@@ -176,6 +193,9 @@ bool SheetFile::ReadCell(int column, const AnsiString& text) {
             if (numberFormat == 2) t = Without(t, ' ');
             double d = 0;
             if (t.empty() || !TryStrToFloat(AnsiString(t), d, numberSettings_)) break;
+            // A number its field cannot hold (a discount of 1e308, an infinite price) is an
+            // error of the cell, not a value to store.
+            if (!std::isfinite(d) || !inRange(d)) break;
             v.number = c.type == ftCurrency ? RoundTo4(d) : d;
             return true;
         }
@@ -442,10 +462,11 @@ void TextSheetWriter::endLine(const std::string& line) {
     out_ += "\r\n";
 }
 
-std::string TextSheetWriter::fitted(const AnsiString& text, int column, bool isText) const {
+std::string TextSheetWriter::fitted(const AnsiString& text, int column, bool isText, bool guard) const {
     std::string s = text.str();
     const char sep = Separator(kind);
     if (kind == 2 || kind == 3) {
+        if (guard && StartsLikeAFormula(s)) s.insert(0, 1, '\'');
         const bool needs = isText || s.find_first_of(std::string{sep, '"', '\r', '\n'}) != std::string::npos;
         if (!needs) return s;
         std::string q = "\"";
@@ -457,6 +478,7 @@ std::string TextSheetWriter::fitted(const AnsiString& text, int column, bool isT
     }
     // Tab and fixed-width files have no quoting: a tab or line end inside a value becomes a blank.
     std::replace_if(s.begin(), s.end(), [](char ch) { return ch == '\t' || ch == '\r' || ch == '\n'; }, ' ');
+    if (guard && StartsLikeAFormula(s)) s.insert(0, 1, '\'');
     if (kind == 4) {
         const size_t width = static_cast<size_t>(std::max(1, columns_[static_cast<size_t>(column - 1)].width));
         if (s.size() > width) s.resize(width);
@@ -470,7 +492,7 @@ bool TextSheetWriter::WriteHeader() {
     const char sep = Separator(kind);
     for (size_t k = 0; k < columns_.size(); ++k) {
         if (k > 0 && sep) line += sep;
-        line += fitted(columns_[k].name, static_cast<int>(k) + 1, columns_[k].type == ftString);
+        line += fitted(columns_[k].name, static_cast<int>(k) + 1, columns_[k].type == ftString, false);
     }
     endLine(line);
     return true;
@@ -482,7 +504,8 @@ bool TextSheetWriter::WriteRow() {
     for (size_t k = 0; k < columns_.size(); ++k) {
         if (k > 0 && sep) line += sep;
         const int type = columns_[k].type;
-        line += fitted(WriteCell(static_cast<int>(k) + 1), static_cast<int>(k) + 1, type == ftString || type == 0);
+        line += fitted(WriteCell(static_cast<int>(k) + 1), static_cast<int>(k) + 1, type == ftString || type == 0,
+                       type == ftString);
     }
     endLine(line);
     return true;

@@ -6,8 +6,14 @@
 // Kinds 2 and 3 quote text cells (and any cell holding the separator, a quote or a line end) and
 // double the quotes inside; the reader is quote-aware, so a file reads back as it was written.
 // Kinds 1 and 4 write a tab, CR or LF inside a value as a blank. Kind 4 cannot be read.
+//
+// A spreadsheet program opening such a file would run a text cell beginning with "=", "+", "-",
+// "@", a tab or a CR as a formula: the writer puts a "'" before such a text (and before a text
+// that begins with "'" itself), and the reader takes that one "'" off again, so every text reads
+// back as it was.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +63,11 @@ public:
     AnsiString WriteCell(int column) const;
     // Converts a text into file column `column`; false (status 1 with column and text) when it
     // does not convert: a text longer than its column's width, a number outside its type's
-    // range, or a text that is no value of the type.
+    // range or its field's range (SetRange), a float that is not finite, or a text that is no
+    // value of the type.
     bool ReadCell(int column, const AnsiString& text);
+    // The values the field of an identifier can hold; a number cell outside them does not read.
+    void SetRange(int id, double low, double high);
 
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
 
@@ -90,6 +99,10 @@ protected:
     std::vector<Column> columns_;
     std::vector<Cell> row_;
     std::vector<int> fileColumnOf_;  // field identifier -> 1-based file column, 0 none
+    struct Range {
+        double low, high;
+    };
+    std::map<int, Range> ranges_;    // field identifier -> the values its field holds
     TFormatSettings dateSettings_;
     TFormatSettings numberSettings_;
 };
@@ -166,7 +179,9 @@ public:
 
 private:
     void endLine(const std::string& line);
-    std::string fitted(const AnsiString& text, int column, bool quote) const;
+    // The cell as the file carries it: quoted, or blanked and fitted to its width; a data text
+    // (`guard`) that a spreadsheet program would take for a formula gets its "'" first.
+    std::string fitted(const AnsiString& text, int column, bool quote, bool guard) const;
     std::string out_;
     bool open_ = false;
     bool failed_ = false;

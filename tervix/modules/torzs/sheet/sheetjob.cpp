@@ -38,11 +38,12 @@ bool SetupSheet(ExpImpBase& job, Sheet& sheet, bool forImport) {
 
 }  // namespace
 
-std::unique_ptr<SheetReader> OpenSheetReader(ExpImpBase& job) {
+std::unique_ptr<SheetReader> OpenSheetReader(ExpImpBase& job, const SheetRange* ranges) {
     const AnsiString file = job.Settings()->FieldByName("file")->AsString();
     std::unique_ptr<SheetReader> reader = NewSheetReader(file, job.Settings()->FieldByName("tipus")->AsInteger());
     if (!reader) return nullptr;
     CopySettings(job, *reader);
+    for (const SheetRange* r = ranges; r && r->id; ++r) reader->SetRange(r->id, r->low, r->high);
     if (!reader->Open()) {
         LogError(job, AnsiString::Format("%s megnyitása nem sikerült!"_cp, file.c_str()));
         return nullptr;

@@ -9,12 +9,22 @@
 #include "tervix/forms/expimpframe.h"
 #include "tervix/modules/torzs/sheet/sheetfile.h"
 
+// The values the field of a number column can hold (a table ended by identifier 0).
+struct SheetRange {
+    int id;
+    double low, high;
+};
+// The largest amount (price, credit limit) a sheet's amount cell may carry either way.
+constexpr double kSheetMaxAmount = 1e12;
+
 // A job over a constant column table with its import and export layouts (zero-ended 1-based
-// table row numbers), and the counts of its last runs.
+// table row numbers), the ranges of its number columns, and the counts of its last runs.
 class TableSheetJob : public ExpImpBase {
 public:
-    TableSheetJob(const SheetColumnDef* table, const int* importRows, const int* exportRows)
-        : table_(table), importRows_(importRows), exportRows_(exportRows) {}
+    TableSheetJob(const SheetColumnDef* table, const int* importRows, const int* exportRows,
+                  const SheetRange* ranges = nullptr)
+        : table_(table), importRows_(importRows), exportRows_(exportRows), ranges_(ranges) {}
+    const SheetRange* Ranges() const { return ranges_; }
     void FillAvailableColumns(TSheetColumnCDS* list, bool withEmpty) override {
         FillColumnsFromTable(table_, list, withEmpty);
     }
@@ -30,11 +40,13 @@ private:
     const SheetColumnDef* table_;
     const int* importRows_;
     const int* exportRows_;
+    const SheetRange* ranges_;
 };
 
 // The reader of the job's file set up with its layout (the whole import layout when defcols is
-// on), header checked; null after logging why it could not be used.
-std::unique_ptr<SheetReader> OpenSheetReader(ExpImpBase& job);
+// on), header checked, its number cells held to `ranges`; null after logging why it could not
+// be used.
+std::unique_ptr<SheetReader> OpenSheetReader(ExpImpBase& job, const SheetRange* ranges = nullptr);
 // The writer of the job's file set up with its layout (the export layout when defcols is on).
 std::unique_ptr<SheetWriter> OpenSheetWriter(ExpImpBase& job);
 // Closes the writer, which puts the file in place; when it cannot be written, logs

@@ -44,6 +44,12 @@ const SheetColumnDef kTable[] = {
     {18, "ar5", ftFloat, 21, "5. eladási ár"_cp},
     {0, nullptr, 0, 0, nullptr},
 };
+// The registered price and the selling prices are amounts (a price may be negative: a returned
+// deposit).
+const SheetRange kRanges[] = {{8, -kSheetMaxAmount, kSheetMaxAmount},  {14, -kSheetMaxAmount, kSheetMaxAmount},
+                              {15, -kSheetMaxAmount, kSheetMaxAmount}, {16, -kSheetMaxAmount, kSheetMaxAmount},
+                              {17, -kSheetMaxAmount, kSheetMaxAmount}, {18, -kSheetMaxAmount, kSheetMaxAmount},
+                              {0, 0, 0}};
 const int kImportRows[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17, 18, 0};
 const int kExportRows[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 0};
 
@@ -148,6 +154,8 @@ private:
             // digits: such a row is refused (afaText left the keys ordered by their text).
             if (text[0] && !IsWholeNumber(text) && !keys_->FindKey({Variant(AnsiString(text))}))
                 return refuse(AnsiString::Format("Ismeretlen áfakulcs: %s"_cp, text));
+            // A rate given as a number is a percentage (a negative one names a special key).
+            if (!(rate <= 100)) return refuse(AnsiString::Format("Az áfakulcs legfeljebb 100 lehet: %s"_cp, text));
             it.afakulcs = static_cast<float>(rate);
         }
         int32_t group = it.cikkcsoport;  // a copy: the record is packed
@@ -218,12 +226,12 @@ private:
 }  // namespace
 
 TermekExpImp::TermekExpImp(DBWAnyag* anyag, QzTorzsadatok* torzsadatok)
-    : TableSheetJob(kTable, kImportRows, kExportRows), anyag_(anyag), torzsadatok_(torzsadatok) {}
+    : TableSheetJob(kTable, kImportRows, kExportRows, kRanges), anyag_(anyag), torzsadatok_(torzsadatok) {}
 
 bool TermekExpImp::RunImport() {
     created = modified = 0;
     if (!anyag_) return false;
-    std::unique_ptr<SheetReader> reader = OpenSheetReader(*this);
+    std::unique_ptr<SheetReader> reader = OpenSheetReader(*this, Ranges());
     if (!reader) return false;
     TAfakulcsCDS keys(nullptr);
     FillVatKeys(torzsadatok_, keys);

@@ -27,14 +27,17 @@ void Standard(ListCompany& c, long kind = 1) {
     c.Partner({"P1", "Alfa Kft.", "", 0, "", "", "", "Kovács Anna", "pénzügy"});
     c.Partner({"P2", "Béta Bt.", "", 0, "", "", "", "Nagy\tPéter", "igazgató"});
     std::vector<Invoice> invoices;
-    const char* const buyers[4][5] = {{"P1", "Alfa Kft.", "Győr", "Fő utca 1.", "9021"},
-                                      {"P2", "Béta Bt.", "Pécs", "Kossuth tér 2.", "7621"},
-                                      {"", "Gamma Zrt.", "Eger", "Dobó tér 3.", "3300"},
-                                      {"X9", "Delta Kft.", "Vác", "Híd utca 4.", "2600"}};
+    // The street as the invoice stores it: name, kind and number apart (a number typed with its
+    // dot or without).
+    const char* const buyers[4][7] = {{"P1", "Alfa Kft.", "Győr", "Fő", "utca", "1", "9021"},
+                                      {"P2", "Béta Bt.", "Pécs", "Kossuth", "tér", "2.", "7621"},
+                                      {"", "Gamma Zrt.", "Eger", "Dobó", "tér", "3", "3300"},
+                                      {"X9", "Delta Kft.", "Vác", "Híd", "utca", "4.", "2600"}};
     long serial = 0;
     for (const auto& b : buyers) {
         Invoice i{kind, 1, ++serial, 20090302, {}};
-        i.buyerCode = b[0], i.buyer = b[1], i.city = b[2], i.street = b[3], i.postcode = b[4];
+        i.buyerCode = b[0], i.buyer = b[1], i.city = b[2], i.street = b[3], i.streetKind = b[4], i.houseNumber = b[5],
+        i.postcode = b[6];
         invoices.push_back(i);
     }
     c.Put(invoices);
@@ -60,6 +63,45 @@ TEST(AddressLabels, Goldens) {
         c.Job(std::string("PARAM1=") + std::to_string(k.kind) + "\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=9\n" + k.job);
         EXPECT_EQ(c.Run<TCimkeQuery>(), 0);
         ExpectGolden(c.Body(), k.golden);
+    }
+}
+
+// The label's street line is the whole street of the invoice, cut to the label's 31 characters;
+// the label file keeps it whole.
+TEST(AddressLabels, TheStreetLineIsTheWholeStreetCutToTheLabel) {
+    struct Case {
+        const char* name;
+        const char* street;
+        const char* kind;
+        const char* number;
+        const char* label;  // UTF-8
+        const char* file;
+    };
+    const Case cases[] = {
+        {"street kind and number", "Rákóczi", "út", "5", "Rákóczi út 5.", "Rákóczi út 5."},
+        {"number typed with its dot", "Kárász", "utca", "9.", "Kárász utca 9.", "Kárász utca 9."},
+        {"longer than the label", "Szent-Györgyi Albert tudós", "körút", "104", "Szent-Györgyi Albert tudós körú",
+         "Szent-Györgyi Albert tudós körút 104."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ListCompany c;
+        c.AddPad({1, 1, "Számlák", 2, 0, false});
+        Invoice i{1, 1, 1, 20090302, {}};
+        i.buyer = "Alfa Kft.", i.city = "Győr", i.street = k.street, i.streetKind = k.kind, i.houseNumber = k.number,
+        i.postcode = "9021";
+        c.Put({i});
+        c.Job("PARAM1=1\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=1\n");
+        ASSERT_EQ(c.Run<TCimkeQuery>(), 0);
+        const std::string body = c.Body();
+        EXPECT_NE(body.find(std::string("3:") + k.label + "|"), std::string::npos) << body;
+        const AnsiString file = c.data.root + "cimke.txt";
+        c.Job(std::string("PARAM1=1\nPARAM2=1\nSORSZAM1=1\nSORSZAM2=1\nCEL=2\nEXPORTNEV=") + file.c_str() + "\n");
+        ASSERT_EQ(c.Run<TCimkeQuery>(4), 0);
+        std::ifstream in(file.c_str(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        EXPECT_NE(sys::ToUtf8(s.str()).find(std::string("\t") + k.file + "\t"), std::string::npos) << s.str();
     }
 }
 

@@ -96,6 +96,8 @@ void ListCompany::Put(const std::vector<Invoice>& invoices) {
             h.rec.sztornirozva = static_cast<int16_t>(inv.cancelled);
             PutText(h.rec.varos, Cp(inv.city));
             PutText(h.rec.utca, Cp(inv.street));
+            PutText(h.rec.kozttipus, Cp(inv.streetKind));
+            PutText(h.rec.hazszam, inv.houseNumber);
             PutText(h.rec.iranyitoszam, inv.postcode);
             ASSERT_EQ(h.NewObj(), 0);
             int n = 0;

@@ -55,6 +55,8 @@ struct Invoice {
     int cancelled = 0;            // sztornirozva
     const char* city = "";        // varos (UTF-8)
     const char* street = "";      // utca (UTF-8)
+    const char* streetKind = "";  // kozttipus (UTF-8)
+    const char* houseNumber = ""; // hazszam
     const char* postcode = "";    // iranyitoszam
     const char* collector = nullptr;  // a finance posting record with this arbevgyujto
     const char* stockRef = nullptr;   // a stock posting record with this anyagtetelszam

@@ -3,6 +3,7 @@
 // archive whole.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -364,5 +365,98 @@ TEST_F(ArchiveTest, ADeadSavesTemporariesGoAtTheNextSave) {
     ::close(live);
     ::close(stuck);
 }
+
+// Files of others in the backup folder the user chose, left there long ago and locked by no one:
+// the clean-up of a save touches none of them, whatever their names look like.
+enum class Planted { kFile, kFolder, kLinkToFolder, kOtherAccountsFile };
+
+struct ForeignCase {
+    const char* name;
+    const char* entry;
+    Planted kind;
+};
+
+class ArchiveForeignFiles : public ArchiveTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ArchiveForeignFiles, StayAtASave) {
+    const ForeignCase& c = GetParam();
+    Insert(base(dir / "root"), 1, 5);
+    const fs::path entry = dir / "dest" / c.entry, elsewhere = dir / "sajat";
+    switch (c.kind) {
+        case Planted::kFile:
+        case Planted::kOtherAccountsFile: std::ofstream(entry) << "adat"; break;
+        case Planted::kFolder:
+            fs::create_directories(entry);
+            std::ofstream(entry / "kep.jpg") << "adat";
+            break;
+        case Planted::kLinkToFolder:
+            fs::create_directories(elsewhere);
+            std::ofstream(elsewhere / "kep.jpg") << "adat";
+            fs::create_directory_symlink(elsewhere, entry);
+            break;
+    }
+    if (c.kind == Planted::kOtherAccountsFile && ::chown(entry.c_str(), 54321, 54321) != 0)
+        GTEST_SKIP() << "files of another account need root";
+    if (c.kind != Planted::kLinkToFolder) fs::last_write_time(entry, fs::file_time_type::clock::now() - std::chrono::hours(48));
+
+    ZipDatabaseResult res;
+    ASSERT_TRUE(ZipDatabase(request(), res)) << res.error.c_str();
+    EXPECT_TRUE(fs::exists(fs::symlink_status(entry)));
+    switch (c.kind) {
+        case Planted::kFile:
+        case Planted::kOtherAccountsFile: EXPECT_EQ(Slurp(entry), "adat"); break;
+        case Planted::kFolder: EXPECT_EQ(Slurp(entry / "kep.jpg"), "adat"); break;
+        case Planted::kLinkToFolder:
+            EXPECT_TRUE(fs::is_symlink(entry));
+            EXPECT_EQ(Slurp(elsewhere / "kep.jpg"), "adat");
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArchiveForeignFiles,
+    ::testing::Values(ForeignCase{"AnotherProgramsTemporary", ".jegyzet.123.tmp", Planted::kFile},
+                      ForeignCase{"AnotherProgramsDatabase", ".konyveles.2024.db3", Planted::kFile},
+                      ForeignCase{"AnotherProgramsFolder", ".fenykepek.2023.d", Planted::kFolder},
+                      ForeignCase{"AnotherZipsTemporary", ".mentes.zip.5.tmp", Planted::kFile},
+                      ForeignCase{"ABackupNameWithAnotherExtension", ".0012-001-00-000-990101.txt.5.tmp", Planted::kFile},
+                      ForeignCase{"ANameOfOtherDigits", ".12-1-0-0-990101.zip.5.tmp", Planted::kFile},
+                      ForeignCase{"ALinkNamedAsACopyFolder", ".0012-001-00-000-990101.5.d", Planted::kLinkToFolder},
+                      ForeignCase{"AFolderNamedAsASnapshot", ".0012-001-00-000-990101.5.db3", Planted::kFolder},
+                      ForeignCase{"AnotherAccountsTemporaryArchive", ".0012-001-00-000-990101.zip.5.tmp",
+                                  Planted::kOtherAccountsFile}),
+    [](const ::testing::TestParamInfo<ForeignCase>& i) { return std::string(i.param.name); });
+
+// An archive holds the databases, password hashes too: it is the user's alone, or the group's
+// too in a backup folder shared with a group on purpose, whatever the umask. The database files
+// the engine makes are the user's alike.
+struct ArchiveRightsCase {
+    const char* name;
+    mode_t destination;
+    mode_t archive;
+};
+
+class ArchiveRights : public ArchiveTest, public ::testing::WithParamInterface<ArchiveRightsCase> {};
+
+TEST_P(ArchiveRights, FollowTheBackupFolder) {
+    const ArchiveRightsCase& c = GetParam();
+    const mode_t oldMask = ::umask(022);
+    Insert(base(dir / "root"), 1, 5);
+    ::chmod((dir / "dest").c_str(), c.destination);
+    ZipDatabaseResult res;
+    const bool ok = ZipDatabase(request(), res);
+    ::umask(oldMask);
+    ASSERT_TRUE(ok) << res.error.c_str();
+    struct stat st {};
+    ASSERT_EQ(::stat(res.archive.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.archive);
+    ASSERT_EQ(::stat((base(dir / "root") + ".db3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the database the engine made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ArchiveRights,
+                         ::testing::Values(ArchiveRightsCase{"Private", 0700, 0600}, ArchiveRightsCase{"MadeWithTheUmask", 0755, 0600},
+                                           ArchiveRightsCase{"SharedWithAGroup", 02770, 0660}),
+                         [](const ::testing::TestParamInfo<ArchiveRightsCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -195,8 +195,16 @@ TEST_F(BackupWindow, UploadFailuresLogTheUploadErrorLine) {
     form->chkDavekserver->SetChecked(false);
     form->edFTPPath->SetText("h:x");
     form->UploadBackup();
-    EXPECT_EQ(log().back().rfind(failed, 0), 0u) << log().back();
-    EXPECT_NE(log().back().find("'x'"), std::string::npos) << log().back();
+    EXPECT_EQ(log().back(), failed + ("az FTP cím portja nem 1 és 65535 közötti szám"_a).str() + ")");
+    // a password typed into the address is never shown back
+    for (const char* typed : {"mentes:Titkos-98@ftp.pelda.hu", "ftp.pelda.hu:Titkos-98"}) {
+        form->edFTPPath->SetText(typed);
+        form->UploadBackup();
+        EXPECT_EQ(log().back().rfind(failed, 0), 0u) << log().back();
+        EXPECT_EQ(log().back().find("Titkos-98"), std::string::npos) << log().back();
+        form->CheckFtpConnection();
+        EXPECT_EQ(log().back().find("Titkos-98"), std::string::npos) << log().back();
+    }
     form->edFTPPath->SetText("127.0.0.1:1/mentes");
     form->edFTPPwd->SetText("Titkos-99");
     form->UploadBackup();

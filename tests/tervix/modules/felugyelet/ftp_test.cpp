@@ -6,6 +6,8 @@
 #include <string>
 
 #include "ftpserver.h"
+#include "platform/sys/ansistring.h"
+#include "platform/sys/literal.h"
 
 namespace fs = std::filesystem;
 
@@ -137,5 +139,38 @@ INSTANTIATE_TEST_SUITE_P(Forms, FtpAddress,
                                            AddressCase{"FolderThenPort", "h/mentes:2121", true, "h", 2121, "mentes"},
                                            AddressCase{"PortNotANumber", "h:x", false, "", 0, ""}),
                          [](const ::testing::TestParamInfo<AddressCase>& i) { return std::string(i.param.name); });
+
+// Addresses that hold a secret where a port or a host is looked for: refused, and the reason, which
+// the backup window shows and logs, repeats nothing of what was typed.
+struct SecretCase {
+    const char* name;
+    const char* text;
+    const char* secret;
+    const char* reason;
+};
+
+class FtpAddressSecret : public ::testing::TestWithParam<SecretCase> {};
+
+TEST_P(FtpAddressSecret, IsRefusedWithoutRepeatingIt) {
+    const SecretCase& c = GetParam();
+    net::FtpTarget t;
+    std::string error;
+    EXPECT_FALSE(net::ParseFtpAddress(c.text, t, error));
+    EXPECT_EQ(error.find(c.secret), std::string::npos) << error;
+    EXPECT_EQ(error, AnsiString(c.reason).str());
+}
+
+const char* const kCredentials = "az FTP címben nem lehet felhasználónév vagy jelszó"_cp;
+const char* const kPort = "az FTP cím portja nem 1 és 65535 közötti szám"_cp;
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, FtpAddressSecret,
+    ::testing::Values(SecretCase{"UserAndPassword", "mentes:Titok123@ftp.pelda.hu", "Titok123", kCredentials},
+                      SecretCase{"UserPasswordAndFolder", "mentes:Titok123@ftp.pelda.hu/napi", "Titok123", kCredentials},
+                      SecretCase{"UserOnly", "mentes@ftp.pelda.hu", "mentes", kCredentials},
+                      SecretCase{"PasswordAsPort", "ftp.pelda.hu:Titok123", "Titok123", kPort},
+                      SecretCase{"PasswordAfterTheFolder", "ftp.pelda.hu/napi:Titok123", "Titok123", kPort},
+                      SecretCase{"DigitsBeyondAnyPort", "ftp.pelda.hu:987654", "987654", kPort}),
+    [](const ::testing::TestParamInfo<SecretCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "platform/sys/literal.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
@@ -905,5 +907,124 @@ TEST_F(LightConvert, TargetHandlesLeftOnAFailedFindStillWork) {
     DKLDbSummary summary;
     EXPECT_TRUE(conv.SummarizeTarget(*session, summary, nullptr));
 }
+
+// The administrator who converts keeps its own login, password and rights: no user with the
+// published initial password appears, whatever the light users' codes and names are.
+struct KeptAdminCase {
+    const char* name;
+    std::vector<std::tuple<int32_t, const char*, const char*>> lightUsers;  // besides anna 4, bela 9, cili 2
+    int32_t adminCode;                                                        // the administrator's code after it
+};
+void PrintTo(const KeptAdminCase& c, std::ostream* os) { *os << c.name; }
+
+class LightKeptAdmin : public LightConvert, public ::testing::WithParamInterface<KeptAdminCase> {};
+
+TEST_P(LightKeptAdmin, KeepsItsOwnCredentials) {
+    const KeptAdminCase& c = GetParam();
+    {
+        LightDbWriter w(light(), 2);
+        w.user(4, "anna", "alma1");
+        w.user(9, "bela", "korte", 127);
+        w.user(2, "cili", "szilva");
+        for (const auto& [code, name, password] : c.lightUsers) w.user(code, name, password);
+        w.company({{210, "Light Kft."}});
+    }
+    // The prepared administrator "tervix" (code 1) has set a password of its own and holds a right.
+    const char* const own = "Sajat-7";
+    int32_t one = 1;
+    jelszohash_rec h{};
+    ASSERT_EQ(SystemDb()->findRead(18000, &one, &h), S_OKAY);
+    ASSERT_TRUE(pwhash::Hash(own, h.jelszohash));
+    ASSERT_EQ(SystemDb()->recWrite(&h), S_OKAY);
+    jogosultsag_rec right{};
+    right.modulkod = 99;
+    right.felhasznalokod = 1;
+    right.jogkod = 63;
+    ASSERT_EQ(SystemDb()->fillNew(10008, &right), S_OKAY);
+
+    DKLConverter conv;
+    DKLConverter::Lines log;
+    conv.setLog(&log);
+    conv.setConvertingUser("tervix");
+    ASSERT_TRUE(conv.Convert(*session, light().c_str())) << (log.empty() ? "" : log.back().str());
+
+    char name[9] = "tervix";
+    felhasznalo_rec admin{};
+    ASSERT_EQ(SystemDb()->findRead(6007, name, &admin), S_OKAY);
+    EXPECT_EQ(admin.felhasznalokod, c.adminCode);
+    jelszohash_rec kept{};
+    ASSERT_EQ(SystemDb()->findRead(18000, &c.adminCode, &kept), S_OKAY);
+    EXPECT_TRUE(pwhash::Verify(kept.jelszohash, own));
+    // No login of the installation opens with the published initial password.
+    for (int st = SystemDb()->keyFirst(18000); st == S_OKAY; st = SystemDb()->keyNext(18000)) {
+        jelszohash_rec any{};
+        ASSERT_EQ(SystemDb()->recRead(any), S_OKAY);
+        EXPECT_FALSE(pwhash::Verify(any.jelszohash, InitialAdminPassword().c_str())) << any.felhasznalokod;
+    }
+    // The right moved with the administrator.
+    bool found = false;
+    for (int st = SystemDb()->recFirst(10008); st == S_OKAY; st = SystemDb()->recNext()) {
+        jogosultsag_rec r{};
+        ASSERT_EQ(SystemDb()->recRead(r), S_OKAY);
+        if (r.modulkod == 99) {
+            EXPECT_EQ(r.felhasznalokod, c.adminCode);
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+    // The light users are there with their own passwords.
+    for (const auto& [code, who, password] : std::vector<std::tuple<int32_t, const char*, const char*>>{
+             {4, "anna", "alma1"}, {9, "bela", "korte"}, {2, "cili", "szilva"}}) {
+        jelszohash_rec u{};
+        ASSERT_EQ(SystemDb()->findRead(18000, &code, &u), S_OKAY) << who;
+        EXPECT_TRUE(pwhash::Verify(u.jelszohash, password)) << who;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, LightKeptAdmin,
+    ::testing::Values(KeptAdminCase{"NoClash", {}, 1},
+                      // a light user with the administrator's code: the administrator moves above them
+                      KeptAdminCase{"LightUserWithTheAdministratorsCode", {{1, "dani", "meggy"}}, 10},
+                      // a light user of the administrator's name, with the published password: not copied
+                      KeptAdminCase{"LightUserOfTheAdministratorsName", {{12, "tervix", "kalmor"}}, 1},
+                      KeptAdminCase{"LightUserOfTheAdministratorsNameAndCode", {{1, "TERVIX", "kalmor"}}, 1}),
+    [](const ::testing::TestParamInfo<KeptAdminCase>& i) { return std::string(i.param.name); });
+
+// A form file the light folder has but that cannot be copied fails the conversion by name, and
+// the databases stay as they were.
+struct FormFileCase {
+    const char* name;
+    const char* inTheWay;  // what stands in the target's place, below the data root
+    bool folder;
+};
+void PrintTo(const FormFileCase& c, std::ostream* os) { *os << c.name; }
+
+class LightFormFiles : public LightConvert, public ::testing::WithParamInterface<FormFileCase> {};
+
+TEST_P(LightFormFiles, ThatCannotBeCopiedStopTheConversion) {
+    const FormFileCase& c = GetParam();
+    WriteLevel2();
+    if (c.folder) {
+        std::filesystem::remove(root + "/" + c.inTheWay);
+        std::filesystem::create_directories(root + "/" + c.inTheWay);
+    } else {
+        std::filesystem::remove_all(root + "/FORM");
+        std::ofstream(root + "/" + c.inTheWay) << "x";
+    }
+    DKLConverter::Lines log;
+    EXPECT_FALSE(Run(log));
+    bool named = false;
+    for (const AnsiString& line : log) named = named || line.str().find("devszla.ini") != std::string::npos;
+    EXPECT_TRUE(named);
+    int32_t one = 1;
+    felhasznalo_rec admin{};
+    EXPECT_EQ(SystemDb()->findRead(6006, &one, &admin), S_OKAY) << "the users stay as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, LightFormFiles,
+                         ::testing::Values(FormFileCase{"AFolderOfTheFilesName", "FORM/devszla.ini", true},
+                                           FormFileCase{"AFileOfTheFoldersName", "FORM", false}),
+                         [](const ::testing::TestParamInfo<FormFileCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -7,17 +7,17 @@
 
 namespace keszlettest {
 
-void CapturePrintDialogs(std::vector<std::string>* shown) {
+void CapturePrintDialogs(std::vector<std::string>* shown, int answer) {
     if (!shown) {
         TDialog::SetExecuteHook(nullptr);
         return;
     }
-    TDialog::SetExecuteHook([shown](TDialog& d) {
+    TDialog::SetExecuteHook([shown, answer](TDialog& d) {
         std::string text = d.GetTemplateName();
         for (int i = 981; i <= 985; ++i)
             if (!d.GetDlgItemText(i).empty()) text += " " + d.GetDlgItemText(i);
         shown->push_back(text);
-        return 1;
+        return answer;
     });
 }
 

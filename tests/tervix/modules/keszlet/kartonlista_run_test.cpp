@@ -16,10 +16,6 @@
 #include "tervix/lists/anyprintwinmaker.h"
 #include "tervix/modules/keszlet/keszletlista.h"
 
-namespace keszlettest {
-void CapturePrintDialogs(std::vector<std::string>* shown);
-}
-
 namespace {
 
 using namespace keszlettest;

@@ -17,15 +17,12 @@
 #include "tests/tervix/modules/keszlet/keszletfixture.h"
 #include "tervix/lists/anyagjovedeki.h"
 #include "tervix/lists/anyagkarton.h"
+#include "tests/tervix/modules/keszlet/printhook.h"
 #include "tervix/lists/anyagnaplo.h"
 #include "tervix/lists/anyprintwinmaker.h"
 #include "tervix/lists/listcore/listcore.h"
 #include "tervix/modules/keszlet/keszletlista.h"
 #include "tervix/services/dbwprintparams.h"
-
-namespace keszlettest {
-void CapturePrintDialogs(std::vector<std::string>* shown);
-}
 
 namespace {
 

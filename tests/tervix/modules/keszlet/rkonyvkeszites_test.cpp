@@ -6,8 +6,18 @@
 #include <QTest>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tests/tervix/modules/keszlet/keszletfixture.h"
+#include "tests/tervix/modules/keszlet/printhook.h"
+#include "optbase/optset.h"
+#include "pageout/printinfo.h"
+#include "platform/sys/inifiles.h"
+#include "tervix/lists/anyagdoc.h"
+#include "tervix/lists/anyprintwinmaker.h"
+#include "tervix/modules/keszlet/anyaglistconn.h"
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/modules/keszlet/mozgasnemform.h"
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
@@ -682,6 +692,96 @@ TEST_F(EditorTest, ASaleBuiltFromAnInvoiceTakesItsLinesAndWarnsWhenItWasPostedBe
         ASSERT_TRUE(Save(f)) << LastShown();
         EXPECT_DOUBLE_EQ(Quantity(1, "A1"), before - 2);
     }
+}
+
+// F11 adds the line from every field of the edit line, the read-only value and unit fields too.
+TEST_F(EditorTest, F11AddsTheLineFromEveryFieldOfTheEditLine) {
+    Start();
+    Company();
+    TRaktarikonyvKeszitesForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    f->SetWindowState(wsNormal);
+    f->Show();
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        TQzDBEdit* edit;
+    } fields[] = {{"Megnevezés", f->edCikknev}, {"Kód", f->edCikkszam},     {"Mennyiség", f->edMenny},
+                  {"Egység", f->edEgyseg},      {"Nyilv. ár", f->edNyilvar}, {"Nyilv. érték", f->edSorertek},
+                  {"Eladási ár", f->edEladasiar}};
+    int lines = 0;
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.name);
+        f->tetel->Edit();
+        f->tetel->cikkszam->SetAsString("A1");
+        f->tetel->Post();
+        f->fillFromArticle();
+        f->tetel->Edit();
+        f->tetel->mozgas->SetAsFloat(1);
+        f->tetel->Post();
+        field.edit->SetFocus();
+        QApplication::processEvents();
+        QTest::keyClick(field.edit->Widget(), Qt::Key_F11);
+        QApplication::processEvents();
+        EXPECT_EQ(f->tetelek->RecordCount(), ++lines);
+    }
+}
+
+// "Nyomtatás" prints the stored document's voucher through the stock document list: its
+// hand-over names the document, and the list composes that document; a document not yet saved
+// is refused with a message.
+TEST_F(EditorTest, PrintPrintsTheStoredDocumentsVoucher) {
+    Start();
+    Company();
+    RegisterAnyPrintWindowMaker();
+    RegisterAnyagDokumentumQueries();
+    const std::string folder = (dir / "handover").c_str();
+    std::filesystem::create_directories(folder);
+    ::setenv("TERVIX_CONFIG", folder.c_str(), 1);
+    ::setenv("TERVIX_DATA", root.c_str(), 1);
+    SetOPTSETString(7, (root + "/").c_str());
+    TRaktarikonyvKeszitesForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(AddLine(f, "A1", 3, 100));
+    // Not saved yet: nothing to print.
+    const size_t before = Shown().size();
+    f->btnNyomtatas->Click();
+    ASSERT_GT(Shown().size(), before);
+    EXPECT_NE(LastShown().find("Csak rögzített bizonylat nyomtatható!"), std::string::npos) << LastShown();
+    ASSERT_TRUE(Save(f)) << LastShown();
+    const int32_t number = f->currentKey.tetelszam;
+    std::vector<std::string> dialogs;
+    CapturePrintDialogs(&dialogs);
+    f->btnNyomtatas->Click();
+    CapturePrintDialogs(nullptr);
+    QApplication::processEvents();
+    // The hand-over of the voucher.
+    sys::IniData ini;
+    ASSERT_TRUE(ini.Load(AnsiString((folder + "/dbwprint.ini").c_str())));
+    const AnsiString user = host->GetUserDbSession().user;
+    const auto key = [&](const char* k) {
+        AnsiString v;
+        ini.Read(user.view(), k, v);
+        return v.str();
+    };
+    EXPECT_EQ(key("LISTAKOD"), "710");
+    EXPECT_EQ(key("CEL"), "0");
+    EXPECT_EQ(key("PARAM1"), "1");
+    EXPECT_EQ(key("SORSZAM1"), std::to_string(number));
+    EXPECT_EQ(key("PARAM2"), "1");
+    // What the print side composes from it: the voucher of this document.
+    AnyagListConnector* c = NewAnyagListConnector();
+    c->attach(nullptr, folder.c_str(), user.c_str());
+    ASSERT_TRUE(c->preview());
+    std::ifstream in(c->JobInfo()->GetQueueFile(), std::ios::binary);
+    std::stringstream queue;
+    queue << in.rdbuf();
+    EXPECT_NE(queue.str().find("Section : BIZONYLAT"), std::string::npos) << queue.str();
+    EXPECT_NE(queue.str().find("alma"), std::string::npos) << queue.str();
+    c->close();
+    c->release();
+    ::unsetenv("TERVIX_CONFIG");
+    ::unsetenv("TERVIX_DATA");
 }
 
 // The posting line's quantity and prices are number edits: a price typed with a blank between its

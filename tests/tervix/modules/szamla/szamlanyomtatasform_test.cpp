@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include "../../../casename.h"
+
 #include "nyomtatasfixture.h"
 #include "tests/tervix/modules/dialogfit.h"
 #include "platform/sys/datetime.h"
@@ -365,6 +367,53 @@ TEST_F(ScreenTest, TheInvoiceListHandsItsRowOver) {
     EXPECT_TRUE(RecordedJobs::jobs.empty());
     EXPECT_EQ(shown.last().rfind("error Nyomtatás nem folytatható!", 0), 0u) << shown.last();
 }
+
+// A serial left 0 in the invoice list is the pad's first or last serial: the defaults 0-0 list
+// the whole pad, a typed serial stands; a pad without invoices keeps the 0s.
+struct OpenSerialCase {
+    const char* name;
+    int invoices;      // stored in pad 1
+    int from, to;      // typed in the dialog
+    const char* sorszam1;
+    const char* sorszam2;
+};
+
+const OpenSerialCase kOpenSerials[] = {
+    {"defaults", 3, 0, 0, "1", "3"},
+    {"first typed", 3, 2, 0, "2", "3"},
+    {"last typed", 3, 0, 2, "1", "2"},
+    {"both typed", 3, 2, 2, "2", "2"},
+    {"empty pad", 0, 0, 0, "0", "0"},
+};
+
+class InvoiceListOpenSerials : public ScreenTest, public ::testing::WithParamInterface<OpenSerialCase> {};
+
+TEST_P(InvoiceListOpenSerials, AZeroSerialHandsOverThePadsEnd) {
+    const OpenSerialCase& c = GetParam();
+    StoreInvoices(c.invoices);
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaTetelesLista, nullptr));
+    QApplication::processEvents();
+    TSzamlaListaForm* f = SzamlaListaForm;
+    ASSERT_NE(f, nullptr);
+    for (int type : {2, 3}) {
+        SCOPED_TRACE(type);
+        f->params->Edit();
+        f->params->range.Sorszamtol->SetAsInteger(c.from);
+        f->params->range.Sorszamig->SetAsInteger(c.to);
+        f->params->Tipus->SetAsInteger(type);
+        f->params->Post();
+        EXPECT_TRUE(f->printRec(0, 0, 0, 0, -1, 1));
+        const auto keys = HandOver();
+        EXPECT_EQ(keys.at("SORSZAM1"), c.sorszam1);
+        EXPECT_EQ(keys.at("SORSZAM2"), c.sorszam2);
+        // The dialog keeps what was typed.
+        EXPECT_EQ(f->params->range.Sorszamtol->AsInteger(), c.from);
+        EXPECT_EQ(f->params->range.Sorszamig->AsInteger(), c.to);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Serials, InvoiceListOpenSerials, ::testing::ValuesIn(kOpenSerials),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 // The text-file export runs the job with the text-file output at once (the labels write their
 // file) and stays on the parameter page; the preview after it keeps the row's own output.

@@ -1,7 +1,8 @@
 // The exchange-rate screen and the download of the national bank's middle rates: the periods,
 // the mandatory rates, "new", the "^" codes, the re-keying save, and the download against the
 // loopback server (three days stored, units converted, stored days kept, every failure storing
-// nothing), with the request checked against the service's schema.
+// nothing, an answer with a currency or a day not asked for refused whole), with the request
+// checked against the service's schema.
 #include <QApplication>
 
 #include <cmath>
@@ -11,7 +12,9 @@
 #include <map>
 
 #include "platform/vcl/dbctrls.h"
+#include "platform/sys/codepage.h"
 #include "tests/platform/net/loopback.h"
+#include "tests/tervix/framework/tempdir.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/db/datasets/param/arfolyamcds.h"
 #include "tervix/db/records/param.h"
@@ -27,8 +30,48 @@ struct Stored {
     double vetel, kozep, eladas;
 };
 
+int ThisYear() {
+    uint16_t y, m, d;
+    DecodeDate(Date(), y, m, d);
+    return y;
+}
+
+// The answers of the download are dated in this year, as the download asks for this year's rates.
+std::string ThisYears(std::string text, int year) {
+    const std::string from = "date=\"2026-", to = "date=\"" + std::to_string(year) + "-";
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    return text;
+}
+
 class ArfolyamTest : public loopback::ServerSuite<FelugyeletFixture> {
 protected:
+    // One server per suite over the answer files, moved to this year, and the answers the tests
+    // write while it runs.
+    static void SetUpTestSuite() {
+        answers_ = new TempDir;
+        for (const auto& e : std::filesystem::directory_iterator(kAnswers))
+            answers_->Write(e.path().filename().string(), ThisYears(loopback::ReadAll(e.path().string()), Year()));
+        server_ = new loopback::Server;
+        if (!server_->Start(answers_->path())) {
+            delete server_;
+            server_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        ServerSuite::TearDownTestSuite();
+        delete answers_;
+        answers_ = nullptr;
+    }
+    // An answer of the service whose rate list holds `days` (the "Day" elements), as a file the
+    // server answers with.
+    static std::string WriteAnswer(const std::string& name, const std::string& days) {
+        std::string inner = "<MNBExchangeRates>" + days + "</MNBExchangeRates>", escaped;
+        for (char c : inner) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+        answers_->Write(name, "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                              "<soap:Body><GetExchangeRatesResponse xmlns=\"http://www.mnb.hu/webservices/\"><GetExchangeRatesResult>" +
+                                  escaped + "</GetExchangeRatesResult></GetExchangeRatesResponse></soap:Body></soap:Envelope>");
+        return name;
+    }
     void SetUp() override {
         FelugyeletFixture::SetUp();
         std::filesystem::create_directories(dir / "cfg");
@@ -108,14 +151,11 @@ protected:
         return out;
     }
     static int32_t Today(int minusDays = 0) { return DateToLong(Date() - minusDays); }
-    static int Year() {
-        uint16_t y, m, d;
-        DecodeDate(Date(), y, m, d);
-        return y;
-    }
+    static int Year() { return ThisYear(); }
 
     int jpyUnit_ = 100;
     std::unique_ptr<TorzsGuiModule> module_;
+    inline static TempDir* answers_ = nullptr;
 };
 
 const AnsiString kLoaded = "MNB árfolyamok betöltése sikeresen befejeződött!"_a;
@@ -375,6 +415,67 @@ INSTANTIATE_TEST_SUITE_P(Table, ArfolyamFailures,
                                            FailureCase{"WrongService", 200, "vies_valid.xml", false},
                                            FailureCase{"Refused", 200, "", true}),
                          [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+// Answers holding a rate that was not asked for: another currency, or a day outside this year.
+// "{Y}", "{Y-1}" and "{Y+1}" stand for this year and its neighbours.
+struct ForeignCase {
+    const char* name;
+    const char* days;
+    const char* reason;
+};
+
+std::string WithYears(std::string text) {
+    const int y = ThisYear();
+    for (auto [mark, year] : {std::pair<std::string, int>{"{Y-1}", y - 1}, {"{Y+1}", y + 1}, {"{Y}", y}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.replace(at, mark.size(), std::to_string(year));
+    return text;
+}
+
+class ArfolyamForeignAnswers : public ArfolyamTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ArfolyamForeignAnswers, AreRefusedWholeAndNothingStoredChanges) {
+    if (!server_) GTEST_SKIP() << "python3 is missing (scripts/install-deps)";
+    const ForeignCase& c = GetParam();
+    PointServiceAt(server_->Url(200, 0, WriteAnswer(std::string(c.name) + ".xml", WithYears(c.days))));
+    Start();
+    const int y = Year();
+    AddRate("EUR", y * 10000 + 106, 380, 384.5, 390);
+    AddRate("USD", y * 10000 + 105, 350, 351, 352);
+    AddRate("EUR", (y - 1) * 10000 + 1231, 370, 371, 372);
+    const auto before = Rates();
+    TArfolyamForm* f = Open();
+    f->choose("EUR", 0);
+    EXPECT_FALSE(f->downloadRates());
+    const auto after = Rates();
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [key, rate] : before) {
+        ASSERT_EQ(after.count(key), 1u) << key;
+        EXPECT_DOUBLE_EQ(after.at(key).vetel, rate.vetel) << key;
+        EXPECT_DOUBLE_EQ(after.at(key).kozep, rate.kozep) << key;
+        EXPECT_DOUBLE_EQ(after.at(key).eladas, rate.eladas) << key;
+    }
+    EXPECT_TRUE(Shown(kFailed));
+    EXPECT_TRUE(Shown(AnsiString(sys::FromUtf8(WithYears(c.reason))))) << WithYears(c.reason);
+    EXPECT_FALSE(Shown(kLoaded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArfolyamForeignAnswers,
+    ::testing::Values(
+        ForeignCase{"AnotherCurrencyBesideTheAskedOne",
+                    "<Day date=\"{Y}-01-05\"><Rate unit=\"1\" curr=\"EUR\">385,12</Rate><Rate unit=\"1\" curr=\"USD\">352,1</Rate></Day>",
+                    "A válasz nem kért devizanem árfolyamát is tartalmazza: USD"},
+        ForeignCase{"OnlyAnotherCurrency", "<Day date=\"{Y}-01-05\"><Rate unit=\"1\" curr=\"USD\">352,1</Rate></Day>",
+                    "A válasz nem kért devizanem árfolyamát is tartalmazza: USD"},
+        ForeignCase{"TheCodeInOtherLetters", "<Day date=\"{Y}-01-06\"><Rate unit=\"1\" curr=\"eur\">386,5</Rate></Day>",
+                    "A válasz nem kért devizanem árfolyamát is tartalmazza: eur"},
+        ForeignCase{"ADayOfLastYear",
+                    "<Day date=\"{Y}-01-05\"><Rate unit=\"1\" curr=\"EUR\">385,12</Rate></Day>"
+                    "<Day date=\"{Y-1}-12-31\"><Rate unit=\"1\" curr=\"EUR\">399</Rate></Day>",
+                    "A válasz a kért időszakon kívüli nap árfolyamát is tartalmazza: {Y-1}.12.31"},
+        ForeignCase{"ADayOfNextYear", "<Day date=\"{Y+1}-01-01\"><Rate unit=\"1\" curr=\"EUR\">399</Rate></Day>",
+                    "A válasz a kért időszakon kívüli nap árfolyamát is tartalmazza: {Y+1}.01.01"}),
+    [](const ::testing::TestParamInfo<ForeignCase>& i) { return std::string(i.param.name); });
 
 struct DateCase {
     const char* name;

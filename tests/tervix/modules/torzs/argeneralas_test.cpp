@@ -78,6 +78,9 @@ TEST_F(ArgeneralasTest, OpensOnTheFirstListedWarehouseWithEveryFormAndGroup) {
     EXPECT_EQ(f->arformak->arformanev->AsString().str(), "Mind");
     EXPECT_EQ(f->radSzures->ItemIndex(), 0);
     EXPECT_FALSE(f->edSzuro->Enabled());
+    // The window prints nothing, so the record toolbar offers neither print nor preview.
+    EXPECT_EQ(f->actionSetup.entries[DatasetActionSetup::PrintUpdate], 0);
+    EXPECT_EQ(f->actionSetup.entries[DatasetActionSetup::PreviewUpdate], 0);
     // the mask edit keeps its blanks in the text it hands on
     f->radSzures->SetItemIndex(1);
     f->radSzuresClick();

@@ -249,6 +249,44 @@ INSTANTIATE_TEST_SUITE_P(
                              "Hibás adat a(z) 6. sorban: E-számlás partner e-mail cím nélkül: N4"_a.str()}),
     [](const ::testing::TestParamInfo<BadRow>& i) { return std::string(i.param.name); });
 
+// Discount and late interest are percentages and the credit limit an amount: a cell outside its
+// field's values stops the import at its row and column, and nothing of the file is stored.
+struct RangeRow {
+    const char* name;
+    const char* cells;    // engedmeny;keskamat;hitelkeret of the second data row
+    const char* refused;  // the cell named in the log, or null when the row reads
+    int column = 0;
+};
+void PrintTo(const RangeRow& c, std::ostream* os) { *os << c.name; }
+
+class PartnerNumberRange : public PartnerJobTest, public ::testing::WithParamInterface<RangeRow> {};
+
+TEST_P(PartnerNumberRange, OutsideItsFieldStopsTheImport) {
+    const RangeRow& c = GetParam();
+    Set(1250, {"partnerkod", "partnernev", "engedmeny", "keskamat", "hitelkeret"});
+    Write(std::string("partnerkod;partnernev;engedmeny;keskamat;hitelkeret\r\nN1;a;10;8,5;500000\r\nN2;b;") + c.cells +
+          "\r\n");
+    const bool ok = job->RunImport();
+    if (!c.refused) {
+        EXPECT_TRUE(ok) << (log.lines.empty() ? "" : log.lines.back());
+        EXPECT_EQ(Count(), 2);
+        return;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Count(), 0);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), "failure " + AnsiString::Format("Hibás adat a(z) 3. sorban: %d. oszlop (%s)"_cp, c.column, c.refused).str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, PartnerNumberRange,
+    ::testing::Values(RangeRow{"percentages_at_their_ends", "0;100;0", nullptr}, RangeRow{"empty_cells", ";;", nullptr},
+                      RangeRow{"discount_1e308", "1e308;0;0", "1e308", 3}, RangeRow{"discount_above_100", "100,01;0;0", "100,01", 3},
+                      RangeRow{"discount_below_0", "-5;0;0", "-5", 3}, RangeRow{"interest_above_100", "0;250;0", "250", 4},
+                      RangeRow{"credit_limit_beyond_any_amount", "0;0;1e15", "1e15", 5},
+                      RangeRow{"credit_limit_below_0", "0;0;-1", "-1", 5}),
+    [](const ::testing::TestParamInfo<RangeRow>& i) { return std::string(i.param.name); });
+
 // Partner codes found by the name search.
 class NameHits : public RecStore {
 public:

@@ -1,6 +1,7 @@
 // The text sheets: bytes written for each kind, header, code page, number, date and boolean form
-// against files made by hand; the reader's splitting, quoting, header check and line errors; a
-// comma file read back by an outside CSV reader.
+// against files made by hand; texts that begin like a formula guarded and read back as they were;
+// the reader's splitting, quoting, header check and line errors; a comma file read back by an
+// outside CSV reader.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -143,7 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"date_german", 1, 1250, 5, 2, false, {"datum"}, {D(kDate, true)}, "04.03.2026\r\n"},
         WriteCase{"integers", 1, 1250, 2, 2, false, {"db", "kis"}, {V("")}, "0\t7\r\n"},
         WriteCase{"codepage_1250", 1, 1250, 2, 2, false, {"nev"}, {V("", "őŐű"_cp)}, "\xF5\xD5\xFB\r\n"},
-        WriteCase{"codepage_852", 3, 852, 2, 2, true, {"nev"}, {V("", "őŐű"_cp)}, "\"nev\"\r\n\"\x8B\x8A\xFB\"\r\n"}),
+        WriteCase{"codepage_852", 3, 852, 2, 2, true, {"nev"}, {V("", "őŐű"_cp)}, "\"nev\"\r\n\"\x8B\x8A\xFB\"\r\n"},
+        // Texts a spreadsheet program would run as formulas get a "'" first; numbers stay numbers.
+        WriteCase{"tab_formula_texts", 1, 1250, 2, 2, false, {"kod", "nev", "ertek"},
+                  {V("=1+1", "+36 1", -0.5), V("-A", "@SUM(A1)"), V("'x", "a=b")},
+                  "'=1+1\t'+36 1\t-0,5000\r\n'-A\t'@SUM(A1)\t0,0000\r\n''x\ta=b\t0,0000\r\n"},
+        WriteCase{"comma_formula_texts_with_tab_and_cr", 2, 1250, 2, 2, false, {"kod", "nev"},
+                  {V("\tx", "\ry"), V("=A", " =B")}, "\"'\tx\",\"'\ry\"\r\n\"'=A\",\" =B\"\r\n"},
+        WriteCase{"semicolon_formula_text", 3, 1250, 2, 2, false, {"nev"}, {V("", "=HYPERLINK(\"x\")")},
+                  "\"'=HYPERLINK(\"\"x\"\")\"\r\n"},
+        // In a tab file a leading tab is a blank already, which no program runs.
+        WriteCase{"tab_leading_tab_blanked", 1, 1250, 2, 2, false, {"nev"}, {V("", "\t=1")}, " =1\r\n"},
+        WriteCase{"fixed_formula_text", 4, 1250, 2, 2, false, {"kod"}, {V("=A1"), V("+ABCDE")}, "  '=A1\r\n'+ABCD\r\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& i) { return std::string(i.param.name); });
 
 // ---- reading ----
@@ -251,6 +263,55 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"codepage_852_decoded", 3, 852, false, {"nev"}, "\x8B\x8A\xFB\r\n", {{"\xF5\xD5\xFB"}}, kSheetEnd},
         ReadCase{"empty_file_without_header", 3, 1250, false, {"kod"}, "", {}, kSheetEnd}),
     [](const ::testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
+
+// Every text reads back as it was written, those that begin like a formula too (the "'" the
+// writer put before them is taken off), in each kind that can be read.
+struct RoundTripCase {
+    const char* name;
+    int kind;
+    std::vector<std::string> texts;
+};
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+class SheetRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(SheetRoundTrip, TextsReadBackAsTheyWere) {
+    const RoundTripCase& c = GetParam();
+    TempDir dir;
+    const std::string file = dir / "oda-vissza.txt";
+    TestJob job;
+    job.Set(file, c.kind, 1250, 2, 2, true, {"kod", "nev"});
+    {
+        auto writer = OpenSheetWriter(job);
+        ASSERT_TRUE(writer);
+        writer->WriteHeader();
+        for (const std::string& t : c.texts) Fill(*writer, V("K", t.c_str()));
+        ASSERT_TRUE(writer->Close());
+    }
+    auto reader = OpenSheetReader(job);
+    ASSERT_TRUE(reader);
+    std::vector<std::string> read;
+    while (reader->ReadRow()) read.push_back(reader->GetString(2).str());
+    EXPECT_EQ(reader->status.code, kSheetEnd) << reader->status.text.str();
+    EXPECT_EQ(read, c.texts);
+}
+
+const std::vector<std::string> kFormulaTexts = {"=1+1", "+36 1 234 5678", "-", "-5", "@SUM(A1)", "'", "'=1", "''x",
+                                                std::string("'idézet"_cp), "a=b", "", "Kis Bolt"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SheetRoundTrip,
+    ::testing::Values(RoundTripCase{"tab", 1, kFormulaTexts},
+                      RoundTripCase{"comma", 2, [] {
+                                        auto t = kFormulaTexts;
+                                        t.insert(t.end(), {"\t=1", "\r=1", "\tx", "x,y"});
+                                        return t;
+                                    }()},
+                      RoundTripCase{"semicolon", 3, [] {
+                                        auto t = kFormulaTexts;
+                                        t.insert(t.end(), {"\t@x", "\rz", "a;b"});
+                                        return t;
+                                    }()}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& i) { return std::string(i.param.name); });
 
 // Number and date forms read back what they write, with the Hungarian blanks and old ISO dates.
 struct ParseCase {

@@ -132,6 +132,39 @@ TEST_F(TermekJobTest, BadRowStoresNothing) {
     EXPECT_EQ(log.lines.back(), "failure Hibás adat a(z) 3. sorban: Hiányzik a termék kód!"_a.str());
 }
 
+// A price cell beyond any amount stops the import at its row and column; nothing is stored.
+struct PriceCase {
+    const char* name;
+    const char* column;
+    const char* cell;
+    bool refused;
+};
+
+class TermekPriceRange : public TermekJobTest, public ::testing::WithParamInterface<PriceCase> {};
+
+TEST_P(TermekPriceRange, BeyondAnyAmountStopsTheImport) {
+    const PriceCase& c = GetParam();
+    Set({"termekkod", "nev", c.column});
+    Write(std::string("termekkod;nev;") + c.column + "\r\nN1;uj1;12.5\r\nN2;uj2;" + c.cell + "\r\n");
+    const bool ok = job->RunImport();
+    if (!c.refused) {
+        EXPECT_TRUE(ok) << (log.lines.empty() ? "" : log.lines.back());
+        return;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Items(), 4) << "nothing of the import is stored";
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), "failure Hibás adat a(z) 3. sorban: 3. oszlop ("_a.str() + c.cell + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, TermekPriceRange,
+    ::testing::Values(PriceCase{"PriceOfAMillion", "ar1", "1000000", false}, PriceCase{"NegativePrice", "ar2", "-250", false},
+                      PriceCase{"Price1e308", "ar1", "1e308", true}, PriceCase{"PriceBeyondAnyAmount", "ar5", "2e12", true},
+                      PriceCase{"NegativeBeyondAnyAmount", "ar3", "-2e12", true},
+                      PriceCase{"RegisteredPrice1e308", "nyilvar", "1e308", true}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
 // A VAT text is a key or wholly a number; any other text refuses its row and the import stores
 // nothing.
 struct VatTextCase {
@@ -165,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                       VatTextCase{"Key", "tam", -1, nullptr}, VatTextCase{"Empty", "", 0, nullptr},
                       VatTextCase{"Letter", "x", 0, "Hibás adat a(z) 3. sorban: Ismeretlen áfakulcs: x"_cp},
                       VatTextCase{"Comma", "5,5", 0, "Hibás adat a(z) 3. sorban: Ismeretlen áfakulcs: 5,5"_cp},
-                      VatTextCase{"Trailing", "26a", 0, "Hibás adat a(z) 3. sorban: Ismeretlen áfakulcs: 26a"_cp}),
+                      VatTextCase{"Trailing", "26a", 0, "Hibás adat a(z) 3. sorban: Ismeretlen áfakulcs: 26a"_cp},
+                      VatTextCase{"AHundred", "100", 100, nullptr},
+                      VatTextCase{"AboveAHundred", "100.5", 0, "Hibás adat a(z) 3. sorban: Az áfakulcs legfeljebb 100 lehet: 100.5"_cp},
+                      VatTextCase{"Huge", "999999", 0, "Hibás adat a(z) 3. sorban: Az áfakulcs legfeljebb 100 lehet: 999999"_cp}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 }  // namespace
