@@ -2,7 +2,7 @@
 // works: a second warehouse with a receipt of its own and a delivery note from it (the stock going
 // down there and not in "Központi raktár"); a currency pad for euros and an invoice on it to a
 // German buyer at a typed rate (its PDF in euros with cents, the rate and the forint VAT); a partial
-// payment in euros and what is left open of the invoice in euros and in forints; a correction of
+// payment in euros and the rest of the invoice paid in forints; a correction of
 // the invoice by one chair typed "-1" (the invoice stays valid, the correction's PDF names it, the
 // chair comes back to stock) and the correction's cancellation at the same rate. Every figure is
 // worked out here by hand; every window of the road is saved as a screenshot
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/sys/literal.h"
+#include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
@@ -162,7 +163,7 @@ void ThirdDay::road() {
 
     // 4. A currency pad for euros, made in "Számlatömbök": "Devizás" ticked, its currency EUR; a
     // currency pad keeps cents, so ticking "Devizás" leaves no whole-unit rounding ticked. The pad
-    // keeps payments ("Kiegyenlítés kezelés").
+    // keeps payments ("Kiegyenlítés kezelés") and books its goods ("Raktári könyvelés").
     ASSERT_TRUE(RunMenu(QZForm, "Számlatömbök"_a));
     ASSERT_NE(SzamlaAllomanyForm, nullptr);
     {
@@ -178,6 +179,7 @@ void ThirdDay::road() {
                                  static_cast<TWinControl*>(pads.chkKerekOsszeg)})
             EXPECT_FALSE(Ticked(box)) << U(box->Name);
         if (!Ticked(pads.chkKiegyenlites)) Tick(pads.chkKiegyenlites);
+        if (!Ticked(pads.chkRaktkonyv)) Tick(pads.chkRaktkonyv);  // its goods leave the stock
         Shot(&pads, "06_euro_szamlatomb");
         Key(pads.edNev, Qt::Key_F2);
         ASSERT_EQ(pads.getState(), esClean) << lastBox();
@@ -216,6 +218,7 @@ void ThirdDay::road() {
     const QDate issued = QDate::currentDate();  // a new invoice is dated today
     Click(inv.btnNyomtatas);
     ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
+    EXPECT_EQ(U(SzamlaNyomtatasForm->bookingNotice()), "");
     Shot(SzamlaNyomtatasForm, "08_euro_szamla_nyomtatas");
     {
         const std::string text = PrintedText();
@@ -233,7 +236,8 @@ void ThirdDay::road() {
     EXPECT_DOUBLE_EQ(Stock("SZEK"), 20 - 4);
     EXPECT_DOUBLE_EQ(Stock("SZEK", vaci), 7);
 
-    // 6. 50 EUR paid of it, booked from the invoice search: open 73,95 EUR, 29 247,23 Ft at the rate.
+    // 6. 50 EUR paid of it, booked from the invoice search: open 73,95 EUR, which is 29 247,23 Ft at
+    // the invoice's rate, paid by a forint transfer.
     const double paid = 50, open = Cents(gross - paid);
     ASSERT_TRUE(RunMenu(QZForm, "Számlák"_a));
     ASSERT_NE(SzamlaKeresesForm, nullptr);
@@ -265,18 +269,32 @@ void ThirdDay::road() {
         EXPECT_DOUBLE_EQ(pay.Payable(), open);
         EXPECT_EQ(U(pay.edFizetendo->Text()), "73,95");
         Shot(&pay, "09_kiegyenlites_euro");
-        // In forints at the invoice's rate: 7 395 cents x 395,50 = 29 247,225, 29 247,23 Ft.
+        // The rest comes by a forint transfer: the open 73,95 EUR at the invoice's rate is 7 395
+        // cents x 395,50 = 29 247,225, 29 247,23 Ft, which leaves nothing open.
         const double openFt = std::round(std::llround(open * 100) * rate) / 100;
         EXPECT_EQ(Money(openFt), "29.247,23");
+        Key(pay.edTetelsorErtek, Qt::Key_F3);
+        Type(pay.edTetelsorErtek, "29247,23");
+        ASSERT_TRUE(Choose(pay.cbDeviza, ""_a));  // no currency: forints
+        EXPECT_EQ(U(pay.edit->mnbkod->AsString()), "");
+        Type(Named(&pay, "edMegnevezes"), "BANK-HUF-0002");
+        Shot(&pay, "09b_kiegyenlites_forint");
+        Key(pay.edTetelsorErtek, Qt::Key_F2);
+        EXPECT_EQ(pay.getMode(), 8) << lastBox();
+        EXPECT_DOUBLE_EQ(pay.Paid(), gross);
+        EXPECT_DOUBLE_EQ(pay.Payable(), 0);
+        EXPECT_EQ(U(pay.edFizetendo->Text()), "0,00");
+        Shot(&pay, "09c_kiegyenlites_kiegyenlitve");
         pay.Close();
         QApplication::processEvents();
     }
 
     // 7. The correction: one chair came back. The invoice copied as a new one, its type
-    // "Helyesbítő", the chairs' line corrected by -1.
+    // "Helyesbítő", the corrected invoice's serial typed beside it, the chairs' line corrected by -1.
     PopupItem(inv.egyebMenu, "Másolás újként");
     ASSERT_EQ(inv.tetelek->RecordCount(), 1) << lastBox();
     Choose(inv.cbSzamlatipus, "Helyesbítő"_a);
+    Type(inv.edStornoszam, "1");  // the serial of the invoice it corrects, "1 sorszámon"
     DoubleClickRow(inv.gridTetelsor, 0);  // the one line into the entry row
     EXPECT_EQ(U(inv.edArukod->Text()), "SZEK");
     Type(inv.edMennyiseg, "-1");
@@ -285,6 +303,8 @@ void ThirdDay::road() {
     EXPECT_DOUBLE_EQ(inv.tetelek->mennyiseg->AsFloat(), -1);
     EXPECT_DOUBLE_EQ(inv.tetelek->kialar->AsFloat(), 24.40);
     EXPECT_DOUBLE_EQ(inv.fej->arfolyam->AsFloat(), rate);
+    EXPECT_EQ(inv.fej->nyomtatasmodkod->AsInteger(), 5);
+    EXPECT_EQ(inv.fej->stornosorszam->AsInteger(), 1) << "the correction names the invoice it corrects";
     Shot(&inv, "10_helyesbito");
     Key(inv.edArukod, Qt::Key_F2);
     ASSERT_EQ(inv.getState(), esClean) << lastBox();
@@ -298,12 +318,15 @@ void ThirdDay::road() {
         SCOPED_TRACE(text);
         // -1 x 24,40 EUR: VAT -6,588 = -6,59, gross -30,99.
         const double cnet = -24.40, cvat = Cents(cnet * 0.27);
-        EXPECT_NE(text.find("Helyesbítő számla"), std::string::npos);
+        // The export layout keeps its title; the correction names the invoice it corrects.
         EXPECT_NE(text.find("Helyesbített számla: " + number + ", kelte: " + LongDate(issued)), std::string::npos);
         EXPECT_TRUE(HasLine(text, {"Kerti szék", "27", "-1", "db", Money(24.40), Money(cnet), Money(cvat),
                                    Money(cnet + cvat)}));
         EXPECT_TRUE(HasLine(text, {"Fizetendő", Money(cnet + cvat)}));
         EXPECT_TRUE(HasLine(text, {"árfolyam:", "395,5000", "HUF/EUR"}));
+        // In forints: -24,40 x 395,50 = -9 650,20 Ft, its VAT -2 605,554 = -2 605,55 Ft.
+        const double cnetFt = Cents(cnet * rate);
+        EXPECT_TRUE(HasLine(text, {"27% alap:", Money(cnetFt) + "Ft,", "27% ÁFA:", Money(Cents(cnetFt * 0.27)) + "Ft;"}));
     }
     EXPECT_DOUBLE_EQ(Stock("SZEK"), 16 + 1);
     EXPECT_DOUBLE_EQ(Stock("SZEK", vaci), 7);
@@ -314,14 +337,28 @@ void ThirdDay::road() {
     EXPECT_FALSE(search.list->ervenytelenitve->AsBoolean()) << "a correction leaves its invoice valid";
     Shot(&search, "11_szamlak");
 
-    // 8. The correction cancelled: the cancelling invoice keeps the rate.
+    // 8. The correction cancelled: the cancelling invoice keeps the rate, printed with it.
     PopupItem(inv.egyebMenu, "Érvénytelenítés");
     EXPECT_DOUBLE_EQ(inv.fej->arfolyam->AsFloat(), rate) << "a cancellation keeps the rate";
-    EXPECT_EQ(U(inv.edArfolyam->Text()), "395,50");
+    EXPECT_EQ(U(inv.edArfolyam->Text()), "395,5000");
     Shot(&inv, "12_helyesbito_ervenytelenito");
     Key(inv.edArukod, Qt::Key_F2);
     ASSERT_EQ(inv.getState(), esClean) << lastBox();
     EXPECT_DOUBLE_EQ(inv.fej->arfolyam->AsFloat(), rate);
+    Click(inv.btnNyomtatas);
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
+    {
+        const std::string text = PrintedText();
+        ASSERT_FALSE(text.empty()) << lastBox();
+        SCOPED_TRACE(text);
+        // The correction's line negated: +1 chair, 24,40 EUR net, 6,59 EUR VAT, 30,99 EUR.
+        EXPECT_TRUE(HasLine(text, {"Kerti szék", "27", "1", "db", Money(24.40), Money(24.40), Money(6.59),
+                                   Money(30.99)}));
+        EXPECT_TRUE(HasLine(text, {"árfolyam:", "395,5000", "HUF/EUR"}));
+        EXPECT_TRUE(HasLine(text, {"27% alap:", Money(9650.20) + "Ft,", "27% ÁFA:", Money(2605.55) + "Ft;"}));
+    }
+    // The chair the correction brought back leaves the stock again.
+    EXPECT_DOUBLE_EQ(Stock("SZEK"), 16);
     inv.Close();
     QApplication::processEvents();
     search.Close();
