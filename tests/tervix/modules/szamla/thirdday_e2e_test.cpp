@@ -288,6 +288,12 @@ void ThirdDay::road() {
         pay.Close();
         QApplication::processEvents();
     }
+    // The invoice search, refreshed, counts both payments in euros: nothing is left open.
+    ClickRow(search.grid, 0);  // the search's window in front
+    Key(search.grid, Qt::Key_F5);  // "Frissítés"
+    ASSERT_GE(rowOf(number), 0);
+    EXPECT_NEAR(search.list->FieldByName("fizetve")->AsFloat(), gross, 0.001);
+    EXPECT_EQ(U(search.list->FieldByName("fizetendo")->DisplayText()), "0,00");
 
     // 7. The correction: one chair came back. The invoice copied as a new one, its type
     // "Helyesbítő", the corrected invoice's serial typed beside it, the chairs' line corrected by -1.
@@ -331,10 +337,14 @@ void ThirdDay::road() {
     EXPECT_DOUBLE_EQ(Stock("SZEK"), 16 + 1);
     EXPECT_DOUBLE_EQ(Stock("SZEK", vaci), 7);
 
-    // The corrected invoice stays valid in the invoice search.
+    // The corrected invoice stays valid in the invoice search, the correction beside it.
+    ClickRow(search.grid, 0);
     Key(search.grid, Qt::Key_F5);
+    EXPECT_EQ(search.list->RecordCount(), 2);
     ASSERT_GE(rowOf(number), 0);
     EXPECT_FALSE(search.list->ervenytelenitve->AsBoolean()) << "a correction leaves its invoice valid";
+    ASSERT_GE(rowOf(correction), 0);
+    EXPECT_DOUBLE_EQ(search.list->ertek->AsFloat(), -30.99);
     Shot(&search, "11_szamlak");
 
     // 8. The correction cancelled: the cancelling invoice keeps the rate, printed with it.
