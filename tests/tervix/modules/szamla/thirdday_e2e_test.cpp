@@ -39,26 +39,9 @@ namespace {
 class ThirdDay : public InvoicingRunFixture {
 protected:
     void road();
-    // The toolbar's "Nyomtatás" into the PDF printer: the text of the one new PDF, empty when
-    // there is none.
-    std::string PrintedText() {
-        const auto before = Pdfs(root);
-        QZForm->DataSetPrint->Execute();
-        QApplication::processEvents();
-        const std::string pdf = NewPdf(before, Pdfs(root));
-        return pdf.empty() ? std::string() : PdfText(pdf);
-    }
 };
 
 void Shot(TWinControl* form, const std::string& name) { SaveShot(form, "thirdday_" + name); }
-
-// A click on a check box's square, as the user ticks or unticks it.
-void Tick(TWinControl* box) {
-    ActivateWindowOf(box);
-    QWidget* w = box->Widget();
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
-    QApplication::processEvents();
-}
 
 bool Ticked(TWinControl* box) { return static_cast<QCheckBox*>(box->Widget())->isChecked(); }
 
@@ -136,12 +119,7 @@ void ThirdDay::road() {
         TSzamlaKeszitesForm& note = *SzallitolevelKeszitesForm;
         ASSERT_TRUE(note.cbRaktar->Visible());
         ASSERT_TRUE(Choose(note.cbRaktar, "Váci bolt"_a));
-        Type(note.edArukod, "SZEK");
-        ClickInto(note.edMennyiseg);
-        Type(note.edMennyiseg, "3");
-        PopupItem(note.arMenu, "Egységárak nettóban");
-        Type(note.edAr, "10000");
-        Key(note.edAr, Qt::Key_Return);
+        TypeNetLine(note, "SZEK", "3", "10000");
         ASSERT_EQ(note.tetelek->RecordCount(), 1) << lastBox();
         EXPECT_DOUBLE_EQ(note.tetelek->kialar->AsFloat(), 10000);
         EXPECT_EQ(note.tetelek->raktarkod->AsInteger(), vaci);
@@ -164,29 +142,11 @@ void ThirdDay::road() {
     // 4. A currency pad for euros, made in "Számlatömbök": "Devizás" ticked, its currency EUR; a
     // currency pad keeps cents, so ticking "Devizás" leaves no whole-unit rounding ticked. The pad
     // keeps payments ("Kiegyenlítés kezelés") and books its goods ("Raktári könyvelés").
-    ASSERT_TRUE(RunMenu(QZForm, "Számlatömbök"_a));
-    ASSERT_NE(SzamlaAllomanyForm, nullptr);
-    {
-        TSzamlaAllomanyForm& pads = *SzamlaAllomanyForm;
-        Key(pads.edNev, Qt::Key_F3);  // "Új"
-        ASSERT_EQ(pads.getMode(), 4) << lastBox();
-        Type(pads.edNev, "Euró számlák");
-        Tick(pads.chkDevizas);
-        ASSERT_TRUE(pads.detail->devizas->AsBoolean());
-        ASSERT_TRUE(Choose(pads.cbDeviza, "EUR"_a));
-        for (TWinControl* box : {static_cast<TWinControl*>(pads.chkKerekNetto),
-                                 static_cast<TWinControl*>(pads.chkKerekAFA),
-                                 static_cast<TWinControl*>(pads.chkKerekOsszeg)})
-            EXPECT_FALSE(Ticked(box)) << U(box->Name);
+    auto keepsPaymentsAndStock = [](TSzamlaAllomanyForm& pads) {
         if (!Ticked(pads.chkKiegyenlites)) Tick(pads.chkKiegyenlites);
-        if (!Ticked(pads.chkRaktkonyv)) Tick(pads.chkRaktkonyv);  // its goods leave the stock
-        Shot(&pads, "06_euro_szamlatomb");
-        Key(pads.edNev, Qt::Key_F2);
-        ASSERT_EQ(pads.getState(), esClean) << lastBox();
-        EXPECT_EQ(U(pads.detail->devizanem->AsString()), "EUR");
-        pads.Close();
-        QApplication::processEvents();
-    }
+        if (!Ticked(pads.chkRaktkonyv)) Tick(pads.chkRaktkonyv);
+    };
+    ASSERT_NO_FATAL_FAILURE(NewCurrencyPad("Euró számlák", "EUR"_a, "thirdday_06_euro_szamlatomb", keepsPaymentsAndStock));
 
     // 5. The euro invoice to the German company: the pad chosen, the rate 395,50 typed, 4 chairs
     // at a net price of 24,40 EUR.
@@ -197,12 +157,7 @@ void ThirdDay::road() {
     EXPECT_EQ(U(inv.fej->varos->AsString()), "Berlin");
     EXPECT_EQ(U(inv.fej->orszag->AsString()), "Németország") << "the buyer's country is copied to the invoice";
     Type(inv.edArfolyam, "395,50");
-    Type(inv.edArukod, "SZEK");
-    ClickInto(inv.edMennyiseg);
-    Type(inv.edMennyiseg, "4");
-    PopupItem(inv.arMenu, "Egységárak nettóban");
-    Type(inv.edAr, "24,40");
-    Key(inv.edAr, Qt::Key_Return);
+    TypeNetLine(inv, "SZEK", "4", "24,40");
     ASSERT_EQ(inv.tetelek->RecordCount(), 1) << lastBox();
     Shot(&inv, "07_euro_szamla");
     // By hand: 4 x 24,40 = 97,60 EUR net, 27 % VAT 26,352 = 26,35 EUR, 123,95 EUR gross; at 395,50
@@ -301,7 +256,7 @@ void ThirdDay::road() {
     ASSERT_EQ(inv.tetelek->RecordCount(), 1) << lastBox();
     Choose(inv.cbSzamlatipus, "Helyesbítő"_a);
     Type(inv.edStornoszam, "1");  // the serial of the invoice it corrects, "1 sorszámon"
-    DoubleClickRow(inv.gridTetelsor, 0);  // the one line into the entry row
+    ClickRow(inv.gridTetelsor, 0, true);  // the one line into the entry row: a double click
     EXPECT_EQ(U(inv.edArukod->Text()), "SZEK");
     Type(inv.edMennyiseg, "-1");
     Key(inv.edMennyiseg, Qt::Key_F11);
