@@ -391,6 +391,8 @@ double SzamlaPenznem::Kiegyenlites(double ertek, const char* kod, double rate) c
     return sys::RoundMoney(forint * Egyseg(to) / arfolyam, 2);
 }
 
+double SzamlaPenznem::Hatralek(double ertek, double fizetve) { return sys::RoundMoney(ertek - fizetve, 2); }
+
 int DBWPenzugy::SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& paid2, int32_t& latest, int jelleg,
                                       int allomany, int sorszam, bool lock, RDMDb* db, const SzamlaPenznem* penznem) {
     paid = 0;

@@ -35,6 +35,9 @@ struct SzamlaPenznem {
     // in the invoice's currency is the invoice's rate) in the invoice's currency, rounded to the
     // cent. A value that cannot be reckoned without a rate stays as it is.
     double Kiegyenlites(double ertek, const char* mnbkod, double arfolyam) const;
+    // What is left to pay of an invoice of `ertek` once `fizetve` was paid, to the cent: sums of
+    // cents leave binary residues that would read as a debt or an overpayment.
+    static double Hatralek(double ertek, double fizetve);
 };
 
 class DBWPenzugy {

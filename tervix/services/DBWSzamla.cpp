@@ -969,9 +969,11 @@ std::string_view Member(const char (&m)[N]) {
 class SzamlafejSzuroStore : public RecStore {
 public:
     using Szuro = std::function<bool(const szamlafej_rec&)>;
-    SzamlafejSzuroStore(RecStore& receiver, Szuro szuro, DBWPenzugy* penzugy)
+    // `penznem` (with the summary) holds the pad's currency flag and the currencies' units: each
+    // row's payments are reckoned in its invoice's currency at its rate.
+    SzamlafejSzuroStore(RecStore& receiver, Szuro szuro, DBWPenzugy* penzugy, const SzamlaPenznem* penznem = nullptr)
         : RecStore(SZAMLAFEJ, sizeof(szamlafej_rec)), receiver_(receiver), szuro_(std::move(szuro)),
-          penzugy_(penzugy) {}
+          penzugy_(penzugy), penznem_(penznem) {}
     bool receive(const void* record, int) override {
         const auto& h = *static_cast<const szamlafej_rec*>(record);
         if (szuro_ && !szuro_(h)) return true;
@@ -992,8 +994,14 @@ public:
                 SzamlaKiegyenlitesOsszeg o{};
                 double paid = 0, paid2 = 0;
                 int32_t latest = 0;
+                std::optional<SzamlaPenznem> invoice;
+                if (penznem_) {
+                    invoice = SzamlaPenznem::Szamla(penznem_->devizas, h.mnbkod, h.arfolyam);
+                    invoice->egysegek = penznem_->egysegek;
+                }
                 int s = penzugy_->SumSzamlaKiegyenlites(paid, o.mnbkod, paid2, latest, h.allomanyjelleg,
-                                                        h.allomanykod, h.tetelszam, false);
+                                                        h.allomanykod, h.tetelszam, false, nullptr,
+                                                        invoice ? &*invoice : nullptr);
                 o.fizetve = paid;
                 o.fizetve2 = paid2;
                 o.utolsoDatum = latest;
@@ -1016,6 +1024,7 @@ private:
     RecStore& receiver_;
     Szuro szuro_;
     DBWPenzugy* penzugy_;
+    const SzamlaPenznem* penznem_;
     std::vector<szamlafej_rec> deferred_;
 };
 
@@ -1148,16 +1157,29 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
         std::optional<DBWPenzugy> penzugy;
         if (osszeg) penzugy.emplace(session_);
         DBWPenzugy* pu = osszeg ? &*penzugy : nullptr;
+        // What a settlement pays of an invoice is reckoned in the invoice's currency: the pad's
+        // currency flag and the currencies' exchange units.
+        SzamlaPenznem padPenznem;
+        if (osszeg) {
+            szamlaallomany_rec padRec{};
+            const Long2 padKey{jelleg, kod};
+            const int ps = d->findRead(K_SZAMLAALLOMANY_AZON, &padKey, &padRec);
+            if (ps != 0 && ps != dbw::kNotFound) return ps;
+            padPenznem.devizas = ps == 0 && (padRec.azonnalnyomtat & 1) != 0;
+            const int us = DevizaEgysegek(biltosysDb_, padPenznem.egysegek);
+            if (us != 0) return us;
+        }
+        const SzamlaPenznem* pn = osszeg ? &padPenznem : nullptr;
 
         // The pad's headers through a filter.
         auto szurt = [&](SzamlafejSzuroStore::Szuro szuro) {
-            SzamlafejSzuroStore s(store, std::move(szuro), pu);
+            SzamlafejSzuroStore s(store, std::move(szuro), pu, pn);
             SzamlafejSorszam sel(Long3{jelleg, kod, 1}, Long3{jelleg, kod, kMaxLong});
             return s.flush(RecSelector::select(sel, s, false, d));
         };
         // A key range of the pad into the caller's store.
         auto tartomany = [&](RecSelector& sel) {
-            SzamlafejSzuroStore s(store, nullptr, pu);
+            SzamlafejSzuroStore s(store, nullptr, pu, pn);
             return s.flush(RecSelector::select(sel, s, false, d));
         };
         // The buyer-code or partner-code prefix walk.
@@ -1263,7 +1285,7 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
                 SzamlacimNevStore cimek(keresett);
                 SzamlacimSorszam sel(Long3{jelleg, kod, 1}, Long3{jelleg, kod, kMaxLong});
                 status = RecSelector::select(sel, cimek, false, d);
-                SzamlafejSzuroStore s(store, nullptr, pu);
+                SzamlafejSzuroStore s(store, nullptr, pu, pn);
                 for (const Long3& k : cimek.keys) {
                     if (status != 0) break;
                     szamlafej_rec h{};

@@ -230,7 +230,7 @@ void TSzamlaKiegyenlitesForm::recomputeTotals() {
         kiegyenlitesek->AfterScroll = scroll;
     }
     paid_ = sum;
-    payable_ = szamla->RecordCount() > 0 ? szamla->ertek->AsFloat() - sum : 0;
+    payable_ = szamla->RecordCount() > 0 ? SzamlaPenznem::Hatralek(szamla->ertek->AsFloat(), sum) : 0;
     if (szamla->RecordCount() > 0) {
         LocalCdsEdit e(szamla);
         szamla->fizetve->SetAsFloat(sum);

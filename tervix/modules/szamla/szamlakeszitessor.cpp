@@ -268,7 +268,7 @@ void TSzamlaKeszitesForm::calcOutstanding() {
     TSzamlaDMod* d = dmod();
     const int fizmod = fej->fizmodkod->AsInteger();
     if (locatePad() && tombok->kiegyenlites->AsBoolean() && fizmod != 1 && fej->ertek->AsFloat() > 0) {
-        remainder = fej->ertek->AsFloat();
+        double paidSum = 0;
         LocalCds<TDBWKiegyenlitesCDS> paid;
         CDSRecStore<kiegyenlites_rec, 0> store(paid.get());
         if (d && d->penzugy &&
@@ -279,9 +279,10 @@ void TSzamlaKeszitesForm::calcOutstanding() {
                                                           fej->arfolyam->AsFloat());
             invoice.egysegek = devizak->valtasiegysegek();
             for (paid->First(); !paid->Eof(); paid->Next())
-                remainder -= invoice.Kiegyenlites(paid->ertek->AsFloat(), paid->mnbkod->AsString().c_str(),
-                                                  paid->arfolyam->AsFloat());
+                paidSum += invoice.Kiegyenlites(paid->ertek->AsFloat(), paid->mnbkod->AsString().c_str(),
+                                                paid->arfolyam->AsFloat());
         }
+        remainder = SzamlaPenznem::Hatralek(fej->ertek->AsFloat(), paidSum);
     }
     if (remainder > 0 && !fej->teljesites->IsNull() && fej->teljesites->AsDateTime() < Now()) {
         overdue = paymentType() != 1;

@@ -128,12 +128,21 @@ inline void Click(TButton* button) {
     QApplication::processEvents();
 }
 
-// A click on the row `row` (from 0) of the grid, in its first column.
-inline void ClickRow(TDBGrid* grid, int row) {
+// A click on the row `row` (from 0) of the grid, in its first column; a double click with `twice`.
+inline void ClickRow(TDBGrid* grid, int row, bool twice = false) {
     QTableView* view = grid->View();
     ActivateWindowOf(grid);
     const QRect cell = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    if (twice) QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    else QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+}
+
+// A click on a check box's square, as the user ticks or unticks it.
+inline void Tick(TWinControl* box) {
+    ActivateWindowOf(box);
+    QWidget* w = box->Widget();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
     QApplication::processEvents();
 }
 

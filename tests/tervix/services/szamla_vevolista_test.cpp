@@ -157,6 +157,35 @@ TEST_F(Vevolista, PaidTotalsAndDatesFromTheSettlements) {
     EXPECT_STREQ(buyers.row<gyujtokod_rec>(0).gyujtonev, "B2 Kft");
 }
 
+// Search rows of a header and, for non-cash invoices, its payment summary.
+class SummaryRows : public RecStore {
+public:
+    SummaryRows() : RecStore(dbrec::szamla::SZAMLAFEJ, sizeof(szamlafej_rec)) {}
+    struct Row {
+        int32_t serial = 0;
+        bool summary = false;
+        SzamlaKiegyenlitesOsszeg o{};
+    };
+    void startRow() override {
+        rows.emplace_back();
+        begun_ = true;
+    }
+    bool receive(const void* record, int part) override {
+        if (part == DBWSzamla::kReszFej && !begun_) rows.emplace_back();
+        begun_ = false;
+        if (part == DBWSzamla::kReszFej) rows.back().serial = static_cast<const szamlafej_rec*>(record)->tetelszam;
+        if (part == DBWSzamla::kReszKiegyenlites) {
+            rows.back().summary = true;
+            std::memcpy(&rows.back().o, record, sizeof(SzamlaKiegyenlitesOsszeg));
+        }
+        return true;
+    }
+    std::vector<Row> rows;
+
+private:
+    bool begun_ = false;
+};
+
 // A payment counts as much as it pays in the invoice's currency: a forint invoice paid in euros
 // at the payment's rate, a euro pad's invoice paid in euros or in forints at the invoice's rate,
 // a currency quoted for 100 units by its unit; what was typed stays stored as it was.
@@ -214,6 +243,14 @@ TEST_F(Vevolista, PaymentsCountInTheInvoicesCurrency) {
             EXPECT_DOUBLE_EQ(row.egyenleg, c.value - c.counts);
         }
         EXPECT_TRUE(found);
+        // The invoice search's payment summary counts it the same way.
+        SummaryRows searched;
+        ASSERT_EQ(svc->KeresSzamla(searched, DBWSzamla::kKeresSorszam, 1, c.pad, std::to_string(serial).c_str(), true),
+                  0);
+        ASSERT_FALSE(searched.rows.empty());
+        EXPECT_EQ(searched.rows[0].serial, serial);
+        EXPECT_TRUE(searched.rows[0].summary);
+        EXPECT_DOUBLE_EQ(searched.rows[0].o.fizetve, c.counts);
         bizonylatfej_rec stored{};
         const dbw::Long3 key{8, c.pad, 100 + serial};
         ASSERT_EQ(module(2)->findRead(K_BIZONYLATFEJ_AZON, &key, &stored), 0);
@@ -251,35 +288,6 @@ TEST_F(Vevolista, AnErrorInAnEarlierPadIsTheResult) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.rows.size(), 5u);
 }
-
-// Search rows of a header and, for non-cash invoices, its payment summary.
-class SummaryRows : public RecStore {
-public:
-    SummaryRows() : RecStore(dbrec::szamla::SZAMLAFEJ, sizeof(szamlafej_rec)) {}
-    struct Row {
-        int32_t serial = 0;
-        bool summary = false;
-        SzamlaKiegyenlitesOsszeg o{};
-    };
-    void startRow() override {
-        rows.emplace_back();
-        begun_ = true;
-    }
-    bool receive(const void* record, int part) override {
-        if (part == DBWSzamla::kReszFej && !begun_) rows.emplace_back();
-        begun_ = false;
-        if (part == DBWSzamla::kReszFej) rows.back().serial = static_cast<const szamlafej_rec*>(record)->tetelszam;
-        if (part == DBWSzamla::kReszKiegyenlites) {
-            rows.back().summary = true;
-            std::memcpy(&rows.back().o, record, sizeof(SzamlaKiegyenlitesOsszeg));
-        }
-        return true;
-    }
-    std::vector<Row> rows;
-
-private:
-    bool begun_ = false;
-};
 
 TEST_F(Vevolista, SearchRowsCarryThePaymentSummaryOfNonCashInvoices) {
     // invoice 4 is paid in cash: no summary

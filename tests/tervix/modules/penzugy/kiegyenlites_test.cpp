@@ -1,6 +1,7 @@
 // The invoice settlement form on a company with an invoice pad and three invoices: numbering in
 // the pad's register, what is still payable, the checks of a save, correcting and deleting (in one
 // transaction), choosing another invoice while typing, navigation, and two recorders at once.
+#include <vector>
 #include <filesystem>
 #include <set>
 #include <sys/wait.h>
@@ -683,6 +684,58 @@ TEST_F(KiegyenlitesTest, AForeignCurrencyPaymentCountsAsMuchAsItPays) {
         EXPECT_EQ(f->edFizetendo->Text().str(), c.shown);
         f->kiegyenlitesek->Last();
         EXPECT_DOUBLE_EQ(f->kiegyenlitesek->ertek->AsFloat(), c.paid) << "stored as typed";
+        delete SzamlaKiegyenlitesForm;
+        QApplication::processEvents();
+    }
+}
+
+// An invoice paid in full in parts leaves exactly nothing payable, whatever the sums of cents
+// come to in binary: a forint and a euro invoice, the rest of one paid in forints.
+TEST_F(KiegyenlitesTest, AnInvoicePaidInPartsLeavesNothingPayable) {
+    szamlaallomany_rec eurPad = Pad(1, 2, {.szamlajel = "E", .tombtipus = 3});
+    eurPad.folyoszamlara |= kKiegyenlitesKezeles;
+    ASSERT_EQ(InvoiceDb()->fillNew(dbrec::szamla::SZAMLAALLOMANY, &eurPad), 0);
+    struct Part {
+        double value;
+        const char* currency;
+    };
+    struct Case {
+        const char* what;
+        int pad;
+        double value;
+        std::vector<Part> parts;
+    } cases[] = {
+        {"a forint invoice", 1, 30.6, {{10.2, "HUF"}, {20.4, "HUF"}}},
+        {"a euro invoice in euros", 2, 76.2, {{25.4, "EUR"}, {50.8, "EUR"}}},
+        // 50,20 EUR at 395,50 is 19 854,10 Ft
+        {"a euro invoice, the rest in forints", 2, 100.3, {{50.1, "EUR"}, {19854.1, "HUF"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        szamlafej_rec h = Header(1, c.pad);
+        h.ertek = c.value;
+        std::strcpy(h.vevokod, "V1");
+        std::strcpy(h.mnbkod, c.pad == 2 ? "EUR" : "");
+        h.arfolyam = c.pad == 2 ? 395.5 : 0;
+        Invoice inv;
+        inv.add(h);
+        int32_t serial = 0;
+        ASSERT_EQ(inv.insert(*D()->GetSzamla(), serial), 0);
+        TSzamlaKiegyenlitesForm* f = nullptr;
+        for (const Part& p : c.parts) {
+            f = Open(4, serial, c.pad);
+            ASSERT_NE(f, nullptr);
+            Type(f, p.value, "D-1");
+            {
+                LocalCdsEdit e(f->edit);
+                f->edit->mnbkod->SetAsString(p.currency);
+                f->edit->arfolyam->SetAsFloat(0);
+            }
+            int reason = -1;
+            ASSERT_TRUE(f->commitRec(reason)) << reason;
+        }
+        EXPECT_EQ(f->Payable(), 0.0);
+        EXPECT_EQ(f->edFizetendo->Text().str(), "0,00");
         delete SzamlaKiegyenlitesForm;
         QApplication::processEvents();
     }

@@ -15,6 +15,10 @@
 #include "tervix/modules/keszlet/rkonyvkeszites.h"
 #include "tervix/modules/partner/partnerkeszitesform.h"
 #include "tervix/modules/torzs/termekform.h"
+#include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/modules/szamla/szamlaallomanyform.h"
+#include "tests/tervix/modules/szamla/pdftext.h"
+#include <QCheckBox>
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tests/tervix/forms/listjob/listjob.h"
@@ -53,11 +57,47 @@ protected:
             },
             road));
     }
-    // The stock of `code` in "Központi raktár", as the stock module reads it.
-    static double Stock(const char* code) {
+    // The stock of `code` in the warehouse (by default "Központi raktár"), as the stock module reads it.
+    static double Stock(const char* code, int warehouse = 1) {
         double q = 0;
-        GetKeszletGuiModule()->GetDMod()->GetAnyag()->GetKeszlet(1, code, &q, true);
+        GetKeszletGuiModule()->GetDMod()->GetAnyag()->GetKeszlet(warehouse, code, &q, true);
         return q;
+    }
+    // The toolbar's "Nyomtatás" into the PDF printer: the text of the one new PDF, empty when
+    // there is none.
+    std::string PrintedText() {
+        const auto before = e2e::Pdfs(root);
+        QZForm->DataSetPrint->Execute();
+        QApplication::processEvents();
+        const std::string pdf = e2e::NewPdf(before, e2e::Pdfs(root));
+        return pdf.empty() ? std::string() : PdfText(pdf);
+    }
+    // A pad for invoices in `currency` made in "Számlatömbök" and saved: named, "Devizás" ticked
+    // (a currency pad keeps cents, so no whole-unit rounding box is left ticked) and the currency
+    // chosen; `more` ticks what else the pad does before the save. `shot` names its screenshot.
+    void NewCurrencyPad(const char* name, const AnsiString& currency, const std::string& shot,
+                        const std::function<void(TSzamlaAllomanyForm&)>& more = nullptr) {
+        using namespace e2e;
+        ASSERT_TRUE(RunMenu(QZForm, "Számlatömbök"_a));
+        ASSERT_NE(SzamlaAllomanyForm, nullptr);
+        TSzamlaAllomanyForm& pads = *SzamlaAllomanyForm;
+        Key(pads.edNev, Qt::Key_F3);  // "Új"
+        ASSERT_EQ(pads.getMode(), 4) << lastBox();
+        Type(pads.edNev, name);
+        Tick(pads.chkDevizas);
+        ASSERT_TRUE(pads.detail->devizas->AsBoolean());
+        ASSERT_TRUE(Choose(pads.cbDeviza, currency));
+        for (TWinControl* box : {static_cast<TWinControl*>(pads.chkKerekNetto),
+                                 static_cast<TWinControl*>(pads.chkKerekAFA),
+                                 static_cast<TWinControl*>(pads.chkKerekOsszeg)})
+            EXPECT_FALSE(static_cast<QCheckBox*>(box->Widget())->isChecked()) << U(box->Name);
+        if (more) more(pads);
+        if (!shot.empty()) SaveShot(&pads, shot);
+        Key(pads.edNev, Qt::Key_F2);
+        ASSERT_EQ(pads.getState(), esClean) << lastBox();
+        EXPECT_EQ(pads.detail->devizanem->AsString().str(), currency.str());
+        pads.Close();
+        QApplication::processEvents();
     }
     std::string lastBox() const { return boxes.empty() ? std::string() : boxes.back(); }
     std::vector<std::string> boxes;
@@ -75,12 +115,16 @@ protected:
         const char *code, *quantity, *price;
     };
     // A receipt ("Bevételezés") of the lines at their book prices made in "Új könyvelés" and saved
-    // with the toolbar's "Mentés".
-    void BookReceipt(const std::vector<Received>& lines, const std::string& shot) {
+    // with the toolbar's "Mentés"; into the warehouse named `warehouse` when one is given.
+    void BookReceipt(const std::vector<Received>& lines, const std::string& shot,
+                     const AnsiString& warehouse = AnsiString()) {
         using namespace e2e;
         ASSERT_TRUE(RunMenu(QZForm, "Új könyvelés"_a));
         ASSERT_NE(RaktarikonyvKeszitesForm, nullptr);
         TRaktarikonyvKeszitesForm& r = *RaktarikonyvKeszitesForm;
+        if (!warehouse.IsEmpty()) {
+            ASSERT_TRUE(Choose(r.cbRaktar, warehouse));
+        }
         Choose(r.cbMozgasnem, "Bevételezés"_a);
         for (const Received& l : lines) {
             Type(r.edCikkszam, l.code);
@@ -161,6 +205,18 @@ protected:
         ClickInto(form->edVevoNev);
     }
 };
+
+// A line of the document typed in its entry row at a net unit price: the product code, the
+// quantity, the row switched to net prices ("Egységárak nettóban"), the price and Enter.
+inline void TypeNetLine(TSzamlaKeszitesForm& f, const char* code, const char* quantity, const char* price) {
+    e2e::Type(f.edArukod, code);
+    e2e::ClickInto(f.edMennyiseg);
+    e2e::Type(f.edMennyiseg, quantity);
+    e2e::PopupItem(f.arMenu, "Egységárak nettóban");
+    EXPECT_TRUE(f.labNetto->Visible());
+    e2e::Type(f.edAr, price);
+    e2e::Key(f.edAr, Qt::Key_Return);
+}
 
 // A line of the document typed in its entry row: the product code, the quantity and Enter.
 inline void TypeLine(TSzamlaKeszitesForm& f, const char* code, const char* quantity) {

@@ -65,14 +65,6 @@ protected:
 
 void Shot(TWinControl* form, const std::string& name) { SaveShot(form, "firstday_" + name); }
 
-// A click on a check box's square, as the user ticks or unticks it.
-void Tick(TWinControl* box) {
-    ActivateWindowOf(box);
-    QWidget* w = box->Widget();
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
-    QApplication::processEvents();
-}
-
 // The invoice of the road, its amounts computed here by hand: net = quantity x net unit price, VAT
 // = net x rate, gross = net + VAT; the VAT summary adds the lines of each rate.
 void CheckInvoicePdf(const std::string& text, const std::string& title) {
@@ -222,24 +214,7 @@ void FirstDay::road() {
     // 9. A currency pad for the euro invoices, made in "Számlatömbök": named, ticked "Devizás" with
     // its currency EUR; a currency pad keeps its amounts in cents, so no whole-unit rounding box
     // stays ticked.
-    ASSERT_TRUE(RunMenu(QZForm, "Számlatömbök"_a));
-    ASSERT_NE(SzamlaAllomanyForm, nullptr);
-    TSzamlaAllomanyForm& pads = *SzamlaAllomanyForm;
-    Key(pads.edNev, Qt::Key_F3);  // "Új"
-    ASSERT_EQ(pads.getMode(), 4) << lastBox();
-    Type(pads.edNev, "Euró számlák");
-    Tick(pads.chkDevizas);
-    ASSERT_TRUE(pads.detail->devizas->AsBoolean());
-    ASSERT_TRUE(Choose(pads.cbDeviza, "EUR"_a));
-    for (TWinControl* box : {static_cast<TWinControl*>(pads.chkKerekNetto), static_cast<TWinControl*>(pads.chkKerekAFA),
-                             static_cast<TWinControl*>(pads.chkKerekOsszeg)})
-        if (static_cast<QCheckBox*>(box->Widget())->isChecked()) Tick(box);
-    Shot(&pads, "11_deviza_szamlatomb");
-    Key(pads.edNev, Qt::Key_F2);
-    EXPECT_EQ(pads.getState(), esClean) << lastBox();
-    EXPECT_EQ(U(pads.detail->devizanem->AsString()), "EUR");
-    pads.Close();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(NewCurrencyPad("Euró számlák", "EUR"_a, "firstday_11_deviza_szamlatomb"));
 
     // 10. A euro invoice on that pad: the pad chosen in the new invoice, the rate typed on it, then
     // 3 hours of work at a net price of 20 EUR typed in the entry row (the product's consumer
@@ -250,13 +225,7 @@ void FirstDay::road() {
     ASSERT_TRUE(Choose(eur.cbAllomany, "Euró számlák"_a));
     EXPECT_EQ(U(eur.fej->mnbkod->AsString()), "EUR") << lastBox();
     Type(eur.edArfolyam, "400");
-    Type(eur.edArukod, "SZERELES");
-    ClickInto(eur.edMennyiseg);
-    Type(eur.edMennyiseg, "3");
-    PopupItem(eur.arMenu, "Egységárak nettóban");
-    EXPECT_TRUE(eur.labNetto->Visible());
-    Type(eur.edAr, "20");
-    Key(eur.edAr, Qt::Key_Return);
+    TypeNetLine(eur, "SZERELES", "3", "20");
     Shot(&eur, "12_deviza_szamla");
     EXPECT_DOUBLE_EQ(eur.fej->arfolyam->AsFloat(), 400);
     ASSERT_EQ(eur.tetelek->RecordCount(), 1) << lastBox();

@@ -37,15 +37,6 @@ namespace {
 class SecondDay : public InvoicingRunFixture {
 protected:
     void road();
-    // The toolbar's "Nyomtatás" into the PDF printer: the text of the one new PDF, empty when
-    // there is none.
-    std::string PrintedText() {
-        const auto before = Pdfs(root);
-        QZForm->DataSetPrint->Execute();
-        QApplication::processEvents();
-        const std::string pdf = NewPdf(before, Pdfs(root));
-        return pdf.empty() ? std::string() : PdfText(pdf);
-    }
 };
 
 void Shot(TWinControl* form, const std::string& name) { SaveShot(form, "secondday_" + name); }
