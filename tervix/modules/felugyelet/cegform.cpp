@@ -254,7 +254,7 @@ void TCegForm::readCompany() {
             CDSRecStore<ceg_rec, CEG> store(list);
             CegekById one{int32_t(currentId), int32_t(currentId)};
             DbRef ref;
-            listStatus_ = ref.select(store, one, true, db);
+            listStatus_ = ListRead([&] { return ref.select(store, one, true, db); });
         }
         list->First();
     }

@@ -206,7 +206,7 @@ void TFelhasznaloForm::load() {
             CDSRecStore<felhasznalo_rec, FELHASZNALO> store(list);
             UsersById all(0, dbw::kMaxLong);
             DbRef ref;
-            listStatus_ = ref.select(store, all, true, db);
+            listStatus_ = ListRead([&] { return ref.select(store, all, true, db); });
         }
     }
     list->First();

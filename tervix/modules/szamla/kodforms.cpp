@@ -157,7 +157,7 @@ void TSzamlaKodForm::reload() {
             CodeRange all(setup_.recordType, setup_.keyField, lower, upper);
             CDSRecStoreBase store(list, 0, setup_.recordType, setup_.recordSize);
             DbRef ref;
-            listStatus_ = ref.select(store, all, true, db);
+            listStatus_ = ListRead([&] { return ref.select(store, all, true, db); });
         }
         quiet_ = false;
     }

@@ -196,15 +196,15 @@ bool TFkvszamForm::applyRequest(const FkvszamokFuncParams* request) {
             std::strncpy(lower.text, name.c_str(), sizeof lower.text - 1);
             NameRange prefix(&lower, nullptr);
             prefix.setPrefixMode(true, 0);
-            listStatus_ = ref.select(store, prefix, true, ParamDb(d));
+            listStatus_ = ListRead([&] { return ref.select(store, prefix, true, ParamDb(d)); });
         } else if (number.IsEmpty()) {
             AccountRange all;
-            listStatus_ = ref.select(store, all, true, ParamDb(d));
+            listStatus_ = ListRead([&] { return ref.select(store, all, true, ParamDb(d)); });
         } else {
             const AccountTable::Key lower = AccountTable::Of(number);
             AccountRange prefix(&lower, nullptr);
             prefix.setPrefixMode(true, 0);
-            listStatus_ = ref.select(store, prefix, true, ParamDb(d));
+            listStatus_ = ListRead([&] { return ref.select(store, prefix, true, ParamDb(d)); });
         }
     }
     list->EnableControls();

@@ -308,7 +308,7 @@ bool TGyujtokodForm::applyRequest(const GyujtokodokFuncParams* request) {
             DisableDataChange quiet(listSource);
             const int key = request->kulcs ? request->kulcs : K_TIPUSOSGYUJTOKOD;
             CodeStore store(codes(), limit);
-            listStatus_ = d->GetParam()->ReadGyujtokodok(store, key, request->tipus, search.c_str(), true);
+            listStatus_ = ListRead([&] { return d->GetParam()->ReadGyujtokodok(store, key, request->tipus, search.c_str(), true); });
             FillGyujtotipusNev(codes(), tipusok, 0);
         }
     }

@@ -10,10 +10,14 @@
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
+#include "tests/casename.h"
 #include "tests/tervix/modules/e2ehelpers.h"
 #include "tervix/forms/dbbaseform.h"
 #include "tervix/forms/modulebinding.h"
+#include "tervix/db/datasets/param/fkvszamlacds.h"
+#include "tervix/db/datasets/param/gyujtokodcds.h"
 #include "tervix/modules/torzs/fkvszamform.h"
+#include "tervix/modules/torzs/gyujtokodform.h"
 #include "vclkit/Messageboxform.h"
 
 namespace {
@@ -25,7 +29,25 @@ std::string U(const AnsiString& text) { return sys::ToUtf8(std::string_view(text
 struct ListScreen {
     const char* name;
     const char* menu;
+    // What the user types in the window's filter before the refresh (a search of the typed text).
+    void (*filter)(TDbBaseForm*) = nullptr;
 };
+
+void CollectorCodeFilter(TDbBaseForm* f) {
+    auto* w = dynamic_cast<TGyujtokodForm*>(f);
+    ASSERT_NE(w, nullptr);
+    w->filter->Edit();
+    w->filter->gyujtokod->SetAsString("1");
+    w->filter->Post();
+}
+
+void LedgerAccountFilter(TDbBaseForm* f) {
+    auto* w = dynamic_cast<TFkvszamForm*>(f);
+    ASSERT_NE(w, nullptr);
+    w->filter->Edit();
+    w->filter->fkvszamlaszam->SetAsString("1");
+    w->filter->Post();
+}
 
 const ListScreen kScreens[] = {
     {"company", "Saját cég(ek)"},
@@ -33,9 +55,9 @@ const ListScreen kScreens[] = {
     {"invoicePads", "Számlatömbök"},
     {"paymentMethods", "Fizetési módok"},
     {"invoiceTypes", "Számlatípusok"},
-    {"collectorCodes", "Gyűjtőkódok"},
+    {"collectorCodes", "Gyűjtőkódok", CollectorCodeFilter},
     {"banks", "Bankok"},
-    {"ledgerAccounts", nullptr},
+    {"ledgerAccounts", nullptr, LedgerAccountFilter},
 };
 
 class OutageRun : public ProgramRunFixture {
@@ -85,6 +107,7 @@ TEST_F(OutageRun, EveryListScreenSaysTheSearchFailedDuringAnOutage) {
             for (TDbBaseForm* shown : ShownDataForms())
                 if (!before.count(shown)) f = shown;
             ASSERT_NE(f, nullptr);
+            if (s.filter) s.filter(f);
             boxes.clear();
             ASSERT_TRUE(serverrun::Outage());
             f->getConnector()->refresh(0);
@@ -104,21 +127,32 @@ TEST_F(OutageRun, EveryListScreenSaysTheSearchFailedDuringAnOutage) {
     }));
 }
 
-// The program left while the server is away, with a list open: its work was committed before,
-// so it ends without a box of an unexpected error and with its exit status.
-TEST_F(OutageRun, LeavingTheProgramDuringAnOutageEndsCleanly) {
+// The program left with lists open while the server is away, or once it is back after a restart
+// (every connection of the workstation ended): its work was committed before, so it ends without
+// a box of an unexpected error or of a problem at the shutdown, with its exit status 0.
+struct LeaveCase {
+    const char* name;
+    bool serverBack;
+};
+
+class LeaveDuringOutage : public OutageRun, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveDuringOutage, LeavingTheProgramEndsCleanly) {
     if (!serverrun::OnServer()) GTEST_SKIP() << "an outage of the database server";
     EXPECT_TRUE(RunAfterFirstLogin(root, Ready, [&] {
         RunMenu(QZForm, "Felhasználók"_a);
         RunMenu(QZForm, "Számlatömbök"_a);
+        RunMenu(QZForm, "Partnerek"_a);
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         boxes.clear();
         ASSERT_TRUE(serverrun::Outage());
+        if (GetParam().serverBack) ASSERT_TRUE(serverrun::Back());
     }));
-    for (const std::string& b : boxes) {
-        EXPECT_EQ(b.find("dberr_handler"), std::string::npos) << b;
-        EXPECT_EQ(b.find(U(AnsiString("Súlyos hiba"_a))), std::string::npos) << b;
-    }
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LeaveDuringOutage,
+                         ::testing::Values(LeaveCase{"ServerAway", false}, LeaveCase{"ServerRestarted", true}),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 }  // namespace
