@@ -79,6 +79,7 @@ struct KeyBatch {
     bool withData = false;        // the next batch is to carry them (the walk reads its records)
     bool dataUsed = false;        // a record of this batch was read from it
     unsigned long long gen = 0;   // the database's write generation when read
+    int rec = -1;                 // the key's record type (WriteScope's touches)
     bool viaWriter = false;       // read while the task held the database
     unsigned long long writerSerial = 0;   // which holding of the database (viaWriter)
     uint32_t counter = 0;         // the database file's change counter when read (otherwise)
@@ -116,6 +117,7 @@ struct SetBatch {
     };
     std::vector<Owner> ahead;
     unsigned long long gen = 0;
+    int set = -1, rec = -1;       // the set and its member type (WriteScope's touches)
     bool viaWriter = false;
     unsigned long long writerSerial = 0;
     uint32_t counter = 0;
@@ -151,6 +153,11 @@ struct Db {
     // Counts up at every write of the task to this database and at every end of a transaction
     // that wrote it: a read-ahead key batch of another generation is not used.
     unsigned long long gen = 1;
+    // The generation of the last write of each record type's keys and records, of each set's
+    // rows, and of a write of anything (WriteScope): a batch read under the write byte holds
+    // while none of what it shows was written since.
+    std::vector<unsigned long long> recWritten, setWritten;
+    unsigned long long allWritten = 0;
 
     DB_ADDR cur = 0;
     std::map<int, KeyPos> keyPos;

@@ -165,6 +165,9 @@ int d_trabort(RDM_TASK task);
 int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db);
 int d_recfree(int rectype, RDM_TASK task, int db);
 int d_setfree(int settype, RDM_TASK task, int db);
+// Frees the task's locks of several record and set types at once (as d_recfree and d_setfree
+// each of them).
+int rdm_freelocks(int count, const int* items, RDM_TASK task, int db);
 
 // Keys. A key value is the bytes of its parts one after another; a key of one text part may
 // be given as a shorter zero-terminated text.
