@@ -33,19 +33,13 @@ struct ListScreen {
     void (*filter)(TDbBaseForm*) = nullptr;
 };
 
-void CollectorCodeFilter(TDbBaseForm* f) {
-    auto* w = dynamic_cast<TGyujtokodForm*>(f);
+// "1" typed in the window's filter field `field`.
+template <class Form>
+void TypeInFilter(TDbBaseForm* f, const char* field) {
+    auto* w = dynamic_cast<Form*>(f);
     ASSERT_NE(w, nullptr);
     w->filter->Edit();
-    w->filter->gyujtokod->SetAsString("1");
-    w->filter->Post();
-}
-
-void LedgerAccountFilter(TDbBaseForm* f) {
-    auto* w = dynamic_cast<TFkvszamForm*>(f);
-    ASSERT_NE(w, nullptr);
-    w->filter->Edit();
-    w->filter->fkvszamlaszam->SetAsString("1");
+    w->filter->FieldByName(field)->SetAsString("1");
     w->filter->Post();
 }
 
@@ -55,9 +49,9 @@ const ListScreen kScreens[] = {
     {"invoicePads", "Számlatömbök"},
     {"paymentMethods", "Fizetési módok"},
     {"invoiceTypes", "Számlatípusok"},
-    {"collectorCodes", "Gyűjtőkódok", CollectorCodeFilter},
+    {"collectorCodes", "Gyűjtőkódok", [](TDbBaseForm* f) { TypeInFilter<TGyujtokodForm>(f, "gyujtokod"); }},
     {"banks", "Bankok"},
-    {"ledgerAccounts", nullptr, LedgerAccountFilter},
+    {"ledgerAccounts", nullptr, [](TDbBaseForm* f) { TypeInFilter<TFkvszamForm>(f, "fkvszamlaszam"); }},
 };
 
 class OutageRun : public ProgramRunFixture {
@@ -65,10 +59,7 @@ protected:
     void SetUp() override {
         ProgramRunFixture::SetUp();
         if (HasFatalFailure()) return;
-        SetMessageboxSink([this](TFormMessagebox& box) {
-            boxes.push_back(U(box.labTitle->Caption()) + "|" + U(box.labBody->Caption()));
-            return kAnswerYes;
-        });
+        RecordMessageBoxes(boxes, kAnswerYes);
     }
     void TearDown() override {
         if (serverrun::OnServer()) serverrun::Back();
