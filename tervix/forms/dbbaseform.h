@@ -18,6 +18,7 @@
 #include "platform/vcl/stdctrls.h"
 #include "tervix/forms/baseform.h"
 #include "tervix/forms/formcenter.h"
+#include "tervix/db/engine/rdmsession.h"
 
 class TDbBaseForm;
 class TScrollBox;
@@ -202,6 +203,16 @@ private:
 
 // Whether a read's status is a failure rather than an answer (found, not found, end of set).
 inline bool ReadFailed(int status) { return status != 0 && status != 1 && status != 2; }
+// A list's read (`read` returns its status) whose engine error, raised on a lost server
+// connection or a refused lock mid-read, comes back as its status instead of leaving the screen.
+template <class Read>
+int ListRead(Read&& read) {
+    try {
+        return read();
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
 // The box texts of a failed read or write by its status: a refused lock, a lost connection to
 // the database server, or another engine error (whose reason the engine error log holds).
 void DbFailureTexts(int status, AnsiString& text, AnsiString& detail);

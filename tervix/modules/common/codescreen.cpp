@@ -164,7 +164,7 @@ void TCodeScreenForm::loadList() {
     listStatus_ = 0;
     if (RDMDb* db = database()) {
         DisableDataChange quiet(listSource);
-        listStatus_ = table_->selectAll(list, db, dmod());
+        listStatus_ = ListRead([&] { return table_->selectAll(list, db, dmod()); });
         if (listStatus_ == 0) afterLoad();
     }
     list->EnableControls();

@@ -247,13 +247,14 @@ void TCegForm::readCompany() {
         DisableDataChange quietEdit(editSource);
         edit->EmptyDataSet();
     }
+    listStatus_ = 0;
     {
         DisableDataChange quiet(listSource);
         if (RDMDb* db = SystemDb(dmod_)) {
             CDSRecStore<ceg_rec, CEG> store(list);
             CegekById one{int32_t(currentId), int32_t(currentId)};
             DbRef ref;
-            ref.select(store, one, true, db);
+            listStatus_ = ListRead([&] { return ref.select(store, one, true, db); });
         }
         list->First();
     }
@@ -337,6 +338,6 @@ bool TCegForm::refreshRec(int) {
     request_.mode = fmModify;
     selectFirstControl();
     const bool ok = ApplyRequest(&request_);
-    showStatus(3, 0, list->RecordCount());
+    showSearchStatus(listStatus_, 0, list->RecordCount());
     return ok;
 }

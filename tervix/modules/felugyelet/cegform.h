@@ -58,6 +58,7 @@ public:
     TDataSource* irszamSource = nullptr;
     IrszamFldSearch* irszamSearch = nullptr;
     int currentId = 1;
+    int listStatus_ = 0;   // the last list's read: a failure is no empty list
 
 private:
     void readCompany();

@@ -197,6 +197,7 @@ void TFelhasznaloForm::load() {
     RDMDb* db = dmod_ && dmod_->GetBiltosys() ? dmod_->GetBiltosys()->GetBiltosysDb() : nullptr;
     list->DisableControls();
     edit->DisableControls();
+    listStatus_ = 0;
     {
         DisableDataChange quiet(listSource);
         list->EmptyDataSet();
@@ -205,7 +206,7 @@ void TFelhasznaloForm::load() {
             CDSRecStore<felhasznalo_rec, FELHASZNALO> store(list);
             UsersById all(0, dbw::kMaxLong);
             DbRef ref;
-            ref.select(store, all, true, db);
+            listStatus_ = ListRead([&] { return ref.select(store, all, true, db); });
         }
     }
     list->First();
@@ -437,7 +438,7 @@ bool TFelhasznaloForm::refreshRec(int) {
     selectFirstControl();
     const bool ok = runRequest(&request_);
     if (ok && list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
-    showStatus(3, 0, list->RecordCount());
+    showSearchStatus(listStatus_, 0, list->RecordCount());
     return ok;
 }
 

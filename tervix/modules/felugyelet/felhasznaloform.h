@@ -73,6 +73,7 @@ public:
 
     int currentId = 0;
     int sortKey = 6007;
+    int listStatus_ = 0;   // the last list's read: a failure is no empty list
 
 private:
     void load();

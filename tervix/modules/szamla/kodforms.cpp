@@ -151,12 +151,13 @@ void TSzamlaKodForm::reload() {
         quiet_ = true;
         list->EmptyDataSet();
         edit->EmptyDataSet();
+        listStatus_ = 0;
         if (RDMDb* db = database()) {
             const int32_t lower = 0, upper = INT_MAX;
             CodeRange all(setup_.recordType, setup_.keyField, lower, upper);
             CDSRecStoreBase store(list, 0, setup_.recordType, setup_.recordSize);
             DbRef ref;
-            ref.select(store, all, true, db);
+            listStatus_ = ListRead([&] { return ref.select(store, all, true, db); });
         }
         quiet_ = false;
     }
@@ -258,7 +259,7 @@ bool TSzamlaKodForm::refreshRec(int) {
     selectFirstControl();
     const bool ok = applyRequest(request);
     if (ok && !list->IsEmpty() && grid->CanFocus()) grid->SetFocus();
-    showStatus(3, 1, list->RecordCount());
+    showSearchStatus(listStatus_, 1, list->RecordCount());
     return ok;
 }
 

@@ -42,6 +42,7 @@ public:
     TDBLookupComboBox* cbBase;
     std::unique_ptr<GridCustomizer> customizer;
     int currentCode = 0;
+    int listStatus_ = 0;   // the last list's read: a failure is no empty list
     int sortKey;
     DKYOperationParam request;
 

@@ -630,9 +630,10 @@ void TSzamlaAllomanyForm::reload() {
         auto scroll = list->AfterScroll;
         list->AfterScroll = nullptr;
         list->EmptyDataSet();
+        listStatus_ = 0;
         if (d && d->szamla) {
             SzamlaallomanyCDSStore store(list);
-            d->szamla->ReadSzamlaallomanyok(store, padKind, true);
+            listStatus_ = d->szamla->ReadSzamlaallomanyok(store, padKind, true);
         }
         if (windowKind != 1) {
             list->SetFiltered(false);
@@ -761,7 +762,7 @@ bool TSzamlaAllomanyForm::refreshRec(int) {
     request.tombtipus = windowKind == 0 ? filterRow->tombtipus->AsInteger() : DefaultType(windowKind);
     const bool ok = applyRequest(request);
     if (ok && !list->IsEmpty() && grid->CanFocus()) grid->SetFocus();
-    showStatus(3, 1, list->RecordCount());
+    showSearchStatus(listStatus_, 1, list->RecordCount());
     currencyRule();
     return ok;
 }

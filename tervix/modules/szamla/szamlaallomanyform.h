@@ -59,6 +59,7 @@ public:
     bool withType;
     bool dbEditor, stockPosting, manyWarehouses;
     int rememberedKind = 0, rememberedCode = 0;
+    int listStatus_ = 0;   // the last list's read: a failure is no empty list
     int sortKey = 15023;
     SzamlaallomanyKeresesFuncParams request;
 

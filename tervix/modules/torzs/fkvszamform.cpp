@@ -178,6 +178,7 @@ bool TFkvszamForm::applyRequest(const FkvszamokFuncParams* request) {
     list->DisableControls();
     edit->DisableControls();
     list->EmptyDataSet();
+    listStatus_ = 0;
     {
         DisableDataChange quiet(editSource);
         edit->EmptyDataSet();
@@ -195,15 +196,15 @@ bool TFkvszamForm::applyRequest(const FkvszamokFuncParams* request) {
             std::strncpy(lower.text, name.c_str(), sizeof lower.text - 1);
             NameRange prefix(&lower, nullptr);
             prefix.setPrefixMode(true, 0);
-            ref.select(store, prefix, true, ParamDb(d));
+            listStatus_ = ListRead([&] { return ref.select(store, prefix, true, ParamDb(d)); });
         } else if (number.IsEmpty()) {
             AccountRange all;
-            ref.select(store, all, true, ParamDb(d));
+            listStatus_ = ListRead([&] { return ref.select(store, all, true, ParamDb(d)); });
         } else {
             const AccountTable::Key lower = AccountTable::Of(number);
             AccountRange prefix(&lower, nullptr);
             prefix.setPrefixMode(true, 0);
-            ref.select(store, prefix, true, ParamDb(d));
+            listStatus_ = ListRead([&] { return ref.select(store, prefix, true, ParamDb(d)); });
         }
     }
     list->EnableControls();
@@ -235,7 +236,7 @@ bool TFkvszamForm::refreshRec(int) {
     stored.kulcs = K_FKVSZAMLA_FKVSZAMLASZAM;
     const bool ok = applyRequest(&stored);
     if (ok && list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
-    showStatus(3, list->RecordCount() >= kRowLimit ? 3 : 1, list->RecordCount());
+    showSearchStatus(listStatus_, list->RecordCount() >= kRowLimit ? 3 : 1, list->RecordCount());
     return ok;
 }
 
@@ -251,7 +252,7 @@ void TFkvszamForm::listAll() {
     applyRequest(&stored);
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
     stored.osszes = false;
-    showStatus(3, 1, list->RecordCount());
+    showSearchStatus(listStatus_, 1, list->RecordCount());
 }
 
 void TFkvszamForm::btnZarolasClick(TObject*) { showNotImplemented("Főkönyvi szám zárolás"_a); }

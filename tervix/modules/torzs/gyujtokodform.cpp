@@ -298,6 +298,7 @@ bool TGyujtokodForm::applyRequest(const GyujtokodokFuncParams* request) {
         edit->EmptyDataSet();
     }
     int limit = kRowLimit;
+    listStatus_ = 0;
     if (!search.IsEmpty() || request->osszes || firstLoad_) {
         firstLoad_ = false;
         if (search.IsEmpty() && request->osszes) limit = 0;
@@ -307,7 +308,7 @@ bool TGyujtokodForm::applyRequest(const GyujtokodokFuncParams* request) {
             DisableDataChange quiet(listSource);
             const int key = request->kulcs ? request->kulcs : K_TIPUSOSGYUJTOKOD;
             CodeStore store(codes(), limit);
-            d->GetParam()->ReadGyujtokodok(store, key, request->tipus, search.c_str(), true);
+            listStatus_ = ListRead([&] { return d->GetParam()->ReadGyujtokodok(store, key, request->tipus, search.c_str(), true); });
             FillGyujtotipusNev(codes(), tipusok, 0);
         }
     }
@@ -319,7 +320,7 @@ bool TGyujtokodForm::applyRequest(const GyujtokodokFuncParams* request) {
     setMode(8);
     if (TQzDBEdit* kod = Edit("edKod")) kod->SetReadOnly(true);
     const bool reached = limit > 0 && list->RecordCount() >= limit;
-    showStatus(3, reached ? 3 : 1, list->RecordCount());
+    showSearchStatus(listStatus_, reached ? 3 : 1, list->RecordCount());
     return true;
 }
 
@@ -352,7 +353,8 @@ bool TGyujtokodForm::refreshRec(int) {
     if (stored.tipus != 0) stored.kulcs += 2;
     const bool ok = applyRequest(&stored);
     if (ok && list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
-    showStatus(3, list->RecordCount() >= kRowLimit ? 3 : 1, list->RecordCount());
+    // a failed read has had its box and status line from applyRequest
+    if (!ReadFailed(listStatus_)) showStatus(3, list->RecordCount() >= kRowLimit ? 3 : 1, list->RecordCount());
     return ok;
 }
 
@@ -381,7 +383,7 @@ void TGyujtokodForm::listAll(TObject* sender) {
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
     stored.osszes = false;
     adaptPopupMenuFunction(sender, btnFunc);
-    showStatus(3, 1, list->RecordCount());
+    if (!ReadFailed(listStatus_)) showStatus(3, 1, list->RecordCount());
 }
 
 void TGyujtokodForm::searchPartner() {

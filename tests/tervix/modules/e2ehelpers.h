@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/sys/codepage.h"
 #include "platform/vcl/dialogs.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/forms/framekitimp.h"
@@ -27,6 +29,7 @@
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tests/tervix/db/engine/serverrun.h"
+#include "vclkit/Messageboxform.h"
 
 // The menu item with `caption` and an action below `parent`, depth first.
 inline TActionClientItem* FindMenuItem(TActionClientItem* parent, const AnsiString& caption) {
@@ -122,6 +125,16 @@ inline void UseOfficeDesktop(const std::string& folder) {
     std::ofstream(screen) << R"({"screens": [{"name": "iroda", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
                           << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
+}
+
+// Every message box shown from now on answered with `answer`, its "title|text" (UTF-8) kept in
+// `into`.
+inline void RecordMessageBoxes(std::vector<std::string>& into, int answer) {
+    SetMessageboxSink([&into, answer](TFormMessagebox& box) {
+        auto utf8 = [](const AnsiString& text) { return sys::ToUtf8(std::string_view(text.str())); };
+        into.push_back(utf8(box.labTitle->Caption()) + "|" + utf8(box.labBody->Caption()));
+        return answer;
+    });
 }
 
 // The five modules registered and the data root "tervix" prepared below a temporary folder.

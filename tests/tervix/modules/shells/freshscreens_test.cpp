@@ -291,10 +291,7 @@ protected:
     void SetUp() override {
         ProgramRunFixture::SetUp();
         if (HasFatalFailure()) return;
-        SetMessageboxSink([this](TFormMessagebox& box) {
-            boxes.push_back(U(box.labTitle->Caption()) + "|" + U(box.labBody->Caption()));
-            return kAnswerNo;
-        });
+        RecordMessageBoxes(boxes, kAnswerNo);
         vcl::SetShellOpenHook([this](const AnsiString& target, bool) {
             shellOpened.push_back(target.c_str());
             return true;
