@@ -134,6 +134,8 @@ protected:
     }
     // Changes the seller block of the invoices StoreInvoices makes (name, address, tax number).
     std::function<void(szlaceg_rec&)> seller;
+    // Changes the item of the invoices StoreInvoices makes.
+    std::function<void(szamlatetel_rec&)> item;
     // Stores `count` invoices in the pad {1, 1}; their serials.
     std::vector<int> StoreInvoices(int count, int pad = 1, int kind = 1) {
         std::vector<int> serials;
@@ -155,6 +157,7 @@ protected:
             std::strcpy(t.megnevezes, "Alma csomag");
             t.mennyiseg = 2;
             t.kialar = 1000;
+            if (item) item(t);
             tetelek.add(t);
             cim.add(szamlacim_rec{});
             szlaceg_rec c{};
