@@ -53,6 +53,8 @@ public:
 struct RecordedJobs {
     static inline std::vector<std::map<std::string, std::string>> jobs;
     static inline bool succeed = true;
+    // The user answers "Vissza" in the print question: the job stops before its list.
+    static inline bool cancel = false;
     static inline AnsiString file;
     static inline AnsiString section;
 };
@@ -69,8 +71,13 @@ public:
             keys[k.str()] = v.str();
         }
         RecordedJobs::jobs.push_back(keys);
+        cancelled_ = RecordedJobs::cancel;
+        if (cancelled_) return false;
+        if (beforeList_ && !beforeList_()) return false;
         return RecordedJobs::succeed;
     }
+    bool cancelled() const override { return cancelled_; }
+    bool cancelled_ = false;
 
 protected:
     TWindow* createPrintWindow(TWindow*, const char*, const char*, TPrintInfo*, TModule*) override { return nullptr; }
@@ -121,6 +128,7 @@ protected:
         context.userCfgDir = dir;
         RecordedJobs::jobs.clear();
         RecordedJobs::succeed = true;
+        RecordedJobs::cancel = false;
         RecordedJobs::file = sys::JoinPath(config, "dbwprint.ini");
         RecordedJobs::section = "PROBA";
         RegisterListConnectorMaker(6, []() -> DBWListConnector* { return new RecordingConnector; });
