@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include "nyomtatasfixture.h"
+#include "platform/sys/inifiles.h"
+#include "tests/tervix/forms/listjob/listjob.h"
 #include "platform/sys/files.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/db/datasets/partner/besorolascds.h"
@@ -249,6 +251,36 @@ TEST_F(NyomtatasTest, APrintAnsweredVisszaBooksAndSaysNothing) {
         EXPECT_EQ(Printed(serial) - before, c.printed);
         EXPECT_EQ(sink.errors.size(), c.boxes);
     }
+}
+
+// The same through the program's list side: the invoice print job asks its question (the form
+// settings' INITDIALOG, with the back button allowed) and the user answers "Vissza".
+class RealPrintQuestion : public NyomtatasTest {
+protected:
+    void SetUp() override {
+        NyomtatasTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterSzamlaListConnector();
+        ::setenv("TERVIX_DATA", root.c_str(), 1);
+        sys::UpdateIniFile(sys::JoinPath(sys::JoinPath(AnsiString(root), "FORM"), "listform.ini"), [](sys::IniData& ini) {
+            ini.Write("SZLALST", "INITDIALOG", "1");
+            ini.Write("SZLALST", "PRINTCONTROL", "0");
+        });
+        listjob::AnswerDialogs(true, 2);
+    }
+    void TearDown() override {
+        listjob::AnswerDialogs(false);
+        ::unsetenv("TERVIX_DATA");
+        NyomtatasTest::TearDown();
+    }
+};
+
+TEST_F(RealPrintQuestion, VisszaLeavesTheInvoiceUnprintedAndShowsNothing) {
+    StoreInvoices(1);
+    EXPECT_EQ(Print(1), Result::Cancelled);
+    EXPECT_EQ(listjob::StartDialogsAnswered(), 1);
+    EXPECT_EQ(Printed(1), 0);
+    EXPECT_TRUE(sink.errors.empty()) << sink.errors[0].text << " " << sink.errors[0].details;
 }
 
 TEST_F(NyomtatasTest, ABookingThatFailsShowsTheDatabasesReason) {
