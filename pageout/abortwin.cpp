@@ -67,6 +67,10 @@ void TStopDialog::setupStop() {
     EnableDlgItem(16, goOn_ != 0);
     goOn_ = 1;
     GreySystemClose();
+    // While the box is up the other windows take no input, as the desktop disables the owner of a
+    // print's progress box: a window closed or the program left from the menu would free what
+    // the running list still works on.
+    if (QWidget* w = GetWidget()) w->setWindowModality(Qt::ApplicationModal);
 }
 
 void TStopDialog::HandleButtonStop() {

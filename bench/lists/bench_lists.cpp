@@ -29,7 +29,7 @@ void BM_TempDbInsertAndOrderedRead(benchmark::State& state) {
     AnsiString folder = sys::MakePrivateTempFolder("benchlists");
     TEMP_TASK& t = TEMP_TASK::Instance();
     for (auto _ : state) {
-        if (!t.Setup(TERVIX_SOURCE_DIR "/data") || !t.PrepareFiles(folder.c_str()) || !t.OpenDb()) {
+        if (!t.Setup((std::string(TERVIX_SOURCE_DIR) + "/data").c_str()) || !t.PrepareFiles(folder.c_str()) || !t.OpenDb()) {
             state.SkipWithError("the temporary database does not open");
             break;
         }

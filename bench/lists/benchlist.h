@@ -42,7 +42,7 @@ inline void AddDocumentLine(ANYAGFEJ& head, int32_t warehouse, int32_t document,
     line.Connect(head, dbrec::anyag::S_ANYAGFEJANYAGLAB);
 }
 
-inline AnsiString shipped(const char* relative) { return AnsiString(TERVIX_SOURCE_DIR "/data/") + relative; }
+inline AnsiString shipped(const char* relative) { return AnsiString(TERVIX_SOURCE_DIR) + "/data/" + relative; }
 
 // A database made from its shipped schema, filled by `fill` in a task of its own.
 template <ListDb Kind, class F>

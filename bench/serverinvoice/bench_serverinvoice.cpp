@@ -5,7 +5,7 @@
 // prepared through the services as the tests prepare it (on the server: moved there, as
 // scripts/rdm-copy moves an office's company). Printed: the median time of one invoice's whole
 // round (issue, print, cancel, print the cancellation) on each store, their ratio, and the
-// server's round trips per round. The server is a private cluster on a local socket that syncs
+// server's round trips per round and per step. The server is a private cluster on a local socket that syncs
 // to disk (scripts/pg-test-cluster ... durable), or the one whose state folder RDM_BENCH_PG names.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +17,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/serverbench.h"
 #include "platform/rdm/rdm.h"
 #include "tests/tervix/services/qztest.h"
 
@@ -28,10 +30,16 @@ namespace {
 constexpr int kLines = 50;
 constexpr int kRounds = 30;
 
+// The steps of a round, as the round trips per step are printed.
+constexpr const char* kSteps[] = {"issue (InsertSzamla)", "print with stock booking", "pads read for the edit",
+                                  "cancellation filled", "cancellation stored", "cancellation printed"};
+constexpr int kStepCount = static_cast<int>(std::size(kSteps));
+
 struct Figures {
     double medianMs = 0;
     double worstMs = 0;
     double roundTrips = 0;   // per round
+    double stepTrips[kStepCount] = {};   // per round, by step
     int failed = 0;          // the step that failed, 0 none
 };
 
@@ -44,19 +52,7 @@ public:
         SetUp();
         if (::testing::Test::HasFailure()) return false;
         qz = std::make_unique<QzSzamlazas>(&session, 0);
-        put(anyag, dbrec::anyag::RAKTAR, std::vector<raktar_rec>{Warehouse(1)});
-        std::vector<arutorzs_rec> goods;
-        std::vector<std::pair<const char*, double>> stock;
-        for (int i = 0; i < kLines; ++i) codes.push_back("ARU" + std::to_string(100 + i));
-        for (const std::string& c : codes) {
-            goods.push_back(Item(c.c_str(), "termek"));
-            stock.emplace_back(c.c_str(), 100000);
-        }
-        put(anyag, dbrec::anyag::ARUTORZS, goods);
-        receive(stock);
-        szamlaallomany_rec p = szamlatest::Pad(1, 1);
-        p.raktarkod = 1;
-        put(szamla, dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{p});
+        codes = stockGoods(kLines, 100000);
         return !::testing::Test::HasFailure();
     }
     void Finish() { TearDown(); }
@@ -64,22 +60,35 @@ public:
         int counter = 0;
         return qz->NyomtatSzamla(SzamlaKulcs{1, 1, serial}, serial, counter, QzSzamlazas::kCsakUjat, 1, 0, true);
     }
-    // One round; 0, or the step that failed.
-    int Round() {
+    // One round; 0, or the step that failed. The server's round trips of each step are added
+    // to trips.
+    int Round(double* trips) {
+        long long at = rdm_server_round_trips();
+        auto step = [&](int i) {
+            const long long now = rdm_server_round_trips();
+            trips[i] += static_cast<double>(now - at);
+            at = now;
+        };
         std::vector<szamlatetel_rec> lines;
         for (size_t i = 0; i < codes.size(); ++i) lines.push_back(qztest::WLine(codes[i].c_str(), 1 + i % 3, 200));
         const int32_t s = issue(lines);
         if (s <= 0) return 1;
+        step(0);
         if (print(s) != 0) return 2;
+        step(1);
         qztest::Editing e({1, 1, 0}, {1, 1, s});
         {
             SzamlaallomanyCDSStore ps(e.tombok.get());
             if (szsvc->ReadSzamlaallomanyok(ps, 0, true) != 0) return 3;
         }
+        step(2);
         if (qz->FillSzamla(QzSzamlazas::kStorno, e.p) != 0) return 4;
+        step(3);
         int32_t storno = 0;
         if (e.insert(*szsvc, storno) != 0) return 5;
+        step(4);
         if (print(storno) != 0) return 6;
+        step(5);
         return 0;
     }
     std::unique_ptr<QzSzamlazas> qz;
@@ -93,15 +102,17 @@ Figures Run() {
         f.failed = -1;
         return f;
     }
-    if ((f.failed = co.Round()) != 0) return f;   // the first round prepares the statements
+    double first[kStepCount] = {};
+    if ((f.failed = co.Round(first)) != 0) return f;   // the first round prepares the statements
     std::vector<double> ms;
     const long long trips = rdm_server_round_trips();
     for (int i = 0; i < kRounds && f.failed == 0; ++i) {
         auto t0 = std::chrono::steady_clock::now();
-        f.failed = co.Round();
+        f.failed = co.Round(f.stepTrips);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     f.roundTrips = static_cast<double>(rdm_server_round_trips() - trips) / kRounds;
+    for (double& t : f.stepTrips) t /= kRounds;
     co.Finish();
     std::sort(ms.begin(), ms.end());
     f.medianMs = ms[ms.size() / 2];
@@ -109,63 +120,21 @@ Figures Run() {
     return f;
 }
 
-// Runs the rounds in a child process, on the server when `state` names its cluster.
-Figures InChild(const std::string& state) {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (!state.empty()) setenv("RDM_TEST_PG", state.c_str(), 1);
-        Figures f = Run();
-        if (write(fds[1], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    Figures f;
-    f.failed = -2;
-    if (read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f.failed = -2;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return f;
-}
-
 }  // namespace
 
 int main() {
-    // libpq's settings of the caller's environment would lead the connections elsewhere.
-    std::vector<std::string> names;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "PG", 2) == 0) names.emplace_back(*e, std::strcspn(*e, "="));
-    for (const auto& n : names) unsetenv(n.c_str());
-    unsetenv("RDM_TEST_PG");
-    std::string state;
     bool own = false;
-    if (const char* given = std::getenv("RDM_BENCH_PG"); given && *given) state = given;
-    else {
-        char tmpl[] = "/tmp/benchinvoiceXXXXXX";
-        if (!mkdtemp(tmpl)) return 1;
-        state = tmpl;
-        own = true;
-        const std::string cmd = std::string(TERVIX_SOURCE_DIR) + "/scripts/pg-test-cluster start '" + state + "' durable >&2";
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "bench_serverinvoice: the database server did not start\n");
-            return 1;
-        }
-    }
-    const Figures files = InChild(""), server = InChild(state);
-    if (own) {
-        const std::string cmd = std::string(TERVIX_SOURCE_DIR) + "/scripts/pg-test-cluster stop '" + state + "' >&2";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "bench_serverinvoice: the server did not stop\n");
-        std::filesystem::remove_all(state);
-    }
+    const std::string state = serverbench::Start("benchinvoice", own);
+    if (state.empty()) return 1;
+    const Figures files = serverbench::InChild("", Run), server = serverbench::InChild(state, Run);
+    serverbench::Stop("benchinvoice", state, own);
     std::printf("A %d-line invoice issued, printed with its stock booked, cancelled and the cancellation printed"
                 " (%d rounds, median / worst ms):\n",
                 kLines, kRounds);
     std::printf("  files   %9.1f %9.1f\n", files.medianMs, files.worstMs);
     std::printf("  server  %9.1f %9.1f   %.0f round trips per invoice\n", server.medianMs, server.worstMs,
                 server.roundTrips);
+    for (int i = 0; i < kStepCount; ++i) std::printf("    %-28s %6.0f round trips\n", kSteps[i], server.stepTrips[i]);
     if (files.failed || server.failed) {
         std::printf("  failed at step %d (files), %d (server)\n", files.failed, server.failed);
         return 1;

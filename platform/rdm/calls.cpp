@@ -27,6 +27,31 @@ int Storage::insertNew(Db& d, int ri, const std::string& data, const std::vector
     return S_OKAY;
 }
 
+int Storage::keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key, bool& had,
+                      bool& taken) {
+    taken = false;
+    int st = keyHas(d, k, sk, dba);
+    had = st == S_OKAY;
+    if (st != S_NOTFOUND) return st;
+    if (k.unique && ((st = keyTaken(d, k, sk, dba, taken)) != S_OKAY || taken)) return st;
+    return keyInsert(d, k, sk, dba, key);
+}
+
+int Storage::setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, bool first,
+                        long long step, long long& pos, bool& owned) {
+    DB_ADDR o = 0;
+    std::string osk;
+    long long opos = 0;
+    int st = memberRow(d, si, member, o, osk, opos);
+    owned = st == S_OKAY;
+    if (st != S_NOTFOUND) return st;
+    long long lo = 0, hi = 0;
+    bool any = false;
+    if ((st = minMaxPos(d, si, owner, any, lo, hi)) != S_OKAY) return st;
+    pos = !any ? 0 : first ? lo - step : hi + step;
+    return setInsert(d, si, member, owner, sk, pos);
+}
+
 namespace {
 
 // ---- key order -----------------------------------------------------------------------------
@@ -253,6 +278,7 @@ template <class F>
 int WriteRecord(Task& t, Db& d, F&& makeNew) {
     int ri = RecIndex(d.cur);
     WriteScope w(t, d);
+    w.touches(ri);
     int st = w.begin();
     if (st != S_OKAY) return st;
     // Read again under the write byte: another task may have written it since the caller's read.
@@ -263,12 +289,16 @@ int WriteRecord(Task& t, Db& d, F&& makeNew) {
         std::string ok = KeyFromRecord(*k, oldData), nk = KeyFromRecord(*k, newData);
         if (ok == nk) continue;
         if (k->optional) {
-            st = HasKey(t, d, *k, ok, d.cur);
-            if (st == S_NOTFOUND) continue;
-            if (st != S_OKAY) return st;
+            // An optional key's entry moves only when the record has one. A duplicate found
+            // after the delete takes the call's writes back with it.
+            bool had = false;
+            if ((st = t.store->keyRemove(d, *k, KeySort(d, *k, ok), d.cur, had)) != S_OKAY) return st;
+            if (!had) continue;
+            if ((st = CheckUnique(t, d, *k, nk, d.cur)) != S_OKAY) return st;
+        } else {
+            if ((st = CheckUnique(t, d, *k, nk, d.cur)) != S_OKAY) return st;
+            if ((st = DeleteKey(t, d, *k, ok, d.cur)) != S_OKAY) return st;
         }
-        if ((st = CheckUnique(t, d, *k, nk, d.cur)) != S_OKAY) return st;
-        if ((st = DeleteKey(t, d, *k, ok, d.cur)) != S_OKAY) return st;
         if ((st = InsertKey(t, d, *k, nk, d.cur)) != S_OKAY) return st;
     }
     if ((st = t.store->recordUpdate(d, ri, Slot(d.cur), newData)) != S_OKAY) return st;
@@ -310,11 +340,23 @@ constexpr size_t kBatchFirst = 4, kBatchMax = 1024;
 //   commit has finished since, and answering from the batch orders this call before any commit
 //   still in progress, as a reader a moment earlier would have been. The counter is read
 //   without waiting for anyone.
+//   A write the batch does not show (another record type's, another set's) leaves it as it is.
+unsigned long long WrittenAt(const std::vector<unsigned long long>& v, int i) {
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
+}
+bool Untouched(const Db& d, const KeyBatch& b) {
+    return b.rec >= 0 && d.allWritten <= b.gen && WrittenAt(d.recWritten, b.rec) <= b.gen;
+}
+bool Untouched(const Db& d, const SetBatch& b) {
+    return b.set >= 0 && b.rec >= 0 && d.allWritten <= b.gen && WrittenAt(d.setWritten, b.set) <= b.gen &&
+           WrittenAt(d.recWritten, b.rec) <= b.gen;
+}
+
 template <class Batch>
 bool StillHolds(Task& t, Db& d, const Batch& b) {
-    if (!b.valid || b.gen != d.gen) return false;
-    if (b.viaWriter) return d.writer && b.writerSerial == d.writerSerial;
-    if (d.writer) return false;
+    if (!b.valid) return false;
+    if (b.viaWriter) return d.writer && b.writerSerial == d.writerSerial && (b.gen == d.gen || Untouched(d, b));
+    if (b.gen != d.gen || d.writer) return false;
     uint32_t c = 0;
     return t.store->changeCounter(d, c) && c == b.counter;
 }
@@ -326,10 +368,10 @@ bool ValidBatch(Task& t, Db& d, const SetBatch& b) { return StillHolds(t, d, b);
 // carry the records' bytes when the walk or the finds read their records. S_OKAY also for an
 // empty batch; on a failure the rows read stay (and the batch is not valid).
 int ReadKeyBatch(Task& t, Db& d, const KeyInfo& k, KeyBatch& b, KeyFrom from, const std::string& sk, DB_ADDR dba,
-                 size_t limit) {
+                 size_t limit, bool withRecords = false) {
     if (b.hasData) b.withData = b.dataUsed;   // a walk that stopped reading records stops carrying them
     b.dataUsed = false;
-    const bool withData = b.withData;
+    const bool withData = b.withData || withRecords;
     b.valid = false;
     b.rows.clear();
     b.forward = from == KeyFrom::First || from == KeyFrom::After || from == KeyFrom::AtOrAfter;
@@ -347,6 +389,7 @@ int ReadKeyBatch(Task& t, Db& d, const KeyInfo& k, KeyBatch& b, KeyFrom from, co
     b.end = st == S_OKAY && b.rows.size() < limit;
     b.valid = counted && st == S_OKAY;
     b.gen = d.gen;
+    b.rec = k.rec->index;
     return st;
 }
 
@@ -500,7 +543,9 @@ int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const
         bool along = b.forward && b.served > 0 && b.served * 4 >= b.rows.size() &&
                      sk.compare(RowSk(d, k, b.rows.back())) > 0;
         b.findRun = along ? std::min(b.findRun + 1, static_cast<int>(std::size(kFindBatches)) - 1) : 0;
-        int st = ReadKeyBatch(t, d, k, b, KeyFrom::AtOrAfter, sk, 0, kFindBatches[b.findRun]);
+        // On a server a find's record comes with it (a record is mostly read after its find,
+        // and each read would be a round trip of its own).
+        int st = ReadKeyBatch(t, d, k, b, KeyFrom::AtOrAfter, sk, 0, kFindBatches[b.findRun], t.server.server());
         if (st != S_OKAY) {
             b.valid = false;
             return st;
@@ -617,6 +662,8 @@ bool SetBatchStep(Task& t, Db& d, const SetInfo& si, SetCur& c, DB_ADDR owner, M
             }
             b.valid = true;
             b.gen = d.gen;
+            b.set = si.def->index;
+            b.rec = si.def->members.size() == 1 ? d.schema.records.at(static_cast<size_t>(si.def->members.front())).index : -1;
             b.viaWriter = d.writer;
             b.writerSerial = d.writerSerial;
             own = AheadOf(b, owner);
@@ -884,6 +931,7 @@ int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int
             a.bounded = a.boundIncl = true;
             a.boundSk = std::move(sks[i]);
             a.gen = d.gen;
+            a.rec = k->rec->index;
             a.valid = counted;
         }
         return S_OKAY;
@@ -948,13 +996,13 @@ int d_keystore(int field, RDM_TASK task, int db) {
         int st = CurKeyValue(t, d, field, true, k, key);
         if (st != S_OKAY) return st;
         WriteScope w(t, d);
+        w.touches(k->rec->index);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = CurKeyValue(t, d, field, true, k, key)) != S_OKAY) return st;
-        st = HasKey(t, d, *k, key, d.cur);
-        if (st == S_OKAY) return S_OKAY;   // stored already
-        if (st != S_NOTFOUND) return st;
-        if ((st = CheckUnique(t, d, *k, key, d.cur)) != S_OKAY) return st;
-        if ((st = InsertKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
+        bool had = false, taken = false;
+        if ((st = t.store->keyStore(d, *k, KeySort(d, *k, key), d.cur, key, had, taken)) != S_OKAY) return st;
+        if (had) return S_OKAY;   // stored already
+        if (taken) return S_DUPLICATE;
         return w.commit();
     });
 }
@@ -966,6 +1014,7 @@ int d_keydel(int field, RDM_TASK task, int db) {
         int st = CurKeyValue(t, d, field, true, k, key);
         if (st != S_OKAY) return st;
         WriteScope w(t, d);
+        w.touches(k->rec->index);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = CurKeyValue(t, d, field, true, k, key)) != S_OKAY) return st;
         if ((st = HasKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
@@ -1014,6 +1063,7 @@ int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
     std::vector<std::string> values;
     for (const KeyInfo* k : keys) values.push_back(KeyFromRecord(*k, data));
     WriteScope w(t, d);
+    w.touches(r->index);
     int st = w.begin();
     if (st != S_OKAY) return st;
     if (at == 0) {
@@ -1177,6 +1227,7 @@ int d_delete(RDM_TASK task, int db) {
         if (st != S_OKAY) return st;
         int ri = RecIndex(d.cur);
         WriteScope w(t, d);
+        w.touches(ri);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;   // as it is under the write byte
         for (const auto& si : d.sets) {
@@ -1346,8 +1397,26 @@ int d_connect(int set, RDM_TASK task, int db) {
         DB_ADDR owner;
         if ((st = OwnerOf(*si, *c, owner)) != S_OKAY) return st;
         WriteScope w(t, d);
+        w.touchesSet(si->def->index);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = CurRecord(t, d, rec)) != S_OKAY) return st;   // as it is under the write byte
+        SetOrder order = si->def->order;
+        if (order != SetOrder::Next || c->member == 0) {
+            // At either end of the owner's members (a server in one statement). Equal sort
+            // values stay in the order they came.
+            std::string sk = order == SetOrder::Sorted ? SortKey(t, *si, ri, rec) : std::string();
+            long long pos = 0;
+            bool owned = false;
+            st = t.store->setConnect(d, *si, d.cur, owner, sk, order == SetOrder::First || order == SetOrder::Next,
+                                     order == SetOrder::Sorted ? 1 : kGap, pos, owned);
+            if (st != S_OKAY) return st;
+            if (owned) return S_ISOWNED;
+            if ((st = w.commit()) != S_OKAY) return st;
+            c->member = d.cur;
+            c->memberSk = sk;
+            c->memberPos = pos;
+            return S_OKAY;
+        }
         {
             DB_ADDR o;
             std::string sk;
@@ -1361,7 +1430,6 @@ int d_connect(int set, RDM_TASK task, int db) {
         if ((st = t.store->minMaxPos(d, *si, owner, any, lo, hi)) != S_OKAY) return st;
         std::string sk;
         long long pos = 0;
-        SetOrder order = si->def->order;
         if (order == SetOrder::Sorted) {
             sk = SortKey(t, *si, ri, rec);
             pos = any ? hi + 1 : 0;   // equal sort values stay in the order they came
@@ -1405,6 +1473,7 @@ int d_discon(int set, RDM_TASK task, int db) {
         if (st != S_OKAY) return st;
         if (c->member == 0) return S_NOCM;
         WriteScope w(t, d);
+        w.touchesSet(si->def->index);
         if ((st = w.begin()) != S_OKAY) return st;
         st = t.store->setDelete(d, *si, c->member);
         if (st == S_NOTFOUND) return S_NOTCON;

@@ -80,6 +80,12 @@ int Fail(CopyResult& result, const std::string& base, const std::string& what, i
     return st;
 }
 
+bool OnFiles(const Store& s) { return s.type.empty() || sys::SameTextIC(s.type, "rdm"); }
+
+// The name a database's file lies under once its data moved to a server.
+std::string AsideName(const std::string& base) { return sys::ToOsPath(sys::ResolvePath(AnsiString(base + ".db3.onserver"))); }
+std::string FileName(const std::string& base) { return sys::ToOsPath(sys::ResolvePath(AnsiString(base + ".db3"))); }
+
 bool SameStore(const Store& a, const Store& b) {
     bool fa = a.type.empty() || sys::SameTextIC(a.type, "rdm"), fb = b.type.empty() || sys::SameTextIC(b.type, "rdm");
     return fa == fb && (fa || a.name == b.name);
@@ -169,6 +175,12 @@ int CopyDatabase(const std::string& base, const Store& from, const Store& to, co
     Schema schema;
     int st = LoadSchema(base, schema, result);
     if (st != S_OKAY) return st;
+    // A copy back to the files replaces the file that a move to the server put aside.
+    if (OnFiles(to)) {
+        std::error_code ec;
+        if (std::filesystem::exists(AsideName(base), ec) && !std::filesystem::exists(FileName(base), ec))
+            std::filesystem::remove(AsideName(base), ec);
+    }
     {
         StoreTask src(from, ctbFolder), dst(to, ctbFolder);
         // Both exclusively: nobody works on the database while it moves; the target starts empty.
@@ -263,6 +275,7 @@ int CopyInstallation(const std::string& folder, const Store& from, const Store& 
     StoreTask probe(from, std::string());
     if (probe.status() != S_OKAY) return Fail(result, folder, "task of " + Describe(from), probe.status());
     int worst = S_OKAY;
+    std::vector<std::string> copied;
     for (const std::string& base : bases) {
         int st = d_stored(base.c_str(), probe.task());
         if (st == S_NOTFOUND) continue;   // a schema file without a database (the catalogue's)
@@ -270,8 +283,20 @@ int CopyInstallation(const std::string& folder, const Store& from, const Store& 
         if (progress) progress(base);
         st = checkOnly ? CheckCopy(base, from, to, ctbFolder, result) : CopyDatabase(base, from, to, ctbFolder, result);
         if (st != S_OKAY && worst == S_OKAY) worst = st;
+        if (st == S_OKAY) copied.push_back(base);
     }
+    if (!checkOnly) result.copied.insert(result.copied.end(), copied.begin(), copied.end());
     return worst;
+}
+
+int PutFilesAside(CopyResult& result) {
+    if (!result.ok()) return S_NOTFOUND;
+    for (const std::string& base : result.copied) {
+        std::error_code ec;
+        std::filesystem::rename(FileName(base), AsideName(base), ec);
+        if (ec) result.problems.push_back(base + ": not put aside (" + ec.message() + ")");
+    }
+    return result.ok() ? S_OKAY : S_SYSERR;
 }
 
 }  // namespace rdm

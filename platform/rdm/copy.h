@@ -24,6 +24,7 @@ struct CopyResult {
     int databases = 0;        // copied (or checked)
     long long records = 0;
     std::vector<std::string> problems;   // one line each: the database and what differs or failed
+    std::vector<std::string> copied;     // the databases an installation's copy copied
     bool ok() const { return problems.empty(); }
 };
 
@@ -45,5 +46,11 @@ int CheckCopy(const std::string& base, const Store& from, const Store& to, const
 // copied and checked, or only checked; progress gets each database before its work.
 int CopyInstallation(const std::string& folder, const Store& from, const Store& to, const std::string& ctbFolder,
                      bool checkOnly, CopyResult& result, const std::function<void(const std::string&)>& progress);
+
+// After an installation's copy from the files to a server that went well (result as the copy
+// left it): every copied database's file is put aside as "<name>.db3.onserver", so that a task
+// on the files refuses it (S_ONSERVER) instead of working on stale data or making it anew. A
+// copy back to the files replaces it. Nothing is put aside after a failed copy (S_NOTFOUND).
+int PutFilesAside(CopyResult& result);
 
 }  // namespace rdm

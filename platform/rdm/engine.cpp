@@ -103,6 +103,7 @@ const StatusEntry kTexts[] = {
     {S_RECLIMIT, "file record limit exceeded"},
     {S_KEYERR, "key file inconsistency"},
     {S_READ, "error reading from a data or key file"},
+    {S_NETERR, "network communications error"},
     {S_WRITE, "error writing to a data or key file"},
     {S_DUPUSERID, "DBUSERID is already being used"},
     {S_LMCERROR, "lock manager communication error"},
@@ -110,6 +111,7 @@ const StatusEntry kTexts[] = {
     {S_READONLY, "unable to update file due to READONLY option"},
     {S_EACCESS, "file in use"},
     {S_DBLIMIT, "too many databases open in one task"},
+    {S_ONSERVER, "the data of the database were moved to the database server"},
 };
 
 
@@ -139,6 +141,64 @@ int LockByte(Task& t, Db& d, short type, off_t byte) {
         return t.store->lockByte(d, static_cast<long long>(byte), m);
     }
     return OfdLock(d.lockFd, type, byte);
+}
+
+}  // namespace
+
+int Storage::lockBytes(std::vector<ByteLock>& locks) {
+    int st = S_OKAY;
+    for (ByteLock& l : locks) {
+        if (l.done) continue;
+        const int one = lockByte(*l.db, l.byte, l.mode);
+        if (one == S_OKAY) l.done = true;
+        else if (st == S_OKAY || st == S_UNAVAIL) st = one;
+    }
+    return st;
+}
+
+namespace {
+
+// Several locks of the task at once: through the store that keeps them (a server in one
+// statement), else in the lock files one by one.
+int SetLocks(Task& t, std::vector<ByteLock>& locks) {
+    if (t.server.server()) return t.store ? t.store->lockBytes(locks) : S_SYSERR;
+    int st = S_OKAY;
+    for (ByteLock& l : locks) {
+        if (l.done) continue;
+        const short type = l.mode == LockMode::Free ? F_UNLCK : l.mode == LockMode::Shared ? F_RDLCK : F_WRLCK;
+        const int one = OfdLock(l.db->lockFd, type, l.byte);
+        if (one == S_OKAY) l.done = true;
+        else if (st == S_OKAY || st == S_UNAVAIL) {
+            if (one != S_UNAVAIL) t.detail = std::strerror(errno);
+            st = one;
+        }
+    }
+    return st;
+}
+
+// The same, trying the refused ones again for up to waitMillis while another holds them; when
+// they stay refused (or a failure), every lock set here is set back as it was: nothing of the
+// request stays. The locks' done tell which were set before that.
+int SetLocksWait(Task& t, std::vector<ByteLock>& locks, int waitMillis) {
+    int st = SetLocks(t, locks);
+    if (st == S_UNAVAIL && waitMillis > 0) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis);
+        int pause = 1;
+        while (st == S_UNAVAIL && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            pause = std::min(pause * 2, 20);
+            st = SetLocks(t, locks);
+        }
+    }
+    if (st != S_OKAY) {
+        std::vector<ByteLock> back;
+        for (const ByteLock& l : locks)
+            if (l.done) back.push_back(ByteLock{l.db, l.byte, l.before, l.mode, false});
+        std::string keep = t.detail;
+        SetLocks(t, back);
+        t.detail = keep;
+    }
+    return st;
 }
 
 // The same, trying again for up to waitMillis while another holds the byte.
@@ -360,9 +420,10 @@ void CloseConnection(Task& t) {
     t.layouts.clear();
 }
 
-void ReleaseWriter(Db& d) {
+void ReleaseWriter(Db& d, std::vector<ByteLock>* later = nullptr) {
     if (!d.writer) return;
-    LockByte(*d.task, d, F_UNLCK, kWriteByte);
+    if (later) later->push_back(ByteLock{&d, kWriteByte, LockMode::Free, LockMode::Exclusive, false});
+    else LockByte(*d.task, d, F_UNLCK, kWriteByte);
     d.writer = false;
     ++d.gen;
 }
@@ -566,6 +627,14 @@ int OpenDb(Task& t, const char* name, char mode) {
         return S_INVDB;
     }
     if (t.server.server()) return OpenServerDb(t, std::move(d), mode);
+    // A database whose data were moved to a server is not opened on its files, nor made anew
+    // empty: two workstations would then work on two stores.
+    if (!sys::FileExists(AnsiString(Resolve((base + ".db3").c_str()))) &&
+        sys::FileExists(AnsiString(Resolve((base + ".db3.onserver").c_str())))) {
+        t.detail = base + ": its data are on the database server; the data folder's tervix.cfg names it "
+                          "(dbsrv_type=pgsql, dbsrv_name, dbsrv_net)";
+        return S_ONSERVER;
+    }
     std::string lck = Resolve((base + ".lck").c_str());
     d->lockFd = OpenLockFile(lck);
     if (d->lockFd < 0) {
@@ -608,22 +677,25 @@ int OpenDb(Task& t, const char* name, char mode) {
 }
 
 // Frees the locks that a transaction's end frees: every lock but the keep locks, which stay
-// as read locks.
-void EndTransLocks(Task& t) {
+// as read locks; with them those of `changes` (the write bytes given back), all at once.
+void EndTransLocks(Task& t, std::vector<ByteLock> changes = {}) {
     for (auto& d : t.dbs) {
         for (auto it = d->locks.begin(); it != d->locks.end();) {
             ItemLock& l = it->second;
             if (l.keep) {
-                if (l.level == 2) LockByte(t, *d, F_RDLCK, ItemByte(it->first));
+                if (l.level == 2)
+                    changes.push_back(ByteLock{d.get(), ItemByte(it->first), LockMode::Shared, LockMode::Exclusive, false});
                 l.level = 1;
                 l.keep = false;
                 ++it;
             } else {
-                LockByte(t, *d, F_UNLCK, ItemByte(it->first));
+                changes.push_back(ByteLock{d.get(), ItemByte(it->first), LockMode::Free,
+                                           l.level == 2 ? LockMode::Exclusive : LockMode::Shared, false});
                 it = d->locks.erase(it);
             }
         }
     }
+    if (!changes.empty()) SetLocks(t, changes);
 }
 
 // Ends the task's reading snapshot, if it reads in one.
@@ -637,9 +709,10 @@ int EndSnapshot(Task& t) {
 int CloseAll(Task& t) {
     EndSnapshot(t);
     if (t.inTrans || t.writing) {
-        EndWrites(t, false);
+        std::vector<ByteLock> writers;
+        EndWrites(t, false, &writers);
         t.inTrans = false;
-        EndTransLocks(t);
+        EndTransLocks(t, std::move(writers));
     }
     while (!t.dbs.empty()) DropDb(t, t.dbs.size() - 1);
     // A user id registered with the server stays the task's until d_closetask, as in the files:
@@ -700,14 +773,19 @@ int TakeWriter(Task& t, Db& d, int waitMillis) {
         else if (!t.server.server()) t.detail = std::strerror(errno);
         return st;
     }
-    // From now on the database's reads see the task's own writes (the store's writing side).
-    d.writer = true;
-    ++d.writerSerial;
-    ++d.gen;
+    BecomeWriter(d);
     return S_OKAY;
 }
 
-int EndWrites(Task& t, bool commit) {
+// The task took the database's write byte: from now on the database's reads see the task's own
+// writes (the store's writing side).
+void BecomeWriter(Db& d) {
+    d.writer = true;
+    ++d.writerSerial;
+    ++d.gen;
+}
+
+int EndWrites(Task& t, bool commit, std::vector<ByteLock>* writers) {
     int st = S_OKAY;
     if (t.writing) {
         if (commit) {
@@ -723,7 +801,7 @@ int EndWrites(Task& t, bool commit) {
         }
         t.writing = false;
     }
-    for (auto& d : t.dbs) ReleaseWriter(*d);
+    for (auto& d : t.dbs) ReleaseWriter(*d, writers);
     return st;
 }
 
@@ -744,17 +822,100 @@ int WriteScope::begin() {
     return st;
 }
 
+// The generation after the scope's writes, as the one of each item it wrote.
+void WriteScope::written(bool whole) {
+    ++d.gen;
+    auto mark = [this](std::vector<unsigned long long>& v, int i) {
+        if (static_cast<size_t>(i) >= v.size()) v.resize(static_cast<size_t>(i) + 1, 0);
+        v[static_cast<size_t>(i)] = d.gen;
+    };
+    if (whole || (rec_ < 0 && set_ < 0)) d.allWritten = d.gen;
+    if (rec_ >= 0) mark(d.recWritten, rec_);
+    if (set_ >= 0) mark(d.setWritten, set_);
+}
+
 int WriteScope::commit() {
     if (!active_) return S_OKAY;
     active_ = false;
-    ++d.gen;
+    written(false);
     if (t.inTrans) return t.store->release();
     return EndWrites(t, true);
 }
 
+// The locks of a request (d_lock), all or nothing, in one setting of the locks: each item's
+// strongest request, and with a write lock inside a transaction the database's write byte,
+// which declares the intent to write it (the writer learns now, with the lock's own status,
+// that another task is writing the database, and not at its first write).
+int LockItems(Task& t, Db& d, int count, const LOCK_REQUEST* packets) {
+    std::vector<ByteLock> changes;
+    bool takesWriter = false;
+    if (t.inTrans && !d.writer) {
+        for (int i = 0; i < count; ++i) takesWriter = takesWriter || packets[i].type == 'w';
+        if (takesWriter && t.snapshot) {
+            t.detail = d.base + ": the task reads a snapshot";
+            return S_READONLY;
+        }
+        if (takesWriter) changes.push_back(ByteLock{&d, kWriteByte, LockMode::Exclusive, LockMode::Free, false});
+    }
+    std::map<int, ItemLock> after;
+    for (int i = 0; i < count; ++i) {
+        const int item = packets[i].item;
+        auto at = after.find(item);
+        if (at == after.end()) {
+            auto held = d.locks.find(item);
+            at = after.emplace(item, held == d.locks.end() ? ItemLock() : held->second).first;
+        }
+        ItemLock& now = at->second;
+        if (packets[i].type == 'w') now.level = 2;
+        else {
+            now.level = std::max(now.level, 1);
+            if (packets[i].type == 'k') now.keep = true;
+        }
+    }
+    for (const auto& [item, now] : after) {
+        auto held = d.locks.find(item);
+        const int old = held == d.locks.end() ? 0 : held->second.level;
+        if (now.level > old)
+            changes.push_back(ByteLock{&d, ItemByte(item), now.level == 2 ? LockMode::Exclusive : LockMode::Shared,
+                                       old == 1 ? LockMode::Shared : LockMode::Free, false});
+    }
+    int st = SetLocksWait(t, changes, WaitMillis(t));
+    if (st != S_OKAY) {
+        if (st == S_UNAVAIL && takesWriter && !changes.front().done) t.detail = d.base + ": written by another task";
+        return st;
+    }
+    for (const auto& [item, now] : after) d.locks[item] = now;
+    if (takesWriter) BecomeWriter(d);
+    return S_OKAY;
+}
+
+int Recover(Task& t) {
+    // A pause longer than any call's gap in a walk: a stop or restart of the server takes longer.
+    constexpr auto kPause = std::chrono::milliseconds(2);
+    bool probe = std::chrono::steady_clock::now() - t.lastCall > kPause;
+    if (!t.store->lost(probe)) return S_OKAY;
+    if (t.inTrans || t.writing || t.snapshot) return S_OKAY;
+    for (const auto& d : t.dbs)
+        if (!d->locks.empty() || d->writer) return S_OKAY;
+    int st = t.store->reconnect();
+    // The databases' open locks are taken again, as their open took them.
+    for (auto& d : t.dbs) {
+        if (st == S_OKAY) {
+            st = LockByte(t, *d, t.mode == 's' ? F_RDLCK : F_WRLCK, kOpenByte);
+            if (st == S_UNAVAIL) {
+                t.detail = d->base + ": opened by another task alone while the connection was lost";
+                st = S_NETERR;
+            }
+        }
+        ++d->gen;   // nothing read ahead over the old link is used
+    }
+    ++t.syncEpoch;
+    return st;
+}
+
 WriteScope::~WriteScope() {
     if (!active_) return;
-    ++d.gen;
+    written(true);   // taken back: whatever it wrote
     std::string keep = t.detail;
     if (t.inTrans) {
         t.store->rollbackTo();
@@ -881,11 +1042,11 @@ int d_iclose(RDM_TASK task, int db) {
         if (t.inTrans) return S_TRACTIVE;
         DropDb(t, static_cast<size_t>(db));
         return S_OKAY;
-    });
+    }, false);
 }
 
 int d_close(RDM_TASK task) {
-    return Run(task, [&](Task& t) { return CloseAll(t); });
+    return Run(task, [&](Task& t) { return CloseAll(t); }, false);
 }
 
 int d_initialize(RDM_TASK task, int db) {
@@ -925,9 +1086,10 @@ int d_trend(RDM_TASK task) {
     return Run(task, [&](Task& t) {
         ++t.syncEpoch;
         if (!t.inTrans) return S_TRNOTACT;
-        int st = EndWrites(t, true);
+        std::vector<ByteLock> writers;
+        int st = EndWrites(t, true, &writers);
         t.inTrans = false;
-        EndTransLocks(t);
+        EndTransLocks(t, std::move(writers));
         return st;
     });
 }
@@ -936,9 +1098,10 @@ int d_trabort(RDM_TASK task) {
     return Run(task, [&](Task& t) {
         ++t.syncEpoch;
         if (!t.inTrans) return S_TRNOTACT;
-        int st = EndWrites(t, false);
+        std::vector<ByteLock> writers;
+        int st = EndWrites(t, false, &writers);
         t.inTrans = false;
-        EndTransLocks(t);
+        EndTransLocks(t, std::move(writers));
         return st;
     });
 }
@@ -968,76 +1131,35 @@ int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
             if (!ValidItem(d, packets[i].item)) return S_INVNUM;
         }
         if (t.mode == 'o') return S_OKAY;   // one user: the open lock excludes everybody else
-        int wait = WaitMillis(t);
-        // A write lock inside a transaction declares the intent to write the database: its write
-        // byte is taken with it, so that the writer learns now, with the lock's own status, that
-        // another task is writing the database (and not at its first write).
-        bool tookWriter = false;
-        if (t.inTrans && !d.writer) {
-            bool writes = false;
-            for (int i = 0; i < count; ++i) writes = writes || packets[i].type == 'w';
-            if (writes) {
-                int st = TakeWriter(t, d, wait);
-                if (st != S_OKAY) return st;
-                tookWriter = true;
-            }
-        }
-        // All or nothing: on a refusal every change of this request is undone.
-        std::vector<std::pair<int, ItemLock>> before;
-        int st = S_OKAY;
-        for (int i = 0; i < count && st == S_OKAY; ++i) {
-            int item = packets[i].item;
-            char c = packets[i].type;
-            auto it = d.locks.find(item);
-            ItemLock old = it == d.locks.end() ? ItemLock() : it->second;
-            ItemLock now = old;
-            if (c == 'w') {
-                if (old.level < 2) {
-                    st = LockByteWait(t, d, F_WRLCK, ItemByte(item), wait);
-                    now.level = 2;
-                }
-            } else {
-                if (old.level < 1) {
-                    st = LockByteWait(t, d, F_RDLCK, ItemByte(item), wait);
-                    now.level = 1;
-                }
-                if (c == 'k') now.keep = true;
-            }
-            if (st != S_OKAY) break;
-            before.emplace_back(item, old);
-            d.locks[item] = now;
-        }
-        if (st != S_OKAY) {
-            for (auto it = before.rbegin(); it != before.rend(); ++it) {
-                const ItemLock& old = it->second;
-                if (old.level == 0) {
-                    LockByte(t, d, F_UNLCK, ItemByte(it->first));
-                    d.locks.erase(it->first);
-                } else {
-                    if (old.level == 1 && d.locks[it->first].level == 2) LockByte(t, d, F_RDLCK, ItemByte(it->first));
-                    d.locks[it->first] = old;
-                }
-            }
-            if (st != S_UNAVAIL && !t.server.server()) t.detail = std::strerror(errno);
-            // Nothing was written under the write byte taken here.
-            if (tookWriter) ReleaseWriter(d);
-        }
-        return st;
+        return LockItems(t, d, count, packets);
     });
 }
 
 namespace {
-int FreeItem(Task& t, Db& d, int item) {
+// Frees the task's locks of record and set types, all at once.
+int FreeItems(Task& t, Db& d, int count, const int* items) {
     ++t.syncEpoch;
-    if (!ValidItem(d, item)) return S_INVNUM;
+    if (count < 0 || (count > 0 && !items)) return S_INVPTR;
+    for (int i = 0; i < count; ++i)
+        if (!ValidItem(d, items[i])) return S_INVNUM;
     if (t.inTrans) return S_TRFREE;
-    auto it = d.locks.find(item);
-    if (it == d.locks.end()) return S_OKAY;   // nothing held: nothing to free
-    LockByte(t, d, F_UNLCK, ItemByte(item));
-    d.locks.erase(it);
+    std::vector<ByteLock> changes;
+    for (int i = 0; i < count; ++i) {
+        auto it = d.locks.find(items[i]);
+        if (it == d.locks.end()) continue;   // nothing held: nothing to free
+        changes.push_back(ByteLock{&d, ItemByte(items[i]), LockMode::Free,
+                                   it->second.level == 2 ? LockMode::Exclusive : LockMode::Shared, false});
+        d.locks.erase(it);
+    }
+    if (!changes.empty()) SetLocks(t, changes);
     return S_OKAY;
 }
+int FreeItem(Task& t, Db& d, int item) { return FreeItems(t, d, 1, &item); }
 }  // namespace
+
+int rdm_freelocks(int count, const int* items, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) { return FreeItems(t, d, count, items); });
+}
 
 int d_recfree(int rectype, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) { return rectype >= 20000 ? S_INVREC : FreeItem(t, d, rectype); });
@@ -1163,6 +1285,24 @@ int d_stored(const char* name, RDM_TASK task) {
         } else
             yes = sys::FileExists(AnsiString(Resolve((base + ".db3").c_str())));
         return yes ? S_OKAY : S_NOTFOUND;
+    });
+}
+
+int rdm_storedsize(const char* name, long long* bytes, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (!name || !*name) return S_BADPATH;
+        if (!bytes) return S_INVPTR;
+        *bytes = 0;
+        std::string dbd = Resolve((std::string(name) + ".dbd").c_str());
+        std::string base = dbd.substr(0, dbd.size() - 4);
+        if (t.server.server()) {
+            int st = OpenConnection(t, Folder(base));
+            return st == S_OKAY ? t.store->storedSize(ServerPath(base), *bytes) : st;
+        }
+        const AnsiString file(Resolve((base + ".db3").c_str()));
+        if (!sys::FileExists(file)) return S_NOTFOUND;
+        *bytes = sys::FileSize(file);
+        return S_OKAY;
     });
 }
 

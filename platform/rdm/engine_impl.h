@@ -1,6 +1,7 @@
 // Inner structures of the record engine (not part of its interface).
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ struct KeyBatch {
     bool withData = false;        // the next batch is to carry them (the walk reads its records)
     bool dataUsed = false;        // a record of this batch was read from it
     unsigned long long gen = 0;   // the database's write generation when read
+    int rec = -1;                 // the key's record type (WriteScope's touches)
     bool viaWriter = false;       // read while the task held the database
     unsigned long long writerSerial = 0;   // which holding of the database (viaWriter)
     uint32_t counter = 0;         // the database file's change counter when read (otherwise)
@@ -115,6 +117,7 @@ struct SetBatch {
     };
     std::vector<Owner> ahead;
     unsigned long long gen = 0;
+    int set = -1, rec = -1;       // the set and its member type (WriteScope's touches)
     bool viaWriter = false;
     unsigned long long writerSerial = 0;
     uint32_t counter = 0;
@@ -150,6 +153,11 @@ struct Db {
     // Counts up at every write of the task to this database and at every end of a transaction
     // that wrote it: a read-ahead key batch of another generation is not used.
     unsigned long long gen = 1;
+    // The generation of the last write of each record type's keys and records, of each set's
+    // rows, and of a write of anything (WriteScope): a batch read under the write byte holds
+    // while none of what it shows was written since.
+    std::vector<unsigned long long> recWritten, setWritten;
+    unsigned long long allWritten = 0;
 
     DB_ADDR cur = 0;
     std::map<int, KeyPos> keyPos;
@@ -190,6 +198,9 @@ struct Task {
     // used only until the next one (see ValidBatch in calls.cpp).
     unsigned long long syncEpoch = 0;
     bool userOnServer = false;    // the user id is registered with the server store
+    // When the task's last call ended (the server store): a call after a pause looks whether the
+    // link was lost meanwhile.
+    std::chrono::steady_clock::time_point lastCall{};
     std::string mainPath;         // the private task file (UTF-8)
     int mainFd = -1;              // holds the private file's live lock
     bool writing = false;         // the store's writing transaction has begun

@@ -26,8 +26,12 @@ inline int Done(Task* t, int status) {
 // Takes the database's write byte (waiting up to waitMillis); S_UNAVAIL when another task holds it.
 int TakeWriter(Task& t, Db& d, int waitMillis);
 // Ends the store's writing transaction (commit or rollback) and gives back every write
-// byte; on a failed commit everything is rolled back and the status returned.
-int EndWrites(Task& t, bool commit);
+// byte (into `writers`, to be given back with other locks, when given); on a failed commit
+// everything is rolled back and the status returned.
+int EndWrites(Task& t, bool commit, std::vector<ByteLock>* writers = nullptr);
+void BecomeWriter(Db& d);
+// The locks of a lock request, all or nothing (d_lock).
+int LockItems(Task& t, Db& d, int count, const LOCK_REQUEST* packets);
 // Fills the schema-derived tables of a database (key and set layouts, table names).
 void BuildDbInfo(Task& t, Db& d);
 // Fills key tables (by field number) from the records and computes the sort values of sets
@@ -37,14 +41,22 @@ int RebuildIndexes(Task& t, Db& d, const std::vector<int>& keyFields, const std:
 // values (optional entries stay): for another text order or table format.
 int RecreateKey(Task& t, Db& d, const KeyInfo& k);
 
+// On the server: a task whose link was lost connects anew when a call starts outside a
+// transaction and a snapshot and holding no lock (nothing of the task was lost with the link);
+// otherwise the call goes on and fails with S_NETERR. S_OKAY, or the status of a failed reconnect.
+int Recover(Task& t);
+
 // Runs one call of the interface: catches what the engine code throws and reports the status.
+// A call that may work without the server (a close) does not connect anew first (recover).
 template <class F>
-int Run(RDM_TASK task, F&& f) {
+int Run(RDM_TASK task, F&& f, bool recover = true) {
     Task* t = LookupTask(task);
     if (!t) return S_INVTASK;
     int st;
     try {
-        st = f(*t);
+        st = recover && t->store && t->server.server() ? Recover(*t) : S_OKAY;
+        if (st == S_OKAY) st = f(*t);
+        if (t->store && t->server.server()) t->lastCall = std::chrono::steady_clock::now();
     } catch (const std::bad_alloc&) {
         st = S_NOMEMORY;
     } catch (const std::exception& e) {
@@ -66,9 +78,21 @@ int RunDb(RDM_TASK task, int db, F&& f) {
 // so that a call that fails half-way leaves nothing behind.
 // The database's write byte is taken first: writers of one database follow each other,
 // writers of different databases never wait for each other.
+// What a writing call writes is told by touches: the keys and records of one record type (with
+// the sorted sets' orders of its members), or the rows of one set; a scope that tells neither
+// may have written anything of the database. Batches the task read while holding the database
+// outlive the writes of what they do not show (StillHolds, calls.cpp).
 class WriteScope {
 public:
     WriteScope(Task& task, Db& db) : t(task), d(db) {}
+    WriteScope& touches(int recIndex) {
+        rec_ = recIndex;
+        return *this;
+    }
+    WriteScope& touchesSet(int setIndex) {
+        set_ = setIndex;
+        return *this;
+    }
     ~WriteScope();
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
@@ -79,6 +103,8 @@ private:
     Task& t;
     Db& d;
     bool active_ = false;
+    int rec_ = -1, set_ = -1;
+    void written(bool whole);
 };
 
 }  // namespace rdm::impl

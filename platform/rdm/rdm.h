@@ -79,12 +79,16 @@ inline constexpr int S_RECLIMIT = -909;    // file record limit exceeded
 inline constexpr int S_KEYERR = -910;      // key file inconsistency
 inline constexpr int S_READ = -914;        // error reading from a data or key file
 inline constexpr int S_WRITE = -919;       // error writing to a data or key file
+inline constexpr int S_NETERR = -917;      // the connection to the database server was lost
 inline constexpr int S_DUPUSERID = -921;   // the user id is already being used by another task
 inline constexpr int S_LMCERROR = -925;    // the lock manager did not answer (a busy lock manager)
 inline constexpr int S_CLOSE = -937;       // error closing file
 inline constexpr int S_READONLY = -939;    // unable to update file (read-only)
 inline constexpr int S_EACCESS = -940;     // file in use
 inline constexpr int S_DBLIMIT = -948;     // too many databases open in one task
+// The database's data were moved to a database server (its file lies aside as "<name>.db3.onserver"):
+// a task on the files does not open it, nor makes an empty one in its place.
+inline constexpr int S_ONSERVER = -960;
 
 // Whether a status says "busy, try again": a refused lock or database (5), or a lock manager
 // that did not answer (-925).
@@ -161,6 +165,9 @@ int d_trabort(RDM_TASK task);
 int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db);
 int d_recfree(int rectype, RDM_TASK task, int db);
 int d_setfree(int settype, RDM_TASK task, int db);
+// Frees the task's locks of several record and set types at once (as d_recfree and d_setfree
+// each of them).
+int rdm_freelocks(int count, const int* items, RDM_TASK task, int db);
 
 // Keys. A key value is the bytes of its parts one after another; a key of one text part may
 // be given as a shorter zero-terminated text.
@@ -229,6 +236,9 @@ int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int
 // S_OKAY when the task's store holds data of a database (its file, or its data on the server),
 // S_NOTFOUND when not.
 int d_stored(const char* name, RDM_TASK task);
+// The bytes the task's store keeps of a database: its file's size, or on the server what its
+// tables and their indexes take there; S_NOTFOUND (and 0) when the store holds none.
+int rdm_storedsize(const char* name, long long* bytes, RDM_TASK task);
 // Removes the stored data of a database that no task has open (its files, or its data on the
 // server); S_OKAY when there is none. The schema file stays.
 int d_destroy(const char* name, RDM_TASK task);

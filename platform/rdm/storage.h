@@ -113,6 +113,16 @@ enum class SetFrom { First, Last, Next, Prev };
 // record types and sets), as the server store takes it for the task.
 enum class LockMode { Free, Shared, Exclusive };
 
+// One lock of the task to set (Storage::lockBytes): a byte of a database, the mode it is to
+// have and the mode it has; done when it has been set.
+struct ByteLock {
+    Db* db = nullptr;
+    long long byte = 0;
+    LockMode mode = LockMode::Free;
+    LockMode before = LockMode::Free;
+    bool done = false;
+};
+
 // The store's part of one database of a task.
 class DbStore {
 public:
@@ -132,6 +142,15 @@ public:
     virtual int open(const std::string& mainPath) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Whether the task's link to the store is gone (a database server that stopped or restarted,
+    // a network that went away): found out without a round trip (probe: by looking whether the
+    // store said farewell since the last call; otherwise only what a call found). Its calls then
+    // fail with S_NETERR until reconnect.
+    virtual bool lost(bool /*probe*/) { return false; }
+    // Connects the task anew after a loss. What the old link held with the store is gone with it
+    // (its transaction, its locks, its prepared statements); the store registers the task's user
+    // id again (S_DUPUSERID when another task took it meanwhile), the caller takes the open locks.
+    virtual int reconnect() { return S_OKAY; }
     // How many databases a task can hold at once.
     virtual int attachLimit() const = 0;
     // Removes what a dead task left of the store's own files in the folder (names: the folder's
@@ -145,6 +164,10 @@ public:
     // Sets the task's lock on a byte of a database: S_OKAY, or S_UNAVAIL at once when another
     // task holds it in a mode that excludes the request (the lock then stays as it was).
     virtual int lockByte(Db&, long long /*byte*/, LockMode) { return S_SYSERR; }
+    // Sets several of the task's locks at once (those not done), each as lockByte would, and
+    // marks each one set as done: S_OKAY when all are, S_UNAVAIL when another task holds one
+    // (the refused ones stay as they were, the others are set). This one sets them one by one.
+    virtual int lockBytes(std::vector<ByteLock>& locks);
     // Registers the task's user id in a folder (its absolute path) for the task's life, in place
     // of the one it had (an empty id: none); S_DUPUSERID when another task has it there.
     virtual int registerUser(const std::string& /*folder*/, const std::string& /*id*/) { return S_SYSERR; }
@@ -159,6 +182,12 @@ public:
     virtual int stored(const std::string& /*base*/, bool& yes) {
         yes = false;
         return S_OKAY;
+    }
+    // The bytes the store keeps of a database (its tables with their indexes); S_NOTFOUND when
+    // it holds none.
+    virtual int storedSize(const std::string& /*base*/, long long& bytes) {
+        bytes = 0;
+        return S_NOTFOUND;
     }
 
     // ---- opening a database ----
@@ -211,6 +240,16 @@ public:
     virtual int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) = 0;
     virtual int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) = 0;
     virtual int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) = 0;
+    // Stores an entry unless it exists (`had`) or, for a unique key, another record holds the
+    // sort bytes (`taken`). This one asks first.
+    virtual int keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key, bool& had,
+                         bool& taken);
+    // Deletes the entry when it exists; `had` tells whether it did. This one asks first.
+    virtual int keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) {
+        int st = keyHas(d, k, sk, dba);
+        had = st == S_OKAY;
+        return st == S_OKAY ? keyDelete(d, k, sk, dba) : st == S_NOTFOUND ? S_OKAY : st;
+    }
     // A new record at the slot after the highest one with its key entries (their address made
     // from the slot). `duplicate` when another record held the value of a unique key among them;
     // then, and when the slot lies past the addresses (above 0xFFFFFF), the caller takes the
@@ -261,6 +300,12 @@ public:
     // Every member of the set, of any owner.
     virtual int setAll(Db& d, const SetInfo& si, std::vector<DB_ADDR>& members) = 0;
     virtual int setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) = 0;
+    // Connects a member to the owner after the owner's highest position (by `step`), or before
+    // its lowest with `first`, or at 0 when the owner has none: its position in pos. `owned`
+    // when the member is in a row already; nothing is written then. This one reads the member's
+    // row and the owner's positions first.
+    virtual int setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, bool first,
+                           long long step, long long& pos, bool& owned);
     // The owner's member at a place in the set's order (Next and Prev from sk, pos); S_NOTFOUND.
     virtual int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                         long long& pos) = 0;

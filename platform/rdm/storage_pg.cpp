@@ -10,7 +10,9 @@
 // The engine's lock bytes are session advisory locks (two keys: the database's id and the byte;
 // user ids under key -1 and a hash of their folder and id), taken with the try forms, so that a refused lock is S_UNAVAIL at once
 // and the server frees every lock of a task whose connection ends (a killed process).
+#include <arpa/inet.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -43,6 +45,24 @@ struct Params {
         std::string b(8, '\0');
         for (int i = 0; i < 8; ++i) b[static_cast<size_t>(i)] = static_cast<char>((static_cast<unsigned long long>(v) >> (56 - 8 * i)) & 0xFF);
         bufs.push_back(b);
+        return *this;
+    }
+    // An int8[] in the server's binary form: dimensions, element type, then each element.
+    Params& int8Array(const std::vector<long long>& v) {
+        std::string b;
+        auto put = [&b](unsigned long long x, int bytes) {
+            for (int i = bytes - 1; i >= 0; --i) b.push_back(static_cast<char>((x >> (8 * i)) & 0xFF));
+        };
+        put(1, 4);    // one dimension
+        put(0, 4);    // no nulls
+        put(20, 4);   // int8
+        put(v.size(), 4);
+        put(1, 4);    // from 1
+        for (long long x : v) {
+            put(8, 4);
+            put(static_cast<unsigned long long>(x), 8);
+        }
+        bufs.push_back(std::move(b));
         return *this;
     }
 };
@@ -101,18 +121,35 @@ struct Result {
 
 enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT, R_INSNEW,
-    K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
+    K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_STORE, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
-    S_FIRST, S_LAST, S_NEXT, S_PREV,
+    S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ, S_CONNFIRST, S_CONNLAST,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
+
+// A record's bytes as the task last read or wrote them. While the task holds the database's
+// write byte no other task writes the database: what the task read or wrote under it stays
+// what the database holds (its own writes pass through here) until it gives the byte back or a
+// call's writes are taken back. Otherwise a record read serves, like a key or set batch, until
+// the task's next lock or transaction call or its next write (ValidBatch, calls.cpp).
+struct CachedRecord {
+    std::string data;
+    bool viaWriter = false;
+    unsigned long long writerSerial = 0;   // viaWriter: which holding of the write byte
+    unsigned long long epoch = 0, gen = 0;   // otherwise: the task's lock calls and the writes
+};
 
 struct PgDb : DbStore {
     long long id = 0;
     std::string schema;   // "rdm_<id>"
     std::unordered_map<long long, std::string> stmts;   // prepared statements by key
+    std::unordered_map<DB_ADDR, CachedRecord> records;   // by address
     std::string q(const std::string& table) const { return schema + "." + table; }
 };
+
+DB_ADDR Address(int ri, long long slot) { return (static_cast<DB_ADDR>(ri) << 24) | static_cast<DB_ADDR>(slot); }
+// Records kept per database at most; past them the task reads again.
+constexpr size_t kCachedRecords = 4096;
 
 PgDb& P(Db& d) { return static_cast<PgDb&>(*d.store); }
 
@@ -137,7 +174,11 @@ public:
 
     int open(const std::string& mainPath) override;
     void close() override;
-    bool isOpen() const override { return c != nullptr; }
+    // A task whose link was lost stays connected as far as the engine is concerned: its calls
+    // fail with S_NETERR until it reconnects.
+    bool isOpen() const override { return c != nullptr || down; }
+    bool lost(bool probe) override;
+    int reconnect() override;
     int attachLimit() const override { return 125; }
     bool clearDeadTask(const std::string&, const std::string&, const std::vector<std::string>&) override {
         return false;
@@ -145,10 +186,12 @@ public:
 
     bool keepsLocks() const override { return true; }
     int lockByte(Db& d, long long byte, LockMode m) override { return lockKey(P(d).id, byte, m); }
+    int lockBytes(std::vector<ByteLock>& locks) override;
     int registerUser(const std::string& folder, const std::string& id) override;
     int userTaken(const std::string& folder, const std::string& id, bool& taken) override;
     int destroy(const std::string& base) override;
     int stored(const std::string& base, bool& yes) override;
+    int storedSize(const std::string& base, long long& bytes) override;
 
     int attach(Db& d, const std::string& file) override;
     void detach(Db& d) override;
@@ -162,16 +205,19 @@ public:
     // Read committed whatever the server's default: the task's reads of a database it takes
     // for writing inside the transaction, and its unique key checks, must see what others
     // committed before, not a snapshot of the transaction's start.
-    int begin() override { return command("BEGIN ISOLATION LEVEL READ COMMITTED"); }
+    // It goes with the transaction's first statement (nothing is learnt from it alone).
+    int begin() override { return queue(nullptr, "BEGIN ISOLATION LEVEL READ COMMITTED", Params()); }
     int commit() override;
     int rollback() override {
         queued.clear();   // undone with the rest
+        forgetRecords();
         return command("ROLLBACK");
     }
     int savepoint() override { return queue(nullptr, "SAVEPOINT rdmcall", Params()); }
     int release() override;
     int rollbackTo() override {
         flush();   // the savepoint may wait among them; a failure among the writes is undone here
+        forgetRecords();
         return command("ROLLBACK TO SAVEPOINT rdmcall");
     }
 
@@ -194,6 +240,9 @@ public:
     int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) override;
     int keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) override;
     int keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
+    int keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) override;
+    int keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key, bool& had,
+                 bool& taken) override;
     int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                 bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
     bool changeCounter(Db& d, uint32_t& counter) override;
@@ -209,8 +258,12 @@ public:
     int setList(Db& d, const SetInfo& si, DB_ADDR owner, std::vector<DB_ADDR>& members) override;
     int setAll(Db& d, const SetInfo& si, std::vector<DB_ADDR>& members) override;
     int setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) override;
+    int setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, bool first,
+                   long long step, long long& pos, bool& owned) override;
     int setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                 long long& pos) override;
+    int setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit, std::vector<SetRow>& rows,
+                std::string& bytes, bool& counted, uint32_t& counter) override;
 
 private:
     Task& t;
@@ -221,6 +274,15 @@ private:
     std::unordered_map<long long, std::string> taskStmts;
     bool userHeld = false;
     long long userKey = 0;
+    std::string userFolder, userId;   // the registration, taken again after a reconnect
+    bool down = false;   // the link was lost: calls fail with S_NETERR until reconnect
+
+    // The status of a call made without a link.
+    int noLink() {
+        if (!down) return S_DBOPEN;
+        if (t.detail.empty()) t.detail = "the connection to the database server was lost";
+        return S_NETERR;
+    }
 
     // Statements whose result the call does not read (its savepoint, the key entries it writes)
     // wait to be sent with the next statement that is read, or with the end of the call (its
@@ -259,6 +321,32 @@ private:
     // Runs a prepared statement (by name) or a statement text with parameters.
     Result exec(const char* prepared, const char* sql, const Params& p, int& st);
     int lockKey(long long k1, long long k2, LockMode m);
+    // The records read and written (CachedRecord).
+    bool cachedRecord(Db& d, DB_ADDR a, std::string& data) const {
+        const PgDb& x = P(d);
+        auto it = x.records.find(a);
+        if (it == x.records.end()) return false;
+        const CachedRecord& e = it->second;
+        const bool holds = e.viaWriter ? d.writer && e.writerSerial == d.writerSerial
+                                       : !d.writer && e.epoch == t.syncEpoch && e.gen == d.gen;
+        if (holds) data = e.data;
+        return holds;
+    }
+    void keepRecord(Db& d, DB_ADDR a, const char* data, size_t size) {
+        PgDb& x = P(d);
+        if (x.records.size() >= kCachedRecords && !x.records.count(a)) x.records.clear();
+        CachedRecord& e = x.records[a];
+        e.data.assign(data, size);
+        e.viaWriter = d.writer;
+        e.writerSerial = d.writerSerial;
+        e.epoch = t.syncEpoch;
+        e.gen = d.gen;
+    }
+    void keepRecord(Db& d, DB_ADDR a, const std::string& data) { keepRecord(d, a, data.data(), data.size()); }
+    void forgetRecords() {
+        for (auto& d : t.dbs)
+            if (d->store) P(*d).records.clear();
+    }
     int setRow(Result& r, int st, DB_ADDR& a, std::string& sk, long long& pos) {
         if (st != S_OKAY) return st;
         if (r.rows() == 0) return S_NOTFOUND;
@@ -285,7 +373,11 @@ int PgStorage::status(const PGresult* r) {
     std::string s = state ? state : "";
     // A statement the server could not take is the engine's fault, whatever became of the link.
     if (s == kProtocolViolation) return S_SYSERR;
-    if (!c || PQstatus(c) != CONNECTION_OK) return S_LMCERROR;
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        down = true;
+        t.detail = "the connection to the database server was lost" + (msg.empty() ? std::string() : ": " + msg);
+        return S_NETERR;
+    }
     return PgStatus(s);
 }
 
@@ -318,6 +410,16 @@ bool Has(const PgOptions& opts, const char* key) {
     return false;
 }
 
+// Whether a host is a loopback address: one of 127.0.0.0/8, or ::1 (also in brackets). A name
+// that merely begins like one ("127.example.com") is a name, resolved elsewhere.
+bool Loopback(std::string h) {
+    if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+    in_addr v4{};
+    if (inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, h.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 // Whether every host of a comma-separated list is on this machine: a socket folder (an
 // absolute path, or an abstract socket "@name"), "localhost" or a loopback address. An empty
 // list is libpq's default, the local socket.
@@ -326,8 +428,7 @@ bool AllLocal(const std::string& list) {
     while (from <= list.size()) {
         size_t comma = list.find(',', from);
         std::string h = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        bool local = h.empty() || h[0] == '/' || h[0] == '@' || sys::SameTextIC(h, "localhost") || h == "::1" ||
-                     h == "[::1]" || h.rfind("127.", 0) == 0;
+        bool local = h.empty() || h[0] == '/' || h[0] == '@' || sys::SameTextIC(h, "localhost") || Loopback(h);
         if (!local) return false;
         if (comma == std::string::npos) break;
         from = comma + 1;
@@ -450,9 +551,61 @@ int PgStorage::open(const std::string&) {
     return S_OKAY;
 }
 
+bool PgStorage::lost(bool probe) {
+    if (down) return true;
+    if (!c || !probe) return false;
+    // Between calls the link carries nothing: whatever arrives now is the server's farewell (a
+    // stop or restart ends every connection), and a closed socket marks the link bad.
+    if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE && queued.empty()) PQconsumeInput(c);
+    if (PQstatus(c) == CONNECTION_OK) return false;
+    down = true;
+    return true;
+}
+
+int PgStorage::reconnect() {
+    if (c) PQfinish(c);
+    c = nullptr;
+    // What the old link held is gone with it.
+    queued.clear();
+    held.clear();
+    taskStmts.clear();
+    userHeld = false;
+    catalogMade = false;
+    for (auto& d : t.dbs)
+        if (d->store) P(*d).stmts.clear();
+    int st = open(std::string());
+    if (st != S_OKAY) {
+        if (c) PQfinish(c);
+        c = nullptr;
+        t.detail = "the connection to the database server was lost and could not be made again: " + t.detail;
+        return S_NETERR;
+    }
+    down = false;
+    if (!userId.empty()) {
+        std::string folder = userFolder, id = userId;
+        if ((st = registerUser(folder, id)) != S_OKAY) {
+            // The task does not go on without its user id: the link stays down, and the next
+            // call tries again.
+            if (st == S_DUPUSERID) t.detail = id + ": taken by another task while the connection was lost";
+            std::string keep = t.detail;
+            PQfinish(c);
+            c = nullptr;
+            down = true;
+            userFolder = folder;
+            userId = id;
+            t.detail = keep;
+            return st;
+        }
+    }
+    return S_OKAY;
+}
+
 void PgStorage::close() {
     if (c) PQfinish(c);   // the server ends the transaction and frees every lock of the task
     c = nullptr;
+    down = false;
+    userFolder.clear();
+    userId.clear();
     queued.clear();
     held.clear();
     taskStmts.clear();
@@ -461,7 +614,7 @@ void PgStorage::close() {
 }
 
 int PgStorage::command(const char* sql) {
-    if (!c) return S_DBOPEN;
+    if (!c) return noLink();
     // A text of several statements goes alone (the pipeline takes one statement at a time).
     if (int st = flush(); st != S_OKAY) return st;
     ++gRoundTrips;
@@ -478,6 +631,7 @@ int PgStorage::release() {
     pipeline(nullptr, "RELEASE SAVEPOINT rdmcall", Params(), st);
     if (st != S_OKAY) {
         // A write of the call failed: nothing of the call stays, as when it fails at once.
+        forgetRecords();
         std::string keep = t.detail;
         command("ROLLBACK TO SAVEPOINT rdmcall");
         command("RELEASE SAVEPOINT rdmcall");
@@ -487,7 +641,7 @@ int PgStorage::release() {
 }
 
 int PgStorage::queue(const char* prepared, const char* sql, const Params& p) {
-    if (!c) return S_DBOPEN;
+    if (!c) return noLink();
     queued.push_back(Queued{prepared ? prepared : "", sql ? sql : "", p});
     // A few at a time: the results of a long pipeline would fill the connection while its
     // statements are still being sent (libpq sends and then reads).
@@ -499,7 +653,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     q.swap(queued);
     st = S_OKAY;
     if (!c) {
-        st = S_DBOPEN;
+        st = noLink();
         return Result();
     }
     auto send = [&](const std::string& name, const std::string& text, const Params& params) {
@@ -544,7 +698,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
 }
 
 int PgStorage::commit() {
-    if (!c) return S_DBOPEN;
+    if (!c) return noLink();
     if (int st = flush(); st != S_OKAY) return st;
     ++gRoundTrips;
     Result r(PQexec(c, "COMMIT"));
@@ -560,7 +714,7 @@ int PgStorage::commit() {
 Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, int& st) {
     st = S_OKAY;
     if (!c) {
-        st = S_DBOPEN;
+        st = noLink();
         return Result();
     }
     if (!queued.empty()) {
@@ -581,7 +735,7 @@ const char* PgStorage::prepare(std::unordered_map<long long, std::string>& cache
                                const std::function<std::string()>& sql, int& st) {
     st = S_OKAY;
     if (!c) {
-        st = S_DBOPEN;
+        st = noLink();
         return nullptr;
     }
     auto it = cache.find(key);
@@ -608,7 +762,7 @@ Result PgStorage::run(std::unordered_map<long long, std::string>& cache, long lo
 Result PgStorage::once(const std::string& sql, const Params& p, int& st) {
     st = S_OKAY;
     if (!c) {
-        st = S_DBOPEN;
+        st = noLink();
         return Result();
     }
     return exec(nullptr, sql.c_str(), p, st);
@@ -655,11 +809,78 @@ int PgStorage::lockKey(long long k1, long long k2, LockMode m) {
     return S_OKAY;
 }
 
+// Every change in one statement: the try forms of each, as lockKey's, over the arrays of the
+// keys and of the changes, in their order.
+int PgStorage::lockBytes(std::vector<ByteLock>& locks) {
+    std::vector<long long> k1, k2, change;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < locks.size(); ++i) {
+        ByteLock& l = locks[i];
+        if (l.done) continue;
+        auto it = held.find(std::make_pair(P(*l.db).id, l.byte));
+        const LockMode have = it == held.end() ? LockMode::Free : it->second;
+        if (have == l.mode) {
+            l.done = true;
+            continue;
+        }
+        k1.push_back(P(*l.db).id);
+        k2.push_back(l.byte);
+        change.push_back(static_cast<int>(have) * 3 + static_cast<int>(l.mode));
+        at.push_back(i);
+    }
+    if (at.empty()) return S_OKAY;
+    if (at.size() == 1) {
+        ByteLock& l = locks[at[0]];
+        int st = lockKey(k1[0], k2[0], l.mode);
+        l.done = st == S_OKAY;
+        return st;
+    }
+    int st;
+    Result r = run(taskStmts, 100, [] {
+        const char* const a = "t.k1::int4, t.k2::int4";
+        auto f = [a](const char* fn) { return std::string(fn) + "(" + a + ")"; };
+        return "SELECT t.n, CASE t.change"
+               " WHEN 1 THEN " + f("pg_try_advisory_lock_shared") +
+               " WHEN 2 THEN " + f("pg_try_advisory_lock") +
+               " WHEN 3 THEN " + f("pg_advisory_unlock_shared") +
+               " WHEN 5 THEN CASE WHEN " + f("pg_try_advisory_lock") + " THEN " + f("pg_advisory_unlock_shared") +
+               " ELSE false END"
+               " WHEN 6 THEN " + f("pg_advisory_unlock") +
+               " WHEN 7 THEN CASE WHEN " + f("pg_try_advisory_lock_shared") + " THEN " + f("pg_advisory_unlock") +
+               " ELSE false END"
+               " END FROM unnest($1::int8[], $2::int8[], $3::int8[]) WITH ORDINALITY AS t(k1, k2, change, n)";
+    }, Params().int8Array(k1).int8Array(k2).int8Array(change), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() != static_cast<int>(at.size())) {
+        t.detail = "lock statement answered " + std::to_string(r.rows()) + " rows";
+        return S_SYSERR;
+    }
+    bool refused = false;
+    for (int row = 0; row < r.rows(); ++row) {
+        const long long n = GetInt(r.r, row, 0);
+        if (n < 1 || n > static_cast<long long>(at.size())) return S_SYSERR;
+        ByteLock& l = locks[at[static_cast<size_t>(n - 1)]];
+        const bool ok = GetInt(r.r, row, 1) != 0;
+        const auto key = std::make_pair(P(*l.db).id, l.byte);
+        if (l.mode == LockMode::Free) {
+            held.erase(key);   // freed, or not held on the server after all
+            l.done = true;
+        } else if (ok) {
+            held[key] = l.mode;
+            l.done = true;
+        } else
+            refused = true;
+    }
+    return refused ? S_UNAVAIL : S_OKAY;
+}
+
 int PgStorage::registerUser(const std::string& folder, const std::string& id) {
     if (userHeld) {
         lockKey(kUserKey, userKey, LockMode::Free);
         userHeld = false;
     }
+    userFolder.clear();
+    userId.clear();
     if (id.empty()) return S_OKAY;
     long long k = UserHash(folder, id);
     int st = lockKey(kUserKey, k, LockMode::Exclusive);
@@ -667,6 +888,8 @@ int PgStorage::registerUser(const std::string& folder, const std::string& id) {
     if (st != S_OKAY) return st;
     userHeld = true;
     userKey = k;
+    userFolder = folder;
+    userId = id;
     return S_OKAY;
 }
 
@@ -757,6 +980,21 @@ int PgStorage::stored(const std::string& base, bool& yes) {
     return st;
 }
 
+int PgStorage::storedSize(const std::string& base, long long& bytes) {
+    bytes = 0;
+    bool yes = false;
+    int st = stored(base, yes);
+    if (st != S_OKAY) return st;
+    if (!yes) return S_NOTFOUND;
+    Result r = once("SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0)::int8 FROM pg_catalog.pg_class c "
+                    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN public.rdm_catalog k "
+                    "ON n.nspname = 'rdm_' || k.id WHERE k.path = $1::bytea AND c.relkind = 'r'",
+                    Params().bytes(base), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() == 1) bytes = GetInt(r.r, 0, 0);
+    return S_OKAY;
+}
+
 int PgStorage::readState(Db& d, DbState& out) {
     out = DbState();
     int st;
@@ -827,7 +1065,8 @@ int PgStorage::writeMeta(Db& d, const std::vector<std::pair<std::string, std::st
 }
 
 int PgStorage::clear(Db& d) {
-    const PgDb& x = P(d);
+    PgDb& x = P(d);
+    x.records.clear();
     std::string sql;
     for (const auto& r : d.schema.records) sql += "DELETE FROM " + x.q(RecordTableName(r.index)) + ";";
     for (const auto& [n, k] : d.keys) sql += "DELETE FROM " + x.q(k.table) + ";";
@@ -838,12 +1077,14 @@ int PgStorage::clear(Db& d) {
 // ---- records ---------------------------------------------------------------------------------
 
 int PgStorage::recordGet(Db& d, int ri, long long slot, std::string& data) {
+    if (cachedRecord(d, Address(ri, slot), data)) return S_OKAY;
     int st;
     Result r = run(d, Key(R_GET, ri), [&] { return "SELECT data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
                    Params().int8(slot), st);
     if (st != S_OKAY) return st;
     if (r.rows() == 0) return S_NOTFOUND;
     data = GetBytes(r.r, 0, 0);
+    keepRecord(d, Address(ri, slot), data);
     return S_OKAY;
 }
 
@@ -860,6 +1101,7 @@ int PgStorage::recordInsert(Db& d, int ri, const std::string& data, long long& s
     }, Params().bytes(data), st);
     if (st != S_OKAY) return st;
     slot = GetInt(r.r, 0, 0);
+    keepRecord(d, Address(ri, slot), data);
     return S_OKAY;
 }
 
@@ -896,6 +1138,8 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
     if (r.rows() != 1) return S_SYSERR;
     slot = GetInt(r.r, 0, 0);
     for (int col = 1; col < PQnfields(r.r); ++col) duplicate = duplicate || !PQgetisnull(r.r, 0, col);
+    // A duplicate's writes are taken back by the caller (rollbackTo).
+    if (!duplicate && slot <= 0xFFFFFF) keepRecord(d, Address(ri, slot), data);
     return S_OKAY;
 }
 
@@ -903,6 +1147,7 @@ int PgStorage::recordInsertAt(Db& d, int ri, long long slot, const std::string& 
     int st;
     run(d, Key(R_INSAT, ri), [&] { return "INSERT INTO " + P(d).q(RecordTableName(ri)) + " (slot, data) VALUES ($1::int8, $2::bytea)"; },
         Params().int8(slot).bytes(data), st);
+    if (st == S_OKAY) keepRecord(d, Address(ri, slot), data);
     return st;
 }
 
@@ -910,11 +1155,14 @@ int PgStorage::recordUpdate(Db& d, int ri, long long slot, const std::string& da
     int st;
     run(d, Key(R_UPD, ri), [&] { return "UPDATE " + P(d).q(RecordTableName(ri)) + " SET data = $2::bytea WHERE slot = $1::int8"; },
         Params().int8(slot).bytes(data), st);
+    if (st == S_OKAY) keepRecord(d, Address(ri, slot), data);
+    else P(d).records.erase(Address(ri, slot));
     return st;
 }
 
 int PgStorage::recordDelete(Db& d, int ri, long long slot) {
     int st;
+    P(d).records.erase(Address(ri, slot));
     run(d, Key(R_DEL, ri), [&] { return "DELETE FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
         Params().int8(slot), st);
     return st;
@@ -966,12 +1214,43 @@ int PgStorage::keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR
     return name ? queue(name, nullptr, Params().bytes(sk).int8(dba).bytes(key)) : st;
 }
 
+// Its result is not read: it waits for the next statement, as an insert of a key entry does.
 int PgStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) {
     int st;
-    run(d, Key(K_DEL, k.field->number),
-        [&] { return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
-        Params().bytes(sk).int8(dba), st);
-    return st;
+    const char* name = prepare(P(d).stmts, Key(K_DEL, k.field->number), [&] {
+        return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8";
+    }, st);
+    return name ? queue(name, nullptr, Params().bytes(sk).int8(dba)) : st;
+}
+
+// One statement: whether the entry exists, whether another record holds the value of a unique
+// key (the form of keyTaken's look-up), and the entry written when neither.
+int PgStorage::keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key, bool& had,
+                        bool& taken) {
+    int st;
+    Result r = run(d, Key(K_STORE, k.field->number), [&] {
+        const std::string table = P(d).q(k.table);
+        const std::string held = "SELECT 1 FROM " + table + " WHERE sk = $1::bytea AND dba = $2::int8";
+        const std::string other = k.unique ? "SELECT 1 FROM " + table + " WHERE sk = $1::bytea AND dba <> $2::int8 LIMIT 1"
+                                           : "SELECT 1 WHERE false";
+        return "WITH ins AS (INSERT INTO " + table + " (sk, dba, key) SELECT $1::bytea, $2::int8, $3::bytea WHERE NOT EXISTS (" +
+               held + ") AND NOT EXISTS (" + other + ") RETURNING 1) SELECT EXISTS (" + held + "), EXISTS (" + other + ")";
+    }, Params().bytes(sk).int8(dba).bytes(key), st);
+    if (st != S_OKAY) return st;
+    if (r.rows() != 1) return S_SYSERR;
+    had = GetInt(r.r, 0, 0) != 0;
+    taken = GetInt(r.r, 0, 1) != 0;
+    return S_OKAY;
+}
+
+int PgStorage::keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) {
+    int st;
+    Result r = run(d, Key(K_DEL, k.field->number),
+                   [&] { return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
+                   Params().bytes(sk).int8(dba), st);
+    st = modified(r, st);
+    had = st == S_OKAY;
+    return st == S_NOTFOUND ? S_OKAY : st;
 }
 
 // The server's batches are checked against the task's lock and transaction calls, not against
@@ -1020,7 +1299,10 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
         row.dba = static_cast<DB_ADDR>(GetInt(r.r, i, 0));
         row.key = GetBytes(r.r, i, 1);
         row.hasData = withData && !PQgetisnull(r.r, i, 2);
-        if (row.hasData) row.data = GetBytes(r.r, i, 2);
+        if (row.hasData) {
+            row.data = GetBytes(r.r, i, 2);
+            keepRecord(d, row.dba, row.data);
+        }
     }
     return S_OKAY;
 }
@@ -1121,6 +1403,25 @@ int PgStorage::setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long p
     return st;
 }
 
+// One statement: the position from the owner's rows and the row, unless the member has one.
+int PgStorage::setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, bool first,
+                          long long step, long long& pos, bool& owned) {
+    Params p;
+    p.int8(member).int8(owner).int8(step);
+    if (si.sorted) p.bytes(sk);
+    int st;
+    Result r = run(d, Key(first ? S_CONNFIRST : S_CONNLAST, si.def->index), [&] {
+        const std::string table = P(d).q(si.table);
+        return "INSERT INTO " + table + " (member, owner, sk, pos) SELECT $1::int8, $2::int8, " +
+               (si.sorted ? "$4::bytea" : "NULL") + ", COALESCE(" + (first ? "min(pos) - $3::int8" : "max(pos) + $3::int8") +
+               ", 0) FROM " + table + " WHERE owner = $2::int8 ON CONFLICT (member) DO NOTHING RETURNING pos";
+    }, p, st);
+    if (st != S_OKAY) return st;
+    owned = r.rows() == 0;
+    if (!owned) pos = GetInt(r.r, 0, 0);
+    return S_OKAY;
+}
+
 int PgStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB_ADDR& member, std::string& sk,
                        long long& pos) {
     const std::string table = P(d).q(si.table);
@@ -1152,6 +1453,44 @@ int PgStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB
                    [&] { return "SELECT member, sk, pos FROM " + table + " WHERE owner = $1::int8" + where + ord + " LIMIT 1"; },
                    p, st);
     return setRow(r, st, member, sk, pos);
+}
+
+// One statement: the members of all the owners with their records joined, of one moment.
+int PgStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
+                       std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& value) {
+    counted = false;
+    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_OKAY;
+    const int ri = d.schema.records.at(static_cast<size_t>(si.def->members.front())).index;
+    std::vector<long long> list(owners.begin(), owners.end());
+    int st;
+    // The limit is written into the statement, as a key read's (one statement per size).
+    Result r = run(d, Key(S_READ, si.def->index) + static_cast<long long>(limit) * 1000000000LL, [&] {
+        const PgDb& x = P(d);
+        return std::string("SELECT s.owner, s.member, ") + (si.sorted ? "s.sk" : "NULL::bytea") + ", s.pos, r.data FROM " +
+               x.q(si.table) + " AS s LEFT JOIN " + x.q(RecordTableName(ri)) +
+               " AS r ON r.slot = (s.member & 16777215) WHERE s.owner = ANY ($1::int8[])" +
+               (si.sorted ? " ORDER BY s.owner, s.sk, s.pos" : " ORDER BY s.owner, s.pos") + " LIMIT " +
+               std::to_string(limit);
+    }, Params().int8Array(list), st);
+    if (st != S_OKAY) return st;
+    counted = changeCounter(d, value);
+    for (int i = 0; i < r.rows(); ++i) {
+        SetRow& row = rows.emplace_back();
+        row.owner = static_cast<DB_ADDR>(GetInt(r.r, i, 0));
+        row.member = static_cast<DB_ADDR>(GetInt(r.r, i, 1));
+        row.skAt = bytes.size();
+        row.skSize = PQgetisnull(r.r, i, 2) ? 0 : static_cast<size_t>(PQgetlength(r.r, i, 2));
+        bytes.append(PQgetvalue(r.r, i, 2), row.skSize);
+        row.pos = GetInt(r.r, i, 3);
+        row.hasData = !PQgetisnull(r.r, i, 4);
+        row.dataAt = bytes.size();
+        if (row.hasData) {
+            row.dataSize = static_cast<size_t>(PQgetlength(r.r, i, 4));
+            bytes.append(PQgetvalue(r.r, i, 4), row.dataSize);
+            keepRecord(d, row.member, PQgetvalue(r.r, i, 4), row.dataSize);
+        }
+    }
+    return S_OKAY;
 }
 
 }  // namespace

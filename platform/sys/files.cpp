@@ -21,6 +21,7 @@
 #include "platform/sys/datetime.h"
 #include "platform/sys/exceptions.h"
 #include "platform/sys/literal.h"
+#include "platform/sys/shipped_ctb.h"
 
 namespace sys {
 
@@ -803,17 +804,9 @@ AnsiString ProgramDataFolder() {
             dir = folderOf(dir);
         }
     }
-#ifdef TERVIX_SOURCE_ROOT
-    return FromOsPath(std::string(TERVIX_SOURCE_ROOT) + "/data");
-#endif
-    // The source tree this file was compiled from: <root>/platform/sys/files.cpp (the build
-    // names sources by absolute paths).
-    std::string src = __FILE__;
-    const std::string tail = "platform/sys/files.cpp";
-    if (src.size() >= tail.size() && src.compare(src.size() - tail.size(), tail.size(), tail) == 0) {
-        AnsiString root;
-        if (TryFromOsPath(src.substr(0, src.size() - tail.size()) + "data", root)) return root;
-    }
+    // The source tree of this build: a program run from its build folder.
+    AnsiString root;
+    if (kBuildSourceRoot[0] && TryFromOsPath(std::string(kBuildSourceRoot) + "/data", root)) return root;
     return "data";
 }
 

@@ -84,7 +84,16 @@ QWidget* TActionToolBar::ButtonOf(int i) const {
 }
 
 void TActionToolBar::RecreateControls() {
-    for (QWidget* b : buttons_) delete b;
+    // The old buttons go when the event loop next turns, not here: an action run by a button's
+    // click may rebuild its own bar, and the toolkit still works on the clicked button after the
+    // click's handler returns. Hidden and cut off from their items, they can do nothing meanwhile.
+    for (QWidget* b : buttons_) {
+        if (!b) continue;
+        b->hide();
+        if (auto* button = qobject_cast<QToolButton*>(b))
+            QObject::disconnect(button, &QToolButton::clicked, nullptr, nullptr);
+        b->deleteLater();
+    }
     buttons_.clear();
     QWidget* host = Widget();
     if (!host) return;
@@ -169,7 +178,15 @@ TActionMainMenuBar::TActionMainMenuBar(TComponent* owner) : TActionBar(owner, ne
 void TActionMainMenuBar::RecreateControls() {
     auto* bar = static_cast<QMenuBar*>(Widget());
     if (!bar) return;
+    // The old menus go with their actions when the event loop next turns: the bar is rebuilt
+    // from its own items' actions too (a window opened from the menu joins the window list),
+    // while the chosen menu still works on the action it triggered.
+    const QList<QMenu*> old = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     bar->clear();
+    for (QMenu* m : old) {
+        m->menuAction()->setVisible(false);
+        m->deleteLater();
+    }
     TImageList* images = Images();
     std::function<void(QMenu*, TActionClientItem*)> fill = [&](QMenu* menu, TActionClientItem* parent) {
         for (int i = 0; i < parent->Count(); ++i) {

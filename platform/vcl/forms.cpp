@@ -154,6 +154,7 @@ bool Showing(const TControl* c) {
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
     mdiSub_ = new QPointer<QMdiSubWindow>();
     activeBefore_ = new QPointer<QWidget>();
+    maximisedUnder_ = new QPointer<QMdiSubWindow>();
     QWidget* parentWindow = nullptr;
     if (auto* of = dynamic_cast<TForm*>(owner)) parentWindow = of->Widget();
     auto* w = new QWidget(parentWindow, Qt::Window);
@@ -184,10 +185,12 @@ TForm::~TForm() {
     if (QMdiSubWindow* s = sub->data()) {
         vcl::UnhookWidget(s);
         QObject::disconnect(s, &QMdiSubWindow::windowStateChanged, nullptr, nullptr);
+        HandBackMaximised();
         delete s;
     }
     delete sub;
     delete static_cast<QPointer<QWidget>*>(activeBefore_);
+    delete static_cast<QPointer<QMdiSubWindow>*>(maximisedUnder_);
 }
 
 QMdiSubWindow* TForm::Sub() const {
@@ -559,8 +562,17 @@ void TForm::SetVisible(bool v) {
         ApplyPosition();
         QWidget* ww = WindowWidget();
         if (!ww) return;
-        if (Sub()) Widget()->show();
-        else if (!ww->isVisible()) {
+        if (QMdiSubWindow* s = Sub()) {
+            // The area restores its maximised child when another child comes over it.
+            if (!s->isVisible()) {
+                QMdiSubWindow* under = nullptr;
+                if (QMdiArea* area = s->mdiArea())
+                    for (QMdiSubWindow* o : area->subWindowList())
+                        if (o != s && o->isVisible() && o->isMaximized()) under = o;
+                *static_cast<QPointer<QMdiSubWindow>*>(maximisedUnder_) = under;
+            }
+            Widget()->show();
+        } else if (!ww->isVisible()) {
             QWidget* active = QApplication::activeWindow();
             *static_cast<QPointer<QWidget>*>(activeBefore_) = active != ww ? active : nullptr;
         }
@@ -572,9 +584,35 @@ void TForm::SetVisible(bool v) {
         AlignControls();
     } else if (QWidget* ww = WindowWidget()) {
         const bool wasActive = !Sub() && ww->isVisible() && QApplication::activeWindow() == ww;
+        const bool shownChild = Sub() && ww->isVisible();
         ww->hide();
         if (wasActive) ActivateNextWindow();
+        // A released child hands back once it is gone, after what its destruction sends.
+        if (shownChild && !releasing_) HandBackMaximised();
     }
+}
+
+// A child that goes gives the maximised child it was shown over its maximised state back, as the
+// desktop's child area keeps a maximised child maximised while others come and go over it. Once
+// the going has run its course (the loop's next turn), that child becomes the area's active one
+// and is told so last, after whatever the going child sent: its toolbar set-up is the one shown.
+// Nothing changes when it was closed meanwhile or another shown child is maximised now.
+void TForm::HandBackMaximised() {
+    auto* slot = static_cast<QPointer<QMdiSubWindow>*>(maximisedUnder_);
+    QPointer<QMdiSubWindow> under = *slot;
+    *slot = nullptr;
+    if (!under) return;
+    QMetaObject::invokeMethod(under.data(), [under] {
+        QMdiArea* area = under ? under->mdiArea() : nullptr;
+        if (!area || !under->isVisible()) return;
+        for (QMdiSubWindow* o : area->subWindowList())
+            if (o != under && o->isVisible() && o->isMaximized()) return;
+        if (!under->isMaximized()) under->showMaximized();
+        const bool wasActive = area->activeSubWindow() == under;
+        area->setActiveSubWindow(under);
+        if (wasActive)
+            if (auto* f = dynamic_cast<TForm*>(vcl::ControlOf(under->widget()))) f->QtActivate(true);
+    }, Qt::QueuedConnection);
 }
 
 // An active window that hides hands the activation on, as the desktop does: to its owner form,

@@ -157,6 +157,10 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     void* mdiSub_ = nullptr;  // a QPointer<QMdiSubWindow>
     void* activeBefore_ = nullptr;  // a QPointer<QWidget>: the window active when this one was shown
+    // A QPointer<QMdiSubWindow>: the maximised child that was restored when this child was shown
+    // over it, maximised again when this one goes (HandBackMaximised).
+    void* maximisedUnder_ = nullptr;
+    void HandBackMaximised();
     QMdiSubWindow* Sub() const;
     void ApplyFixedSize();
     bool flagsDirty_ = true;

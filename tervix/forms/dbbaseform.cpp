@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "platform/sys/literal.h"
 #include "platform/vcl/db.h"
@@ -430,6 +431,31 @@ bool TDbBaseForm::askYesNo(const char* text, const char* detail) {
 
 void TDbBaseForm::showStatus(int operation, int result, int count) {
     if (formCenter) formCenter->showStatus(registeredConnector, operation, result, count);
+}
+
+void DbFailureTexts(int status, AnsiString& text, AnsiString& detail) {
+    if (status == 5 || status == -925) {
+        text = "Az adatok zárolása nem sikerült!"_a;
+        detail = "Próbálja meg később!"_a;
+    } else if (status == -917) {
+        text = "Megszakadt a kapcsolat az adatbázis-szerverrel!"_a;
+        detail = "Próbálja meg újra: amint a szerver elérhető, a program magától újra kapcsolódik."_a;
+    } else {
+        text = "Az adatbázis művelet nem sikerült!"_a;
+        detail = "Hibakód: "_a + AnsiString(std::to_string(status).c_str()) +
+                 ". A hiba oka a log/rdmerr.log fájlban olvasható."_a;
+    }
+}
+
+void TDbBaseForm::showSearchStatus(int status, int result, int count) {
+    if (!ReadFailed(status)) {
+        showStatus(3, result, count);
+        return;
+    }
+    AnsiString text, detail;
+    DbFailureTexts(status, text, detail);
+    showError(text.c_str(), detail.c_str());
+    showStatus(3, 2, 0);
 }
 
 ConfigData* TDbBaseForm::getMessages() { return formCenter ? formCenter->messages() : nullptr; }

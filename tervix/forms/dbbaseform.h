@@ -144,6 +144,11 @@ public:
     void showMustSelect(const char* caption = nullptr);
     bool askYesNo(const char* text, const char* detail = nullptr);
     void showStatus(int operation, int result, int count);
+    // The end of a search or list: the status the read gave (the service's). A read that failed
+    // (a refused lock, a lost server connection, any engine error) shows why in a box and the
+    // status line says the search failed, whatever rows came; otherwise the status line shows
+    // result and count (1 done, 3 the row limit reached).
+    void showSearchStatus(int status, int result, int count);
     ConfigData* getMessages();
 
     DbFormConnector* getConnector() const { return registeredConnector; }
@@ -194,6 +199,12 @@ private:
     void construct();
     bool returnedFromOther_ = false;
 };
+
+// Whether a read's status is a failure rather than an answer (found, not found, end of set).
+inline bool ReadFailed(int status) { return status != 0 && status != 1 && status != 2; }
+// The box texts of a failed read or write by its status: a refused lock, a lost connection to
+// the database server, or another engine error (whose reason the engine error log holds).
+void DbFailureTexts(int status, AnsiString& text, AnsiString& detail);
 
 // The not-implemented text of FormCenter's message store and the slot-name note.
 AnsiString NotImplementedText(FormCenter* fc);

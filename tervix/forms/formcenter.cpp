@@ -182,7 +182,16 @@ bool FormCenter::execute(int operation, int argument) {
         } else if (operation != opRefresh) {
             slots_->showStatus(opNone, 0, 0, nullptr);
         }
-        if (!ok && reason != 0 && recordOp) slots_->operationFailed(operation, title, nullptr);
+        if (!ok && reason != 0 && recordOp) {
+            // A refused lock or a failing database (a lost server connection) says why; the
+            // form keeps what was typed.
+            AnsiString text, detail;
+            if (reason < 0 || reason == 5) {
+                DbFailureTexts(reason, text, detail);
+                text = text + AnsiString(" ") + detail;
+            }
+            slots_->operationFailed(operation, title, text.IsEmpty() ? nullptr : text.c_str());
+        }
     }
     return ok;
 }

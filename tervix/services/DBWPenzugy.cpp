@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/sys/rounding.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitesstore.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/keymanip.h"
@@ -348,8 +349,50 @@ int DBWPenzugy::ReadSzamlaKiegyenlitesek(RecStore& receiver, int allomany, int s
     });
 }
 
+namespace {
+
+std::string CurrencyCode(const char* text, size_t size) {
+    std::string s(text ? text : "", text ? strnlen(text, size) : 0);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    return s;
+}
+
+bool IsForint(const std::string& code) { return code.empty() || code == "HUF"; }
+
+}  // namespace
+
+SzamlaPenznem SzamlaPenznem::Szamla(bool devizas, const char* mnbkod, double arfolyam) {
+    SzamlaPenznem p;
+    p.devizas = devizas;
+    p.mnbkod = CurrencyCode(mnbkod, 5);
+    p.arfolyam = arfolyam;
+    return p;
+}
+
+int32_t SzamlaPenznem::Egyseg(const std::string& kod) const {
+    const auto it = egysegek.find(kod);
+    return it != egysegek.end() && it->second > 0 ? it->second : 1;
+}
+
+double SzamlaPenznem::Kiegyenlites(double ertek, const char* kod, double rate) const {
+    const std::string own = CurrencyCode(kod, 5);
+    const std::string from = IsForint(own) ? "HUF" : own;
+    const std::string to = devizas && !IsForint(mnbkod) ? mnbkod : "HUF";
+    if (from == to) return ertek;
+    double forint = ertek;
+    if (from != "HUF") {
+        const double r = rate > 0 ? rate : from == mnbkod ? arfolyam : 0;
+        if (!(r > 0)) return ertek;
+        forint = ertek * r / Egyseg(from);
+    }
+    if (to == "HUF") return sys::RoundMoney(forint, 2);
+    if (!(arfolyam > 0)) return ertek;
+    return sys::RoundMoney(forint * Egyseg(to) / arfolyam, 2);
+}
+
 int DBWPenzugy::SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& paid2, int32_t& latest, int jelleg,
-                                      int allomany, int sorszam, bool lock, RDMDb* db) {
+                                      int allomany, int sorszam, bool lock, RDMDb* db, const SzamlaPenznem* penznem) {
     paid = 0;
     paid2 = 0;
     latest = 0;
@@ -362,7 +405,7 @@ int DBWPenzugy::SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& p
         // A settlement left without its document counts nothing; the others still do.
         if (s == dbw::kNotFound) return 0;
         if (s != 0) return s;
-        paid += head.ertek;
+        paid += penznem ? penznem->Kiegyenlites(head.ertek, head.mnbkod, head.arfolyam) : head.ertek;
         paid2 += head.ertek;
         CopyField(mnbkod, head.mnbkod);
         latest = std::max(latest, int32_t(head.kiallitva));  // a copy: the record is packed

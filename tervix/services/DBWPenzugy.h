@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "tervix/db/engine/dbwriters.h"
 
@@ -16,6 +18,24 @@ class RDMDb;
 class RecStore;
 struct kivezetes_rec;
 struct szamlafej_rec;
+
+// The currency an invoice keeps its value in, to reckon its settlements in: a settlement is
+// stored as typed (its value in its own currency at its own rate), and what it pays of the
+// invoice is its value in this currency.
+struct SzamlaPenznem {
+    bool devizas = false;  // the pad's foreign-currency flag: the value is kept in mnbkod
+    std::string mnbkod;    // the invoice's currency ("" or "HUF": forints)
+    double arfolyam = 0;   // the invoice's rate: forints for the currency's unit
+    std::map<std::string, int32_t> egysegek;  // exchange units of the currencies (1 when missing)
+
+    // The invoice's currency and rate from its header fields and the pad's flag.
+    static SzamlaPenznem Szamla(bool devizas, const char* mnbkod, double arfolyam);
+    int32_t Egyseg(const std::string& kod) const;
+    // A settlement's value (in mnbkod at arfolyam, forints for that currency's unit; a rate of 0
+    // in the invoice's currency is the invoice's rate) in the invoice's currency, rounded to the
+    // cent. A value that cannot be reckoned without a rate stays as it is.
+    double Kiegyenlites(double ertek, const char* mnbkod, double arfolyam) const;
+};
 
 class DBWPenzugy {
 public:
@@ -63,9 +83,11 @@ public:
     // The settlement rows of one invoice of a pad.
     int ReadSzamlaKiegyenlitesek(RecStore& receiver, int allomany, int sorszam, bool lock, RDMDb* db = nullptr);
     // The paid total of one invoice, its currency and the latest issue date of its payments. A
-    // settlement whose document is missing is left out and the rest still counted.
+    // settlement whose document is missing is left out and the rest still counted. With the
+    // invoice's currency the paid total is reckoned in it; paid2 is always the plain sum.
     int SumSzamlaKiegyenlites(double& paid, char (&mnbkod)[5], double& paid2, int32_t& latest, int jelleg,
-                              int allomany, int sorszam, bool lock, RDMDb* db = nullptr);
+                              int allomany, int sorszam, bool lock, RDMDb* db = nullptr,
+                              const SzamlaPenznem* penznem = nullptr);
 
     // ---- recording settlements ----
     // A payment is a document of kind 8 in the register of the invoice's pad (one header, one

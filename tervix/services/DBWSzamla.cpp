@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -334,7 +335,16 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
             if (status != 0) return status;
         }
 
-        if (h.stornosorszam != 0)
+        // Only a cancelling document marks the invoice it names; a correction keeps the serial as
+        // its reference and leaves the corrected invoice valid.
+        bool cancels = false;
+        if (h.stornosorszam != 0) {
+            int alap = 0;
+            status = SzamlatipusAlaptipus(d, h.nyomtatasmodkod, alap);
+            if (status != 0) return status;
+            cancels = alap == kErvenytelenito;
+        }
+        if (cancels)
             status = stornoSzamla(d, h.allomanyjelleg, h.allomanykod, h.stornosorszam, h.tetelszam);
         else if (settles)
             status = vegszamlazSzamla(d, eloleg, {h.allomanyjelleg, h.allomanykod, h.tetelszam});
@@ -343,13 +353,33 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
     return status;
 }
 
+int DBWSzamla::SzamlatipusAlaptipus(RDMDb& d, int32_t nyomtatasmodkod, int& alaptipus) {
+    // An invoice type stored in the type list has its base type beside it (0..8); a code that
+    // is not listed is a built-in kind and is its own base type.
+    const int32_t key = nyomtatasmodkod;
+    nyomtatasimod_rec r{};
+    const int s = d.findRead(K_NYOMTATASIMOD_NYOMTATASIMODKOD, &key, &r);
+    if (s == dbw::kNotFound) {
+        alaptipus = nyomtatasmodkod;
+        return 0;
+    }
+    if (s != 0) return s;
+    alaptipus = r.rogzitesido >= 0 && r.rogzitesido <= 8 ? r.rogzitesido : 0;
+    return 0;
+}
+
+int DBWSzamla::SzamlatipusAlaptipus(int32_t nyomtatasmodkod, int& alaptipus) {
+    return dbw::Read(szamlaRef_.database(nullptr), true, {NYOMTATASIMOD},
+                     [&](RDMDb& d) { return SzamlatipusAlaptipus(d, nyomtatasmodkod, alaptipus); });
+}
+
 int DBWSzamla::InsertSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,
                             RecStore& penzkontir, RecStore& anyagkontir, int32_t& tetelszam, bool flag) {
     // The pad is write-locked: the serial is read and the header stored by one holder at a time.
     return dbw::Write(szamlaDb_, flag, "InsertSzamla",
                       {SZAMLAALLOMANY, SZAMLAFEJ, SZAMLATETEL, SZAMLACIM, SZLACEG, SZLAPENZKONTIR, SZLAANYAGKONTIR,
                        SZMEGJ},
-                      {}, [&](RDMDb& d) {
+                      {NYOMTATASIMOD}, [&](RDMDb& d) {
                           return insertSzamla(d, fej, tetelek, cim, ceg, megj, penzkontir, anyagkontir, tetelszam);
                       });
 }
@@ -360,7 +390,7 @@ int DBWSzamla::UpdateSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, Rec
     return dbw::Write(szamlaDb_, flag, "UpdateSzamla",
                       {SZAMLAFEJ, SZAMLATETEL, SZAMLACIM, SZLACEG, SZLAPENZKONTIR, SZMEGJ, SZLAANYAGKONTIR,
                        SZAMLADEVADAT, ISMSZLAPELDANY, ISMSZLAPARTNER},
-                      {SZAMLAALLOMANY}, [&](RDMDb& d) {
+                      {SZAMLAALLOMANY, NYOMTATASIMOD}, [&](RDMDb& d) {
                           if (!fej.first()) return 0;
                           szamlafej_rec h{};
                           if (!fej.fillRecord(&h, 0)) return dbw::kNoRow;
@@ -1289,6 +1319,23 @@ int DBWSzamla::ReadSzamlatipusok(RecStore& receiver, int jelleg, bool lock, RDMD
     });
 }
 
+int DBWSzamla::DevizaEgysegek(RDMDb* biltosys, std::map<std::string, int32_t>& egysegek) {
+    egysegek.clear();
+    if (!biltosys) return 0;  // without the currency list every unit is 1
+    return dbw::Read(biltosys, true, {dbrec::biltosys::DEVIZA}, [&](RDMDb& d) {
+        int s = d.recFirst(dbrec::biltosys::DEVIZA);
+        for (; s == 0; s = d.recNext()) {
+            deviza_rec r{};
+            s = d.recRead(r);
+            if (s != 0) return s;
+            std::string kod(r.mnbkod, strnlen(r.mnbkod, sizeof r.mnbkod));
+            while (!kod.empty() && kod.back() == ' ') kod.pop_back();
+            egysegek[kod] = r.valtasiegyseg;
+        }
+        return s == dbw::kNotFound ? 0 : s;
+    });
+}
+
 int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol, const char* kodIg, int32_t datumTol,
                              int32_t datumIg, bool csakNyitott, const char* tombok) {
     std::vector<Long2> padok;
@@ -1304,8 +1351,21 @@ int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol
         DBWPenzugy penzugy(session_);
         std::vector<std::pair<std::string, std::string>> vevoTabla;
         int32_t id = 0;
-        int status = dbw::kNotFound;
+        // What a settlement pays of an invoice is reckoned in the invoice's currency, with the
+        // currencies' exchange units.
+        std::map<std::string, int32_t> egysegek;
+        int status = DevizaEgysegek(biltosysDb_, egysegek);
+        if (status != 0) return status;
+        status = dbw::kNotFound;
         for (const Long2& pad : padok) {
+            szamlaallomany_rec padRec{};
+            const Long2 padKey{pad.a, pad.b};
+            const int ps = szamlaDb_->findRead(K_SZAMLAALLOMANY_AZON, &padKey, &padRec);
+            if (ps != 0 && ps != dbw::kNotFound) {
+                status = ps;
+                break;
+            }
+            const bool devizas = ps == 0 && (padRec.azonnalnyomtat & 1) != 0;
             VevolistaFejStore fejek(kodTol, kodIg);
             SzamlafejTeljesites sel(Long4{pad.a, pad.b, datumTol, 0}, Long4{pad.a, pad.b, datumIg, kMaxLong});
             status = RecSelector::select(sel, fejek, true, szamlaDb_);
@@ -1314,8 +1374,10 @@ int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol
                 szamlavevolista_rec r{};
                 char mnb[5] = {};
                 double fizetve2 = 0;
+                SzamlaPenznem penznem = SzamlaPenznem::Szamla(devizas, h.mnbkod, h.arfolyam);
+                penznem.egysegek = egysegek;
                 int s = penzugy.SumSzamlaKiegyenlites(r.fizetve, mnb, fizetve2, r.fizetes, h.allomanyjelleg,
-                                                      h.allomanykod, h.tetelszam, false);
+                                                      h.allomanykod, h.tetelszam, false, nullptr, &penznem);
                 if (s != 0 && s != dbw::kNotFound) {
                     status = s;
                     break;

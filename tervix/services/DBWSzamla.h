@@ -9,6 +9,8 @@
 // transaction, so two workstations issuing from one pad never get the same serial and never
 // leave a gap. A refused lock comes back as 5 with nothing written; the caller may try again.
 #pragma once
+#include <map>
+#include <string>
 #include <cstdint>
 
 #include "tervix/db/engine/dbwriters.h"
@@ -63,6 +65,9 @@ public:
     // Status bits of an invoice header (sztornirozva).
     static constexpr int kSztornozott = 1;
     static constexpr int kVegszamlazott = 2;
+    // Base types of invoice kinds (nyomtatasmodkod, and alaptipus of a user-defined type).
+    static constexpr int kErvenytelenito = 2;
+    static constexpr int kHelyesbito = 5;
     // Open end of a serial range.
     static constexpr int32_t kUtolso = 0x7FFFFFFF;
     // Search kinds of KeresSzamla (header fields 16000 + position, address fields 29000 + position).
@@ -198,6 +203,9 @@ public:
     // once as a gyujtokod_rec to the buyer receiver when the last pad's walk ended well.
     int ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol, const char* kodIg, int32_t datumTol,
                       int32_t datumIg, bool csakNyitott, const char* tombok);
+    // The exchange units of the currencies of the system database by currency code; empty
+    // without the database.
+    static int DevizaEgysegek(RDMDb* biltosys, std::map<std::string, int32_t>& egysegek);
     // The invoice kinds the pad kind allows as code-list rows.
     int ListSzamlafajtak(RecStore& receiver, int jelleg, RDMDb* db = nullptr);
     static bool IsSzamlatipusEngedelyezett(int szamlatipus, int jelleg);
@@ -205,6 +213,12 @@ public:
     int ListNyomtatasiTipusok(RecStore& receiver);
     // The user-defined invoice types (nyomtatasimod_rec) whose base kind the pad kind allows.
     int ReadSzamlatipusok(RecStore& receiver, int jelleg, bool lock, RDMDb* db = nullptr);
+
+    // The base type of an invoice kind: a type of the type list gives its alaptipus, any other
+    // code is a built-in kind and its own base type. On the given database, without locks.
+    static int SzamlatipusAlaptipus(RDMDb& d, int32_t nyomtatasmodkod, int& alaptipus);
+    // The same on the service's invoice database under a read lock (refused: 5).
+    int SzamlatipusAlaptipus(int32_t nyomtatasmodkod, int& alaptipus);
 
 private:
     int insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore* cim, RecStore& ceg, RecStore* megj,

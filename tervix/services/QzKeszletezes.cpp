@@ -140,15 +140,20 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
     const SzamlaKulcs k =
         p.szallitolevel.allomanykod != 0 && p.szallitolevel.tetelszam != 0 ? p.szallitolevel : p.szamla;
 
+    // A read that met another task's lock is that, not a failure of the invoice: the caller may
+    // try again.
+    const auto failed = [](int status) { return status == dbw::kLockRefused ? kZarolva : 1; };
+
     // the pad must exist
     TypedSingleRecStore<szamlaallomany_rec, dbrec::szamla::SZAMLAALLOMANY> pad;
-    if (szamla_->ReadSzamlaallomany(pad, k.allomanyjelleg, k.allomanykod, true) != 0) return 1;
+    if (int s = szamla_->ReadSzamlaallomany(pad, k.allomanyjelleg, k.allomanykod, true); s != 0) return failed(s);
 
     szamlafej_rec inv{};
     TypedSingleRecStore<szamlafej_rec, dbrec::szamla::SZAMLAFEJ> fej(&inv);
     RecordListStore<szamlatetel_rec> tetelek(dbrec::szamla::SZAMLATETEL);
     RecordListStore<szlaanyagkontir_rec> kontir(dbrec::szamla::SZLAANYAGKONTIR);
-    if (szamla_->ReadSzamla(&fej, &tetelek, nullptr, nullptr, nullptr, nullptr, &kontir, k, 0) != 0) return 1;
+    if (int s = szamla_->ReadSzamla(&fej, &tetelek, nullptr, nullptr, nullptr, nullptr, &kontir, k, 0); s != 0)
+        return failed(s);
 
     const TDateTime today = ::Date();
     TDBWAnyagfejCDS* h = p.fej;
@@ -174,21 +179,26 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
     // The document's warehouse is the first one the lines name; only lines of that warehouse,
     // when it is the target, with an item code are taken: a line of another warehouse or a
     // line without an item (a service or a text line) does not leave this warehouse's stock.
+    // Without a target the document books from the warehouse its lines name, and names the
+    // pad's when no line names one (a line without a warehouse, such as a line a delivery note
+    // booked already, leaves no stock).
     int32_t w = 0;
     for (const auto& t : tetelek.rows)
         if (t.raktarkod != 0) {
             w = t.raktarkod;
             break;
         }
+    const int32_t cel = p.celRaktar != 0 ? p.celRaktar : w != 0 ? w : pad.record()->raktarkod;
+    if (w == 0) w = cel;
     // A foreign-currency pad prices its invoices in the currency; the stock counts in forints, so
     // the selling prices are the unit prices at the invoice's rate, rounded to the warehouse's
     // price decimals as its stock prices are.
     const bool devizas = (pad.record()->azonnalnyomtat & 1) != 0;
     int arTizedesek = 2;
-    if (devizas && w != 0 && w == p.celRaktar) {
+    if (devizas && w != 0 && w == cel) {
         LocalCds<TDBWRaktarCDS> raktarak;
         CDSRecStore<raktar_rec, dbrec::anyag::RAKTAR> raktarStore(raktarak.get());
-        if (anyag_->ReadRaktarak(raktarStore, true) != 0) return 1;
+        if (int s = anyag_->ReadRaktarak(raktarStore, true); s != 0) return failed(s);
         if (raktarak->FindKey({Variant(w)})) arTizedesek = raktarak->nyilvartizedes->AsInteger();
     }
     const double arfolyam = inv.arfolyam;
@@ -201,14 +211,14 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
     const int32_t datum = sys::DateToLong(today);
     TDBWAnyaglabCDS* l = p.tetelek;
     for (const auto& t : tetelek.rows) {
-        if (t.raktarkod == 0 || t.raktarkod != w || w != p.celRaktar || Empty(t.arukod)) continue;
+        if (t.raktarkod == 0 || t.raktarkod != w || w != cel || Empty(t.arukod)) continue;
         const std::string code = MemberText(t.arukod);
         auto it = nyilvar.find(code);
         if (it == nyilvar.end()) {
             raktartorzs_rec stockRec{};
             TypedSingleRecStore<raktartorzs_rec, dbrec::anyag::RAKTARTORZS> stock(&stockRec);
             const int s = anyag_->ReadRaktartorzs(code.c_str(), w, &stock, nullptr, true);
-            if (s != 0 && s != dbw::kNotFound) return 1;
+            if (s != 0 && s != dbw::kNotFound) return failed(s);
             it = nyilvar.emplace(code, s == 0 ? stockRec.nyilvar : 0.0).first;
             cikknev_rec n{};
             dbw::CopyMemberText(n.cikkszam, code.c_str());
@@ -252,16 +262,16 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
 int QzKeszletezes::konyvelesSzamlabol(const SzamlaKulcs& elso, int32_t utolso, AnyagfejKulcs& bizonylat,
                                       int checkMode) {
     RDMDb* d = szamla_->GetSzamlaDb();
-    int32_t sorozat = bizonylat.raktarkod;
-    if (sorozat == 0) {
+    // A given series books every invoice from that warehouse; without one each invoice books
+    // from the warehouse its lines name (the pad's when they name none).
+    const int32_t sorozat = bizonylat.raktarkod;
+    {
         szamlaallomany_rec pad{};
         dbw::Long2 pk{elso.allomanyjelleg, elso.allomanykod};
         const int s = d->findRead(dbrec::szamla::K_SZAMLAALLOMANY_AZON, &pk, &pad);
         if (s != 0) return s;
-        sorozat = pad.raktarkod;
     }
     bizonylat = {sorozat, 0};
-    if (sorozat == 0) return 0;
 
     const int kind = elso.allomanyjelleg == DBWSzamla::kSzallitolevel ? kSzallitolevelbol : kSzamlabol;
     dbw::Long3 at{elso.allomanyjelleg, elso.allomanykod, elso.tetelszam}, got{};
@@ -278,13 +288,17 @@ int QzKeszletezes::konyvelesSzamlabol(const SzamlaKulcs& elso, int32_t utolso, A
         (kind == kSzallitolevelbol ? p.szallitolevel : p.szamla) = kulcs;
         const int built = KeszitKonyveles(kind, p);
         if (built == kNincsTetel) break;  // nothing to post for this warehouse
+        if (built == kZarolva) {
+            status = dbw::kLockRefused;
+            break;
+        }
         if (built != 0) {
             status = dbw::kRefused;
             break;
         }
         AnyagfejStore hs(fej.get());
         AnyaglabStore ls(tetelek.get());
-        bizonylat = {sorozat, 0};
+        bizonylat = {fej->raktarkod->AsInteger(), 0};
         status = anyag_->InsertRaktariKonyveles(hs, ls, bizonylat, nullptr, true, checkMode, true);
         if (status != 0) break;
         status = dbw::NextAfter(*d, dbrec::szamla::K_SZAMLAFEJ_AZON, &got, &got);

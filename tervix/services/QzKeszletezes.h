@@ -52,6 +52,7 @@ public:
     static constexpr int kMarKonyvelt = 4;       // the invoice's stock link already holds a reference
     static constexpr int kNincsTetel = 5;        // no line for the target warehouse
     static constexpr int kErvenytelenitett = 2;  // the header's current row is a cancelled document
+    static constexpr int kZarolva = 6;           // a read of the build met another task's lock
 
     QzKeszletezes(DKYSession* session, int kontextus);
     ~QzKeszletezes();
@@ -65,14 +66,16 @@ public:
     int MasolKonyveles(KeszletezesParams& p);
     int StornoKonyveles(KeszletezesParams& p);
     // The sale document of one invoice: 0 built, 1 a read failed, 4 built although the invoice
-    // already holds a stock reference, 5 no line of the target warehouse.
+    // already holds a stock reference, 5 no line of the target warehouse, 6 a read met another
+    // task's lock. Target 0: the warehouse the lines name, or the pad's when they name none.
     int KonyvelesSzamlabolEpit(KeszletezesParams& p);
 
     // ---- posting and links ----
     // Posts the invoices of one pad from the first key's serial to the last serial as sale
-    // documents. On entry the key's series is the warehouse to post to (0: the pad's); after
-    // each posting it holds the new document's series and number (the number stays 0 when
-    // nothing was posted). -100 when a build refuses an invoice; 5 refused locks; -26.
+    // documents. On entry the key's series is the warehouse to post to (0: each invoice's own,
+    // the one its lines name, else the pad's); after each posting it holds the new document's
+    // series and number (the number stays 0 when nothing was posted). -100 when a build refuses
+    // an invoice; 5 refused locks, also those a build's reads met; -26.
     int KonyvelesSzamlabol(const SzamlaKulcs& elso, int32_t utolso, AnyagfejKulcs& bizonylat, int checkMode,
                            bool flag);
     // Posts a document the user built and, when its header names an invoice, writes that

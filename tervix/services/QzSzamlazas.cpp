@@ -332,10 +332,6 @@ bool QzSzamlazas::ParseKonyvelesRef(const char* text, int32_t& sorozat, int32_t&
 
 namespace {
 
-// A cancelling invoice: it names the serial it cancels and is not cancelled itself.
-bool Stornozo(TDBWSzamlafejCDS* fej) {
-    return fej->stornosorszam->AsInteger() != 0 && fej->sztornirozva->AsInteger() == 0;
-}
 
 // The dataset's current row for a store that overwrites it: a blank row when there is none.
 void EnsureRow(TDataSet* ds) {
@@ -422,9 +418,22 @@ void QzSzamlazas::szamitasTombbel(FillSzamlaParams& p, int jelleg, int kod) {
     SzamlaSzamitas(p.fej, p.tetelek, k, dev);
 }
 
+int QzSzamlazas::stornozo(TDBWSzamlafejCDS* fej, bool& igen) {
+    // A cancelling invoice names the serial it cancels, is not cancelled itself and is of a
+    // cancelling kind; a correction names the invoice it corrects and is an invoice of its own.
+    igen = false;
+    if (fej->stornosorszam->AsInteger() == 0 || fej->sztornirozva->AsInteger() != 0) return 0;
+    int alap = 0;
+    const int s = szamla_->SzamlatipusAlaptipus(fej->nyomtatasmodkod->AsInteger(), alap);
+    igen = s == 0 && alap == DBWSzamla::kErvenytelenito;
+    return s;
+}
+
 int QzSzamlazas::FillSzamla(int kind, FillSzamlaParams& p) {
     EnsureRow(p.fej);
-    if (Stornozo(p.fej)) return kStornozoSzamla;
+    bool cel = false;
+    if (int s = stornozo(p.fej, cel); s != 0) return s;
+    if (cel) return kStornozoSzamla;
     int result = 1;
     switch (kind) {
         case kMasolat: result = MasolSzamla(p, 0); break;
@@ -460,7 +469,9 @@ int QzSzamlazas::olvasForras(FillSzamlaParams& p, const SzamlaKulcs& forras, boo
 int QzSzamlazas::MasolSzamla(FillSzamlaParams& p, int mod) {
     const int s = olvasForras(p, p.forras, true);
     if (s != 0) return s;
-    if (Stornozo(p.fej)) return kStornozoSzamla;
+    bool forrasStornozo = false;
+    if (int st = stornozo(p.fej, forrasStornozo); st != 0) return st;
+    if (forrasStornozo) return kStornozoSzamla;
     const SzamlaKulcs k = FejKulcs(p.fej);
     std::unique_ptr<LocalCds<TAfakulcsCDS>> local;
     UpdateTetelErtekek(p.tetelek, 2, KeysOrLocal(p.afakulcsok, local, session_, kontextus_), nullptr);
@@ -486,7 +497,9 @@ int QzSzamlazas::StornoSzamla(FillSzamlaParams& p) {
     int s = MasolSzamla(p, 1);
     if (s != 0) return s;
     TDBWSzamlafejCDS* f = p.fej;
-    if (f->stornosorszam->AsInteger() != 0) return kMarStornozott;
+    // A correction names the invoice it corrects and may itself be cancelled; only the cancel
+    // mark says that an invoice is cancelled already.
+    if (f->sztornirozva->AsInteger() & DBWSzamla::kSztornozott) return kMarStornozott;
     if (!f->nyomtatott->AsBoolean()) return kNemNyomtatott;
     TDBWSzamlatetelCDS* t = p.tetelek;
     int last = 0;
@@ -586,10 +599,10 @@ int QzSzamlazas::bizonylatbolTobb(FillSzamlaParams& p) {
         result = MasolSzamla(p, 2);
         if (result != 0) break;
         TDBWSzamlafejCDS* f = p.fej;
-        if (Stornozo(f)) {
-            result = kStornozoSzamla;
-            break;
-        }
+        bool forrasStornozo = false;
+        result = stornozo(f, forrasStornozo);
+        if (result == 0 && forrasStornozo) result = kStornozoSzamla;
+        if (result != 0) break;
         const SzamlaKulcs k = FejKulcs(f);
         const AnsiString own = p.anyagkontir && p.anyagkontir->RecordCount() > 0
                                    ? p.anyagkontir->anyagtetelszam->AsString()

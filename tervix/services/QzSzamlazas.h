@@ -146,6 +146,9 @@ private:
     int bizonylatbolEgy(FillSzamlaParams& p);
     int bizonylatbolTobb(FillSzamlaParams& p);
     void szamitasTombbel(FillSzamlaParams& p, int jelleg, int kod);
+    // Whether the header row is a cancelling invoice (by its kind's base type); the status of
+    // the type read.
+    int stornozo(TDBWSzamlafejCDS* fej, bool& igen);
 
     DBWSzamla* szamla_;
     DBWParam* param_;

@@ -209,7 +209,7 @@ TEST_F(WaitNetTest, ThePopupIsCentredShownOnceAndGoesOnClickOrClose) {
     EXPECT_EQ(OpenWaitNetMsg(), 1);
     EXPECT_EQ(WaitNetWindow(), w);  // one window
     QImage shot = w->grab().toImage();
-    shot.save(QString::fromUtf8(TERVIX_BUILD_DIR "/waitnet.png"));
+    shot.save(QString::fromUtf8(TERVIX_BUILD_DIR) + QStringLiteral("/waitnet.png"));
     EXPECT_EQ(shot.size(), w->size());
     EXPECT_EQ(CloseWaitNetMsg(), 1);
     EXPECT_EQ(WaitNetWindow(), nullptr);

@@ -45,9 +45,9 @@ inline void PressKey(QWidget* w, Qt::Key key, const QString& text = QString()) {
 }
 
 inline void SaveShot(QWidget* w, const char* name) {
-    QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
+    QDir().mkpath(QString::fromUtf8(TERVIX_SCREENSHOT_DIR));
     QApplication::processEvents();
-    w->grab().save(QStringLiteral(TERVIX_SCREENSHOT_DIR) + QLatin1Char('/') + QLatin1String(name) +
+    w->grab().save(QString::fromUtf8(TERVIX_SCREENSHOT_DIR) + QLatin1Char('/') + QLatin1String(name) +
                    QStringLiteral(".png"));
 }
 

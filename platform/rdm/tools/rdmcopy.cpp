@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
         std::printf("%s: %s\n", check ? "Összevetés" : "Másolás", base.c_str());
         std::fflush(stdout);
     });
+    // Moved to the server: the files go aside, so that no workstation works on them by mistake.
+    const bool moved = !check && from.type == "rdm" && to.type == "pgsql" && st == S_OKAY && result.ok();
+    if (moved && rdm::PutFilesAside(result) == S_OKAY)
+        std::printf("A fájlok félretéve (.db3.onserver): a telepítés adatai mostantól a szerveren vannak.\n");
     for (const auto& p : result.problems) std::fprintf(stderr, "Hiba: %s\n", p.c_str());
     std::printf("%d adatbázis, %lld rekord %s%s.\n", result.databases, result.records,
                 check ? "összevetve" : "átmásolva és összevetve", result.ok() && st == S_OKAY ? ", eltérés nélkül" : ", HIBÁVAL");

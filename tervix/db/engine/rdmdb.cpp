@@ -98,28 +98,39 @@ bool RDMDb::lock(RDMLocks& request) {
 bool RDMDb::unlock(RDMLocks& request) {
     if (session_ && session_->transState() == 1) return status_ == 0;
     int remembered = 0;
-    for (int i = 0; i < request.count(); ++i) {
-        const LOCK_REQUEST& p = request.packet(i);
-        int s = p.item > 19999 ? setFree(p.item) : recFree(p.item);
-        if (s != 0 && remembered == 0) remembered = s;
+    // Every item freed at once (the server frees them in one statement).
+    std::vector<int> items;
+    for (int i = 0; i < request.count(); ++i) items.push_back(request.packet(i).item);
+    if (!items.empty()) {
+        int s = set(rdm_freelocks(static_cast<int>(items.size()), items.data(), task_, number_));
+        if (s != 0) remembered = s;
     }
     if (request.count() > 0) held_->remove(request);
     // Freeing an item frees it whole in the engine, also the read lock an outer operation took
     // before this write lock was merged over it: that read lock is taken again, so the outer
     // operation keeps what it holds. When another task took the item in between, the read
     // lock is gone: it leaves the held list and the unlock reports 5.
+    // They are asked for together first; when that is refused, one by one, so that each one
+    // another task took stays out alone.
+    std::vector<LOCK_REQUEST> again;
     for (int i = 0; i < request.count(); ++i) {
         const RDMLock* e = request.entry(i);
         if (!e || e->lockType != 'w' || e->upgradeMark != 'k') continue;
         RDMLock key;
         key.item = e->item;
-        int h = held_->find(key);
-        if (h < 0) continue;
-        LOCK_REQUEST again{e->item, 'r'};
-        int s = lockPackets(1, &again);
+        if (held_->find(key) >= 0) again.push_back(LOCK_REQUEST{e->item, 'r'});
+    }
+    if (again.size() > 1 && lockPackets(static_cast<int>(again.size()), again.data()) == 0) again.clear();
+    for (LOCK_REQUEST& one : again) {
+        RDMLock key;
+        key.item = one.item;
+        int s = lockPackets(1, &one);
         if (s != 0) {
-            held_->dropEntry(h);
-            held_->compact();
+            int h = held_->find(key);
+            if (h >= 0) {
+                held_->dropEntry(h);
+                held_->compact();
+            }
             if (remembered == 0) remembered = s;
         }
     }

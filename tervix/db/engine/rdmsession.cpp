@@ -32,7 +32,15 @@ AnsiString& RDMErrorLogPath() {
     return path;
 }
 
+namespace {
+thread_local std::string tLastErrorText;
+}
+
+const std::string& RDMLastErrorText() { return tLastErrorText; }
+void RDMClearLastErrorText() { tLastErrorText.clear(); }
+
 void RDMErrorCallback(int status, char* message) {
+    tLastErrorText = message ? message : "";
     const AnsiString& path = RDMErrorLogPath();
     if (!path.IsEmpty()) {
         std::time_t now = std::time(nullptr);

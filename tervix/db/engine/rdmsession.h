@@ -2,6 +2,7 @@
 // the numbered table of open databases, the collation and the nesting of named transactions.
 #pragma once
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/rdm/rdm.h"
@@ -28,6 +29,10 @@ public:
 AnsiString& RDMErrorLogPath();
 // The callback installed in every task: appends the log line, then raises RDMEngineError.
 void RDMErrorCallback(int status, char* message);
+// The text of the thread's last engine error as the callback logged it (the status's text and
+// the engine's reason: the database server's answer, a file's error), until cleared.
+const std::string& RDMLastErrorText();
+void RDMClearLastErrorText();
 
 class RDMSession {
 public:

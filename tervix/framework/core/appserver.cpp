@@ -172,6 +172,10 @@ void Appserver::ReadSettings(const EasyParam& start, const EasyParam& file) {
     ServerSettings& s = settings_;
     SetField(s.dbServerType, Lookup(start, file, "dbsrv_type"));
     SetField(s.lockManagerName, Lookup(start, file, "dbsrv_name"));
+    {
+        const char* name = Lookup(start, file, "dbsrv_name");
+        s.serverNameTooLong = name && std::strlen(name) >= sizeof s.lockManagerName;
+    }
     SetField(s.lockComm, Lookup(start, file, "dbsrv_net"));
     // The database server starts when the setting says "on" (the start text wins).
     if (start.HasValue("dbsrv_start") || file.HasValue("dbsrv_start"))

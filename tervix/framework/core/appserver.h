@@ -17,6 +17,7 @@ class ModuleManager;
 struct ServerSettings {
     char dbServerType[10] = "rdm";
     char lockManagerName[30] = "lockmgr";
+    bool serverNameTooLong = false;   // "dbsrv_name" did not fit its 29 characters: no login
     char lockComm[20] = "internal";
     bool startDbServer = false;
     char dataDeviceName[30] = "dbdev";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rdm/rdm.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/framework/core/appserver.h"
 #include "tervix/framework/core/modulemanager.h"
@@ -85,6 +86,12 @@ bool DKMSys::connect(bool withPostalCodes) {
         }
         // Databases already held stay held: a second connect keeps them.
         bool result = true;
+        missingOnServer_ = false;
+        if (!systemDb_ && std::strcmp(rdm_dbserver_type(), "rdm") != 0) {
+            const AnsiString base = session_->dataPath() + "\\biltosys\\biltosys";
+            missingOnServer_ = d_stored(base.c_str(), session_->task()) == S_NOTFOUND;
+            if (missingOnServer_) return false;
+        }
         if (!systemDb_) {
             systemDb_ = session_->openModuleDb(kSystemModule, 0);
             result = systemDb_ && session_->loadCatalogue();
@@ -116,7 +123,7 @@ int DKMSys::checkLogin(const char* shortName, const char* password) {
     offeredDefaultUser_ = AnsiString();  // good for the one login that asked for it
     int status = 0;
     if (!connect(true)) {
-        status = session_ ? session_->getStatus() : -4;
+        status = missingOnServer_ ? kNoInstallationOnServer : session_ ? session_->getStatus() : -4;
         if (status == 0) status = -4;
     } else if (!service_) {
         status = -100;
@@ -153,6 +160,7 @@ int DKMSys::checkLogin(const char* shortName, const char* password) {
 int DKMSys::getDefaultLogin(std::vector<DKYDbGroupInfo>& companies, LoginInfo& login) {
     if (!connect(false)) {
         // The caller learns why the listing failed.
+        if (missingOnServer_) return kNoInstallationOnServer;
         const int status = session_ ? session_->getStatus() : -4;
         return status == 0 ? -4 : status;
     }

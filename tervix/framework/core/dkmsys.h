@@ -78,6 +78,9 @@ private:
     std::vector<jogosultsag_rec> databaseRights_;
     LastLoginData last_;
     AnsiString offeredDefaultUser_;
+    // The database server holds no system database of this installation: nothing is made there
+    // empty; the login says that the installation was not copied to the server yet.
+    bool missingOnServer_ = false;
 };
 
 class DKMSysModule : public DynaModule, public FrameworkModule {

@@ -12,6 +12,10 @@ struct DKYDbGroupInfo;
 // Rights levels: cumulative masks.
 enum RightsLevel { kRightRead = 1, kRightNew = 3, kRightModify = 7, kRightWrite = 15, kRightOperator = 31, kRightAdmin = 63 };
 
+// The status of a login or listing on a database server that holds no data of the installation
+// yet (its databases were never copied there).
+constexpr int kNoInstallationOnServer = -102;
+
 class DKMSysBase {
 public:
     explicit DKMSysBase(ModuleManager* host) : host_(host) {}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
@@ -81,7 +82,20 @@ bool ModuleManager::OpenDbSession(const LoginInfo& info, AnsiString& error) {
     if (rs.ctbPath.IsEmpty()) rs.ctbPath = s.dataFolder;
     if (!rs.errorLogName.IsEmpty() && rs.errorLogName.Pos("/") == 0)
         rs.errorLogName = sys::JoinPath(s.dataFolder, rs.errorLogName);
+    lastDbStatus_ = 0;
+    if (s.serverNameTooLong) {
+        // A cut name would name another server: nothing is tried with it.
+        if (!sessionFromOutside_) {
+            delete userSession_.session;
+            userSession_.session = nullptr;
+        }
+        lastDbStatus_ = -35;
+        error = "A \"dbsrv_name\" beállítás legfeljebb 29 karakter lehet, a megadott hosszabb. Rövidebb nevet kell "
+                "megadni a tervix.cfg fájlban (például a szerver címét, vagy egy szolgáltatás nevét: service=...)."_a;
+        return false;
+    }
     bool opened = false;
+    RDMClearLastErrorText();
     try {
         opened = rs.open();
     } catch (const std::exception&) {
@@ -92,11 +106,19 @@ bool ModuleManager::OpenDbSession(const LoginInfo& info, AnsiString& error) {
         userSession_.password = info.password;
         return true;
     }
-    if (!sessionFromOutside_) delete userSession_.session;
-    userSession_.session = nullptr;
-    sessionFromOutside_ = false;
+    lastDbStatus_ = rs.getStatus() != 0 ? rs.getStatus() : -1;
+    // The engine's reason (the server's answer, which never holds a password) goes into the box.
+    const std::string reason = RDMLastErrorText();
+    // A session the users-and-rights module handed over stays the manager's: the module goes on
+    // using it, and a second session of the same user id beside it would refuse every retry.
+    if (!sessionFromOutside_) {
+        delete userSession_.session;
+        userSession_.session = nullptr;
+    }
     // The password is never part of the text.
     error = "Nem sikerült bejelentkezni az adatbázisba!"_a  + "\nservername=" + ShownServerName(s.lockManagerName) + "; username=" + info.user;
+    // The server's and libpq's texts are UTF-8 (translated ones carry accents).
+    if (!reason.empty()) error += "\n"_a + AnsiString(sys::FromUtf8(reason).c_str());
     return false;
 }
 

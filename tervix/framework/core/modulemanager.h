@@ -56,6 +56,8 @@ public:
     // the text of "asmsg_dblogin_failed" and the manager is logged out again. The user's folder
     // and log are not touched here: OpenUserHome does that once the password is checked.
     virtual bool Login(const LoginInfo& info, AnsiString* errorText);
+    // The engine's status of the last database login that failed (0 after one that worked).
+    int LastDbStatus() const { return lastDbStatus_; }
     // After a checked password: prepares the user folder (only for a plain user name), opens the
     // user log and writes the "- LOGIN" line. On failure the error text begins with the texts of
     // "asmsg_dblogin_failed" and "asmsg_user_home_error".
@@ -92,6 +94,7 @@ private:
     };
 
     bool OpenDbSession(const LoginInfo& info, AnsiString& error);
+    int lastDbStatus_ = 0;
     void CloseDbSession();
     bool PrepareUserHome(AnsiString& failedPath);
     void WriteUserLogLine(const char* tag);

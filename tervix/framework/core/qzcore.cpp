@@ -1,11 +1,16 @@
 #include "tervix/framework/core/qzcore.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/rdm/rdm.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmerrortext.h"
 #include "tervix/framework/core/adminpassword.h"
@@ -104,6 +109,13 @@ void QZCore::FillGeneralParameters(GeneralParameters& params) {
 
 // ---- login --------------------------------------------------------------------------------------
 
+AnsiString QZCore::CompanyListUserId() {
+    std::random_device rd;
+    char text[16];
+    std::snprintf(text, sizeof text, "listdb-%08x", static_cast<unsigned>(rd() ^ (static_cast<unsigned>(getpid()) << 16)));
+    return AnsiString(text);
+}
+
 const char* QZCore::LoginStatusKey(int status) {
     switch (status) {
         case 2: return "msg_invalid_user";
@@ -116,6 +128,12 @@ const char* QZCore::LoginStatusKey(int status) {
 
 AnsiString QZCore::StatusText(int status) {
     if (const char* key = LoginStatusKey(status)) return GetMessageText(key);
+    if (status == kNoInstallationOnServer)
+        return "Az adatbázis-szerveren még nincs meg ennek a telepítésnek az adata! Előbb az adatmappát át kell "
+               "másolni a szerverre (rdmcopy --from rdm --to pgsql --server ... <adatmappa>), utána indítható a program."_a;
+    if (status == S_ONSERVER)
+        return "Ennek a telepítésnek az adatai az adatbázis-szerveren vannak, a helyi fájlok félre vannak téve! "
+               "Az adatmappa tervix.cfg fájljában kell megadni a szervert (dbsrv_type=pgsql, dbsrv_name, dbsrv_net)."_a;
     return RDMErrorText(status);
 }
 
@@ -229,23 +247,36 @@ int QZCore::Login(MessageboxMachine* sink) {
                 const AnsiString keptUser = info.user;
                 bool direct = false;
                 std::vector<DbGroupInfo> databases;
-                info.user = "listdb";
-                if (moduleManager_ && moduleManager_->Login(info, nullptr)) {
-                    info.user = AnsiString();
+                bool listed = false;   // the list was read (it may hold no company)
+                AnsiString listError;  // why it was not
+                // The companies are listed by a session of this start's own user id: starts at the
+                // same moment on several workstations never refuse each other's listing.
+                auto listCompanies = [&] {
+                    databases.clear();
+                    listed = false;
+                    listError = AnsiString();
+                    const AnsiString typed = info.user;
+                    const AnsiString listingId = CompanyListUserId();
+                    LoginInfo listing = info;
+                    listing.user = listingId;
+                    if (!moduleManager_ || !moduleManager_->Login(listing, &listError)) return;
+                    listing.user = AnsiString();
                     std::vector<DKYDbGroupInfo> groups;
-                    if (GetDbGroups(groups, info, nullptr)) {
+                    if (GetDbGroups(groups, listing, &listError)) {
+                        listed = true;
                         for (const auto& g : groups) databases.push_back({g.companyName, AnsiString(g.companyCode), g.companyCode});
                     }
+                    // The default login of the installation logs in without the dialog.
+                    info = listing;
                     if (!info.user.IsEmpty())
                         direct = true;
                     else
-                        info.user = keptUser;
-                    LoginInfo listing = info;
-                    listing.user = "listdb";
+                        info.user = typed;
+                    listing.user = listingId;
                     moduleManager_->Logout(listing, nullptr);
-                } else {
-                    info.user = keptUser;
-                }
+                };
+                info.user = keptUser;
+                listCompanies();
                 result = kLoginOk;
                 do {
                     if (!dialog) {
@@ -271,8 +302,27 @@ int QZCore::Login(MessageboxMachine* sink) {
                             info.language = language;
                         }
                         AnsiString error;
+                        // No session is opened without a company: a list that could not be read
+                        // is read again first.
+                        if (!listed && moduleManager_) {
+                            const LoginInfo typed = info;
+                            const bool wasDirect = direct;
+                            listCompanies();
+                            info = typed;
+                            direct = wasDirect;
+                            if (!databases.empty()) {
+                                dialog->SetDatabases(databases, languages);
+                                if (info.database.IsEmpty()) info.database = databases.front().idText;
+                            }
+                        }
                         if (!moduleManager_) {
                             error = GetMessageText("msg_sys_module_fail", 843);
+                            ReportLoginError(error);
+                            result = kLoginFailed;
+                        } else if (!listed) {
+                            error = "A cégek listája nem olvasható be, ezért nem lehet bejelentkezni! Próbálja meg újra; "
+                                    "a hiba oka a log/rdmerr.log fájlban olvasható."_a;
+                            if (!listError.IsEmpty()) error += "\n" + listError;
                             ReportLoginError(error);
                             result = kLoginFailed;
                         } else if (moduleManager_->Login(info, &error)) {
@@ -292,6 +342,8 @@ int QZCore::Login(MessageboxMachine* sink) {
                             }
                         } else {
                             result = kLoginFailed;
+                            // The same program user working on another workstation is told as such.
+                            if (moduleManager_->LastDbStatus() == -921) error = StatusText(-921);
                             ReportLoginError(error);
                         }
                         if (result != kLoginOk) {

@@ -48,6 +48,8 @@ public:
 
     // The message key of a users-and-rights status; null for success and for engine statuses.
     static const char* LoginStatusKey(int status);
+    // A user id for a session that lists the companies before the login: one of its own.
+    static AnsiString CompanyListUserId();
 
 private:
     AnsiString StatusText(int status);

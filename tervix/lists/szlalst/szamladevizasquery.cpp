@@ -210,6 +210,7 @@ void TSzamlaDevizasQuery::PrintDocumentData() {
         << (d.szerzodesszam[0] ? captions.kotesszam : captions.devizanem) << linefeed;
     const char* last = d.szerzodesszam[0] ? d.szerzodesszam : h.mnbkod[0] ? h.mnbkod : "HUF";
     out << form(8) << d.paritas << d.szallitasmod << d.felado << d.rendeltetes << last << linefeed;
+    PrintCorrectionReference();
     if (!prePrinted) out << form(0) << pageout::cellseparator;
     out << linefeed;
 }

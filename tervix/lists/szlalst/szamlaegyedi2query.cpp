@@ -41,6 +41,7 @@ void TSzamlaSpec2Query::PrintDocumentData() {
     char number[96];
     std::snprintf(number, sizeof number, "%s/%ld/%s", h.vevokod, static_cast<long>(h.kelt / 10000), h.szamlaszam);
     out << DateByTemplate(h.kelt) << DateByTemplate(h.hatarido) << number << linefeed;
+    PrintCorrectionReference();
     if (prePrinted)
         out << linefeed;
     else
@@ -361,7 +362,7 @@ void TSzamlaSpec2Query::ForintLines() {
     for (int b = TVatBuckets::Rate1; b <= TVatBuckets::Rate3; ++b)
         groups.push_back(std::string(b == TVatBuckets::Rate1 ? "" : " ") + out.FormatDouble(rates[b], rate, 0, "0") +
                          "% alap: " + out.FormatDouble(hufSums.net[b], base, 2, "0.00") + "Ft, " + rate +
-                         "% ÁFA: "_cp + out.FormatDouble(hufSums.vat[b], vat, 2, "0.00") + "Ft;");
+                         "% ÁFA: "_cp + out.FormatDouble(ForintVat(b), vat, 2, "0.00") + "Ft;");
     double exempt = 0;
     for (int b = TVatBuckets::Zero; b < TVatBuckets::Count; ++b) exempt += hufSums.net[b];
     if (exempt != 0) groups.push_back(std::string(" 0% alap: ") + out.FormatDouble(exempt, base, 2, "0.00") + "Ft;");

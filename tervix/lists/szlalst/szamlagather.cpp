@@ -11,6 +11,7 @@
 #include "pageout/prnutil.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
+#include "platform/sys/rounding.h"
 #include "tervix/lists/szlalst/printwindow.h"
 #include "tervix/lists/szlalst/szamlarootquery.h"
 
@@ -242,6 +243,7 @@ int TSzamlaRootQuery::QueryNonFilterData() {
         copyCut(invoicePrintMode->rec.fejlec, sizeof invoicePrintMode->rec.fejlec, captions.szamla);
         invoicePrintMode->rec.nev[0] = 0;
     }
+    correctionReference = CorrectionReference(h);
     paymentFound = false;
     if (task.param && task.param->IsOpen()) {
         paymentFound = payment->Find(h.fizmodkod) == 0 && payment->rec.fizetesimodkod == h.fizmodkod;
@@ -285,6 +287,32 @@ int TSzamlaRootQuery::QueryNonFilterData() {
                        h.tetelszam, h.szamlaszam, h.vevokod);
     hufEquivalent = hufInCurrency && h.arfolyam != 0 && h.mnbkod[0];
     return 0;
+}
+
+std::string TSzamlaRootQuery::CorrectionReference(const szamlafej_rec& h) {
+    // An invoice that names another one and is not cancelled itself either cancels or corrects
+    // it; the base type of its kind tells which (a kind missing from the type list is built in
+    // and its own base type). A cancelling invoice names its original in its text line.
+    if ((h.sztornirozva & 1) != 0 || h.stornosorszam == 0) return {};
+    NYOMTATASIMOD kind;
+    long base = h.nyomtatasmodkod;
+    if (kind.Find(h.nyomtatasmodkod) == 0 && kind.rec.nyomtatasimodkod == h.nyomtatasmodkod)
+        base = kind.rec.rogzitesido >= 0 && kind.rec.rogzitesido <= 8 ? kind.rec.rogzitesido : 0;
+    if (base == 2) return {};
+    SZAMLAFEJ original(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, nullptr));
+    const int32_t key[3] = {h.allomanyjelleg, h.allomanykod, h.stornosorszam};
+    const bool found = original.Find(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, key, sizeof key)) == 0 &&
+                       original.rec.allomanyjelleg == key[0] && original.rec.allomanykod == key[1] &&
+                       original.rec.tetelszam == key[2];
+    std::string text = "Helyesbített számla: "_cp;
+    if (!found) return text + std::to_string(h.stornosorszam) + " sorszám"_cp;
+    text += std::string(original.rec.szamlaszam, strnlen(original.rec.szamlaszam, sizeof original.rec.szamlaszam));
+    return text + ", kelte: " + DateByTemplate(original.rec.kelt);
+}
+
+double TSzamlaRootQuery::ForintVat(int bucket) const {
+    if (bucket < TVatBuckets::Rate1 || bucket > TVatBuckets::Rate3) return 0;
+    return sys::RoundMoney(hufSums.net[bucket] * rates[bucket] / 100, hufWhole ? 0 : 2);
 }
 
 bool TSzamlaRootQuery::FirstItem() {

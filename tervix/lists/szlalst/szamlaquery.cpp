@@ -278,10 +278,17 @@ void TSzamlaQuery::PrintDocumentData() {
         out << DateByTemplate(h.kelt) << DateByTemplate(h.hatarido) << h.szamlaszam;
     }
     out << linefeed;
+    PrintCorrectionReference();
     if (prePrinted)
         out << linefeed;
     else
         RuleLine();
+}
+
+void TSzamlaQuery::PrintCorrectionReference() {
+    if (correctionReference.empty()) return;
+    *prnOut << form(13) << correctionReference << linefeed;
+    ++extraHeaderLines;
 }
 
 void TSzamlaQuery::PrintColumnHeader() {
@@ -984,7 +991,7 @@ void TSzamlaQuery::ForintVatLines() {
         if (!line.empty()) line += " ";
         line += std::string(out.FormatDouble(rates[b], rate, 0, "0")) + "% alap: " +
                 out.FormatDouble(hufSums.net[b], base, 2, "0.00") + "Ft, " + rate + "% ÁFA: "_cp +
-                out.FormatDouble(hufSums.vat[b], vat, 2, "0.00") + "Ft;";
+                out.FormatDouble(ForintVat(b), vat, 2, "0.00") + "Ft;";
     }
     if (!line.empty()) out << line << linefeed;
     out << form(13);

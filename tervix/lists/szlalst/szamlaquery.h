@@ -19,6 +19,8 @@ public:
     virtual void PrintTitle();
     virtual void PrintParties();
     virtual void PrintDocumentData();
+    // The line naming the corrected invoice, when the invoice corrects one.
+    void PrintCorrectionReference();
     virtual void PrintColumnHeader();
     virtual void PrintBody();
     virtual void PrintItem();

@@ -98,6 +98,12 @@ public:
     virtual void PrintJobHeader();
     virtual void PrintPageFooter();
     virtual void PrintPostalCheque();
+    // The line naming the corrected invoice (number and date) when the invoice corrects one,
+    // else empty.
+    std::string CorrectionReference(const szamlafej_rec& h);
+    // The forint VAT of a rate bucket of a currency invoice: the rate applied to the bucket's
+    // forint base (whole forints when the finance register keeps them so).
+    double ForintVat(int bucket) const;
 
     // The items of the current invoice in item-number order: whether one is current.
     bool FirstItem();
@@ -297,6 +303,9 @@ public:
     bool extraFound = false;
     bool paymentFound = false;
     bool printModeFound = false;
+    // On a correcting invoice: the line that names the invoice it corrects (number and date);
+    // empty on every other invoice.
+    std::string correctionReference;
     bool sellerFound = false;
 
     // ---- per invoice ----

@@ -161,9 +161,11 @@ void TCodeScreenForm::loadList() {
         DisableDataChange quiet(editSource);
         edit->EmptyDataSet();
     }
+    listStatus_ = 0;
     if (RDMDb* db = database()) {
         DisableDataChange quiet(listSource);
-        if (table_->selectAll(list, db, dmod()) == 0) afterLoad();
+        listStatus_ = table_->selectAll(list, db, dmod());
+        if (listStatus_ == 0) afterLoad();
     }
     list->EnableControls();
     edit->EnableControls();
@@ -274,7 +276,7 @@ bool TCodeScreenForm::refreshRec(int) {
     if (spec_.titleSort) sortKey = spec_.keyNumber;
     const bool ok = applyRequest(&request_);
     if (ok && list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
-    showStatus(3, 1, list->RecordCount());
+    showSearchStatus(listStatus_, 1, list->RecordCount());
     return ok;
 }
 

@@ -142,6 +142,7 @@ protected:
     DKYOperationParam request_;
     GridCustomizer* customizer_ = nullptr;
     CodeKey currentKey_;
+    int listStatus_ = 0;   // the last list's read: a failure is no empty list
     std::vector<TQzDBEdit*> edits_;
 };
 

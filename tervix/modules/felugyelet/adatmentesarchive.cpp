@@ -427,20 +427,23 @@ bool BelowDataRoot(const AnsiString& dataRoot, const AnsiString& path) {
     return z.entryName(sys::ResolvePath(path), entry);
 }
 
-bool StoredOnServer(const AnsiString& databaseFolder, int module) {
+bool StoredOnServer(const AnsiString& databaseFolder, int module) { return ServerDatabaseSize(databaseFolder, module) >= 0; }
+
+int64_t ServerDatabaseSize(const AnsiString& databaseFolder, int module) {
     std::vector<AnsiString> names;
-    if (!OnServer() || !ModuleFiles(module, names)) return false;
+    if (!OnServer() || !ModuleFiles(module, names)) return -1;
     AnsiString folder = sys::IncludeTrailingPathDelimiter(sys::ResolvePath(databaseFolder));
     for (const AnsiString& n : names) {
         if (sys::ExtractFileExt(n) != ".db3") continue;
-        if (!sys::FileExists(folder + sys::ChangeFileExt(n, ".dbd"))) return false;
+        if (!sys::FileExists(folder + sys::ChangeFileExt(n, ".dbd"))) return -1;
         RDM_TASK t = nullptr;
-        if (d_opentask(&t) != S_OKAY) return false;
-        bool yes = d_stored((folder + sys::ChangeFileExt(n, AnsiString())).c_str(), t) == S_OKAY;
+        if (d_opentask(&t) != S_OKAY) return -1;
+        long long bytes = 0;
+        const int st = rdm_storedsize((folder + sys::ChangeFileExt(n, AnsiString())).c_str(), &bytes, t);
         d_closetask(t);
-        return yes;
+        return st == S_OKAY ? bytes : -1;
     }
-    return false;
+    return -1;
 }
 
 bool CopyServerDatabase(const ZipDatabaseRequest& r, const AnsiString& folder, AnsiString& copyBase, AnsiString& error) {

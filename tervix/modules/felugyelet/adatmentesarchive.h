@@ -117,6 +117,9 @@ bool DatabasesOnServer();
 // Whether the server holds the module database of a folder (its schema file lies there); false
 // on the files.
 bool StoredOnServer(const AnsiString& databaseFolder, int module);
+// The bytes the server keeps of that database (its tables and indexes there); -1 when it holds
+// none, or on the files.
+int64_t ServerDatabaseSize(const AnsiString& databaseFolder, int module);
 // The database of a request (module, folder, engine settings) read on the server as a save
 // reads it and copied into embedded files in `folder` (made here; it must not exist): the
 // copy's base path (without extension) goes into copyBase. What the check tool checks on a

@@ -383,9 +383,18 @@ void TAdatmentesForm::computeSizes() {
     for (dbList->First(); !dbList->Eof(); dbList->Next()) {
         AnsiString folder = FolderOf(sys::JoinPath(dataRoot, dbList->FieldByName("path")->AsString()));
         const int tipus = dbList->FieldByName("tipus")->AsInteger();
-        int64_t bytes = svc->GetAdatbazisMeret(folder, tipus);
-        // on a database server the data lies there: its size is not known here
-        bool exists = bytes > 0 || StoredOnServer(folder, tipus);
+        // On a database server the data lie there, and what the move to the server left among
+        // the files is no part of them: the size is the server's.
+        int64_t bytes = 0;
+        bool exists = false;
+        if (DatabasesOnServer()) {
+            bytes = ServerDatabaseSize(folder, tipus);
+            exists = bytes >= 0;
+            bytes = std::max<int64_t>(bytes, 0);
+        } else {
+            bytes = svc->GetAdatbazisMeret(folder, tipus);
+            exists = bytes > 0;
+        }
         dbList->Edit();
         dbList->FieldByName("size")->SetAsInteger(static_cast<int>(bytes / 1000));
         dbList->FieldByName("letezo")->SetAsInteger(exists ? 1 : 0);

@@ -362,8 +362,10 @@ bool TRaktariKonyvelesKeresesForm::applyRequest(RaktariKonyvKeresesFuncParams* r
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
     setMode(8);
     const int count = list->RecordCount();
-    showStatus(3, limit > 0 && count >= limit ? 3 : 1, count);
-    if (lastStatus != 0) {
+    if (lastStatus == 0) showStatus(3, limit > 0 && count >= limit ? 3 : 1, count);
+    else if (lastStatus == -917) showSearchStatus(lastStatus, 0, 0);   // the server connection was lost
+    else showStatus(3, 2, 0);
+    if (lastStatus != 0 && lastStatus != -917) {
         // A refused lock or a failing database leaves the list short: the user is told so.
         showError("A könyvelési tételek olvasása nem sikerült!"_cp,
                   AnsiString::Format("Hibakód: %d"_cp, lastStatus).c_str());

@@ -330,6 +330,7 @@ bool TPartnerKeresesForm::applyRequest(PartnerKeresesFuncParams* request) {
         return true;
     }
     if (request->mode == 1) return true;
+    lastStatus_ = 0;
     if (request->mode == 4) {
         list->EmptyDataSet();
         setMode(8);
@@ -350,8 +351,8 @@ bool TPartnerKeresesForm::applyRequest(PartnerKeresesFuncParams* request) {
         TShellDMod* d = dmod();
         if (d && d->GetPartner()) {
             CDSRecStoreBase store(list, limit, dbrec::partner::PARTNER, sizeof(partner_rec));
-            d->GetPartner()->KeresPartner(store, request->kulcs, text.c_str(),
-                                          request->csakPasszivak ? DBWPartner::kCsakPassziv : 0, true);
+            lastStatus_ = d->GetPartner()->KeresPartner(store, request->kulcs, text.c_str(),
+                                                        request->csakPasszivak ? DBWPartner::kCsakPassziv : 0, true);
         }
         list->First();
     }
@@ -362,7 +363,7 @@ bool TPartnerKeresesForm::applyRequest(PartnerKeresesFuncParams* request) {
     customizer_->showSortOrder(sortKey);
     setMode(8);
     const int count = list->RecordCount();
-    showStatus(3, limit > 0 && count >= limit ? 3 : 1, count);
+    showSearchStatus(lastStatus_, limit > 0 && count >= limit ? 3 : 1, count);
     return true;
 }
 
@@ -386,7 +387,7 @@ void TPartnerKeresesForm::listAll(bool passiveOnly) {
     request_.csakPasszivak = passiveOnly;
     applyRequest(&request_);
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
-    showStatus(3, 1, list->RecordCount());
+    if (!ReadFailed(lastStatus_)) showStatus(3, 1, list->RecordCount());
 }
 
 void TPartnerKeresesForm::select() {
@@ -471,7 +472,7 @@ bool TPartnerKeresesForm::refreshRec(int) {
     }
     applyRequest(&request_);
     const int count = list->RecordCount();
-    showStatus(3, count > kRowLimit - 1 ? 3 : 1, count);
+    if (!ReadFailed(lastStatus_)) showStatus(3, count > kRowLimit - 1 ? 3 : 1, count);
     if (count > 0 && grid->CanFocus()) grid->SetFocus();
     return true;
 }

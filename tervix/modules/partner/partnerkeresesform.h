@@ -97,6 +97,7 @@ public:
     TDataSource* filterSource = nullptr;
     int sortKey = 12006;
     bool skipTitleClick = false;
+    int lastStatus() const { return lastStatus_; }
 
 private:
     TShellDMod* dmod() const;
@@ -107,6 +108,7 @@ private:
     PartnerGuiModule* module_;
     PartnerKeresesFuncParams request_;
     std::unique_ptr<GridCustomizer> customizer_;
+    int lastStatus_ = 0;   // the status of the last search (a failed read is no empty list)
 };
 
 extern TPartnerKeresesForm* PartnerKeresesForm;

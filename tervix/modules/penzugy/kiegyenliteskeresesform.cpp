@@ -211,10 +211,11 @@ bool TKiegyenlitesKeresesForm::applyRequest(const KiegyenlitesKeresesFuncParams*
                   : (tombok->First(), tombok->allomanykod->AsInteger());
     }
     TShellDMod* d = dmod();
+    int status = 0;
     if (!search.IsEmpty() && d && d->GetPenzugy()) {
         CDSRecStore<kiegyenlites_rec, 0> rows(talalatok, limit);
         CDSRecStore<gyujtokod_rec, dbrec::param::GYUJTOKOD> customers(vevok);
-        d->GetPenzugy()->ReadKiegyenlitesek(rows, customers, r->kulcs ? r->kulcs : kKeyItem,
+        status = d->GetPenzugy()->ReadKiegyenlitesek(rows, customers, r->kulcs ? r->kulcs : kKeyItem,
                                             DBWPenzugy::kKiegyenlitesJelleg, pad, search.c_str(), true);
         if (tombok->Locate("allomanykod", Variant(pad), {}))
             talalatok->ertek->DisplayFormat = tombok->kerekvegosszeg->AsBoolean() ? "#,##0" : "#,##0.00";
@@ -266,7 +267,7 @@ bool TKiegyenlitesKeresesForm::applyRequest(const KiegyenlitesKeresesFuncParams*
     customizer_->changeSortOrder(sortKey);
     setMode(8);
     const int count = talalatok->RecordCount();
-    showStatus(3, limit > 0 && count >= limit && !fromEnd ? 3 : 1, count);
+    showSearchStatus(status, limit > 0 && count >= limit && !fromEnd ? 3 : 1, count);
     return true;
 }
 

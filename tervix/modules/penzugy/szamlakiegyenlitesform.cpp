@@ -191,14 +191,41 @@ int32_t TSzamlaKiegyenlitesForm::nextItem(int32_t pad) const {
     return last + 1;
 }
 
+bool TSzamlaKiegyenlitesForm::padFlags(int32_t pad, bool& kiegyenlites, bool& devizas) const {
+    kiegyenlites = devizas = false;
+    TShellDMod* d = dmod();
+    if (!d || !d->GetSzamla() || pad == 0) return false;
+    // The invoice's own pad, whatever the pad list of the window shows.
+    LocalCds<TDBWSzamlaallomanyCDS> one;
+    SzamlaallomanyCDSStore store(one.get());
+    if (d->GetSzamla()->ReadSzamlaallomany(store, DBWSzamla::kSzamla, pad, true) != 0 || one->RecordCount() == 0)
+        return false;
+    one->First();
+    kiegyenlites = one->kiegyenlites->AsBoolean();
+    devizas = one->devizas->AsBoolean();
+    return true;
+}
+
+SzamlaPenznem TSzamlaKiegyenlitesForm::penznem() const {
+    if (szamla->RecordCount() == 0) return {};
+    bool kiegyenlites = false, devizas = false;
+    padFlags(szamla->allomanykod->AsInteger(), kiegyenlites, devizas);
+    SzamlaPenznem p = SzamlaPenznem::Szamla(devizas, szamla->mnbkod->AsString().c_str(), szamla->arfolyam->AsFloat());
+    p.egysegek = devizak->valtasiegysegek();
+    return p;
+}
+
 void TSzamlaKiegyenlitesForm::recomputeTotals() {
     double sum = 0;
+    const SzamlaPenznem invoice = penznem();
     {
         EnableControlsGuard off(kiegyenlitesek, true);
         const int at = kiegyenlitesek->RecNo();
         auto scroll = kiegyenlitesek->AfterScroll;
         kiegyenlitesek->AfterScroll = nullptr;
-        for (kiegyenlitesek->First(); !kiegyenlitesek->Eof(); kiegyenlitesek->Next()) sum += kiegyenlitesek->ertek->AsFloat();
+        for (kiegyenlitesek->First(); !kiegyenlitesek->Eof(); kiegyenlitesek->Next())
+            sum += invoice.Kiegyenlites(kiegyenlitesek->ertek->AsFloat(), kiegyenlitesek->mnbkod->AsString().c_str(),
+                                        kiegyenlitesek->arfolyam->AsFloat());
         if (at > 0) kiegyenlitesek->SetRecNo(at);
         kiegyenlitesek->AfterScroll = scroll;
     }
@@ -343,6 +370,14 @@ bool TSzamlaKiegyenlitesForm::validate() {
         gyujtokod_rec found{};
         if (!param || param->findRead(dbrec::param::K_GYUJTOKOD_GYUJTOKOD, key, &found) != 0)
             error = module_->GetMessage("msg_mandatory_fields");
+    }
+    // A payment of an invoice whose pad keeps no settlements would be stored where nothing
+    // reads it: refused with the reason.
+    bool kiegyenlites = false, devizas = false;
+    if (error.IsEmpty() && invPad && padFlags(invPad, kiegyenlites, devizas) && !kiegyenlites) {
+        error = "A tömbhöz nincsenek engedélyezve a kiegyenlítések!"_a;
+        detail = "A számla tömbjénél a \"Kiegyenlítés kezelés\" nincs bekapcsolva, ezért a befizetés nem "
+                 "rögzíthető. A tömbök ablakában a tömb beállításai közt kapcsolható be."_a;
     }
     // without an invoice nothing else is worth telling
     if (!invKind || !invPad || !invSerial) {

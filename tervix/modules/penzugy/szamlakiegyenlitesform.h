@@ -7,6 +7,7 @@
 
 #include "tervix/forms/qzbaseform.h"
 #include "tervix/modules/penzugy/kiegyenlitesparams.h"
+#include "tervix/services/DBWPenzugy.h"
 
 class ArfolyamBrowser;
 class GridCustomizer;
@@ -87,6 +88,10 @@ protected:
 private:
     TShellDMod* dmod() const;
     void recomputeTotals();
+    // The invoice's currency, in which its settlements are summed.
+    SzamlaPenznem penznem() const;
+    // The settlement and currency flags of an invoice pad (kind 1); false when it cannot be read.
+    bool padFlags(int32_t pad, bool& kiegyenlites, bool& devizas) const;
     void afterScroll();
     bool validate();
     AnsiString text(const char* key) const;

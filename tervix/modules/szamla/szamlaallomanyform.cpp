@@ -724,6 +724,11 @@ void TSzamlaAllomanyForm::detailFieldChanged(TField* field) {
             currencyRule();
         } else if (field == detail->devizas) {
             if (!detail->devizas->AsBoolean()) detail->devizanem->Clear();
+            // A new currency pad keeps its amounts in cents: the whole-unit roundings that a new
+            // pad starts with are forint roundings.
+            if (getMode() == fmNew && detail->devizas->AsBoolean())
+                for (TBooleanField* whole : {detail->kerekadoalap, detail->kerekafa, detail->kerekvegosszeg})
+                    whole->SetAsBoolean(false);
             if (getMode() == fmNew && windowKind == 0) detail->szamlajel->SetAsString(defaultSign());
             cbDeviza->SetReadOnly(!detail->devizas->AsBoolean());
         } else if (field == detail->raktarikonyveles) {

@@ -518,9 +518,8 @@ bool TSzamlaKeresesForm::applySearch(const SzamlaKeresesFuncParams& q) {
     }
     setMode(8);
     const int count = list->RecordCount();
-    // a refused read lock is no empty result: the user is told to try again
-    if (lastStatus_ == 5) showError("Az adatok zárolása nem sikerült!"_cp, "Próbálja meg később!"_cp);
-    showStatus(3, limit > 0 && count >= limit && !lastFirst ? 3 : 1, count);
+    // a failed read (a refused lock, a lost connection) is no empty result: the user is told why
+    showSearchStatus(lastStatus_, limit > 0 && count >= limit && !lastFirst ? 3 : 1, count);
     return true;
 }
 

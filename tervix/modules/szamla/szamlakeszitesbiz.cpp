@@ -249,7 +249,19 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
         if (params.vevokod[0]) reloadBuyer();
         setEntryDefaults();
         applyPayment();
-        if (!fej->mnbkod->AsString().IsEmpty()) refreshRate();
+        // A cancellation keeps the rate of the invoice it cancels; any other document takes the
+        // rate stored for the day, and one filled from another keeps that one's rate when no
+        // rate is stored for the day.
+        if (!fej->mnbkod->AsString().IsEmpty() && params.nyomtatasmodkod != 2) {
+            const double source = fej->arfolyam->AsFloat();
+            refreshRate();
+            if (params.forrasfajta != 0 && !(fej->arfolyam->AsFloat() > 0) && source > 0) {
+                LocalCdsEdit edit(fej);
+                fej->arfolyam->SetAsFloat(source);
+                edit.post();
+                recalcAll();
+            }
+        }
         setMode(fmNew);
         pageCim->SetActivePageIndex(0);
         if (edVevoNev->CanFocus()) edVevoNev->SetFocus();
@@ -553,6 +565,10 @@ bool TSzamlaKeszitesForm::commitRec(int& reason) {
     if (isNew) {
         LocalCdsEdit edit(fej);
         fej->tetelszam->SetAsInteger(0);
+        // a new document (a copy too) names the user who saves it: the refusal to print past
+        // an unprinted invoice names them
+        ModuleManager* host = module() ? module()->ModuleHost() : nullptr;
+        fej->audit.rogzitette->SetAsInteger(UserCode(d, host ? host->GetLoginInfo().user : AnsiString()));
         serial = 0;
     }
     for (tetelek->First(); !tetelek->Eof(); tetelek->Next()) {

@@ -18,6 +18,7 @@
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/modules/keszlet/keszletmodule.h"
 #include "tervix/modules/keszlet/keszletparams.h"
+#include "tervix/modules/szamla/szamlanyomtatas.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -365,7 +366,9 @@ bool TSzamlaKeszitesForm::print(bool preview, bool direct) {
         int32_t lastPrinted = 0, lastDate = 0;
         if (d->szamla->GetUtolsoNyomtatottSzamla(lastPrinted, lastDate, k, c, true) == 0) {
             if (lastPrinted < serial - 1) {
-                showError(text("szamlamsg_szamla_visszasorszamozas").c_str());
+                const AnsiString unprinted = UnprintedInvoiceDetail(d, k, c, lastPrinted);
+                showError(text("szamlamsg_szamla_visszasorszamozas").c_str(),
+                          unprinted.IsEmpty() ? nullptr : unprinted.c_str());
                 return false;
             }
             if (DateToLong(fej->kelt->AsDateTime()) < lastDate) {

@@ -274,7 +274,13 @@ void TSzamlaKeszitesForm::calcOutstanding() {
         if (d && d->penzugy &&
             d->penzugy->ReadSzamlaKiegyenlitesek(store, fej->allomanykod->AsInteger(), fej->tetelszam->AsInteger(),
                                                  true) == 0) {
-            for (paid->First(); !paid->Eof(); paid->Next()) remainder -= paid->ertek->AsFloat();
+            // each payment as much as it pays in the invoice's currency
+            SzamlaPenznem invoice = SzamlaPenznem::Szamla(tombok->devizas->AsBoolean(), fej->mnbkod->AsString().c_str(),
+                                                          fej->arfolyam->AsFloat());
+            invoice.egysegek = devizak->valtasiegysegek();
+            for (paid->First(); !paid->Eof(); paid->Next())
+                remainder -= invoice.Kiegyenlites(paid->ertek->AsFloat(), paid->mnbkod->AsString().c_str(),
+                                                  paid->arfolyam->AsFloat());
         }
     }
     if (remainder > 0 && !fej->teljesites->IsNull() && fej->teljesites->AsDateTime() < Now()) {

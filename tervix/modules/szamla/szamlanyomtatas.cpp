@@ -22,10 +22,13 @@
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/modules/szamla/szamlamodule.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/QzSzamlazas.h"
+#include "tervix/services/dbwframe.h"
 #include "tervix/services/lstprintparams.h"
 
 namespace {
@@ -289,6 +292,45 @@ SzamlaPrinter::JobOutcome SzamlaPrinter::runJob(std::function<bool()> beforeList
     return c->outcomeShown() ? JobOutcome::FailedShown : JobOutcome::Failed;
 }
 
+int32_t UserCode(TSzamlaDMod* dmod, const AnsiString& rovidnev) {
+    RDMDb* users = dmod && dmod->biltosys ? dmod->biltosys->GetBiltosysDb() : nullptr;
+    if (!users || rovidnev.IsEmpty()) return 0;
+    char key[9] = {};
+    std::strncpy(key, rovidnev.c_str(), sizeof key - 1);
+    felhasznalo_rec user{};
+    const int s = dbw::Read(users, true, {dbrec::biltosys::FELHASZNALO}, [&](RDMDb& d) {
+        return d.findRead(dbrec::biltosys::K_FELHASZNALO_ROVIDNEV, key, &user);
+    });
+    return s == 0 ? user.felhasznalokod : 0;
+}
+
+AnsiString UnprintedInvoiceDetail(TSzamlaDMod* dmod, int jelleg, int kod, int32_t lastPrinted) {
+    if (!dmod || !dmod->szamla) return {};
+    szamlafej_rec head{};
+    TypedSingleRecStore<szamlafej_rec, dbrec::szamla::SZAMLAFEJ> headStore(&head);
+    const SzamlaKulcs next{jelleg, kod, lastPrinted + 1};
+    if (dmod->szamla->ReadSzamla(&headStore, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, next, 1) != 0 ||
+        head.allomanyjelleg != jelleg || head.allomanykod != kod || head.tetelszam <= lastPrinted)
+        return {};
+    const AnsiString number = AnsiString(head.szamlaszam, strnlen(head.szamlaszam, sizeof head.szamlaszam)).Trim();
+    // Who saved it: the program user's name, else the short name, else the user's code.
+    AnsiString who = head.rogzitette != 0 ? "a(z) "_a + IntToStr(head.rogzitette) + ". kódú felhasználó"_a
+                                          : AnsiString("ismeretlen felhasználó"_a);
+    RDMDb* users = dmod->biltosys ? dmod->biltosys->GetBiltosysDb() : nullptr;
+    felhasznalo_rec user{};
+    const int32_t id = head.rogzitette;
+    if (users && dbw::Read(users, true, {dbrec::biltosys::FELHASZNALO}, [&](RDMDb& d) {
+            return d.findRead(dbrec::biltosys::K_FELHASZNALO_FELHASZNALOKOD, &id, &user);
+        }) == 0) {
+        const AnsiString name = AnsiString(user.felhasznalonev, strnlen(user.felhasznalonev, sizeof user.felhasznalonev)).Trim();
+        const AnsiString shortName = AnsiString(user.rovidnev, strnlen(user.rovidnev, sizeof user.rovidnev)).Trim();
+        if (!name.IsEmpty()) who = name;
+        else if (!shortName.IsEmpty()) who = shortName;
+    }
+    return "A(z) "_a + number + " számla még nincs nyomtatva (rögzítette: "_a + who +
+           "). A tömb számlái csak sorrendben nyomtathatók: előbb ezt kell kinyomtatni."_a;
+}
+
 SzamlaPrintResult SzamlaPrinter::Print(SzamlaNyomtatasFuncParams& request) {
     lastStatus_ = 0;
     szlalstszamla_rec& r = request.lista;
@@ -305,8 +347,12 @@ SzamlaPrintResult SzamlaPrinter::Print(SzamlaNyomtatasFuncParams& request) {
     }
     if (last < r.Sorszamtol - 1) {
         if (MessageboxMachine* boxes = module_->MessageBoxes())
+        {
+            const AnsiString detail = UnprintedInvoiceDetail(dmod_, r.Allomanyjelleg, r.Allomanykod, last);
             boxes->errorBox(module_->GetText("szamlamsg_SzamlaNyomtatas").c_str(),
-                            module_->GetText("szamlamsg_szamla_visszasorszamozas").c_str(), nullptr);
+                            module_->GetText("szamlamsg_szamla_visszasorszamozas").c_str(),
+                            detail.IsEmpty() ? nullptr : detail.c_str());
+        }
         return SzamlaPrintResult::Refused;
     }
     // A document must name its issuer: nothing is printed or booked while the seller block of a
@@ -331,8 +377,8 @@ SzamlaPrintResult SzamlaPrinter::Print(SzamlaNyomtatasFuncParams& request) {
     if (!handOver(row.get(), true)) return SzamlaPrintResult::Failed;
     // 6. Booking and print marks, one invoice at a time in its own transaction, once the user
     // accepted the print question: a print answered "Vissza" books and marks nothing. The list
-    // prints only marked invoices, so the marks come before the list is made. The financial
-    // posting value is no warehouse: the stock goes out of the pad's warehouse (0).
+    // prints only marked invoices, so the marks come before the list is made. No warehouse is
+    // given (0): each invoice books from the warehouse its lines name, the pad's when none.
     const int first = row->range.Sorszamtol->AsInteger();
     const SzamlaKulcs key{row->range.Allomanyjelleg->AsInteger(), row->range.Allomanykod->AsInteger(), first};
     int count = 0;
@@ -342,7 +388,14 @@ SzamlaPrintResult SzamlaPrinter::Print(SzamlaNyomtatasFuncParams& request) {
                                                       row->Keszletcsokkentes->AsBoolean() ? 2 : 1,
                                                       row->NegativKeszlet->AsInteger(), 0, true);
         booked = true;
-        if (lastStatus_ != 0) error(module_->GetText("szamlamsg_stop_print_dberr"), RDMErrorText(lastStatus_));
+        if (lastStatus_ == dbw::kLockRefused)
+            // Another workstation holds the data the booking reads or writes: nothing was booked or
+            // marked, and the same print can be started again.
+            error("Az adatok zárolása nem sikerült!"_a,
+                  "Egy másik munkahely éppen ugyanezeket az adatokat használja; semmi sem lett könyvelve vagy "
+                  "nyomtatottnak jelölve. Próbálja meg később!"_a);
+        else if (lastStatus_ != 0)
+            error(module_->GetText("szamlamsg_stop_print_dberr"), RDMErrorText(lastStatus_));
         return lastStatus_ == 0;
     };
     // 7. The list engine prints the job to the hand-over's target.

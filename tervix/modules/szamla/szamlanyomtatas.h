@@ -28,6 +28,13 @@ public:
 };
 
 // The folder of the hand-over file, which is also the list folder of the module's connectors.
+// The detail of the refusal to print past an unprinted invoice: the first unprinted invoice
+// of the pad after the last printed serial, by its number and the user who saved it (empty
+// when it cannot be read).
+AnsiString UnprintedInvoiceDetail(TSzamlaDMod* dmod, int jelleg, int kod, int32_t lastPrinted);
+// The code of the program user of the short name; 0 when it cannot be read.
+int32_t UserCode(TSzamlaDMod* dmod, const AnsiString& rovidnev);
+
 AnsiString SzamlaHandOverFolder();
 // The job section: the logged-in user's name, "DBWLIST" when there is none.
 AnsiString SzamlaJobSection(const QzGuiModule* module);

@@ -276,6 +276,7 @@ bool TSzamlaVevoListaForm::applyRequest(const SzamlaVevoListaFuncParams& r) {
     }
     if (r.mode == 1) return true;
     if (&r != &request_) request_ = r;
+    int status = 0;
     {
         EnableControlsGuard off(list, true);
         list->EmptyDataSet();
@@ -285,8 +286,8 @@ bool TSzamlaVevoListaForm::applyRequest(const SzamlaVevoListaFuncParams& r) {
         if (d && d->szamla) {
             CDSRecStoreBase rows(list, 0, 0, sizeof(szamlavevolista_rec));
             CDSRecStoreBase codes(buyers, 0, dbrec::param::GYUJTOKOD, sizeof(gyujtokod_rec));
-            d->szamla->ReadVevolista(rows, codes, request_.vevokodtol, request_.vevokodig, request_.datumtol,
-                                     request_.datumig, request_.csaknyitott, request_.tombok);
+            status = d->szamla->ReadVevolista(rows, codes, request_.vevokodtol, request_.vevokodig, request_.datumtol,
+                                              request_.datumig, request_.csaknyitott, request_.tombok);
         }
         list->First();
         BuildVevolista(list, buyers);
@@ -294,7 +295,7 @@ bool TSzamlaVevoListaForm::applyRequest(const SzamlaVevoListaFuncParams& r) {
     }
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
     setMode(8);
-    showStatus(3, 1, list->RecordCount());
+    showSearchStatus(status, 1, list->RecordCount());
     return true;
 }
 

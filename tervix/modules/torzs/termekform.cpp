@@ -863,6 +863,7 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
     const int32_t warehouse = filterWarehouse();
     const int blocked = r.csakTiltottak ? 2 : r.tiltottak ? 1 : 0;
     const bool all = r.osszes != 0;
+    searchStatus_ = 0;
     if (text.IsEmpty() && !all && !firstSearch_) return;
     firstSearch_ = false;
     TShellDMod* d = dmod();
@@ -894,13 +895,10 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
     } else {
         loadProduct();
     }
-    showStatus(3, list->RecordCount() >= kRowLimit && !(all && text.IsEmpty()) ? 3 : 1, list->RecordCount());
-    if (status != 0 && status != 2) {
-        // a refused lock or an engine error: the list is short or empty, so say so
-        showStatus(3, 2, list->RecordCount());
-        showError("A termékek keresése nem sikerült!"_a.c_str(),
-                  ("Hibakód: "_a + AnsiString(std::to_string(status).c_str())).c_str());
-    }
+    // a refused lock, a lost connection or an engine error: the list is short or empty, so say so
+    searchStatus_ = status;
+    showSearchStatus(searchStatus_, list->RecordCount() >= kRowLimit && !(all && text.IsEmpty()) ? 3 : 1,
+                     list->RecordCount());
 }
 
 bool TTermekForm::refreshRec(int) {
@@ -927,7 +925,7 @@ bool TTermekForm::refreshRec(int) {
     if (request_.termektipus == 0 && cbTermektipusFilter->KeyValue().IsNull()) request_.termektipus = kAllTypes;
     applyRequest(&request_);
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
-    showStatus(3, list->RecordCount() > kRowLimit - 1 ? 3 : 1, list->RecordCount());
+    if (!ReadFailed(searchStatus_)) showStatus(3, list->RecordCount() > kRowLimit - 1 ? 3 : 1, list->RecordCount());
     return true;
 }
 
@@ -966,7 +964,7 @@ void TTermekForm::listAll(bool onlyBlocked) {
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
     request_.osszes = 0;
     Screen->SetCursor(saved);
-    showStatus(3, 1, list->RecordCount());
+    if (!ReadFailed(searchStatus_)) showStatus(3, 1, list->RecordCount());
 }
 
 void TTermekForm::copyToClipboard() { CopyGridToClipboard(CdsWithWidth{list, 0}, grid->Columns(), 0); }

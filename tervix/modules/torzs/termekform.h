@@ -253,6 +253,7 @@ private:
     TorzsGuiModule* module_;
     AruKeresesFuncParams request_;
     bool firstSearch_ = false;
+    int searchStatus_ = 0;   // the last search's status: a failed read is no short list
     AnsiString shownCode_;
     bool jellemzoChanged_ = false;
     bool leirasChanged_ = false;

@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(sys::CopyFile(AnsiString(TERVIX_SOURCE_DIR) + "/data/cat/dbd/biltosys.dbd",
                                   tmp.path + "/biltosys/biltosys.dbd", true));
         DavekTask t("s");
-        t.ctbpath(TERVIX_SOURCE_DIR "/data");
+        t.ctbpath((std::string(TERVIX_SOURCE_DIR) + "/data").c_str());
         t.MakeCurrent();
         BILTOSYS_DB db((tmp.path + "/biltosys/biltosys").c_str(), &SystemDb());
         ASSERT_EQ(db.Open(), 1) << db.Status();
@@ -114,7 +114,7 @@ public:
     long OpenTask(const char*, const char*, const char*, const char*, int, const char*, const char*) override {
         task = std::make_unique<DavekTask>("s");
         task->set_dberr(&ListROMErrorProc, this);
-        task->ctbpath(TERVIX_SOURCE_DIR "/data");
+        task->ctbpath((std::string(TERVIX_SOURCE_DIR) + "/data").c_str());
         SetTask(task.get());
         calls += "task ";
         return openTaskStatus;
@@ -230,7 +230,7 @@ TEST_F(CompanyFixture, FailuresOfTheSlotsAndOfTheCatalogue) {
 
 TEST_F(CompanyFixture, ACatalogueLockedByAnotherTaskIsRefused) {
     DavekTask other("s");
-    other.ctbpath(TERVIX_SOURCE_DIR "/data");
+    other.ctbpath((std::string(TERVIX_SOURCE_DIR) + "/data").c_str());
     other.MakeCurrent();
     BILTOSYS_DB odb((tmp.path + "/biltosys/biltosys").c_str(), nullptr);
     ASSERT_EQ(odb.Open(), 1);

@@ -18,7 +18,7 @@ protected:
         name = tmp.makeDb("db", "outside");
         task = std::make_unique<DavekTask>("s");
         task->set_dberr(&ErrorLog::proc, &errors);
-        ASSERT_EQ(task->ctbpath(TERVIX_SOURCE_DIR "/data"), 0);
+        ASSERT_EQ(task->ctbpath((std::string(TERVIX_SOURCE_DIR) + "/data").c_str()), 0);
         task->MakeCurrent();
         db = std::make_unique<StoreDb>(name.c_str(), &CurrentOutsideDb());
         ASSERT_EQ(db->Open(), 1) << db->Status();
@@ -194,7 +194,7 @@ TEST_F(ObjCoreTest, GroupLocksAreAllOrNothingAndRefusedWhileAnotherTaskWrites) {
     // Another task holds a write lock on the items: the group is refused after its tries and
     // holds nothing, not even the header lock it could have had.
     DavekTask other("s");
-    ASSERT_EQ(other.ctbpath(TERVIX_SOURCE_DIR "/data"), 0);  // the database's text order
+    ASSERT_EQ(other.ctbpath((std::string(TERVIX_SOURCE_DIR) + "/data").c_str()), 0);  // the database's text order
     other.MakeCurrent();
     StoreDb odb(name.c_str(), nullptr);
     ASSERT_EQ(odb.Open(), 1);

@@ -155,4 +155,37 @@ TEST_F(RdmCopy, AnInstallationMovesEveryStoredDatabase) {
     EXPECT_EQ(check.databases, 2);
 }
 
+// After a move to the server the files are put aside: a task on the files refuses each moved
+// database (it neither opens the stale data nor makes an empty one), and a copy back to the files
+// makes them usable again.
+TEST_F(RdmCopy, AfterAMoveToTheServerTheFilesAreRefused) {
+    ASSERT_TRUE(sys::ForceDirectories(AnsiString(Path("001/01"))));
+    WriteFile("001/01/shop.dbd", kShopSchema);
+    for (const char* db : {"shop", "001/01/shop"}) Fill(On(files, db));
+    for (RDM_TASK t : tasks) d_closetask(t);
+    tasks.clear();
+    rdm::CopyResult r;
+    ASSERT_EQ(rdm::CopyInstallation(dir, files, server, dir, false, r, nullptr), S_OKAY);
+    ASSERT_EQ(rdm::PutFilesAside(r), S_OKAY);
+    for (const char* db : {"shop", "001/01/shop"}) {
+        SCOPED_TRACE(db);
+        rdm::UseStore(files);
+        RDM_TASK t = nullptr;
+        ASSERT_EQ(d_opentask(&t), S_OKAY);
+        tasks.push_back(t);
+        EXPECT_EQ(d_open(Path(db).c_str(), "s", t), S_ONSERVER);
+        EXPECT_EQ(d_stored(Path(db).c_str(), t), S_NOTFOUND);
+        EXPECT_FALSE(std::filesystem::exists(Path(db) + ".db3"));
+        rdm::UseStore(server);
+        EXPECT_EQ(Count(On(server, db), kItem), 9);
+    }
+    for (RDM_TASK t : tasks) d_closetask(t);
+    tasks.clear();
+    // Back to the files: they open with the server's data.
+    rdm::CopyResult back;
+    ASSERT_EQ(rdm::CopyInstallation(dir, server, files, dir, false, back, nullptr), S_OKAY);
+    EXPECT_TRUE(back.ok());
+    EXPECT_EQ(Count(On(files, "shop"), kItem), 9);
+}
+
 }  // namespace

@@ -281,6 +281,15 @@ TEST(RdmServerTls, AServerElsewhereIsAskedForTls) {
         {"host=127.0.0.1", "TCP", "", ""},
         {"host=::1", "TCP", "", ""},
         {"host=localhost hostaddr=10.0.0.7", "TCP", "", "require"},
+        // Only addresses of 127.0.0.0/8 and ::1 are this machine's, not names that look like them.
+        {"host=127.12.0.254", "TCP", "", ""},
+        {"127.0.0.1:5433/iroda", "TCP", "", ""},
+        {"host=0:0:0:0:0:0:0:1", "TCP", "", ""},
+        {"host=127.example.com", "TCP", "", "require"},
+        {"127.iroda.hu:5432", "TCP", "", "require"},
+        {"host=127.0.0.1.nip.io", "TCP", "", "require"},
+        {"host=dbsrv hostaddr=127.0.0.1x", "TCP", "", "require"},
+        {"host=::1.example.com", "TCP", "", "require"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.env);

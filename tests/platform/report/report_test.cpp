@@ -29,7 +29,7 @@ using namespace report;
 namespace {
 
 AnsiString Shots() {
-    QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
+    QDir().mkpath(QString::fromUtf8(TERVIX_SCREENSHOT_DIR));
     return TERVIX_SCREENSHOT_DIR;
 }
 

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
@@ -351,6 +353,71 @@ TEST_F(FormsTest, MdiChildLivesInTheMainFormsArea) {
     EXPECT_EQ(main.MDIChildCount(), 0);
     Application->SetMainForm(previous);
 }
+
+// How the child that opened over a maximised child goes away.
+enum class ChildGoes { Hidden, Released, Deleted };
+struct OverMaximisedCase {
+    const char* name;
+    TFormBorderStyle border;  // of the child that opens over it
+    ChildGoes goes;
+};
+
+class MdiChildOverAMaximisedOne : public FormsTest, public ::testing::WithParamInterface<OverMaximisedCase> {};
+
+// A maximised child that a child opening over it restored is maximised again once that one goes,
+// and its activation comes last, after everything the other child's going sent.
+TEST_P(MdiChildOverAMaximisedOne, IsMaximisedAgainAndActivatedLastWhenItGoes) {
+    const OverMaximisedCase& c = GetParam();
+    TForm main(nullptr);
+    main.SetFormStyle(fsMDIForm);
+    main.SetBounds(0, 0, 1000, 700);
+    TForm* previous = Application->MainForm();
+    Application->SetMainForm(&main);
+    main.Show();
+    std::vector<std::string> activations;
+    auto* search = new TForm(&main);
+    search->SetFormStyle(fsMDIChild);
+    search->SetBounds(0, 0, 500, 300);
+    search->OnActivate = [&](TObject*) { activations.push_back("search"); };
+    search->SetWindowState(wsMaximized);
+    search->Show();
+    QApplication::processEvents();
+    ASSERT_EQ(search->WindowState(), wsMaximized);
+
+    auto* settle = new TForm(&main);
+    settle->SetFormStyle(fsMDIChild);
+    settle->SetBorderStyle(c.border);
+    settle->SetBounds(0, 0, 400, 250);
+    settle->OnActivate = [&](TObject*) { activations.push_back("settle"); };
+    settle->OnDeactivate = [&](TObject*) { activations.push_back("settle off"); };
+    settle->Show();
+    QApplication::processEvents();
+    EXPECT_EQ(main.ActiveMDIChild(), settle);
+    activations.clear();
+
+    switch (c.goes) {
+        case ChildGoes::Hidden: settle->Hide(); break;
+        case ChildGoes::Released: settle->Release(); break;
+        case ChildGoes::Deleted: delete settle; break;
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(search->WindowState(), wsMaximized) << "left at its designed size";
+    EXPECT_EQ(main.ActiveMDIChild(), search);
+    ASSERT_FALSE(activations.empty());
+    EXPECT_EQ(activations.back(), "search") << ::testing::PrintToString(activations);
+    if (c.goes == ChildGoes::Hidden) delete settle;
+    delete search;
+    Application->SetMainForm(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Children, MdiChildOverAMaximisedOne,
+    ::testing::Values(OverMaximisedCase{"SizeableHidden", bsSizeable, ChildGoes::Hidden},
+                      OverMaximisedCase{"SizeableReleased", bsSizeable, ChildGoes::Released},
+                      OverMaximisedCase{"FixedReleased", bsSingle, ChildGoes::Released},
+                      OverMaximisedCase{"FixedDeleted", bsSingle, ChildGoes::Deleted}),
+    [](const ::testing::TestParamInfo<OverMaximisedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FormsTest, OnCreateRunsOnceAfterTheConstructors) {
     int created = 0;

@@ -20,9 +20,9 @@ inline void InitWindows() {
 }
 
 inline void SaveScreenshot(QWidget* w, const char* name) {
-    QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
+    QDir().mkpath(QString::fromUtf8(TERVIX_SCREENSHOT_DIR));
     QApplication::processEvents();
-    w->grab().save(QStringLiteral(TERVIX_SCREENSHOT_DIR) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    w->grab().save(QString::fromUtf8(TERVIX_SCREENSHOT_DIR) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 // One step of the scripted login of the end-to-end tests, run from a timer: types the

@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "platform/rdm/rdm.h"
 #include "tervix/framework/services/easyparam.h"
+#include "tests/unwritablefolder.h"
 
 namespace {
 
@@ -194,14 +195,13 @@ TEST_F(UserHomeTest, UserNamesThatAreNoPlainNameAreRefused) {
 }
 
 TEST_F(UserHomeTest, AReadOnlyUserFolderFailsWithoutAPathLine) {
-    if (::geteuid() == 0) GTEST_SKIP() << "every folder is writable for root";
     std::filesystem::create_directories(root.dir / "user/bela");
-    ::chmod((root.dir / "user/bela").c_str(), 0500);
+    testfs::UnwritableFolder readOnly(root.dir / "user/bela");
+    if (!readOnly.holds()) GTEST_SKIP() << "this file system lets every folder be written";
     AnsiString error;
     EXPECT_FALSE(Login("bela", &error));
     EXPECT_EQ(error, AppserverText("asmsg_dblogin_failed") + "\n" + AppserverText("asmsg_user_home_error"));
     EXPECT_FALSE(manager->UserLogOpen());
-    ::chmod((root.dir / "user/bela").c_str(), 0700);
 }
 
 TEST_F(UserHomeTest, AMissingTemplateNamesItsTarget) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -245,6 +246,17 @@ public:
 
 // A data root with an empty system and postal-code database and the user template files, the
 // current folder moved into it for the test's lifetime.
+// The socket folder of the tests' database server (RDM_TEST_PG names its state folder), or
+// empty on the files' run.
+inline std::string ServerHost() {
+    const char* state = std::getenv("RDM_TEST_PG");
+    if (!state || !*state) return std::string();
+    std::ifstream in(std::string(state) + "/host");
+    std::string host;
+    std::getline(in, host);
+    return host;
+}
+
 class DataRoot {
 public:
     DataRoot() : guard_(dir.path()) {

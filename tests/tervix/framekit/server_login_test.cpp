@@ -9,12 +9,14 @@
 
 namespace {
 
-std::string ServerHost() {
-    const char* state = std::getenv("RDM_TEST_PG");
-    std::ifstream in(std::string(state ? state : "") + "/host");
-    std::string host;
-    std::getline(in, host);
-    return host;
+// The module manager of a client of an application server started on the root with the
+// server settings given.
+ModuleManager* Connect(const DataRoot& root, const std::string& serverArgs) {
+    Appserver* server = StartAppserver(root.CommandLine(serverArgs).c_str());
+    if (!server) return nullptr;
+    Appserver::ClientInfo ci;
+    std::strcpy(ci.name, "teszt");
+    return server->Connect(ci, nullptr);
 }
 
 TEST(ServerLogin, TheSessionOfALoginOpensItsDatabasesOnTheServer) {
@@ -22,12 +24,7 @@ TEST(ServerLogin, TheSessionOfALoginOpensItsDatabasesOnTheServer) {
     ASSERT_FALSE(host.empty()) << "RDM_TEST_PG names no test server";
     ASSERT_LT(host.size(), 30u);   // "dbsrv_name" holds 29 characters
     DataRoot root;
-    Appserver* server =
-        StartAppserver(root.CommandLine("-dbsrv_type=pgsql -dbsrv_name=" + host + " -dbsrv_net=internal").c_str());
-    ASSERT_NE(server, nullptr);
-    Appserver::ClientInfo ci;
-    std::strcpy(ci.name, "teszt");
-    ModuleManager* manager = server->Connect(ci, nullptr);
+    ModuleManager* manager = Connect(root, "-dbsrv_type=pgsql -dbsrv_name=" + host + " -dbsrv_net=internal");
     ASSERT_NE(manager, nullptr);
     LoginInfo info;
     info.user = "anna";
@@ -52,6 +49,36 @@ TEST(ServerLogin, TheSessionOfALoginOpensItsDatabasesOnTheServer) {
     session->closeDb(db);
     manager->Logout(info, nullptr);
     StopAppserver();
+}
+
+// A connection that fails says why in the login's text: the server's (or libpq's) reason, never
+// a password; a server name longer than its 29 characters is refused whole, not cut to another.
+TEST(ServerLogin, AFailedConnectionSaysWhyWithoutThePassword) {
+    const struct {
+        const char* name;
+        const char* shown;     // a part of the text
+        const char* hidden;    // what the text never holds, or empty
+    } cases[] = {
+        {"/tmp/tervix-nincs-ilyen", "/tmp/tervix-nincs-ilyen", ""},
+        {"host=/tmp/x password=titok9", "password file", "titok9"},
+        {"/tmp/tervix-nincs-ilyen-szerver-0", "legfeljebb 29 karakter", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataRoot root;
+        ModuleManager* manager = Connect(root, std::string("-dbsrv_type=pgsql \"-dbsrv_name=") + c.name + "\" -dbsrv_net=internal");
+        ASSERT_NE(manager, nullptr);
+        LoginInfo info;
+        info.user = "anna";
+        info.password = "titok1";
+        AnsiString error;
+        EXPECT_FALSE(manager->Login(info, &error));
+        EXPECT_NE(error.str().find(c.shown), std::string::npos) << error.c_str();
+        if (*c.hidden) EXPECT_EQ(error.str().find(c.hidden), std::string::npos) << error.c_str();
+        EXPECT_EQ(error.str().find("titok1"), std::string::npos);
+        manager->Logout(info, nullptr);
+        StopAppserver();
+    }
 }
 
 }  // namespace

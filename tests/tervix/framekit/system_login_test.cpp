@@ -1,9 +1,16 @@
 // The login against the real system database: users, rights and hashed passwords written
 // through the system data service into a temporary data root.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
 #include <fstream>
 
 #include "fixture.h"
+#include "platform/rdm/copy.h"
+#include "platform/rdm/rdm.h"
+#include "platform/sys/literal.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/framework/core/biltosysservice.h"
@@ -26,6 +33,7 @@ felhasznalo_rec User(int id, const char* name, int right, bool defaultLogin = fa
 class SystemLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        rdm_dbserver("rdm", nullptr, nullptr);
         UseBiltosysRightsModule();
         factory.login = &dialog;
         SetCoreWindowFactory(&factory);
@@ -77,10 +85,23 @@ protected:
         ASSERT_EQ(svc.writeDBWPwd("alvo", "titok3", admin), 0);
         s.closeAll();
         s.close();
+        // On the server's run the installation is copied there, as an office does before the start.
+        if (!ServerHost().empty()) {
+            rdm::Store files, server;
+            server.type = "pgsql";
+            server.name = ServerHost();
+            server.net = "INTERNAL";
+            rdm::CopyResult r;
+            ASSERT_EQ(rdm::CopyInstallation(root.dir.path(), files, server, root.dir.path(), false, r, nullptr), S_OKAY);
+            ASSERT_TRUE(r.ok()) << r.problems.front();
+            ASSERT_EQ(rdm::PutFilesAside(r), S_OKAY);
+        }
     }
     QZCore* Start(const std::string& args) {
         QZCore* core = GetCore();
-        EXPECT_TRUE(core->Configure(root.CommandLine("-sys_modules=dkmsys " + args).c_str()));
+        const std::string server =
+            ServerHost().empty() ? std::string() : " -dbsrv_type=pgsql -dbsrv_name=" + ServerHost() + " -dbsrv_net=internal";
+        EXPECT_TRUE(core->Configure(root.CommandLine("-sys_modules=dkmsys " + args + server).c_str()));
         started = true;
         EXPECT_TRUE(core->Start());
         return core;
@@ -165,6 +186,125 @@ TEST_F(SystemLoginTest, AFailedListingReportsItsStatus) {
     EXPECT_EQ(rights->getDefaultLogin(companies, login), 0);
     ASSERT_EQ(companies.size(), 1u);
     EXPECT_EQ(login.user, "");  // nobody marked for the default login
+}
+
+// Workstations started at the same moment on one installation: each login window gets the
+// companies and each login opens its company.
+TEST_F(SystemLoginTest, StartsAtTheSameMomentEachListTheCompaniesAndLogIn) {
+    Fill(false);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 6; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(gate[1]);
+            char c;
+            (void)!read(gate[0], &c, 1);   // all of them go when the gate closes
+            // One program user per person: the first logs in as anna, the others only list.
+            QZCore* core = Start("");
+            dialog.steps = {{i == 0 ? kModalOk : kModalCancel, "anna", "titok1", "1", "hun"}};
+            const int result = core->Login(&sink);
+            const bool listed = dialog.databases.size() == 1;
+            const bool company = i != 0 || core->DatabaseNumber() == 1;
+            if (core->IsLoggedIn()) core->Logout();
+            _exit(!listed ? 2 : i == 0 && (result != kLoginOk || !company) ? 3 : 0);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << pid;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no company listed, 3: no login to the company";
+    }
+}
+
+// A login window whose steps may run something before they answer (another workstation
+// leaving meanwhile).
+class SteppedLogin : public ScriptedLogin {
+public:
+    std::vector<std::function<void()>> before;
+    int ShowModal() override {
+        const size_t at = static_cast<size_t>(shown);
+        if (at < before.size() && before[at]) before[at]();
+        return ScriptedLogin::ShowModal();
+    }
+};
+
+// The same program user on a second workstation: the window says at once that the user is
+// logged in elsewhere; once the other left, a retry in the same window logs in.
+TEST_F(SystemLoginTest, AUserLoggedInElsewhereIsToldSoAndARetryAfterTheOtherLeftLogsIn) {
+    Fill(false);
+    int hold[2], ready[2];
+    ASSERT_EQ(pipe(hold), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        close(hold[1]);
+        close(ready[0]);
+        QZCore* core = Start("");
+        dialog.steps = {{kModalOk, "anna", "titok1", "1", "hun"}};
+        const int result = core->Login(&sink);
+        (void)!write(ready[1], result == kLoginOk ? "1" : "0", 1);
+        char c;
+        (void)!read(hold[0], &c, 1);   // stays logged in until the test lets it go
+        if (core->IsLoggedIn()) core->Logout();
+        core->UnloadModules();
+        core->Shutdown();
+        _exit(result == kLoginOk ? 0 : 1);
+    }
+    close(hold[0]);
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, '1') << "the first workstation logged in";
+
+    SteppedLogin window;
+    factory.login = &window;
+    window.steps = {{kModalOk, "anna", "titok1", "1", "hun"}, {kModalOk, "anna", "titok1", "1", "hun"}};
+    int left = -1;
+    window.before = {nullptr, [&] {
+                         close(hold[1]);   // the other workstation logs out
+                         int status = 0;
+                         waitpid(other, &status, 0);
+                         left = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                     }};
+    QZCore* core = Start("");
+    const int result = core->Login(&sink);
+    std::string boxes;
+    {
+        std::ifstream log(root.dir / "rdmerr.log");
+        boxes.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+    }
+    for (const auto& b : sink.boxes) boxes += b.text + "\n";
+    ASSERT_EQ(result, kLoginOk) << boxes << " left=" << left;
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(window.shown, 2);
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].text, core->GetMessageText("msg_duplicated_user").str());
+    EXPECT_EQ(core->UserName(), "anna");
+    EXPECT_EQ(core->DatabaseNumber(), 1);
+}
+
+// A start against a server that holds no data of the installation yet: the login window says
+// so (the installation is to be copied first) and nothing is made there empty.
+TEST_F(SystemLoginTest, AServerWithoutTheInstallationIsNamedAtTheLogin) {
+    if (ServerHost().empty()) GTEST_SKIP() << "a database server";
+    QZCore* core = Start("");
+    dialog.steps = {{kModalOk, "anna", "titok1", "1", "hun"}};
+    EXPECT_NE(core->Login(&sink), kLoginOk);
+    ASSERT_FALSE(sink.boxes.empty());
+    EXPECT_NE(sink.boxes[0].text.find("nincs meg ennek a telepítésnek az adata"_a.str()), std::string::npos)
+        << sink.boxes[0].text;
+    RDM_TASK t = nullptr;
+    ASSERT_EQ(d_opentask(&t), S_OKAY);
+    EXPECT_EQ(d_stored((root.dir / "biltosys/biltosys").c_str(), t), S_NOTFOUND);
+    d_closetask(t);
 }
 
 }  // namespace

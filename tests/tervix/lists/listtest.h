@@ -15,7 +15,10 @@
 
 namespace listtest {
 
-inline const char* ShippedData() { return TERVIX_SOURCE_DIR "/data"; }
+inline const char* ShippedData() {
+    static const std::string data = std::string(TERVIX_SOURCE_DIR) + "/data";
+    return data.c_str();
+}
 
 // A database created from a shipped schema at root/<folder>/<name>.
 inline AnsiString MakeDb(const AnsiString& root, const char* folder, const char* name) {

@@ -20,7 +20,7 @@ using namespace szamlaprint;
 
 namespace {
 
-const char* GoldenDir() { return TERVIX_SOURCE_DIR "/tests/tervix/lists/golden/"; }
+std::string GoldenDir() { return std::string(TERVIX_SOURCE_DIR) + "/tests/tervix/lists/golden/"; }
 
 // Compares the text with the golden file (UTF-8); TERVIX_UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string& raw, const char* name) {

@@ -21,7 +21,7 @@ std::string JoinedPages(const std::vector<std::string>& pages) {
 
 void ExpectGolden(const std::string& raw, const std::string& name) {
     const std::string text = listtest::WithoutRunDate(raw);
-    const std::string path = std::string(TERVIX_SOURCE_DIR "/tests/tervix/lists/golden/") + name;
+    const std::string path = std::string(TERVIX_SOURCE_DIR) + "/tests/tervix/lists/golden/" + name;
     if (std::getenv("TERVIX_UPDATE_GOLDEN")) {
         ASSERT_TRUE(sys::AtomicWriteFile(path.c_str(), text)) << path;
         return;

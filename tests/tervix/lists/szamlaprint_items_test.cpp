@@ -206,8 +206,10 @@ TEST(InvoiceDualCurrency, TheCodeListIsMatchedInTheTextOrder) {
     }
 }
 
-// 10.50 EUR net and 2.84 EUR VAT at 389.37: the main printout rounds the forint VAT always, the
-// format-10 variant only with the register, as it does the net.
+// 10.50 EUR net and 2.84 EUR VAT at 389.37: the main printout rounds the forint VAT of each
+// item always, the format-10 variant only with the register, as it does the net. The printed
+// forint VAT is 27 % of the printed forint base (1 103,76 of 4 088, whole: 1 104), not the euro
+// VAT converted (1 106).
 TEST(InvoiceForintLines, AWholeForintRegisterRoundsTheForintNet) {
     listtest::EnsureApplication();
     struct Case {
@@ -246,8 +248,11 @@ TEST(InvoiceForintLines, AWholeForintRegisterRoundsTheForintNet) {
             EXPECT_EQ(hufWhole, whole ? 1 : 0);
             EXPECT_DOUBLE_EQ(huf.net[TVatBuckets::Rate1], whole ? 4088 : 10.5 * 389.37);
             EXPECT_DOUBLE_EQ(huf.vat[TVatBuckets::Rate1], whole ? 1106 : k.vatOfAFractionalRegister);
-            EXPECT_EQ(c.pages[0].find("27% alap: 4.088,00Ft, 27% ÁFA: 1.106,00Ft;") != std::string::npos, whole)
+            EXPECT_EQ(c.pages[0].find("27% alap: 4.088,00Ft, 27% ÁFA: 1.104,00Ft;") != std::string::npos, whole)
                 << c.pages[0];
+            if (!whole)
+                EXPECT_NE(c.pages[0].find("27% alap: 4.088,39Ft, 27% ÁFA: 1.103,86Ft;"), std::string::npos)
+                    << c.pages[0];
         }
 }
 

@@ -19,7 +19,7 @@ using namespace szamlaprint;
 
 namespace {
 
-const char* SchemaDir() { return TERVIX_SOURCE_DIR "/tests/tervix/lists/xsd/"; }
+std::string SchemaDir() { return std::string(TERVIX_SOURCE_DIR) + "/tests/tervix/lists/xsd/"; }
 
 std::string Read(const AnsiString& path) {
     std::string bytes;

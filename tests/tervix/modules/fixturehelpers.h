@@ -29,8 +29,8 @@ inline void SaveShotWithOpenList(QWidget* window, QComboBox* box, const QString&
     QPainter painter(&shot);
     painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
     painter.end();
-    QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
-    shot.save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    QDir().mkpath(QString::fromUtf8(TERVIX_SCREENSHOT_DIR));
+    shot.save(QString::fromUtf8(TERVIX_SCREENSHOT_DIR) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // For its lifetime every file dialog is answered with `path`, recording the name it offered, and

@@ -22,7 +22,7 @@ struct Outcome {
 Outcome RunProgram(const TempDir& dir, const std::string& environment) {
     const std::string out = dir / "output.txt";
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TERVIX_CONFIG='" + (dir / "cfg") + "' " + environment +
-                                " '" TERVIX_PROGRAM "' '-pwd=titkos jelszo' >'" + out + "' 2>&1";
+                                " '" + std::string(TERVIX_PROGRAM) + "' '-pwd=titkos jelszo' >'" + out + "' 2>&1";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("output.txt")};
 }

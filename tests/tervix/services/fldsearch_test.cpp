@@ -544,7 +544,7 @@ TEST_F(FldSearchReads, WidthOfTheDropDown) {
 
 // The form with its list dropped down: the form and the open list composed into one picture.
 void SaveDroppedDown(TForm& form, TDBLookupComboBox* combo, const char* name) {
-    const QString dir = QStringLiteral(TERVIX_SCREENSHOT_DIR);
+    const QString dir = QString::fromUtf8(TERVIX_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     QApplication::processEvents();
     QWidget* window = form.WindowWidget();

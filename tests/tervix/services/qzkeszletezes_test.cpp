@@ -327,3 +327,107 @@ TEST_F(KeszletezesTest, ReadingDocumentsByNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// Printing books every invoice from the warehouse its lines name, whatever the pad's; lines that
+// name no warehouse (services, or goods a delivery note booked) leave no stock.
+TEST_F(KeszletezesTest, WithoutATargetEachInvoiceBooksFromTheWarehouseItsLinesName) {
+    receive({{"A", 10}}, 2);
+    struct Case {
+        const char* what;
+        int pad;
+        std::vector<szamlatetel_rec> lines;
+        int status;
+        int32_t warehouse;  // the posted document's, 0 none
+        double stock1, stock2;
+    } cases[] = {
+        {"lines of the second warehouse", 1, {WLine("A", 3, 100, 2)}, 0, 2, 10, 7},
+        {"a text line first, then the second warehouse", 1, {WLine("", 0, 0, 0), WLine("A", 1, 100, 2)}, 0, 2, 10, 6},
+        {"lines of the pad's warehouse", 1, {WLine("A", 2, 100, 1)}, 0, 1, 8, 6},
+        {"lines naming no warehouse", 1, {WLine("A", 1, 100, 0)}, 0, 0, 8, 6},
+        {"services only", 1, {WLine("", 1, 100, 0)}, 0, 0, 8, 6},
+    };
+    QzSzamlazas qs(&session, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t s = issue(c.lines, 1, c.pad);
+        const int before = documentCount();
+        int printed = 0;
+        EXPECT_EQ(qs.NyomtatSzamla(SzamlaKulcs{1, c.pad, s}, s, printed, QzSzamlazas::kCsakUjat, 1, 0, true),
+                  c.status);
+        EXPECT_EQ(int{invoice(s, 1, c.pad).nyomtatva}, c.status == 0 ? 1 : 0);
+        const auto docs = documentsOf(s, 1, c.pad);
+        ASSERT_EQ(docs.size(), c.warehouse != 0 ? 1u : 0u);
+        EXPECT_EQ(documentCount(), before + (c.warehouse != 0 ? 1 : 0));
+        if (c.warehouse != 0) {
+            EXPECT_EQ(int32_t{docs[0].raktarkod}, c.warehouse);
+            EXPECT_EQ(reference(s, 1, c.pad), "R" + std::to_string(c.warehouse) + "-" +
+                                                  std::to_string(int32_t{docs[0].tetelszam}));
+        }
+        EXPECT_DOUBLE_EQ(balanceOf(1, "A"), c.stock1);
+        EXPECT_DOUBLE_EQ(balanceOf(2, "A"), c.stock2);
+    }
+    // a given warehouse still books only its own lines: nothing for a document of another one
+    const int32_t s = issue({WLine("A", 1, 100, 2)});
+    AnyagfejKulcs k{1, 0};
+    EXPECT_EQ(qk->KonyvelesSzamlabol(SzamlaKulcs{1, 1, s}, s, k, 1, true), 0);
+    EXPECT_TRUE(documentsOf(s).empty());
+}
+
+// A read of the sale build that meets another workstation's lock is a refused lock (5), which
+// the print retries or reports as busy data, never the program's own stock refusal.
+TEST_F(KeszletezesTest, ALockMetInsideTheSaleBuildIsALockRefusal) {
+    szamlaallomany_rec eur = Pad(1, 2, {.szamlajel = "E", .tombtipus = 3});
+    std::memcpy(&eur.modositasido, "EUR", 4);
+    eur.raktarkod = 1;
+    put(szamla, SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{eur});
+    struct Case {
+        const char* what;
+        int database;  // 6 invoices, 7 stock
+        int type;
+        int pad;
+        bool flag;  // the posting's own transaction (its own locks take the pad's before the build)
+    } cases[] = {
+        {"the pad", 6, SZAMLAALLOMANY, 1, false},
+        {"the invoice lines", 6, SZAMLATETEL, 1, true},
+        {"the invoice address", 6, SZAMLACIM, 1, true},
+        {"the warehouses of a currency invoice", 7, dbrec::anyag::RAKTAR, 2, true},
+        {"the item's stock record", 7, dbrec::anyag::RAKTARTORZS, 1, true},
+    };
+    auto other = otherUser();
+    ASSERT_NE(other->openModuleDb(6, 1), nullptr);
+    ASSERT_NE(other->openModuleDb(7, 1), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Invoice inv;
+        szamlafej_rec h = szamlatest::Header(1, c.pad);
+        SVC_TEXT(h, vevokod, "V1");
+        h.arfolyam = 400;
+        inv.add(h, {WLine("A", 1)});
+        int32_t s = -1;
+        ASSERT_EQ(inv.insert(*szsvc, s), 0);
+        const int before = documentCount();
+        RDMDb* theirs = other->getModuleDb(c.database, 1);
+        RDMLocks hold(theirs);
+        hold.add('w', c.type);
+        ASSERT_TRUE(theirs->lock(hold));
+        auto b = std::make_unique<Built>();
+        b->p.Init();
+        b->p.celRaktar = 1;
+        b->p.szamla = SzamlaKulcs{1, c.pad, s};
+        b->p.fej = b->fej.get();
+        b->p.tetelek = b->tetelek.get();
+        EXPECT_EQ(qk->KeszitKonyveles(QzKeszletezes::kSzamlabol, b->p), QzKeszletezes::kZarolva);
+        AnyagfejKulcs k{1, 0};
+        EXPECT_EQ(qk->KonyvelesSzamlabol(SzamlaKulcs{1, c.pad, s}, s, k, 1, c.flag), dbw::kLockRefused);
+        theirs->unlock(hold);
+        EXPECT_EQ(documentCount(), before);
+        // with the lock gone the same posting goes through
+        AnyagfejKulcs again{1, 0};
+        EXPECT_EQ(qk->KonyvelesSzamlabol(SzamlaKulcs{1, c.pad, s}, s, again, 1, true), 0);
+        EXPECT_EQ(documentCount(), before + 1);
+    }
+}
+
+}  // namespace

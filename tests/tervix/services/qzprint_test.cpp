@@ -107,18 +107,26 @@ TEST_F(PrintTest, NothingPostedLeavesNoReferenceOfAnotherDocument) {
     EXPECT_DOUBLE_EQ(balanceOf(1, "B"), 9);
 }
 
-TEST_F(PrintTest, PadWithoutWarehousePostsNothing) {
+// A pad without a warehouse of its own: its invoices book from the warehouse their lines name,
+// and lines that name none post nothing.
+TEST_F(PrintTest, PadWithoutWarehousePostsFromTheLinesWarehouse) {
     szamlaallomany_rec p = Pad(1, 2);
     put(szamla, SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{p});
     const int32_t a = issue({WLine("A", 1)}, 1, 2);
     counter = 0;
     ASSERT_EQ(qz->NyomtatSzamla(SzamlaKulcs{1, 2, a}, a, counter, QzSzamlazas::kCsakUjat, 1, 0, true), 0);
-    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 10);
-    EXPECT_EQ(reference(a, 1, 2), "");
-    EXPECT_EQ(int{invoice(a, 1, 2).nyomtatva}, 1);
-    // a target warehouse given by the caller posts all the same
-    ASSERT_EQ(qz->NyomtatasRKonyvelesKulon(SzamlaKulcs{1, 2, a}, a, 1, 1, true), 0);
     EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 9);
+    EXPECT_EQ(reference(a, 1, 2).substr(0, 3), "R1-");
+    EXPECT_EQ(int{invoice(a, 1, 2).nyomtatva}, 1);
+    const int32_t b = issue({WLine("A", 1, 100, 0)}, 1, 2);
+    ASSERT_EQ(qz->NyomtatSzamla(SzamlaKulcs{1, 2, b}, b, counter, QzSzamlazas::kCsakUjat, 1, 0, true), 0);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 9);
+    EXPECT_EQ(reference(b, 1, 2), "");
+    EXPECT_EQ(int{invoice(b, 1, 2).nyomtatva}, 1);
+    // a target warehouse given by the caller posts all the same
+    const int32_t c = issue({WLine("A", 1)}, 1, 2);
+    ASSERT_EQ(qz->NyomtatasRKonyvelesKulon(SzamlaKulcs{1, 2, c}, c, 1, 1, true), 0);
+    EXPECT_DOUBLE_EQ(balanceOf(1, "A"), 8);
 }
 
 TEST_F(PrintTest, FailureOnTheSecondInvoiceLeavesItUntouchedAndTheFirstWhole) {

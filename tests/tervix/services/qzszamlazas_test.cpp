@@ -242,6 +242,35 @@ TEST_F(FillTest, CopyAndCancellation) {
     EXPECT_EQ(qz->FillSzamla(QzSzamlazas::kMasolat, e.p), QzSzamlazas::kStornozoSzamla);
 }
 
+TEST_F(FillTest, ACorrectionIsAnInvoiceOfItsOwnThatCanBeCopiedAndCancelled) {
+    const int32_t original = issue({WLine("A", 3, 100)});
+    Invoice inv;
+    szamlafej_rec h = szamlatest::Header(1, 1);
+    SVC_TEXT(h, vevokod, "V1");
+    h.nyomtatasmodkod = DBWSzamla::kHelyesbito;
+    h.stornosorszam = original;
+    inv.add(h, {WLine("A", -1, 100)});
+    int32_t correction = 0;
+    ASSERT_EQ(inv.insert(*szsvc, correction), 0);
+    int n = 0;
+    ASSERT_EQ(szsvc->SzamlaNyomtatva(SzamlaKulcs{1, 1, original}, correction, false, n, true), 0);
+    EXPECT_EQ(int{invoice(original).sztornirozva}, 0);
+    {
+        Editing e({1, 1, 0}, {1, 1, correction});
+        loadPads(e);
+        EXPECT_EQ(qz->FillSzamla(QzSzamlazas::kMasolat, e.p), 0);
+    }
+    Editing e({1, 1, 0}, {1, 1, correction});
+    loadPads(e);
+    ASSERT_EQ(qz->FillSzamla(QzSzamlazas::kStorno, e.p), 0);
+    EXPECT_EQ(e.fej->stornosorszam->AsInteger(), correction);
+    EXPECT_EQ(e.fej->nyomtatasmodkod->AsInteger(), DBWSzamla::kErvenytelenito);
+    int32_t canceller = 0;
+    ASSERT_EQ(e.insert(*szsvc, canceller), 0);
+    EXPECT_EQ(int{invoice(correction).sztornirozva}, DBWSzamla::kSztornozott);
+    EXPECT_EQ(int{invoice(original).sztornirozva}, 0);
+}
+
 TEST_F(FillTest, TheDefaultNoteOfThePadFillsAnEmptyNote) {
     TBlobSegmentCDS padNote;
     padNote.DataSet()->CreateDataSet();

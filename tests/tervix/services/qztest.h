@@ -110,6 +110,25 @@ protected:
         p8.raktarkod = 1;
         put(szamla, SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{p1, p8});
     }
+    // Warehouse 1 with `count` goods "ARU100", "ARU101" ... (their codes) each with `qty` in
+    // stock, and pad 1/1 booking to it.
+    std::vector<std::string> stockGoods(int count, double qty) {
+        put(anyag, dbrec::anyag::RAKTAR, std::vector<raktar_rec>{Warehouse(1)});
+        std::vector<std::string> codes;
+        std::vector<arutorzs_rec> goods;
+        std::vector<std::pair<const char*, double>> stock;
+        for (int i = 0; i < count; ++i) codes.push_back("ARU" + std::to_string(100 + i));
+        for (const std::string& c : codes) {
+            goods.push_back(Item(c.c_str(), "termek"));
+            stock.emplace_back(c.c_str(), qty);
+        }
+        put(anyag, dbrec::anyag::ARUTORZS, goods);
+        receive(stock);
+        szamlaallomany_rec p = szamlatest::Pad(1, 1);
+        p.raktarkod = 1;
+        put(szamla, SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{p});
+        return codes;
+    }
     // A receipt (movement code 2) of warehouse 1 at book price 100.
     void receive(std::vector<std::pair<const char*, double>> items, int32_t wh = 1) {
         auto h = svctest::CollectOf<anyagfej_rec>(dbrec::anyag::ANYAGFEJ, {Header(wh, 0, 2)});

@@ -215,6 +215,50 @@ TEST_F(SzamlaInvoices, ReadFindsTheNeighbourOfAMissingSerial) {
     theirs->unlock(hold);
 }
 
+TEST_F(SzamlaInvoices, OnlyACancellingKindMarksTheInvoiceItNames) {
+    // Two invoice types of the type list: 12 cancels (base type 2), 15 corrects (base type 5).
+    std::vector<nyomtatasimod_rec> types;
+    for (auto [kod, alap] : {std::pair{12, 2}, std::pair{15, 5}}) {
+        nyomtatasimod_rec t{};
+        t.nyomtatasimodkod = kod;
+        t.rogzitesido = alap;
+        SVC_TEXT(t, nev, "Saját"_cp);
+        types.push_back(t);
+    }
+    put(szamla, NYOMTATASIMOD, types);
+    struct Case {
+        const char* what;
+        int32_t kind;
+        bool cancels;
+    } cases[] = {
+        {"cancelling kind", DBWSzamla::kErvenytelenito, true},
+        {"correcting kind", DBWSzamla::kHelyesbito, false},
+        {"own type of the cancelling base", 12, true},
+        {"own type of the correcting base", 15, false},
+    };
+    int kod = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putPads({Pad(1, ++kod)});
+        szamlafej_rec original = Header(1, kod, 3);
+        original.nyomtatva = 1;
+        issue(original);
+        ASSERT_EQ(int32_t{header(1, kod, 3).tetelszam}, 3);
+        szamlafej_rec second = Header(1, kod);
+        second.nyomtatasmodkod = c.kind;
+        second.stornosorszam = 3;
+        const int32_t s = issue(second);
+        ASSERT_EQ(s, 4);
+        const szamlafej_rec after = header(1, kod, 3);
+        EXPECT_EQ(int32_t{after.sztornirozva}, c.cancels ? DBWSzamla::kSztornozott : 0);
+        EXPECT_EQ(int32_t{after.stornosorszam}, c.cancels ? 4 : 0);
+        EXPECT_EQ(int32_t{after.nyomtatva}, 1);
+        // the new document keeps the serial it names either way
+        EXPECT_EQ(int32_t{header(1, kod, 4).stornosorszam}, 3);
+        EXPECT_EQ(int32_t{header(1, kod, 4).sztornirozva}, 0);
+    }
+}
+
 TEST_F(SzamlaInvoices, CancellationAndFinalInvoiceMarks) {
     putPads({Pad(1, 3), Pad(1, 4), Pad(8, 4)});
     issue(Header(1, 3, 12));
@@ -223,6 +267,7 @@ TEST_F(SzamlaInvoices, CancellationAndFinalInvoiceMarks) {
 
     // a cancelling invoice marks the invoice it cancels
     szamlafej_rec storno = Header(1, 3);
+    storno.nyomtatasmodkod = DBWSzamla::kErvenytelenito;
     storno.stornosorszam = 12;
     const int32_t s13 = issue(storno);
     ASSERT_EQ(s13, 13);
@@ -238,6 +283,7 @@ TEST_F(SzamlaInvoices, CancellationAndFinalInvoiceMarks) {
     EXPECT_EQ(svc->StornoSzamla(1, 3, 77, 1, 3, 99, true), 2);
     // a canceller of a missing invoice is not stored
     szamlafej_rec orphan = Header(1, 3);
+    orphan.nyomtatasmodkod = DBWSzamla::kErvenytelenito;
     orphan.stornosorszam = 77;
     Invoice inv;
     inv.add(orphan);

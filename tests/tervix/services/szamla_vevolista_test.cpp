@@ -6,6 +6,7 @@
 
 #include "moduletest.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
+#include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/penzugy.h"
 #include "tervix/db/records/szamla.h"
@@ -154,6 +155,70 @@ TEST_F(Vevolista, PaidTotalsAndDatesFromTheSettlements) {
     EXPECT_DOUBLE_EQ(unpaid.fizetve, 0);
     EXPECT_DOUBLE_EQ(unpaid.egyenleg, 100);
     EXPECT_STREQ(buyers.row<gyujtokod_rec>(0).gyujtonev, "B2 Kft");
+}
+
+// A payment counts as much as it pays in the invoice's currency: a forint invoice paid in euros
+// at the payment's rate, a euro pad's invoice paid in euros or in forints at the invoice's rate,
+// a currency quoted for 100 units by its unit; what was typed stays stored as it was.
+TEST_F(Vevolista, PaymentsCountInTheInvoicesCurrency) {
+    deviza_rec jpy{};
+    SVC_TEXT(jpy, mnbkod, "JPY");
+    jpy.valtasiegyseg = 100;
+    put(biltosys, dbrec::biltosys::DEVIZA, std::vector<deviza_rec>{jpy});
+    szamlaallomany_rec eurPad{};
+    eurPad.allomanyjelleg = 1;
+    eurPad.allomanykod = 6;
+    eurPad.azonnalnyomtat = 3;  // a currency pad
+    put(module(6), dbrec::szamla::SZAMLAALLOMANY, std::vector<szamlaallomany_rec>{eurPad});
+    struct Case {
+        const char* what;
+        int32_t pad;
+        double value;          // the invoice's, in the currency it is kept in
+        const char* paidIn;
+        double paid, paidRate;
+        double counts;
+    } cases[] = {
+        {"euros on a forint invoice", 5, 121520, "EUR", 150, 392.15, 58822.5},
+        {"euros at no rate of their own on a forint invoice", 5, 121520, "EUR", 150, 0, 58822.5},
+        {"forints on a forint invoice", 5, 121520, "HUF", 5000, 0, 5000},
+        {"yen quoted for 100", 5, 121520, "JPY", 1000, 250, 2500},
+        {"euros on a euro invoice", 6, 310, "EUR", 150, 400, 150},
+        {"forints on a euro invoice", 6, 310, "", 39215, 0, 100},
+    };
+    int32_t serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++serial;
+        szamlafej_rec f = Fej(c.pad, serial, "E1", 20100601, c.value);
+        SVC_TEXT(f, mnbkod, "EUR");
+        f.arfolyam = 392.15;
+        put(module(6), dbrec::szamla::SZAMLAFEJ, std::vector<szamlafej_rec>{f});
+        bizonylatfej_rec h = Doc(100 + serial, c.paid, 20100605);
+        h.bizadatbaziskod = c.pad;
+        SVC_TEXT(h, mnbkod, c.paidIn);
+        h.arfolyam = c.paidRate;
+        kivezetes_rec k = Paid(serial, 100 + serial, c.paid);
+        k.szamlaallomany = c.pad;
+        k.bizadatbaziskod = c.pad;
+        put(module(2), BIZONYLATFEJ, std::vector<bizonylatfej_rec>{h});
+        put(module(2), KIVEZETES, std::vector<kivezetes_rec>{k});
+        Collect rows(0, sizeof(szamlavevolista_rec)), buyers(dbrec::param::GYUJTOKOD, sizeof(gyujtokod_rec));
+        const std::string pads = "[1:" + std::to_string(c.pad) + "]";
+        ASSERT_EQ(svc->ReadVevolista(rows, buyers, "E1", "E1", 20100601, 20100601, false, pads.c_str()), 0);
+        bool found = false;
+        for (size_t i = 0; i < rows.rows.size(); ++i) {
+            const auto row = rows.row<szamlavevolista_rec>(i);
+            if (row.tetelszam != serial) continue;
+            found = true;
+            EXPECT_DOUBLE_EQ(row.fizetve, c.counts);
+            EXPECT_DOUBLE_EQ(row.egyenleg, c.value - c.counts);
+        }
+        EXPECT_TRUE(found);
+        bizonylatfej_rec stored{};
+        const dbw::Long3 key{8, c.pad, 100 + serial};
+        ASSERT_EQ(module(2)->findRead(K_BIZONYLATFEJ_AZON, &key, &stored), 0);
+        EXPECT_DOUBLE_EQ(stored.ertek, c.paid) << "the payment stays as typed";
+    }
 }
 
 TEST_F(Vevolista, BadSelectionAndRefusedLocks) {

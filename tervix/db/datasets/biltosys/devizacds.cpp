@@ -48,3 +48,12 @@ int TDBWDevizaCDS::valtasiegyseg(const AnsiString& code) {
     row.restore();
     return unit;
 }
+
+std::map<std::string, int32_t> TDBWDevizaCDS::valtasiegysegek() {
+    std::map<std::string, int32_t> units;
+    if (!Active()) return units;
+    AutoBookmark row(this);
+    for (First(); !Eof(); Next()) units[mnbkod->AsString().Trim().str()] = valtasiegysegField->AsInteger();
+    row.restore();
+    return units;
+}

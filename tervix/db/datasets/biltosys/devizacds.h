@@ -1,6 +1,10 @@
 // Currencies of the system database (deviza_rec, 10001), keyed by the national bank code.
 // rogzitesido keeps the currency's importance (0 to 100).
 #pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
 #include "tervix/db/datasets/fielddefs.h"
 #include "tervix/db/records/biltosys.h"
 
@@ -19,6 +23,8 @@ public:
     // is an index given by field names; otherwise "mnbkod" stays the current index.
     int valtasiegyseg(const char* code);
     int valtasiegyseg(const AnsiString& code);
+    // Every currency's exchange unit by code; the current row is kept.
+    std::map<std::string, int32_t> valtasiegysegek();
 
     AuditFields audit;
     TStringField* mnbkod;

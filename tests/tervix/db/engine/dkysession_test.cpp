@@ -264,7 +264,9 @@ TEST_P(DKYSessionDictionary, OnlyTheProgramsLayoutsOpen) {
     std::ofstream(std::string((root.path + "/001/11/001/partner.dbd").c_str())) << text;
     RDMDb* db = s.openModuleDb(11, 1);
     EXPECT_EQ(db != nullptr, c.opens);
-    if (!c.opens) EXPECT_EQ(s.getStatus(), S_INCOMPAT);
+    if (!c.opens) {
+        EXPECT_EQ(s.getStatus(), S_INCOMPAT);
+    }
     // the check stays off for a session that reads another edition's databases
     s.releaseModuleDb(11, 1);
     s.checkLayouts(false);

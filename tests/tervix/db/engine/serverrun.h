@@ -97,6 +97,21 @@ inline ::testing::AssertionResult MoveToServer(const std::string& root, const st
     return ::testing::AssertionSuccess();
 }
 
+// An outage of the server as the test process's tasks meet it: their connections are ended
+// (as a stop of the server ends them) and no new one is taken until Back; the cluster serves
+// the other test processes meanwhile.
+inline bool Outage() {
+    const char* db = std::getenv("PGDATABASE");
+    if (!db || !*db) return false;
+    const std::string name = db;
+    return Psql("tervix", "ALTER DATABASE " + name + " ALLOW_CONNECTIONS false") &&
+           Psql("tervix", "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = $n$" + name + "$n$");
+}
+inline bool Back() {
+    const char* db = std::getenv("PGDATABASE");
+    return db && *db && Psql("tervix", std::string("ALTER DATABASE ") + db + " ALLOW_CONNECTIONS true");
+}
+
 // Whether the engine's store holds the database (its path without extension): its file, or its
 // schema on the server.
 inline bool Stored(const std::string& base) {

@@ -133,8 +133,8 @@ PageRun RunPage(TPartnerKeszitesForm* f, bool group, std::vector<std::string> pa
                 painter.drawPixmap(m.topLeft() - all.topLeft(), modal->grab());
                 painter.end();
                 run.caption = modal->windowTitle().toStdString();
-                QDir().mkpath(QStringLiteral(TERVIX_SCREENSHOT_DIR));
-                picture.save(QStringLiteral(TERVIX_SCREENSHOT_DIR "/") + shot + QStringLiteral(".png"));
+                QDir().mkpath(QString::fromUtf8(TERVIX_SCREENSHOT_DIR));
+                picture.save(QString::fromUtf8(TERVIX_SCREENSHOT_DIR) + QLatin1Char('/') + shot + QStringLiteral(".png"));
             }
             poll.stop();
             modal->close();

@@ -490,5 +490,23 @@ TEST_F(PartnerEditorTest, EditorPagesScreenshots) {
     Shot(f, "partner_adatlap_torolt", 800, 660);
 }
 
+// A save while the server is away fails and the editor keeps what was typed; once the server is
+// back the same save stores it, with no restart of the program.
+TEST_F(PartnerEditorTest, ASaveDuringAServerOutageKeepsTheEditsAndTheNextSaveStoresThem) {
+    if (!serverrun::OnServer()) GTEST_SKIP() << "an outage of the database server";
+    Start();
+    Partners({{"AB001", "Alfa Kft", "Budapest"}});
+    TPartnerKeszitesForm* f = Load("AB001");
+    ASSERT_NE(f, nullptr);
+    Type(f, f->partner->varos, "Szeged");
+    ASSERT_TRUE(serverrun::Outage());
+    int reason = 0;
+    EXPECT_FALSE(f->commitRec(reason));
+    EXPECT_EQ(f->partner->varos->AsString(), "Szeged");
+    ASSERT_TRUE(serverrun::Back());
+    EXPECT_TRUE(f->commitRec(reason)) << reason;
+    EXPECT_STREQ(Stored("AB001").varos, "Szeged");
+}
+
 }  // namespace
 }  // namespace partnertest

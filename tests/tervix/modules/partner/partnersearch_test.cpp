@@ -291,5 +291,38 @@ INSTANTIATE_TEST_SUITE_P(Addresses, PartnerMailTest,
                                            MailCase{"Encoded", "o'neil+x@b.hu", "mailto:o%27neil%2Bx@b.hu"}),
                          [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
+// The server away while the list is open: every way of searching says that the search failed
+// (never "0 rows"), with the reason in a box; once the server is back the same window lists
+// again and a new partner is stored, with no restart of the program.
+TEST_F(PartnerSearchTest, ASearchDuringAServerOutageFailsAndTheNextOneWorks) {
+    if (!serverrun::OnServer()) GTEST_SKIP() << "an outage of the database server";
+    Start({49});
+    Company();
+    TPartnerKeresesForm* f = OpenSearch();
+    ASSERT_NE(f, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> searches = {
+        {"refresh", [f] { f->refreshRec(0); }},
+        {"all", [f] { f->listAll(false); }},
+        {"passive", [f] { f->listAll(true); }},
+    };
+    ASSERT_TRUE(serverrun::Outage());
+    for (const auto& [name, search] : searches) {
+        SCOPED_TRACE(name);
+        statusSlots.calls.clear();
+        search();
+        EXPECT_EQ(statusSlots.last(), (std::array<int, 3>{3, 2, 0}));
+        EXPECT_TRUE(ReadFailed(f->lastStatus())) << f->lastStatus();
+        ASSERT_FALSE(statusSlots.calls.empty());
+        EXPECT_EQ(statusSlots.calls.front().rfind("error Megszakadt a kapcsolat", 0), 0u) << statusSlots.calls.front();
+    }
+    ASSERT_TRUE(serverrun::Back());
+    f->listAll(false);
+    EXPECT_EQ(Codes(f), (std::vector<std::string>{"AB001", "AB002", "BC001", "CD001", "DE001"}));
+    EXPECT_EQ(statusSlots.last(), (std::array<int, 3>{3, 1, 5}));
+    Partners({{"EF001", "Epsilon Kft", "Vác"_cp}});
+    f->listAll(false);
+    EXPECT_EQ(statusSlots.last(), (std::array<int, 3>{3, 1, 6}));
+}
+
 }  // namespace
 }  // namespace partnertest

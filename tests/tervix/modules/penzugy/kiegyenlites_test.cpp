@@ -35,6 +35,9 @@ using szamlatest::Header;
 using szamlatest::Invoice;
 using szamlatest::Pad;
 
+// The pad's "Kiegyenlítés kezelés" flag among its flag bits.
+constexpr int16_t kKiegyenlitesKezeles = 1 << 7;
+
 const ModuleEntry kModules[] = {
     {103, "FEL", "felugyelet"}, {104, "TOR", "torzs"},   {105, "PAR", "partner"},
     {106, "SZA", "szamla"},     {108, "PEN", "penzugy"}, {111, "KES", "keszlet"}, {0, "", ""},
@@ -135,6 +138,7 @@ protected:
             Clear(FinanceDb(), t);
         Clear(ParamDb(), dbrec::param::GYUJTOKOD);
         szamlaallomany_rec pad = Pad(1, 1);
+        pad.folyoszamlara |= kKiegyenlitesKezeles;
         ASSERT_EQ(InvoiceDb()->fillNew(dbrec::szamla::SZAMLAALLOMANY, &pad), 0);
         for (double value : {1000.0, 2000.0, 500.0}) Issue(value);
         gyujtokod_rec code{};
@@ -165,11 +169,11 @@ protected:
         int32_t serial = 0;
         ASSERT_EQ(inv.insert(*D()->GetSzamla(), serial), 0);
     }
-    TSzamlaKiegyenlitesForm* Open(int mode, int serial) {
+    TSzamlaKiegyenlitesForm* Open(int mode, int serial, int pad = 1) {
         KiegyenlitesKeszitesFuncParams r;
         r.mode = mode;
         r.szamlajelleg = 1;
-        r.szamlaallomany = 1;
+        r.szamlaallomany = pad;
         r.szamlasorszam = serial;
         penzugy->Front()->CallFunc(pzKiegyenlitesKeszites, &r);
         QApplication::processEvents();
@@ -511,6 +515,7 @@ TEST_F(KiegyenlitesTest, TheSearchListsTheLastFiftyOfThePad) {
 TEST_F(KiegyenlitesTest, ARoundedPadShowsNoDecimalsAndTheChooserOffersOnlyItsEntries) {
     Clear(InvoiceDb(), dbrec::szamla::SZAMLAALLOMANY);
     szamlaallomany_rec pad = Pad(1, 1);
+    pad.folyoszamlara |= kKiegyenlitesKezeles;
     ASSERT_EQ(InvoiceDb()->fillNew(dbrec::szamla::SZAMLAALLOMANY, &pad), 0);
     {
         LocalCds<TDBWSzamlaallomanyCDS> pads;
@@ -631,6 +636,80 @@ public:
     std::vector<int> calls;
     GyujtokodokFuncParams asked;
 };
+
+// A payment in euros lowers what is payable of a forint invoice by its forint worth, and a
+// euro pad's invoice by its euros; the payment is stored in the currency it was typed in.
+TEST_F(KiegyenlitesTest, AForeignCurrencyPaymentCountsAsMuchAsItPays) {
+    szamlaallomany_rec eurPad = Pad(1, 2, {.szamlajel = "E", .tombtipus = 3});
+    eurPad.folyoszamlara |= kKiegyenlitesKezeles;
+    ASSERT_EQ(InvoiceDb()->fillNew(dbrec::szamla::SZAMLAALLOMANY, &eurPad), 0);
+    struct Case {
+        const char* what;
+        int pad;
+        double value;  // in the currency the invoice is kept in
+        const char* paidIn;
+        double paid;
+        double payable;
+        const char* shown;
+    } cases[] = {
+        {"euros on a forint invoice", 1, 121520, "EUR", 150, 62697.5, "62\xA0" "697,50"},
+        {"forints on a forint invoice", 1, 121520, "HUF", 150, 121370, "121\xA0" "370,00"},
+        {"euros on a euro invoice", 2, 310, "EUR", 150, 160, "160,00"},
+        {"forints on a euro invoice", 2, 310, "HUF", 39215, 210, "210,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        szamlafej_rec h = Header(1, c.pad);
+        h.ertek = c.value;
+        std::strcpy(h.vevokod, "V1");
+        std::strcpy(h.mnbkod, "EUR");
+        h.arfolyam = 392.15;
+        Invoice inv;
+        inv.add(h);
+        int32_t serial = 0;
+        ASSERT_EQ(inv.insert(*D()->GetSzamla(), serial), 0);
+        TSzamlaKiegyenlitesForm* f = Open(4, serial, c.pad);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->invPad, c.pad);
+        Type(f, c.paid, "D-1");
+        {
+            LocalCdsEdit e(f->edit);
+            f->edit->mnbkod->SetAsString(c.paidIn);
+            f->edit->arfolyam->SetAsFloat(std::string(c.paidIn) == "EUR" ? 392.15 : 0);
+        }
+        int reason = -1;
+        ASSERT_TRUE(f->commitRec(reason)) << reason;
+        EXPECT_DOUBLE_EQ(f->Payable(), c.payable);
+        EXPECT_EQ(f->edFizetendo->Text().str(), c.shown);
+        f->kiegyenlitesek->Last();
+        EXPECT_DOUBLE_EQ(f->kiegyenlitesek->ertek->AsFloat(), c.paid) << "stored as typed";
+        delete SzamlaKiegyenlitesForm;
+        QApplication::processEvents();
+    }
+}
+
+// A pad without "Kiegyenlítés kezelés" keeps no payments: the save says so and stores nothing.
+TEST_F(KiegyenlitesTest, APadThatKeepsNoPaymentsRefusesTheSaveWithTheReason) {
+    szamlaallomany_rec plain = Pad(1, 3, {.szamlajel = "K"});
+    ASSERT_EQ(InvoiceDb()->fillNew(dbrec::szamla::SZAMLAALLOMANY, &plain), 0);
+    szamlafej_rec h = Header(1, 3);
+    h.ertek = 1000;
+    std::strcpy(h.vevokod, "V1");
+    Invoice inv;
+    inv.add(h);
+    int32_t serial = 0;
+    ASSERT_EQ(inv.insert(*D()->GetSzamla(), serial), 0);
+    TSzamlaKiegyenlitesForm* f = Open(4, serial, 3);
+    ASSERT_NE(f, nullptr);
+    Type(f, 100, "K-1");
+    slots_.calls.clear();
+    int reason = -1;
+    EXPECT_FALSE(f->commitRec(reason));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("A tömbhöz nincsenek engedélyezve a kiegyenlítések!"_cp), std::string::npos);
+    EXPECT_NE(Errors()[0].find("Kiegyenlítés kezelés"_cp), std::string::npos);
+    EXPECT_EQ(Stored(dbrec::penzugy::BIZONYLATFEJ), 0);
+}
 
 TEST_F(KiegyenlitesTest, TheRateOfTheDayAndTheCollectorCodeAreFetchedIntoTheSettlement) {
     arfolyam_rec rate{};

@@ -41,10 +41,15 @@ TEST_F(SettlementRun, RecordCorrectAndDeleteFromTheMainMenu) {
             }
             // invoice pad 1 (the shipped company may have it already) with one invoice of 1000
             RDMDb* invoices = d->GetSzamla()->GetSzamlaDb();
+            // ... and keeping its payments ("Kiegyenlítés kezelés" on)
             szamlaallomany_rec pad = szamlatest::Pad(1, 1), existing{};
+            pad.folyoszamlara |= 1 << 7;
             dbw::Long2 padKey{1, 1};
             if (invoices->findRead(dbrec::szamla::K_SZAMLAALLOMANY_AZON, &padKey, &existing) != 0) {
                 EXPECT_EQ(invoices->fillNew(dbrec::szamla::SZAMLAALLOMANY, &pad), 0);
+            } else {
+                existing.folyoszamlara |= 1 << 7;
+                EXPECT_EQ(invoices->recWrite(&existing), 0);
             }
             szamlafej_rec h = szamlatest::Header(1, 1);
             h.ertek = 1000;

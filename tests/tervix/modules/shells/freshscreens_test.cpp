@@ -400,7 +400,9 @@ void FreshScreens::visit(const ScreenPath& screen) {
         EXPECT_TRUE(std::filesystem::exists(sys::ToUtf8(std::string_view(shellOpened[0])))) << shellOpened[0];
     } else {
         EXPECT_TRUE(boxes.empty()) << "a message box: " << ::testing::PrintToString(boxes);
-        if (!modalSeen) EXPECT_FALSE(opened.empty()) << "nothing opened";
+        if (!modalSeen) {
+            EXPECT_FALSE(opened.empty()) << "nothing opened";
+        }
     }
     for (TForm* f : opened) {
         lookAt(f, screen.shot);

@@ -92,7 +92,7 @@ std::string Readable(const std::string& queue) {
 }
 
 TEST_F(InvoiceListDefaults, EachTypeWithTheDefaultsListsThePadsInvoices) {
-    item = [](szamlatetel_rec& t) { t.afakulcs = 27; };
+    line = [](szamlatetel_rec& t) { t.afakulcs = 27; };
     const std::vector<int> serials = StoreInvoices(3);
     // The VAT lists count issued invoices only: the three are printed.
     int counter = 0;

@@ -11,12 +11,14 @@
 #include "platform/sys/inifiles.h"
 #include "szamlafixture.h"
 #include "tervix/db/engine/recstore.h"
+#include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/lists/listconn/szamlalistconnector.h"
 #include "tervix/forms/listconnector.h"
 #include "tervix/framework/services/uimodel.h"
 #include "tervix/modules/szamla/szamlanyomtatas.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWSzamla.h"
 
@@ -70,10 +72,11 @@ public:
             ini.Read(RecordedJobs::section.view(), k.view(), v);
             keys[k.str()] = v.str();
         }
-        RecordedJobs::jobs.push_back(keys);
+        // A job answered "Vissza", or whose step before the list refused, makes no list.
         cancelled_ = RecordedJobs::cancel;
         if (cancelled_) return false;
         if (beforeList_ && !beforeList_()) return false;
+        RecordedJobs::jobs.push_back(keys);
         return RecordedJobs::succeed;
     }
     bool cancelled() const override { return cancelled_; }
@@ -142,8 +145,10 @@ protected:
     }
     // Changes the seller block of the invoices StoreInvoices makes (name, address, tax number).
     std::function<void(szlaceg_rec&)> seller;
-    // Changes the item of the invoices StoreInvoices makes.
-    std::function<void(szamlatetel_rec&)> item;
+    // Changes the headers StoreInvoices makes (kind, the serial it names, dates).
+    std::function<void(szamlafej_rec&)> header;
+    // Changes the line StoreInvoices gives each invoice.
+    std::function<void(szamlatetel_rec&)> line;
     // Stores `count` invoices in the pad {1, 1}; their serials.
     std::vector<int> StoreInvoices(int count, int pad = 1, int kind = 1) {
         std::vector<int> serials;
@@ -159,13 +164,14 @@ protected:
             std::strcpy(h.vevokod, vevokod.c_str());
             h.kelt = h.teljesites = h.hatarido = 20260105;
             h.fizmodkod = 2;
+            if (header) header(h);
             fej.add(h);
             szamlatetel_rec t{};
             std::strcpy(t.arukod, "A1");
             std::strcpy(t.megnevezes, "Alma csomag");
             t.mennyiseg = 2;
             t.kialar = 1000;
-            if (item) item(t);
+            if (line) line(t);
             tetelek.add(t);
             cim.add(szamlacim_rec{});
             szlaceg_rec c{};
@@ -193,6 +199,21 @@ protected:
         return h;
     }
     int Printed(int serial) { return Head(serial).nyomtatva; }
+    // The code of the first program user of the system database (0 when there is none).
+    int32_t FirstUserId() {
+        RDMDb* users = DMod()->biltosys ? DMod()->biltosys->GetBiltosysDb() : nullptr;
+        felhasznalo_rec user{};
+        if (!users || users->recFirst(dbrec::biltosys::FELHASZNALO) != 0 || users->recRead(user) != 0) return 0;
+        return user.felhasznalokod;
+    }
+    // The name of the program user who saved the invoice (CP1250), "" when none is found.
+    std::string SaverName(int serial) {
+        const int32_t id = Head(serial).rogzitette;
+        felhasznalo_rec user{};
+        RDMDb* users = DMod()->biltosys ? DMod()->biltosys->GetBiltosysDb() : nullptr;
+        if (!users || users->findRead(dbrec::biltosys::K_FELHASZNALO_FELHASZNALOKOD, &id, &user) != 0) return "";
+        return std::string(user.felhasznalonev, strnlen(user.felhasznalonev, sizeof user.felhasznalonev));
+    }
     SzamlaNyomtatasFuncParams Request(int from, int to = 0, int pad = 1, int kind = 1) {
         SzamlaNyomtatasFuncParams r;
         r.lista.Allomanyjelleg = kind;

@@ -340,6 +340,49 @@ TEST_F(PadsTest, TheCurrencyChosenForAForeignCurrencyPadIsStored) {
     EXPECT_EQ(f->cbDeviza->Text(), "EUR");
 }
 
+// A new pad starts with the whole-unit roundings of forint amounts; ticking "Devizás" in it
+// clears the three (a currency keeps cents), unticking leaves them as they are, and a stored
+// pad keeps the roundings it was given.
+TEST_F(PadsTest, TickingDevizasInANewPadClearsTheWholeUnitRoundings) {
+    struct Case {
+        const char* what;
+        bool stored;  // a stored pad is edited
+        int clicks;   // on "Devizás"
+        bool whole;   // the three roundings afterwards
+    } cases[] = {
+        {"a new forint pad", false, 0, true},
+        {"a new currency pad", false, 1, false},
+        {"a new pad ticked and unticked", false, 2, false},
+        {"a stored forint pad made a currency pad", true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSzamlaAllomanyForm* f = Open(0);
+        ASSERT_TRUE(f->newRec());
+        {
+            LocalCdsEdit edit(f->detail);
+            f->detail->nev->SetAsString("Tömb"_a);
+        }
+        if (c.stored) {
+            int reason = 0;
+            ASSERT_TRUE(f->commitRec(reason)) << shown.last();
+            ASSERT_TRUE(f->detail->kerekafa->AsBoolean());
+        }
+        for (int i = 0; i < c.clicks; ++i) {
+            static_cast<QCheckBox*>(f->chkDevizas->Widget())->click();
+            QApplication::processEvents();
+        }
+        for (auto [box, field] : {std::pair{f->chkKerekNetto, f->detail->kerekadoalap},
+                                  std::pair{f->chkKerekAFA, f->detail->kerekafa},
+                                  std::pair{f->chkKerekOsszeg, f->detail->kerekvegosszeg}}) {
+            EXPECT_EQ(field->AsBoolean(), c.whole) << S(box->Caption());
+            EXPECT_EQ(box->Checked(), c.whole) << S(box->Caption());
+        }
+        center->closeAll();
+        QApplication::processEvents();
+    }
+}
+
 // Every check box of a new pad shows what the new record holds, also after a stored pad with
 // all of them ticked was shown.
 TEST_F(PadsTest, TheCheckBoxesOfANewPadShowItsValues) {

@@ -13,6 +13,9 @@
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
 #include "tervix/db/datasets/param/gyujtokodcds.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
@@ -35,6 +38,16 @@ protected:
         return form->currentSerial;
     }
     int Pad() const { return form->fej->allomanykod->AsInteger(); }
+    // The stored invoice made one that names the euro at 392.15.
+    void InEuros(int pad, int serial) {
+        szamlafej_rec h{};
+        const dbw::Long3 key{1, pad, serial};
+        RDMDb* invoices = DMod()->szamla->GetSzamlaDb();
+        ASSERT_EQ(invoices->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &key, &h), 0);
+        std::strcpy(h.mnbkod, "EUR");
+        h.arfolyam = 392.15;
+        ASSERT_EQ(invoices->recWrite(&h), 0);
+    }
     // The stored header of {k, c, serial} (empty when missing).
     struct Stored {
         LocalCds<TDBWSzamlafejCDS> fej;
@@ -206,6 +219,71 @@ TEST_F(DocumentsTest, CancellationOfAPrintedInvoiceNegatesItsLinesAndMarksItOnSa
     EXPECT_EQ(form->getMode(), fmModify);
     ASSERT_TRUE(form->openCounterpart());
     EXPECT_EQ(form->currentSerial, cancelling);
+}
+
+// The rate of a euro invoice's cancellation is the cancelled invoice's; a copy takes the rate
+// stored for the day, and the copied invoice's when none is stored.
+TEST_F(DocumentsTest, ACancellationKeepsTheRateAndACopyTakesTheDaysRate) {
+    struct Case {
+        const char* what;
+        bool cancel;
+        bool dayRate;  // a rate of 400 is stored for the day
+        double rate;
+    } cases[] = {
+        {"copy without a rate of the day", false, false, 392.15},
+        {"copy with a rate of the day", false, true, 400},
+        {"cancellation without a rate of the day", true, false, 392.15},
+        {"cancellation with a rate of the day", true, true, 392.15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RDMDb* params = DMod()->param->GetParamDb();
+        for (int st = params->recFirst(dbrec::param::ARFOLYAM); st == 0; st = params->recFirst(dbrec::param::ARFOLYAM))
+            ASSERT_EQ(params->deleteRec(), 0);
+        if (c.dayRate) {
+            arfolyam_rec r{};
+            std::strcpy(r.mnbkod, "EUR");
+            r.ervenyes = 20000101;
+            r.vetel = r.eladas = 400;
+            r.rogzitesido = 400000;
+            Put(params, dbrec::param::ARFOLYAM, std::vector<arfolyam_rec>{r});
+        }
+        const int serial = StoreInvoice({{"A1", 2}});
+        const int pad = Pad();
+        InEuros(pad, serial);
+        MarkPrinted(1, pad, serial);
+        ASSERT_TRUE(form->refreshRec(0));
+        ASSERT_DOUBLE_EQ(form->fej->arfolyam->AsFloat(), 392.15);
+        ASSERT_TRUE(c.cancel ? form->cancelCurrent() : form->copyCurrent()) << Boxes();
+        EXPECT_EQ(S(form->fej->mnbkod->AsString()), "EUR");
+        EXPECT_DOUBLE_EQ(form->fej->arfolyam->AsFloat(), c.rate);
+        form->resetState();
+    }
+}
+
+// A saved document names the user who saved it, and printing past it while it is unprinted is
+// refused with a box that names it and that user.
+TEST_F(DocumentsTest, PrintingPastAnUnprintedInvoiceNamesItAndWhoSavedIt) {
+    // logged in as the first program user
+    RDMDb* users = DMod()->biltosys->GetBiltosysDb();
+    felhasznalo_rec loggedIn{};
+    ASSERT_EQ(users->recFirst(dbrec::biltosys::FELHASZNALO), 0);
+    ASSERT_EQ(users->recRead(loggedIn), 0);
+    host->GetLoginInfo().user = AnsiString(loggedIn.rovidnev);
+    const int first = StoreInvoice({{"A1", 1}});
+    ASSERT_GT(StoreInvoice({{"A1", 2}}), first);
+    const int pad = Pad();
+    const int32_t saver = Read(1, pad, first)->fej->FieldByName("rogzitette")->AsInteger();
+    ASSERT_EQ(saver, loggedIn.felhasznalokod) << "the saver is stored";
+    const felhasznalo_rec& user = loggedIn;
+    shown.shown.clear();
+    EXPECT_FALSE(form->print(false));
+    const std::string number = S(Read(1, pad, first)->fej->szamlaszam->AsString().Trim());
+    EXPECT_NE(shown.last().find("Korábban készített számla még nincs nyomtatva!"), std::string::npos) << shown.last();
+    EXPECT_NE(shown.last().find("A(z) " + number + " számla még nincs nyomtatva (rögzítette: " +
+                                S(AnsiString(user.felhasznalonev).Trim()) + ")"),
+              std::string::npos)
+        << shown.last();
 }
 
 // The refusals of a fill: the box, then a fresh new document.
@@ -623,7 +701,11 @@ TEST_F(DocumentsTest, PrintNeedsAStoredUnchangedDocumentAndThePadsOrder) {
     // The second invoice cannot be printed while the first is not.
     shown.shown.clear();
     EXPECT_FALSE(form->print(false));
-    EXPECT_EQ(shown.last(), "error Korábban készített számla még nincs nyomtatva!|");
+    // (no program user is logged in here: the saver is unknown)
+    EXPECT_EQ(shown.last(), "error Korábban készített számla még nincs nyomtatva!|A(z) " +
+                                S(Read(1, Pad(), first)->fej->szamlaszam->AsString().Trim()) +
+                                " számla még nincs nyomtatva (rögzítette: ismeretlen felhasználó). A tömb számlái "
+                                "csak sorrendben nyomtathatók: előbb ezt kell kinyomtatni.");
     // With the first printed the request reaches the front: the print opens the printing screen
     // on the invoice, the preview hands the invoice's job to the list connector at once.
     MarkPrinted(1, Pad(), first);
@@ -1032,20 +1114,31 @@ TEST_F(DocumentsTest, AmountStillToBePaidSubtractsTheSettlements) {
     const int pad = Pad(), serial = form->currentSerial;
     const double total = form->fej->ertek->AsFloat();
     EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total);
-    LocalCds<TDBWKiegyenlitesCDS> pay;
-    pay->Append();
-    pay->FieldByName("ertek")->SetAsFloat(1000);
-    pay->FieldByName("kiallitva")->SetAsInteger(DateToLong(Date()));
-    pay->FieldByName("teljesitve")->SetAsInteger(DateToLong(Date()));
-    pay->FieldByName("szamlajelleg")->SetAsInteger(1);
-    pay->FieldByName("szamlaallomany")->SetAsInteger(pad);
-    pay->FieldByName("szamlasorszam")->SetAsInteger(serial);
-    pay->Post();
-    CDSRecStore<kiegyenlites_rec, 0> store(pay.get());
-    int32_t document = 0, code = 0;
-    ASSERT_EQ(DMod()->penzugy->InsertSzamlaKiegyenlites(store, pad, serial, &document, &code, true), 0);
-    ASSERT_TRUE(form->refreshRec(0));
+    // One payment of the invoice recorded in the finance module, then the form read again.
+    const auto pay = [&](double value, const char* currency, double rate) {
+        LocalCds<TDBWKiegyenlitesCDS> row;
+        row->Append();
+        row->FieldByName("ertek")->SetAsFloat(value);
+        row->FieldByName("mnbkod")->SetAsString(currency);
+        row->FieldByName("arfolyam")->SetAsFloat(rate);
+        row->FieldByName("kiallitva")->SetAsInteger(DateToLong(Date()));
+        row->FieldByName("teljesitve")->SetAsInteger(DateToLong(Date()));
+        row->FieldByName("szamlajelleg")->SetAsInteger(1);
+        row->FieldByName("szamlaallomany")->SetAsInteger(pad);
+        row->FieldByName("szamlasorszam")->SetAsInteger(serial);
+        row->Post();
+        CDSRecStore<kiegyenlites_rec, 0> store(row.get());
+        int32_t document = 0, code = 0;
+        ASSERT_EQ(DMod()->penzugy->InsertSzamlaKiegyenlites(store, pad, serial, &document, &code, true), 0);
+        ASSERT_TRUE(form->refreshRec(0));
+    };
+    pay(1000, "", 0);
     EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total - 1000);
+
+    // a payment of 2 euros on the invoice that names the euro's rate lowers it by their forints
+    InEuros(pad, serial);
+    pay(2, "EUR", 392.15);
+    EXPECT_DOUBLE_EQ(form->fej->FieldByName("fizetendo")->AsFloat(), total - 1000 - 784.3);
 }
 
 TEST_F(DocumentsTest, ReadAndCopiedDocumentsShowTheNamesOfTheirCollectorCodes) {

@@ -3,6 +3,8 @@
 // pdftotext shows the stored invoice, pdftoppm makes a picture of the page, and the screen's
 // preview page shows the invoice (build/<type>/screenshots).
 #include <QApplication>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -99,6 +101,114 @@ TEST_F(PdfTest, TheScreenPrintsTheInvoiceIntoAPdfAndPreviewsIt) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     const std::string shots = TERVIX_SCREENSHOT_DIR;
     EXPECT_EQ(std::system(("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdfs[0] + "' '" + shots + "/nyomtatas_pdf'").c_str()), 0);
+}
+
+// A correcting invoice names the invoice it corrects (number and date) on its printout; a
+// cancelling invoice names its original in its text line, and a plain invoice names none.
+TEST_F(PdfTest, ACorrectionNamesTheInvoiceItCorrects) {
+    ASSERT_TRUE(std::unique_ptr<DBWListConnector>(MakeListConnector(6)) != nullptr);
+    StoreInvoices(1);
+    const std::string original = S(AnsiString(Head(1).szamlaszam).Trim());
+    // The text of the PDF of one printed invoice.
+    const auto print = [&](int serial) {
+        for (const std::string& pdf : Pdfs()) std::remove(pdf.c_str());
+        SzamlaNyomtatasFuncParams request = DefaultPrintRequest(sfSzamlaNyomtatas);
+        request.lista.Sorszamtol = request.lista.Sorszamig = serial;
+        EXPECT_TRUE(module->Front()->CallFunc(sfSzamlaNyomtatas, &request));
+        QApplication::processEvents();
+        TSzamlaNyomtatasForm* f = SzamlaNyomtatasForm;
+        if (!f) return std::pair{std::string(), std::string()};
+        f->setPreviewMode(0);
+        EXPECT_TRUE(f->printRec(0, 0, 0, 0, -2, 0));
+        QApplication::processEvents();
+        delete SzamlaNyomtatasForm;
+        QApplication::processEvents();
+        const auto pdfs = Pdfs();
+        EXPECT_EQ(pdfs.size(), 1u);
+        return pdfs.size() == 1 ? std::pair{pdfs[0], Text(pdfs[0])} : std::pair{std::string(), std::string()};
+    };
+    ASSERT_FALSE(print(1).second.empty());
+    ASSERT_EQ(Printed(1), 1);
+    struct Case {
+        const char* what;
+        int kind;
+        bool names;
+    } cases[] = {{"correction", 5, true}, {"cancellation", 2, false}, {"plain invoice", 1, false}};
+    int serial = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        header = [&](szamlafej_rec& h) {
+            h.nyomtatasmodkod = c.kind;
+            h.stornosorszam = c.kind == 1 ? 0 : 1;
+            h.kelt = h.teljesites = h.hatarido = 20260112;
+        };
+        StoreInvoices(1);
+        header = nullptr;
+        ++serial;
+        const auto [pdf, text] = print(serial);
+        ASSERT_NE(text.find("Kovács Bt."), std::string::npos) << text;
+        const std::string reference = "Helyesbített számla: " + original + ", kelte: 2026.január 5.";
+        EXPECT_EQ(text.find(reference) != std::string::npos, c.names) << text;
+        if (c.names) {
+            const std::string shots = TERVIX_SCREENSHOT_DIR;
+            EXPECT_EQ(std::system(("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf + "' '" + shots +
+                                   "/nyomtatas_helyesbito'").c_str()),
+                      0);
+        }
+    }
+}
+
+// The forint VAT line of a euro invoice is the rate applied to the forint base, not the euro
+// VAT converted: 27 % of the base's forints, to the cent.
+TEST_F(PdfTest, TheForintVatOfACurrencyInvoiceIsTheRateOfItsForintBase) {
+    ASSERT_TRUE(std::unique_ptr<DBWListConnector>(MakeListConnector(6)) != nullptr);
+    AddPad(1, 2, 3, "Euró számlák"_cp);
+    header = [](szamlafej_rec& h) {
+        std::strcpy(h.mnbkod, "EUR");
+        h.arfolyam = 392.15;
+    };
+    line = [](szamlatetel_rec& t) {
+        t.mennyiseg = 1;
+        t.kialar = 354.39;
+        t.afakulcs = 27;
+    };
+    StoreInvoices(1, 2);
+    header = nullptr;
+    line = nullptr;
+    SzamlaNyomtatasFuncParams request = DefaultPrintRequest(sfSzamlaNyomtatas);
+    request.lista.Allomanykod = 2;
+    request.lista.Devizas = 1;
+    ASSERT_TRUE(module->Front()->CallFunc(sfSzamlaNyomtatas, &request));
+    QApplication::processEvents();
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr);
+    SzamlaNyomtatasForm->setPreviewMode(0);
+    EXPECT_TRUE(SzamlaNyomtatasForm->printRec(0, 0, 0, 0, -2, 0));
+    QApplication::processEvents();
+    const auto pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u);
+    const std::string text = Text(pdfs[0]);
+    // "27% alap: <base>Ft, 27% ÁFA: <vat>Ft;" with the amounts as "138.973,04"
+    const std::string lead = "27% alap: ";
+    const size_t at = text.find(lead);
+    ASSERT_NE(at, std::string::npos) << text;
+    const auto amount = [&](size_t from) {
+        std::string digits;
+        for (size_t i = from; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' ||
+                                                  text[i] == ',' || text[i] == '-');
+             ++i)
+            if (text[i] != '.') digits += text[i] == ',' ? '.' : text[i];
+        return std::stod(digits);
+    };
+    const double base = amount(at + lead.size());
+    EXPECT_NEAR(base, 354.39 * 392.15, 0.006);
+    const std::string vatLead = "27% ÁFA: ";
+    const size_t vatAt = text.find(vatLead, at);
+    ASSERT_NE(vatAt, std::string::npos) << text;
+    EXPECT_DOUBLE_EQ(amount(vatAt + vatLead.size()), std::round(base * 27) / 100) << text;
+    const std::string shots = TERVIX_SCREENSHOT_DIR;
+    EXPECT_EQ(std::system(("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdfs[0] + "' '" + shots +
+                           "/nyomtatas_deviza_forint_afa'").c_str()),
+              0);
 }
 
 }  // namespace

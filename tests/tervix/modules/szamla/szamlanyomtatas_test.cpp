@@ -6,6 +6,9 @@
 #include "nyomtatasfixture.h"
 #include "platform/sys/inifiles.h"
 #include "tests/tervix/forms/listjob/listjob.h"
+#include "tervix/services/DBWAnyag.h"
+#include "tervix/db/records/anyag.h"
+#include "tests/tervix/modules/fixturehelpers.h"
 #include "platform/sys/files.h"
 #include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/db/datasets/partner/besorolascds.h"
@@ -27,18 +30,24 @@ std::string Key(const std::map<std::string, std::string>& job, const char* key) 
 }
 
 TEST_F(NyomtatasTest, APadPrintsInSerialOrder) {
+    const int32_t user = FirstUserId();
+    ASSERT_NE(user, 0);
+    header = [user](szamlafej_rec& h) { h.rogzitette = user; };
     StoreInvoices(3);
+    header = nullptr;
+    ASSERT_FALSE(SaverName(1).empty());
     // Each step on the same pad, in order: what it gives and the print counts after it.
     struct Step {
         int from, to;
         Result result;
         std::vector<int> counts;
+        int unprinted;  // the invoice a refusal names
     } steps[] = {
-        {2, 2, Result::Refused, {0, 0, 0}},  // 1 is not printed yet
-        {1, 1, Result::Printed, {1, 0, 0}},  // the first unprinted one
-        {3, 3, Result::Refused, {1, 0, 0}},  // 2 is not printed yet
-        {1, 1, Result::Printed, {2, 0, 0}},  // a reprint
-        {2, 3, Result::Printed, {2, 1, 1}},  // a range from the first unprinted one
+        {2, 2, Result::Refused, {0, 0, 0}, 1},  // 1 is not printed yet
+        {1, 1, Result::Printed, {1, 0, 0}, 0},  // the first unprinted one
+        {3, 3, Result::Refused, {1, 0, 0}, 2},  // 2 is not printed yet
+        {1, 1, Result::Printed, {2, 0, 0}, 0},  // a reprint
+        {2, 3, Result::Printed, {2, 1, 1}, 0},  // a range from the first unprinted one
     };
     size_t jobs = 0;
     for (const Step& s : steps) {
@@ -51,6 +60,12 @@ TEST_F(NyomtatasTest, APadPrintsInSerialOrder) {
         if (s.result == Result::Refused) {
             ASSERT_EQ(sink.errors.size(), 1u);
             EXPECT_EQ(sink.errors[0].text, module->GetText("szamlamsg_szamla_visszasorszamozas").str());
+            // the box names the invoice that holds the pad up and who saved it
+            const std::string number = AnsiString(Head(s.unprinted).szamlaszam).Trim().str();
+            EXPECT_NE(sink.errors[0].details.find("A(z) " + number + " számla még nincs nyomtatva"_cp), std::string::npos)
+                << sink.errors[0].details;
+            EXPECT_NE(sink.errors[0].details.find("(rögzítette: "_cp + SaverName(s.unprinted) + ")"), std::string::npos)
+                << sink.errors[0].details;
             EXPECT_EQ(RecordedJobs::jobs.size(), jobs) << "a refusal runs no job";
         } else {
             EXPECT_TRUE(sink.errors.empty()) << sink.errors[0].text;
@@ -176,6 +191,32 @@ TEST_F(NyomtatasTest, AFirstPrintMakesTheCopyUnderASafeJobName) {
     SetText(6, 15, "");
     ASSERT_EQ(Print(2), Result::Printed);
     EXPECT_EQ(RecordedJobs::jobs.size(), 4u);
+}
+
+// Another workstation holding the stock records the booking reads: nothing is booked or marked
+// printed, the box says the data are busy, and the same print goes through once they are free.
+TEST_F(NyomtatasTest, AStockLockHeldElsewhereLeavesTheInvoiceUnprintedAndSaysTheDataAreBusy) {
+    line = [](szamlatetel_rec& t) { t.raktarkod = 1; };
+    StoreInvoices(1);
+    line = nullptr;
+    SzamlaNyomtatasFuncParams r = Request(1);
+    r.raktarikonyveles = 1;
+    r.negativkeszlet = DBWAnyag::kKeszletNelkul;
+    {
+        OtherUserLock other(std::string(root.c_str()), 7, DMod()->moduleCompanies[7], 'w',
+                            dbrec::anyag::RAKTARTORZS);
+        ASSERT_TRUE(other.held);
+        sink.errors.clear();
+        EXPECT_EQ(Print(r), Result::Failed);
+        ASSERT_EQ(sink.errors.size(), 1u);
+        EXPECT_EQ(sink.errors[0].text, "Az adatok zárolása nem sikerült!"_cp);
+        EXPECT_NE(sink.errors[0].details.find("Próbálja meg később!"_cp), std::string::npos);
+        EXPECT_EQ(Printed(1), 0);
+        EXPECT_TRUE(RecordedJobs::jobs.empty()) << "nothing is printed";
+    }
+    sink.errors.clear();
+    EXPECT_EQ(Print(r), Result::Printed) << (sink.errors.empty() ? "" : sink.errors[0].text);
+    EXPECT_EQ(Printed(1), 1);
 }
 
 TEST_F(NyomtatasTest, SafeJobFileNames) {

@@ -139,7 +139,7 @@ TEST_F(TermekSearchTest, RefusedLockIsShownInsteadOfAShortList) {
     statusSlots.calls.clear();
     f->listAll(false);
     EXPECT_EQ(ErrorBoxes().size(), 1u);
-    EXPECT_EQ(statusSlots.lastSearch()[1], 1) << "the list-all status follows";
+    EXPECT_EQ(statusSlots.lastSearch()[1], 2) << "the failure stays on the status line, no \"done\" follows";
     bool shownFailed = false;
     for (const auto& s : statusSlots.statuses) shownFailed = shownFailed || (s[0] == 3 && s[1] == 2);
     EXPECT_TRUE(shownFailed);

@@ -1,0 +1,210 @@
+// Round trips to the database server of the engine's common work: each operation on a hundred
+// rows or so stays within a budget that a round trip per row (or per lock) would break. Only on
+// the server; the files have none.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rdm_fixture.h"
+
+using namespace rdmtest;
+
+namespace {
+
+constexpr int kOrders = 100, kLinesEach = 4, kItems = 60;
+
+// One operation: what it does in a round (checking its results; each round writes rows of its
+// own), and the round trips it may take.
+struct Budget {
+    const char* name;
+    std::function<void(RDM_TASK, int round)> run;
+    long long atMost;
+};
+
+void PutItems(RDM_TASK t) {
+    ASSERT_EQ(d_trbegin("items", t), S_OKAY);
+    LOCK_REQUEST w{kItem, 'w'};
+    ASSERT_EQ(d_lock(1, &w, t, 0), S_OKAY);
+    for (int i = 0; i < kItems; ++i) {
+        const std::string code = "C" + std::to_string(1000 + i);
+        Item it = MakeItem(code.c_str(), ("name" + std::to_string(i)).c_str(), 10 + i, i);
+        ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+    }
+    ASSERT_EQ(d_trend(t), S_OKAY);
+}
+
+// Orders 1..kOrders with kLinesEach lines each in their "first" set, and order 1000 with 300.
+void PutOrders(RDM_TASK t) {
+    ASSERT_EQ(d_trbegin("orders", t), S_OKAY);
+    LOCK_REQUEST w[] = {{kOrder, 'w'}, {kLine, 'w'}, {kOrderFirst, 'w'}};
+    ASSERT_EQ(d_lock(3, w, t, 0), S_OKAY);
+    auto order = [&](int32_t no, int lines) {
+        Order o{};
+        o.no = no;
+        ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+        ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+        for (int i = 0; i < lines; ++i) {
+            Line l{};
+            l.no = no * 1000 + i;
+            l.qty = i;
+            ASSERT_EQ(d_fillnew(kLine, &l, t, 0), S_OKAY);
+            ASSERT_EQ(d_connect(kOrderFirst, t, 0), S_OKAY);
+        }
+    };
+    for (int32_t no = 1; no <= kOrders; ++no) order(no, kLinesEach);
+    order(1000, 300);
+    ASSERT_EQ(d_trend(t), S_OKAY);
+}
+
+// The members of the current owner of the "first" set, read with their records: their line
+// numbers summed.
+long long SumMembers(RDM_TASK t) {
+    long long sum = 0;
+    int st = d_findfm(kOrderFirst, t, 0);
+    for (; st == S_OKAY; st = d_findnm(kOrderFirst, t, 0)) {
+        Line l{};
+        EXPECT_EQ(d_recread(&l, t, 0), S_OKAY);
+        sum += l.no;
+    }
+    EXPECT_EQ(st, S_EOS);
+    return sum;
+}
+
+long long ExpectedSum(int32_t order, int lines) {
+    long long sum = 0;
+    for (int i = 0; i < lines; ++i) sum += order * 1000 + i;
+    return sum;
+}
+
+// A record of the item type found by its code and read, as a window looks one up.
+void FindItem(RDM_TASK t, int i) {
+    const std::string code = "C" + std::to_string(1000 + i);
+    char key[9] = {};
+    std::memcpy(key, code.data(), code.size());
+    ASSERT_EQ(d_keyfind(kCode, key, t, 0), S_OKAY);
+    Item it{};
+    ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+    EXPECT_EQ(it.qty, i);
+}
+
+const std::vector<Budget>& Budgets() {
+    static const std::vector<Budget> cases = {
+        {"the members of a hundred orders with their records, the orders walked by their key",
+         [](RDM_TASK t, int) {
+             long long sum = 0, expected = 0;
+             int orders = 0;
+             for (int st = d_keyfrst(kOrderNo, t, 0); st == S_OKAY; st = d_keynext(kOrderNo, t, 0)) {
+                 Order o{};
+                 ASSERT_EQ(d_recread(&o, t, 0), S_OKAY);
+                 ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+                 sum += SumMembers(t);
+                 expected += ExpectedSum(o.no, o.no == 1000 ? 300 : kLinesEach);
+                 ++orders;
+             }
+             EXPECT_EQ(orders, kOrders + 1);
+             EXPECT_EQ(sum, expected);
+         },
+         16},
+        {"the 300 members of one order with their records",
+         [](RDM_TASK t, int) {
+             int32_t no = 1000;
+             ASSERT_EQ(d_keyfind(kOrderNo, &no, t, 0), S_OKAY);
+             ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+             EXPECT_EQ(SumMembers(t), ExpectedSum(1000, 300));
+         },
+         4},
+        {"sixty items found and read, each under read locks of its type and two sets freed after it",
+         [](RDM_TASK t, int) {
+             for (int i = 0; i < kItems; ++i) {
+                 LOCK_REQUEST r[] = {{kItem, 'r'}, {kItemOrders, 'r'}, {kAllItems, 'r'}};
+                 ASSERT_EQ(d_lock(3, r, t, 0), S_OKAY);
+                 FindItem(t, i);
+                 const int items[] = {kItem, kItemOrders, kAllItems};
+                 ASSERT_EQ(rdm_freelocks(3, items, t, 0), S_OKAY);
+             }
+         },
+         3 * kItems},
+        {"sixty items found and read in a transaction each, its read locks freed at its end",
+         [](RDM_TASK t, int) {
+             for (int i = 0; i < kItems; ++i) {
+                 ASSERT_EQ(d_trbegin("look", t), S_OKAY);
+                 LOCK_REQUEST r[] = {{kItem, 'r'}, {kItemOrders, 'r'}, {kAllItems, 'r'}};
+                 ASSERT_EQ(d_lock(3, r, t, 0), S_OKAY);
+                 FindItem(t, i);
+                 ASSERT_EQ(d_trend(t), S_OKAY);
+             }
+         },
+         3 * kItems},
+        {"sixty items found, read and written back in one transaction",
+         [](RDM_TASK t, int round) {
+             ASSERT_EQ(d_trbegin("write", t), S_OKAY);
+             LOCK_REQUEST w[] = {{kItem, 'w'}, {kAllItems, 'w'}};
+             ASSERT_EQ(d_lock(2, w, t, 0), S_OKAY);
+             for (int i = 0; i < kItems; ++i) {
+                 FindItem(t, i);
+                 Item it{};
+                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                 it.price += 1;   // a key: its entry moves
+                 ASSERT_EQ(d_recwrite(&it, t, 0), S_OKAY);
+             }
+             ASSERT_EQ(d_trend(t), S_OKAY);
+             // What was written is what is stored.
+             for (int i = 0; i < kItems; ++i) {
+                 double price = 10 + i + round + 1;
+                 ASSERT_EQ(d_keyfind(kPrice, &price, t, 0), S_OKAY) << i;
+             }
+         },
+         2 * kItems + 10},
+        {"an order of sixty lines stored, each line connected to two sets",
+         [](RDM_TASK t, int round) {
+             ASSERT_EQ(d_trbegin("order", t), S_OKAY);
+             LOCK_REQUEST w[] = {{kOrder, 'w'}, {kLine, 'w'}, {kOrderFirst, 'w'}, {kOrderSorted, 'w'}};
+             ASSERT_EQ(d_lock(4, w, t, 0), S_OKAY);
+             Order o{};
+             o.no = 5000 + round;
+             ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+             ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+             ASSERT_EQ(d_setor(kOrderSorted, t, 0), S_OKAY);
+             for (int i = 0; i < 60; ++i) {
+                 Line l{};
+                 l.no = (5000 + round) * 1000 + i;
+                 l.qty = i % 7;
+                 ASSERT_EQ(d_fillnew(kLine, &l, t, 0), S_OKAY);
+                 ASSERT_EQ(d_connect(kOrderFirst, t, 0), S_OKAY);
+                 ASSERT_EQ(d_connect(kOrderSorted, t, 0), S_OKAY);
+             }
+             ASSERT_EQ(d_trend(t), S_OKAY);
+             int n = 0;
+             for (int st = d_findfm(kOrderSorted, t, 0); st == S_OKAY; st = d_findnm(kOrderSorted, t, 0)) ++n;
+             EXPECT_EQ(n, 60);
+         },
+         3 * 60 + 10},
+    };
+    return cases;
+}
+
+class RdmRoundTrips : public RdmTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(RdmRoundTrips, StayWithinTheBudget) {
+    if (!OnServer()) GTEST_SKIP() << "round trips are the server's";
+    const Budget& b = Budgets()[GetParam()];
+    RDM_TASK t = NewTask();
+    PutItems(t);
+    PutOrders(t);
+    ASSERT_FALSE(HasFatalFailure());
+    // The task's statements are prepared by a first round (once in the task's life, as the
+    // program's first window does it): the second one is counted.
+    RDM_TASK w = NewTask();
+    b.run(w, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    Sync(w);
+    const long long at = rdm_server_round_trips();
+    b.run(w, 1);
+    const long long trips = rdm_server_round_trips() - at;
+    RecordProperty("round_trips", static_cast<int>(trips));
+    EXPECT_LE(trips, b.atMost) << b.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RdmRoundTrips, ::testing::Range<size_t>(0, 6));
+
+}  // namespace

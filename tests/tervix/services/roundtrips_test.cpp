@@ -1,0 +1,76 @@
+// Round trips to the database server of an invoice's work, each within a budget that a round
+// trip per line or per lock would break: the invoice issued, the invoice printed with its stock
+// booked. Each is counted at its second run, the statements of the task prepared by the first.
+// Only on the server; the files have none.
+#include <string>
+#include <vector>
+
+#include "platform/rdm/rdm.h"
+#include "qztest.h"
+
+namespace {
+
+bool OnServer() { return std::string(rdm_dbserver_type()) == "pgsql"; }
+
+constexpr int kLines = 20;
+
+// The company of the invoice services' tests with kLines goods in stock at warehouse 1 and pad
+// 1/1 booking to it.
+class InvoiceRoundTrips : public qztest::QzTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        QzTest::SetUp();
+        if (HasFatalFailure()) return;
+        qz = std::make_unique<QzSzamlazas>(&session, 0);
+        codes = stockGoods(kLines, 1000);
+    }
+    std::vector<szamlatetel_rec> lines() const {
+        std::vector<szamlatetel_rec> out;
+        for (size_t i = 0; i < codes.size(); ++i) out.push_back(qztest::WLine(codes[i].c_str(), 1 + i % 3, 200));
+        return out;
+    }
+    int print(int32_t serial) {
+        int counter = 0;
+        return qz->NyomtatSzamla(SzamlaKulcs{1, 1, serial}, serial, counter, QzSzamlazas::kCsakUjat, 1, 0, true);
+    }
+    std::unique_ptr<QzSzamlazas> qz;
+    std::vector<std::string> codes;
+};
+
+enum Step { Issue, Print };
+
+struct StepBudget {
+    const char* name;
+    long long atMost;
+};
+// Per line: its record with its keys and its place in the invoice's set (issue); its stock
+// record found, read and written, its stock movement stored and connected, its invoice line
+// marked (print).
+const StepBudget kStepBudgets[] = {
+    {"an invoice of 20 lines issued", 3 * kLines + 10},
+    {"the invoice printed with its stock booked", 10 * kLines + 40},
+};
+
+TEST_P(InvoiceRoundTrips, StayWithinTheBudget) {
+    if (!OnServer()) GTEST_SKIP() << "round trips are the server's";
+    const StepBudget& b = kStepBudgets[GetParam()];
+    long long trips = 0;
+    for (int round = 0; round < 2; ++round) {
+        long long at = rdm_server_round_trips();
+        const int32_t serial = issue(lines());
+        ASSERT_GT(serial, 0);
+        if (GetParam() == Issue) trips = rdm_server_round_trips() - at;
+        at = rdm_server_round_trips();
+        ASSERT_EQ(print(serial), 0);
+        if (GetParam() == Print) trips = rdm_server_round_trips() - at;
+        // Printed and booked: the invoice's stock document holds its lines.
+        EXPECT_EQ(documentsOf(serial).size(), 1u);
+    }
+    RecordProperty("round_trips", static_cast<int>(trips));
+    EXPECT_LE(trips, b.atMost) << b.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, InvoiceRoundTrips, ::testing::Values(Issue, Print),
+                         [](const auto& info) { return std::string(info.param == Issue ? "Issue" : "Print"); });
+
+}  // namespace
