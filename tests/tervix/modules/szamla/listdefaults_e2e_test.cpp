@@ -19,22 +19,12 @@
 namespace szamlatest {
 namespace {
 
-class InvoiceListDefaults : public NyomtatasTest {
+class InvoiceListDefaults : public RealListSideTest {
 protected:
-    void SetUp() override {
-        NyomtatasTest::SetUp();
-        if (HasFatalFailure()) return;
-        // The real list side over the company's data root.
-        RegisterSzamlaListConnector();
-        ::setenv("TERVIX_DATA", root.c_str(), 1);
-        listjob::AnswerDialogs(true);
-    }
     void TearDown() override {
-        listjob::AnswerDialogs(false);
         delete AFAListaForm;
         QApplication::processEvents();
-        ::unsetenv("TERVIX_DATA");
-        NyomtatasTest::TearDown();
+        RealListSideTest::TearDown();
     }
     // The dialog's list previewed: its queue, "" without a preview.
     std::string Preview(TListDialogForm* f) {

@@ -21,6 +21,7 @@
 #include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWSzamla.h"
+#include "tests/tervix/forms/listjob/listjob.h"
 
 namespace szamlatest {
 
@@ -280,6 +281,25 @@ protected:
     FakeCentral central;
     DetailSink sink;
     std::string vevokod;
+};
+
+// The print tests over the program's own list side on the company's data root; the print
+// library's start question is answered `startAnswer` (1 go, 2 "Vissza").
+class RealListSideTest : public NyomtatasTest {
+protected:
+    void SetUp() override {
+        NyomtatasTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterSzamlaListConnector();
+        ::setenv("TERVIX_DATA", root.c_str(), 1);
+        listjob::AnswerDialogs(true, startAnswer);
+    }
+    void TearDown() override {
+        listjob::AnswerDialogs(false);
+        ::unsetenv("TERVIX_DATA");
+        NyomtatasTest::TearDown();
+    }
+    int startAnswer = 1;
 };
 
 }  // namespace szamlatest

@@ -5,7 +5,6 @@
 
 #include "nyomtatasfixture.h"
 #include "platform/sys/inifiles.h"
-#include "tests/tervix/forms/listjob/listjob.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/db/records/anyag.h"
 #include "tests/tervix/modules/fixturehelpers.h"
@@ -296,23 +295,16 @@ TEST_F(NyomtatasTest, APrintAnsweredVisszaBooksAndSaysNothing) {
 
 // The same through the program's list side: the invoice print job asks its question (the form
 // settings' INITDIALOG, with the back button allowed) and the user answers "Vissza".
-class RealPrintQuestion : public NyomtatasTest {
+class RealPrintQuestion : public RealListSideTest {
 protected:
     void SetUp() override {
-        NyomtatasTest::SetUp();
+        startAnswer = 2;
+        RealListSideTest::SetUp();
         if (HasFatalFailure()) return;
-        RegisterSzamlaListConnector();
-        ::setenv("TERVIX_DATA", root.c_str(), 1);
         sys::UpdateIniFile(sys::JoinPath(sys::JoinPath(AnsiString(root), "FORM"), "listform.ini"), [](sys::IniData& ini) {
             ini.Write("SZLALST", "INITDIALOG", "1");
             ini.Write("SZLALST", "PRINTCONTROL", "0");
         });
-        listjob::AnswerDialogs(true, 2);
-    }
-    void TearDown() override {
-        listjob::AnswerDialogs(false);
-        ::unsetenv("TERVIX_DATA");
-        NyomtatasTest::TearDown();
     }
 };
 
