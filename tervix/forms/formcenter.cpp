@@ -4,6 +4,7 @@
 
 #include "platform/sys/literal.h"
 #include "platform/vcl/dbclient.h"
+#include "tervix/db/engine/dbwriters.h"
 #include "tervix/forms/dbbaseform.h"
 #include "tervix/framework/services/configdata.h"
 
@@ -108,6 +109,14 @@ AnsiString FormCenter::NoCurrentDataText(int variant) {
                : messageText("msg_nocurrent_data", "A művelethez választani kell egy adatot!"_a.c_str());
 }
 
+AnsiString FormCenter::ChangedByAnotherText(int variant) {
+    return variant == 2 ? messageText("msg_changed_data2",
+                                      "A módosítás nem került rögzítésre, az ablak megtartotta. Töltse be újra az "
+                                      "adatot (Frissítés), hogy lássa a másik felhasználó módosítását, majd vigye "
+                                      "fel újra a sajátját!"_a.c_str())
+                        : messageText("msg_changed_data", "Az adatot közben egy másik felhasználó módosította!"_a.c_str());
+}
+
 AnsiString FormCenter::titleOf(DbFormConnector* c) const { return c ? c->title() : AnsiString(); }
 
 bool FormCenter::isRegistered(const DbFormConnector* c) const {
@@ -170,6 +179,9 @@ bool FormCenter::execute(int operation, int argument) {
                 reason = 0;
             } else if (!ok && reason == 2) {
                 slots_->showError(title, NoCurrentDataText(1), NoCurrentDataText(2).c_str(), nullptr);
+                reason = 0;
+            } else if (!ok && reason == kChangedByAnother) {
+                slots_->showError(title, ChangedByAnotherText(1), ChangedByAnotherText(2).c_str(), nullptr);
                 reason = 0;
             }
             slots_->showStatus(opSave, ok ? 1 : 2, 0, c);

@@ -205,6 +205,8 @@ public:
     AnsiString DuplicatedDataText(int variant);
     AnsiString MissingDataText(int variant);
     AnsiString NoCurrentDataText(int variant);
+    // A save refused because another user saved the record since the window read it.
+    AnsiString ChangedByAnotherText(int variant);
 
 private:
     AnsiString titleOf(DbFormConnector* c) const;

@@ -290,6 +290,7 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
         }
 
         status = d.fillNew(SZAMLAFEJ, &h);
+        if (status == 0) KeepWrittenImage(fej, &h, &d);
         for (int set : {S_SZAMLAFEJSZAMLATETEL, S_SZAMLAFEJSZLACEG, S_SZAMLAFEJSZLAPENZKONTIR,
                         S_SZAMLAFEJSZLAANYAGKONTIR, S_SZAMLAFEJMEGJ})
             if (status == 0) status = d.setOwner(set);
@@ -395,8 +396,13 @@ int DBWSzamla::UpdateSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, Rec
                           szamlafej_rec h{};
                           if (!fej.fillRecord(&h, 0)) return dbw::kNoRow;
                           // Serial 0 would be the erase's open range: every invoice of the pad.
+                          const Long3 key{h.allomanyjelleg, h.allomanykod, h.tetelszam};
                           if (h.tetelszam != 0) {
-                              int s = eraseSzamla(d, h.allomanyjelleg, h.allomanykod, h.tetelszam, h.tetelszam);
+                              // the stored header must still be the one the window read
+                              int s = d.keyFind(K_SZAMLAFEJ_AZON, &key);
+                              if (s == 0) s = CheckReadImage(fej, &d);
+                              if (s != 0 && s != dbw::kNotFound) return s;
+                              s = eraseSzamla(d, h.allomanyjelleg, h.allomanykod, h.tetelszam, h.tetelszam);
                               if (s != 0) return s;
                           }
                           int32_t serial = 0;

@@ -24,6 +24,7 @@ bool CDSRecStoreBase::receive(const void* record, int partKey) {
             if (started) dataSet_->Cancel();
             return true;
         }
+        if (accepted && ownType(partKey)) dataSet_->keepReadImage(recordType_, record, recordSize_);
         if (accepted && postFilter) accepted = postFilter->accept(record, partKey);
         if (started) {
             if (accepted) {
@@ -103,6 +104,22 @@ bool CDSRecStoreBase::deleteRow() {
 }
 
 bool CDSRecStoreBase::hasRow() { return dataSet_ && !dataSet_->Eof() && state_ == 0; }
+
+bool CDSRecStoreBase::ownType(int partKey) const {
+    if (recordType_ <= 0) return false;
+    return partKey == 0 || partKey % TRecCDS::kModuleFactor == recordType_ % TRecCDS::kModuleFactor;
+}
+
+const void* CDSRecStoreBase::readImage() {
+    if (!dataSet_ || recordType_ <= 0) return nullptr;
+    const std::string* image = dataSet_->readImage(recordType_);
+    return image && image->size() == static_cast<size_t>(recordSize_) ? image->data() : nullptr;
+}
+
+std::function<void()> CDSRecStoreBase::imageAfterWrite(const void* record) {
+    if (!dataSet_ || recordType_ <= 0) return {};
+    return dataSet_->imageUpdate(recordType_, record, recordSize_);
+}
 
 // ---- BlobRecStoreBase ----
 

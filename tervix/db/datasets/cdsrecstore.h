@@ -21,8 +21,9 @@ public:
     CDSRecStoreBase(TRecCDS* dataSet, int rowLimit, int recordType, int recordSize);
 
     // Writes the record into the row (a new row unless the caller began one) as the dataset's
-    // part of that key (0: the store's record type). A part the dataset does not know writes
-    // nothing and posts no row; the answer is true, so the walk goes on.
+    // part of that key (0: the store's record type), and a record of the store's own type as
+    // the row's read image. A part the dataset does not know writes nothing and posts no row;
+    // the answer is true, so the walk goes on.
     bool receive(const void* record, int partKey) override;
     void startRow() override;
     bool finishRow(int status) override;
@@ -33,6 +34,9 @@ public:
     bool next() override;
     bool deleteRow() override;
     bool hasRow() override;
+    // The current row's image of the store's record type (kept by receive).
+    const void* readImage() override;
+    std::function<void()> imageAfterWrite(const void* record) override;
 
     TRecCDS* dataSet() const { return dataSet_; }
     void setDataSet(TRecCDS* ds) { dataSet_ = ds; }
@@ -44,6 +48,8 @@ public:
     RecordFilter* postFilter = nullptr;  // not owned
 
 protected:
+    // Whether a part key names the store's own record type.
+    bool ownType(int partKey) const;
     int rowLimit_;
     TRecCDS* dataSet_;
     int rowsTaken_ = 0;

@@ -47,9 +47,77 @@ int32_t FieldToRDMDate(const TField* field) { return !field || field->IsNull() ?
 
 // ---- TRecCDS ----
 
-TRecCDS::TRecCDS(TComponent* owner) : TClientDataSet(owner) {}
+TRecCDS::TRecCDS(TComponent* owner) : TClientDataSet(owner), self_(std::make_shared<TRecCDS*>(this)) {
+    // A row being inserted gets no bookmark before its post: its images wait for it.
+    BeforeInsert = [this](TDataSet*) { pending_.clear(); };
+    AfterCancel = [this](TDataSet*) { pending_.clear(); };
+    AfterPost = [this](TDataSet*) {
+        if (pending_.empty()) return;
+        TBookmark bm = GetBookmark();
+        if (!bm.empty()) images_[bm] = std::move(pending_);
+        pending_.clear();
+    };
+}
 
-TRecCDS::~TRecCDS() = default;
+TRecCDS::~TRecCDS() { *self_ = nullptr; }
+
+TRecCDS::Images* TRecCDS::currentImages(bool make) {
+    if (State() == dsInsert) return &pending_;
+    if (!hasCurrentRow() && State() != dsEdit) return nullptr;
+    TBookmark bm = GetBookmark();
+    if (bm.empty()) return nullptr;
+    auto it = images_.find(bm);
+    if (it != images_.end()) return &it->second;
+    if (!make) return nullptr;
+    dropStaleImages();
+    return &images_[bm];
+}
+
+const TRecCDS::Images* TRecCDS::currentImages() const { return const_cast<TRecCDS*>(this)->currentImages(false); }
+
+// Rows deleted or emptied away leave images no bookmark finds again.
+// Looked for each time the table has doubled since, so that keeping an image stays cheap.
+void TRecCDS::dropStaleImages() {
+    if (images_.size() < pruneAt_) return;
+    for (auto it = images_.begin(); it != images_.end();)
+        it = BookmarkValid(it->first) ? std::next(it) : images_.erase(it);
+    pruneAt_ = std::max<size_t>(64, 2 * images_.size());
+}
+
+void TRecCDS::keepReadImage(int recordType, const void* record, int size) {
+    if (!record || size <= 0) return;
+    if (Images* images = currentImages(true))
+        (*images)[recordType] = std::string(static_cast<const char*>(record), static_cast<size_t>(size));
+}
+
+const std::string* TRecCDS::readImage(int recordType) const {
+    const Images* images = currentImages();
+    if (!images) return nullptr;
+    auto it = images->find(recordType);
+    return it == images->end() ? nullptr : &it->second;
+}
+
+void TRecCDS::copyReadImages(const TRecCDS& source) {
+    if (&source == this) return;
+    const Images* from = source.currentImages();
+    if (Images* to = currentImages(from != nullptr)) {
+        if (from) *to = *from;
+        else to->clear();
+    }
+}
+
+std::function<void()> TRecCDS::imageUpdate(int recordType, const void* record, int size) {
+    if (!record || size <= 0) return {};
+    TBookmark bm = State() == dsInsert ? TBookmark() : GetBookmark();
+    if (bm.empty()) return {};
+    std::weak_ptr<TRecCDS*> self = self_;
+    return [self, bm, recordType, bytes = std::string(static_cast<const char*>(record), static_cast<size_t>(size))] {
+        auto alive = self.lock();
+        if (!alive || !*alive) return;
+        TRecCDS* ds = *alive;
+        if (ds->BookmarkValid(bm)) ds->images_[bm][recordType] = bytes;
+    };
+}
 
 FieldDescriptors* TRecCDS::addRecordPart(int recordType, int moduleIndex) {
     parts_.push_back(Part{partKey(recordType, moduleIndex), std::make_unique<FieldDescriptors>()});

@@ -12,7 +12,10 @@
 // a null text or byte array clears its whole member.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/dbclient.h"
@@ -54,6 +57,23 @@ public:
     // The number of fields the concrete dataset defines.
     virtual int fieldCount() const { return 0; }
 
+    // ---- read images ----
+    // The stored bytes of the records each row was read from, by record type: a save compares
+    // the stored record with them before it writes (CheckReadImage of the writers) and makes
+    // what it wrote the row's new image once committed. A row being inserted takes the images
+    // given meanwhile when it is posted; a row copied from another record dataset with its keys
+    // takes that row's images (CopyFieldValues). The dataset's BeforeInsert, AfterPost and
+    // AfterCancel events are its own for this.
+    void keepReadImage(int recordType, const void* record, int size);
+    // The current row's image of the record type; null when it has none.
+    const std::string* readImage(int recordType) const;
+    // The current row's images become those of the source's current row (none: none).
+    void copyReadImages(const TRecCDS& source);
+    // Run after a commit: makes `record` the image of the record type of the current row as it
+    // is now (wherever the cursor stands by then); nothing once the dataset is gone. Empty when
+    // there is no current row.
+    std::function<void()> imageUpdate(int recordType, const void* record, int size);
+
     int partCount() const { return static_cast<int>(parts_.size()); }
     int partKeyAt(int i) const { return parts_.at(static_cast<size_t>(i)).key; }
     const FieldDescriptors* partDescriptors(int i) const { return parts_.at(static_cast<size_t>(i)).descriptors.get(); }
@@ -74,6 +94,18 @@ private:
     };
     const Part* findPart(int partKey) const;
     std::vector<Part> parts_;
+
+    using Images = std::map<int, std::string>;
+    // The images of the current row (of the row being inserted: kept until its post); null
+    // when the row has none and make is false, or there is no current row.
+    Images* currentImages(bool make);
+    const Images* currentImages() const;
+    void dropStaleImages();
+    std::map<std::vector<uint8_t>, Images> images_;
+    size_t pruneAt_ = 64;
+    Images pending_;
+    // Points at the dataset while it lives: the updates run after a commit hold it.
+    std::shared_ptr<TRecCDS*> self_;
 };
 
 // A dataset over one record struct. The concrete dataset's constructor creates its fields in

@@ -6,6 +6,7 @@
 #include "platform/sys/datetime.h"
 #include "platform/sys/literal.h"
 #include "platform/sys/rounding.h"
+#include "tervix/db/datasets/reccds.h"
 
 AnsiString PriceKindCaptions[3] = {"Nyilvántartási ár"_a, "Beszerzési ár"_a, "Bevizás beszerzési ár"_a};
 
@@ -330,6 +331,11 @@ void CopyFieldValues(TDataSet* target, TDataSet* source, bool withKeys) {
         if (!withKeys && (to->ProviderFlags & pfInKey)) continue;
         to->SetValue(from->Value());
     }
+    // A row copied with its keys is the source row's record: the save compares with what the
+    // source row was read as.
+    auto* recordTarget = dynamic_cast<TRecCDS*>(target);
+    auto* recordSource = dynamic_cast<TRecCDS*>(source);
+    if (withKeys && recordTarget && recordSource) recordTarget->copyReadImages(*recordSource);
 }
 
 void FillFromLookup(TField* target, TField* keyField, TField* resultField, const AnsiString& indexName,

@@ -1,9 +1,11 @@
 #include "tervix/db/engine/dbwriters.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/rdmsession.h"
 
 namespace {
 
@@ -57,7 +59,11 @@ int upsert(Upsert kind, SingleRecSelector& sel, RecStore& store, bool lock, cons
         int status = findKey(db, sel);
         if (status == 0) {
             if (kind == Upsert::Cr) return 0;
-            return hasRow ? db->recWrite(buf) : db->deleteRec();
+            if (!hasRow) return db->deleteRec();
+            if ((status = CheckReadImage(store, db)) != 0) return status;
+            status = db->recWrite(buf);
+            if (status == 0) KeepWrittenImage(store, buf, db);
+            return status;
         }
         if (status == S_NOTFOUND) return hasRow ? db->fillNew(store.getRecordType(), buf) : 0;
         return status;
@@ -72,6 +78,22 @@ int ownerTypeOf(SingleRecSelector* ownerSel, RecStore* ownerStore) {
 
 }  // namespace
 
+int CheckReadImage(RecStore& store, RDMDb* db) {
+    const void* image = store.readImage();
+    if (!image) return 0;
+    if (!db) return kNoDatabase;
+    const size_t size = static_cast<size_t>(store.getRecordSize());
+    std::vector<char> stored(size);
+    const int status = db->recRead(stored.data(), size);
+    if (status != 0) return status;
+    return std::memcmp(stored.data(), image, size) == 0 ? 0 : kChangedByAnother;
+}
+
+void KeepWrittenImage(RecStore& store, const void* record, RDMDb* db) {
+    if (!db || !db->GetSession()) return;
+    if (auto done = store.imageAfterWrite(record)) db->GetSession()->afterCommit(std::move(done));
+}
+
 int create_rec(RecStore& store, bool lock, const char* trName, RDMDb* db) {
     return writeFrame(db, lock, trName ? trName : "create_rec", {store.getRecordType()}, [&](OperationGuard& g) {
         g.watchStore(&store);
@@ -83,6 +105,7 @@ int create_rec(RecStore& store, bool lock, const char* trName, RDMDb* db) {
                 break;
             }
             status = db->fillNew(store.getRecordType(), buf);
+            if (status == 0) KeepWrittenImage(store, buf, db);
         }
         g.endStore(&store);
         return status;
@@ -93,9 +116,12 @@ int update_rec(SingleRecSelector& sel, RecStore& store, bool lock, const char* t
     return writeFrame(db, lock, trName ? trName : "update_rec", {store.getRecordType()}, [&](OperationGuard&) {
         int status = findKey(db, sel);
         if (status != 0) return status;
+        if ((status = CheckReadImage(store, db)) != 0) return status;
         void* buf = store.recordBuffer();
         if (!buf || !store.fillRecord(buf, 0)) return kMissingRecord;
-        return db->recWrite(buf);
+        status = db->recWrite(buf);
+        if (status == 0) KeepWrittenImage(store, buf, db);
+        return status;
     });
 }
 

@@ -6,7 +6,14 @@
 // writes; false: the caller has done both), the transaction name (null: the default) and the
 // database. Results: 0; 2 not found (where stated); 5 a lock or a store refused; -4 no
 // database; -7 a required record, row or owner is missing; -26 the transaction did not begin;
-// otherwise the engine status that ended the operation. A failed writer aborts its level.
+// -101 the stored record is no longer the one the row was read from (another user saved it
+// since): nothing was written; otherwise the engine status that ended the operation. A failed
+// writer aborts its level.
+//
+// A writer that rewrites a stored record from a row whose store knows the row's read image
+// (RecStore::readImage) compares the stored bytes with it first, inside the write locks; once
+// the write is committed, the written bytes become the row's read image, so the next save of
+// the same row compares with what it wrote.
 #pragma once
 #include "platform/sys/ansistring.h"
 #include "tervix/db/engine/recselector.h"
@@ -17,6 +24,14 @@ class RDMDb;
 constexpr int kNoDatabase = -4;
 constexpr int kMissingRecord = -7;
 constexpr int kNoTransaction = -26;
+constexpr int kChangedByAnother = -101;
+
+// Whether the database's current record still is the one the store's current row was read
+// from: 0 (also when the store knows no read image), kChangedByAnother, or the read's status.
+int CheckReadImage(RecStore& store, RDMDb* db);
+// After the store's current row was written as `record`: at the commit it becomes the row's
+// read image.
+void KeepWrittenImage(RecStore& store, const void* record, RDMDb* db);
 
 int create_rec(RecStore& store, bool lock, const char* trName, RDMDb* db);
 int update_rec(SingleRecSelector& sel, RecStore& store, bool lock, const char* trName, RDMDb* db);

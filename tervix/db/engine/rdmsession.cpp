@@ -306,9 +306,19 @@ bool RDMSession::beginTrans(const char* name) {
     return true;
 }
 
+void RDMSession::afterCommit(std::function<void()> done) {
+    if (!done) return;
+    if (trDepth_ < 1) done();
+    else afterCommit_.push_back(std::move(done));
+}
+
 void RDMSession::endTransaction(bool committed, int relockFailedAt) {
     trDepth_ = 0;
     trState_ = committed ? 0 : 2;
+    std::vector<std::function<void()>> done;
+    done.swap(afterCommit_);
+    if (committed)
+        for (auto& f : done) f();
     for (int i = 0; i < dbCount_; ++i) {
         RDMDb* db = table_[static_cast<size_t>(i)].db;
         if (!db) continue;

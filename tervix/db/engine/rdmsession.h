@@ -1,6 +1,7 @@
 // The program's engine task: its settings, the error callback that writes the engine error log,
 // the numbered table of open databases, the collation and the nesting of named transactions.
 #pragma once
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ public:
     bool commitTrans();
     bool abortTrans();
     bool endTrans(bool failed) { return failed ? abortTrans() : commitTrans(); }
+    // Runs `done` when what the task has written so far is committed: at once outside a
+    // transaction (the write was its own), else at the outermost commit; an abort drops it.
+    void afterCommit(std::function<void()> done);
 
     int getStatus() const { return lastStatus_; }
     RDM_TASK task() const { return task_; }
@@ -106,6 +110,7 @@ protected:
     int trDepth_ = 0;
     int trState_ = 0;
     RDMCmp* cmp_;
+    std::vector<std::function<void()>> afterCommit_;
 
 private:
     bool runOpenSteps();

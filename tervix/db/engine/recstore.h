@@ -2,6 +2,7 @@
 // a writer writes.
 #pragma once
 #include <cstring>
+#include <functional>
 
 class RecStore {
 public:
@@ -33,6 +34,14 @@ public:
     virtual bool stateIsGood() { return state_ == 0 || state_ == 1; }
     virtual bool stateIsBad() { return state_ != 0 && state_ != 1; }
     virtual int reserved() { return 0; }
+
+    // The stored bytes (record size) the current row was read from, or null when the store does
+    // not know them: a writer that updates the row's record first checks that the stored record
+    // still is this one.
+    virtual const void* readImage() { return nullptr; }
+    // What makes `record` (record size) the current row's read image: run once the write of it
+    // is committed. Empty when the store keeps no images.
+    virtual std::function<void()> imageAfterWrite(const void* record) { return {}; }
 
     int state() const { return state_; }
     void setState(int s) { state_ = s; }

@@ -1,4 +1,5 @@
-// The generic writers and the database reference.
+// The generic writers, the compare of a rewrite with the row's read image, and the database
+// reference.
 #include "dbtest.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tests/packedvalue.h"
@@ -243,6 +244,82 @@ TEST_F(WriterTest, TheDatabaseReference) {
     EXPECT_EQ(ref.selectNeighbour(single, one, 0, true), 2);
     expectClosed();
 }
+
+// A one-row store that knows the bytes its row was read from, as a window's dataset does, and
+// takes what the writers hand back as the row's new image.
+class ReadRowStore : public VecStore {
+public:
+    explicit ReadRowStore(const tetel_rec& read) : VecStore(kTetel, sizeof(tetel_rec)) {
+        rows.emplace_back(reinterpret_cast<const char*>(&read), sizeof read);
+        image = rows.back();
+    }
+    void edit(int ertek) {
+        tetel_rec r = row<tetel_rec>(0);
+        r.ertek = ertek;
+        std::memcpy(rows[0].data(), &r, sizeof r);
+    }
+    const void* readImage() override { return image.data(); }
+    std::function<void()> imageAfterWrite(const void* record) override {
+        std::string written(static_cast<const char*>(record), sizeof(tetel_rec));
+        return [this, written] { image = written; };
+    }
+    std::string image;
+};
+
+// What happens to the stored record {1, 1} between the window's read and its save.
+struct ReadThenSave {
+    const char* name;
+    int between;   // 0 nothing; 1 another task saves ertek 7; 2 the window's own save, committed;
+                   // 3 the window's own save in a transaction that is aborted
+    bool upsert;   // saved by crup_rec instead of update_rec
+    int status;    // of the save after that
+    int stored;    // ertek stored at the end
+};
+
+class ReadImageTest : public WriterTest, public ::testing::WithParamInterface<ReadThenSave> {};
+
+TEST_P(ReadImageTest, TheSaveWritesOnlyOverTheRecordTheRowWasReadFrom) {
+    const ReadThenSave& c = GetParam();
+    insert({Tetel(1, 1, "a", 1)});
+    ReadRowStore window(Tetel(1, 1, "a", 1));
+    GrpNumSingle one(grpnum_key{1, 1});
+    auto save = [&](bool lock) {
+        return c.upsert ? crup_rec(one, window, lock, nullptr, db) : update_rec(one, window, lock, nullptr, db);
+    };
+    if (c.between == 1) {
+        RDMSession s2;
+        RDMDb* o = other(s2);
+        auto theirs = VecStore::of<tetel_rec>(kTetel, {Tetel(1, 1, "a", 7)});
+        ASSERT_EQ(update_rec(one, *theirs, true, nullptr, o), 0);
+        s2.close();
+    } else if (c.between == 2) {
+        window.edit(2);
+        ASSERT_EQ(save(true), 0);
+    } else if (c.between == 3) {
+        window.edit(2);
+        ASSERT_TRUE(session.beginTrans("aborted"));
+        ASSERT_EQ(save(false), 0);
+        ASSERT_TRUE(session.abortTrans());
+    }
+    window.edit(3);
+    EXPECT_EQ(save(true), c.status);
+    EXPECT_EQ(valueOf(1, 1), c.stored);
+    expectClosed();
+}
+
+const ReadThenSave kReadThenSave[] = {
+    {"unchanged", 0, false, 0, 3},
+    {"changed by another", 1, false, kChangedByAnother, 7},
+    {"upsert changed by another", 1, true, kChangedByAnother, 7},
+    {"own save committed", 2, false, 0, 3},
+    {"upsert after own save committed", 2, true, 0, 3},
+    {"own save aborted", 3, false, 0, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ReadImageTest, ::testing::ValuesIn(kReadThenSave),
+                         [](const ::testing::TestParamInfo<ReadThenSave>& info) {
+                             return casename::Make(info.index, info.param.name);
+                         });
 
 TEST(StripPathAndExtension, Cases) {
     EXPECT_EQ(StripPathAndExtension("C:\\adat\\001\\szamla.dbd"), "szamla");

@@ -1,6 +1,7 @@
 // The partner editor: a new partner, loading with the account kind and agent, the optional pages,
 // navigation at both ends, the select run, saving with its checks, classifications, sites and
-// contacts, a save refused by another user's lock, passivation, and the invoice commands.
+// contacts, a save refused by another user's lock or over another user's save, passivation, and
+// the invoice commands.
 #include "tervix/framework/services/configdata.h"
 #include "tests/casename.h"
 #include "tests/tervix/modules/fixturehelpers.h"
@@ -333,6 +334,77 @@ TEST_F(PartnerEditorTest, AnotherUsersLockFailsTheSaveAndKeepsTheLists) {
     int reason = 0;
     EXPECT_TRUE(f->commitRec(reason));
     EXPECT_STREQ(Stored("AB001").partnernev, "Alfa Zrt");
+}
+
+// Another workstation: its own session on the data root, saving the partner through the service
+// as its editor does (read, change the phone, save).
+int OtherSavesPhone(const std::string& root, TShellDMod* dmod, const char* code, const char* phone) {
+    DKYSession other;
+    other.setup(root.c_str(), "", "INTERNAL");
+    other.busyRetryPauseMs = 1;
+    if (!other.open() || !other.openModuleDb(0, 0) || !other.loadCatalogue()) return -1;
+    if (!other.openModuleDb(11, dmod->GetModCeg()[11]) || !other.openModuleDb(1, dmod->GetModCeg()[1])) return -1;
+    int status;
+    {
+        DBWPartner svc(&other);
+        TDBWPartnerCDS p(nullptr);
+        p.CreateDataSet();
+        TDBWSzlacimCDS a(nullptr);
+        a.CreateDataSet();
+        CDSRecStore<partner_rec, dbrec::partner::PARTNER> ps(&p);
+        CDSRecStore<szlacim_rec, dbrec::partner::SZLACIM> as(&a);
+        status = svc.ReadPartner(&ps, &as, nullptr, nullptr, nullptr, code, true);
+        if (status == 0) {
+            p.First();
+            p.Edit();
+            p.telefonszam->SetAsString(phone);
+            p.Post();
+            status = svc.UpdatePartnerKapcs(&p, &a, nullptr, nullptr, nullptr, code, true);
+        }
+    }
+    other.closeAll();
+    other.close();
+    return status;
+}
+
+// Two workstations on one partner: the save after the other's save is refused with the message
+// that says so, keeps what was typed and writes nothing; after a reload it succeeds beside the
+// other change, and so does a further save of the same window.
+TEST_F(PartnerEditorTest, ASaveOverAnotherUsersSaveIsRefusedUntilReloaded) {
+    Start();
+    Partners({{"DUNA", "Duna Kft", "Budapest"}});
+    TPartnerKeszitesForm* f = Load("DUNA");
+    ASSERT_NE(f, nullptr);
+    auto save = [&] {
+        f->setState(esChanged);
+        formCenter->activate(f->getConnector(), true);
+        return formCenter->execute(opSave);
+    };
+    ASSERT_EQ(OtherSavesPhone(root, partner->GetDMod(), "DUNA", "06-1-111"), 0);
+    Type(f, f->partner->email, "duna@pelda.hu");
+    statusSlots.calls.clear();
+    EXPECT_FALSE(save());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("másik felhasználó"_cp), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("Frissítés"_cp), std::string::npos) << Errors()[0];
+    EXPECT_EQ(f->partner->email->AsString(), "duna@pelda.hu");
+    EXPECT_EQ(f->editState, esChanged);
+    EXPECT_STREQ(Stored("DUNA").telefonszam, "06-1-111");
+    EXPECT_EQ(std::string(Stored("DUNA").toltelek, 13), std::string(13, '\0')) << "no e-mail stored";
+    // reloaded, the phone is there; the e-mail typed again is saved beside it
+    ASSERT_TRUE(f->refreshRec(0));
+    EXPECT_EQ(f->partner->telefonszam->AsString(), "06-1-111");
+    Type(f, f->partner->email, "duna@pelda.hu");
+    statusSlots.calls.clear();
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_STREQ(Stored("DUNA").telefonszam, "06-1-111");
+    EXPECT_STREQ(Stored("DUNA").toltelek, "duna@pelda.hu");
+    // the window's own save is no other user's: a further change saves at once
+    Type(f, f->partner->partnernev, "Duna Zrt");
+    EXPECT_TRUE(save());
+    EXPECT_STREQ(Stored("DUNA").partnernev, "Duna Zrt");
+    EXPECT_STREQ(Stored("DUNA").toltelek, "duna@pelda.hu");
 }
 
 TEST_F(PartnerEditorTest, F4MakesAPartnerPassiveAndNeverDeletes) {

@@ -1,14 +1,19 @@
 // The code screens over a temporary company: new codes (1 in an empty table, the highest + 1,
 // gaps not reused), mandatory fields named by their labels, a duplicate refused with the form
 // kept edited, the delete refusals, the rights refusals, a screen left open across the release
-// and reconnect of the databases.
+// and reconnect of the databases, a save over another user's save of the shown row.
 #include <QApplication>
+
+#include <cstddef>
 
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "platform/sys/codepage.h"
 #include "tervix/db/engine/dbwriters.h"
+#include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/anyag.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/partner.h"
 #include "tervix/modules/partner/partnermodule.h"
 #include "tervix/modules/torzs/codescreens.h"
 #include "tervix/modules/torzs/torzsmodule.h"
@@ -181,6 +186,99 @@ TEST_P(CodeScreens, RefusalsAndReconnect) {
     rights.level = 63;
     shell->ShellFront()->CallFunc(c.index, &select);
     EXPECT_EQ(*c.form, nullptr);
+}
+
+// Where another workstation finds a screen's record and its name.
+struct StoredName {
+    const char* screen;
+    int module;
+    int type;
+    int key;
+    size_t offset, size;
+};
+const StoredName kStoredNames[] = {
+    {"bank", 0, dbrec::biltosys::BANK, dbrec::biltosys::K_BANK_BANKKOD, offsetof(bank_rec, rovidnev),
+     sizeof(bank_rec::rovidnev)},
+    {"jellemzo", 7, dbrec::anyag::ANYAGJELLEMZO, dbrec::anyag::K_ANYAGJELLEMZO_JELLEMZOKOD,
+     offsetof(anyagjellemzo_rec, jellemzonev), sizeof(anyagjellemzo_rec::jellemzonev)},
+    {"cikkcsoport", 7, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::K_CIKKCSOPORT_CIKKCSOPORTKOD,
+     offsetof(cikkcsoport_rec, nev), sizeof(cikkcsoport_rec::nev)},
+    {"besorolas", 11, dbrec::partner::BESOROLAS, dbrec::partner::K_BESOROLAS_BESOROLASKOD,
+     offsetof(besorolas_rec, besorolasnev), sizeof(besorolas_rec::besorolasnev)},
+};
+
+// Another workstation (a session of its own) renames the record of the code and saves it.
+void OtherUserRenames(const std::string& root, const StoredName& where, int32_t code, const char* name) {
+    DKYSession other;
+    other.setup(root.c_str(), "", "INTERNAL");
+    other.busyRetryPauseMs = 1;
+    ASSERT_TRUE(other.open() && other.openModuleDb(0, 0) && other.loadCatalogue());
+    int companies[kModuleCount] = {};
+    other.moduleCompanies(companies, 1);
+    RDMDb* db = where.module ? other.openModuleDb(where.module, companies[where.module]) : other.getModuleDb(0, 0);
+    ASSERT_NE(db, nullptr);
+    {
+        OperationGuard g(db);
+        ASSERT_TRUE(g.beginTrans("rename"));
+        g.request().add('w', where.type);
+        ASSERT_TRUE(g.lock());
+        std::vector<char> record(4096);
+        ASSERT_EQ(db->keyFind(where.key, &code), 0);
+        ASSERT_EQ(db->recRead(record.data(), record.size()), 0);
+        std::memset(record.data() + where.offset, 0, where.size);
+        std::memcpy(record.data() + where.offset, name, std::min(std::strlen(name), where.size - 1));
+        ASSERT_EQ(g.finish(db->recWrite(record.data())), 0);
+    }
+    other.closeAll();
+    other.close();
+}
+
+TEST_P(CodeScreens, ASaveOverAnotherUsersSaveIsRefusedUntilRefreshed) {
+    const ScreenCase& c = GetParam();
+    const StoredName* where = nullptr;
+    for (const StoredName& n : kStoredNames)
+        if (std::strcmp(n.screen, c.name) == 0) where = &n;
+    if (!where) GTEST_SKIP() << "the screen's only field is its key";
+    TCodeScreenForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(SaveNew(f, "Első"));
+    f->refreshRec(8);
+    ASSERT_TRUE(f->list->Locate(c.nameField, Variant(A("Első")), {}));
+    const int32_t code = f->edit->FieldByName(c.keyField)->AsInteger();
+    OtherUserRenames(root, *where, code, "Masik");
+    if (HasFatalFailure()) return;
+    auto type = [&](const char* name) {
+        f->edit->Edit();
+        f->edit->FieldByName(c.nameField)->SetAsString(A(name));
+        f->edit->Post();
+        f->setState(esChanged);
+    };
+    auto save = [&] {
+        formCenter->activate(f->getConnector(), true);
+        return formCenter->execute(opSave);
+    };
+    // refused through the record toolbar: the message, the typed name kept, nothing written
+    type("Saját");
+    formSlots.calls.clear();
+    EXPECT_FALSE(save());
+    bool told = false;
+    for (const std::string& s : formSlots.calls)
+        told = told || (s.rfind("error ", 0) == 0 && s.find(A("másik felhasználó").str()) != std::string::npos);
+    EXPECT_TRUE(told) << ::testing::PrintToString(formSlots.calls);
+    EXPECT_EQ(U(f->edit->FieldByName(c.nameField)->AsString()), "Saját");
+    EXPECT_EQ(f->getState(), esChanged);
+    // refreshed, the other name shows; the own name saved over it, and saved again
+    f->refreshRec(8);
+    ASSERT_TRUE(f->list->Locate(c.keyField, Variant(code), {}));
+    EXPECT_EQ(U(f->list->FieldByName(c.nameField)->AsString()), "Masik") << code;
+    EXPECT_EQ(U(f->edit->FieldByName(c.nameField)->AsString()), "Masik");
+    type("Saját");
+    EXPECT_TRUE(save());
+    type("Harmadik");
+    EXPECT_TRUE(save()) << "the screen's own save is no other user's";
+    f->refreshRec(8);
+    ASSERT_TRUE(f->list->Locate(c.keyField, Variant(code), {}));
+    EXPECT_EQ(U(f->list->FieldByName(c.nameField)->AsString()), "Harmadik");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CodeScreens, ::testing::ValuesIn(kScreens),
