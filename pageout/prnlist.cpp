@@ -85,9 +85,13 @@ int TPrnList::Run() {
     ErrorCode = 0;
     if (InitCheck() == 0) {
         if (InitDialog()) {
-            StartAbortDlg();
-            MakeList();
-            EndAbortDlg();
+            if (beforeList && !beforeList()) {
+                ErrorCode = plRefusedByCaller;
+            } else {
+                StartAbortDlg();
+                MakeList();
+                EndAbortDlg();
+            }
         } else {
             // Refused: nothing was printed; the caller can tell by the code, the user sees nothing.
             ErrorCode = plDialogCancelled;
@@ -416,7 +420,7 @@ void TPrnList::ErrorLines(char l[5][LineSize]) {
 }
 
 void TPrnList::ErrorMsg() {
-    if (ErrorCode == 0 || ErrorCode == plDialogCancelled) return;
+    if (ErrorCode == 0 || ErrorCode == plDialogCancelled || ErrorCode == plRefusedByCaller) return;
     char l[5][LineSize];
     ErrorLines(l);
     char title[128];

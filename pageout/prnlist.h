@@ -8,6 +8,7 @@
 // The queue files stay after PrintList: the caller deletes them unless the job's source flag is
 // set or its target is 8. AbortList (a failed list) deletes them itself.
 #pragma once
+#include <functional>
 
 class TWindow;
 class TPrintInfo;
@@ -25,6 +26,7 @@ enum : int {
     plNoFormSection = 107,
     plUnknownTarget = 108,
     plNoPreview = 109,
+    plRefusedByCaller = 110,   // the caller's step before the list refused: it told the user itself
     plNoStream = 121,
     plQueryFailed = 190,
     plUnderDevelopment = 198,  // query code of a list code without a query
@@ -51,6 +53,10 @@ public:
     // The whole job; the error code (0 success, plDialogCancelled when the user refused the
     // print dialog).
     virtual int Run();
+    // Run after the print dialog was answered "yes" (or when the job asks nothing) and before the
+    // list is made: work that must be done only for a list that really runs. False ends the job
+    // with plRefusedByCaller, nothing printed and no message.
+    std::function<bool()> beforeList;
     // May make a missing form file or section; 0 when it made nothing.
     virtual int MakeForm(char* formFile, char* section);
     // Word a code the driver does not know into the five lines (LineSize bytes each).

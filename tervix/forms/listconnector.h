@@ -3,6 +3,8 @@
 // the page to the panel, prints the queue and removes the queue files when the job is closed. A
 // subclass per module makes the list's print window and list object.
 #pragma once
+#include <functional>
+
 #include "platform/sys/ansistring.h"
 
 class TWindow;
@@ -31,6 +33,14 @@ public:
     // or a refusal the list driver told in its own box ("Nincs listázható adat!" ...). A caller
     // reports no second failure for it.
     virtual bool outcomeShown() const { return false; }
+    // The last run ended because the user answered "Vissza" in the print question.
+    virtual bool cancelled() const { return false; }
+    // Work the next runs do once the user accepted the print question and before the list is
+    // made (see TPrnList::beforeList); false ends the run as failed, with no message of its own.
+    void setBeforeList(std::function<bool()> work) { beforeList_ = std::move(work); }
+
+protected:
+    std::function<bool()> beforeList_;
 };
 
 class DBWListConnector : public DBWListConnectorBase {
@@ -48,6 +58,7 @@ public:
     int getCurrentPage() override;
     int getPageCount() override;
     bool outcomeShown() const override { return lastRunCode_ != kNotRun && lastRunCode_ != 0; }
+    bool cancelled() const override;
 
     TPrintInfo* JobInfo() const { return info_; }
     const char* ListName() const { return listName_; }

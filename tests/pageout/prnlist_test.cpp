@@ -272,6 +272,45 @@ TEST_F(PrnListTest, ThePrintDialogAsksFirstAndItsRefusalPrintsNothing) {
     EXPECT_EQ(queryCalls, 1);
 }
 
+// The caller's step before the list runs only once the print question is answered "yes", and
+// its refusal ends the job without a list and without a box.
+struct BeforeListCase {
+    const char* name;
+    int answer;       // the print question: 1 "yes", 2 "Vissza"
+    bool stepAgrees;  // what the caller's step answers
+    int result;
+    bool stepRuns;
+    int queries;
+};
+
+const BeforeListCase kBeforeList[] = {
+    {"yes, the step agrees", 1, true, 0, true, 1},
+    {"yes, the step refuses", 1, false, plRefusedByCaller, true, 0},
+    {"Vissza", 2, true, plDialogCancelled, false, 0},
+};
+
+TEST_F(PrnListTest, TheCallersStepBeforeTheListFollowsThePrintQuestion) {
+    info.InitialStatus(1);
+    for (const BeforeListCase& c : kBeforeList) {
+        SCOPED_TRACE(c.name);
+        queryCalls = 0;
+        dialogs.clear();
+        answerDialogs([&](TDialog& d) { return std::strcmp(d.GetTemplateName(), "INIT_DLG") == 0 ? c.answer : 2; });
+        info.Target = ptQueueOnly;
+        TPrnList list(nullptr, &info);
+        bool ran = false;
+        list.beforeList = [&] {
+            ran = true;
+            EXPECT_EQ(queryCalls, 0) << "the step comes before the list";
+            return c.stepAgrees;
+        };
+        EXPECT_EQ(list.Run(), c.result);
+        EXPECT_EQ(ran, c.stepRuns);
+        EXPECT_EQ(queryCalls, c.queries);
+        EXPECT_TRUE(errorLines().empty());
+    }
+}
+
 TEST_F(PrnListTest, ChecksBeforeAnyDialog) {
     info.InitialStatus(1);
     // No printer: the printer targets fail with 104; the character port never asks for one.

@@ -109,13 +109,17 @@ bool DBWListConnector::run() {
     if (!printWindow_->Create()) return false;
     list_ = createList(printWindow_, info_, printWindow_);
     if (list_) {
+        list_->beforeList = beforeList_;
         lastRunCode_ = list_->Run();
         return lastRunCode_ == 0;
     }
     TPrnList plain(printWindow_, info_);
+    plain.beforeList = beforeList_;
     lastRunCode_ = plain.Run();
     return false;
 }
+
+bool DBWListConnector::cancelled() const { return lastRunCode_ == plDialogCancelled; }
 
 bool DBWListConnector::preview() {
     info_->SetFlag(pfQueueToCaller);

@@ -280,13 +280,16 @@ bool SzamlaPrinter::sellerComplete(const szlalstszamla_rec& r) {
     return true;
 }
 
-bool SzamlaPrinter::runJob() {
+SzamlaPrinter::JobOutcome SzamlaPrinter::runJob(std::function<bool()> beforeList) {
     std::unique_ptr<DBWListConnector, void (*)(DBWListConnector*)> c(CreateSzamlaListConnector(module_, nullptr),
                                                                     [](DBWListConnector* p) {
                                                                         if (p) p->release();
                                                                     });
-    if (!c) return false;
-    return c->print(1, 1, 0, 0, false);
+    if (!c) return JobOutcome::Failed;
+    c->setBeforeList(std::move(beforeList));
+    if (c->print(1, 1, 0, 0, false)) return JobOutcome::Printed;
+    if (c->cancelled()) return JobOutcome::Cancelled;
+    return c->outcomeShown() ? JobOutcome::FailedShown : JobOutcome::Failed;
 }
 
 int32_t UserCode(TSzamlaDMod* dmod, const AnsiString& rovidnev) {
@@ -372,33 +375,44 @@ SzamlaPrintResult SzamlaPrinter::Print(SzamlaNyomtatasFuncParams& request) {
     row->Post();
     // 5. Nothing is booked while the list side cannot read the job.
     if (!handOver(row.get(), true)) return SzamlaPrintResult::Failed;
-    // 6. Booking and print marks, one invoice at a time in its own transaction. No warehouse is
+    // 6. Booking and print marks, one invoice at a time in its own transaction, once the user
+    // accepted the print question: a print answered "Vissza" books and marks nothing. The list
+    // prints only marked invoices, so the marks come before the list is made. No warehouse is
     // given (0): each invoice books from the warehouse its lines name, the pad's when none.
     const int first = row->range.Sorszamtol->AsInteger();
     const SzamlaKulcs key{row->range.Allomanyjelleg->AsInteger(), row->range.Allomanykod->AsInteger(), first};
     int count = 0;
-    lastStatus_ = dmod_->szamlazas->NyomtatSzamla(key, row->range.Sorszamig->AsInteger(), count,
-                                                  row->Keszletcsokkentes->AsBoolean() ? 2 : 1,
-                                                  row->NegativKeszlet->AsInteger(), 0, true);
-    if (lastStatus_ == dbw::kLockRefused) {
-        // Another workstation holds the data the booking reads or writes: nothing was booked or
-        // marked, and the same print can be started again.
-        error("Az adatok zárolása nem sikerült!"_a,
-              "Egy másik munkahely éppen ugyanezeket az adatokat használja; semmi sem lett könyvelve vagy "
-              "nyomtatottnak jelölve. Próbálja meg később!"_a);
-        return SzamlaPrintResult::Failed;
-    }
-    if (lastStatus_ != 0) {
-        error(module_->GetText("szamlamsg_stop_print_dberr"), RDMErrorText(lastStatus_));
-        return SzamlaPrintResult::Failed;
-    }
+    bool booked = false;
+    auto book = [&] {
+        lastStatus_ = dmod_->szamlazas->NyomtatSzamla(key, row->range.Sorszamig->AsInteger(), count,
+                                                      row->Keszletcsokkentes->AsBoolean() ? 2 : 1,
+                                                      row->NegativKeszlet->AsInteger(), 0, true);
+        booked = true;
+        if (lastStatus_ == dbw::kLockRefused)
+            // Another workstation holds the data the booking reads or writes: nothing was booked or
+            // marked, and the same print can be started again.
+            error("Az adatok zárolása nem sikerült!"_a,
+                  "Egy másik munkahely éppen ugyanezeket az adatokat használja; semmi sem lett könyvelve vagy "
+                  "nyomtatottnak jelölve. Próbálja meg később!"_a);
+        else if (lastStatus_ != 0)
+            error(module_->GetText("szamlamsg_stop_print_dberr"), RDMErrorText(lastStatus_));
+        return lastStatus_ == 0;
+    };
     // 7. The list engine prints the job to the hand-over's target.
-    szamlafej_rec head{};
-    TypedSingleRecStore<szamlafej_rec, dbrec::szamla::SZAMLAFEJ> headStore(&head);
-    const int headStatus = dmod_->szamla->ReadSzamla(&headStore, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, key, 0);
-    const AnsiString number = headStatus == 0 ? AnsiString(head.szamlaszam).Trim() : IntToStr(first);
-    if (!runJob()) {
-        error(kJobFailed, "A(z) "_a + number + kJobFailedDetail + (listSideLoaded() ? AnsiString() : " " + AnsiString(kNoListSide)));
+    const JobOutcome outcome = runJob(book);
+    if (booked && lastStatus_ != 0) return SzamlaPrintResult::Failed;
+    if (outcome == JobOutcome::Cancelled) return SzamlaPrintResult::Cancelled;
+    if (outcome != JobOutcome::Printed) {
+        // A refusal the list driver told in its own box gets no second one.
+        if (outcome == JobOutcome::Failed) {
+            szamlafej_rec head{};
+            TypedSingleRecStore<szamlafej_rec, dbrec::szamla::SZAMLAFEJ> headStore(&head);
+            const int headStatus =
+                dmod_->szamla->ReadSzamla(&headStore, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, key, 0);
+            const AnsiString number = headStatus == 0 ? AnsiString(head.szamlaszam).Trim() : IntToStr(first);
+            error(kJobFailed,
+                  "A(z) "_a + number + kJobFailedDetail + (listSideLoaded() ? AnsiString() : " " + AnsiString(kNoListSide)));
+        }
         return SzamlaPrintResult::Failed;
     }
     SaveSettings(row.get());
@@ -432,7 +446,7 @@ void SzamlaPrinter::makeCopy(TDBWSzamlanyomtatasParamCDS* row, SzamlaNyomtatasFu
     row->lst.Fajlnev->SetAsString(job);
     if (row->Formatum->AsInteger() == 6) row->Formatum->SetAsInteger(1);
     row->Post();
-    if (handOver(row, false)) runJob();
+    if (handOver(row, false)) runJob(nullptr);
 }
 
 SzamlaPrintResult SzamlaPrinter::PrintSimplified(SzamlaNyomtatasFuncParams& request) {

@@ -4,6 +4,7 @@
 // printed in one run of the invoicing operations, has the list engine print list 601, makes the
 // PDF copy of a first print, routes e-invoices and keeps the last print settings.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/sys/ansistring.h"
@@ -90,6 +91,7 @@ enum class SzamlaPrintResult {
     Printed = 0,  // handed over, booked, marked and given to the list engine
     Refused = 1,  // refused before anything was written (an earlier invoice is unprinted)
     Failed = 2,   // the hand-over, the booking or the list job failed; an error box said why
+    Cancelled = 3,  // the user answered "Vissza" in the print question: nothing booked or shown
 };
 
 class SzamlaPrinter {
@@ -114,8 +116,10 @@ public:
 private:
     // Writes the row's keys and saves the file; false (with the error box) when it cannot.
     bool handOver(TDBWSzamlanyomtatasParamCDS* row, bool reportFailure);
-    // Runs the handed-over job through a new connector; false when it did not run.
-    bool runJob();
+    enum class JobOutcome { Printed, Cancelled, FailedShown, Failed };
+    // Runs the handed-over job through a new connector, `beforeList` once the user accepted the
+    // print question; FailedShown when the list driver already told the user why.
+    JobOutcome runJob(std::function<bool()> beforeList);
     // Whether every document of the range names its issuer (name, address, tax number); a box
     // says which one does not and where the own company is filled in.
     bool sellerComplete(const szlalstszamla_rec& r);

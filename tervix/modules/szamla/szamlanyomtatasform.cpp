@@ -358,8 +358,10 @@ bool TSzamlaNyomtatasForm::printRec(int from, int to, int zoom, int orientation,
         request.raktarikonyveles = stockPostingWanted() ? 1 : 0;
         request.negativkeszlet = negativeStock;
         if (front_) front_->BizonylatKinyomtatas(sfBizonylatKinyomtatas, &request);
-        // A failed print keeps the screen and its input, so the user can print again.
-        if (request.eredmeny == static_cast<int>(SzamlaPrintResult::Failed)) return false;
+        // A failed or cancelled print keeps the screen and its input, so the user can print again.
+        if (request.eredmeny == static_cast<int>(SzamlaPrintResult::Failed) ||
+            request.eredmeny == static_cast<int>(SzamlaPrintResult::Cancelled))
+            return false;
         Close();
         return true;
     }

@@ -2,6 +2,11 @@
 // main menu, the first login, and a fixture with the supervision, master-data, partner, finance
 // and stock modules registered on a freshly prepared data root, every message box answered yes.
 #pragma once
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -135,6 +140,22 @@ inline void RecordMessageBoxes(std::vector<std::string>& into, int answer) {
         into.push_back(utf8(box.labTitle->Caption()) + "|" + utf8(box.labBody->Caption()));
         return answer;
     });
+}
+
+// The office desktop for every test of the program, whichever test makes the application object
+// first: called from a static initializer of the test program, before any test runs.
+inline bool UseOfficeDesktopFromTheStart() {
+    static const std::string folder =
+        (std::filesystem::temp_directory_path() / ("tervix-desktop-" + std::to_string(::getpid()))).string();
+    std::error_code e;
+    std::filesystem::create_directories(folder, e);
+    if (e) return false;
+    UseOfficeDesktop(folder);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return true;
 }
 
 // The five modules registered and the data root "tervix" prepared below a temporary folder.

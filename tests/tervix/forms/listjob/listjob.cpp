@@ -87,11 +87,22 @@ int QueriesRun() { return queriesRun; }
 
 std::string QueueFile(DBWListConnector* c) { return c->JobInfo()->GetQueueFile(); }
 
-void AnswerDialogs(bool on) {
+namespace {
+int startDialogs = 0;
+}
+
+void AnswerDialogs(bool on, int start) {
+    startDialogs = 0;
     if (on)
-        TDialog::SetExecuteHook([](TDialog& d) { return std::strcmp(d.GetTemplateName(), "INIT_DLG") == 0 ? 1 : 2; });
+        TDialog::SetExecuteHook([start](TDialog& d) {
+            if (std::strcmp(d.GetTemplateName(), "INIT_DLG") != 0) return 2;
+            ++startDialogs;
+            return start;
+        });
     else
         TDialog::SetExecuteHook(nullptr);
 }
+
+int StartDialogsAnswered() { return startDialogs; }
 
 }  // namespace listjob

@@ -16,7 +16,9 @@ int ListsMade(DBWListConnector* c);
 // How often the list's query has run in the process.
 int QueriesRun();
 std::string QueueFile(DBWListConnector* c);
-// Answers the print library's dialogs (the start dialog with go, the others with their second
-// button); false removes the answer.
-void AnswerDialogs(bool on);
+// Answers the print library's dialogs (the start dialog with `start`: 1 go, 2 "Vissza"; the others
+// with their second button); false removes the answer.
+void AnswerDialogs(bool on, int start = 1);
+// How often the start dialog was answered since AnswerDialogs was last turned on.
+int StartDialogsAnswered();
 }  // namespace listjob

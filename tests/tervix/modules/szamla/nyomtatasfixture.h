@@ -21,6 +21,7 @@
 #include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWSzamla.h"
+#include "tests/tervix/forms/listjob/listjob.h"
 
 namespace szamlatest {
 
@@ -55,6 +56,8 @@ public:
 struct RecordedJobs {
     static inline std::vector<std::map<std::string, std::string>> jobs;
     static inline bool succeed = true;
+    // The user answers "Vissza" in the print question: the job stops before its list.
+    static inline bool cancel = false;
     static inline AnsiString file;
     static inline AnsiString section;
 };
@@ -70,9 +73,15 @@ public:
             ini.Read(RecordedJobs::section.view(), k.view(), v);
             keys[k.str()] = v.str();
         }
+        // A job answered "Vissza", or whose step before the list refused, makes no list.
+        cancelled_ = RecordedJobs::cancel;
+        if (cancelled_) return false;
+        if (beforeList_ && !beforeList_()) return false;
         RecordedJobs::jobs.push_back(keys);
         return RecordedJobs::succeed;
     }
+    bool cancelled() const override { return cancelled_; }
+    bool cancelled_ = false;
 
 protected:
     TWindow* createPrintWindow(TWindow*, const char*, const char*, TPrintInfo*, TModule*) override { return nullptr; }
@@ -123,6 +132,7 @@ protected:
         context.userCfgDir = dir;
         RecordedJobs::jobs.clear();
         RecordedJobs::succeed = true;
+        RecordedJobs::cancel = false;
         RecordedJobs::file = sys::JoinPath(config, "dbwprint.ini");
         RecordedJobs::section = "PROBA";
         RegisterListConnectorMaker(6, []() -> DBWListConnector* { return new RecordingConnector; });
@@ -271,6 +281,25 @@ protected:
     FakeCentral central;
     DetailSink sink;
     std::string vevokod;
+};
+
+// The print tests over the program's own list side on the company's data root; the print
+// library's start question is answered `startAnswer` (1 go, 2 "Vissza").
+class RealListSideTest : public NyomtatasTest {
+protected:
+    void SetUp() override {
+        NyomtatasTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterSzamlaListConnector();
+        ::setenv("TERVIX_DATA", root.c_str(), 1);
+        listjob::AnswerDialogs(true, startAnswer);
+    }
+    void TearDown() override {
+        listjob::AnswerDialogs(false);
+        ::unsetenv("TERVIX_DATA");
+        NyomtatasTest::TearDown();
+    }
+    int startAnswer = 1;
 };
 
 }  // namespace szamlatest

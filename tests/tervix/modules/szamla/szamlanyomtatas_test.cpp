@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "nyomtatasfixture.h"
+#include "platform/sys/inifiles.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/db/records/anyag.h"
 #include "tests/tervix/modules/fixturehelpers.h"
@@ -255,6 +256,64 @@ TEST_F(NyomtatasTest, AJobThatFailsAfterTheBookingNamesTheInvoiceAndCanBeRepeate
     sink.errors.clear();
     EXPECT_EQ(Print(1), Result::Printed);
     EXPECT_EQ(Printed(1), 2);
+}
+
+// How the list job ends, and what the print then leaves: the mark, the result and the boxes.
+struct JobEndCase {
+    const char* name;
+    bool cancel;   // "Vissza" in the print question
+    bool succeed;  // the list printed
+    Result result;
+    int printed;   // the invoice's print count afterwards
+    size_t boxes;  // error boxes shown by the print procedure
+};
+
+const JobEndCase kJobEnds[] = {
+    {"printed", false, true, Result::Printed, 1, 0},
+    {"Vissza in the print question", true, true, Result::Cancelled, 0, 0},
+    {"the list fails after the booking", false, false, Result::Failed, 1, 1},
+};
+
+TEST_F(NyomtatasTest, APrintAnsweredVisszaBooksAndSaysNothing) {
+    for (const JobEndCase& c : kJobEnds) {
+        SCOPED_TRACE(c.name);
+        const int serial = StoreInvoices(1).front();
+        // Only the first unprinted invoice of the pad may be printed: earlier cases' invoices are.
+        int counter = 0;
+        if (serial > 1) {
+            ASSERT_EQ(DMod()->szamla->SzamlaNyomtatva(SzamlaKulcs{1, 1, 1}, serial - 1, false, counter, true), 0);
+        }
+        const int before = Printed(serial);
+        RecordedJobs::cancel = c.cancel;
+        RecordedJobs::succeed = c.succeed;
+        sink.errors.clear();
+        EXPECT_EQ(Print(serial), c.result);
+        EXPECT_EQ(Printed(serial) - before, c.printed);
+        EXPECT_EQ(sink.errors.size(), c.boxes);
+    }
+}
+
+// The same through the program's list side: the invoice print job asks its question (the form
+// settings' INITDIALOG, with the back button allowed) and the user answers "Vissza".
+class RealPrintQuestion : public RealListSideTest {
+protected:
+    void SetUp() override {
+        startAnswer = 2;
+        RealListSideTest::SetUp();
+        if (HasFatalFailure()) return;
+        sys::UpdateIniFile(sys::JoinPath(sys::JoinPath(AnsiString(root), "FORM"), "listform.ini"), [](sys::IniData& ini) {
+            ini.Write("SZLALST", "INITDIALOG", "1");
+            ini.Write("SZLALST", "PRINTCONTROL", "0");
+        });
+    }
+};
+
+TEST_F(RealPrintQuestion, VisszaLeavesTheInvoiceUnprintedAndShowsNothing) {
+    StoreInvoices(1);
+    EXPECT_EQ(Print(1), Result::Cancelled);
+    EXPECT_EQ(listjob::StartDialogsAnswered(), 1);
+    EXPECT_EQ(Printed(1), 0);
+    EXPECT_TRUE(sink.errors.empty()) << sink.errors[0].text << " " << sink.errors[0].details;
 }
 
 TEST_F(NyomtatasTest, ABookingThatFailsShowsTheDatabasesReason) {
