@@ -91,7 +91,7 @@ protected:
 struct PageRun {
     bool windowShown = false;
     int width = 0, height = 0;
-    std::string lastUrl, caption;
+    std::string caption;
 };
 
 // Runs the check of the editor; while the page window is up, waits until the browser has loaded
@@ -119,7 +119,6 @@ PageRun RunPage(TPartnerKeszitesForm* f, bool group, std::vector<std::string> pa
         const bool timeUp = clock.elapsed() > 30000;
         if (settledAt < 0 && seen == paths.size()) settledAt = clock.elapsed();
         if (timeUp || (settledAt >= 0 && clock.elapsed() - settledAt > 700)) {
-            run.lastUrl = view->url().toString().toStdString();
             if (shot) {
                 // The page window over the editor, on a picture that holds both.
                 QWidget* editor = f->Widget()->window();
