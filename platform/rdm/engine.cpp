@@ -420,10 +420,9 @@ void CloseConnection(Task& t) {
     t.layouts.clear();
 }
 
-void ReleaseWriter(Db& d, std::vector<ByteLock>* later = nullptr) {
+void ReleaseWriter(Db& d) {
     if (!d.writer) return;
-    if (later) later->push_back(ByteLock{&d, kWriteByte, LockMode::Free, LockMode::Exclusive, false});
-    else LockByte(*d.task, d, F_UNLCK, kWriteByte);
+    LockByte(*d.task, d, F_UNLCK, kWriteByte);
     d.writer = false;
     ++d.gen;
 }
@@ -676,9 +675,10 @@ int OpenDb(Task& t, const char* name, char mode) {
     return st;
 }
 
-// Frees the locks that a transaction's end frees: every lock but the keep locks, which stay
-// as read locks; with them those of `changes` (the write bytes given back), all at once.
-void EndTransLocks(Task& t, std::vector<ByteLock> changes = {}) {
+// The changes of the locks that a transaction's end makes: every lock but the keep locks is
+// freed, the keep locks stay as read locks (the task's lock table says so from now on).
+std::vector<ByteLock> TransLockChanges(Task& t) {
+    std::vector<ByteLock> changes;
     for (auto& d : t.dbs) {
         for (auto it = d->locks.begin(); it != d->locks.end();) {
             ItemLock& l = it->second;
@@ -695,7 +695,16 @@ void EndTransLocks(Task& t, std::vector<ByteLock> changes = {}) {
             }
         }
     }
-    if (!changes.empty()) SetLocks(t, changes);
+    return changes;
+}
+
+// Ends the task's transaction: its writes committed (or taken back) and its locks freed with
+// the end, in one round trip where the store can.
+int EndTrans(Task& t, bool commit) {
+    std::vector<ByteLock> changes = TransLockChanges(t);
+    int st = EndWrites(t, commit, &changes);
+    t.inTrans = false;
+    return st;
 }
 
 // Ends the task's reading snapshot, if it reads in one.
@@ -708,12 +717,7 @@ int EndSnapshot(Task& t) {
 
 int CloseAll(Task& t) {
     EndSnapshot(t);
-    if (t.inTrans || t.writing) {
-        std::vector<ByteLock> writers;
-        EndWrites(t, false, &writers);
-        t.inTrans = false;
-        EndTransLocks(t, std::move(writers));
-    }
+    if (t.inTrans || t.writing) EndTrans(t, false);
     while (!t.dbs.empty()) DropDb(t, t.dbs.size() - 1);
     // A user id registered with the server stays the task's until d_closetask, as in the files:
     // its connection stays.
@@ -785,23 +789,41 @@ void BecomeWriter(Db& d) {
     ++d.gen;
 }
 
-int EndWrites(Task& t, bool commit, std::vector<ByteLock>* writers) {
+int EndWrites(Task& t, bool commit, std::vector<ByteLock>* locks) {
+    std::vector<ByteLock> own;
+    std::vector<ByteLock>& after = locks ? *locks : own;
+    for (auto& d : t.dbs)
+        if (d->writer) after.push_back(ByteLock{d.get(), kWriteByte, LockMode::Free, LockMode::Exclusive, false});
     int st = S_OKAY;
     if (t.writing) {
         if (commit) {
             // The commit waits (the store's busy time) for the readers of the moment, each of
             // which holds the file for one statement; after a few rounds it is given up whole.
             st = S_UNAVAIL;
-            for (int i = 0; i < 3 && st == S_UNAVAIL; ++i) st = t.store->commit();
+            // A store whose transaction failed on its way (doomed) is not asked again.
+            int doomed = S_OKAY;
+            std::string why;
+            for (int i = 0; i < 3 && st == S_UNAVAIL; ++i)
+                if ((st = t.store->commit(after)) == S_UNAVAIL && t.store->doomed(doomed, why)) break;
         }
         if (!commit || st != S_OKAY) {
             std::string keep = t.detail;
-            t.store->rollback();
+            t.store->rollback(after);
             t.detail = keep;
         }
         t.writing = false;
     }
-    for (auto& d : t.dbs) ReleaseWriter(*d, writers);
+    for (auto& d : t.dbs)
+        if (d->writer) {
+            d->writer = false;
+            ++d->gen;
+        }
+    // The locks the end did not set (a store that sets them apart, or a failed end).
+    if (std::any_of(after.begin(), after.end(), [](const ByteLock& l) { return !l.done; })) {
+        std::string keep = t.detail;
+        SetLocks(t, after);
+        if (st != S_OKAY) t.detail = keep;
+    }
     return st;
 }
 
@@ -1086,11 +1108,7 @@ int d_trend(RDM_TASK task) {
     return Run(task, [&](Task& t) {
         ++t.syncEpoch;
         if (!t.inTrans) return S_TRNOTACT;
-        std::vector<ByteLock> writers;
-        int st = EndWrites(t, true, &writers);
-        t.inTrans = false;
-        EndTransLocks(t, std::move(writers));
-        return st;
+        return EndTrans(t, true);
     });
 }
 
@@ -1098,11 +1116,7 @@ int d_trabort(RDM_TASK task) {
     return Run(task, [&](Task& t) {
         ++t.syncEpoch;
         if (!t.inTrans) return S_TRNOTACT;
-        std::vector<ByteLock> writers;
-        int st = EndWrites(t, false, &writers);
-        t.inTrans = false;
-        EndTransLocks(t, std::move(writers));
-        return st;
+        return EndTrans(t, false);
     });
 }
 

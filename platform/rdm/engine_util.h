@@ -25,10 +25,10 @@ inline int Done(Task* t, int status) {
 }
 // Takes the database's write byte (waiting up to waitMillis); S_UNAVAIL when another task holds it.
 int TakeWriter(Task& t, Db& d, int waitMillis);
-// Ends the store's writing transaction (commit or rollback) and gives back every write
-// byte (into `writers`, to be given back with other locks, when given); on a failed commit
-// everything is rolled back and the status returned.
-int EndWrites(Task& t, bool commit, std::vector<ByteLock>* writers = nullptr);
+// Ends the store's writing transaction (commit or rollback) and gives back every write byte,
+// after the end and with the other changes of `locks` when given (in the end's round trip where
+// the store can); on a failed commit everything is rolled back and the status returned.
+int EndWrites(Task& t, bool commit, std::vector<ByteLock>* locks = nullptr);
 void BecomeWriter(Db& d);
 // The locks of a lock request, all or nothing (d_lock).
 int LockItems(Task& t, Db& d, int count, const LOCK_REQUEST* packets);
@@ -70,6 +70,9 @@ template <class F>
 int RunDb(RDM_TASK task, int db, F&& f) {
     return Run(task, [&](Task& t) {
         if (db < 0 || db >= static_cast<int>(t.dbs.size())) return static_cast<int>(S_DBOPEN);
+        // A transaction whose earlier write failed on the store can only be ended.
+        int doomed = S_OKAY;
+        if (t.inTrans && t.store && t.store->doomed(doomed, t.detail)) return doomed;
         return f(t, *t.dbs[static_cast<size_t>(db)]);
     });
 }

@@ -210,6 +210,17 @@ public:
     virtual int begin() = 0;
     virtual int commit() = 0;   // S_UNAVAIL: another held a file too long; may be tried again
     virtual int rollback() = 0;
+    // The same, and then the locks (those not done) set as lockBytes would set them, each set
+    // one marked done: a store that keeps the locks sends them with the end of the transaction
+    // (its locks are freed only once the transaction has ended). The locks stay as they were
+    // when the transaction's end fails; the caller sets those not done.
+    virtual int commit(std::vector<ByteLock>& /*after*/) { return commit(); }
+    virtual int rollback(std::vector<ByteLock>& /*after*/) { return rollback(); }
+    // Whether the transaction can no longer be committed: a write that an earlier call handed
+    // to the store failed when the store sent it (a store that sends writes later than their
+    // call). Every call of the transaction then fails with `status` (and `why` as its detail)
+    // until the transaction is ended; its end rolls everything back.
+    virtual bool doomed(int& /*status*/, std::string& /*why*/) const { return false; }
     // The savepoint of one writing call inside the transaction.
     virtual int savepoint() = 0;
     virtual int release() = 0;

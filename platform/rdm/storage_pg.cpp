@@ -14,10 +14,13 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "platform/rdm/engine_impl.h"
@@ -120,7 +123,7 @@ struct Result {
 };
 
 enum Op : long long {
-    R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT, R_INSNEW,
+    R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT, R_INSNEW, R_INSNEXT,
     K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_STORE, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
     S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ, S_CONNFIRST, S_CONNLAST,
@@ -139,11 +142,39 @@ struct CachedRecord {
     unsigned long long epoch = 0, gen = 0;   // otherwise: the task's lock calls and the writes
 };
 
+// What the task knows of a database while it holds its write byte: no other task writes it
+// meanwhile, so what the task learnt or wrote under it stays true until it gives the byte back
+// (a new holding: another serial), a call's writes or the transaction are taken back, or the
+// link is made anew (then all of it is forgotten). With it, writes whose result would otherwise
+// be asked of the server are computed here and sent later with other statements.
+struct Holding {
+    unsigned long long serial = 0;   // Db::writerSerial of the holding
+    // The highest slot of a record type: a new record takes the next one.
+    std::unordered_map<int, long long> high;
+    // A record inserted at the next slot in this holding is in no set and owns no members but
+    // those the task connected; its key entries are those the task stored.
+    struct Fresh {
+        std::set<std::pair<int, std::string>> keys;   // (key field, sort bytes)
+        std::set<int> sets;                           // the sets it is a member of
+    };
+    std::unordered_map<DB_ADDR, Fresh> fresh;
+    // An owner's end positions in a set, each when known; `empty` when it has no members.
+    struct Ends {
+        bool empty = false, hasLo = false, hasHi = false;
+        long long lo = 0, hi = 0;
+    };
+    std::map<std::pair<int, DB_ADDR>, Ends> ends;   // by (set index, owner)
+    void forgetSet(int set) {
+        ends.erase(ends.lower_bound({set, 0}), ends.lower_bound({set + 1, 0}));
+    }
+};
+
 struct PgDb : DbStore {
     long long id = 0;
     std::string schema;   // "rdm_<id>"
     std::unordered_map<long long, std::string> stmts;   // prepared statements by key
     std::unordered_map<DB_ADDR, CachedRecord> records;   // by address
+    Holding known;
     std::string q(const std::string& table) const { return schema + "." + table; }
 };
 
@@ -206,19 +237,29 @@ public:
     // for writing inside the transaction, and its unique key checks, must see what others
     // committed before, not a snapshot of the transaction's start.
     // It goes with the transaction's first statement (nothing is learnt from it alone).
-    int begin() override { return queue(nullptr, "BEGIN ISOLATION LEVEL READ COMMITTED", Params()); }
-    int commit() override;
-    int rollback() override {
-        queued.clear();   // undone with the rest
-        forgetRecords();
-        return command("ROLLBACK");
+    int begin() override {
+        callFrom = 0;   // outside a task transaction the statements are all of the one call
+        return queue(nullptr, "BEGIN ISOLATION LEVEL READ COMMITTED", Params());
     }
-    int savepoint() override { return queue(nullptr, "SAVEPOINT rdmcall", Params()); }
+    int commit() override {
+        std::vector<ByteLock> none;
+        return commit(none);
+    }
+    int commit(std::vector<ByteLock>& after) override;
+    int rollback() override {
+        std::vector<ByteLock> none;
+        return rollback(none);
+    }
+    int rollback(std::vector<ByteLock>& after) override;
+    int savepoint() override;
     int release() override;
-    int rollbackTo() override {
-        flush();   // the savepoint may wait among them; a failure among the writes is undone here
-        forgetRecords();
-        return command("ROLLBACK TO SAVEPOINT rdmcall");
+    int rollbackTo() override;
+    bool doomed(int& status, std::string& why) const override {
+        if (!doom.on) return false;
+        status = doom.status;
+        why = "the transaction can no longer be committed, an earlier write of it failed (" + doom.why +
+              "); it can only be ended";
+        return true;
     }
 
     // The transaction's snapshot is taken at its first query, not at BEGIN: the SELECT takes it
@@ -284,18 +325,50 @@ private:
         return S_NETERR;
     }
 
-    // Statements whose result the call does not read (its savepoint, the key entries it writes)
-    // wait to be sent with the next statement that is read, or with the end of the call (its
-    // release, a commit): all of them go in one round trip (libpq's pipeline mode), and the
-    // first of them that fails gives its status there, within the same call.
+    // Statements whose result the engine does not read (savepoints and their releases, writes
+    // of records, key entries and set rows whose outcome is known) wait to be sent with the next
+    // statement that is read, or with the commit: all of them go in one round trip (libpq's
+    // pipeline mode). Inside a task transaction they wait across calls; the first of them that
+    // fails gives its status to the call that sends it: a statement of that call's own is taken
+    // back with the call (rollbackTo), one of an earlier call, which already told success, dooms
+    // the transaction (doom).
     struct Queued {
         std::string prepared;   // a prepared statement's name, or empty for sql
         std::string sql;
         Params p;
+        bool commit = false;    // a COMMIT: the server answers ROLLBACK for a failed transaction
     };
     std::vector<Queued> queued;
-    static constexpr size_t kMaxQueued = 64;
+    // The results of the queued statements come back after all of them are sent: a few
+    // hundred small answers lie far below the socket buffers.
+    static constexpr size_t kMaxQueued = 256;
+    static constexpr size_t kNoCall = static_cast<size_t>(-1);
+    // Where the statements of the writing call under way begin in `queued` (kNoCall between
+    // the calls of a task transaction: every statement queued is of an earlier call).
+    size_t callFrom = kNoCall;
+    bool inCall = false;   // the call's savepoint is set (queued or sent)
+    size_t failedAt = 0;   // the last pipeline's first failed statement
+    struct Doom {
+        bool on = false;
+        int status = S_OKAY;
+        std::string why;
+    } doom;
+    // A statement of an earlier call failed: nothing of the transaction can be kept.
+    void doomTransaction(int st);
+    int doomStatus() {
+        std::string why;
+        int st = S_SYSERR;
+        doomed(st, why);
+        t.detail = why;
+        return st;
+    }
     int queue(const char* prepared, const char* sql, const Params& p);
+    // A statement prepared once under key whose result is not read, queued.
+    int defer(Db& d, long long key, const std::function<std::string()>& sql, const Params& p) {
+        int st;
+        const char* name = prepare(P(d).stmts, key, sql, st);
+        return name ? queue(name, nullptr, p) : st;
+    }
     // Sends the queued statements and then the given one (prepared, or sql; none when both
     // are null) in one round trip; the given one's result, st the first failure's status.
     Result pipeline(const char* prepared, const char* sql, const Params& p, int& st);
@@ -321,6 +394,37 @@ private:
     // Runs a prepared statement (by name) or a statement text with parameters.
     Result exec(const char* prepared, const char* sql, const Params& p, int& st);
     int lockKey(long long k1, long long k2, LockMode m);
+    // The changes of several locks as one statement's arrays (lockBytes): each lock not done
+    // whose mode differs, by its index; those already as asked are marked done.
+    struct LockPlan {
+        std::vector<long long> k1, k2, change;
+        std::vector<size_t> at;
+    };
+    void planLocks(std::vector<ByteLock>& locks, LockPlan& plan);
+    const char* lockStatement(int& st);
+    int applyLocks(Result& r, std::vector<ByteLock>& locks, const LockPlan& plan);
+    // What the task knows of a database while it holds it (Holding); null otherwise.
+    Holding* known(Db& d) {
+        if (!d.writer) return nullptr;
+        Holding& h = P(d).known;
+        if (h.serial != d.writerSerial) {
+            h = Holding();
+            h.serial = d.writerSerial;
+        }
+        return &h;
+    }
+    Holding::Fresh* fresh(Db& d, DB_ADDR a) {
+        Holding* h = known(d);
+        if (!h) return nullptr;
+        auto it = h->fresh.find(a);
+        return it == h->fresh.end() ? nullptr : &it->second;
+    }
+    void forgetKnown() {
+        for (auto& d : t.dbs)
+            if (d->store) P(*d).known = Holding();
+    }
+    // A connect's or insert's new position of an owner's member in the known ends.
+    void learnPos(Db& d, const SetInfo& si, DB_ADDR owner, long long pos, bool first);
     // The records read and written (CachedRecord).
     bool cachedRecord(Db& d, DB_ADDR a, std::string& data) const {
         const PgDb& x = P(d);
@@ -346,6 +450,7 @@ private:
     void forgetRecords() {
         for (auto& d : t.dbs)
             if (d->store) P(*d).records.clear();
+        forgetKnown();
     }
     int setRow(Result& r, int st, DB_ADDR& a, std::string& sk, long long& pos) {
         if (st != S_OKAY) return st;
@@ -567,6 +672,10 @@ int PgStorage::reconnect() {
     c = nullptr;
     // What the old link held is gone with it.
     queued.clear();
+    doom = Doom();
+    callFrom = kNoCall;
+    inCall = false;
+    forgetRecords();
     held.clear();
     taskStmts.clear();
     userHeld = false;
@@ -607,6 +716,9 @@ void PgStorage::close() {
     userFolder.clear();
     userId.clear();
     queued.clear();
+    doom = Doom();
+    callFrom = kNoCall;
+    inCall = false;
     held.clear();
     taskStmts.clear();
     userHeld = false;
@@ -615,6 +727,7 @@ void PgStorage::close() {
 
 int PgStorage::command(const char* sql) {
     if (!c) return noLink();
+    if (doom.on) return doomStatus();
     // A text of several statements goes alone (the pipeline takes one statement at a time).
     if (int st = flush(); st != S_OKAY) return st;
     ++gRoundTrips;
@@ -624,36 +737,72 @@ int PgStorage::command(const char* sql) {
     return S_OKAY;
 }
 
+void PgStorage::doomTransaction(int st) {
+    doom.on = true;
+    doom.status = st < 0 ? st : S_SYSERR;
+    doom.why = t.detail;
+    t.detail = "an earlier write of the transaction failed: " + doom.why;
+    queued.clear();
+    callFrom = kNoCall;
+    inCall = false;
+    forgetRecords();
+    // Nothing read ahead under the transaction is used again.
+    for (auto& d : t.dbs) ++d->gen;
+}
+
+int PgStorage::savepoint() {
+    if (doom.on) return doomStatus();
+    callFrom = queued.size();
+    inCall = true;
+    return queue(nullptr, "SAVEPOINT rdmcall", Params());
+}
+
+// Nothing of the call is read: its release goes with the next statement.
 int PgStorage::release() {
-    // Nothing of the call waits: its release cannot fail and goes with the next statement.
-    if (queued.empty()) return queue(nullptr, "RELEASE SAVEPOINT rdmcall", Params());
-    int st;
-    pipeline(nullptr, "RELEASE SAVEPOINT rdmcall", Params(), st);
-    if (st != S_OKAY) {
-        // A write of the call failed: nothing of the call stays, as when it fails at once.
-        forgetRecords();
-        std::string keep = t.detail;
-        command("ROLLBACK TO SAVEPOINT rdmcall");
-        command("RELEASE SAVEPOINT rdmcall");
-        t.detail = keep;
+    if (doom.on) return doomStatus();
+    if (!inCall) return S_OKAY;   // taken back whole before anything of it was sent
+    inCall = false;
+    callFrom = kNoCall;
+    return queue(nullptr, "RELEASE SAVEPOINT rdmcall", Params());
+}
+
+int PgStorage::rollbackTo() {
+    forgetRecords();
+    if (doom.on) return doomStatus();
+    if (!inCall) return S_OKAY;
+    if (callFrom != kNoCall && callFrom < queued.size()) {
+        // Nothing of the call was sent yet (its savepoint waits among the queued): it is
+        // dropped here and never reaches the server.
+        queued.resize(callFrom);
+        inCall = false;
+        callFrom = kNoCall;
+        return S_OKAY;
     }
-    return st;
+    // The server may be in the call's failure: the rollback goes first in the next round trip.
+    return queue(nullptr, "ROLLBACK TO SAVEPOINT rdmcall", Params());
 }
 
 int PgStorage::queue(const char* prepared, const char* sql, const Params& p) {
     if (!c) return noLink();
+    if (doom.on) return doomStatus();
     queued.push_back(Queued{prepared ? prepared : "", sql ? sql : "", p});
-    // A few at a time: the results of a long pipeline would fill the connection while its
-    // statements are still being sent (libpq sends and then reads).
     return queued.size() >= kMaxQueued ? flush() : S_OKAY;
 }
 
 Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& p, int& st) {
     std::vector<Queued> q;
     q.swap(queued);
+    // The statements of q before `mine` are of earlier calls of the task transaction.
+    const size_t mine = std::min(callFrom, q.size());
+    if (callFrom != kNoCall) callFrom = 0;   // the call's later statements begin the queue anew
     st = S_OKAY;
+    failedAt = kNoCall;
     if (!c) {
         st = noLink();
+        return Result();
+    }
+    if (doom.on) {
+        st = doomStatus();
         return Result();
     }
     auto send = [&](const std::string& name, const std::string& text, const Params& params) {
@@ -677,10 +826,20 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
         while (PGresult* more = PQgetResult(c)) PQclear(more);   // each statement's results end with a null
         ExecStatusType k = PQresultStatus(r.r);
         // After a failure the server skips the rest (PGRES_PIPELINE_ABORTED): the first one counts.
-        if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK && st == S_OKAY) st = status(r.r);
+        if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK && st == S_OKAY) {
+            st = status(r.r);
+            failedAt = i;
+        } else if (q[i].commit && st == S_OKAY && std::strcmp(PQcmdStatus(r.r), "COMMIT") != 0) {
+            t.detail = "the transaction failed and was rolled back";
+            st = S_SYSERR;
+            failedAt = i;
+        }
         if (given && i + 1 == q.size()) last = std::move(r);
     }
-    if (st == S_OKAY && sent < q.size()) st = status(nullptr);
+    if (st == S_OKAY && sent < q.size()) {
+        st = status(nullptr);
+        failedAt = sent;
+    }
     // The synchronisation point's own result.
     for (int nulls = 0; synced && nulls < 2;) {
         PGresult* r = PQgetResult(c);
@@ -693,28 +852,72 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
         if (sync) break;
     }
     PQexitPipelineMode(c);
-    if (st == S_OKAY && !synced) st = status(nullptr);
+    if (st == S_OKAY && !synced) {
+        st = status(nullptr);
+        failedAt = 0;
+    }
+    // A write that an earlier call of the transaction handed over failed.
+    if (st != S_OKAY && t.inTrans && failedAt < mine && failedAt < q.size() - (given ? 1 : 0)) doomTransaction(st);
     return last;
 }
 
-int PgStorage::commit() {
+int PgStorage::commit(std::vector<ByteLock>& after) {
     if (!c) return noLink();
-    if (int st = flush(); st != S_OKAY) return st;
-    ++gRoundTrips;
-    Result r(PQexec(c, "COMMIT"));
-    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return status(r.r);
-    // A transaction that failed is rolled back by its COMMIT.
-    if (std::strcmp(PQcmdStatus(r.r), "COMMIT") != 0) {
-        t.detail = "the transaction failed and was rolled back";
-        return S_SYSERR;
+    if (doom.on) return doomStatus();
+    queued.push_back(Queued{"", "COMMIT", Params(), true});
+    const size_t at = queued.size() - 1;
+    // The locks freed by the transaction's end follow its COMMIT: skipped by the server when
+    // the commit fails.
+    LockPlan plan;
+    planLocks(after, plan);
+    const char* name = nullptr;
+    int st = S_OKAY;
+    if (!plan.at.empty() && !(name = lockStatement(st))) {
+        queued.pop_back();
+        return st;
     }
+    callFrom = kNoCall;
+    inCall = false;
+    Result r = name ? pipeline(name, nullptr, Params().int8Array(plan.k1).int8Array(plan.k2).int8Array(plan.change), st)
+                    : pipeline(nullptr, nullptr, Params(), st);
+    if (st != S_OKAY && failedAt <= at) {
+        // Ended on the server, or in a failed state there: only its rollback is taken.
+        std::string keep = t.detail;
+        doomTransaction(st);
+        t.detail = keep;
+        return st;
+    }
+    // The commit is done; a failure of the locks' statement leaves them to the caller.
+    if (st == S_OKAY && name) applyLocks(r, after, plan);
     return S_OKAY;
+}
+
+int PgStorage::rollback(std::vector<ByteLock>& after) {
+    queued.clear();   // undone with the rest
+    doom = Doom();
+    callFrom = kNoCall;
+    inCall = false;
+    forgetRecords();
+    if (!c) return noLink();
+    LockPlan plan;
+    planLocks(after, plan);
+    int st = S_OKAY;
+    const char* name = plan.at.empty() ? nullptr : lockStatement(st);
+    if (!name) return command("ROLLBACK");
+    queued.push_back(Queued{"", "ROLLBACK", Params()});
+    Result r = pipeline(name, nullptr, Params().int8Array(plan.k1).int8Array(plan.k2).int8Array(plan.change), st);
+    if (st == S_OKAY) applyLocks(r, after, plan);
+    return st != S_OKAY && failedAt == 0 ? st : S_OKAY;
 }
 
 Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, int& st) {
     st = S_OKAY;
     if (!c) {
         st = noLink();
+        return Result();
+    }
+    if (doom.on) {
+        st = doomStatus();
         return Result();
     }
     if (!queued.empty()) {
@@ -809,11 +1012,7 @@ int PgStorage::lockKey(long long k1, long long k2, LockMode m) {
     return S_OKAY;
 }
 
-// Every change in one statement: the try forms of each, as lockKey's, over the arrays of the
-// keys and of the changes, in their order.
-int PgStorage::lockBytes(std::vector<ByteLock>& locks) {
-    std::vector<long long> k1, k2, change;
-    std::vector<size_t> at;
+void PgStorage::planLocks(std::vector<ByteLock>& locks, LockPlan& plan) {
     for (size_t i = 0; i < locks.size(); ++i) {
         ByteLock& l = locks[i];
         if (l.done) continue;
@@ -823,20 +1022,17 @@ int PgStorage::lockBytes(std::vector<ByteLock>& locks) {
             l.done = true;
             continue;
         }
-        k1.push_back(P(*l.db).id);
-        k2.push_back(l.byte);
-        change.push_back(static_cast<int>(have) * 3 + static_cast<int>(l.mode));
-        at.push_back(i);
+        plan.k1.push_back(P(*l.db).id);
+        plan.k2.push_back(l.byte);
+        plan.change.push_back(static_cast<int>(have) * 3 + static_cast<int>(l.mode));
+        plan.at.push_back(i);
     }
-    if (at.empty()) return S_OKAY;
-    if (at.size() == 1) {
-        ByteLock& l = locks[at[0]];
-        int st = lockKey(k1[0], k2[0], l.mode);
-        l.done = st == S_OKAY;
-        return st;
-    }
-    int st;
-    Result r = run(taskStmts, 100, [] {
+}
+
+// Every change in one statement: the try forms of each, as lockKey's, over the arrays of the
+// keys and of the changes, in their order.
+const char* PgStorage::lockStatement(int& st) {
+    return prepare(taskStmts, 100, [] {
         const char* const a = "t.k1::int4, t.k2::int4";
         auto f = [a](const char* fn) { return std::string(fn) + "(" + a + ")"; };
         return "SELECT t.n, CASE t.change"
@@ -849,17 +1045,19 @@ int PgStorage::lockBytes(std::vector<ByteLock>& locks) {
                " WHEN 7 THEN CASE WHEN " + f("pg_try_advisory_lock_shared") + " THEN " + f("pg_advisory_unlock") +
                " ELSE false END"
                " END FROM unnest($1::int8[], $2::int8[], $3::int8[]) WITH ORDINALITY AS t(k1, k2, change, n)";
-    }, Params().int8Array(k1).int8Array(k2).int8Array(change), st);
-    if (st != S_OKAY) return st;
-    if (r.rows() != static_cast<int>(at.size())) {
+    }, st);
+}
+
+int PgStorage::applyLocks(Result& r, std::vector<ByteLock>& locks, const LockPlan& plan) {
+    if (r.rows() != static_cast<int>(plan.at.size())) {
         t.detail = "lock statement answered " + std::to_string(r.rows()) + " rows";
         return S_SYSERR;
     }
     bool refused = false;
     for (int row = 0; row < r.rows(); ++row) {
         const long long n = GetInt(r.r, row, 0);
-        if (n < 1 || n > static_cast<long long>(at.size())) return S_SYSERR;
-        ByteLock& l = locks[at[static_cast<size_t>(n - 1)]];
+        if (n < 1 || n > static_cast<long long>(plan.at.size())) return S_SYSERR;
+        ByteLock& l = locks[plan.at[static_cast<size_t>(n - 1)]];
         const bool ok = GetInt(r.r, row, 1) != 0;
         const auto key = std::make_pair(P(*l.db).id, l.byte);
         if (l.mode == LockMode::Free) {
@@ -872,6 +1070,24 @@ int PgStorage::lockBytes(std::vector<ByteLock>& locks) {
             refused = true;
     }
     return refused ? S_UNAVAIL : S_OKAY;
+}
+
+int PgStorage::lockBytes(std::vector<ByteLock>& locks) {
+    LockPlan plan;
+    planLocks(locks, plan);
+    if (plan.at.empty()) return S_OKAY;
+    if (plan.at.size() == 1) {
+        ByteLock& l = locks[plan.at[0]];
+        int st = lockKey(plan.k1[0], plan.k2[0], l.mode);
+        l.done = st == S_OKAY;
+        return st;
+    }
+    int st;
+    const char* name = lockStatement(st);
+    if (!name) return st;
+    Result r = exec(name, nullptr, Params().int8Array(plan.k1).int8Array(plan.k2).int8Array(plan.change), st);
+    if (st != S_OKAY) return st;
+    return applyLocks(r, locks, plan);
 }
 
 int PgStorage::registerUser(const std::string& folder, const std::string& id) {
@@ -1020,6 +1236,7 @@ std::string CreateSet(const PgDb& x, const SetInfo& si) {
 }  // namespace
 
 int PgStorage::makeTables(Db& d, const Plan& p) {
+    P(d).known = Holding();
     const PgDb& x = P(d);
     std::string ddl;
     if (p.createMeta) ddl += "CREATE TABLE " + x.q("rdm_meta") + " (name text PRIMARY KEY, value text);";
@@ -1037,6 +1254,7 @@ int PgStorage::makeTables(Db& d, const Plan& p) {
 }
 
 int PgStorage::takeKeyEntries(Db& d, const KeyInfo& k, std::vector<std::pair<std::string, DB_ADDR>>& rows) {
+    P(d).known = Holding();
     int st;
     Result r = once("SELECT key, dba FROM " + P(d).q(k.table), Params(), st);
     if (st != S_OKAY) return st;
@@ -1045,6 +1263,7 @@ int PgStorage::takeKeyEntries(Db& d, const KeyInfo& k, std::vector<std::pair<std
 }
 
 int PgStorage::remakeSet(Db& d, const SetInfo& si) {
+    P(d).known = Holding();
     const PgDb& x = P(d);
     std::string keep = "rdm_keep_" + si.table;
     std::string sql = "CREATE TEMP TABLE " + keep + " ON COMMIT DROP AS SELECT member, owner, pos FROM " + x.q(si.table) +
@@ -1067,6 +1286,7 @@ int PgStorage::writeMeta(Db& d, const std::vector<std::pair<std::string, std::st
 int PgStorage::clear(Db& d) {
     PgDb& x = P(d);
     x.records.clear();
+    x.known = Holding();
     std::string sql;
     for (const auto& r : d.schema.records) sql += "DELETE FROM " + x.q(RecordTableName(r.index)) + ";";
     for (const auto& [n, k] : d.keys) sql += "DELETE FROM " + x.q(k.table) + ";";
@@ -1101,6 +1321,7 @@ int PgStorage::recordInsert(Db& d, int ri, const std::string& data, long long& s
     }, Params().bytes(data), st);
     if (st != S_OKAY) return st;
     slot = GetInt(r.r, 0, 0);
+    if (Holding* h = known(d)) h->high[ri] = slot;
     keepRecord(d, Address(ri, slot), data);
     return S_OKAY;
 }
@@ -1111,6 +1332,44 @@ int PgStorage::recordInsert(Db& d, int ri, const std::string& data, long long& s
 int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vector<NewKey>& keys, long long& slot,
                          bool& duplicate) {
     duplicate = false;
+    Holding* h = known(d);
+    const bool unique = std::any_of(keys.begin(), keys.end(), [](const NewKey& n) { return n.k->unique; });
+    auto learn = [&] {
+        if (!h) return;
+        h->high[ri] = slot;
+        const DB_ADDR a = Address(ri, slot);
+        Holding::Fresh& f = h->fresh[a];
+        f = Holding::Fresh();
+        for (const NewKey& n : keys) f.keys.emplace(n.k->field->number, n.sk);
+        for (const SetInfo& si : d.sets)
+            if (si.def->owner == ri) h->ends[{si.def->index, a}] = Holding::Ends{true, false, false, 0, 0};
+    };
+    if (auto high = h && !unique ? h->high.find(ri) : std::unordered_map<int, long long>::iterator();
+        h && !unique && high != h->high.end()) {
+        // The next slot is known and no value can be held by another: nothing to ask.
+        slot = high->second + 1;
+        if (slot > 0xFFFFFF) return S_OKAY;   // refused by the caller; nothing written
+        Params p;
+        p.int8(slot).bytes(data);
+        // The address only where key entries use it: the server refuses a parameter its
+        // statement does not name.
+        if (!keys.empty()) p.int8(static_cast<long long>(Address(ri, slot)));
+        for (const NewKey& n : keys) p.bytes(n.sk).bytes(n.key);
+        int st = defer(d, Key(R_INSNEXT, ri), [&] {
+            const PgDb& x = P(d);
+            std::string sql;
+            for (size_t i = 0; i < keys.size(); ++i)
+                sql += std::string(i ? ", " : "WITH ") + "k" + std::to_string(i) + " AS (INSERT INTO " + x.q(keys[i].k->table) +
+                       " (sk, dba, key) VALUES ($" + std::to_string(4 + 2 * i) + "::bytea, $3::int8, $" +
+                       std::to_string(5 + 2 * i) + "::bytea))";
+            return sql + (keys.empty() ? "" : " ") + "INSERT INTO " + x.q(RecordTableName(ri)) +
+                   " (slot, data) VALUES ($1::int8, $2::bytea)";
+        }, p);
+        if (st != S_OKAY) return st;
+        learn();
+        keepRecord(d, Address(ri, slot), data);
+        return S_OKAY;
+    }
     Params p;
     p.bytes(data);
     // The type's part of the address, only where key entries use it: the server refuses a
@@ -1139,7 +1398,10 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
     slot = GetInt(r.r, 0, 0);
     for (int col = 1; col < PQnfields(r.r); ++col) duplicate = duplicate || !PQgetisnull(r.r, 0, col);
     // A duplicate's writes are taken back by the caller (rollbackTo).
-    if (!duplicate && slot <= 0xFFFFFF) keepRecord(d, Address(ri, slot), data);
+    if (!duplicate && slot <= 0xFFFFFF) {
+        learn();
+        keepRecord(d, Address(ri, slot), data);
+    }
     return S_OKAY;
 }
 
@@ -1147,25 +1409,33 @@ int PgStorage::recordInsertAt(Db& d, int ri, long long slot, const std::string& 
     int st;
     run(d, Key(R_INSAT, ri), [&] { return "INSERT INTO " + P(d).q(RecordTableName(ri)) + " (slot, data) VALUES ($1::int8, $2::bytea)"; },
         Params().int8(slot).bytes(data), st);
-    if (st == S_OKAY) keepRecord(d, Address(ri, slot), data);
+    if (st != S_OKAY) return st;
+    if (Holding* h = known(d))
+        if (auto it = h->high.find(ri); it != h->high.end() && slot > it->second) it->second = slot;
+    keepRecord(d, Address(ri, slot), data);
     return st;
 }
 
 int PgStorage::recordUpdate(Db& d, int ri, long long slot, const std::string& data) {
-    int st;
-    run(d, Key(R_UPD, ri), [&] { return "UPDATE " + P(d).q(RecordTableName(ri)) + " SET data = $2::bytea WHERE slot = $1::int8"; },
-        Params().int8(slot).bytes(data), st);
+    int st = defer(d, Key(R_UPD, ri),
+                   [&] { return "UPDATE " + P(d).q(RecordTableName(ri)) + " SET data = $2::bytea WHERE slot = $1::int8"; },
+                   Params().int8(slot).bytes(data));
     if (st == S_OKAY) keepRecord(d, Address(ri, slot), data);
     else P(d).records.erase(Address(ri, slot));
     return st;
 }
 
 int PgStorage::recordDelete(Db& d, int ri, long long slot) {
-    int st;
-    P(d).records.erase(Address(ri, slot));
-    run(d, Key(R_DEL, ri), [&] { return "DELETE FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
-        Params().int8(slot), st);
-    return st;
+    const DB_ADDR a = Address(ri, slot);
+    P(d).records.erase(a);
+    if (Holding* h = known(d)) {
+        // The highest slot deleted: the next record takes the slot after the highest that stays.
+        if (auto it = h->high.find(ri); it != h->high.end() && it->second == slot) h->high.erase(it);
+        h->fresh.erase(a);
+        for (auto it = h->ends.begin(); it != h->ends.end();) it = it->first.second == a ? h->ends.erase(it) : std::next(it);
+    }
+    return defer(d, Key(R_DEL, ri), [&] { return "DELETE FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = $1::int8"; },
+                 Params().int8(slot));
 }
 
 int PgStorage::recordNext(Db& d, int ri, long long after, long long& slot) {
@@ -1189,6 +1459,7 @@ int PgStorage::recordEach(Db& d, int ri, const std::function<int(long long, cons
 // ---- keys ----------------------------------------------------------------------------------
 
 int PgStorage::keyHas(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) {
+    if (const Holding::Fresh* f = fresh(d, dba)) return f->keys.count({k.field->number, sk}) ? S_OKAY : S_NOTFOUND;
     int st;
     Result r = run(d, Key(K_HAS, k.field->number),
                    [&] { return "SELECT 1 FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
@@ -1207,26 +1478,32 @@ int PgStorage::keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR 
 }
 
 int PgStorage::keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key) {
-    int st;
-    const char* name = prepare(P(d).stmts, Key(K_INS, k.field->number), [&] {
+    int st = defer(d, Key(K_INS, k.field->number), [&] {
         return "INSERT INTO " + P(d).q(k.table) + " (sk, dba, key) VALUES ($1::bytea, $2::int8, $3::bytea)";
-    }, st);
-    return name ? queue(name, nullptr, Params().bytes(sk).int8(dba).bytes(key)) : st;
+    }, Params().bytes(sk).int8(dba).bytes(key));
+    if (Holding::Fresh* f = st == S_OKAY ? fresh(d, dba) : nullptr) f->keys.emplace(k.field->number, sk);
+    return st;
 }
 
 // Its result is not read: it waits for the next statement, as an insert of a key entry does.
 int PgStorage::keyDelete(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) {
-    int st;
-    const char* name = prepare(P(d).stmts, Key(K_DEL, k.field->number), [&] {
-        return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8";
-    }, st);
-    return name ? queue(name, nullptr, Params().bytes(sk).int8(dba)) : st;
+    if (Holding::Fresh* f = fresh(d, dba)) f->keys.erase({k.field->number, sk});
+    return defer(d, Key(K_DEL, k.field->number),
+                 [&] { return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
+                 Params().bytes(sk).int8(dba));
 }
 
 // One statement: whether the entry exists, whether another record holds the value of a unique
 // key (the form of keyTaken's look-up), and the entry written when neither.
 int PgStorage::keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, const std::string& key, bool& had,
                         bool& taken) {
+    Holding::Fresh* f = fresh(d, dba);
+    if (f && !k.unique) {
+        // A record of this holding: its entries are known, and no other record's matter.
+        taken = false;
+        had = f->keys.count({k.field->number, sk}) > 0;
+        return had ? S_OKAY : keyInsert(d, k, sk, dba, key);
+    }
     int st;
     Result r = run(d, Key(K_STORE, k.field->number), [&] {
         const std::string table = P(d).q(k.table);
@@ -1240,10 +1517,15 @@ int PgStorage::keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR 
     if (r.rows() != 1) return S_SYSERR;
     had = GetInt(r.r, 0, 0) != 0;
     taken = GetInt(r.r, 0, 1) != 0;
+    if (f && !had && !taken) f->keys.emplace(k.field->number, sk);
     return S_OKAY;
 }
 
 int PgStorage::keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba, bool& had) {
+    if (const Holding::Fresh* f = fresh(d, dba)) {
+        had = f->keys.count({k.field->number, sk}) > 0;
+        return had ? keyDelete(d, k, sk, dba) : S_OKAY;
+    }
     int st;
     Result r = run(d, Key(K_DEL, k.field->number),
                    [&] { return "DELETE FROM " + P(d).q(k.table) + " WHERE sk = $1::bytea AND dba = $2::int8"; },
@@ -1310,6 +1592,7 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
 // ---- sets ----------------------------------------------------------------------------------
 
 int PgStorage::memberRow(Db& d, const SetInfo& si, DB_ADDR m, DB_ADDR& owner, std::string& sk, long long& pos) {
+    if (const Holding::Fresh* f = fresh(d, m); f && !f->sets.count(si.def->index)) return S_NOTFOUND;
     int st;
     Result r = run(d, Key(S_GETMEM, si.def->index),
                    [&] { return "SELECT owner, sk, pos FROM " + P(d).q(si.table) + " WHERE member = $1::int8"; },
@@ -1318,6 +1601,11 @@ int PgStorage::memberRow(Db& d, const SetInfo& si, DB_ADDR m, DB_ADDR& owner, st
 }
 
 int PgStorage::hasMembers(Db& d, const SetInfo& si, DB_ADDR owner, bool& any) {
+    if (Holding* h = known(d))
+        if (auto it = h->ends.find({si.def->index, owner}); it != h->ends.end() && it->second.empty) {
+            any = false;
+            return S_OKAY;
+        }
     int st;
     Result r = run(d, Key(S_HASOWN, si.def->index),
                    [&] { return "SELECT 1 FROM " + P(d).q(si.table) + " WHERE owner = $1::int8 LIMIT 1"; },
@@ -1327,6 +1615,14 @@ int PgStorage::hasMembers(Db& d, const SetInfo& si, DB_ADDR owner, bool& any) {
 }
 
 int PgStorage::minMaxPos(Db& d, const SetInfo& si, DB_ADDR owner, bool& any, long long& lo, long long& hi) {
+    if (Holding* h = known(d))
+        if (auto it = h->ends.find({si.def->index, owner});
+            it != h->ends.end() && (it->second.empty || (it->second.hasLo && it->second.hasHi))) {
+            any = !it->second.empty;
+            lo = it->second.lo;
+            hi = it->second.hi;
+            return S_OKAY;
+        }
     int st;
     Result r = run(d, Key(S_MINMAX, si.def->index),
                    [&] { return "SELECT min(pos), max(pos) FROM " + P(d).q(si.table) + " WHERE owner = $1::int8"; },
@@ -1351,20 +1647,56 @@ int PgStorage::nextPos(Db& d, const SetInfo& si, DB_ADDR owner, long long pos, b
     return S_OKAY;
 }
 
+void PgStorage::learnPos(Db& d, const SetInfo& si, DB_ADDR owner, long long pos, bool first) {
+    Holding* h = known(d);
+    if (!h) return;
+    Holding::Ends& e = h->ends[{si.def->index, owner}];
+    if (e.empty) {
+        e = Holding::Ends{false, true, true, pos, pos};
+        return;
+    }
+    if (first) {
+        e.lo = e.hasLo ? std::min(e.lo, pos) : pos;
+        e.hasLo = true;
+    } else {
+        e.hi = e.hasHi ? std::max(e.hi, pos) : pos;
+        e.hasHi = true;
+    }
+}
+
+// Its result is not read: the engine computed the position, the member's row is its own.
 int PgStorage::setInsert(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, long long pos) {
-    int st;
-    if (si.sorted)
-        run(d, Key(S_INS, si.def->index), [&] {
-            return "INSERT INTO " + P(d).q(si.table) + " (member, owner, sk, pos) VALUES ($1::int8, $2::int8, $3::bytea, $4::int8)";
-        }, Params().int8(member).int8(owner).bytes(sk).int8(pos), st);
-    else
-        run(d, Key(S_INS, si.def->index), [&] {
-            return "INSERT INTO " + P(d).q(si.table) + " (member, owner, pos) VALUES ($1::int8, $2::int8, $3::int8)";
-        }, Params().int8(member).int8(owner).int8(pos), st);
-    return st;
+    int st = si.sorted ? defer(d, Key(S_INS, si.def->index), [&] {
+        return "INSERT INTO " + P(d).q(si.table) + " (member, owner, sk, pos) VALUES ($1::int8, $2::int8, $3::bytea, $4::int8)";
+    }, Params().int8(member).int8(owner).bytes(sk).int8(pos))
+                       : defer(d, Key(S_INS, si.def->index), [&] {
+        return "INSERT INTO " + P(d).q(si.table) + " (member, owner, pos) VALUES ($1::int8, $2::int8, $3::int8)";
+    }, Params().int8(member).int8(owner).int8(pos));
+    if (st != S_OKAY) return st;
+    if (Holding* h = known(d)) {
+        // A position inside the known ends leaves them; one outside them is a new end.
+        auto it = h->ends.find({si.def->index, owner});
+        if (it != h->ends.end()) {
+            Holding::Ends& e = it->second;
+            if (e.empty) e = Holding::Ends{false, true, true, pos, pos};
+            else {
+                if (e.hasLo) e.lo = std::min(e.lo, pos);
+                if (e.hasHi) e.hi = std::max(e.hi, pos);
+            }
+        }
+        if (Holding::Fresh* f = fresh(d, member)) f->sets.insert(si.def->index);
+    }
+    return S_OKAY;
 }
 
 int PgStorage::setDelete(Db& d, const SetInfo& si, DB_ADDR member) {
+    Holding* h = known(d);
+    if (h) h->forgetSet(si.def->index);   // an end of the owner may go with it
+    if (Holding::Fresh* f = fresh(d, member)) {
+        if (!f->sets.erase(si.def->index)) return S_NOTFOUND;
+        return defer(d, Key(S_DEL, si.def->index), [&] { return "DELETE FROM " + P(d).q(si.table) + " WHERE member = $1::int8"; },
+                     Params().int8(member));
+    }
     int st;
     Result r = run(d, Key(S_DEL, si.def->index),
                    [&] { return "DELETE FROM " + P(d).q(si.table) + " WHERE member = $1::int8"; }, Params().int8(member), st);
@@ -1372,11 +1704,9 @@ int PgStorage::setDelete(Db& d, const SetInfo& si, DB_ADDR member) {
 }
 
 int PgStorage::setSort(Db& d, const SetInfo& si, DB_ADDR member, const std::string& sk) {
-    int st;
-    run(d, Key(S_UPDSK, si.def->index),
-        [&] { return "UPDATE " + P(d).q(si.table) + " SET sk = $2::bytea WHERE member = $1::int8"; },
-        Params().int8(member).bytes(sk), st);
-    return st;
+    return defer(d, Key(S_UPDSK, si.def->index),
+                 [&] { return "UPDATE " + P(d).q(si.table) + " SET sk = $2::bytea WHERE member = $1::int8"; },
+                 Params().int8(member).bytes(sk));
 }
 
 int PgStorage::setList(Db& d, const SetInfo& si, DB_ADDR owner, std::vector<DB_ADDR>& members) {
@@ -1396,16 +1726,27 @@ int PgStorage::setAll(Db& d, const SetInfo& si, std::vector<DB_ADDR>& members) {
 }
 
 int PgStorage::setPosition(Db& d, const SetInfo& si, DB_ADDR member, long long pos) {
-    int st;
-    run(d, Key(S_SETPOS, si.def->index),
-        [&] { return "UPDATE " + P(d).q(si.table) + " SET pos = $2::int8 WHERE member = $1::int8"; },
-        Params().int8(member).int8(pos), st);
-    return st;
+    if (Holding* h = known(d)) h->forgetSet(si.def->index);
+    return defer(d, Key(S_SETPOS, si.def->index),
+                 [&] { return "UPDATE " + P(d).q(si.table) + " SET pos = $2::int8 WHERE member = $1::int8"; },
+                 Params().int8(member).int8(pos));
 }
 
 // One statement: the position from the owner's rows and the row, unless the member has one.
 int PgStorage::setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owner, const std::string& sk, bool first,
                           long long step, long long& pos, bool& owned) {
+    if (Holding* h = known(d)) {
+        // A member of this holding that is in no row of the set, and the owner's end known:
+        // the position is computed here and the row queued.
+        const Holding::Fresh* f = fresh(d, member);
+        auto e = h->ends.find({si.def->index, owner});
+        if (f && !f->sets.count(si.def->index) && e != h->ends.end() &&
+            (e->second.empty || (first ? e->second.hasLo : e->second.hasHi))) {
+            pos = e->second.empty ? 0 : first ? e->second.lo - step : e->second.hi + step;
+            owned = false;
+            return setInsert(d, si, member, owner, sk, pos);
+        }
+    }
     Params p;
     p.int8(member).int8(owner).int8(step);
     if (si.sorted) p.bytes(sk);
@@ -1418,7 +1759,11 @@ int PgStorage::setConnect(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR owne
     }, p, st);
     if (st != S_OKAY) return st;
     owned = r.rows() == 0;
-    if (!owned) pos = GetInt(r.r, 0, 0);
+    if (owned) return S_OKAY;
+    pos = GetInt(r.r, 0, 0);
+    // The new end of the owner's members.
+    learnPos(d, si, owner, pos, first);
+    if (Holding::Fresh* f = fresh(d, member)) f->sets.insert(si.def->index);
     return S_OKAY;
 }
 
