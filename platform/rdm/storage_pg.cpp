@@ -882,9 +882,11 @@ int PgStorage::commit(std::vector<ByteLock>& after) {
                     : pipeline(nullptr, nullptr, Params(), st);
     if (st != S_OKAY && failedAt <= at) {
         // Ended on the server, or in a failed state there: only its rollback is taken.
-        std::string keep = t.detail;
-        doomTransaction(st);
-        t.detail = keep;
+        if (!doom.on) {
+            std::string keep = t.detail;
+            doomTransaction(st);
+            t.detail = keep;
+        }
         return st;
     }
     // The commit is done; a failure of the locks' statement leaves them to the caller.

@@ -1,0 +1,238 @@
+// Writes of a transaction that the server store sends later than their call: a failure found
+// then ends the transaction whole; what a task writes under its write byte is not seen by others
+// before its commit; what it knows of a database (its next slots, an owner's positions) does not
+// outlive its holding of the write byte.
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "rdm_fixture.h"
+
+using namespace rdmtest;
+
+namespace {
+
+class RdmDeferred : public RdmTest {
+protected:
+    static int LockAll(RDM_TASK t) {
+        LOCK_REQUEST w[] = {{kOrder, 'w'}, {kLine, 'w'}, {kOrderFirst, 'w'}, {kOrderSorted, 'w'}};
+        return d_lock(4, w, t, 0);
+    }
+    static int AddOrder(RDM_TASK t, int32_t no, const char* text = "") {
+        Order o{};
+        o.no = no;
+        std::strncpy(o.text, text, sizeof o.text - 1);
+        return d_fillnew(kOrder, &o, t, 0);
+    }
+    static int AddLine(RDM_TASK t, int32_t no, int32_t qty = 1) {
+        Line l{};
+        l.no = no;
+        l.qty = qty;
+        return d_fillnew(kLine, &l, t, 0);
+    }
+    static int FindOrder(RDM_TASK t, int32_t no) { return d_keyfind(kOrderNo, &no, t, 0); }
+    // The line numbers of an order's members in the "first" set, in the set's order.
+    static std::vector<int32_t> Members(RDM_TASK t, int32_t order) {
+        std::vector<int32_t> out;
+        EXPECT_EQ(FindOrder(t, order), S_OKAY);
+        EXPECT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+        for (int st = d_findfm(kOrderFirst, t, 0); st == S_OKAY; st = d_findnm(kOrderFirst, t, 0)) {
+            Line l{};
+            EXPECT_EQ(d_recread(&l, t, 0), S_OKAY);
+            out.push_back(l.no);
+        }
+        return out;
+    }
+};
+
+// A write the server refuses when it receives it (a trigger installed beside the engine): its
+// table and the step that makes it, a call that reports success on the server.
+struct Refusal {
+    const char* name;
+    const char* table;
+    const char* trigger;   // BEFORE ... ON table
+    const char* when;      // the rows refused
+    std::function<int(RDM_TASK)> step;
+};
+
+const Refusal kRefusals[] = {
+    {"RecordWrittenBack", "r_1", "UPDATE", "true",
+     [](RDM_TASK t) {
+         Order o{};
+         if (int st = d_recread(&o, t, 0); st != S_OKAY) return st;
+         o.amount = 7;
+         return d_recwrite(&o, t, 0);
+     }},
+    {"MemberConnected", "s_1", "INSERT", "true",
+     [](RDM_TASK t) {
+         Line l{};
+         l.no = 20001;
+         if (int st = d_setor(kOrderFirst, t, 0); st != S_OKAY) return st;
+         if (int st = d_fillnew(kLine, &l, t, 0); st != S_OKAY) return st;
+         return d_connect(kOrderFirst, t, 0);
+     }},
+    {"SecondRecordOfAType", "r_2", "INSERT", "get_byte(NEW.data, 4) = 99",
+     [](RDM_TASK t) {
+         // The transaction's first line took its slot from the server; the next slot is known.
+         Line l{};
+         l.no = 20002;
+         l.qty = 99;
+         return d_fillnew(kLine, &l, t, 0);
+     }},
+};
+
+class RdmDeferredFailure : public RdmDeferred, public ::testing::WithParamInterface<std::tuple<size_t, bool>> {};
+
+TEST_P(RdmDeferredFailure, EndsTheTransactionWhole) {
+    if (!OnServer()) GTEST_SKIP() << "the files write at once";
+    const Refusal& r = kRefusals[std::get<0>(GetParam())];
+    const bool commit = std::get<1>(GetParam());
+    RDM_TASK a = NewTask();
+    ASSERT_EQ(AddOrder(a, 1, "kept"), S_OKAY);
+    Query("shop",
+          std::string("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF ") + r.when +
+              " THEN RAISE EXCEPTION 'refused by the test'; END IF; RETURN NEW; END$$; CREATE TRIGGER refuse BEFORE " +
+              r.trigger + " ON " + r.table + " FOR EACH ROW EXECUTE FUNCTION refuse()",
+          true);
+
+    ASSERT_EQ(d_trbegin("refused", a), S_OKAY);
+    ASSERT_EQ(LockAll(a), S_OKAY);
+    ASSERT_EQ(AddOrder(a, 2), S_OKAY);
+    ASSERT_EQ(AddLine(a, 20000), S_OKAY);
+    ASSERT_EQ(FindOrder(a, 2), S_OKAY);
+    ASSERT_EQ(r.step(a), S_OKAY) << r.name << ": sent later";
+    // The next call that reaches the server meets the failure; every later one fails too.
+    Errors().clear();
+    EXPECT_LT(FindOrder(a, 1), 0);
+    EXPECT_LT(AddOrder(a, 3), 0);
+    DB_ADDR at = 0;
+    EXPECT_LT(d_crget(&at, a, 0), 0);
+    EXPECT_EQ(Errors().size(), 3u);
+    if (commit) EXPECT_LT(d_trend(a), 0);
+    else EXPECT_EQ(d_trabort(a), S_OKAY);
+    EXPECT_EQ(d_trend(a), S_TRNOTACT);
+
+    // Nothing of the transaction stays.
+    RDM_TASK b = NewTask();
+    EXPECT_EQ(FindOrder(b, 1), S_OKAY);
+    EXPECT_EQ(FindOrder(b, 2), S_NOTFOUND);
+    EXPECT_EQ(FindOrder(b, 3), S_NOTFOUND);
+    EXPECT_EQ(Count(b, kLine), 0);
+
+    // The task goes on: its next transaction (the refusing trigger gone) is kept whole.
+    Query("shop", "DROP TRIGGER refuse ON " + std::string(r.table), true);
+    ASSERT_EQ(d_trbegin("next", a), S_OKAY);
+    ASSERT_EQ(LockAll(a), S_OKAY);
+    ASSERT_EQ(AddOrder(a, 4), S_OKAY);
+    ASSERT_EQ(d_setor(kOrderFirst, a, 0), S_OKAY);
+    ASSERT_EQ(AddLine(a, 40000), S_OKAY);
+    ASSERT_EQ(d_connect(kOrderFirst, a, 0), S_OKAY);
+    ASSERT_EQ(AddLine(a, 40001), S_OKAY);
+    ASSERT_EQ(d_connect(kOrderFirst, a, 0), S_OKAY);
+    ASSERT_EQ(d_trend(a), S_OKAY);
+    Sync(b);
+    EXPECT_EQ(Members(b, 4), (std::vector<int32_t>{40001, 40000}));
+    EXPECT_EQ(Count(b, kLine), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RdmDeferredFailure,
+                         ::testing::Combine(::testing::Range<size_t>(0, std::size(kRefusals)), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(kRefusals[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) ? "_End" : "_Abort");
+                         });
+
+// A write refused within its own call takes back that call alone: the transaction goes on.
+TEST_F(RdmDeferred, ARefusalOfTheCallItselfLeavesTheTransaction) {
+    RDM_TASK a = NewTask();
+    ASSERT_EQ(AddOrder(a, 1), S_OKAY);
+    const std::string trigger =
+        OnServer() ? "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF get_byte(NEW.data, 8) = 88 "
+                     "THEN RAISE EXCEPTION 'refused by the test'; END IF; RETURN NEW; END$$; CREATE TRIGGER refuse "
+                     "BEFORE INSERT ON r_1 FOR EACH ROW EXECUTE FUNCTION refuse()"
+                   : "CREATE TRIGGER refuse BEFORE INSERT ON r_1 WHEN substr(NEW.data, 9, 1) = X'58' BEGIN "
+                     "SELECT RAISE(ABORT, 'refused by the test'); END";
+    Query("shop", trigger, true);
+    ASSERT_EQ(d_trbegin("partly", a), S_OKAY);
+    ASSERT_EQ(LockAll(a), S_OKAY);
+    ASSERT_EQ(AddOrder(a, 5), S_OKAY);
+    EXPECT_LT(AddOrder(a, 6, "X"), 0);
+    ASSERT_EQ(AddOrder(a, 7), S_OKAY);
+    ASSERT_EQ(FindOrder(a, 5), S_OKAY);
+    ASSERT_EQ(d_trend(a), S_OKAY);
+    RDM_TASK b = NewTask();
+    EXPECT_EQ(FindOrder(b, 5), S_OKAY);
+    EXPECT_EQ(FindOrder(b, 6), S_NOTFOUND);
+    EXPECT_EQ(FindOrder(b, 7), S_OKAY);
+}
+
+// What A wrote and has not committed: B does not see it, sees all of it after the commit.
+TEST_F(RdmDeferred, WritesAreSeenByOthersOnlyAfterTheCommit) {
+    RDM_TASK a = NewTask(), b = NewTask();
+    ASSERT_EQ(AddOrder(a, 1), S_OKAY);
+    ASSERT_EQ(d_trbegin("unseen", a), S_OKAY);
+    ASSERT_EQ(LockAll(a), S_OKAY);
+    ASSERT_EQ(FindOrder(a, 1), S_OKAY);
+    Order o{};
+    ASSERT_EQ(d_recread(&o, a, 0), S_OKAY);
+    o.amount = 55;
+    ASSERT_EQ(d_recwrite(&o, a, 0), S_OKAY);
+    ASSERT_EQ(d_setor(kOrderFirst, a, 0), S_OKAY);
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(AddLine(a, 100 + i), S_OKAY);
+        ASSERT_EQ(d_connect(kOrderFirst, a, 0), S_OKAY);
+    }
+    // A reads its own writes.
+    EXPECT_EQ(Members(a, 1), (std::vector<int32_t>{102, 101, 100}));
+    int32_t amount = 55;
+    EXPECT_EQ(d_keyfind(kAmount, &amount, a, 0), S_OKAY);
+
+    Sync(b);
+    EXPECT_EQ(d_keyfind(kAmount, &amount, b, 0), S_NOTFOUND);
+    EXPECT_EQ(Count(b, kLine), 0);
+    EXPECT_EQ(Members(b, 1), std::vector<int32_t>{});
+
+    ASSERT_EQ(d_trend(a), S_OKAY);
+    Sync(b);
+    EXPECT_EQ(d_keyfind(kAmount, &amount, b, 0), S_OKAY);
+    EXPECT_EQ(Members(b, 1), (std::vector<int32_t>{102, 101, 100}));
+}
+
+// Two tasks adding records and members in turn: each holding starts from what the database
+// holds, not from what the task knew at its last one.
+TEST_F(RdmDeferred, TasksTakingTurnsNeverShareASlotOrAPosition) {
+    RDM_TASK a = NewTask(), b = NewTask();
+    ASSERT_EQ(AddOrder(a, 1), S_OKAY);
+    int32_t next = 1;
+    for (int turn = 0; turn < 6; ++turn) {
+        RDM_TASK t = turn % 2 ? b : a;
+        ASSERT_EQ(d_trbegin("turn", t), S_OKAY);
+        ASSERT_EQ(LockAll(t), S_OKAY);
+        ASSERT_EQ(FindOrder(t, 1), S_OKAY);
+        ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(AddLine(t, next++), S_OKAY);
+            ASSERT_EQ(d_connect(kOrderFirst, t, 0), S_OKAY);
+        }
+        ASSERT_EQ(d_trend(t), S_OKAY) << turn;
+    }
+    RDM_TASK c = NewTask();
+    std::set<DB_ADDR> addresses;
+    for (int st = d_recfrst(kLine, c, 0); st == S_OKAY; st = d_recnext(c, 0)) {
+        DB_ADDR at = 0;
+        ASSERT_EQ(d_crget(&at, c, 0), S_OKAY);
+        addresses.insert(at);
+    }
+    EXPECT_EQ(addresses.size(), 18u);
+    // The newest member first, every one once: no two share a position.
+    std::vector<int32_t> expected;
+    for (int32_t i = 18; i >= 1; --i) expected.push_back(i);
+    EXPECT_EQ(Members(c, 1), expected);
+    if (OnServer()) {
+        EXPECT_EQ(Query("shop", "SELECT count(DISTINCT pos) FROM s_1"), "18\n");
+    }
+}
+
+}  // namespace
