@@ -154,7 +154,8 @@ const std::vector<Budget>& Budgets() {
                  ASSERT_EQ(d_keyfind(kPrice, &price, t, 0), S_OKAY) << i;
              }
          },
-         2 * kItems + 10},
+         // the finds alone: the writes go with the next find and the commit
+         kItems + 10},
         {"an order of sixty lines stored, each line connected to two sets",
          [](RDM_TASK t, int round) {
              ASSERT_EQ(d_trbegin("order", t), S_OKAY);
@@ -178,7 +179,8 @@ const std::vector<Budget>& Budgets() {
              for (int st = d_findfm(kOrderSorted, t, 0); st == S_OKAY; st = d_findnm(kOrderSorted, t, 0)) ++n;
              EXPECT_EQ(n, 60);
          },
-         3 * 60 + 10},
+         // the lines' slots and places known after the first: no round trip per line
+         15},
     };
     return cases;
 }

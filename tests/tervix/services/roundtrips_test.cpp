@@ -43,12 +43,13 @@ struct StepBudget {
     const char* name;
     long long atMost;
 };
-// Per line: its record with its keys and its place in the invoice's set (issue); its stock
-// record found, read and written, its stock movement stored and connected, its invoice line
-// marked (print).
+// Per line: its record stored with its keys, their unique values checked (issue); its stock
+// record and its invoice line found with their records, its stock movement stored, its unique
+// key checked (print). The writes whose result is not read (the records written back, the set
+// places, the other key entries) go with the next of these and the commit.
 const StepBudget kStepBudgets[] = {
-    {"an invoice of 20 lines issued", 3 * kLines + 10},
-    {"the invoice printed with its stock booked", 10 * kLines + 40},
+    {"an invoice of 20 lines issued", kLines + 15},
+    {"the invoice printed with its stock booked", 3 * kLines + 40},
 };
 
 TEST_P(InvoiceRoundTrips, StayWithinTheBudget) {
