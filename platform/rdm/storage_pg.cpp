@@ -347,6 +347,7 @@ private:
     // the calls of a task transaction: every statement queued is of an earlier call).
     size_t callFrom = kNoCall;
     bool inCall = false;   // the call's savepoint is set (queued or sent)
+    bool callSent = false;   // statements of the call, its savepoint first, reached the server
     size_t failedAt = 0;   // the last pipeline's first failed statement
     struct Doom {
         bool on = false;
@@ -754,6 +755,7 @@ int PgStorage::savepoint() {
     if (doom.on) return doomStatus();
     callFrom = queued.size();
     inCall = true;
+    callSent = false;
     return queue(nullptr, "SAVEPOINT rdmcall", Params());
 }
 
@@ -770,7 +772,7 @@ int PgStorage::rollbackTo() {
     forgetRecords();
     if (doom.on) return doomStatus();
     if (!inCall) return S_OKAY;
-    if (callFrom != kNoCall && callFrom < queued.size()) {
+    if (!callSent && callFrom != kNoCall && callFrom < queued.size()) {
         // Nothing of the call was sent yet (its savepoint waits among the queued): it is
         // dropped here and never reaches the server.
         queued.resize(callFrom);
@@ -794,7 +796,10 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     q.swap(queued);
     // The statements of q before `mine` are of earlier calls of the task transaction.
     const size_t mine = std::min(callFrom, q.size());
-    if (callFrom != kNoCall) callFrom = 0;   // the call's later statements begin the queue anew
+    if (callFrom != kNoCall) {
+        callFrom = 0;   // the call's later statements begin the queue anew
+        callSent = true;
+    }
     st = S_OKAY;
     failedAt = kNoCall;
     if (!c) {
