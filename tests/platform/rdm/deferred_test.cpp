@@ -83,12 +83,16 @@ const Refusal kRefusals[] = {
      }},
 };
 
-class RdmDeferredFailure : public RdmDeferred, public ::testing::WithParamInterface<std::tuple<size_t, bool>> {};
+// Who meets the refusal and how the transaction ends.
+enum class Ending { CallThenEnd, CallThenAbort, End };
+const char* const kEndings[] = {"_MetByACallThenEnded", "_MetByACallThenAborted", "_MetByTheCommit"};
+
+class RdmDeferredFailure : public RdmDeferred, public ::testing::WithParamInterface<std::tuple<size_t, Ending>> {};
 
 TEST_P(RdmDeferredFailure, EndsTheTransactionWhole) {
     if (!OnServer()) GTEST_SKIP() << "the files write at once";
     const Refusal& r = kRefusals[std::get<0>(GetParam())];
-    const bool commit = std::get<1>(GetParam());
+    const Ending ending = std::get<1>(GetParam());
     RDM_TASK a = NewTask();
     ASSERT_EQ(AddOrder(a, 1, "kept"), S_OKAY);
     Query("shop",
@@ -103,15 +107,21 @@ TEST_P(RdmDeferredFailure, EndsTheTransactionWhole) {
     ASSERT_EQ(AddLine(a, 20000), S_OKAY);
     ASSERT_EQ(FindOrder(a, 2), S_OKAY);
     ASSERT_EQ(r.step(a), S_OKAY) << r.name << ": sent later";
-    // The next call that reaches the server meets the failure; every later one fails too.
     Errors().clear();
-    EXPECT_LT(FindOrder(a, 1), 0);
-    EXPECT_LT(AddOrder(a, 3), 0);
-    DB_ADDR at = 0;
-    EXPECT_LT(d_crget(&at, a, 0), 0);
-    EXPECT_EQ(Errors().size(), 3u);
-    if (commit) EXPECT_LT(d_trend(a), 0);
-    else EXPECT_EQ(d_trabort(a), S_OKAY);
+    if (ending == Ending::End) {
+        // The commit meets it: it tells the failure.
+        EXPECT_LT(d_trend(a), 0);
+        EXPECT_EQ(Errors().size(), 1u);
+    } else {
+        // The next call that reaches the server meets the failure; every later one fails too.
+        EXPECT_LT(FindOrder(a, 1), 0);
+        EXPECT_LT(AddOrder(a, 3), 0);
+        DB_ADDR at = 0;
+        EXPECT_LT(d_crget(&at, a, 0), 0);
+        EXPECT_EQ(Errors().size(), 3u);
+        if (ending == Ending::CallThenEnd) EXPECT_LT(d_trend(a), 0);
+        else EXPECT_EQ(d_trabort(a), S_OKAY);
+    }
     EXPECT_EQ(d_trend(a), S_TRNOTACT);
 
     // Nothing of the transaction stays.
@@ -138,10 +148,11 @@ TEST_P(RdmDeferredFailure, EndsTheTransactionWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RdmDeferredFailure,
-                         ::testing::Combine(::testing::Range<size_t>(0, std::size(kRefusals)), ::testing::Bool()),
+                         ::testing::Combine(::testing::Range<size_t>(0, std::size(kRefusals)),
+                                            ::testing::Values(Ending::CallThenEnd, Ending::CallThenAbort, Ending::End)),
                          [](const auto& info) {
                              return std::string(kRefusals[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) ? "_End" : "_Abort");
+                                    kEndings[static_cast<int>(std::get<1>(info.param))];
                          });
 
 // A write refused within its own call takes back that call alone: the transaction goes on.
