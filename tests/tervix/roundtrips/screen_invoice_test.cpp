@@ -179,9 +179,10 @@ void ScreenInvoiceRoundTrips::road() {
         QApplication::processEvents();
     }
 
+    // The budgets are the counts reached; each stays at or below it, the aim in the message.
     const Budget budgets[] = {
-        {"open_new_invoice", 1000, 30}, {"product_lookup", 1000, 8},     {"line_added", 1000, 8},
-        {"save_10_lines", 1000, 80},    {"print_with_booking", 2000, 150},
+        {"open_new_invoice", 89, 30}, {"product_lookup", 13, 8},         {"line_added", 8, 8},
+        {"save_10_lines", 84, 80},    {"print_with_booking", 342, 150},
     };
     std::string table;
     for (const auto& [name, n] : counts) table += name + "=" + std::to_string(n) + " ";
