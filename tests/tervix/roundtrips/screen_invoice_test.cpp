@@ -5,8 +5,10 @@
 // (the first prepares the statements); a round trip per product, partner or line breaks its
 // budget. Only on the server; the files have none.
 #include <QApplication>
+#include <QCheckBox>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,17 @@ struct Budget {
     long long aim;
 };
 
-class ScreenInvoiceRoundTrips : public InvoicingRunFixture {
+// A run of the actions: on a forint pad, or on a euro pad at a typed rate; the budgets are the
+// counts reached, each action's aim beside it.
+struct ScreenRun {
+    const char* name;
+    bool euro;
+    Budget budgets[5];
+};
+
+void PrintTo(const ScreenRun& run, std::ostream* os) { *os << run.name; }
+
+class ScreenInvoiceRoundTrips : public InvoicingRunFixture, public ::testing::WithParamInterface<ScreenRun> {
 protected:
     // The products T0001.. with their stock records in "Központi raktár" and a consumer price,
     // and the partners V0001.., stored in one transaction each through the modules' databases.
@@ -114,7 +126,7 @@ protected:
     std::vector<std::pair<std::string, long long>> counts;
 };
 
-TEST_F(ScreenInvoiceRoundTrips, EachActionStaysWithinItsBudget) {
+TEST_P(ScreenInvoiceRoundTrips, EachActionStaysWithinItsBudget) {
     if (!serverrun::OnServer()) GTEST_SKIP() << "round trips are the server's";
     RunDay([this] { road(); });
 }
@@ -130,6 +142,11 @@ void ScreenInvoiceRoundTrips::road() {
     for (const std::string& c : codes) received.push_back({c.c_str(), "100", "500"});
     ASSERT_NO_FATAL_FAILURE(BookReceipt(received, ""));
     EXPECT_DOUBLE_EQ(Stock(codes[0].c_str()), 100);
+    const bool euro = GetParam().euro;
+    if (euro)
+        ASSERT_NO_FATAL_FAILURE(NewCurrencyPad("Euró számlák", "EUR"_a, "", [](TSzamlaAllomanyForm& pads) {
+            if (!static_cast<QCheckBox*>(pads.chkRaktkonyv->Widget())->isChecked()) Tick(pads.chkRaktkonyv);
+        }));
 
     // Two invoices of ten lines, the second one's actions counted.
     for (int round = 0; round < 2; ++round) {
@@ -145,6 +162,11 @@ void ScreenInvoiceRoundTrips::road() {
         Type(inv.edVevoKod, buyer.c_str());
         ClickInto(inv.edVevoNev);
         ASSERT_EQ(U(inv.fej->vevonev->AsString()), "Vevő " + std::to_string(100 + round) + " Kft.") << lastBox();
+        if (euro) {
+            ASSERT_TRUE(Choose(inv.cbAllomany, "Euró számlák"_a));
+            ASSERT_EQ(U(inv.fej->mnbkod->AsString()), "EUR") << lastBox();
+            Type(inv.edArfolyam, "395,50");
+        }
         for (size_t l = 0; l < codes.size(); ++l) {
             const bool measured = l == 1;  // the second line of the invoice
             auto lineStep = [&](const char* name, const std::function<void()>& action) {
@@ -160,7 +182,7 @@ void ScreenInvoiceRoundTrips::road() {
             lineStep("line_added", [&] { Click(inv.btnTetelsorAdd); });
             EXPECT_EQ(U(inv.edArukod->Text()), "") << "the line left the entry row " << lastBox();
         }
-        if (counted) SaveShot(&inv, "roundtrips_szamla");
+        if (counted) SaveShot(&inv, std::string("roundtrips_szamla_") + GetParam().name);
         step("save_10_lines", [&] { Key(inv.edArukod, Qt::Key_F2); });
         ASSERT_EQ(inv.getState(), esClean) << lastBox();
         std::string text;
@@ -179,15 +201,10 @@ void ScreenInvoiceRoundTrips::road() {
         QApplication::processEvents();
     }
 
-    // The budgets are the counts reached; each stays at or below it, the aim in the message.
-    const Budget budgets[] = {
-        {"open_new_invoice", 89, 30}, {"product_lookup", 13, 8},         {"line_added", 8, 8},
-        {"save_10_lines", 84, 80},    {"print_with_booking", 342, 150},
-    };
     std::string table;
     for (const auto& [name, n] : counts) table += name + "=" + std::to_string(n) + " ";
     std::printf("round trips: %s\n", table.c_str());
-    for (const Budget& b : budgets) {
+    for (const Budget& b : GetParam().budgets) {
         long long n = -1;
         for (const auto& [name, c] : counts)
             if (name == b.action) n = c;
@@ -195,5 +212,23 @@ void ScreenInvoiceRoundTrips::road() {
         EXPECT_LE(n, b.atMost) << b.action << ": " << n << " round trips (aim " << b.aim << ")";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pads, ScreenInvoiceRoundTrips,
+    ::testing::Values(ScreenRun{"forint",
+                                false,
+                                {{"open_new_invoice", 89, 30},
+                                 {"product_lookup", 13, 8},
+                                 {"line_added", 8, 8},
+                                 {"save_10_lines", 84, 80},
+                                 {"print_with_booking", 342, 150}}},
+                      ScreenRun{"euro",
+                                true,
+                                {{"open_new_invoice", 94, 30},
+                                 {"product_lookup", 13, 8},
+                                 {"line_added", 8, 8},
+                                 {"save_10_lines", 82, 80},
+                                 {"print_with_booking", 357, 150}}}),
+    [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
