@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/sys/rounding.h"
@@ -122,11 +123,9 @@ int DeleteCurrent(RDMDb& d) {
     return s ? s : d.deleteRec();
 }
 
-// Stores an optional key of the current record unless it is stored already.
-int StoreOptionalKey(RDMDb& d, int key, bool wanted) {
-    if (!wanted || d.keyExist(key) == 0) return 0;
-    return d.keyStore(key);
-}
+// Stores an optional key of the current record when wanted; one stored already stays (the
+// engine's key store answers that itself, without a look of its own first).
+int StoreOptionalKey(RDMDb& d, int key, bool wanted) { return wanted ? d.keyStore(key) : 0; }
 
 int StoreHeaderKeys(RDMDb& d, const anyagfej_rec& h) {
     int s = StoreOptionalKey(d, K_ANYAGFEJ_PARTNER1, h.partner1[0] != 0);
@@ -244,6 +243,28 @@ int DBWAnyag::GetKeszlet(int32_t raktarkod, const char* cikkszam, double* keszle
         if (s == 0 && keszlet) *keszlet = h.bevetelmenny - h.kiadasmenny;
         return s;
     });
+}
+
+int DBWAnyag::PrefetchKeszlet(int32_t raktarkod, const std::vector<std::string>& codes, RDMDb* db) {
+    RDMDb* d = anyagRef_.database(db);
+    if (!d) return dbw::kNoDb;
+    std::vector<std::string> unique(codes);
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    if (unique.empty()) return 0;
+    std::vector<Cikkszam> items;
+    std::vector<RaktarCikk> stock;
+    std::vector<RaktarCikkLong> totals;
+    for (const std::string& code : unique) {
+        items.push_back(CikkKey(code.c_str()));
+        stock.push_back(StockKey(raktarkod, code.c_str()));
+        totals.push_back(TripleKey(raktarkod, code.c_str(), 1));
+    }
+    const int n = static_cast<int>(unique.size());
+    int s = d->keyPrefetch(K_ARUTORZS_CIKKSZAM, items.data(), n);
+    if (s == 0) s = d->keyPrefetch(K_RAKTARTORZS_AZON, stock.data(), n);
+    if (s == 0) s = d->keyPrefetch(K_HALMOZAS_AZON, totals.data(), n);
+    return s;
 }
 
 int DBWAnyag::UpdateHalmozas(MozgasTetel& line, RDMDb* db) {

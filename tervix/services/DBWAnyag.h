@@ -6,6 +6,8 @@
 // characteristic definitions and the product import.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/recstore.h"
@@ -84,6 +86,11 @@ public:
     // Incoming minus outgoing quantity of movement kind 1 (0 without a running total); 2 and
     // stock 0 when the item has no stock record in the warehouse.
     int GetKeszlet(int32_t raktarkod, const char* cikkszam, double* keszlet, bool lock, RDMDb* db = nullptr);
+    // Reads ahead what the stock checks and bookings of the items `codes` in the warehouse look
+    // up next, one read per record type: the items, their stock records there and their running
+    // totals of movement kind 1. The caller holds the read locks; a code given twice is read once.
+    // Changes no currency; 0, or the engine's status of a read that failed.
+    int PrefetchKeszlet(int32_t raktarkod, const std::vector<std::string>& codes, RDMDb* db = nullptr);
     static int GetKeszletElojel(int mozgasnem);
     static int GetMozgasCsoport(int mozgasnem);
 

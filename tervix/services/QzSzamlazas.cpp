@@ -826,6 +826,21 @@ int QzSzamlazas::CheckSzamlaKeszlet(TDBWSzamlatetelCDS* t, double* keszlet, char
     std::map<std::string, double> taken;
     int32_t raktar = 0;
     bool failed = false;
+    // The lines' records read ahead under one read lock, so that the finds below need no read
+    // of their own for each line.
+    std::optional<OperationGuard> g;
+    if (lock && !dbw::LockRead(g, a, {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::HALMOZAS}))
+        return 1;
+    {
+        std::vector<std::string> codes;
+        int32_t wh = 0;
+        for (t->First(); !t->Eof(); t->Next()) {
+            if (t->raktarkod->AsInteger() <= 0) continue;
+            if (wh == 0) wh = t->raktarkod->AsInteger();
+            codes.push_back(t->arukod->AsString().c_str());
+        }
+        if (wh > 0) anyag_->PrefetchKeszlet(wh, codes);
+    }
     for (t->First(); !t->Eof(); t->Next()) {
         const int32_t wh = t->raktarkod->AsInteger();
         if (wh <= 0) continue;
@@ -834,12 +849,7 @@ int QzSzamlazas::CheckSzamlaKeszlet(TDBWSzamlatetelCDS* t, double* keszlet, char
         const std::string code = t->arukod->AsString().c_str();
         arutorzs_rec item{};
         dbw::TextKey<17> ck = dbw::MakeTextKey<17>(code.c_str());
-        int s;
-        {
-            std::optional<OperationGuard> g;
-            if (lock && !dbw::LockRead(g, a, {dbrec::anyag::ARUTORZS})) return 1;
-            s = a->findRead(dbrec::anyag::K_ARUTORZS_CIKKSZAM, &ck, &item);
-        }
+        int s = a->findRead(dbrec::anyag::K_ARUTORZS_CIKKSZAM, &ck, &item);
         if (s == dbw::kNotFound) return 2;
         if (s != 0) {
             failed = true;
@@ -849,13 +859,13 @@ int QzSzamlazas::CheckSzamlaKeszlet(TDBWSzamlatetelCDS* t, double* keszlet, char
         if (qty > 0) {
             raktartorzs_rec rt{};
             TypedSingleRecStore<raktartorzs_rec, dbrec::anyag::RAKTARTORZS> store(&rt);
-            s = anyag_->ReadRaktartorzs(code.c_str(), wh, &store, nullptr, lock);
+            s = anyag_->ReadRaktartorzs(code.c_str(), wh, &store, nullptr, false);
             if (s == 0 && (rt.evzarastorles & 4) != 0) return 5;
             if (s != 0 && s != dbw::kNotFound) failed = true;
         }
         if (item.termek != 2 && keszletCheck && qty > 0) {
             double stock = 0;
-            s = anyag_->GetKeszlet(wh, code.c_str(), &stock, lock);
+            s = anyag_->GetKeszlet(wh, code.c_str(), &stock, false);
             if (s != 0 && s != dbw::kNotFound) {
                 failed = true;
                 continue;

@@ -257,6 +257,29 @@ int QzTorzsadatok::FillAfakulcsok(RecStore& receiver, int32_t datum, bool minden
     }
 }
 
+namespace {
+
+// The selling price of the item in the warehouse by the price form to `to`; none is no failure.
+int FindPrice(RDMDb& d, RecStore* to, const char* cikkszam, int32_t raktar, int32_t arforma) {
+#pragma pack(push, 1)
+    struct {
+        int32_t raktar;
+        char cikkszam[17];
+        int32_t arforma;
+    } k{raktar, {}, arforma};
+#pragma pack(pop)
+    auto kod = dbw::MakeTextKey<17>(cikkszam);
+    std::memcpy(k.cikkszam, kod.text, sizeof k.cikkszam);
+    eladasiar_rec e{};
+    int status = d.keyFind(dbrec::anyag::K_ELADASIAR_AZON, &k);
+    if (status == dbw::kNotFound) return 0;
+    if (status == 0) status = d.recRead(e);
+    if (status == 0 && to) to->receive(&e, 0);
+    return status;
+}
+
+}  // namespace
+
 int QzTorzsadatok::ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* ar, const char* cikkszam,
                                    int32_t raktar, int32_t arforma, RDMDb* db) {
     using namespace dbrec::anyag;
@@ -282,19 +305,22 @@ int QzTorzsadatok::ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* 
             status = d->keyFind(K_RAKTARTORZS_AZON, &k);
             status = status == 0 ? hand(keszlet, r) : status == dbw::kNotFound ? 0 : status;
         }
-        if (status == 0) {
-#pragma pack(push, 1)
-            struct {
-                int32_t raktar;
-                char cikkszam[17];
-                int32_t arforma;
-            } k{raktar, {}, arforma};
-#pragma pack(pop)
-            std::memcpy(k.cikkszam, kod.text, sizeof k.cikkszam);
-            eladasiar_rec e{};
-            status = d->keyFind(K_ELADASIAR_AZON, &k);
-            status = status == 0 ? hand(ar, e) : status == dbw::kNotFound ? 0 : status;
-        }
+        if (status == 0) status = FindPrice(*d, ar, cikkszam, raktar, arforma);
+        g.unlock();
+        return status;
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+int QzTorzsadatok::ReadEladasiar(RecStore* ar, const char* cikkszam, int32_t raktar, int32_t arforma, RDMDb* db) {
+    RDMDb* d = dbw::CallDb(db, anyag_->GetAnyagDb());
+    if (!d) return dbw::kNoDb;
+    try {
+        OperationGuard g(d);
+        g.request().add('r', dbrec::anyag::ELADASIAR);
+        if (!g.lock()) return dbw::kNoTrans;
+        const int status = FindPrice(*d, ar, cikkszam, raktar, arforma);
         g.unlock();
         return status;
     } catch (const RDMEngineError& e) {

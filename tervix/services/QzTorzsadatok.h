@@ -59,6 +59,9 @@ public:
     // read lock.
     int ReadCikkKeszlet(RecStore* cikk, RecStore* keszlet, RecStore* ar, const char* cikkszam, int32_t raktar,
                         int32_t arforma, RDMDb* db = nullptr);
+    // The item's selling price in the warehouse by the price form alone (none found: 0 and
+    // nothing received).
+    int ReadEladasiar(RecStore* ar, const char* cikkszam, int32_t raktar, int32_t arforma, RDMDb* db = nullptr);
     // The price forms of an item group into the dataset: the stored rule of every form of the
     // group with the form's decimals and currency, a bare row (gross off) for every other form.
     // Read locks on 10005 and 10008; refused: 5.

@@ -1110,7 +1110,11 @@ void TSzamlaKeszitesForm::setupEvents() {
             if (key != 0 && next) next(s, key, shift);
         };
     }
-    aruSearch->OnChange = [this](TObject*) { fillEntryFromItem(); };
+    aruSearch->OnChange = [this](TObject*) {
+        itemFromSearch_ = true;
+        fillEntryFromItem();
+        itemFromSearch_ = false;
+    };
     TNotifyEvent closeUp = cbAruList->OnCloseUp;
     cbAruList->OnCloseUp = [this, closeUp](TObject* s) {
         fromDropDown_ = true;

@@ -461,6 +461,7 @@ private:
     bool initDone_ = false;
     bool pendingRequest_ = false;
     bool fromDropDown_ = false;  // the item search's list was closed on a choice
+    bool itemFromSearch_ = false;  // the entry row is filled after the item search's own read
     RDMDb* paramDb_ = nullptr;
     RDMDb* partnerDb_ = nullptr;
     DbRef paramRef_{&paramDb_};

@@ -420,9 +420,23 @@ void TSzamlaKeszitesForm::fillEntryFromItem() {
         LocalCds<TDBWEladasiarCDS> price;
         CDSRecStore<arutorzs_rec, dbrec::anyag::ARUTORZS> itemStore(item.get());
         CDSRecStore<eladasiar_rec, dbrec::anyag::ELADASIAR> priceStore(price.get());
-        if (d->torzsadatok->ReadCikkKeszlet(&itemStore, nullptr, &priceStore, code.c_str(),
-                                            tetel->raktarkod->AsInteger(), tetel->arforma->AsInteger()) == 0 &&
-            item->RecordCount() > 0) {
+        const int32_t raktar = tetel->raktarkod->AsInteger(), arforma = tetel->arforma->AsInteger();
+        // The code's search has just read the item in the line's warehouse: its row gives the
+        // item, and only the line's price is read. Anything else reads item, stock and price.
+        bool read = false;
+        if (itemFromSearch_ && raktar != 0 && raktariaruk->Active() && raktariaruk->RecordCount() == 1 &&
+            raktariaruk->cikkszam->AsString() == code && raktariaruk->raktarkod->AsInteger() == raktar) {
+            arutorzs_rec r{};
+            read = raktariaruk->readRecord(&r, 0) && itemStore.receive(&r, 0) &&
+                   d->torzsadatok->ReadEladasiar(&priceStore, code.c_str(), raktar, arforma) == 0;
+            if (!read) {
+                item->EmptyDataSet();
+                price->EmptyDataSet();
+            }
+        }
+        if (!read)
+            read = d->torzsadatok->ReadCikkKeszlet(&itemStore, nullptr, &priceStore, code.c_str(), raktar, arforma) == 0;
+        if (read && item->RecordCount() > 0) {
             item->First();
             tetel->Edit();
             if ((item->specialis->AsInteger() & 1) != 0) {
