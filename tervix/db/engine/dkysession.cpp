@@ -199,8 +199,10 @@ bool DKYSession::loadCatalogue() {
     g.request().add('r', 10005, 10012, 0);
     if (!g.lock()) return false;
 
+    // Along the catalogue's key {module, code}, which every entry has: a key walk is read ahead
+    // with its records, where a walk of the record type reads each entry on its own.
     adatbazis_rec a{};
-    int status = db->recFirst(10005);
+    int status = db->keyFirst(dbrec::biltosys::K_ADATBAZIS_AZON);
     while (status == 0) {
         status = db->recRead(a);
         if (status != 0) break;
@@ -213,7 +215,7 @@ bool DKYSession::loadCatalogue() {
         e.name = fixedText(a.adatbazisnev, sizeof a.adatbazisnev);
         e.path = fixedText(a.eleresiut, sizeof a.eleresiut);
         insert(e);
-        status = db->recNext();
+        status = db->keyNext(dbrec::biltosys::K_ADATBAZIS_AZON);
     }
     if (status == S_NOTFOUND) status = 0;
 
