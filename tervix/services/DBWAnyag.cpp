@@ -13,6 +13,7 @@
 #include "platform/vcl/db.h"
 #include "tervix/db/datasets/anyag/cikknevcds.h"
 #include "tervix/db/datasets/anyag/jellemzocds.h"
+#include "tervix/db/datasets/anyag/raktariarucds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/engine/dkysession.h"
@@ -941,6 +942,7 @@ int DBWAnyag::ReadRaktariaruk(RecStore& receiver, int keyField, int32_t raktarko
             if (!Empty(from) && Empty(to)) sel.setPrefixMode(true, 0);
             status = RecSelector::select(sel, codes, true, a);
         }
+        if (status == 0) items.flush();
         paramGuard.reset();
         g.unlock();
         return status;
@@ -1289,6 +1291,28 @@ bool RaktariaruFromArutorzsStore::receive(const void* record, int) {
     const auto* it = static_cast<const arutorzs_rec*>(record);
     if (cikkcsoport_ != 0 && it->cikkcsoport != cikkcsoport_) return true;
     if (termek_ != 100 && it->termek != termek_) return true;
+    pending_.push_back(*it);
+    // A receiver with a row limit gets a batch of one item more than it still takes: the walk
+    // reads no further than it did row by row (the item after the last row ends it).
+    size_t batch = 256;
+    if (auto* rows = dynamic_cast<CDSRecStoreBase*>(&receiver_); rows && rows->rowLimit() > 0)
+        batch = static_cast<size_t>(std::max(rows->rowLimit() - rows->rowsTaken(), 0)) + 1;
+    return pending_.size() < batch || flush();
+}
+
+bool RaktariaruFromArutorzsStore::flush() {
+    std::vector<arutorzs_rec> items;
+    items.swap(pending_);
+    if (items.empty()) return true;
+    // Read ahead only: a refusal leaves each row to its own finds.
+    PrefetchRaktariaruLookups(anyag_, raktarkod_, items.data(), items.size(), priceForms_, priceFormCount_, 1);
+    for (const arutorzs_rec& item : items)
+        if (!row(item)) return false;
+    return true;
+}
+
+bool RaktariaruFromArutorzsStore::row(const arutorzs_rec& item) {
+    const arutorzs_rec* it = &item;
     RDMDb& d = *anyag_;
     RaktarCikk skey = StockKey(raktarkod_, it->cikkszam);
     raktartorzs_rec stock;

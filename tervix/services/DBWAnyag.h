@@ -240,9 +240,14 @@ public:
                                 int32_t raktarkod, int termek, int blockedMode);
     // The codes of the first five price forms in key order.
     int loadPriceForms();
+    // Items are taken in batches: the lookups of a batch's rows are read ahead together before
+    // its rows are passed on. False when the receiver took no more rows (the walk ends).
     bool receive(const void* record, int partKey) override;
+    // The rows of the items still held; called once the walk has ended.
+    bool flush();
 
 private:
+    bool row(const arutorzs_rec& item);
     RDMDb* anyag_;
     RDMDb* param_;
     RecStore& receiver_;
@@ -252,6 +257,7 @@ private:
     int priceFormCount_ = 0;
     int termek_;
     int blockedMode_;
+    std::vector<arutorzs_rec> pending_;
 };
 
 // Feeds the items of the second codes it receives to a RaktariaruFromArutorzsStore.

@@ -119,6 +119,15 @@ int DBWBiltosys::ReadJogosultsagok(RecStore& receiver, const char* rovidnev, boo
         felhasznalo_rec user;
         int status = readUser(user, rovidnev, true, db);
         if (status != 0) return status;
+        return ReadJogosultsagokOf(receiver, user, lock, db);
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
+int DBWBiltosys::ReadJogosultsagokOf(RecStore& receiver, const felhasznalo_rec& user, bool lock, RDMDb* db) {
+    if (!biltosysRef_.database(db)) return dbw::kNoDb;
+    try {
         TypedRecSelector<Long3, JOGOSULTSAG, K_JOGOSULTSAG_FELHASZNALO, ByteStructManipL3> sel(
             Long3{user.felhasznalokod, 0, 0}, Long3{user.felhasznalokod, kMaxLong, 0});
         return biltosysRef_.select(receiver, sel, lock, db);
@@ -185,6 +194,15 @@ bool DBWBiltosys::CheckPassword(const char* rovidnev, const char* jelszo, RDMDb*
     try {
         felhasznalo_rec user;
         if (readUser(user, rovidnev, true, db) != 0) return false;
+        return CheckPasswordOf(user, rovidnev, jelszo, db);
+    } catch (const RDMEngineError&) {
+        return false;
+    }
+}
+
+bool DBWBiltosys::CheckPasswordOf(const felhasznalo_rec& user, const char* rovidnev, const char* jelszo, RDMDb* db) {
+    if (!biltosysRef_.database(db)) return false;
+    try {
         if (!pwhash::LengthOk(jelszo) || !rovidnev || strnlen(rovidnev, 9) > 8 || user.rovidnev[0] == 0)
             return false;
         jelszohash_rec credential{};
@@ -202,10 +220,14 @@ bool DBWBiltosys::CheckDefaultLogin(const char* rovidnev, RDMDb* db) {
     try {
         felhasznalo_rec user;
         if (readUser(user, rovidnev, true, db) != 0) return false;
-        return (user.modositasido & 1) != 0 && user.aktiv != 0 && IsAdministrator(user.defaultjogkod);
+        return IsDefaultLogin(user);
     } catch (const RDMEngineError&) {
         return false;
     }
+}
+
+bool DBWBiltosys::IsDefaultLogin(const felhasznalo_rec& user) {
+    return (user.modositasido & 1) != 0 && user.aktiv != 0 && IsAdministrator(user.defaultjogkod);
 }
 
 bool DBWBiltosys::EncodePassword(unsigned char (&out)[9], const char* rovidnev, const char* jelszo) {

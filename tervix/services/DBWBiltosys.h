@@ -45,6 +45,9 @@ public:
     // entries of that company.
     int ReadAdatbazisok(RecStore& receiver, int cegkod);
     int ReadJogosultsagok(RecStore& receiver, const char* rovidnev, bool lock = true, RDMDb* db = nullptr);
+    // The rights of the user whose record was read already.
+    int ReadJogosultsagokOf(RecStore& receiver, const struct felhasznalo_rec& user, bool lock = true,
+                            RDMDb* db = nullptr);
     // One default-rights row (user 0, jogkod = the entry's defaultjogkod) per catalogue entry.
     int ReadAdatbazisJogosultsagok(RecStore& receiver, int unused = 0, RDMDb* db = nullptr);
     int ListJogosultsagSzintek(RecStore& receiver);
@@ -58,9 +61,14 @@ public:
 
     // True when the password (3 to 8 characters) matches the user's stored hash.
     bool CheckPassword(const char* rovidnev, const char* jelszo, RDMDb* db = nullptr);
+    // CheckPassword of the user whose record (by that short name) was read already.
+    bool CheckPasswordOf(const struct felhasznalo_rec& user, const char* rovidnev, const char* jelszo,
+                         RDMDb* db = nullptr);
     // True when the user may log in without a typed password: marked as the default-login
     // user, active, and a system administrator (default right 63).
     bool CheckDefaultLogin(const char* rovidnev, RDMDb* db = nullptr);
+    // CheckDefaultLogin of a user record read already.
+    static bool IsDefaultLogin(const struct felhasznalo_rec& user);
     // The legacy 9-byte form (see pwhash::LegacyEncode); false for an empty short name.
     static bool EncodePassword(unsigned char (&out)[9], const char* rovidnev, const char* jelszo);
     // Stores a new password (3 to 8 characters) as the user's hash and clears the legacy

@@ -199,8 +199,12 @@ bool DKYSession::loadCatalogue() {
     g.request().add('r', 10005, 10012, 0);
     if (!g.lock()) return false;
 
+    // Along the catalogue's key {module, code} where the dictionary has it (every entry then has
+    // one, and no two share it): a key walk is read ahead with its records, where a walk of the
+    // record type reads each entry on its own. A dictionary without it is walked by records.
+    const int byKey = DictionaryHasKey(db->name(), dbrec::biltosys::K_ADATBAZIS_AZON) ? dbrec::biltosys::K_ADATBAZIS_AZON : 0;
     adatbazis_rec a{};
-    int status = db->recFirst(10005);
+    int status = byKey ? db->keyFirst(byKey) : db->recFirst(10005);
     while (status == 0) {
         status = db->recRead(a);
         if (status != 0) break;
@@ -213,7 +217,7 @@ bool DKYSession::loadCatalogue() {
         e.name = fixedText(a.adatbazisnev, sizeof a.adatbazisnev);
         e.path = fixedText(a.eleresiut, sizeof a.eleresiut);
         insert(e);
-        status = db->recNext();
+        status = byKey ? db->keyNext(byKey) : db->recNext();
     }
     if (status == S_NOTFOUND) status = 0;
 

@@ -52,3 +52,13 @@ std::string DictionaryMismatch(const AnsiString& dbPath) {
         return file.str() + ": " + e.what();
     }
 }
+
+bool DictionaryHasKey(const AnsiString& dbPath, int field) {
+    try {
+        const rdm::Schema schema = rdm::LoadSchemaFile(sys::ToOsPath(sys::ResolvePath(dbPath + ".dbd")));
+        const rdm::Field* f = schema.field(field);
+        return f && f->isKey();
+    } catch (const std::exception&) {
+        return false;
+    }
+}

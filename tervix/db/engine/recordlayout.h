@@ -26,3 +26,6 @@ const dbrec::DatabaseLayout* CompiledLayoutOf(const std::string& databaseName);
 // against the program's layouts of its database: "" when it agrees or the program has none,
 // else what differs (also when the file cannot be read).
 std::string DictionaryMismatch(const AnsiString& dbPath);
+// Whether the schema file of a database named as the engine opens it declares the field a key
+// (false also when the file cannot be read).
+bool DictionaryHasKey(const AnsiString& dbPath, int field);

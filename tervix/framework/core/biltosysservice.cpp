@@ -74,6 +74,17 @@ public:
         CollectStore<jogosultsag_rec, JOGOSULTSAG> store(out);
         return service_.ReadAdatbazisJogosultsagok(store);
     }
+    bool CheckPasswordOf(const felhasznalo_rec& user, const char* shortName, const char* password) override {
+        return service_.CheckPasswordOf(user, shortName, password);
+    }
+    bool IsDefaultLoginRecord(const felhasznalo_rec& user) override {
+        const size_t n = strnlen(user.rovidnev, sizeof user.rovidnev);
+        return n > 0 && n <= 8 && DBWBiltosys::IsDefaultLogin(user);
+    }
+    int ReadRightsOf(const felhasznalo_rec& user, const char*, std::vector<jogosultsag_rec>& out) override {
+        CollectStore<jogosultsag_rec, JOGOSULTSAG> store(out);
+        return service_.ReadJogosultsagokOf(store, user, true);
+    }
 
 private:
     DBWBiltosys service_;

@@ -128,19 +128,22 @@ int DKMSys::checkLogin(const char* shortName, const char* password) {
     } else if (!service_) {
         status = -100;
     } else {
+        // The user's record is read once: the password check, the default login and the rights
+        // take it from here. A user not found is a wrong password unless the default login holds.
+        felhasznalo_rec user{};
+        const int read = service_->ReadUser(shortName, user);
         const bool defaultLogin = password && !*password && !offered.IsEmpty() && shortName && offered == shortName &&
-                                  service_->IsDefaultLoginUser(shortName);
-        if (!defaultLogin && !service_->CheckPassword(shortName, password)) {
+                                  read == 0 && service_->IsDefaultLoginRecord(user);
+        if (!defaultLogin && !(read == 0 && service_->CheckPasswordOf(user, shortName, password))) {
             status = 2;
         } else {
-            felhasznalo_rec user{};
-            status = service_->ReadUser(shortName, user);
+            status = read;
             if (status == 0) {
                 userId_ = user.felhasznalokod;
                 defaultRight_ = user.defaultjogkod;
                 userRights_.clear();
                 databaseRights_.clear();
-                service_->ReadRights(shortName, userRights_);
+                service_->ReadRightsOf(user, shortName, userRights_);
                 status = service_->ReadDatabaseRights(databaseRights_);
                 if (status == 2) status = 0;
                 if (status == 0 && user.aktiv == 0) status = 2;
@@ -169,7 +172,7 @@ int DKMSys::getDefaultLogin(std::vector<DKYDbGroupInfo>& companies, LoginInfo& l
         std::vector<felhasznalo_rec> users;
         status = service_ ? service_->ReadUsers(users) : -100;
         for (const auto& u : users) {
-            if (!service_->IsDefaultLoginUser(u.rovidnev)) continue;
+            if (!service_->IsDefaultLoginRecord(u)) continue;
             login.user = AnsiString(u.rovidnev, static_cast<int>(strnlen(u.rovidnev, sizeof u.rovidnev)));
             login.password = AnsiString();  // a stored password is never readable
             login.database = "1";

@@ -3,6 +3,7 @@
 // checks a user's name and password, keeps the logged-in user's id, default right and rights,
 // and answers the rights level of a module database.
 #pragma once
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,17 @@ public:
     virtual int ReadRights(const char* shortName, std::vector<jogosultsag_rec>& out) = 0;
     // One row per catalogue database: module, database code and its default right.
     virtual int ReadDatabaseRights(std::vector<jogosultsag_rec>& out) = 0;
+    // The same answers for a user whose record (read by ReadUser or ReadUsers) is at hand: a
+    // service may then spare the record's reading again.
+    virtual bool CheckPasswordOf(const felhasznalo_rec& user, const char* shortName, const char* password) {
+        return CheckPassword(shortName, password);
+    }
+    virtual bool IsDefaultLoginRecord(const felhasznalo_rec& user) {
+        return IsDefaultLoginUser(AnsiString(user.rovidnev, static_cast<int>(strnlen(user.rovidnev, sizeof user.rovidnev))).c_str());
+    }
+    virtual int ReadRightsOf(const felhasznalo_rec& user, const char* shortName, std::vector<jogosultsag_rec>& out) {
+        return ReadRights(shortName, out);
+    }
 };
 
 // Makes the data service on a session; set once by the program (and by tests).

@@ -846,9 +846,14 @@ bool TTermekForm::applyRequest(AruKeresesFuncParams* request) {
         prepareNew();
         return true;
     }
+    const int reads = warehouseReads_;
     search(*request);
     applyWarehouseFormats();
-    updateNyilvarEnabled();
+    // The search that showed a product has just read its stock record.
+    if (warehouseReads_ != reads)
+        showNyilvarEnabled(nyilvarStored_);
+    else
+        updateNyilvarEnabled();
     return true;
 }
 
@@ -1041,6 +1046,7 @@ void TTermekForm::readWarehouseValues(bool rowChange) {
         status = d->GetAnyag()->ReadRaktartorzs(shownCode_.c_str(), w, &stock, &prices, true);
     }
     const double p = status == 0 && raktartorzs->RecordCount() == 1 ? raktartorzs->nyilvar->AsFloat() : 0;
+    const bool stored = raktartorzs->RecordCount() == 1 && std::fabs(raktartorzs->nyilvar->AsFloat()) > 1e-9;
     if (raktartorzs->RecordCount() == 0) {
         raktartorzs->Append();
         for (TField* f : {raktartorzs->minimumszamitas, raktartorzs->evzarastorli, raktartorzs->inkurrensaru,
@@ -1071,7 +1077,9 @@ void TTermekForm::readWarehouseValues(bool rowChange) {
         arEdit->Post();
     }
     loading_ = false;
-    updateNyilvarEnabled();
+    ++warehouseReads_;
+    nyilvarStored_ = stored;
+    showNyilvarEnabled(stored);
 }
 
 void TTermekForm::readProductData() {
@@ -1186,21 +1194,19 @@ void TTermekForm::applyWarehouseFormats() {
 }
 
 void TTermekForm::updateNyilvarEnabled() {
-    bool on = getMode() == 4;
-    if (!on) {
-        bool stored = false;
-        TShellDMod* d = dmod();
-        if (d && d->GetAnyag() && !shownCode_.IsEmpty()) {
-            TDBWRaktartorzsCDS probe(nullptr);
-            probe.CreateDataSet();
-            RaktartorzsStore store(&probe);
-            stored = d->GetAnyag()->ReadRaktartorzs(shownCode_.c_str(), detailWarehouse(), &store, nullptr, true) == 0 &&
-                     probe.RecordCount() > 0 && std::fabs(probe.nyilvar->AsFloat()) > 1e-9;
-        }
-        on = !stored;
+    bool stored = false;
+    TShellDMod* d = dmod();
+    if (getMode() != 4 && d && d->GetAnyag() && !shownCode_.IsEmpty()) {
+        TDBWRaktartorzsCDS probe(nullptr);
+        probe.CreateDataSet();
+        RaktartorzsStore store(&probe);
+        stored = d->GetAnyag()->ReadRaktartorzs(shownCode_.c_str(), detailWarehouse(), &store, nullptr, true) == 0 &&
+                 probe.RecordCount() > 0 && std::fabs(probe.nyilvar->AsFloat()) > 1e-9;
     }
-    edNyilvar->SetEnabled(on);
+    showNyilvarEnabled(stored);
 }
+
+void TTermekForm::showNyilvarEnabled(bool stored) { edNyilvar->SetEnabled(getMode() == 4 || !stored); }
 
 void TTermekForm::prepareNew() {
     emptyDetails();

@@ -241,6 +241,9 @@ private:
     void prepareNew();
     void readWarehouseValues(bool rowChange);
     void readProductData();
+    // The book price edit enabled for a new product, or for one without a stored book price
+    // (`stored`: the stock record in the detail warehouse holds one).
+    void showNyilvarEnabled(bool stored);
     void spreadDedicated();
     void collectDedicated();
     bool checkMandatory();
@@ -258,6 +261,10 @@ private:
     bool jellemzoChanged_ = false;
     bool leirasChanged_ = false;
     bool loading_ = false;
+    // What the last read of the warehouse values found: whether the stock record holds a book
+    // price, and how many such reads there were (a caller tells whether one happened).
+    bool nyilvarStored_ = false;
+    int warehouseReads_ = 0;
     int valueDecimals_ = 2;
     int quantityDecimals_ = 2;
     std::unique_ptr<GridCustomizer> customizer_;

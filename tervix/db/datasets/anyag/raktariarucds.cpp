@@ -404,6 +404,38 @@ int ReadRaktariaruRow(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t wa
     return posted ? S_OKAY : 5;
 }
 
+int PrefetchRaktariaruLookups(RDMDb* stock, int32_t warehouse, const arutorzs_rec* items, size_t count,
+                              const int32_t* priceForms, int formCount, int32_t totalsFrom) {
+    if (!stock) return -4;
+    if (count == 0) return S_OKAY;
+    std::vector<WarehouseItemKey> keys(count, WarehouseItemKey{});
+    std::vector<WarehouseItemLongKey> longKeys(count, WarehouseItemLongKey{});
+    std::vector<char> codes(count * sizeof(masodcikk_rec::cikkszam), '\0');
+    for (size_t i = 0; i < count; ++i) {
+        keys[i].raktarkod = longKeys[i].raktarkod = warehouse;
+        std::memcpy(keys[i].cikkszam, items[i].cikkszam, sizeof keys[i].cikkszam);
+        std::memcpy(longKeys[i].cikkszam, items[i].cikkszam, sizeof longKeys[i].cikkszam);
+        longKeys[i].number = totalsFrom;
+        std::memcpy(&codes[i * sizeof(masodcikk_rec::cikkszam)], items[i].cikkszam, sizeof items[i].cikkszam);
+    }
+    const int n = static_cast<int>(count);
+    int s = stock->keyPrefetch(dbrec::anyag::K_RAKTARTORZS_AZON, keys.data(), n);
+    if (s == S_OKAY) s = stock->keyPrefetch(dbrec::anyag::K_HALMOZAS_AZON, longKeys.data(), n);
+    if (s == S_OKAY) s = stock->keyPrefetch(dbrec::anyag::K_MASODCIKK_CIKKSZAM, codes.data(), n);
+    // one read for the prices of every form
+    std::vector<WarehouseItemLongKey> priceKeys;
+    for (int f = 0; f < formCount; ++f) {
+        if (priceForms[f] == 0) continue;
+        for (WarehouseItemLongKey k : longKeys) {
+            k.number = priceForms[f];
+            priceKeys.push_back(k);
+        }
+    }
+    if (s == S_OKAY)
+        s = stock->keyPrefetch(dbrec::anyag::K_ELADASIAR_AZON, priceKeys.data(), static_cast<int>(priceKeys.size()));
+    return s;
+}
+
 int ReadRaktariaruRows(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t warehouse, const arutorzs_rec* items,
                        size_t count, const int32_t (&priceForms)[raktariaru::kArak]) {
     if (!stock) return -4;
@@ -411,38 +443,11 @@ int ReadRaktariaruRows(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t w
     // find their records among them whatever order the items come in (a walk along the names
     // looks the codes up at random).
     constexpr size_t kBatch = 256;
-    std::vector<WarehouseItemKey> keys;
-    std::vector<WarehouseItemLongKey> longKeys;
-    std::vector<char> codes;
     for (size_t from = 0; from < count; from += kBatch) {
         const size_t n = std::min(kBatch, count - from);
-        keys.assign(n, WarehouseItemKey{});
-        longKeys.assign(n, WarehouseItemLongKey{});
-        codes.assign(n * sizeof(masodcikk_rec::cikkszam), '\0');
-        for (size_t i = 0; i < n; ++i) {
-            const arutorzs_rec& item = items[from + i];
-            keys[i].raktarkod = longKeys[i].raktarkod = warehouse;
-            std::memcpy(keys[i].cikkszam, item.cikkszam, sizeof keys[i].cikkszam);
-            std::memcpy(longKeys[i].cikkszam, item.cikkszam, sizeof longKeys[i].cikkszam);
-            longKeys[i].number = INT32_MIN;
-            std::memcpy(&codes[i * sizeof(masodcikk_rec::cikkszam)], item.cikkszam, sizeof item.cikkszam);
-        }
-        const int batch = static_cast<int>(n);
-        int s = stock->keyPrefetch(dbrec::anyag::K_RAKTARTORZS_AZON, keys.data(), batch);
-        if (s == S_OKAY) s = stock->keyPrefetch(dbrec::anyag::K_HALMOZAS_AZON, longKeys.data(), batch);
-        if (s == S_OKAY) s = stock->keyPrefetch(dbrec::anyag::K_MASODCIKK_CIKKSZAM, codes.data(), batch);
-        // one read for the prices of every form
-        std::vector<WarehouseItemLongKey> priceKeys;
-        for (int32_t form : priceForms) {
-            if (form == 0) continue;
-            for (WarehouseItemLongKey k : longKeys) {
-                k.number = form;
-                priceKeys.push_back(k);
-            }
-        }
-        if (s == S_OKAY)
-            s = stock->keyPrefetch(dbrec::anyag::K_ELADASIAR_AZON, priceKeys.data(), static_cast<int>(priceKeys.size()));
-        if (s != S_OKAY) return s;
+        if (int s = PrefetchRaktariaruLookups(stock, warehouse, items + from, n, priceForms, raktariaru::kArak, INT32_MIN);
+            s != S_OKAY)
+            return s;
         for (size_t i = 0; i < n; ++i)
             if (int st = ReadRaktariaruRow(stock, store, warehouse, items[from + i], priceForms); st != S_OKAY) return st;
     }

@@ -134,6 +134,12 @@ private:
 // first engine error (the row is then cancelled), or 5 when the store refused the row.
 int ReadRaktariaruRow(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t warehouse, const arutorzs_rec& item,
                       const int32_t (&priceForms)[raktariaru::kArak]);
+// Reads ahead, in one read of the store per key, what the rows of `count` items of `warehouse`
+// look up: their stock records, their running totals from number `totalsFrom` on, their
+// secondary codes and their prices of the `formCount` price forms (a form 0 is none). The finds
+// of those records that follow are answered from what was read. 0 or the engine's status.
+int PrefetchRaktariaruLookups(RDMDb* stock, int32_t warehouse, const arutorzs_rec* items, size_t count,
+                              const int32_t* priceForms, int formCount, int32_t totalsFrom);
 // The rows of several items, in their order, as ReadRaktariaruRow reads each; the records they
 // look up are read ahead batch by batch. Stops at the first row that does not answer 0 and
 // returns its answer.
