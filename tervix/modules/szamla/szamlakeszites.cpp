@@ -1,6 +1,7 @@
 #include "tervix/modules/szamla/szamlakeszites.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -30,7 +31,11 @@
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/work/nevcds.h"
+#include "tervix/db/engine/opguard.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
+#include "tervix/db/records/szamla.h"
 #include "tervix/modules/partner/partnerbrowser.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -45,15 +50,16 @@
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/FldSearch.h"
 #include "tervix/services/QzTorzsadatok.h"
+#include "tervix/services/dbwframe.h"
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
+#include "vclkit/Imageutils.h"
 #include "vclkit/Labellink.h"
 #include "vclkit/Qzdbedit.h"
 #include "vclkit/Qzdbgrid.h"
 #include "vclkit/Qzdbmemo.h"
 #include "vclkit/Qzradiobutton.h"
-#include "vclkit/Imageutils.h"
 #include "vclkit/Vclhelper.h"
 
 using namespace szamlaui;
@@ -1269,6 +1275,18 @@ void TSzamlaKeszitesForm::loadLists() {
     TSzamlaDMod* d = dmod();
     if (!d) return;
     RDMDb* paramDb = d->param ? d->param->GetParamDb() : nullptr;
+    // The lists are read under read locks taken once for all of them, one request per database:
+    // the locks each read asks for are then held already. A lock refused here leaves each read
+    // to take (or be refused) its own.
+    std::optional<OperationGuard> paramLock, stockLock, invoiceLock, systemLock;
+    dbw::LockRead(paramLock, paramDb,
+                  {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM});
+    dbw::LockRead(stockLock, d->anyag ? d->anyag->GetAnyagDb() : nullptr,
+                  {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG});
+    dbw::LockRead(invoiceLock, d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
+                  {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD});
+    dbw::LockRead(systemLock, d->biltosys ? d->biltosys->GetBiltosysDb() : nullptr,
+                  {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS});
     // 1. Payment methods.
     {
         EnableControlsGuard g1(fizmodSource, true), g2(fizmodok, true);
