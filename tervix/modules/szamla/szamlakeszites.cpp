@@ -1,7 +1,6 @@
 #include "tervix/modules/szamla/szamlakeszites.h"
 
 #include <algorithm>
-#include <optional>
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -31,7 +30,6 @@
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/work/nevcds.h"
-#include "tervix/db/engine/opguard.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
@@ -50,7 +48,6 @@
 #include "tervix/services/DBWSzamla.h"
 #include "tervix/services/FldSearch.h"
 #include "tervix/services/QzTorzsadatok.h"
-#include "tervix/services/dbwframe.h"
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
@@ -1275,18 +1272,16 @@ void TSzamlaKeszitesForm::loadLists() {
     TSzamlaDMod* d = dmod();
     if (!d) return;
     RDMDb* paramDb = d->param ? d->param->GetParamDb() : nullptr;
-    // The lists are read under read locks taken once for all of them, one request per database:
-    // the locks each read asks for are then held already. A lock refused here leaves each read
-    // to take (or be refused) its own.
-    std::optional<OperationGuard> paramLock, stockLock, invoiceLock, systemLock;
-    dbw::LockRead(paramLock, paramDb,
-                  {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM});
-    dbw::LockRead(stockLock, d->anyag ? d->anyag->GetAnyagDb() : nullptr,
-                  {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG});
-    dbw::LockRead(invoiceLock, d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
-                  {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD});
-    dbw::LockRead(systemLock, d->biltosys ? d->biltosys->GetBiltosysDb() : nullptr,
-                  {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS});
+    // The lists below are read under read locks taken once for all of them.
+    szamlaui::ListReadLocks locks;
+    locks.hold(paramDb,
+               {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM});
+    locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr,
+               {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG});
+    locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
+               {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD});
+    locks.hold(d->biltosys ? d->biltosys->GetBiltosysDb() : nullptr,
+               {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS});
     // 1. Payment methods.
     {
         EnableControlsGuard g1(fizmodSource, true), g2(fizmodok, true);
