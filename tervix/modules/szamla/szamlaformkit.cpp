@@ -4,6 +4,7 @@
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/engine/dbwriters.h"
+#include "tervix/db/engine/opguard.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -36,6 +37,16 @@ void StoreRow(TDataSet* target, TDataSet* source, bool append) {
     else target->Edit();
     CopyFieldValues(target, source, true);
     target->Post();
+}
+
+ListReadLocks::ListReadLocks() = default;
+ListReadLocks::~ListReadLocks() = default;
+
+void ListReadLocks::hold(RDMDb* db, std::initializer_list<int> types) {
+    if (!db) return;
+    auto g = std::make_unique<OperationGuard>(db);
+    for (int t : types) g->request().add('r', t);
+    if (g->lock()) held_.push_back(std::move(g));
 }
 
 int SelectAll(RDMDb* db, int recordType, int recordSize, TRecCDS* into) {

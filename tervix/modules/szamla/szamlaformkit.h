@@ -2,6 +2,10 @@
 // the module's data form base that reaches the data module through the front at every use, and
 // the loading of whole record types into lookup lists.
 #pragma once
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/stdctrls.h"
@@ -9,6 +13,7 @@
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/qzbaseform.h"
 
+class OperationGuard;
 class RDMDb;
 class SzamlaGuiFront;
 class SzamlaGuiModule;
@@ -33,6 +38,22 @@ void StoreRow(TDataSet* target, TDataSet* source, bool append);
 int SelectAll(RDMDb* db, int recordType, int recordSize, TRecCDS* into);
 // Appends a {key, text} row to a list dataset (text may be null for an empty name).
 void AppendRow(TDataSet* list, const char* keyField, int key, const char* textField = nullptr, const char* text = nullptr);
+
+// Read locks that a window holds while it reads its lists, one request per database, so that
+// the locks each read asks for are held already and cost nothing more on the server. A lock
+// refused here leaves each read to take (or be refused) its own. Freed when it goes.
+class ListReadLocks {
+public:
+    ListReadLocks();
+    ~ListReadLocks();
+    ListReadLocks(const ListReadLocks&) = delete;
+    ListReadLocks& operator=(const ListReadLocks&) = delete;
+    // The record types of one database (none without the database).
+    void hold(RDMDb* db, std::initializer_list<int> types);
+
+private:
+    std::vector<std::unique_ptr<OperationGuard>> held_;
+};
 
 }  // namespace szamlaui
 

@@ -30,7 +30,10 @@
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/work/nevcds.h"
+#include "tervix/db/records/anyag.h"
+#include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
+#include "tervix/db/records/szamla.h"
 #include "tervix/modules/partner/partnerbrowser.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -48,12 +51,12 @@
 #include "vclkit/Datasetguards.h"
 #include "vclkit/Dropdownbutton.h"
 #include "vclkit/Gridhelper.h"
+#include "vclkit/Imageutils.h"
 #include "vclkit/Labellink.h"
 #include "vclkit/Qzdbedit.h"
 #include "vclkit/Qzdbgrid.h"
 #include "vclkit/Qzdbmemo.h"
 #include "vclkit/Qzradiobutton.h"
-#include "vclkit/Imageutils.h"
 #include "vclkit/Vclhelper.h"
 
 using namespace szamlaui;
@@ -1269,6 +1272,16 @@ void TSzamlaKeszitesForm::loadLists() {
     TSzamlaDMod* d = dmod();
     if (!d) return;
     RDMDb* paramDb = d->param ? d->param->GetParamDb() : nullptr;
+    // The lists below are read under read locks taken once for all of them.
+    szamlaui::ListReadLocks locks;
+    locks.hold(paramDb,
+               {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM});
+    locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr,
+               {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG});
+    locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
+               {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD});
+    locks.hold(d->biltosys ? d->biltosys->GetBiltosysDb() : nullptr,
+               {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS});
     // 1. Payment methods.
     {
         EnableControlsGuard g1(fizmodSource, true), g2(fizmodok, true);

@@ -13,6 +13,10 @@
 #include "tervix/db/datasets/szamla/szlalstcds.h"
 #include "tervix/db/datasets/work/nevcds.h"
 #include "tervix/forms/modulebinding.h"
+#include "tervix/modules/szamla/szamlaformkit.h"
+#include "tervix/db/records/szamla.h"
+#include "tervix/db/records/param.h"
+#include "tervix/db/records/anyag.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/modules/szamla/szamlanyomtatas.h"
@@ -171,6 +175,14 @@ void TSzamlaNyomtatasForm::initForm() {
     if (headerPanel && headerPanel->Visible())
         panMain->SetBounds(panMain->Left(), headerPanel->Height(), mainWidth, mainHeight);
     TSzamlaDMod* d = dmod();
+    // The lists and settings below are read under read locks taken once for all of them.
+    szamlaui::ListReadLocks locks;
+    if (d) {
+        locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
+                   {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD});
+        locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr, {dbrec::anyag::ANYAGJELLEMZO});
+        locks.hold(d->param ? d->param->GetParamDb() : nullptr, {dbrec::param::STR50PARAM});
+    }
     {
         EnableControlsGuard g(pads, true);
         if (d && d->szamla) {

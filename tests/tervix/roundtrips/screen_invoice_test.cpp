@@ -217,18 +217,18 @@ INSTANTIATE_TEST_SUITE_P(
     Pads, ScreenInvoiceRoundTrips,
     ::testing::Values(ScreenRun{"forint",
                                 false,
-                                {{"open_new_invoice", 89, 30},
+                                {{"open_new_invoice", 75, 30},
                                  {"product_lookup", 13, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 84, 80},
-                                 {"print_with_booking", 342, 150}}},
+                                 {"print_with_booking", 330, 150}}},
                       ScreenRun{"euro",
                                 true,
-                                {{"open_new_invoice", 94, 30},
+                                {{"open_new_invoice", 80, 30},
                                  {"product_lookup", 13, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 82, 80},
-                                 {"print_with_booking", 357, 150}}}),
+                                 {"print_with_booking", 345, 150}}}),
     [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
