@@ -7,6 +7,11 @@
 // does not hold sees what others have committed, one on a database it holds also its own writes.
 // A task's reading snapshot (rdm_snapshot) is a REPEATABLE READ, READ ONLY transaction of its
 // connection: every statement in it sees one committed state, and it holds back no writer.
+// Writes whose result the engine does not need wait and go with the next statement whose result
+// it reads, or with the COMMIT and the transaction's lock frees, in one round trip (libpq's
+// pipeline mode); one the server refuses after its call told success ends the transaction whole
+// (PgStorage::queue). While the task holds a database's write byte it knows the next slots and
+// the new records' keys and set places (Holding): those writes need no answer either.
 // The engine's lock bytes are session advisory locks (two keys: the database's id and the byte;
 // user ids under key -1 and a hash of their folder and id), taken with the try forms, so that a refused lock is S_UNAVAIL at once
 // and the server frees every lock of a task whose connection ends (a killed process).
