@@ -109,45 +109,6 @@ void CloseProductList() {
     QApplication::processEvents();
 }
 
-// A later run of the program on the root: "tervix" logs in with the changed password; once the
-// modules are up `road` runs and the main window closes. `login`: the round trips from the
-// program's start to the modules being up.
-bool RunLoggedIn(const std::string& root, long long& login, const std::function<void()>& road) {
-    bool typed = false, done = false;
-    int waited = 0;
-    CurrentDirGuard inRoot(root);
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-        auto stop = [&] {
-            timer->stop();
-            timer->deleteLater();
-            if (QZForm) QZForm->Close();
-        };
-        if (++waited > 1000) {
-            ADD_FAILURE() << (typed ? "the main window did not come up" : "no login window");
-            return stop();
-        }
-        if (!typed) {
-            if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return;
-            FrameworkLoginForm->edUsr->SetText("tervix");
-            FrameworkLoginForm->edPwd->SetText("fonok12");
-            FrameworkLoginForm->btnOk->Click();
-            typed = true;
-            return;
-        }
-        if (!ModulesUp()) return;
-        login = rdm_server_round_trips() - login;
-        timer->stop();
-        road();
-        done = !::testing::Test::HasFailure();
-        stop();
-    });
-    timer->start(20);
-    login = rdm_server_round_trips();
-    EXPECT_EQ(RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\"")), 0);
-    return done;
-}
-
 class MainScreenRoundTrips : public ProgramRunFixture {};
 
 TEST_F(MainScreenRoundTrips, TheLoginAndTheProductListStayWithinTheirBudgets) {
@@ -164,9 +125,11 @@ TEST_F(MainScreenRoundTrips, TheLoginAndTheProductListStayWithinTheirBudgets) {
     ASSERT_FALSE(first.codes.empty());
     // The second run, counted, once the first one's end is over.
     Application->ResetTerminated();
-    long long login = 0;
+    // The login counted from the program's start to the modules being up behind the main window.
+    long long login = rdm_server_round_trips();
     ListOpened second;
-    ASSERT_TRUE(RunLoggedIn(root, login, [&] {
+    ASSERT_TRUE(RunAfterLogin(root, "tervix", "fonok12", ModulesUp, [&] {
+        login = rdm_server_round_trips() - login;
         second = OpenProductList();
         if (TermekForm) e2e::SaveShot(TermekForm, "roundtrips_termekek");
         CloseProductList();
