@@ -47,18 +47,6 @@ TTermekForm* TermekForm = nullptr;
 
 namespace {
 
-// A read lock on record types of one database for the length of a step of the window: the
-// service reads inside it ask for no lock of their own (a lock already held is not asked for
-// again), so the step takes one lock and one release in place of a pair per read. Refused, it
-// holds nothing and each read locks, and reports a refusal, on its own.
-std::unique_ptr<OperationGuard> HoldRead(RDMDb* db, std::initializer_list<int> types) {
-    if (!db) return nullptr;
-    auto g = std::make_unique<OperationGuard>(db);
-    for (int t : types) g->request().add('r', t);
-    g->lock();
-    return g;
-}
-
 // Feature switches the form reads.
 constexpr int kDbEditor = 7;
 constexpr int kAruEgyebAdatok = 13;
@@ -729,7 +717,7 @@ void TTermekForm::layoutTabs() {
 void TTermekForm::fillLookups() {
     TShellDMod* d = dmod();
     DBWAnyag* anyag = d ? d->GetAnyag() : nullptr;
-    const auto held = HoldRead(anyag ? anyag->GetAnyagDb() : nullptr,
+    const auto held = HoldReadLocks(anyag ? anyag->GetAnyagDb() : nullptr,
                                {dbrec::anyag::RAKTAR, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::ANYAGMEGYSEG,
                                 dbrec::anyag::ANYAGJELLEMZO});
     loading_ = true;
@@ -891,7 +879,7 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
     TShellDMod* d = dmod();
     int status = kNoDatabase;
     // The list and the details of its first product read under one lock of what they read.
-    const auto held = HoldRead(d && d->GetAnyag() ? d->GetAnyag()->GetAnyagDb() : nullptr,
+    const auto held = HoldReadLocks(d && d->GetAnyag() ? d->GetAnyag()->GetAnyagDb() : nullptr,
                                {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::HALMOZAS,
                                 dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR, dbrec::anyag::ARUJELLEMZO,
                                 dbrec::anyag::ARUTORZSMEGJ});
