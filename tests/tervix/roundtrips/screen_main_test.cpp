@@ -24,6 +24,7 @@
 #include "tervix/modules/common/moduleshell.h"
 #include "tests/tervix/modules/e2ehelpers.h"
 #include "tests/tervix/modules/e2ewidgets.h"
+#include "tests/tervix/roundtrips/screentrips.h"
 
 namespace {
 
@@ -93,11 +94,11 @@ struct ListOpened {
     long long trips = 0;
     std::vector<std::string> codes;
 };
-ListOpened OpenProductList() {
+ListOpened OpenProductList(const char* measured = nullptr) {
     ListOpened out;
-    const long long at = rdm_server_round_trips();
+    const screentrips::Span span;
     if (!RunMenu(QZForm, "Termékek"_a)) return out;
-    out.trips = rdm_server_round_trips() - at;
+    out.trips = span.end(measured);
     if (!TermekForm) return ADD_FAILURE() << "no product list", out;
     for (TermekForm->list->First(); !TermekForm->list->Eof(); TermekForm->list->Next())
         out.codes.push_back(TermekForm->list->cikkszam->AsString().c_str());
@@ -126,11 +127,12 @@ TEST_F(MainScreenRoundTrips, TheLoginAndTheProductListStayWithinTheirBudgets) {
     // The second run, counted, once the first one's end is over.
     Application->ResetTerminated();
     // The login counted from the program's start to the modules being up behind the main window.
-    long long login = rdm_server_round_trips();
+    const screentrips::Span loginSpan;
+    long long login = 0;
     ListOpened second;
     ASSERT_TRUE(RunAfterLogin(root, "tervix", "fonok12", ModulesUp, [&] {
-        login = rdm_server_round_trips() - login;
-        second = OpenProductList();
+        login = loginSpan.end("login");
+        second = OpenProductList("product_list");
         if (TermekForm) e2e::SaveShot(TermekForm, "roundtrips_termekek");
         CloseProductList();
     }));
