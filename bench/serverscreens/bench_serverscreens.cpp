@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     for (const char* filter : kTests) {
         const pid_t pid = fork();
         if (pid == 0) {
-            ::testing::GTEST_FLAG(filter) = filter;
-            ::testing::GTEST_FLAG(brief) = true;
+            GTEST_FLAG_SET(filter, filter);
+            GTEST_FLAG_SET(brief, true);
             ::testing::InitGoogleTest(&argc, argv);
             screentrips::TheSink() = Print;
             _exit(RUN_ALL_TESTS() & 0xFF);
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
         waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::printf("  %s failed\n", filter);
+            std::fflush(stdout);   // before the next child, which would write it again
             failed = 1;
         }
     }
