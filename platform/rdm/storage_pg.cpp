@@ -73,6 +73,24 @@ struct Params {
         bufs.push_back(std::move(b));
         return *this;
     }
+    // A bytea[] in the server's binary form: dimensions, element type, then each element.
+    Params& byteaArray(const std::vector<std::string>& v) {
+        std::string b;
+        auto put = [&b](unsigned long long x, int bytes) {
+            for (int i = bytes - 1; i >= 0; --i) b.push_back(static_cast<char>((x >> (8 * i)) & 0xFF));
+        };
+        put(1, 4);    // one dimension
+        put(0, 4);    // no nulls
+        put(17, 4);   // bytea
+        put(v.size(), 4);
+        put(1, 4);    // from 1
+        for (const std::string& x : v) {
+            put(x.size(), 4);
+            b += x;
+        }
+        bufs.push_back(std::move(b));
+        return *this;
+    }
 };
 
 // Parameters as libpq takes them: every one in binary.
@@ -131,7 +149,7 @@ enum Op : long long {
     R_GET = 1, R_INS, R_UPD, R_DEL, R_NEXT, R_EACH, R_INSAT, R_INSNEW, R_INSNEXT,
     K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_STORE, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
-    S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ, S_CONNFIRST, S_CONNLAST,
+    S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ, S_CONNFIRST, S_CONNLAST, K_EACH,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -291,6 +309,8 @@ public:
                  bool& taken) override;
     int keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                 bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
+    int keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit, bool withData,
+                    std::vector<std::vector<KeyRow>>& rows, bool& counted, uint32_t& counter) override;
     bool changeCounter(Db& d, uint32_t& counter) override;
 
     int memberRow(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR& owner, std::string& sk, long long& pos) override;
@@ -1173,8 +1193,13 @@ int PgStorage::attach(Db& d, const std::string& file) {
 void PgStorage::detach(Db& d) {
     if (!d.store) return;
     flush();
-    if (c)
-        for (const auto& [k, name] : P(d).stmts) PQclear(PQexec(c, ("DEALLOCATE " + name).c_str()));
+    // The database's prepared statements go, all in one round trip (the names are the store's own).
+    if (c && !P(d).stmts.empty()) {
+        std::string sql;
+        for (const auto& [k, name] : P(d).stmts) sql += "DEALLOCATE " + name + ";";
+        ++gRoundTrips;
+        PQclear(PQexec(c, sql.c_str()));
+    }
     d.store.reset();
 }
 
@@ -1595,6 +1620,43 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
         row.hasData = withData && !PQgetisnull(r.r, i, 2);
         if (row.hasData) {
             row.data = GetBytes(r.r, i, 2);
+            keepRecord(d, row.dba, row.data);
+        }
+    }
+    return S_OKAY;
+}
+
+// One statement for all the values: each value's entries from the first of at least it on, as
+// keyRead reads them, of one moment.
+int PgStorage::keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit, bool withData,
+                           std::vector<std::vector<KeyRow>>& rows, bool& counted, uint32_t& value) {
+    rows.assign(sks.size(), {});
+    counted = false;
+    if (sks.empty()) return S_OKAY;
+    const PgDb& x = P(d);
+    int st;
+    long long item = k.field->number + (withData ? 500000 : 0) + static_cast<long long>(limit) * 1000000000LL;
+    Result r = run(d, Key(K_EACH, 0) + item, [&] {
+        std::string inner = "SELECT k.sk, k.dba, k.key";
+        if (withData) inner += ", r.data";
+        inner += " FROM " + x.q(k.table) + " AS k";
+        if (withData) inner += " LEFT JOIN " + x.q(RecordTableName(k.rec->index)) + " AS r ON r.slot = (k.dba & 16777215)";
+        inner += " WHERE k.sk >= v.sk ORDER BY k.sk, k.dba LIMIT " + std::to_string(limit);
+        return std::string("SELECT v.i, e.dba, e.key") + (withData ? ", e.data" : "") +
+               " FROM unnest($1::bytea[]) WITH ORDINALITY AS v(sk, i) CROSS JOIN LATERAL (" + inner +
+               ") AS e ORDER BY v.i, e.sk, e.dba";
+    }, Params().byteaArray(sks), st);
+    if (st != S_OKAY) return st;
+    counted = changeCounter(d, value);
+    for (int i = 0; i < r.rows(); ++i) {
+        const long long at = GetInt(r.r, i, 0) - 1;
+        if (at < 0 || static_cast<size_t>(at) >= sks.size()) return S_SYSERR;
+        KeyRow& row = rows[static_cast<size_t>(at)].emplace_back();
+        row.dba = static_cast<DB_ADDR>(GetInt(r.r, i, 1));
+        row.key = GetBytes(r.r, i, 2);
+        row.hasData = withData && !PQgetisnull(r.r, i, 3);
+        if (row.hasData) {
+            row.data = GetBytes(r.r, i, 3);
             keepRecord(d, row.dba, row.data);
         }
     }
