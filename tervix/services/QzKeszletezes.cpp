@@ -208,16 +208,15 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
     // The stock records and the items of the lines are read ahead in one read each, under read
     // locks held until the names are read: each line's lookups below are then answered from it.
     // Without the locks (another task holds them) every lookup reads and locks for itself.
-    OperationGuard ahead(anyag_->GetAnyagDb());
+    std::unique_ptr<OperationGuard> ahead;
     {
         std::vector<std::string> codes;
         for (const auto& t : tetelek.rows)
             if (t.raktarkod != 0 && t.raktarkod == w && w == cel && !Empty(t.arukod)) codes.push_back(MemberText(t.arukod));
-        if (codes.size() > 1 && anyag_->GetAnyagDb()) {
-            for (int type : {dbrec::anyag::RAKTARTORZS, dbrec::anyag::ELADASIAR, dbrec::anyag::ARUTORZS})
-                ahead.request().add('r', type);
-            if (ahead.lock()) anyag_->PrefetchKeszlet(w, codes, nullptr, false);
-        }
+        if (codes.size() > 1)
+            ahead = HoldReadLocks(anyag_->GetAnyagDb(),
+                                  {dbrec::anyag::RAKTARTORZS, dbrec::anyag::ELADASIAR, dbrec::anyag::ARUTORZS});
+        if (ahead && ahead->locked()) anyag_->PrefetchKeszlet(w, codes, nullptr, false);
     }
     std::map<std::string, double> nyilvar;  // book price by item code, read once
     LocalCikknevCds names;
@@ -268,7 +267,7 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
     }
     if (names->RecordCount() > 0 && anyag_->ReadCikknevek(nameStore, true) == 0)
         UpdateMegysegNevek(l, names.get(), nullptr);
-    ahead.unlock();
+    ahead.reset();
     return sorszam == 0 ? kNincsTetel : result;
 }
 
