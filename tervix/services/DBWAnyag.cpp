@@ -246,7 +246,7 @@ int DBWAnyag::GetKeszlet(int32_t raktarkod, const char* cikkszam, double* keszle
     });
 }
 
-int DBWAnyag::PrefetchKeszlet(int32_t raktarkod, const std::vector<std::string>& codes, RDMDb* db) {
+int DBWAnyag::PrefetchKeszlet(int32_t raktarkod, const std::vector<std::string>& codes, RDMDb* db, bool totals) {
     RDMDb* d = anyagRef_.database(db);
     if (!d) return dbw::kNoDb;
     std::vector<std::string> unique(codes);
@@ -255,16 +255,16 @@ int DBWAnyag::PrefetchKeszlet(int32_t raktarkod, const std::vector<std::string>&
     if (unique.empty()) return 0;
     std::vector<Cikkszam> items;
     std::vector<RaktarCikk> stock;
-    std::vector<RaktarCikkLong> totals;
+    std::vector<RaktarCikkLong> totalKeys;
     for (const std::string& code : unique) {
         items.push_back(CikkKey(code.c_str()));
         stock.push_back(StockKey(raktarkod, code.c_str()));
-        totals.push_back(TripleKey(raktarkod, code.c_str(), 1));
+        totalKeys.push_back(TripleKey(raktarkod, code.c_str(), 1));
     }
     const int n = static_cast<int>(unique.size());
     int s = d->keyPrefetch(K_ARUTORZS_CIKKSZAM, items.data(), n);
     if (s == 0) s = d->keyPrefetch(K_RAKTARTORZS_AZON, stock.data(), n);
-    if (s == 0) s = d->keyPrefetch(K_HALMOZAS_AZON, totals.data(), n);
+    if (s == 0 && totals) s = d->keyPrefetch(K_HALMOZAS_AZON, totalKeys.data(), n);
     return s;
 }
 

@@ -87,10 +87,11 @@ public:
     // stock 0 when the item has no stock record in the warehouse.
     int GetKeszlet(int32_t raktarkod, const char* cikkszam, double* keszlet, bool lock, RDMDb* db = nullptr);
     // Reads ahead what the stock checks and bookings of the items `codes` in the warehouse look
-    // up next, one read per record type: the items, their stock records there and their running
-    // totals of movement kind 1. The caller holds the read locks; a code given twice is read once.
-    // Changes no currency; 0, or the engine's status of a read that failed.
-    int PrefetchKeszlet(int32_t raktarkod, const std::vector<std::string>& codes, RDMDb* db = nullptr);
+    // up next, one read per record type: the items, their stock records there and, with `totals`,
+    // their running totals of movement kind 1. The caller holds the read locks; a code given twice
+    // is read once. Changes no currency; 0, or the engine's status of a read that failed.
+    int PrefetchKeszlet(int32_t raktarkod, const std::vector<std::string>& codes, RDMDb* db = nullptr,
+                        bool totals = true);
     static int GetKeszletElojel(int mozgasnem);
     static int GetMozgasCsoport(int mozgasnem);
 

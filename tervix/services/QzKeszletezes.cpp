@@ -205,6 +205,19 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
     auto eladasiar = [&](double kialar) { return devizas ? sys::RoundMoney(kialar * arfolyam, arTizedesek) : kialar; };
     int result = 0;
     int sorszam = 0;
+    // The stock records and the items of the lines are read ahead in one read each, under read
+    // locks held until the names are read: each line's lookups below are then answered from it.
+    // Without the locks (another task holds them) every lookup reads and locks for itself.
+    std::unique_ptr<OperationGuard> ahead;
+    {
+        std::vector<std::string> codes;
+        for (const auto& t : tetelek.rows)
+            if (t.raktarkod != 0 && t.raktarkod == w && w == cel && !Empty(t.arukod)) codes.push_back(MemberText(t.arukod));
+        if (codes.size() > 1)
+            ahead = HoldReadLocks(anyag_->GetAnyagDb(),
+                                  {dbrec::anyag::RAKTARTORZS, dbrec::anyag::ELADASIAR, dbrec::anyag::ARUTORZS});
+        if (ahead && ahead->locked()) anyag_->PrefetchKeszlet(w, codes, nullptr, false);
+    }
     std::map<std::string, double> nyilvar;  // book price by item code, read once
     LocalCikknevCds names;
     CikknevCDSStore nameStore(names.get());
@@ -254,6 +267,7 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
     }
     if (names->RecordCount() > 0 && anyag_->ReadCikknevek(nameStore, true) == 0)
         UpdateMegysegNevek(l, names.get(), nullptr);
+    ahead.reset();
     return sorszam == 0 ? kNincsTetel : result;
 }
 

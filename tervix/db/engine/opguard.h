@@ -40,6 +40,8 @@ public:
     int finish(int status);
 
     RDMLocks& request() { return request_; }
+    // Whether the request is locked now.
+    bool locked() const { return locked_; }
 
 private:
     RDMDb* db_;

@@ -223,8 +223,9 @@ void TSzamlaNyomtatasForm::initForm() {
         characteristics2->SetData(characteristics->Data());
     }
     AnsiString printer;
-    if (d && d->param && d->param->GetParamStr(printer, 6, 2, true) == 0 && !printer.IsEmpty())
-        SelectPrinterByName(module(), printer);
+    openingPrinterRead_ = d && d->param && d->param->GetParamStr(printer, 6, 2, true) == 0;
+    openingPrinter_ = openingPrinterRead_ ? printer : AnsiString();
+    if (openingPrinterRead_ && !printer.IsEmpty()) SelectPrinterByName(module(), printer);
     stockPosting = module() && module()->Switches().IsOn(27);
     if (d && d->param) {
         d->param->GetParamIntDef(negativeStock, 7, 4, 1, true);
@@ -269,11 +270,14 @@ bool TSzamlaNyomtatasForm::applyRequest(const SzamlaNyomtatasFuncParams& request
         haveStored_ = true;
         return true;
     }
+    const bool openingPrinter = openingPrinterRead_;
+    openingPrinterRead_ = false;
     if (request.mode == 1) return true;
     TSzamlaDMod* d = dmod();
     AnsiString printer;
     const bool eInvoice = request.lista.Eszamla && module() && module()->Switches().IsOn(43);
-    if (d && d->param) {
+    if (!eInvoice && openingPrinter) SelectPrinterByName(module(), openingPrinter_);
+    else if (d && d->param) {
         if (eInvoice && d->param->GetParamStr(printer, 6, 13, true) == 0) SelectPrinterByName(module(), printer);
         else if (!eInvoice && d->param->GetParamStr(printer, 6, 2, true) == 0) SelectPrinterByName(module(), printer);
     }
@@ -441,5 +445,6 @@ TSzamlaNyomtatasForm* OpenSzamlaNyomtatasForm(SzamlaGuiFront* front, int functio
     if (!form) return nullptr;
     if (request) form->applyRequest(*request);
     else if (created) form->applyRequest(DefaultPrintRequest(function));
+    if (cell) cell->endOpening();
     return cell;
 }

@@ -33,6 +33,8 @@ public:
 
     // Applies a print request: stored until the first show has run, else written into the row.
     bool applyRequest(const SzamlaNyomtatasFuncParams& request);
+    // The opening is over: what it read is read anew by the next request.
+    void endOpening() { openingPrinterRead_ = false; }
     // The layout filter of the selected pad: the receipt layout alone for a receipt pad, every
     // other one but "Jellemzővel" (2) otherwise.
     AnsiString formatFilter() const;
@@ -101,6 +103,10 @@ private:
     TDataSource* rowSource_ = nullptr;
     bool initialised_ = false;
     bool haveStored_ = false;
+    // The printer parameter the opening read, for the first request of the same opening only: a
+    // later request reads it anew, since another workstation may have changed it meanwhile.
+    bool openingPrinterRead_ = false;
+    AnsiString openingPrinter_;
     BrowseFieldEntry browseTable_[5];
     SzamlaNyomtatasFuncParams stored_;
 };

@@ -222,14 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"product_lookup", 13, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 84, 80},
-                                 {"print_with_booking", 330, 150}}},
+                                 {"print_with_booking", 283, 150}}},
                       ScreenRun{"euro",
                                 true,
                                 {{"open_new_invoice", 80, 30},
                                  {"product_lookup", 13, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 82, 80},
-                                 {"print_with_booking", 345, 150}}}),
+                                 {"print_with_booking", 298, 150}}}),
     [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
