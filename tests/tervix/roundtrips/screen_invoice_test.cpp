@@ -221,15 +221,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"open_new_invoice", 75, 30},
                                  {"product_lookup", 13, 8},
                                  {"line_added", 8, 8},
-                                 {"save_10_lines", 84, 80},
-                                 {"print_with_booking", 283, 150}}},
+                                 {"save_10_lines", 55, 80},
+                                 {"print_with_booking", 271, 150}}},
                       ScreenRun{"euro",
                                 true,
                                 {{"open_new_invoice", 80, 30},
                                  {"product_lookup", 13, 8},
                                  {"line_added", 8, 8},
-                                 {"save_10_lines", 82, 80},
-                                 {"print_with_booking", 298, 150}}}),
+                                 {"save_10_lines", 54, 80},
+                                 {"print_with_booking", 286, 150}}}),
     [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
