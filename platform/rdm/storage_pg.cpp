@@ -1158,6 +1158,24 @@ int PgStorage::userTaken(const std::string& folder, const std::string& id, bool&
 
 int PgStorage::attach(Db& d, const std::string& file) {
     int st;
+    // A database the catalog holds with its schema is found in one statement, without the
+    // catalog's lock (nothing is made). Only outside a server transaction: a catalog not made
+    // yet fails the statement, which would end a transaction.
+    if (catalogMade && !t.writing && !t.snapshot && queued.empty()) {
+        const std::string keep = t.detail;
+        Result r = once("SELECT c.id::int8 FROM public.rdm_catalog AS c JOIN pg_catalog.pg_namespace AS n ON n.nspname = "
+                        "'rdm_' || c.id WHERE c.path = $1::bytea",
+                        Params().bytes(file), st);
+        if (st == S_OKAY && r.rows() == 1) {
+            auto x = std::make_unique<PgDb>();
+            x->id = GetInt(r.r, 0, 0);
+            x->schema = "rdm_" + std::to_string(x->id);
+            d.store = std::move(x);
+            return S_OKAY;
+        }
+        if (!c) return st != S_OKAY ? st : noLink();
+        t.detail = keep;
+    }
     // The catalog and a database's schema are made by one task at a time.
     Result lk = once("SELECT pg_advisory_lock($1::int8::int4, 0)", Params().int8(kCatalogKey), st);
     if (st != S_OKAY) return st;

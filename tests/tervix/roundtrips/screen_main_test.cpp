@@ -149,7 +149,7 @@ TEST_F(MainScreenRoundTrips, TheLoginAndTheProductListStayWithinTheirBudgets) {
         long long trips, budget, aim;
     };
     const Budget table[] = {
-        {"login to the main window", "login_round_trips", login, 186, 60},
+        {"login to the main window", "login_round_trips", login, 162, 60},
         {"open the product list", "product_list_round_trips", second.trips, 85, 15},
     };
     for (const Budget& b : table) {
