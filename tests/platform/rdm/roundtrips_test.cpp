@@ -156,6 +156,18 @@ const std::vector<Budget>& Budgets() {
          },
          // the finds alone: the writes go with the next find and the commit
          kItems + 10},
+        {"twenty items far apart read ahead by their codes, then found and read",
+         [](RDM_TASK t, int) {
+             char codes[20][9] = {};
+             for (int i = 0; i < 20; ++i) {
+                 const std::string code = "C" + std::to_string(1000 + 3 * i);
+                 std::memcpy(codes[i], code.data(), code.size());
+             }
+             ASSERT_EQ(rdm_keyprefetch(kCode, codes, 20, t, 0), S_OKAY);
+             for (int i = 0; i < 20; ++i) FindItem(t, 3 * i);
+         },
+         // one read for all the codes, not one per code
+         4},
         {"an order of sixty lines stored, each line connected to two sets",
          [](RDM_TASK t, int round) {
              ASSERT_EQ(d_trbegin("order", t), S_OKAY);
@@ -207,6 +219,6 @@ TEST_P(RdmRoundTrips, StayWithinTheBudget) {
     EXPECT_LE(trips, b.atMost) << b.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RdmRoundTrips, ::testing::Range<size_t>(0, 6));
+INSTANTIATE_TEST_SUITE_P(Operations, RdmRoundTrips, ::testing::Range<size_t>(0, 7));
 
 }  // namespace
