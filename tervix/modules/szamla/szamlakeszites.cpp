@@ -1268,20 +1268,27 @@ void TSzamlaKeszitesForm::activated() {
     }
 }
 
-void TSzamlaKeszitesForm::loadLists() {
-    TSzamlaDMod* d = dmod();
+void TSzamlaKeszitesForm::HoldOpeningLocks(szamlaui::ListReadLocks& locks, TSzamlaDMod* d) {
     if (!d) return;
-    RDMDb* paramDb = d->param ? d->param->GetParamDb() : nullptr;
-    // The lists below are read under read locks taken once for all of them.
-    szamlaui::ListReadLocks locks;
-    locks.hold(paramDb,
+    locks.hold(d->param ? d->param->GetParamDb() : nullptr,
                {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM});
     locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr,
                {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG});
     locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
-               {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD});
+               {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD, dbrec::szamla::SZAMLAFEJ,
+                dbrec::szamla::SZMEGJ, dbrec::szamla::SZAMLACIM});
     locks.hold(d->biltosys ? d->biltosys->GetBiltosysDb() : nullptr,
-               {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS});
+               {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS, dbrec::biltosys::CEG});
+}
+
+void TSzamlaKeszitesForm::loadLists() {
+    TSzamlaDMod* d = dmod();
+    if (!d) return;
+    RDMDb* paramDb = d->param ? d->param->GetParamDb() : nullptr;
+    // The lists below are read under read locks taken once for all of them (held already when
+    // the opening took them).
+    szamlaui::ListReadLocks locks;
+    HoldOpeningLocks(locks, d);
     // 1. Payment methods.
     {
         EnableControlsGuard g1(fizmodSource, true), g2(fizmodok, true);
