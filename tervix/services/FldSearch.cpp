@@ -4,6 +4,7 @@
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/keymanip.h"
+#include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/irszam.h"
@@ -101,6 +102,25 @@ int AruFldSearch::exactLookup(TField*) {
     const AnsiString code = KeyText(keyField_);
     // items blocked in the warehouse are left out
     return foundOrNot(anyag->ReadRaktariaruk(store, codeKey, warehouse(), code.c_str(), code.c_str(), 0, 100, 0));
+}
+
+void AruFldSearch::OnExit(TObject* sender) {
+    std::unique_ptr<OperationGuard> items, priceForms;
+    const bool typed = keyField_ && !keyField_->IsNull() && !keyField_->Text().IsEmpty();
+    if (anyag && typed && anyag->GetAnyagDb()) {
+        items = std::make_unique<OperationGuard>(anyag->GetAnyagDb());
+        for (int t : {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::HALMOZAS,
+                      dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR})
+            items->request().add('r', t);
+        // refused: each read takes (or is refused) its own
+        if (!items->lock()) items.reset();
+        if (items && anyag->GetParamDb()) {
+            priceForms = std::make_unique<OperationGuard>(anyag->GetParamDb());
+            priceForms->request().add('r', dbrec::param::ARFORMA);
+            if (!priceForms->lock()) priceForms.reset();
+        }
+    }
+    DatafieldSearch::OnExit(sender);
 }
 
 int AruFldSearch::fillList(TField* field) {
