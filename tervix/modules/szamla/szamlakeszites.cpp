@@ -30,6 +30,7 @@
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/work/nevcds.h"
+#include "tervix/db/engine/keymanip.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
@@ -1230,6 +1231,10 @@ void TSzamlaKeszitesForm::initForm() {
     TSzamlaDialogForm::initForm();
     if (initDone_) return;
     initDone_ = true;
+    // The lists, the settings and a request's document are read under read locks taken once
+    // for all of them (held already when the opening took them).
+    szamlaui::ListReadLocks locks;
+    HoldOpeningLocks(locks, dmod());
     loadLists();
     readParams();
     if (modal) {
@@ -1285,14 +1290,20 @@ void TSzamlaKeszitesForm::loadLists() {
     TSzamlaDMod* d = dmod();
     if (!d) return;
     RDMDb* paramDb = d->param ? d->param->GetParamDb() : nullptr;
-    // The lists below are read under read locks taken once for all of them (held already when
-    // the opening took them).
-    szamlaui::ListReadLocks locks;
-    HoldOpeningLocks(locks, d);
     // 1. Payment methods.
     {
         EnableControlsGuard g1(fizmodSource, true), g2(fizmodok, true);
-        SelectAll(paramDb, dbrec::param::FIZETESIMOD, sizeof(fizetesimod_rec), fizmodSource);
+        // Along their code, which reads them ahead with their records (every one has its
+        // unique code); the list is ordered below by its own index.
+        fizmodSource->EmptyDataSet();
+        if (paramDb) {
+            DbRef ref;
+            TypedRecSelector<int32_t, dbrec::param::FIZETESIMOD, dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD,
+                             ByteStructManipL>
+                all;
+            CDSRecStoreBase store(fizmodSource, 0, dbrec::param::FIZETESIMOD, sizeof(fizetesimod_rec));
+            ref.select(store, all, true, paramDb);
+        }
         if (kind == kEgyszerusitett) {
             fizmodSource->SetFilter("fizetesihatarido = 0");
             fizmodSource->SetFiltered(true);
