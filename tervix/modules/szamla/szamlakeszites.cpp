@@ -1276,7 +1276,8 @@ void TSzamlaKeszitesForm::activated() {
 void TSzamlaKeszitesForm::HoldOpeningLocks(szamlaui::ListReadLocks& locks, TSzamlaDMod* d) {
     if (!d) return;
     locks.hold(d->param ? d->param->GetParamDb() : nullptr,
-               {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM});
+               {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM,
+                dbrec::param::ARFOLYAM});
     locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr,
                {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG});
     locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
