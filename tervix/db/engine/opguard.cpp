@@ -85,3 +85,11 @@ int OperationGuard::finish(int status) {
     if (!endTrans(status != 0) && status == 0) return S_UNAVAIL;
     return status;
 }
+
+std::unique_ptr<OperationGuard> HoldReadLocks(RDMDb* db, std::initializer_list<int> recordTypes) {
+    if (!db) return nullptr;
+    auto g = std::make_unique<OperationGuard>(db);
+    for (int t : recordTypes) g->request().add('r', t);
+    g->lock();
+    return g;
+}

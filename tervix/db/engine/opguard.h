@@ -3,6 +3,8 @@
 // by the error callback) leaves the operation early, the destructor ends the store's walk,
 // unlocks and aborts the transaction level, so that nothing stays open or held.
 #pragma once
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "tervix/db/engine/rdmlocks.h"
@@ -46,3 +48,10 @@ private:
     bool locked_ = false;
     bool inTrans_ = false;
 };
+
+// A read lock on record types of one database for a step of several reads: the reads inside
+// it ask for no lock of their own (a lock already held is not asked for again), so the step
+// takes one lock and one release in place of a pair per read. Refused, it holds nothing and
+// each read locks, and reports a refusal, on its own. Null without a database. Released when
+// the guard goes, which must be before the database is closed.
+std::unique_ptr<OperationGuard> HoldReadLocks(RDMDb* db, std::initializer_list<int> recordTypes);

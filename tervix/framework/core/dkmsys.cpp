@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 
 #include "platform/rdm/rdm.h"
 #include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/opguard.h"
+#include "tervix/db/records/biltosys.h"
 #include "tervix/framework/core/appserver.h"
 #include "tervix/framework/core/modulemanager.h"
 
@@ -128,6 +132,10 @@ int DKMSys::checkLogin(const char* shortName, const char* password) {
     } else if (!service_) {
         status = -100;
     } else {
+        // The login's reads of the system database under one read lock: the reads inside ask for
+        // none of their own. Released before the databases can be.
+        const auto held = HoldReadLocks(systemDb_, {dbrec::biltosys::FELHASZNALO, dbrec::biltosys::JELSZOHASH,
+                                               dbrec::biltosys::JOGOSULTSAG, dbrec::biltosys::ADATBAZIS});
         // The user's record is read once: the password check, the default login and the rights
         // take it from here. A user not found is a wrong password unless the default login holds.
         felhasznalo_rec user{};
@@ -168,6 +176,8 @@ int DKMSys::getDefaultLogin(std::vector<DKYDbGroupInfo>& companies, LoginInfo& l
         return status == 0 ? -4 : status;
     }
     int status = -100;
+    // The companies and the users read under one read lock (released before the databases).
+    auto held = HoldReadLocks(systemDb_, {dbrec::biltosys::CEG, dbrec::biltosys::FELHASZNALO});
     if (session_ && session_->loadCompanies(companies)) {
         std::vector<felhasznalo_rec> users;
         status = service_ ? service_->ReadUsers(users) : -100;
@@ -180,6 +190,7 @@ int DKMSys::getDefaultLogin(std::vector<DKYDbGroupInfo>& companies, LoginInfo& l
             break;
         }
     }
+    held.reset();
     disconnect();
     return status;
 }

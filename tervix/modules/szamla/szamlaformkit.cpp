@@ -43,10 +43,7 @@ ListReadLocks::ListReadLocks() = default;
 ListReadLocks::~ListReadLocks() = default;
 
 void ListReadLocks::hold(RDMDb* db, std::initializer_list<int> types) {
-    if (!db) return;
-    auto g = std::make_unique<OperationGuard>(db);
-    for (int t : types) g->request().add('r', t);
-    if (g->lock()) held_.push_back(std::move(g));
+    if (auto g = HoldReadLocks(db, types)) held_.push_back(std::move(g));
 }
 
 int SelectAll(RDMDb* db, int recordType, int recordSize, TRecCDS* into) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <type_traits>
 
 #include "platform/sys/codepage.h"
@@ -715,6 +717,9 @@ void TTermekForm::layoutTabs() {
 void TTermekForm::fillLookups() {
     TShellDMod* d = dmod();
     DBWAnyag* anyag = d ? d->GetAnyag() : nullptr;
+    const auto held = HoldReadLocks(anyag ? anyag->GetAnyagDb() : nullptr,
+                               {dbrec::anyag::RAKTAR, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::ANYAGMEGYSEG,
+                                dbrec::anyag::ANYAGJELLEMZO});
     loading_ = true;
     // warehouses below the limit
     raktarak->EmptyDataSet();
@@ -873,6 +878,11 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
     firstSearch_ = false;
     TShellDMod* d = dmod();
     int status = kNoDatabase;
+    // The list and the details of its first product read under one lock of what they read.
+    const auto held = HoldReadLocks(d && d->GetAnyag() ? d->GetAnyag()->GetAnyagDb() : nullptr,
+                               {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::HALMOZAS,
+                                dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR, dbrec::anyag::ARUJELLEMZO,
+                                dbrec::anyag::ARUTORZSMEGJ});
     {
         DisableDataChange quiet(listSource);
         EnableControlsGuard off(list, true);

@@ -79,14 +79,16 @@ inline bool FirstLoginStep(bool& typed, int& phase) {
     return false;
 }
 
-// Runs the program as it starts from the shipped folder, in `root`: the first login with the
-// password change, then, once `ready` says the modules are up, `road` once, then the main window
-// closes. A run that does not get that far within `patience` ticks of 20 ms fails. True when the
-// road ran to its end without a failure of the test.
-inline bool RunAfterFirstLogin(const std::string& root, const std::function<bool()>& ready,
-                               const std::function<void()>& road, int patience = 1000) {
+// Runs the program as it starts from the shipped folder, in `root`: `login` is asked at every
+// timer tick of 20 ms, with the run's phase to keep, until it answers false (its windows done);
+// then, once `ready` says the modules are up, `road` runs once and the main window closes. A run
+// that does not get that far within `patience` ticks fails, naming the phase it was stuck in.
+// True when the road ran to its end without a failure of the test.
+inline bool RunProgramThrough(const std::string& root, const std::function<bool(int& phase)>& login,
+                              const std::function<bool()>& ready, const std::function<void()>& road,
+                              int patience = 1000) {
     int phase = 0, waited = 0;
-    bool typed = false, done = false;
+    bool done = false;
     CurrentDirGuard inRoot(root);
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -109,8 +111,7 @@ inline bool RunAfterFirstLogin(const std::string& root, const std::function<bool
             ADD_FAILURE() << "stuck in phase " << phase;
             return stop();
         }
-        if (FirstLoginStep(typed, phase)) return;
-        if (JelszoForm || !ready()) return;
+        if (login(phase) || !ready()) return;
         timer->stop();
         road();
         done = !::testing::Test::HasFailure();
@@ -119,6 +120,33 @@ inline bool RunAfterFirstLogin(const std::string& root, const std::function<bool
     timer->start(20);
     EXPECT_EQ(RunProgram(AnsiString("\"" + std::string(TERVIX_SOURCE_DIR) + "/data/tervix\"")), 0);
     return done;
+}
+
+// The program run from its first login with the password change (FirstLoginStep), `road` once
+// `ready` says the modules are up.
+inline bool RunAfterFirstLogin(const std::string& root, const std::function<bool()>& ready,
+                               const std::function<void()>& road, int patience = 1000) {
+    bool typed = false;
+    return RunProgramThrough(
+        root, [&](int& phase) { return FirstLoginStep(typed, phase) || JelszoForm; }, ready, road, patience);
+}
+
+// A later run of the program: `user` logs in with `password` and no password to change (phase 0
+// to 1 when typed), `road` once `ready` says the modules are up.
+inline bool RunAfterLogin(const std::string& root, const char* user, const char* password,
+                          const std::function<bool()>& ready, const std::function<void()>& road, int patience = 1000) {
+    return RunProgramThrough(
+        root,
+        [&](int& phase) {
+            if (phase == 1) return false;
+            if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return true;
+            FrameworkLoginForm->edUsr->SetText(user);
+            FrameworkLoginForm->edPwd->SetText(password);
+            FrameworkLoginForm->btnOk->Click();
+            phase = 1;
+            return true;
+        },
+        ready, road, patience);
 }
 
 // An office desktop of 1280 x 1024 for the windows and their screenshots, described in `folder`,

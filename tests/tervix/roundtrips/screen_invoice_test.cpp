@@ -27,6 +27,7 @@
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
 #include "tervix/services/DBWPartner.h"
 #include "tests/tervix/modules/szamla/e2eszamla.h"
+#include "tests/tervix/roundtrips/screentrips.h"
 
 using namespace e2e;
 
@@ -115,10 +116,10 @@ protected:
     // The round trips of `action`, kept with its name.
     template <class F>
     long long Count(const char* name, F&& action) {
-        const long long at = rdm_server_round_trips();
-        action();
-        QApplication::processEvents();
-        const long long n = rdm_server_round_trips() - at;
+        const long long n = screentrips::Measure(name, [&] {
+            action();
+            QApplication::processEvents();
+        });
         RecordProperty(name, static_cast<int>(n));
         counts.push_back({name, n});
         return n;
