@@ -107,18 +107,11 @@ int AruFldSearch::exactLookup(TField*) {
 void AruFldSearch::OnExit(TObject* sender) {
     std::unique_ptr<OperationGuard> items, priceForms;
     const bool typed = keyField_ && !keyField_->IsNull() && !keyField_->Text().IsEmpty();
-    if (anyag && typed && anyag->GetAnyagDb()) {
-        items = std::make_unique<OperationGuard>(anyag->GetAnyagDb());
-        for (int t : {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::HALMOZAS,
-                      dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR})
-            items->request().add('r', t);
-        // refused: each read takes (or is refused) its own
-        if (!items->lock()) items.reset();
-        if (items && anyag->GetParamDb()) {
-            priceForms = std::make_unique<OperationGuard>(anyag->GetParamDb());
-            priceForms->request().add('r', dbrec::param::ARFORMA);
-            if (!priceForms->lock()) priceForms.reset();
-        }
+    if (anyag && typed) {
+        items = HoldReadLocks(anyag->GetAnyagDb(), {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS,
+                                                    dbrec::anyag::HALMOZAS, dbrec::anyag::MASODCIKK,
+                                                    dbrec::anyag::ELADASIAR});
+        priceForms = HoldReadLocks(anyag->GetParamDb(), {dbrec::param::ARFORMA});
     }
     DatafieldSearch::OnExit(sender);
 }
