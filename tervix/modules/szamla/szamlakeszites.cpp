@@ -1231,12 +1231,15 @@ void TSzamlaKeszitesForm::initForm() {
     TSzamlaDialogForm::initForm();
     if (initDone_) return;
     initDone_ = true;
-    // The lists, the settings and a request's document are read under read locks taken once
-    // for all of them (held already when the opening took them).
-    szamlaui::ListReadLocks locks;
-    HoldOpeningLocks(locks, dmod());
-    loadLists();
-    readParams();
+    // The lists and the settings are read under read locks taken once for all of them (held
+    // already when the opening took them). A request's document is loaded after them: its fill
+    // may ask its user, and no lock waits on a question.
+    {
+        szamlaui::ListReadLocks locks;
+        HoldOpeningLocks(locks, dmod());
+        loadLists();
+        readParams();
+    }
     if (modal) {
         for (TControl* c : std::initializer_list<TControl*>{btnPreview, btnNyomtatas, btnSztorno}) c->SetEnabled(false);
     }
