@@ -35,7 +35,8 @@ public:
 
     // Event handlers (public, so that a form can bind them to further controls).
     void OnKeyDown(TObject* sender, WORD& key, TShiftState shift);
-    void OnExit(TObject* sender);
+    // Virtual so that a search can hold what its lookup and the reads after it need.
+    virtual void OnExit(TObject* sender);
     void OnCloseUp(TObject* sender);
 
     // The exact lookup of a leaving edit: brings the record's key and text, or marks the other

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -1336,7 +1337,11 @@ int DBWSzamla::ListNyomtatasiTipusok(RecStore& receiver) { return dbw::HandCodeL
 
 int DBWSzamla::ReadSzamlatipusok(RecStore& receiver, int jelleg, bool lock, RDMDb* db) {
     return dbw::Read(szamlaRef_.database(db), lock, {NYOMTATASIMOD}, [&](RDMDb& d) {
-        int s = d.keyFirst(K_NYOMTATASIMOD_NYOMTATASIMODKOD);
+        // Started by a find from the lowest code, which the server answers with the records
+        // along (a walk from the first key starts with the keys alone).
+        const int32_t lowest = std::numeric_limits<int32_t>::min();
+        int s = d.keyFind(K_NYOMTATASIMOD_NYOMTATASIMODKOD, &lowest);
+        if (s == dbw::kNotFound) s = d.keyNext(K_NYOMTATASIMOD_NYOMTATASIMODKOD);
         for (; s == 0; s = d.keyNext(K_NYOMTATASIMOD_NYOMTATASIMODKOD)) {
             nyomtatasimod_rec r{};
             s = d.recRead(r);

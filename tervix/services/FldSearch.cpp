@@ -4,6 +4,7 @@
 #include "tervix/db/datasets/cdsrecstore.h"
 #include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/keymanip.h"
+#include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/irszam.h"
@@ -101,6 +102,18 @@ int AruFldSearch::exactLookup(TField*) {
     const AnsiString code = KeyText(keyField_);
     // items blocked in the warehouse are left out
     return foundOrNot(anyag->ReadRaktariaruk(store, codeKey, warehouse(), code.c_str(), code.c_str(), 0, 100, 0));
+}
+
+void AruFldSearch::OnExit(TObject* sender) {
+    std::unique_ptr<OperationGuard> items, priceForms;
+    const bool typed = keyField_ && !keyField_->IsNull() && !keyField_->Text().IsEmpty();
+    if (anyag && typed) {
+        items = HoldReadLocks(anyag->GetAnyagDb(), {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS,
+                                                    dbrec::anyag::HALMOZAS, dbrec::anyag::MASODCIKK,
+                                                    dbrec::anyag::ELADASIAR});
+        priceForms = HoldReadLocks(anyag->GetParamDb(), {dbrec::param::ARFORMA});
+    }
+    DatafieldSearch::OnExit(sender);
 }
 
 int AruFldSearch::fillList(TField* field) {

@@ -55,6 +55,9 @@ public:
     using FldSearchOf::FldSearchOf;
     int exactLookup(TField* field) override;
     int fillList(TField* field) override;
+    // The code's lookup and what the entry row then reads of the item (its price) under one set
+    // of read locks, so that the price read ahead with the item still serves that read.
+    void OnExit(TObject* sender) override;
 
     TField* raktarField = nullptr;  // its integer value is the warehouse (none or 0: warehouse 1)
     DBWAnyag* anyag = nullptr;

@@ -139,28 +139,20 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
     }
 
     const size_t len = std::max(static_cast<size_t>(std::max(kl, 1)), kKeyRoom);
-    std::vector<char> cur(K == 0 && df ? std::max(len, kFieldBuffer) : len), next(len), end(len);
+    std::vector<char> cur(K == 0 && df ? std::max(len, kFieldBuffer) : len), next(len);
 
-    // The last key of the range, when an upper bound limits the walk. An upper bound below
-    // every key leaves the range empty.
-    bool hasEnd = false;
-    bool emptyRange = false;
-    if (U && K && up && kl > 0) {
-        int st = db->keyFind(K, up);
-        if (st == S_NOTFOUND) st = db->keyPrev(K);
-        if (st == 0 && db->keyRead(end.data()) == 0)
-            hasEnd = true;
-        else
-            emptyRange = true;
-    }
+    // An upper bound limits the walk: it stops at the first key above the bound in key order
+    // (above the last key of the range, as no key lies between that one and the bound). An
+    // upper bound below every key stops it at its first key.
+    const bool hasEnd = U && K && up && kl > 0;
 
     auto lowerTest = [&](const char* key) {
         return S.prefixTest() ? S.prefixCompare(L, key, K) == 0 : S.compare(L, key, K) == 0;
     };
     auto stops = [&](const char* key) {
         if (hasEnd) {
-            // The range end was found by key order, so it is compared by key order.
-            if (S.orderCompare(key, end.data(), K) > 0) return true;
+            // The bound is compared by key order, as the keys are walked.
+            if (S.orderCompare(key, up, K) > 0) return true;
             return L && S.prefixTest() && S.prefixCompare(L, key, K) != 0;
         }
         return L && !lowerTest(key);
@@ -173,8 +165,6 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
     int status;
     if (setWalk) {
         status = db->findFirstMember(K);
-    } else if (emptyRange) {
-        status = S_NOTFOUND;
     } else if (K && L) {
         status = db->keyFind(K, L);
         if (status == 0) {

@@ -50,6 +50,8 @@ public:
     ListReadLocks& operator=(const ListReadLocks&) = delete;
     // The record types of one database (none without the database).
     void hold(RDMDb* db, std::initializer_list<int> types);
+    // Whether any request is held.
+    bool holding() const { return !held_.empty(); }
 
 private:
     std::vector<std::unique_ptr<OperationGuard>> held_;

@@ -30,6 +30,7 @@
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/work/nevcds.h"
+#include "tervix/db/engine/keymanip.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/param.h"
@@ -1230,8 +1231,15 @@ void TSzamlaKeszitesForm::initForm() {
     TSzamlaDialogForm::initForm();
     if (initDone_) return;
     initDone_ = true;
-    loadLists();
-    readParams();
+    // The lists and the settings are read under read locks taken once for all of them (held
+    // already when the opening took them). A request's document is loaded after them: its fill
+    // may ask its user, and no lock waits on a question.
+    {
+        szamlaui::ListReadLocks locks;
+        HoldOpeningLocks(locks, dmod());
+        loadLists();
+        readParams();
+    }
     if (modal) {
         for (TControl* c : std::initializer_list<TControl*>{btnPreview, btnNyomtatas, btnSztorno}) c->SetEnabled(false);
     }
@@ -1268,24 +1276,38 @@ void TSzamlaKeszitesForm::activated() {
     }
 }
 
+void TSzamlaKeszitesForm::HoldOpeningLocks(szamlaui::ListReadLocks& locks, TSzamlaDMod* d) {
+    if (!d) return;
+    locks.hold(d->param ? d->param->GetParamDb() : nullptr,
+               {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM,
+                dbrec::param::ARFOLYAM});
+    locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr,
+               {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG});
+    locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
+               {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD, dbrec::szamla::SZAMLAFEJ,
+                dbrec::szamla::SZMEGJ, dbrec::szamla::SZAMLACIM});
+    locks.hold(d->biltosys ? d->biltosys->GetBiltosysDb() : nullptr,
+               {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS, dbrec::biltosys::CEG});
+}
+
 void TSzamlaKeszitesForm::loadLists() {
     TSzamlaDMod* d = dmod();
     if (!d) return;
     RDMDb* paramDb = d->param ? d->param->GetParamDb() : nullptr;
-    // The lists below are read under read locks taken once for all of them.
-    szamlaui::ListReadLocks locks;
-    locks.hold(paramDb,
-               {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM});
-    locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr,
-               {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG});
-    locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
-               {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD});
-    locks.hold(d->biltosys ? d->biltosys->GetBiltosysDb() : nullptr,
-               {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS});
     // 1. Payment methods.
     {
         EnableControlsGuard g1(fizmodSource, true), g2(fizmodok, true);
-        SelectAll(paramDb, dbrec::param::FIZETESIMOD, sizeof(fizetesimod_rec), fizmodSource);
+        // Along their code, which reads them ahead with their records (every one has its
+        // unique code); the list is ordered below by its own index.
+        fizmodSource->EmptyDataSet();
+        if (paramDb) {
+            DbRef ref;
+            TypedRecSelector<int32_t, dbrec::param::FIZETESIMOD, dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD,
+                             ByteStructManipL>
+                all;
+            CDSRecStoreBase store(fizmodSource, 0, dbrec::param::FIZETESIMOD, sizeof(fizetesimod_rec));
+            ref.select(store, all, true, paramDb);
+        }
         if (kind == kEgyszerusitett) {
             fizmodSource->SetFilter("fizetesihatarido = 0");
             fizmodSource->SetFiltered(true);

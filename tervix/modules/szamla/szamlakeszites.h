@@ -78,6 +78,9 @@ public:
     static int PadKindOf(int kind);
     // The window's title of a document kind, set at the first show.
     static AnsiString CaptionOf(int kind);
+    // Read locks over what opening the form reads: its lists and a new document's pad, serials,
+    // notes and seller, so that the reads of one opening cost no lock of their own.
+    static void HoldOpeningLocks(szamlaui::ListReadLocks& locks, TSzamlaDMod* d);
     // After a print of the pad's serials from..to: every open, unchanged issuing window showing
     // one of them reads it again, so that it shows the print mark the print stored.
     static void ReloadPrinted(int padKind, int padCode, int32_t from, int32_t to);

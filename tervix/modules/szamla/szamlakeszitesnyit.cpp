@@ -70,6 +70,11 @@ void OpenSzamlaKeszites(SzamlaGuiFront* front, int kind, int padKind, int invoic
     }
     TSzamlaDMod* d = front->GetDMod();
     if (!given && !module->CheckAccess(fmNew, 6, d ? d->companyId : 0)) return;
+    // A new empty document (no caller's request, whose fill may ask its user) is read under
+    // read locks taken once for the whole opening, a new form's lists included; a reused form
+    // takes them after its user's answer below, so that no lock waits on a question.
+    szamlaui::ListReadLocks locks;
+    if (!given && !*CellOf(kind)) TSzamlaKeszitesForm::HoldOpeningLocks(locks, d);
     TSzamlaKeszitesForm* form = OpenOrReuse(front, kind);
     if (!form) return;
     // A reused form with unsaved changes keeps them unless its user lets them go.
@@ -77,6 +82,7 @@ void OpenSzamlaKeszites(SzamlaGuiFront* front, int kind, int padKind, int invoic
     if ((state == esChanged || state == esInProgress) && form->formCenter &&
         !form->formCenter->confirmClose(form->getTitle()))
         return;
+    if (!given && !locks.holding()) TSzamlaKeszitesForm::HoldOpeningLocks(locks, d);
     SzamlaKeszitesFuncParams defaults;
     defaults.mode = fmNew;
     defaults.allomanyjelleg = padKind;

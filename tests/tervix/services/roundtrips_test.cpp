@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/rdm/rdm.h"
+#include "tervix/db/engine/keymanip.h"
+#include "tervix/db/engine/recselector.h"
+#include "tervix/services/dbwkeys.h"
 #include "qztest.h"
 
 namespace {
@@ -73,5 +76,39 @@ TEST_P(InvoiceRoundTrips, StayWithinTheBudget) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, InvoiceRoundTrips, ::testing::Values(Issue, Print),
                          [](const auto& info) { return std::string(info.param == Issue ? "Issue" : "Print"); });
+
+// The codes of a walk, kept in their order.
+class CodeRows : public RecStore {
+public:
+    CodeRows() : RecStore(dbrec::anyag::ARUTORZS, sizeof(arutorzs_rec)) {}
+    bool receive(const void* record, int) override {
+        codes.emplace_back(static_cast<const arutorzs_rec*>(record)->cikkszam);
+        return true;
+    }
+    std::vector<std::string> codes;
+};
+
+// A range of product codes with an upper bound is read from its lower bound on, the products
+// with their keys: no find of the range's last key goes before the walk.
+TEST_F(InvoiceRoundTrips, ABoundedKeyRangeIsReadFromItsLowerBound) {
+    if (!OnServer()) GTEST_SKIP() << "round trips are the server's";
+    using CodeRange = TypedRecSelector<dbw::TextKey<17>, dbrec::anyag::ARUTORZS, dbrec::anyag::K_ARUTORZS_CIKKSZAM,
+                                       ByteStructManipS<17>>;
+    const auto lo = dbw::MakeTextKey<17>(codes[2].c_str()), hi = dbw::MakeTextKey<17>(codes[6].c_str());
+    long long trips = 0;
+    // counted the second time, the statements prepared; the release of the read lock lets
+    // nothing read ahead in the first serve the second
+    for (int round = 0; round < 2; ++round) {
+        CodeRange sel(lo, hi);
+        CodeRows rows;
+        const long long at = rdm_server_round_trips();
+        ASSERT_EQ(RecSelector::select(sel, rows, true, anyag), 0);
+        trips = rdm_server_round_trips() - at;
+        EXPECT_EQ(rows.codes, (std::vector<std::string>{codes.begin() + 2, codes.begin() + 7}));
+    }
+    // the read lock and its release, the find of the lower bound with the first entries, the
+    // rest in the next batch
+    EXPECT_LE(trips, 4);
+}
 
 }  // namespace
