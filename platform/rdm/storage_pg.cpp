@@ -55,39 +55,30 @@ struct Params {
         bufs.push_back(b);
         return *this;
     }
-    // An int8[] in the server's binary form: dimensions, element type, then each element.
+    // An int8[] in the server's binary form.
     Params& int8Array(const std::vector<long long>& v) {
-        std::string b;
-        auto put = [&b](unsigned long long x, int bytes) {
-            for (int i = bytes - 1; i >= 0; --i) b.push_back(static_cast<char>((x >> (8 * i)) & 0xFF));
-        };
-        put(1, 4);    // one dimension
-        put(0, 4);    // no nulls
-        put(20, 4);   // int8
-        put(v.size(), 4);
-        put(1, 4);    // from 1
-        for (long long x : v) {
-            put(8, 4);
-            put(static_cast<unsigned long long>(x), 8);
-        }
-        bufs.push_back(std::move(b));
-        return *this;
+        return array(v, 20, [](std::string& b, long long x) { Put(b, 8, 4), Put(b, static_cast<unsigned long long>(x), 8); });
     }
-    // A bytea[] in the server's binary form: dimensions, element type, then each element.
+    // A bytea[] in the server's binary form.
     Params& byteaArray(const std::vector<std::string>& v) {
+        return array(v, 17, [](std::string& b, const std::string& x) { Put(b, x.size(), 4), b += x; });
+    }
+
+private:
+    static void Put(std::string& b, unsigned long long x, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) b.push_back(static_cast<char>((x >> (8 * i)) & 0xFF));
+    }
+    // A one-dimensional array of the element type `oid`: dimensions, element type, then each
+    // element (its length and bytes, as `each` writes it).
+    template <class T, class Each>
+    Params& array(const std::vector<T>& v, unsigned oid, Each each) {
         std::string b;
-        auto put = [&b](unsigned long long x, int bytes) {
-            for (int i = bytes - 1; i >= 0; --i) b.push_back(static_cast<char>((x >> (8 * i)) & 0xFF));
-        };
-        put(1, 4);    // one dimension
-        put(0, 4);    // no nulls
-        put(17, 4);   // bytea
-        put(v.size(), 4);
-        put(1, 4);    // from 1
-        for (const std::string& x : v) {
-            put(x.size(), 4);
-            b += x;
-        }
+        Put(b, 1, 4);     // one dimension
+        Put(b, 0, 4);     // no nulls
+        Put(b, oid, 4);
+        Put(b, v.size(), 4);
+        Put(b, 1, 4);     // from 1
+        for (const T& x : v) each(b, x);
         bufs.push_back(std::move(b));
         return *this;
     }
