@@ -114,6 +114,29 @@ std::string GetBytes(const PGresult* r, int row, int col) {
     return std::string(PQgetvalue(r, row, col), static_cast<size_t>(PQgetlength(r, row, col)));
 }
 
+// A text[] in the server's binary form (dimensions, element type, then each element's length
+// and bytes); the elements of its first dimension, a null one left out.
+std::vector<std::string> GetTextArray(const PGresult* r, int row, int col) {
+    const auto* p = reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col));
+    const size_t n = static_cast<size_t>(PQgetlength(r, row, col));
+    auto int32 = [&](size_t at) {
+        return static_cast<int32_t>((uint32_t{p[at]} << 24) | (uint32_t{p[at + 1]} << 16) | (uint32_t{p[at + 2]} << 8) | p[at + 3]);
+    };
+    std::vector<std::string> out;
+    if (n < 12 || int32(0) < 1 || n < 20) return out;
+    const int32_t count = int32(12);
+    size_t at = 12 + 8 * static_cast<size_t>(int32(0));
+    for (int32_t i = 0; i < count && at + 4 <= n; ++i) {
+        const int32_t len = int32(at);
+        at += 4;
+        if (len < 0) continue;
+        if (at + static_cast<size_t>(len) > n) break;
+        out.emplace_back(reinterpret_cast<const char*>(p + at), static_cast<size_t>(len));
+        at += static_cast<size_t>(len);
+    }
+    return out;
+}
+
 // A result freed when it goes out of scope.
 struct Result {
     PGresult* r = nullptr;
@@ -189,6 +212,9 @@ struct PgDb : DbStore {
     std::unordered_map<long long, std::string> stmts;   // prepared statements by key
     std::unordered_map<DB_ADDR, CachedRecord> records;   // by address
     Holding known;
+    // The schema's tables as the open found them, for the first reading of its state.
+    bool tablesTaken = false;
+    std::set<std::string> tables;
     std::string q(const std::string& table) const { return schema + "." + table; }
 };
 
@@ -468,6 +494,18 @@ private:
         for (auto& d : t.dbs)
             if (d->store) P(*d).records.clear();
         forgetKnown();
+    }
+    // A key entry of a read's row i, its address in column `col`, its key and (withData) its
+    // record's bytes after it; the record is kept.
+    void takeKeyRow(Db& d, const Result& r, int i, int col, bool withData, std::vector<KeyRow>& rows) {
+        KeyRow& row = rows.emplace_back();
+        row.dba = static_cast<DB_ADDR>(GetInt(r.r, i, col));
+        row.key = GetBytes(r.r, i, col + 1);
+        row.hasData = withData && !PQgetisnull(r.r, i, col + 2);
+        if (row.hasData) {
+            row.data = GetBytes(r.r, i, col + 2);
+            keepRecord(d, row.dba, row.data);
+        }
     }
     int setRow(Result& r, int st, DB_ADDR& a, std::string& sk, long long& pos) {
         if (st != S_OKAY) return st;
@@ -1154,13 +1192,16 @@ int PgStorage::attach(Db& d, const std::string& file) {
     // yet fails the statement, which would end a transaction.
     if (catalogMade && !t.writing && !t.snapshot && queued.empty()) {
         const std::string keep = t.detail;
-        Result r = once("SELECT c.id::int8 FROM public.rdm_catalog AS c JOIN pg_catalog.pg_namespace AS n ON n.nspname = "
+        Result r = once("SELECT c.id::int8, ARRAY(SELECT tablename::text FROM pg_catalog.pg_tables WHERE schemaname = "
+                        "n.nspname) FROM public.rdm_catalog AS c JOIN pg_catalog.pg_namespace AS n ON n.nspname = "
                         "'rdm_' || c.id WHERE c.path = $1::bytea",
                         Params().bytes(file), st);
         if (st == S_OKAY && r.rows() == 1) {
             auto x = std::make_unique<PgDb>();
             x->id = GetInt(r.r, 0, 0);
             x->schema = "rdm_" + std::to_string(x->id);
+            for (std::string& name : GetTextArray(r.r, 0, 1)) x->tables.insert(std::move(name));
+            x->tablesTaken = true;
             d.store = std::move(x);
             return S_OKAY;
         }
@@ -1259,11 +1300,18 @@ int PgStorage::storedSize(const std::string& base, long long& bytes) {
 
 int PgStorage::readState(Db& d, DbState& out) {
     out = DbState();
-    int st;
-    Result r = once("SELECT tablename::text FROM pg_catalog.pg_tables WHERE schemaname = $1::text",
-                    Params().bytes(P(d).schema), st);
-    if (st != S_OKAY) return st;
-    for (int i = 0; i < r.rows(); ++i) out.tables.insert(GetBytes(r.r, i, 0));
+    int st = S_OKAY;
+    PgDb& x = P(d);
+    if (x.tablesTaken) {
+        // The open's look at the tables serves the first reading (a later one reads them again).
+        x.tablesTaken = false;
+        out.tables.swap(x.tables);
+    } else {
+        Result r = once("SELECT tablename::text FROM pg_catalog.pg_tables WHERE schemaname = $1::text",
+                        Params().bytes(x.schema), st);
+        if (st != S_OKAY) return st;
+        for (int i = 0; i < r.rows(); ++i) out.tables.insert(GetBytes(r.r, i, 0));
+    }
     if (!out.tables.count("rdm_meta")) return S_OKAY;
     Result m = once("SELECT name, value FROM " + P(d).q("rdm_meta"), Params(), st);
     if (st != S_OKAY) return st;
@@ -1622,16 +1670,7 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
     if (st != S_OKAY) return st;
     // One statement: the rows are of one moment.
     counted = changeCounter(d, value);
-    for (int i = 0; i < r.rows(); ++i) {
-        KeyRow& row = rows.emplace_back();
-        row.dba = static_cast<DB_ADDR>(GetInt(r.r, i, 0));
-        row.key = GetBytes(r.r, i, 1);
-        row.hasData = withData && !PQgetisnull(r.r, i, 2);
-        if (row.hasData) {
-            row.data = GetBytes(r.r, i, 2);
-            keepRecord(d, row.dba, row.data);
-        }
-    }
+    for (int i = 0; i < r.rows(); ++i) takeKeyRow(d, r, i, 0, withData, rows);
     return S_OKAY;
 }
 
@@ -1660,14 +1699,7 @@ int PgStorage::keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::strin
     for (int i = 0; i < r.rows(); ++i) {
         const long long at = GetInt(r.r, i, 0) - 1;
         if (at < 0 || static_cast<size_t>(at) >= sks.size()) return S_SYSERR;
-        KeyRow& row = rows[static_cast<size_t>(at)].emplace_back();
-        row.dba = static_cast<DB_ADDR>(GetInt(r.r, i, 1));
-        row.key = GetBytes(r.r, i, 2);
-        row.hasData = withData && !PQgetisnull(r.r, i, 3);
-        if (row.hasData) {
-            row.data = GetBytes(r.r, i, 3);
-            keepRecord(d, row.dba, row.data);
-        }
+        takeKeyRow(d, r, i, 1, withData, rows[static_cast<size_t>(at)]);
     }
     return S_OKAY;
 }

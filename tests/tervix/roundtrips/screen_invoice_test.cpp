@@ -222,14 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"product_lookup", 11, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 55, 80},
-                                 {"print_with_booking", 250, 150}}},
+                                 {"print_with_booking", 247, 150}}},
                       ScreenRun{"euro",
                                 true,
                                 {{"open_new_invoice", 49, 30},
                                  {"product_lookup", 11, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 54, 80},
-                                 {"print_with_booking", 263, 150}}}),
+                                 {"print_with_booking", 260, 150}}}),
     [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
