@@ -1637,6 +1637,16 @@ bool PgStorage::changeCounter(Db&, uint32_t& value) {
     return true;
 }
 
+namespace {
+// The rest of a key read's select list and its source: the record's bytes joined when withData
+// (the key table as k, the records as r).
+std::string KeyRows(const PgDb& x, const KeyInfo& k, bool withData) {
+    if (!withData) return " FROM " + x.q(k.table) + " AS k";
+    return ", r.data FROM " + x.q(k.table) + " AS k LEFT JOIN " + x.q(RecordTableName(k.rec->index)) +
+           " AS r ON r.slot = (k.dba & 16777215)";
+}
+}  // namespace
+
 int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                        bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& value) {
     const char* where = "";
@@ -1659,11 +1669,7 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
     // a limit the server's plan does not know lets it choose a plan for many rows.
     long long item = k.field->number + (withData ? 500000 : 0) + static_cast<long long>(limit) * 1000000000LL;
     Result r = run(d, Key(op, 0) + item, [&] {
-        std::string sql = "SELECT k.dba, k.key";
-        if (withData) sql += ", r.data";
-        sql += " FROM " + x.q(k.table) + " AS k";
-        if (withData) sql += " LEFT JOIN " + x.q(RecordTableName(k.rec->index)) + " AS r ON r.slot = (k.dba & 16777215)";
-        sql += where;
+        std::string sql = "SELECT k.dba, k.key" + KeyRows(x, k, withData) + where;
         return sql + (desc ? " ORDER BY k.sk DESC, k.dba DESC" : " ORDER BY k.sk, k.dba") + " LIMIT " + std::to_string(limit);
     }, p, st);
     counted = false;
@@ -1685,11 +1691,8 @@ int PgStorage::keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::strin
     int st;
     long long item = k.field->number + (withData ? 500000 : 0) + static_cast<long long>(limit) * 1000000000LL;
     Result r = run(d, Key(K_EACH, 0) + item, [&] {
-        std::string inner = "SELECT k.sk, k.dba, k.key";
-        if (withData) inner += ", r.data";
-        inner += " FROM " + x.q(k.table) + " AS k";
-        if (withData) inner += " LEFT JOIN " + x.q(RecordTableName(k.rec->index)) + " AS r ON r.slot = (k.dba & 16777215)";
-        inner += " WHERE k.sk >= v.sk ORDER BY k.sk, k.dba LIMIT " + std::to_string(limit);
+        const std::string inner = "SELECT k.sk, k.dba, k.key" + KeyRows(x, k, withData) +
+                                  " WHERE k.sk >= v.sk ORDER BY k.sk, k.dba LIMIT " + std::to_string(limit);
         return std::string("SELECT v.i, e.dba, e.key") + (withData ? ", e.data" : "") +
                " FROM unnest($1::bytea[]) WITH ORDINALITY AS v(sk, i) CROSS JOIN LATERAL (" + inner +
                ") AS e ORDER BY v.i, e.sk, e.dba";
