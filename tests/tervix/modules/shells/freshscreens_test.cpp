@@ -165,7 +165,12 @@ std::string TextFault(const QString& text) {
     static const QRegularExpression joinedCode(QStringLiteral(";\\s*[0-9]+$"));
     if (joinedCode.match(text).hasMatch()) return "a code joined to the name";
     if (defaultName.match(text.trimmed()).hasMatch()) return "a component's default name";
-    for (auto it = words.globalMatch(text); it.hasNext();) {
+    // A folder or file path shown on a screen is the user's own (the data folder's temporary name
+    // can hold any letters), so its words are not read.
+    static const QRegularExpression path(QStringLiteral("(^|\\s)/\\S*"));
+    QString shown = text;
+    shown.replace(path, QStringLiteral(" "));
+    for (auto it = words.globalMatch(shown); it.hasNext();) {
         const QString w = it.next().captured();
         if (IsEnglishWord(w)) return "the English word \"" + w.toStdString() + "\"";
     }
