@@ -374,12 +374,29 @@ private:
     // fails gives its status to the call that sends it: a statement of that call's own is taken
     // back with the call (rollbackTo), one of an earlier call, which already told success, dooms
     // the transaction (doom).
+    // A statement's first use prepares it in the same round trip as its first execution: its
+    // preparing is queued before it (`cache` set: `prepared` names it, `sql` is its text) and
+    // its name is in the cache from then on; when the server did not prepare it (a failure, or
+    // the preparing skipped or never sent) the cache's entry under `key` goes again.
     struct Queued {
         std::string prepared;   // a prepared statement's name, or empty for sql
         std::string sql;
         Params p;
         bool commit = false;    // a COMMIT: the server answers ROLLBACK for a failed transaction
+        std::unordered_map<long long, std::string>* cache = nullptr;   // a preparing's cache
+        long long key = 0;
     };
+    // A queued preparing that the server did not carry out: its statement is not prepared.
+    static void unprepared(const Queued& q) {
+        if (!q.cache) return;
+        auto it = q.cache->find(q.key);
+        if (it != q.cache->end() && it->second == q.prepared) q.cache->erase(it);
+    }
+    // Drops the queued statements from `from` on, unsent.
+    void dropQueued(size_t from) {
+        for (size_t i = from; i < queued.size(); ++i) unprepared(queued[i]);
+        queued.resize(std::min(from, queued.size()));
+    }
     std::vector<Queued> queued;
     // The results of the queued statements come back after all of them are sent: a few
     // hundred small answers lie far below the socket buffers.
@@ -726,7 +743,7 @@ int PgStorage::reconnect() {
     if (c) PQfinish(c);
     c = nullptr;
     // What the old link held is gone with it.
-    queued.clear();
+    dropQueued(0);
     doom = Doom();
     callFrom = kNoCall;
     inCall = false;
@@ -770,7 +787,7 @@ void PgStorage::close() {
     down = false;
     userFolder.clear();
     userId.clear();
-    queued.clear();
+    dropQueued(0);
     doom = Doom();
     callFrom = kNoCall;
     inCall = false;
@@ -797,7 +814,7 @@ void PgStorage::doomTransaction(int st) {
     doom.status = st < 0 ? st : S_SYSERR;
     doom.why = t.detail;
     t.detail = "an earlier write of the transaction failed: " + doom.why;
-    queued.clear();
+    dropQueued(0);
     callFrom = kNoCall;
     inCall = false;
     forgetRecords();
@@ -829,7 +846,7 @@ int PgStorage::rollbackTo() {
     if (!callSent && callFrom != kNoCall && callFrom < queued.size()) {
         // Nothing of the call was sent yet (its savepoint waits among the queued): it is
         // dropped here and never reaches the server.
-        queued.resize(callFrom);
+        dropQueued(callFrom);
         inCall = false;
         callFrom = kNoCall;
         return S_OKAY;
@@ -864,30 +881,41 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
         st = doomStatus();
         return Result();
     }
-    auto send = [&](const std::string& name, const std::string& text, const Params& params) {
-        Binary b(params);
-        return (name.empty() ? PQsendQueryParams(c, text.c_str(), b.n, nullptr, b.vals.data(), b.lens.data(), b.fmts.data(), 1)
-                             : PQsendQueryPrepared(c, name.c_str(), b.n, b.vals.data(), b.lens.data(), b.fmts.data(), 1)) == 1;
+    auto send = [&](const Queued& one) {
+        if (one.cache) return PQsendPrepare(c, one.prepared.c_str(), one.sql.c_str(), 0, nullptr) == 1;
+        Binary b(one.p);
+        return (one.prepared.empty()
+                    ? PQsendQueryParams(c, one.sql.c_str(), b.n, nullptr, b.vals.data(), b.lens.data(), b.fmts.data(), 1)
+                    : PQsendQueryPrepared(c, one.prepared.c_str(), b.n, b.vals.data(), b.lens.data(), b.fmts.data(), 1)) == 1;
     };
     if (PQenterPipelineMode(c) != 1) {
+        for (const Queued& one : q) unprepared(one);
         st = status(nullptr);
         return Result();
     }
     bool given = prepared || sql;
     if (given) q.push_back(Queued{prepared ? prepared : "", sql ? sql : "", p});
+    // The given statement's own preparing, queued just before it, is of the given statement.
+    size_t own = given ? q.size() - 1 : q.size();
+    if (given && prepared && own > 0 && q[own - 1].cache && q[own - 1].prepared == prepared) --own;
     size_t sent = 0;
-    while (sent < q.size() && send(q[sent].prepared, q[sent].sql, q[sent].p)) ++sent;
+    while (sent < q.size() && send(q[sent])) ++sent;
+    for (size_t i = sent; i < q.size(); ++i) unprepared(q[i]);
     ++gRoundTrips;
     bool synced = PQpipelineSync(c) == 1;
     Result last;
+    bool ownFault = false;   // the first failure was a statement the server could not take
     for (size_t i = 0; i < sent; ++i) {
         Result r(PQgetResult(c));
         while (PGresult* more = PQgetResult(c)) PQclear(more);   // each statement's results end with a null
         ExecStatusType k = PQresultStatus(r.r);
+        if (k != PGRES_COMMAND_OK) unprepared(q[i]);
         // After a failure the server skips the rest (PGRES_PIPELINE_ABORTED): the first one counts.
         if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK && st == S_OKAY) {
             st = status(r.r);
             failedAt = i;
+            const char* state = PQresultErrorField(r.r, PG_DIAG_SQLSTATE);
+            ownFault = state && std::strcmp(state, kProtocolViolation) == 0;
         } else if (q[i].commit && st == S_OKAY && std::strcmp(PQcmdStatus(r.r), "COMMIT") != 0) {
             t.detail = "the transaction failed and was rolled back";
             st = S_SYSERR;
@@ -915,8 +943,15 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
         st = status(nullptr);
         failedAt = 0;
     }
+    // A server that ended the link answers the first statement with its farewell, which comes
+    // before the link is seen closed: only now, all read, does the link tell it is gone.
+    if (st != S_OKAY && st != S_NETERR && !ownFault && PQstatus(c) != CONNECTION_OK) {
+        down = true;
+        t.detail = "the connection to the database server was lost" + (t.detail.empty() ? std::string() : ": " + t.detail);
+        st = S_NETERR;
+    }
     // A write that an earlier call of the transaction handed over failed.
-    if (st != S_OKAY && t.inTrans && failedAt < mine && failedAt < q.size() - (given ? 1 : 0)) doomTransaction(st);
+    if (st != S_OKAY && t.inTrans && failedAt < mine && failedAt < own) doomTransaction(st);
     return last;
 }
 
@@ -954,7 +989,7 @@ int PgStorage::commit(std::vector<ByteLock>& after) {
 }
 
 int PgStorage::rollback(std::vector<ByteLock>& after) {
-    queued.clear();   // undone with the rest
+    dropQueued(0);   // undone with the rest
     doom = Doom();
     callFrom = kNoCall;
     inCall = false;
@@ -962,10 +997,16 @@ int PgStorage::rollback(std::vector<ByteLock>& after) {
     if (!c) return noLink();
     LockPlan plan;
     planLocks(after, plan);
-    int st = S_OKAY;
-    const char* name = plan.at.empty() ? nullptr : lockStatement(st);
-    if (!name) return command("ROLLBACK");
+    if (plan.at.empty()) return command("ROLLBACK");
+    // The ROLLBACK first: the lock statement's preparing would fail in a transaction the
+    // server holds as failed.
     queued.push_back(Queued{"", "ROLLBACK", Params()});
+    int st = S_OKAY;
+    const char* name = lockStatement(st);
+    if (!name) {
+        dropQueued(0);
+        return command("ROLLBACK");
+    }
     Result r = pipeline(name, nullptr, Params().int8Array(plan.k1).int8Array(plan.k2).int8Array(plan.change), st);
     if (st == S_OKAY) applyLocks(r, after, plan);
     return st != S_OKAY && failedAt == 0 ? st : S_OKAY;
@@ -1002,16 +1043,19 @@ const char* PgStorage::prepare(std::unordered_map<long long, std::string>& cache
         st = noLink();
         return nullptr;
     }
+    if (doom.on) {
+        st = doomStatus();
+        return nullptr;
+    }
     auto it = cache.find(key);
     if (it == cache.end()) {
+        // Prepared with the statement's first execution, in its round trip (Queued).
         std::string name = "q" + std::to_string(++counter);
-        ++gRoundTrips;
-        Result pr(PQprepare(c, name.c_str(), sql().c_str(), 0, nullptr));
-        if (PQresultStatus(pr.r) != PGRES_COMMAND_OK) {
-            st = status(pr.r);
-            return nullptr;
-        }
         it = cache.emplace(key, name).first;
+        Queued q{name, sql(), Params()};
+        q.cache = &cache;
+        q.key = key;
+        queued.push_back(std::move(q));
     }
     return it->second.c_str();
 }

@@ -221,4 +221,84 @@ TEST_P(RdmRoundTrips, StayWithinTheBudget) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, RdmRoundTrips, ::testing::Range<size_t>(0, 7));
 
+// Work of a task from its start: what it does first (its connection's first statements, the
+// first use of each statement, the opening of databases the server already holds) costs no
+// more round trips than the same work done again.
+struct FirstWork {
+    const char* name;
+    std::function<void(RDM_TASK, const std::function<std::string(const char*)>& path)> before;   // not counted
+    std::function<void(RDM_TASK, const std::function<std::string(const char*)>& path)> run;
+    long long atMost;
+};
+
+using PathOf = std::function<std::string(const char*)>;
+
+const std::vector<FirstWork>& FirstWorks() {
+    static const std::vector<FirstWork> cases = {
+        {"a database the server holds opened by a task not yet connected", [](RDM_TASK, const PathOf&) {},
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); }, 1},
+        {"a second database opened by the task",
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); },
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY); }, 1},
+        {"an item found by its code and read by a task that has read nothing",
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); },
+         [](RDM_TASK t, const PathOf&) { FindItem(t, 7); }, 1},
+        {"an item found under read locks by a task that has locked nothing",
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); },
+         [](RDM_TASK t, const PathOf&) {
+             LOCK_REQUEST r[] = {{kItem, 'r'}, {kAllItems, 'r'}};
+             ASSERT_EQ(d_lock(2, r, t, 0), S_OKAY);
+             FindItem(t, 8);
+             ASSERT_EQ(d_recfree(kItem, t, 0), S_OKAY);
+             ASSERT_EQ(d_setfree(kAllItems, t, 0), S_OKAY);
+         },
+         4},
+        {"an order of ten lines stored and walked by a task that has written nothing",
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); },
+         [](RDM_TASK t, const PathOf&) {
+             ASSERT_EQ(d_trbegin("order", t), S_OKAY);
+             LOCK_REQUEST w[] = {{kOrder, 'w'}, {kLine, 'w'}, {kOrderFirst, 'w'}};
+             ASSERT_EQ(d_lock(3, w, t, 0), S_OKAY);
+             Order o{};
+             o.no = 7000;
+             ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+             ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+             for (int i = 0; i < 10; ++i) {
+                 Line l{};
+                 l.no = 7000 * 1000 + i;
+                 ASSERT_EQ(d_fillnew(kLine, &l, t, 0), S_OKAY);
+                 ASSERT_EQ(d_connect(kOrderFirst, t, 0), S_OKAY);
+             }
+             ASSERT_EQ(d_trend(t), S_OKAY);
+             EXPECT_EQ(SumMembers(t), ExpectedSum(7000, 10));
+         },
+         5},
+    };
+    return cases;
+}
+
+class RdmFirstWork : public RdmTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(RdmFirstWork, CostsNoMoreThanWhenDoneAgain) {
+    if (!OnServer()) GTEST_SKIP() << "round trips are the server's";
+    WriteFile("shop2.dbd", kShopSchema);
+    const FirstWork& w = FirstWorks()[GetParam()];
+    RDM_TASK t = NewTask();
+    ASSERT_EQ(d_iopen(Path("shop2").c_str(), t), S_OKAY);
+    PutItems(t);
+    PutOrders(t);
+    ASSERT_FALSE(HasFatalFailure());
+    const PathOf path = [this](const char* db) { return Path(db); };
+    RDM_TASK n = NewTask(nullptr);
+    w.before(n, path);
+    ASSERT_FALSE(HasFatalFailure());
+    const long long at = rdm_server_round_trips();
+    w.run(n, path);
+    const long long trips = rdm_server_round_trips() - at;
+    RecordProperty("round_trips", static_cast<int>(trips));
+    EXPECT_LE(trips, w.atMost) << w.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, 5));
+
 }  // namespace
