@@ -577,7 +577,7 @@ int OpenServerDb(Task& t, std::unique_ptr<Db> d, char mode) {
         return st;
     }
     BuildDbInfo(t, *d);
-    st = t.store->attach(*d, ServerPath(d->base));
+    st = t.store->attach(*d, ServerPath(d->base), mode == 's' ? LockMode::Shared : LockMode::Exclusive);
     if (st == S_OKAY) {
         st = LockByte(t, *d, mode == 's' ? F_RDLCK : F_WRLCK, kOpenByte);
         if (st != S_OKAY) t.store->detach(*d);
@@ -656,7 +656,7 @@ int OpenDb(Task& t, const char* name, char mode) {
     }
     BuildDbInfo(t, *d);
     std::string db3 = Resolve((base + ".db3").c_str());
-    st = t.store->attach(*d, db3);
+    st = t.store->attach(*d, db3, LockMode::Free);
     if (st != S_OKAY && !d->store) {
         ::close(d->lockFd);
         if (newConn) CloseConnection(t);

@@ -191,8 +191,11 @@ public:
     }
 
     // ---- opening a database ----
-    // Attaches a database's file (made when missing) and makes d.store.
-    virtual int attach(Db& d, const std::string& file) = 0;
+    // Attaches a database's file (made when missing) and makes d.store. A store that keeps the
+    // locks may take the database's open byte (byte 0) in the mode `open` with it (none when
+    // Free): S_UNAVAIL, and nothing attached, when another task holds it so; the engine's own
+    // taking of the byte afterwards then finds it set.
+    virtual int attach(Db& d, const std::string& file, LockMode open) = 0;
     virtual void detach(Db& d) = 0;
     virtual int readState(Db& d, DbState& out) = 0;
     // Creates and drops the tables a plan names (inside the writing transaction).
