@@ -273,6 +273,20 @@ const std::vector<FirstWork>& FirstWorks() {
              EXPECT_EQ(SumMembers(t), ExpectedSum(7000, 10));
          },
          5},
+        {"read locks set on two databases at once, then the two found and read",
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
+         },
+         [](RDM_TASK t, const PathOf&) {
+             LOCK_REQUEST first[] = {{kItem, 'r'}, {kAllItems, 'r'}}, second[] = {{kOrder, 'r'}, {kOrderFirst, 'r'}};
+             const RDM_LOCKSET sets[] = {{0, 2, first}, {1, 2, second}};
+             ASSERT_EQ(rdm_lockdbs(2, sets, t), S_OKAY);
+             FindItem(t, 9);
+             int32_t no = 1000;
+             EXPECT_EQ(d_keyfind(kOrderNo, &no, t, 1), S_NOTFOUND);
+         },
+         3},
     };
     return cases;
 }
@@ -299,6 +313,6 @@ TEST_P(RdmFirstWork, CostsNoMoreThanWhenDoneAgain) {
     EXPECT_LE(trips, w.atMost) << w.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, 5));
+INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, 6));
 
 }  // namespace
