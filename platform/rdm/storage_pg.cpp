@@ -359,7 +359,8 @@ private:
     PGconn* c = nullptr;
     int counter = 0;   // names of prepared statements
     bool catalogMade = false;
-    bool openFunction = false;   // the server has the open's function (OpenFunction)
+    bool openFunction = false;   // the server has the open's function (kOpenFunction)
+    bool openFunctionFailed = false;   // its statement failed on this connection: not tried again
     // The connection's settings (SessionSettings) wait for its first round trip.
     bool settingsWait = false;
     std::map<std::pair<long long, long long>, LockMode> held;   // the task's advisory locks
@@ -763,6 +764,7 @@ int PgStorage::reconnect() {
     userHeld = false;
     catalogMade = false;
     openFunction = false;
+    openFunctionFailed = false;
     for (auto& d : t.dbs)
         if (d->store) P(*d).stmts.clear();
     int st = open(std::string());
@@ -807,6 +809,7 @@ void PgStorage::close() {
     userHeld = false;
     catalogMade = false;
     openFunction = false;
+    openFunctionFailed = false;
     settingsWait = false;
 }
 
@@ -1314,10 +1317,11 @@ int PgStorage::attach(Db& d, const std::string& file, LockMode open) {
     // catalog's lock (nothing is made), with its state and its open byte. Only outside a server
     // transaction: a server without the function (or the catalog) fails the statement, which
     // would end a transaction; the catalog's lock then makes them.
-    if (!t.writing && !t.snapshot) {
+    if (!t.writing && !t.snapshot && (openFunction || !openFunctionFailed)) {
         const std::string keep = t.detail;
         Result r;
         st = openRead(file, open, r);
+        openFunctionFailed = st != S_OKAY;
         if (st == S_OKAY && r.rows() == 1) {
             auto x = std::make_unique<PgDb>();
             x->id = GetInt(r.r, 0, 0);
