@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/rdm/engine_util.h"
 
@@ -344,7 +345,8 @@ constexpr size_t kBatchFirst = 4, kBatchMax = 1024;
 unsigned long long WrittenAt(const std::vector<unsigned long long>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
 }
-bool Untouched(const Db& d, const KeyBatch& b) {
+template <class Batch>
+bool Untouched(const Db& d, const Batch& b) {
     return b.rec >= 0 && d.allWritten <= b.gen && WrittenAt(d.recWritten, b.rec) <= b.gen;
 }
 bool Untouched(const Db& d, const SetBatch& b) {
@@ -363,6 +365,7 @@ bool StillHolds(Task& t, Db& d, const Batch& b) {
 
 bool ValidBatch(Task& t, Db& d, const KeyBatch& b) { return StillHolds(t, d, b); }
 bool ValidBatch(Task& t, Db& d, const SetBatch& b) { return StillHolds(t, d, b); }
+bool ValidBatch(Task& t, Db& d, const RecBatch& b) { return StillHolds(t, d, b); }
 
 // Reads a batch of entries from a place into b (rows, end, validity, bound). The batch is to
 // carry the records' bytes when the walk or the finds read their records. S_OKAY also for an
@@ -489,7 +492,10 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
         p.sk = KeySort(d, *k, p.key);
         p.skValid = true;
     }
-    st = ReadKeyBatch(t, d, *k, b, from, p.state != KeyPos::None ? p.sk : std::string(), p.dba, limit);
+    // On a server a walk's first few entries come with their records, as a find's do: most
+    // walks read them, and reading them after the batch would be a round trip more.
+    st = ReadKeyBatch(t, d, *k, b, from, p.state != KeyPos::None ? p.sk : std::string(), p.dba, limit,
+                      t.server.server() && limit <= kBatchFirst);
     if (st != S_OKAY && b.rows.empty()) return st;
     if (b.rows.empty()) {
         // Past either end: the next step in the other direction starts at that end.
@@ -638,8 +644,9 @@ bool SetBatchStep(Task& t, Db& d, const SetInfo& si, SetCur& c, DB_ADDR owner, M
             b.from = b.to = b.next = 0;
             std::vector<DB_ADDR> owners = OwnersAhead(t, d, owner);
             bool counted = false;
+            // A read without rows tells as much as one with them: none of the owners has members.
             if (t.store->setRead(d, si, owners, kSetBatchMax, b.rows, b.bytes, counted, b.counter) != S_OKAY ||
-                !(counted || d.writer) || b.rows.empty()) {
+                !(counted || d.writer)) {
                 b.rows.clear();
                 b.bytes.clear();
                 return false;
@@ -1111,6 +1118,30 @@ int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int
 }
 
 namespace {
+// The records of a batch's rows from `from` on, read in one go into the rows (those the store
+// has); the batch then carries its records. False when the store reads them one by one.
+bool ReadBatchRecords(Task& t, Db& d, KeyBatch& b, size_t from) {
+    std::vector<long long> slots;
+    slots.reserve(b.rows.size() - from);
+    for (size_t i = from; i < b.rows.size(); ++i)
+        if (RecIndex(b.rows[i].dba) == b.rec) slots.push_back(Slot(b.rows[i].dba));
+    std::vector<RecRow> got;
+    if (slots.empty() || t.store->recordGetEach(d, b.rec, slots, got) != S_OKAY) return false;
+    std::unordered_map<long long, std::string*> bySlot;
+    bySlot.reserve(got.size());
+    for (RecRow& g : got) bySlot.emplace(g.slot, &g.data);
+    for (size_t i = from; i < b.rows.size(); ++i) {
+        KeyRow& r = b.rows[i];
+        if (RecIndex(r.dba) != b.rec) continue;
+        auto it = bySlot.find(Slot(r.dba));
+        if (it == bySlot.end()) continue;
+        r.data = std::move(*it->second);
+        r.hasData = true;
+    }
+    b.hasData = true;
+    return true;
+}
+
 // The current record's bytes from a set walk's read-ahead that stands on it (a view of the
 // batch's bytes, as stored: a record shorter than the schema's is padded by the reader).
 bool FromSetBatch(Task& t, Db& d, std::string_view& data) {
@@ -1126,6 +1157,8 @@ bool FromSetBatch(Task& t, Db& d, std::string_view& data) {
 
 // The current record's bytes from the key walk's batch, when the batch carries them and still
 // holds. A read of the record a walk stands on asks the walk's next batches to carry them.
+// A batch without them gets the records of the row read and of the rows after it in one read
+// of the store (the walk reads them next), valid as long as the batch is.
 bool FromKeyBatch(Task& t, Db& d, std::string_view& data) {
     if (t.keyDb != &d) return false;
     KeyBatch* bp = nullptr;
@@ -1134,18 +1167,26 @@ bool FromKeyBatch(Task& t, Db& d, std::string_view& data) {
     if (!bp) return false;
     KeyBatch& b = *bp;
     if (!b.valid || b.next == 0 || b.rows[b.next - 1].dba != d.cur) return false;
-    if (!b.hasData) {
-        b.withData = true;
-        return false;
-    }
+    if (!b.hasData) b.withData = true;
+    if (!ValidBatch(t, d, b) || (!b.hasData && !ReadBatchRecords(t, d, b, b.next - 1))) return false;
     const KeyRow& r = b.rows[b.next - 1];
-    if (!r.hasData || !ValidBatch(t, d, b)) return false;
+    if (!r.hasData) return false;
     b.dataUsed = true;
     data = r.data;
     return true;
 }
 
-bool FromBatch(Task& t, Db& d, std::string_view& data) { return FromKeyBatch(t, d, data) || FromSetBatch(t, d, data); }
+// The current record's bytes from the walk in slot order that stands on it.
+bool FromRecBatch(Task& t, Db& d, std::string_view& data) {
+    const RecBatch& b = d.recBatch;
+    if (!b.valid || b.next == 0 || MakeAddr(b.rec, b.rows[b.next - 1].slot) != d.cur || !ValidBatch(t, d, b)) return false;
+    data = b.rows[b.next - 1].data;
+    return true;
+}
+
+bool FromBatch(Task& t, Db& d, std::string_view& data) {
+    return FromKeyBatch(t, d, data) || FromSetBatch(t, d, data) || FromRecBatch(t, d, data);
+}
 
 // Bytes [at, at + n) of a record as stored, zeros past its end (the schema grew), into `to`.
 void CopyPadded(void* to, std::string_view stored, size_t at, size_t n) {
@@ -1258,6 +1299,49 @@ int d_delete(RDM_TASK task, int db) {
     });
 }
 
+namespace {
+// The slot of the record after `after` in slot order (from the first when negative). A walk
+// reads ahead as a key walk does: the records after a new position come a few at a time, each
+// batch handed out whole lets the next one grow; a store that reads no batches steps one by one.
+int RecStep(Task& t, Db& d, int ri, long long after, long long& slot) {
+    RecBatch& b = d.recBatch;
+    const bool walking = after >= 0 && b.valid && b.rec == ri && b.next > 0 && b.rows[b.next - 1].slot == after;
+    if (walking && ValidBatch(t, d, b)) {
+        if (b.next < b.rows.size()) {
+            slot = b.rows[b.next++].slot;
+            return S_OKAY;
+        }
+        if (b.end) {
+            b.valid = false;
+            return S_NOTFOUND;
+        }
+    }
+    const size_t limit = walking && b.next == b.rows.size() ? std::min(kBatchMax, b.rows.size() * 4) : kBatchFirst;
+    b.valid = false;
+    b.rows.clear();
+    b.next = 0;
+    bool counted = false;
+    int st = t.store->recordRead(d, ri, after, limit, b.rows, counted, b.counter);
+    if (st == S_NOTIMPLEMENTED) return t.store->recordNext(d, ri, after, slot);
+    if (st != S_OKAY) {
+        b.rows.clear();
+        return st;
+    }
+    b.end = b.rows.size() < limit;
+    b.valid = counted || d.writer;
+    b.rec = ri;
+    b.gen = d.gen;
+    b.viaWriter = d.writer;
+    b.writerSerial = d.writerSerial;
+    if (b.rows.empty()) {
+        b.valid = false;
+        return S_NOTFOUND;
+    }
+    slot = b.rows[b.next++].slot;
+    return S_OKAY;
+}
+}  // namespace
+
 int d_recfrst(int rectype, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         const Record* r = d.schema.record(rectype);
@@ -1265,7 +1349,7 @@ int d_recfrst(int rectype, RDM_TASK task, int db) {
         d.scanType = rectype;
         d.scanDba = 0;
         long long slot = 0;
-        int st = t.store->recordNext(d, r->index, -1, slot);
+        int st = RecStep(t, d, r->index, -1, slot);
         if (st == S_OKAY) d.scanDba = d.cur = MakeAddr(r->index, slot);
         return st;
     });
@@ -1280,7 +1364,7 @@ int d_recnext(RDM_TASK task, int db) {
         }
         int ri = d.scanType - 10000;
         long long slot = 0;
-        int st = t.store->recordNext(d, ri, d.scanDba ? Slot(d.scanDba) : 0, slot);
+        int st = RecStep(t, d, ri, d.scanDba ? Slot(d.scanDba) : 0, slot);
         if (st == S_OKAY) d.scanDba = d.cur = MakeAddr(ri, slot);
         return st;
     });
