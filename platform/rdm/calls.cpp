@@ -410,7 +410,8 @@ const std::string& RowSk(const Db& d, const KeyInfo& k, KeyRow& r) {
 // entry around it: its row (rows.size() when the key ends before it); -1 when the batch cannot
 // tell (not valid, another range).
 long CoveredAt(Task& t, Db& d, const KeyInfo& k, KeyBatch& b, const std::string& sk) {
-    if (!b.valid || !b.forward || b.rows.empty()) return -1;
+    // An empty batch that ends the key tells that nothing lies from its bound on.
+    if (!b.valid || !b.forward || (b.rows.empty() && !b.end)) return -1;
     if (b.bounded) {
         int c = sk.compare(b.boundSk);
         if (c < 0 || (c == 0 && !b.boundIncl)) return -1;
@@ -546,7 +547,7 @@ int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const
     else {
         // Along the key: past the last batch, which answered finds for at least a quarter of
         // its rows (scattered finds seldom land in a batch; a run of finds lands in it often).
-        bool along = b.forward && b.served > 0 && b.served * 4 >= b.rows.size() &&
+        bool along = b.forward && b.served > 0 && !b.rows.empty() && b.served * 4 >= b.rows.size() &&
                      sk.compare(RowSk(d, k, b.rows.back())) > 0;
         b.findRun = along ? std::min(b.findRun + 1, static_cast<int>(std::size(kFindBatches)) - 1) : 0;
         // On a server a find's record comes with it (a record is mostly read after its find,

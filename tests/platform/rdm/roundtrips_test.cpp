@@ -263,6 +263,18 @@ const std::vector<Budget>& Budgets() {
          },
          // the find and the step back, the record with the step
          2 * 20},
+        {"twenty codes after the last one looked up, each with the step after it",
+         [](RDM_TASK t, int) {
+             for (int i = 0; i < 20; ++i) {
+                 const std::string code = "D" + std::to_string(1000 + i);
+                 char key[9] = {};
+                 std::memcpy(key, code.data(), code.size());
+                 ASSERT_EQ(d_keyfind(kCode, key, t, 0), S_NOTFOUND);
+                 ASSERT_EQ(d_keynext(kCode, t, 0), S_NOTFOUND);
+             }
+         },
+         // the first find tells that the key ends before them all
+         2},
         {"sixty items found by their codes, each looked for orders of its own (none has any)",
          [](RDM_TASK t, int) {
              for (int i = 0; i < kItems; ++i) {
