@@ -273,6 +273,14 @@ std::string SortKey(const Task& t, const SetInfo& si, int recIndex, const std::s
     return SortBytes(t, *si.layout, Pick(it->second, *si.layout, rec));
 }
 
+// The key batches that follow the task's own writes of a record type (see the key navigation).
+struct KeptBatch {
+    const KeyInfo* k = nullptr;
+    KeyBatch* b = nullptr;
+};
+std::vector<KeptBatch> WriterBatches(Task& t, Db& d, int ri);
+void FollowWrite(Db& d, std::vector<KeptBatch>& kept, DB_ADDR a, const std::string* before, const std::string& after);
+
 // Writes new bytes over the current record, moving its keys and sorted-set places along.
 // makeNew gets the record as it is when the task holds the database.
 template <class F>
@@ -282,6 +290,7 @@ int WriteRecord(Task& t, Db& d, F&& makeNew) {
     w.touches(ri);
     int st = w.begin();
     if (st != S_OKAY) return st;
+    std::vector<KeptBatch> kept = WriterBatches(t, d, ri);
     // Read again under the write byte: another task may have written it since the caller's read.
     std::string oldData;
     if ((st = CurRecord(t, d, oldData)) != S_OKAY) return st;
@@ -311,7 +320,9 @@ int WriteRecord(Task& t, Db& d, F&& makeNew) {
         if ((st = t.store->setSort(d, si, d.cur, nsk)) != S_OKAY) return st;
         if (d.setCur[i].member == d.cur) d.setCur[i].memberSk = nsk;
     }
-    return w.commit();
+    if ((st = w.commit()) != S_OKAY) return st;
+    FollowWrite(d, kept, d.cur, &oldData, newData);
+    return S_OKAY;
 }
 
 // The field of the current record that a field number names.
@@ -404,6 +415,80 @@ const std::string& RowSk(const Db& d, const KeyInfo& k, KeyRow& r) {
         r.skDone = true;
     }
     return r.sk;
+}
+
+// Batches of a record type's keys that the task read while holding the database's write byte
+// hold only while it writes nothing of that type (Untouched). A write of one record of the
+// task's own, whose bytes before and after it knows, is put into them instead: the record's
+// rows get its new bytes, an entry whose value changed leaves its row and takes the row of its
+// new place, a new record's entries take theirs, and the batches hold after the write. One
+// they cannot follow (an optional key's entry that moved, an entry at the very bound of a
+// batch, a new entry in a batch read backwards) leaves them to be read again.
+// The batches of the type that hold when the write begins (under the write byte).
+std::vector<KeptBatch> WriterBatches(Task& t, Db& d, int ri) {
+    std::vector<KeptBatch> kept;
+    if (!d.writer) return kept;
+    auto take = [&](int field, KeyBatch& b) {
+        if (b.rec != ri || !b.viaWriter || !ValidBatch(t, d, b)) return;
+        if (auto it = d.keys.find(field); it != d.keys.end()) kept.push_back({&it->second, &b});
+    };
+    for (auto& [field, b] : d.keyBatch) take(field, b);
+    for (auto& [field, list] : d.keyAhead)
+        for (KeyBatch& b : list) take(field, b);
+    return kept;
+}
+
+// The write of the record at `a` (its bytes before, null for a new record, and after) put into
+// a batch of one of its keys; false when the batch cannot follow it.
+bool Follow(Db& d, const KeyInfo& k, KeyBatch& b, DB_ADDR a, const std::string* before, const std::string& after) {
+    const std::string key = KeyFromRecord(k, after);
+    const bool moved = !before || KeyFromRecord(k, *before) != key;
+    auto at = std::find_if(b.rows.begin(), b.rows.end(), [a](const KeyRow& r) { return r.dba == a; });
+    if (!moved) {
+        // The entry stays: the row, when the batch holds it, shows the new bytes.
+        if (at != b.rows.end() && at->hasData) at->data = after;
+        return true;
+    }
+    // A new record has no entry of an optional key; whether an old one had one is not known here.
+    if (k.optional) return !before;
+    if (at != b.rows.end()) {
+        const size_t i = static_cast<size_t>(at - b.rows.begin());
+        b.rows.erase(at);
+        if (i < b.next) --b.next;
+    }
+    if (!b.forward) return false;
+    std::string sk = KeySort(d, k, key);
+    if (b.bounded) {
+        const int c = sk.compare(b.boundSk);
+        if (c < 0) return true;   // before the batch's range
+        if (c == 0 && !b.boundIncl) return false;
+    }
+    // Its place in the order of (sort bytes, address).
+    size_t lo = 0, hi = b.rows.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const int c = RowSk(d, k, b.rows[mid]).compare(sk);
+        if (c < 0 || (c == 0 && b.rows[mid].dba < a)) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo == b.rows.size() && !b.end) return true;   // past the batch's last row: after its range
+    KeyRow row;
+    row.dba = a;
+    row.key = key;
+    row.sk = std::move(sk);
+    row.skDone = true;
+    row.hasData = b.hasData;
+    if (row.hasData) row.data = after;
+    b.rows.insert(b.rows.begin() + static_cast<long>(lo), std::move(row));
+    if (lo < b.next) ++b.next;
+    return true;
+}
+
+// After the write (its call's writes kept): each batch that follows it holds at the database's
+// generation after it; the others do not.
+void FollowWrite(Db& d, std::vector<KeptBatch>& kept, DB_ADDR a, const std::string* before, const std::string& after) {
+    for (KeptBatch& e : kept)
+        if (Follow(d, *e.k, *e.b, a, before, after)) e.b->gen = d.gen;
 }
 
 // Where the first entry of at least the sort bytes lies in a forward batch that holds every
@@ -1074,6 +1159,7 @@ int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
     w.touches(r->index);
     int st = w.begin();
     if (st != S_OKAY) return st;
+    std::vector<KeptBatch> kept = WriterBatches(t, d, r->index);
     if (at == 0) {
         // At the next slot: the store checks and writes the record with its keys (a server in
         // one round trip).
@@ -1090,6 +1176,7 @@ int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
         }
         if ((st = w.commit()) != S_OKAY) return st;
         d.cur = MakeAddr(r->index, slot);
+        FollowWrite(d, kept, d.cur, nullptr, data);
         return S_OKAY;
     }
     for (size_t i = 0; i < keys.size(); ++i)
@@ -1106,6 +1193,7 @@ int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
         if (!keys[i]->optional && (st = InsertKey(t, d, *keys[i], values[i], at)) != S_OKAY) return st;
     if ((st = w.commit()) != S_OKAY) return st;
     d.cur = at;
+    FollowWrite(d, kept, at, nullptr, data);
     return S_OKAY;
 }
 }  // namespace

@@ -275,6 +275,27 @@ const std::vector<Budget>& Budgets() {
          },
          // the first find tells that the key ends before them all
          2},
+        {"sixty items found by their codes and written back, each with an order numbered after the last, in one transaction",
+         [](RDM_TASK t, int round) {
+             ASSERT_EQ(d_trbegin("booking", t), S_OKAY);
+             LOCK_REQUEST w[] = {{kItem, 'w'}, {kOrder, 'w'}};
+             ASSERT_EQ(d_lock(2, w, t, 0), S_OKAY);
+             for (int i = 0; i < kItems; ++i) {
+                 FindItem(t, i);
+                 Item it{};
+                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                 it.grp = static_cast<int16_t>(round + 1);   // not a key: the item's entries stay
+                 ASSERT_EQ(d_recwrite(&it, t, 0), S_OKAY);
+                 Order o{};
+                 o.no = 7000 + 100 * round + i;
+                 ASSERT_EQ(d_keyfind(kOrderNo, &o.no, t, 0), S_NOTFOUND);
+                 ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+             }
+             ASSERT_EQ(d_trend(t), S_OKAY);
+         },
+         // the orders' inserts (a unique key is checked on the server) and a few batches: the
+         // finds are answered from what was read ahead before the writes
+         kItems + 10},
         {"sixty items found by their codes, each looked for orders of its own (none has any)",
          [](RDM_TASK t, int) {
              for (int i = 0; i < kItems; ++i) {
