@@ -280,6 +280,7 @@ struct KeptBatch {
 };
 std::vector<KeptBatch> WriterBatches(Task& t, Db& d, int ri);
 void FollowWrite(Db& d, std::vector<KeptBatch>& kept, DB_ADDR a, const std::string* before, const std::string& after);
+void FollowEntry(Db& d, std::vector<KeptBatch>& kept, const KeyInfo& k, DB_ADDR a, const std::string& key, bool stored);
 
 // Writes new bytes over the current record, moving its keys and sorted-set places along.
 // makeNew gets the record as it is when the task holds the database.
@@ -438,24 +439,18 @@ std::vector<KeptBatch> WriterBatches(Task& t, Db& d, int ri) {
     return kept;
 }
 
-// The write of the record at `a` (its bytes before, null for a new record, and after) put into
-// a batch of one of its keys; false when the batch cannot follow it.
-bool Follow(Db& d, const KeyInfo& k, KeyBatch& b, DB_ADDR a, const std::string* before, const std::string& after) {
-    const std::string key = KeyFromRecord(k, after);
-    const bool moved = !before || KeyFromRecord(k, *before) != key;
+// The entry of the record at `a` leaves a batch's rows.
+void DropRow(KeyBatch& b, DB_ADDR a) {
     auto at = std::find_if(b.rows.begin(), b.rows.end(), [a](const KeyRow& r) { return r.dba == a; });
-    if (!moved) {
-        // The entry stays: the row, when the batch holds it, shows the new bytes.
-        if (at != b.rows.end() && at->hasData) at->data = after;
-        return true;
-    }
-    // A new record has no entry of an optional key; whether an old one had one is not known here.
-    if (k.optional) return !before;
-    if (at != b.rows.end()) {
-        const size_t i = static_cast<size_t>(at - b.rows.begin());
-        b.rows.erase(at);
-        if (i < b.next) --b.next;
-    }
+    if (at == b.rows.end()) return;
+    const size_t i = static_cast<size_t>(at - b.rows.begin());
+    b.rows.erase(at);
+    if (i < b.next) --b.next;
+}
+
+// A new entry of the record at `a` takes its place among a batch's rows, with the record's bytes
+// when the batch carries them and they are given; false when the batch cannot tell its place.
+bool PlaceRow(Db& d, const KeyInfo& k, KeyBatch& b, DB_ADDR a, const std::string& key, const std::string* data) {
     if (!b.forward) return false;
     std::string sk = KeySort(d, k, key);
     if (b.bounded) {
@@ -477,11 +472,27 @@ bool Follow(Db& d, const KeyInfo& k, KeyBatch& b, DB_ADDR a, const std::string* 
     row.key = key;
     row.sk = std::move(sk);
     row.skDone = true;
-    row.hasData = b.hasData;
-    if (row.hasData) row.data = after;
+    row.hasData = b.hasData && data;
+    if (row.hasData) row.data = *data;
     b.rows.insert(b.rows.begin() + static_cast<long>(lo), std::move(row));
     if (lo < b.next) ++b.next;
     return true;
+}
+
+// The write of the record at `a` (its bytes before, null for a new record, and after) put into
+// a batch of one of its keys; false when the batch cannot follow it.
+bool Follow(Db& d, const KeyInfo& k, KeyBatch& b, DB_ADDR a, const std::string* before, const std::string& after) {
+    const std::string key = KeyFromRecord(k, after);
+    if (before && KeyFromRecord(k, *before) == key) {
+        // The entry stays: the row, when the batch holds it, shows the new bytes.
+        auto at = std::find_if(b.rows.begin(), b.rows.end(), [a](const KeyRow& r) { return r.dba == a; });
+        if (at != b.rows.end() && at->hasData) at->data = after;
+        return true;
+    }
+    // A new record has no entry of an optional key; whether an old one had one is not known here.
+    if (k.optional) return !before;
+    DropRow(b, a);
+    return PlaceRow(d, k, b, a, key, &after);
 }
 
 // After the write (its call's writes kept): each batch that follows it holds at the database's
@@ -489,6 +500,19 @@ bool Follow(Db& d, const KeyInfo& k, KeyBatch& b, DB_ADDR a, const std::string* 
 void FollowWrite(Db& d, std::vector<KeptBatch>& kept, DB_ADDR a, const std::string* before, const std::string& after) {
     for (KeptBatch& e : kept)
         if (Follow(d, *e.k, *e.b, a, before, after)) e.b->gen = d.gen;
+}
+
+// The same for an entry of an optional key of the record at `a` stored or deleted (the batches
+// of the type's other keys show nothing of it).
+void FollowEntry(Db& d, std::vector<KeptBatch>& kept, const KeyInfo& k, DB_ADDR a, const std::string& key, bool stored) {
+    for (KeptBatch& e : kept) {
+        bool follows = true;
+        if (e.k == &k) {
+            if (stored) follows = PlaceRow(d, k, *e.b, a, key, nullptr);
+            else DropRow(*e.b, a);
+        }
+        if (follows) e.b->gen = d.gen;
+    }
 }
 
 // Where the first entry of at least the sort bytes lies in a forward batch that holds every
@@ -1092,11 +1116,14 @@ int d_keystore(int field, RDM_TASK task, int db) {
         w.touches(k->rec->index);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = CurKeyValue(t, d, field, true, k, key)) != S_OKAY) return st;
+        std::vector<KeptBatch> kept = WriterBatches(t, d, k->rec->index);
         bool had = false, taken = false;
         if ((st = t.store->keyStore(d, *k, KeySort(d, *k, key), d.cur, key, had, taken)) != S_OKAY) return st;
         if (had) return S_OKAY;   // stored already
         if (taken) return S_DUPLICATE;
-        return w.commit();
+        if ((st = w.commit()) != S_OKAY) return st;
+        FollowEntry(d, kept, *k, d.cur, key, true);
+        return S_OKAY;
     });
 }
 
@@ -1110,9 +1137,12 @@ int d_keydel(int field, RDM_TASK task, int db) {
         w.touches(k->rec->index);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = CurKeyValue(t, d, field, true, k, key)) != S_OKAY) return st;
+        std::vector<KeptBatch> kept = WriterBatches(t, d, k->rec->index);
         if ((st = HasKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
         if ((st = DeleteKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
-        return w.commit();
+        if ((st = w.commit()) != S_OKAY) return st;
+        FollowEntry(d, kept, *k, d.cur, key, false);
+        return S_OKAY;
     });
 }
 

@@ -751,8 +751,9 @@ TEST_F(RdmWalk, PrefetchRefusesWhatAFindRefuses) {
 // ---- optional keys -------------------------------------------------------------------------------
 
 TEST_F(RdmWalk, OptionalKeyEntriesStoredAndDeletedDuringAWalk) {
-    for (bool inTrans : {false, true}) {
-        SCOPED_TRACE(inTrans ? "in a transaction" : "alone");
+    for (int in : {Alone, InTransaction, UnderWriteLock}) {
+        const bool inTrans = in != Alone;
+        SCOPED_TRACE(in == Alone ? "alone" : in == InTransaction ? "in a transaction" : "under the write lock");
         Destroy("shop");
         addr.clear();
         model.clear();
@@ -776,6 +777,10 @@ TEST_F(RdmWalk, OptionalKeyEntriesStoredAndDeletedDuringAWalk) {
         if (inTrans) {
             ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
         }
+        if (in == UnderWriteLock) {
+            LOCK_REQUEST w{kItem, 'w'};
+            ASSERT_EQ(d_lock(1, &w, t, 0), S_OKAY);
+        }
         ASSERT_EQ(d_keyfrst(kAlias, t, 0), S_OKAY);
         for (int i = 0; i < 9; ++i) ASSERT_EQ(d_keynext(kAlias, t, 0), S_OKAY);   // on a0100
         Select(t, 110);
@@ -794,12 +799,21 @@ TEST_F(RdmWalk, OptionalKeyEntriesStoredAndDeletedDuringAWalk) {
             const int32_t qty = it.qty;
             EXPECT_EQ(std::string(a, sizeof a), alias(qty));
             rest.push_back(qty);
+            if (qty != 120) continue;
+            // A new item, whose alias has an entry right ahead once it is stored.
+            Item added = MakeItem("n135", "", 0, 135);
+            std::memcpy(added.alias, alias(135).data(), sizeof added.alias);
+            ASSERT_EQ(d_fillnew(kItem, &added, t, 0), S_OKAY);
+            ASSERT_EQ(d_keystore(kAlias, t, 0), S_OKAY);
         }
         if (inTrans) {
             ASSERT_EQ(d_trend(t), S_OKAY);
         }
         std::vector<int32_t> want;
-        for (int32_t q = 120; q <= 300; q += 10) want.push_back(q);
+        for (int32_t q = 120; q <= 300; q += 10) {
+            want.push_back(q);
+            if (q == 130) want.push_back(135);
+        }
         EXPECT_EQ(rest, want);
         d_closetask(t);
         tasks.pop_back();
