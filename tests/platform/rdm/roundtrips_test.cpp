@@ -1,6 +1,8 @@
 // Round trips to the database server of the engine's common work: each operation on a hundred
 // rows or so stays within a budget that a round trip per row (or per lock) would break. Only on
 // the server; the files have none.
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,12 +78,16 @@ long long ExpectedSum(int32_t order, int lines) {
     return sum;
 }
 
+// A code as the key's value.
+std::array<char, 9> CodeKey(const std::string& code) {
+    std::array<char, 9> key{};
+    std::memcpy(key.data(), code.data(), std::min(code.size(), key.size() - 1));
+    return key;
+}
+
 // A record of the item type found by its code and read, as a window looks one up.
 void FindItem(RDM_TASK t, int i) {
-    const std::string code = "C" + std::to_string(1000 + i);
-    char key[9] = {};
-    std::memcpy(key, code.data(), code.size());
-    ASSERT_EQ(d_keyfind(kCode, key, t, 0), S_OKAY);
+    ASSERT_EQ(d_keyfind(kCode, CodeKey("C" + std::to_string(1000 + i)).data(), t, 0), S_OKAY);
     Item it{};
     ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
     EXPECT_EQ(it.qty, i);
@@ -266,10 +272,7 @@ const std::vector<Budget>& Budgets() {
         {"twenty codes after the last one looked up, each with the step after it",
          [](RDM_TASK t, int) {
              for (int i = 0; i < 20; ++i) {
-                 const std::string code = "D" + std::to_string(1000 + i);
-                 char key[9] = {};
-                 std::memcpy(key, code.data(), code.size());
-                 ASSERT_EQ(d_keyfind(kCode, key, t, 0), S_NOTFOUND);
+                 ASSERT_EQ(d_keyfind(kCode, CodeKey("D" + std::to_string(1000 + i)).data(), t, 0), S_NOTFOUND);
                  ASSERT_EQ(d_keynext(kCode, t, 0), S_NOTFOUND);
              }
          },
@@ -299,10 +302,7 @@ const std::vector<Budget>& Budgets() {
         {"sixty items found by their codes, each looked for orders of its own (none has any)",
          [](RDM_TASK t, int) {
              for (int i = 0; i < kItems; ++i) {
-                 const std::string code = "C" + std::to_string(1000 + i);
-                 char key[9] = {};
-                 std::memcpy(key, code.data(), code.size());
-                 ASSERT_EQ(d_keyfind(kCode, key, t, 0), S_OKAY);
+                 ASSERT_EQ(d_keyfind(kCode, CodeKey("C" + std::to_string(1000 + i)).data(), t, 0), S_OKAY);
                  ASSERT_EQ(d_setor(kItemOrders, t, 0), S_OKAY);
                  EXPECT_EQ(d_findfm(kItemOrders, t, 0), S_EOS);
              }
