@@ -168,6 +168,7 @@ enum Op : long long {
     K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_STORE, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
     S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ, S_CONNFIRST, S_CONNLAST, K_EACH,
+    R_READ, R_GETEACH,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -322,6 +323,9 @@ public:
     int recordDelete(Db& d, int ri, long long slot) override;
     int recordNext(Db& d, int ri, long long after, long long& slot) override;
     int recordEach(Db& d, int ri, const std::function<int(long long, const std::string&)>& f) override;
+    int recordRead(Db& d, int ri, long long after, size_t limit, std::vector<RecRow>& rows, bool& counted,
+                   uint32_t& counter) override;
+    int recordGetEach(Db& d, int ri, const std::vector<long long>& slots, std::vector<RecRow>& rows) override;
 
     int keyHas(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
     int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) override;
@@ -536,6 +540,16 @@ private:
         if (row.hasData) {
             row.data = GetBytes(r.r, i, col + 2);
             keepRecord(d, row.dba, row.data);
+        }
+    }
+    // The records of a read's rows (slot, data), kept.
+    void takeRecords(Db& d, int ri, const Result& r, std::vector<RecRow>& rows) {
+        rows.reserve(rows.size() + static_cast<size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i) {
+            RecRow& row = rows.emplace_back();
+            row.slot = GetInt(r.r, i, 0);
+            row.data = GetBytes(r.r, i, 1);
+            keepRecord(d, Address(ri, row.slot), row.data);
         }
     }
     int setRow(Result& r, int st, DB_ADDR& a, std::string& sk, long long& pos) {
@@ -1704,6 +1718,33 @@ int PgStorage::recordEach(Db& d, int ri, const std::function<int(long long, cons
     return st;
 }
 
+// One statement: the records with their bytes, of one moment. The batch size is written into
+// the statement, as a key read's.
+int PgStorage::recordRead(Db& d, int ri, long long after, size_t limit, std::vector<RecRow>& rows, bool& counted,
+                          uint32_t& value) {
+    counted = false;
+    int st;
+    Result r = run(d, Key(R_READ, ri) + static_cast<long long>(limit) * 1000000000LL, [&] {
+        return "SELECT slot, data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot > $1::int8 ORDER BY slot LIMIT " +
+               std::to_string(limit);
+    }, Params().int8(after < 0 ? 0 : after), st);
+    if (st != S_OKAY) return st;
+    counted = changeCounter(d, value);
+    takeRecords(d, ri, r, rows);
+    return S_OKAY;
+}
+
+int PgStorage::recordGetEach(Db& d, int ri, const std::vector<long long>& slots, std::vector<RecRow>& rows) {
+    if (slots.empty()) return S_OKAY;
+    int st;
+    Result r = run(d, Key(R_GETEACH, ri), [&] {
+        return "SELECT slot, data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = ANY ($1::int8[])";
+    }, Params().int8Array(slots), st);
+    if (st != S_OKAY) return st;
+    takeRecords(d, ri, r, rows);
+    return S_OKAY;
+}
+
 // ---- keys ----------------------------------------------------------------------------------
 
 int PgStorage::keyHas(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) {
@@ -2076,7 +2117,7 @@ int PgStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB
 int PgStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
                        std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& value) {
     counted = false;
-    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_OKAY;
+    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_NOTIMPLEMENTED;
     const int ri = d.schema.records.at(static_cast<size_t>(si.def->members.front())).index;
     std::vector<long long> list(owners.begin(), owners.end());
     int st;

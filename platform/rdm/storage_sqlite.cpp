@@ -1015,7 +1015,7 @@ int SqliteStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from
 int SqliteStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
                            std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& counter) {
     counted = false;
-    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_OKAY;
+    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_NOTIMPLEMENTED;
     const int ri = d.schema.records.at(static_cast<size_t>(si.def->members.front())).index;
     const SqliteDb& x = S(d);
     PREPARE(s, d, S_READ, si.def->index, [&] {

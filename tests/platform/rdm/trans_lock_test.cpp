@@ -270,7 +270,9 @@ TEST_F(RdmTrans, AnIdleReaderDoesNotHoldUpAWriter) {
         return ms < 1000 ? 0 : 2;
     });
     EXPECT_EQ(result, 0);
-    // The walks go on and see the new record.
+    // The walks go on and see the new record (on the server after the reader's next lock call:
+    // its read-ahead serves until then).
+    if (OnServer()) Sync(p);
     EXPECT_EQ(d_keynext(kQty, p, 0), S_OKAY);
     int n = 1;
     while (d_recnext(p, 0) == S_OKAY) ++n;
