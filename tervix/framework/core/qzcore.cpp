@@ -28,7 +28,14 @@ QZCore*& CorePointer() {
     return core;
 }
 
+ModuleStartShareMaker& StartShareMaker() {
+    static ModuleStartShareMaker maker = nullptr;
+    return maker;
+}
+
 }  // namespace
+
+void SetModuleStartShareMaker(ModuleStartShareMaker maker) { StartShareMaker() = maker; }
 
 uint32_t GetProductVersion(int kind) {
     const uint32_t packed = PackVersion(6, 4, 0, 161016);
@@ -397,12 +404,22 @@ void QZCore::LoadModules() {
     for (auto& n : names) n = n.Trim();
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
+    // Held while the modules start; a failed maker only leaves each start on its own.
+    ModuleStartShare shared;
+    if (ModuleStartShareMaker maker = StartShareMaker(); maker && moduleManager_ && loggedIn_) {
+        try {
+            shared = maker(*moduleManager_);
+        } catch (const std::exception&) {
+            shared.reset();
+        }
+    }
     for (const auto& n : names) {
         const AnsiString name = n.SubString(1, 40);
         if (name.IsEmpty()) continue;
         if (!LoadModule(name, AnsiString()))
             QueueSystemMessage(FormatWithName(GetMessageText("msg_guimod_fail", 855), name));
     }
+    shared.reset();
     PublishCentralGui();
     if (mainForm_) mainForm_->Relayout();
     NotifyUIModules(1, nullptr);
