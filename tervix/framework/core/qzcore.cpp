@@ -279,8 +279,13 @@ int QZCore::Login(MessageboxMachine* sink) {
                         direct = true;
                     else
                         info.user = typed;
+                    // A listing that worked keeps its session for the login that follows, which
+                    // goes on in it under the user's own id.
                     listing.user = listingId;
-                    moduleManager_->Logout(listing, nullptr);
+                    if (listed)
+                        moduleManager_->KeepListingSession();
+                    else
+                        moduleManager_->Logout(listing, nullptr);
                 };
                 info.user = keptUser;
                 listCompanies();
@@ -384,6 +389,8 @@ int QZCore::Login(MessageboxMachine* sink) {
         userName_ = password_ = displayUser_ = AnsiString();
         dbNumber_ = 0;
     }
+    // A listing's session that no login took over (the dialog cancelled) is closed.
+    if (moduleManager_ && result != kLoginOk) moduleManager_->DropListingSession();
     if (factory) factory->ReleaseLoginForm();
     return result;
 }
