@@ -16,6 +16,7 @@
 #include "tervix/db/records/biltosys.h"
 #include "tervix/framework/core/biltosysservice.h"
 #include "tervix/services/DBWBiltosys.h"
+#include "tests/tervix/db/engine/serverrun.h"
 
 namespace {
 
@@ -354,6 +355,29 @@ TEST_F(SystemLoginTest, TheLoginGoesOnInTheSessionThatListedTheCompanies) {
         DeleteCore();
         started = false;
     }
+}
+
+// The server ended the listing's connection while the login window was shown (a restart): the
+// login opens a session of its own, as it did before the listing's session went on.
+TEST_F(SystemLoginTest, ALoginAfterTheListingsConnectionWasLostOpensItsOwn) {
+    if (ServerHost().empty()) GTEST_SKIP() << "a database server";
+    serverrun::OwnDatabase();
+    Fill(false);
+    SteppedLogin window;
+    factory.login = &window;
+    window.steps = {{kModalOk, "anna", "titok1", "1", "hun"}};
+    bool cut = false;
+    window.before = {[&] { cut = serverrun::Outage() && serverrun::Back(); }};
+    QZCore* core = Start("");
+    const int result = core->Login(&sink);
+    serverrun::Back();
+    ASSERT_TRUE(cut);
+    std::string boxes;
+    for (const auto& b : sink.boxes) boxes += b.text + "\n";
+    ASSERT_EQ(result, kLoginOk) << boxes;
+    EXPECT_EQ(core->UserName(), "anna");
+    EXPECT_EQ(core->DatabaseNumber(), 1);
+    EXPECT_EQ(Rights(core)->getRightsLevel(6, 1), 15);
 }
 
 // A start against a server that holds no data of the installation yet: the login window says
