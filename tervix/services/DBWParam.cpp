@@ -18,6 +18,7 @@
 #include "tervix/framework/services/configdata.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
+#include "tervix/services/qzstores.h"
 
 namespace {
 
@@ -205,22 +206,6 @@ ParamReadAhead*& ReadAheadInUse() {
     return inUse;
 }
 
-// Keeps the records of a walk.
-class ParamRows : public RecStore {
-public:
-    explicit ParamRows(std::vector<str50param_rec>& out)
-        : RecStore(STR50PARAM, static_cast<int>(sizeof(str50param_rec))), out_(out) {}
-    bool receive(const void* record, int) override {
-        str50param_rec r;
-        std::memcpy(&r, record, sizeof r);
-        out_.push_back(r);
-        return true;
-    }
-
-private:
-    std::vector<str50param_rec>& out_;
-};
-
 }  // namespace
 
 ParamReadAhead::ParamReadAhead(RDMDb* paramDb) : db_(paramDb), outer_(ReadAheadInUse()) {
@@ -234,13 +219,13 @@ ParamReadAhead::ParamReadAhead(RDMDb* paramDb) : db_(paramDb), outer_(ReadAheadI
     }
     // Every group's codes in one walk, in the order of their key (which is the groups' order).
     TypedRecSelector<int32_t, STR50PARAM, K_STR50PARAM_KOD, ByteStructManipL> all(0, kMaxLong);
-    ParamRows store(rows_);
+    RecordListStore<str50param_rec> store(STR50PARAM);
     try {
         serving_ = RecSelector::select(all, store, true, db_) == 0;
     } catch (const RDMEngineError&) {
         serving_ = false;
     }
-    if (!serving_) rows_.clear();
+    if (serving_) rows_ = std::move(store.rows);
 }
 
 ParamReadAhead::~ParamReadAhead() {

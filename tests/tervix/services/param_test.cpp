@@ -220,6 +220,12 @@ TEST_F(ParamTest, TheModulesStartHoldsOffAnotherUsersWriteOfParameters) {
     RDMDb* theirs = other->getModuleDb(1, 1);
     ASSERT_NE(theirs, nullptr);
     DBWParam their(other.get());
+    auto theirWrite = [theirs] {
+        auto request = std::make_unique<RDMLocks>();
+        request->reset(theirs);
+        request->add('w', STR50PARAM);
+        return request;
+    };
     // What they wrote before is what the start reads.
     ASSERT_EQ(their.SetParamInt(555, 7, 1, true), 0);
     {
@@ -229,10 +235,7 @@ TEST_F(ParamTest, TheModulesStartHoldsOffAnotherUsersWriteOfParameters) {
         EXPECT_EQ(svc->GetParamInt(value, 7, 1, true), 0);
         EXPECT_EQ(value, 555);
         // While it answers, nobody else can write what it read.
-        RDMLocks write;
-        write.reset(theirs);
-        write.add('w', STR50PARAM);
-        EXPECT_FALSE(theirs->lock(write)) << "their write lock is refused while the start reads";
+        EXPECT_FALSE(theirs->lock(*theirWrite())) << "their write lock is refused while the start reads";
     }
     EXPECT_EQ(their.SetParamInt(556, 7, 1, true), 0) << "and granted once it is over";
     int value = 0;
@@ -241,17 +244,15 @@ TEST_F(ParamTest, TheModulesStartHoldsOffAnotherUsersWriteOfParameters) {
 
     // Another user's write lock held when the start begins: nothing is read ahead, each read
     // asks for its own lock and is refused, as without it.
-    RDMLocks write;
-    write.reset(theirs);
-    write.add('w', STR50PARAM);
-    ASSERT_TRUE(theirs->lock(write));
+    const auto write = theirWrite();
+    ASSERT_TRUE(theirs->lock(*write));
     {
         ParamReadAhead ahead(param);
         EXPECT_FALSE(ahead.serving());
         auto rows = CollectOf<str50param_rec>(STR50PARAM);
         EXPECT_EQ(svc->ReadParamok(*rows, 6), 5);
     }
-    ASSERT_TRUE(theirs->unlock(write));
+    ASSERT_TRUE(theirs->unlock(*write));
 }
 
 TEST_F(ParamTest, HomeCurrencyAndValueKinds) {
