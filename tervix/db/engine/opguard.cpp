@@ -93,3 +93,11 @@ std::unique_ptr<OperationGuard> HoldReadLocks(RDMDb* db, std::initializer_list<i
     g->lock();
     return g;
 }
+
+ListReadLocks::ListReadLocks() = default;
+
+ListReadLocks::~ListReadLocks() = default;
+
+void ListReadLocks::hold(RDMDb* db, std::initializer_list<int> types) {
+    if (auto g = HoldReadLocks(db, types)) held_.push_back(std::move(g));
+}

@@ -29,11 +29,14 @@
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/anyag.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
 #include "tervix/forms/gridexport.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWAnyag.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/QzTorzsadatok.h"
 #include "tervix/framework/services/msgsink.h"
@@ -714,12 +717,27 @@ void TTermekForm::layoutTabs() {
     pageReszlet->SetActivePageIndex(0);
 }
 
+namespace {
+
+// The read locks of the window's opening, one request per database: its code lists, and the
+// first search with the details of its first product, read under them ask for no lock of their
+// own, and what the search reads ahead serves the details (a lock call in between would end it).
+void HoldOpeningReads(ListReadLocks& locks, TShellDMod* d) {
+    if (!d) return;
+    if (DBWAnyag* a = d->GetAnyag())
+        locks.hold(a->GetAnyagDb(), {dbrec::anyag::RAKTAR, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::ANYAGMEGYSEG,
+                                     dbrec::anyag::ANYAGJELLEMZO, dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS,
+                                     dbrec::anyag::HALMOZAS, dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR,
+                                     dbrec::anyag::ARUJELLEMZO, dbrec::anyag::ARUTORZSMEGJ});
+    if (DBWParam* p = d->GetParam()) locks.hold(p->GetParamDb(), {dbrec::param::ARFORMA});
+    if (DBWBiltosys* b = d->GetBiltosys()) locks.hold(b->GetBiltosysDb(), {dbrec::biltosys::AFATORZS});
+}
+
+}  // namespace
+
 void TTermekForm::fillLookups() {
     TShellDMod* d = dmod();
     DBWAnyag* anyag = d ? d->GetAnyag() : nullptr;
-    const auto held = HoldReadLocks(anyag ? anyag->GetAnyagDb() : nullptr,
-                               {dbrec::anyag::RAKTAR, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::ANYAGMEGYSEG,
-                                dbrec::anyag::ANYAGJELLEMZO});
     loading_ = true;
     // warehouses below the limit
     raktarak->EmptyDataSet();
@@ -823,6 +841,9 @@ void TTermekForm::fillLookups() {
 
 void TTermekForm::initForm() {
     TQzBaseForm::initForm();
+    // The lists, and a selecting run's first search, under one hold of what they read.
+    ListReadLocks reads;
+    HoldOpeningReads(reads, dmod());
     fillLookups();
     firstSearch_ = true;
     if (selectMode()) applyRequest(&request_);
@@ -1656,6 +1677,9 @@ bool OpenTermekKereses(TorzsGuiModule* module, void* request) {
     auto* r = static_cast<AruKeresesFuncParams*>(request);
     if (r && r->select) return RunSelect(module, r);
     const bool wasVisible = TermekForm && TermekForm->Visible();
+    // A window opened now reads its lists and its first search under one hold.
+    ListReadLocks reads;
+    if (!wasVisible) HoldOpeningReads(reads, module->GetDMod());
     TTermekForm* form = ShowForm(module);
     if (!form) return true;
     if (r) form->applyRequest(r);
