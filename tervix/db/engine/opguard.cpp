@@ -98,6 +98,10 @@ ListReadLocks::ListReadLocks() = default;
 
 ListReadLocks::~ListReadLocks() = default;
 
-void ListReadLocks::hold(RDMDb* db, std::initializer_list<int> types) {
-    if (auto g = HoldReadLocks(db, types)) held_.push_back(std::move(g));
+bool ListReadLocks::hold(RDMDb* db, std::initializer_list<int> types) {
+    auto g = HoldReadLocks(db, types);
+    if (!g) return false;
+    const bool locked = g->locked();
+    held_.push_back(std::move(g));
+    return locked;
 }

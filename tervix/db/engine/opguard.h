@@ -67,8 +67,8 @@ public:
     ~ListReadLocks();
     ListReadLocks(const ListReadLocks&) = delete;
     ListReadLocks& operator=(const ListReadLocks&) = delete;
-    // The record types of one database (none without the database).
-    void hold(RDMDb* db, std::initializer_list<int> types);
+    // The record types of one database (none without the database); whether they are held.
+    bool hold(RDMDb* db, std::initializer_list<int> types);
     // Whether any request is held.
     bool holding() const { return !held_.empty(); }
 
