@@ -1,8 +1,9 @@
 // Round trips to the database server of the product window's opening: its code lists, the first
 // search and the details of the list's first product. Each opening is counted at its second run,
 // the statements of the task prepared by the first. A lock and a release of their own for each
-// list, or the details read again after the search (a lock call in between ends what the search
-// read ahead), break the budget. Only on the server; the files have none.
+// list, the details read again after the search (a lock call in between ends what the search
+// read ahead), or the price forms read again by the search, break the budget. Only on the
+// server; the files have none.
 #include <cstring>
 #include <string>
 
@@ -59,13 +60,14 @@ protected:
     }
 };
 
-// Per opening: one lock set and one release per database read (stock, parameters, system), one
-// read for each code list (warehouses, groups, price forms, VAT keys, units, characteristic
+// Per opening: one lock set and one release per database read (stock, parameters, system), the
+// reads of each code list (warehouses, groups, price forms once, VAT keys, units, characteristic
 // types, two parameters), the list's walk with the read-ahead of its rows' stock records,
-// totals, barcodes and prices, and the details' product, price and set reads.
+// totals, barcodes and whole price ranges, and the details' product and set reads (their stock
+// record, barcode and prices come from the read-ahead).
 const OpeningBudget kOpenings[] = {
-    {"FromTheMenu", Opening::FromTheMenu, 38},
-    {"ToSelect", Opening::ToSelect, 38},
+    {"FromTheMenu", Opening::FromTheMenu, 35},
+    {"ToSelect", Opening::ToSelect, 35},
 };
 
 TEST_P(TermekOpeningTrips, StaysWithinItsBudget) {
