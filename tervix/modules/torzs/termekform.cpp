@@ -921,10 +921,11 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
             RaktariaruErtekekCDSStore store(list, all && text.IsEmpty() ? 0 : kRowLimit);
             // the price forms of the columns, while the lock they were read under is held still
             std::vector<int32_t> forms;
-            if (formsHeld)
+            if (formsHeld) {
                 for (arformak->First(); !arformak->Eof(); arformak->Next())
                     forms.push_back(arformak->arformakod->AsInteger());
-            arformak->First();
+                arformak->First();
+            }
             status = d->GetAnyag()->ReadRaktariaruk(store, r.kulcs, warehouse, text.c_str(), "", r.cikkcsoport,
                                                      r.termektipus, blocked, nullptr, nullptr,
                                                      formsHeld ? &forms : nullptr);
