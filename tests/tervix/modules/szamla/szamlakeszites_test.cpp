@@ -271,6 +271,54 @@ TEST_F(KeszitesTest, ListsFollowTheKind) {
     EXPECT_EQ(f->fizmodok->RecordCount(), 3);
 }
 
+// On the server the code lists of the opening are read along their keys, their records with
+// their entries: a dozen more VAT types and price forms cost a batch or two more, not a round
+// trip or two per record. Each count is that of an opening after one that prepared its
+// statements.
+TEST_F(KeszitesTest, TheOpeningsRoundTripsDoNotGrowWithTheCodeLists) {
+    if (!serverrun::OnServer()) GTEST_SKIP() << "round trips are the server's";
+    Start();
+    Products();
+    auto opening = [&] {
+        long long trips = 0;
+        for (int round = 0; round < 2; ++round) {
+            delete form;
+            form = nullptr;
+            const long long at = rdm_server_round_trips();
+            Open(0);
+            trips = rdm_server_round_trips() - at;
+        }
+        return trips;
+    };
+    const long long few = opening();
+    const int typesBefore = form->afatipusok->RecordCount();
+    std::vector<afatipus_rec> types;
+    std::vector<arforma_rec> forms;
+    for (int i = 1; i <= 12; ++i) {
+        afatipus_rec t{};
+        t.afatipuskod = 100 - i;  // stored against the order of their codes
+        Text(t.afatipusnev, ("Áfatípus " + std::to_string(i)).c_str());
+        types.push_back(t);
+        arforma_rec f{};
+        f.arformakod = 20 - i;
+        Text(f.arformanev, ("Árforma " + std::to_string(i)).c_str());
+        forms.push_back(f);
+    }
+    RDMDb* param = DMod()->param->GetParamDb();
+    Put(param, dbrec::param::AFATIPUS, types);
+    Put(param, dbrec::param::ARFORMA, forms);
+    const long long many = opening();
+    EXPECT_EQ(form->afatipusok->RecordCount(), typesBefore + 12);
+    EXPECT_EQ(form->arformak->RecordCount(), 14);
+    EXPECT_EQ(form->cikkarformak->RecordCount(), 14) << "a row of every price form and the empty choice";
+    RecordProperty("round_trips_few", static_cast<int>(few));
+    RecordProperty("round_trips_many", static_cast<int>(many));
+    EXPECT_LE(many - few, 3) << few << " round trips with the sample lists, " << many << " with 24 more codes";
+    // The lists and the settings of the opening, each list in a batch or two, the settings
+    // together.
+    EXPECT_LE(few, 33);
+}
+
 // ---- the four kinds with three lines, the other sheets ----
 
 TEST_F(KeszitesTest, ScreenshotsOfTheKindsWithThreeLines) {
