@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/sys/datetime.h"
 #include "platform/sys/format.h"
@@ -144,6 +145,17 @@ int DBWParam::UpdateParam(RecStore& store, bool flag, RDMDb* db) {
         }
         return status;
     });
+}
+
+int DBWParam::PrefetchParams(std::initializer_list<int> codes, RDMDb* db) {
+    RDMDb* d = paramRef_.database(db);
+    if (!d) return dbw::kNoDb;
+    const std::vector<int32_t> keys(codes.begin(), codes.end());
+    try {
+        return d->keyPrefetch(K_STR50PARAM_KOD, keys.data(), static_cast<int>(keys.size()));
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
 }
 
 int DBWParam::readParam(str50param_rec& out, int group, int index, bool lock, RDMDb* db) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include <initializer_list>
 
 #include "platform/sys/ansistring.h"
 #include "tervix/db/engine/dbwriters.h"
@@ -46,6 +47,10 @@ public:
     int CreateParam(RecStore& store, int unused, bool flag, RDMDb* db = nullptr);
     // Overwrites or creates the parameter of every row of the store, in "UpdateParam".
     int UpdateParam(RecStore& store, bool flag, RDMDb* db = nullptr);
+    // Reads the parameters of the codes (group x 1000 + index) ahead, with their records, in one
+    // read: the reads of them that follow are answered from it while nothing can have changed
+    // them (under a read lock on the parameters the caller holds). Changes no value read.
+    int PrefetchParams(std::initializer_list<int> codes, RDMDb* db = nullptr);
     int GetParamInt(int& out, int group, int index, bool lock, RDMDb* db = nullptr);
     int GetParamIntDef(int& out, int group, int index, int def, bool lock, RDMDb* db = nullptr);
     int GetParamBool(bool& out, int group, int index, bool lock, RDMDb* db = nullptr);
