@@ -102,3 +102,10 @@ int ListOutputFromPrintKind(int printKind);
 using ListConnectorMaker = DBWListConnector* (*)();
 void RegisterListConnectorMaker(int module, ListConnectorMaker maker);
 DBWListConnector* MakeListConnector(int module);
+// What a module's list side keeps open between its runs (a task with its databases) is let go
+// when the module releases its databases: the list library registers the release with its
+// maker, and the module calls ReleaseListSide(module) as it releases them (nothing when none
+// is registered).
+using ListSideRelease = void (*)();
+void RegisterListSideRelease(int module, ListSideRelease release);
+void ReleaseListSide(int module);

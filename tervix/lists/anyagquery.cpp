@@ -68,6 +68,7 @@ int TAnyagQuery::OpenModulDatabase() {
 
 int TAnyagQuery::CloseModulDatabase() {
     if (needsTempDb) CloseTempDatabase();
+    if (KeepsTask()) return 1;   // kept with the task after a run that succeeded, else closed with it
     if (task.stock) {
         MakeCurrent();
         if (task.stock->IsOpen()) task.stock->Close();

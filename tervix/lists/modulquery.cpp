@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 
 #include "optbase/optset.h"
+#include "platform/rdm/rdm.h"
 #include "platform/sys/files.h"
 #include "tervix/lists/tempdb.h"
 
@@ -17,13 +20,49 @@ bool given(const char* text) { return text && *text; }
 
 std::string fixed(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
 
+// The kept task (not deleted at the process's end: the engine may be gone by then, and the
+// system frees the connection and the files).
+PRINT_TASK*& keptTask() {
+    static PRINT_TASK* task = nullptr;
+    return task;
+}
+
+std::unique_ptr<PRINT_TASK> takeKeptTask() {
+    std::unique_ptr<PRINT_TASK> task(keptTask());
+    keptTask() = nullptr;
+    return task ? std::move(task) : std::make_unique<PRINT_TASK>();
+}
+
+void keepForNextRun(std::unique_ptr<PRINT_TASK> task) {
+    ReleaseKeptListTask();
+    keptTask() = task.release();
+}
+
+std::string taskSettings(const char* taf, const char* log, const char* userId, const char* ctbPath, int lockComm,
+                         const char* lockMgr, const char* rdmIni) {
+    std::string s = "open";
+    for (const char* part : {taf, log, userId, ctbPath, lockMgr, rdmIni}) s.append(1, '\0').append(part ? part : "");
+    return s + '\0' + std::to_string(lockComm);
+}
+
 }  // namespace
+
+void ReleaseKeptListTask() {
+    delete keptTask();
+    keptTask() = nullptr;
+}
+
+bool ListTaskKept() { return keptTask() != nullptr; }
+
+bool TModulQuery::OnServer() { return std::strcmp(rdm_dbserver_type(), "pgsql") == 0; }
 
 // ---- PRINT_TASK ----
 
 PRINT_TASK::PRINT_TASK(const char* openMode) : DavekTask(openMode) { SetOptions(); }
 
-PRINT_TASK::~PRINT_TASK() {
+PRINT_TASK::~PRINT_TASK() { CloseAll(); }
+
+void PRINT_TASK::CloseAll() {
     for (StoreDb** slot : {&partner, &param, &system, &finance, &invoice, &stock}) Replace(*slot, nullptr);
 }
 
@@ -106,7 +145,7 @@ long PRINT_TASK::SetTimeout(long seconds) {
 
 TModulQuery::TModulQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder, const char* jobSection,
                          TPrnOut* stream)
-    : TModulRootQuery(window, abort, handOverFolder, jobSection, stream) {
+    : TModulRootQuery(window, abort, handOverFolder, jobSection, stream), ownTask_(takeKeptTask()), task(*ownTask_) {
     SetTask(&task);
     SetLock(&lock);
     lineCounter = 0;
@@ -115,13 +154,36 @@ TModulQuery::TModulQuery(TWindow* window, TAbortWindow* abort, const char* handO
 TModulQuery::~TModulQuery() {
     lock.Unlock();
     lock.Clear();
+    // The record objects of the run are gone by now; its databases stay open with the task.
+    if (keepNow_) keepForNextRun(std::move(ownTask_));
+}
+
+long TModulQuery::MakeQuery() {
+    keepNow_ = false;
+    const long st = TModulRootQuery::MakeQuery();
+    // Only the server's opens and connections cost round trips; the files are opened again.
+    keepNow_ = KeepsTask() && st == 0 && !task.openedWith.empty() && !task.InTransaction();
+    return st;
 }
 
 void TModulQuery::MakeCurrent() { task.MakeCurrent(); }
 
 long TModulQuery::OpenTask(const char* taf, const char* log, const char* userId, const char* ctbPath, int lockComm,
                            const char* lockMgr, const char* rdmIni) {
-    return task.Open(taf, log, userId, ctbPath, lockComm, lockMgr, rdmIni);
+    const std::string with = taskSettings(taf, log, userId, ctbPath, lockComm, lockMgr, rdmIni);
+    if (!task.openedWith.empty()) {
+        if (task.openedWith == with) {
+            task.MakeCurrent();
+            return 0;
+        }
+        // A kept task of other settings: a new task takes its place (the old one closes its
+        // databases and its connection).
+        task.~PRINT_TASK();
+        new (&task) PRINT_TASK();
+    }
+    const long st = task.Open(taf, log, userId, ctbPath, lockComm, lockMgr, rdmIni);
+    if (st == 0) task.openedWith = with;
+    return st;
 }
 
 long TModulQuery::SetLockTimeout(long seconds) { return task.SetTimeout(seconds); }
@@ -208,6 +270,7 @@ long TModulQuery::OpenSystemDatabases() {
 
 void TModulQuery::CloseSystemDatabases() {
     task.MakeCurrent();
+    if (KeepsTask()) return;   // kept with the task after a run that succeeded, else closed with it
     for (StoreDb* db : {task.partner, task.param, task.system})
         if (db && db->IsOpen()) db->Close();
 }

@@ -2,6 +2,9 @@
 // accounting system database with its catalogue of company databases, the company's parameter
 // and partner databases, and the company name for headings.
 #pragma once
+#include <memory>
+#include <string>
+
 #include "tervix/lists/listcore/listcore.h"
 #include "tervix/lists/listdb.h"
 
@@ -53,6 +56,11 @@ public:
     StoreDb* invoice = nullptr;
     StoreDb* stock = nullptr;
     void Replace(StoreDb*& slot, StoreDb* db);
+    // Closes and deletes every database the task holds.
+    void CloseAll();
+
+    // The settings the task was opened with (Open's arguments), empty while it was not.
+    std::string openedWith;
 
 private:
     void SetOptions();
@@ -60,11 +68,25 @@ private:
     int lockComm_ = 0;
 };
 
+// The task of the last run that keeps its task (`TModulQuery::keepTask`), with the databases
+// that run had open: the next run of the process takes it and, when its task settings are the
+// same, opens neither the task nor a database it already holds again (on the database server
+// each open costs its round trips and a task its connection). Nothing else outlives the run: its
+// locks are freed and its read-ahead goes with them, as always. The program's release of its
+// databases (a backup, a logout, the invoice module's close) lets it go: ReleaseKeptListTask
+// closes it with its databases.
+void ReleaseKeptListTask();
+// A task is kept.
+bool ListTaskKept();
+
 class TModulQuery : public TModulRootQuery {
 public:
     TModulQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder, const char* jobSection,
                 TPrnOut* stream);
     ~TModulQuery() override;
+
+    // The run, with the task kept afterwards when it succeeded and the query keeps it.
+    long MakeQuery() override;
 
     void MakeCurrent() override;
     void SetupGlobalData() override;
@@ -102,6 +124,11 @@ public:
     PRINT_TASK& PrintTask() { return task; }
     GroupLock& QueryLock() { return lock; }
     int lineCounter = 0;
+    // The run's task and its databases are kept open for the next run once it succeeded, on the
+    // database server (the run's own closes leave them open there).
+    bool keepTask = false;
+    bool KeepsTask() const { return keepTask && OnServer(); }
+    static bool OnServer();
 
 protected:
     // The path of the company's database of a module: linked, else the first catalogue entry
@@ -114,13 +141,20 @@ protected:
     template <class Db>
     int OpenInto(StoreDb*& slot, const AnsiString& name);
 
-    PRINT_TASK task;
+private:
+    std::unique_ptr<PRINT_TASK> ownTask_;   // the kept task or a new one
+    bool keepNow_ = false;                  // the run succeeded: the task is kept at the end
+
+protected:
+    PRINT_TASK& task;
     GroupLock lock;
 };
 
 template <class Db>
 int TModulQuery::OpenInto(StoreDb*& slot, const AnsiString& name) {
     task.MakeCurrent();
+    // A kept task's database of the same name and kind is open already.
+    if (slot && slot->IsOpen() && dynamic_cast<Db*>(slot) && name == slot->Name()) return 1;
     task.Replace(slot, new Db(name.c_str()));
     task.MakeCurrent();
     return slot->Open() ? 1 : 0;

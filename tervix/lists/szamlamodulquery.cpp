@@ -79,6 +79,7 @@ int TSzamlaModulQuery::OpenModulDatabase() {
 
 int TSzamlaModulQuery::CloseModulDatabase() {
     if (needsTempDb) CloseTempDatabase();
+    if (KeepsTask()) return 1;   // kept with the task after a run that succeeded, else closed with it
     for (StoreDb* db : {task.finance, task.stock, task.invoice}) {
         if (!db) continue;
         MakeCurrent();

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,11 +98,82 @@ EladasiarAzonSelector PriceRange(int32_t raktarkod, const char* cikkszam) {
     return EladasiarAzonSelector(TripleKey(raktarkod, cikkszam, 0), TripleKey(raktarkod, cikkszam, kMaxLong));
 }
 
+// The stock and total records of the items one posting books, found by their keys together
+// before its lines (KnownRecordsScope): under the posting's write locks nobody else adds, moves
+// or deletes them and their keys never change, so a line's look-ups go to the record itself,
+// where a key find after a write of the same record type would ask the server again.
+struct KnownRecords {
+    RDMDb* db = nullptr;
+    std::map<std::pair<int, std::string>, DB_ADDR> at;
+};
+KnownRecords* gKnown = nullptr;
+
+size_t KnownKeySize(int key) {
+    return key == K_RAKTARTORZS_AZON ? sizeof(RaktarCikk) : key == K_HALMOZAS_AZON ? sizeof(RaktarCikkLong) : 0;
+}
+
+bool KnownAt(RDMDb& d, int key, const void* value, DB_ADDR& at) {
+    const size_t n = KnownKeySize(key);
+    if (!gKnown || gKnown->db != &d || n == 0) return false;
+    auto it = gKnown->at.find({key, std::string(static_cast<const char*>(value), n)});
+    if (it == gKnown->at.end()) return false;
+    at = it->second;
+    return true;
+}
+
 // findRead, with "not found" told apart: 0 found, 2 not found, else the engine status.
 template <class R>
 int Find(RDMDb& d, int key, const void* value, R* record) {
+    if (DB_ADDR at = 0; KnownAt(d, key, value, at)) {
+        int s = d.crSet(&at);
+        return s ? s : d.recRead(*record);
+    }
     return d.findRead(key, value, record);
 }
+
+// For the time of one posting: the stock and total records of its lines' items (the totals of
+// the movement type and of type 1, which the stock check reads), read ahead in one read per key
+// and remembered by address.
+class KnownRecordsScope {
+public:
+    KnownRecordsScope(RDMDb& d, RecStore& headers, RecStore& lines) {
+        anyagfej_rec h;
+        if (gKnown || !headers.first() || !headers.fillRecord(&h, 0) || headers.next()) return;
+        std::vector<RaktarCikk> stock;
+        std::vector<RaktarCikkLong> totals;
+        std::set<std::string> seen;
+        auto fresh = [&](const auto& key) { return seen.insert(std::string(reinterpret_cast<const char*>(&key), sizeof key)).second; };
+        anyaglab_rec l;
+        for (bool row = lines.first(); row; row = lines.next()) {
+            if (!lines.fillRecord(&l, 0)) return;
+            const int32_t w = l.raktarkod != 0 ? l.raktarkod : h.raktarkod;
+            if (const RaktarCikk k = StockKey(w, l.cikkszam); fresh(k)) stock.push_back(k);
+            for (int32_t type : {1, h.mozgastipus})
+                if (const RaktarCikkLong k = TripleKey(w, l.cikkszam, type); fresh(k)) totals.push_back(k);
+        }
+        if (stock.size() < 2) return;
+        if (d.keyPrefetch(K_RAKTARTORZS_AZON, stock.data(), static_cast<int>(stock.size())) != 0 ||
+            d.keyPrefetch(K_HALMOZAS_AZON, totals.data(), static_cast<int>(totals.size())) != 0)
+            return;
+        known_.db = &d;
+        auto note = [&](int key, const void* value) {
+            DB_ADDR at = 0;
+            if (d.keyFind(key, value) == 0 && d.crGet(&at) == 0)
+                known_.at[{key, std::string(static_cast<const char*>(value), KnownKeySize(key))}] = at;
+        };
+        for (const RaktarCikk& k : stock) note(K_RAKTARTORZS_AZON, &k);
+        for (const RaktarCikkLong& k : totals) note(K_HALMOZAS_AZON, &k);
+        gKnown = &known_;
+    }
+    ~KnownRecordsScope() {
+        if (gKnown == &known_) gKnown = nullptr;
+    }
+    KnownRecordsScope(const KnownRecordsScope&) = delete;
+    KnownRecordsScope& operator=(const KnownRecordsScope&) = delete;
+
+private:
+    KnownRecords known_;
+};
 
 // The record of a posted line's item by the key, or a new one all zero but for the line's
 // warehouse and item code (isNew); a status other than found or not found is returned.
@@ -235,7 +307,8 @@ int DBWAnyag::GetKeszlet(int32_t raktarkod, const char* cikkszam, double* keszle
     if (keszlet) *keszlet = 0;
     return dbw::Read(anyagRef_.database(db), lock, {RAKTARTORZS, HALMOZAS}, [&](RDMDb& d) {
         RaktarCikk key = StockKey(raktarkod, cikkszam);
-        int s = d.keyFind(K_RAKTARTORZS_AZON, &key);
+        DB_ADDR at = 0;
+        int s = KnownAt(d, K_RAKTARTORZS_AZON, &key, at) ? 0 : d.keyFind(K_RAKTARTORZS_AZON, &key);
         if (s) return s;
         RaktarCikkLong tkey = TripleKey(raktarkod, cikkszam, 1);
         halmozas_rec h;
@@ -390,6 +463,8 @@ int DBWAnyag::postDocuments(RDMDb& d, RecStore& headers, RecStore& lines, Anyagf
     int status = 0;
     anyagfej_rec h;
     anyaglab_rec l;
+    std::optional<KnownRecordsScope> known;
+    if (updateValues) known.emplace(d, headers, lines);
     lines.first();
     for (bool row = headers.first(); row && status == 0; row = headers.next()) {
         if (!headers.fillRecord(&h, 0)) return dbw::kNoRow;

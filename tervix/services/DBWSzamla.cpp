@@ -640,7 +640,10 @@ int DBWSzamla::GetUtolsoNyomtatottSzamla(int32_t& tetelszam, int32_t& datum, int
                 }
                 return s;
             }
-            s = PrevBefore(d, K_SZAMLAFEJ_AZON, &got, &got);
+            // The walk goes on from where it stands (no find again): the key before is read
+            // with those read ahead.
+            s = d.keyPrev(K_SZAMLAFEJ_AZON);
+            if (s == 0) s = d.keyRead(&got);
         }
         if (s != 0 && s != dbw::kNotFound) return s;
         if (pad.kezdotetelszam > 0) tetelszam = pad.kezdotetelszam - 1;

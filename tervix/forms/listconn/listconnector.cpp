@@ -225,7 +225,27 @@ std::map<int, ListConnectorMaker>& makers() {
     static std::map<int, ListConnectorMaker> m;
     return m;
 }
+std::map<int, ListSideRelease>& releases() {
+    static std::map<int, ListSideRelease> m;
+    return m;
+}
 }  // namespace
+
+void RegisterListSideRelease(int module, ListSideRelease release) {
+    std::lock_guard<std::mutex> g(makersLock());
+    if (release) releases()[module] = release;
+    else releases().erase(module);
+}
+
+void ReleaseListSide(int module) {
+    ListSideRelease release = nullptr;
+    {
+        std::lock_guard<std::mutex> g(makersLock());
+        auto it = releases().find(module);
+        if (it != releases().end()) release = it->second;
+    }
+    if (release) release();
+}
 
 void RegisterListConnectorMaker(int module, ListConnectorMaker maker) {
     std::lock_guard<std::mutex> g(makersLock());

@@ -5,6 +5,7 @@
 
 #include "optbase/optset.h"
 #include "platform/sys/files.h"
+#include "tervix/lists/modulquery.h"
 #include "tervix/lists/szlalst/printwindow.h"
 
 SzamlaListConnector::~SzamlaListConnector() { releaseListAndWindow(); }
@@ -40,6 +41,7 @@ void SzamlaListConnector::deleteList(TPrnList* list) { delete list; }
 
 void RegisterSzamlaListConnector() {
     RegisterListConnectorMaker(kSzamlaListModule, []() -> DBWListConnector* { return new SzamlaListConnector; });
+    RegisterListSideRelease(kSzamlaListModule, &ReleaseKeptListTask);
 }
 
 namespace {

@@ -195,6 +195,9 @@ TCodeItem::TCodeItem(const char* text) {
 TSzamlaRootQuery::TSzamlaRootQuery(TWindow* window, TAbortWindow* abort, const char* handOverFolder,
                                    const char* jobSection, TPrnOut* stream, TSzamlaList* list_, int target_)
     : TSzamlaModulQuery(window, abort, handOverFolder, jobSection, stream), list(list_), target(target_) {
+    // Invoices are printed one after the other all day: the task and its databases stay open
+    // between the prints until the program releases its databases.
+    keepTask = true;
     // The module list settings are the print window's "SZLALST" section of the form settings.
     char path[300];
     settingsFile = FormSettingsPath(dataFolder.c_str(), path);

@@ -6,6 +6,7 @@
 
 #include "platform/sys/literal.h"
 #include "tervix/forms/central/stubmodules.h"
+#include "tervix/forms/listconnector.h"
 #include "tervix/framework/core/modulemanager.h"
 #include "tervix/framework/services/msgsink.h"
 #include "tervix/modules/szamla/szamladmod.h"
@@ -188,6 +189,9 @@ bool SzamlaGuiFront::Connect(TComponent* owner, const UIModuleShared& context) {
 }
 
 void SzamlaGuiFront::Disconnect() {
+    // The invoice printouts' task keeps the company's databases open between prints: it goes
+    // with the module's own databases.
+    ReleaseListSide(6);
     if (!dmod_) return;
     TSzamlaDMod* d = dmod_;
     dmod_ = nullptr;

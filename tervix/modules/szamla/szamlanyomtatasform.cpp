@@ -179,7 +179,7 @@ void TSzamlaNyomtatasForm::initForm() {
     szamlaui::ListReadLocks locks;
     if (d) {
         locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
-                   {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD});
+                   {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::SZAMLACIM, dbrec::szamla::NYOMTATASIMOD});
         locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr, {dbrec::anyag::ANYAGJELLEMZO});
         locks.hold(d->param ? d->param->GetParamDb() : nullptr, {dbrec::param::STR50PARAM});
     }

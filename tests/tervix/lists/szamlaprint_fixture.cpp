@@ -210,6 +210,9 @@ void InvoiceCompany::WithSession(const std::function<void(DKYSession&)>& work) {
     {
         DKYSession session;
         session.setup(data.root, "", "INTERNAL");
+        // The country table of the test's list runs (Aim), as the program's session shares its
+        // own with the lists it runs: a database open in a list task stays open to both.
+        session.ctbPath = ShippedData();
         session.busyRetryPauseMs = 1;
         EXPECT_TRUE(session.open());
         EXPECT_TRUE(session.openModuleDb(0, 0) && session.loadCatalogue() && session.openModuleDb(6, 0) &&

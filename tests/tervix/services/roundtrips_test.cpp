@@ -47,12 +47,13 @@ struct StepBudget {
     long long atMost;
 };
 // Per line: its record stored with its keys, their unique values checked (issue); its stock
-// record and its invoice line found with their records, its stock movement stored, its unique
-// key checked (print). The writes whose result is not read (the records written back, the set
-// places, the other key entries) go with the next of these and the commit.
+// movement stored, its unique key checked (print: the lines' stock records and totals are read
+// ahead for the whole document, one read per key, and found there). The writes whose result is
+// not read (the records written back, the set places, the other key entries) go with the next
+// of these and the commit.
 const StepBudget kStepBudgets[] = {
     {"an invoice of 20 lines issued", kLines + 15},
-    {"the invoice printed with its stock booked", 3 * kLines + 40},
+    {"the invoice printed with its stock booked", kLines + 40},
 };
 
 TEST_P(InvoiceRoundTrips, StayWithinTheBudget) {
