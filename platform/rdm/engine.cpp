@@ -552,22 +552,33 @@ int PrepareTables(Task& t, Db& d, char mode) {
     return st != S_OKAY ? st : end;
 }
 
-void DropDb(Task& t, size_t index) {
-    Db& d = *t.dbs[index];
-    if (t.store && t.server.server() && t.store->isOpen()) {
-        // The server's locks of the database go with it (a lock file's go with its descriptor),
-        // all at once.
-        std::vector<ByteLock> frees;
-        for (const auto& [item, l] : d.locks)
-            frees.push_back(ByteLock{&d, ItemByte(item), LockMode::Free, l.level == 2 ? LockMode::Exclusive : LockMode::Shared, false});
-        if (d.writer) frees.push_back(ByteLock{&d, kWriteByte, LockMode::Free, LockMode::Exclusive, false});
-        frees.push_back(ByteLock{&d, kOpenByte, LockMode::Free, t.mode == 's' ? LockMode::Shared : LockMode::Exclusive, false});
-        t.store->lockBytes(frees);
+// The server's locks of databases that are closed go with them (a lock file's go with its
+// descriptor), all at once: a lock must be free on the server when the close returns.
+void FreeDbLocks(Task& t, const std::vector<Db*>& dbs) {
+    if (!(t.store && t.server.server() && t.store->isOpen())) return;
+    std::vector<ByteLock> frees;
+    for (Db* d : dbs) {
+        for (const auto& [item, l] : d->locks)
+            frees.push_back(ByteLock{d, ItemByte(item), LockMode::Free, l.level == 2 ? LockMode::Exclusive : LockMode::Shared, false});
+        if (d->writer) frees.push_back(ByteLock{d, kWriteByte, LockMode::Free, LockMode::Exclusive, false});
+        frees.push_back(ByteLock{d, kOpenByte, LockMode::Free, t.mode == 's' ? LockMode::Shared : LockMode::Exclusive, false});
     }
-    if (t.store) t.store->detach(d);
+    if (!frees.empty()) t.store->lockBytes(frees);
+}
+
+// A database taken out of the task, its locks freed before (linkEnds: the task's link to the
+// store ends right after).
+void DetachDb(Task& t, size_t index, bool linkEnds) {
+    Db& d = *t.dbs[index];
+    if (t.store) t.store->detach(d, linkEnds);
     if (d.lockFd >= 0) ::close(d.lockFd);
     if (t.keyDb == &d) t.keyDb = nullptr;
     t.dbs.erase(t.dbs.begin() + static_cast<long>(index));
+}
+
+void DropDb(Task& t, size_t index) {
+    FreeDbLocks(t, {t.dbs[index].get()});
+    DetachDb(t, index, false);
 }
 
 // A database on the server: the task connects at its first open; the database's stored data is
@@ -584,7 +595,7 @@ int OpenServerDb(Task& t, std::unique_ptr<Db> d, char mode) {
     st = t.store->attach(*d, ServerPath(d->base), mode == 's' ? LockMode::Shared : LockMode::Exclusive);
     if (st == S_OKAY) {
         st = LockByte(t, *d, mode == 's' ? F_RDLCK : F_WRLCK, kOpenByte);
-        if (st != S_OKAY) t.store->detach(*d);
+        if (st != S_OKAY) t.store->detach(*d, false);
     }
     if (st != S_OKAY) {
         if (newConn) CloseConnection(t);
@@ -722,10 +733,14 @@ int EndSnapshot(Task& t) {
 int CloseAll(Task& t) {
     EndSnapshot(t);
     if (t.inTrans || t.writing) EndTrans(t, false);
-    while (!t.dbs.empty()) DropDb(t, t.dbs.size() - 1);
     // A user id registered with the server stays the task's until d_closetask, as in the files:
     // its connection stays.
-    if (!(t.server.server() && t.userOnServer)) CloseConnection(t);
+    const bool linkEnds = !(t.server.server() && t.userOnServer);
+    std::vector<Db*> all;
+    for (auto& d : t.dbs) all.push_back(d.get());
+    FreeDbLocks(t, all);
+    while (!t.dbs.empty()) DetachDb(t, t.dbs.size() - 1, linkEnds);
+    if (linkEnds) CloseConnection(t);
     return S_OKAY;
 }
 

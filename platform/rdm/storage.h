@@ -203,7 +203,9 @@ public:
     // Free): S_UNAVAIL, and nothing attached, when another task holds it so; the engine's own
     // taking of the byte afterwards then finds it set.
     virtual int attach(Db& d, const std::string& file, LockMode open) = 0;
-    virtual void detach(Db& d) = 0;
+    // Takes a database's part out of the store; linkEnds: the task's link to the store ends right
+    // after (what the link holds for the database goes with it).
+    virtual void detach(Db& d, bool linkEnds) = 0;
     virtual int readState(Db& d, DbState& out) = 0;
     // Creates and drops the tables a plan names (inside the writing transaction).
     virtual int makeTables(Db& d, const Plan& p) = 0;

@@ -272,7 +272,7 @@ public:
     int storedSize(const std::string& base, long long& bytes) override;
 
     int attach(Db& d, const std::string& file, LockMode open) override;
-    void detach(Db& d) override;
+    void detach(Db& d, bool linkEnds) override;
     int readState(Db& d, DbState& out) override;
     int makeTables(Db& d, const Plan& p) override;
     int takeKeyEntries(Db& d, const KeyInfo& k, std::vector<std::pair<std::string, DB_ADDR>>& rows) override;
@@ -903,12 +903,9 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     }
     st = S_OKAY;
     failedAt = kNoCall;
-    if (!c) {
-        st = noLink();
-        return Result();
-    }
-    if (doom.on) {
-        st = doomStatus();
+    if (!c || doom.on) {
+        for (const Queued& one : q) unprepared(one);
+        st = c ? doomStatus() : noLink();
         return Result();
     }
     auto send = [&](const Queued& one) {
@@ -1390,11 +1387,14 @@ int PgStorage::attach(Db& d, const std::string& file, LockMode open) {
     return S_OKAY;
 }
 
-void PgStorage::detach(Db& d) {
+void PgStorage::detach(Db& d, bool linkEnds) {
     if (!d.store) return;
-    flush();
-    // The database's prepared statements go, all in one round trip (the names are the store's own).
-    if (c && !P(d).stmts.empty()) {
+    // The database's prepared statements go, all in one round trip (the names are the store's
+    // own); with the link, when it ends.
+    if (!linkEnds) flush();
+    // Nothing queued refers to its cache afterwards (with the link ending, nothing is sent).
+    std::erase_if(queued, [&d](const Queued& q) { return q.cache == &P(d).stmts; });
+    if (c && !linkEnds && !P(d).stmts.empty()) {
         std::string sql;
         for (const auto& [k, name] : P(d).stmts) sql += "DEALLOCATE " + name + ";";
         ++gRoundTrips;

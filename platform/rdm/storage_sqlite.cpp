@@ -206,7 +206,7 @@ public:
                        const std::vector<std::string>& names) override;
 
     int attach(Db& d, const std::string& file, LockMode open) override;
-    void detach(Db& d) override;
+    void detach(Db& d, bool linkEnds) override;
     int readState(Db& d, DbState& out) override;
     int makeTables(Db& d, const Plan& p) override;
     int takeKeyEntries(Db& d, const KeyInfo& k, std::vector<std::pair<std::string, DB_ADDR>>& rows) override;
@@ -492,7 +492,7 @@ int SqliteStorage::attach(Db& d, const std::string& file, LockMode) {
     return st;
 }
 
-void SqliteStorage::detach(Db& d) {
+void SqliteStorage::detach(Db& d, bool) {
     if (!d.store) return;
     std::string sql = "DETACH DATABASE " + S(d).alias;
     d.store.reset();   // its statements first

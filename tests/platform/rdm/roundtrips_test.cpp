@@ -403,6 +403,16 @@ const std::vector<FirstWork>& FirstWorks() {
              EXPECT_EQ(d_keyfind(kOrderNo, &no, t, 1), S_NOTFOUND);
          },
          3},
+        {"a task's two databases closed, each with a lock held",
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
+             LOCK_REQUEST r{kItem, 'r'};
+             ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+             ASSERT_EQ(d_lock(1, &r, t, 1), S_OKAY);
+             FindItem(t, 3);
+         },
+         [](RDM_TASK t, const PathOf&) { ASSERT_EQ(d_close(t), S_OKAY); }, 1},
     };
     return cases;
 }
@@ -429,6 +439,6 @@ TEST_P(RdmFirstWork, CostsNoMoreThanWhenDoneAgain) {
     EXPECT_LE(trips, w.atMost) << w.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, 6));
+INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, 7));
 
 }  // namespace
