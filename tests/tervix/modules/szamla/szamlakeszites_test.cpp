@@ -1079,6 +1079,44 @@ INSTANTIATE_TEST_SUITE_P(
                       DispatchCase{"OtherNumber", 2, true, 4, 1, 1}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
+// On the server the new document's number is the pad's last serial plus one, found by one
+// look-up from the pad's end whatever the pad holds: a pad of many invoices costs what a pad of
+// one does. Each count is that of a set-up after one that prepared its statements.
+TEST_F(IssuingDocumentTest, TheNewNumbersRoundTripsDoNotGrowWithThePad) {
+    if (!serverrun::OnServer()) GTEST_SKIP() << "round trips are the server's";
+    Issue(sfSzamlaKeszites);
+    ASSERT_NE(form, nullptr);
+    const int pad = form->fej->allomanykod->AsInteger();
+    auto setUp = [&] {
+        long long trips = 0;
+        for (int round = 0; round < 2; ++round) {
+            const long long at = rdm_server_round_trips();
+            form->setupNewDocument(1, pad);
+            trips = rdm_server_round_trips() - at;
+        }
+        return trips;
+    };
+    auto store = [&](int from, int to) {
+        std::vector<szamlafej_rec> heads;
+        for (int serial = from; serial <= to; ++serial) {
+            szamlafej_rec h{};
+            h.allomanyjelleg = 1;
+            h.allomanykod = pad;
+            h.tetelszam = serial;
+            heads.push_back(h);
+        }
+        Put(DMod()->szamla->GetSzamlaDb(), dbrec::szamla::SZAMLAFEJ, heads);
+    };
+    const int last = LastSerial(pad);
+    store(last + 1, last + 1);
+    const long long one = setUp();
+    EXPECT_EQ(form->fej->tetelszam->AsInteger(), last + 2);
+    store(last + 2, last + 40);
+    const long long many = setUp();
+    EXPECT_EQ(form->fej->tetelszam->AsInteger(), last + 41);
+    EXPECT_EQ(many, one) << "a pad of one invoice and of forty";
+}
+
 TEST_F(IssuingDocumentTest, FrontOpensANewInvoiceNumberedInItsPad) {
     Issue(sfSzamlaKeszites);
     ASSERT_NE(SzamlaKeszitesForm, nullptr);
