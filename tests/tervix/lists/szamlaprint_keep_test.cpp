@@ -94,6 +94,40 @@ TEST(KeptListTask, ASecondPrintShowsWhatAnotherTaskChangedBetweenThePrints) {
     EXPECT_NE(c.pages[0].find("Másik Vevő Kft."), std::string::npos) << c.pages[0];
 }
 
+// A printout whose task follows the country table of another folder (its keys in another text
+// order, which only a task that has the database alone may bring about).
+class OtherOrderQuery : public TSzamlaQuery {
+public:
+    OtherOrderQuery(const char* root, TPrnOut* out, int target, AnsiString ctb)
+        : TSzamlaQuery(nullptr, nullptr, root, "JOB", out, nullptr, target), ctb_(std::move(ctb)) {}
+    long OpenTask(const char* taf, const char* log, const char* userId, const char*, int lockComm,
+                  const char* lockMgr, const char* rdmIni) override {
+        return TSzamlaQuery::OpenTask(taf, log, userId, ctb_.c_str(), lockComm, lockMgr, rdmIni);
+    }
+
+private:
+    AnsiString ctb_;
+};
+
+TEST(KeptListTask, APrintOfOtherTaskSettingsClosesTheKeptTaskFirst) {
+    listtest::EnsureApplication();
+    KeptTaskCompany c;
+    ASSERT_EQ(c.Print(), 0);
+    const AnsiString other = c.data.root;  // no country table there: the plain byte order
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Were the kept task still open, the other order could not be taken.
+        ASSERT_EQ(c.RunWith([&](const char* root, TPrnOut* out, int target) -> std::unique_ptr<TSzamlaRootQuery> {
+            return std::make_unique<OtherOrderQuery>(root, out, target, other);
+        }), 0);
+        ASSERT_FALSE(c.pages.empty());
+        EXPECT_NE(c.pages[0].find("Vevő Bt."), std::string::npos) << c.pages[0];
+        ASSERT_EQ(c.Print(), 0);
+        ASSERT_FALSE(c.pages.empty());
+        EXPECT_NE(c.pages[0].find("Vevő Bt."), std::string::npos) << c.pages[0];
+    }
+}
+
 TEST(KeptListTask, AFailedPrintKeepsNothing) {
     listtest::EnsureApplication();
     KeptTaskCompany c;
