@@ -105,14 +105,13 @@ int AruFldSearch::exactLookup(TField*) {
 }
 
 void AruFldSearch::OnExit(TObject* sender) {
-    std::unique_ptr<OperationGuard> items, priceForms;
+    ListReadLocks locks;
     const bool typed = keyField_ && !keyField_->IsNull() && !keyField_->Text().IsEmpty();
-    if (anyag && typed) {
-        items = HoldReadLocks(anyag->GetAnyagDb(), {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS,
-                                                    dbrec::anyag::HALMOZAS, dbrec::anyag::MASODCIKK,
-                                                    dbrec::anyag::ELADASIAR});
-        priceForms = HoldReadLocks(anyag->GetParamDb(), {dbrec::param::ARFORMA});
-    }
+    if (anyag && typed)
+        locks.hold({{anyag->GetAnyagDb(),
+                     {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::HALMOZAS,
+                      dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR}},
+                    {anyag->GetParamDb(), {dbrec::param::ARFORMA}}});
     DatafieldSearch::OnExit(sender);
 }
 

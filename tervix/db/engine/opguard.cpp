@@ -105,3 +105,29 @@ bool ListReadLocks::hold(RDMDb* db, std::initializer_list<int> types) {
     held_.push_back(std::move(g));
     return locked;
 }
+
+bool ListReadLocks::hold(std::initializer_list<Of> all) {
+    std::vector<std::unique_ptr<OperationGuard>> guards;
+    std::vector<std::pair<RDMDb*, RDMLocks*>> requests;
+    for (const Of& o : all) {
+        if (!o.db) continue;
+        auto g = std::make_unique<OperationGuard>(o.db);
+        for (int t : o.types) g->request().add('r', t);
+        requests.emplace_back(o.db, &g->request());
+        guards.push_back(std::move(g));
+    }
+    const bool together = RDMDb::lockTogether(requests);
+    bool each = true;
+    for (auto& g : guards) {
+        if (together) g->lockedTogether();
+        else each = g->lock() && each;
+        held_.push_back(std::move(g));
+    }
+    return together || each;
+}
+
+bool ListReadLocks::holds(const RDMDb* db) const {
+    for (const auto& g : held_)
+        if (g->db() == db && g->locked()) return true;
+    return false;
+}

@@ -42,6 +42,10 @@ public:
     RDMLocks& request() { return request_; }
     // Whether the request is locked now.
     bool locked() const { return locked_; }
+    RDMDb* db() const { return db_; }
+    // The request was locked together with other databases' (RDMDb::lockTogether): unlock()
+    // frees it as if lock() had taken it.
+    void lockedTogether() { locked_ = true; }
 
 private:
     RDMDb* db_;
@@ -69,6 +73,16 @@ public:
     ListReadLocks& operator=(const ListReadLocks&) = delete;
     // The record types of one database (none without the database); whether they are held.
     bool hold(RDMDb* db, std::initializer_list<int> types);
+    // The record types of several databases in one request (one statement on the server);
+    // databases left null are skipped. Refused as a whole, each database's are asked for on
+    // their own. Whether all are held.
+    struct Of {
+        RDMDb* db;
+        std::initializer_list<int> types;
+    };
+    bool hold(std::initializer_list<Of> all);
+    // Whether the record types asked for in the database are held.
+    bool holds(const RDMDb* db) const;
     // Whether any request is held.
     bool holding() const { return !held_.empty(); }
 

@@ -95,6 +95,47 @@ bool RDMDb::lock(RDMLocks& request) {
     return false;
 }
 
+bool RDMDb::lockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests) {
+    RDM_TASK task = nullptr;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        RDMDb* db = requests[i].first;
+        if (!task) task = db->task_;
+        bool twice = false;
+        for (size_t j = 0; j < i; ++j) twice = twice || requests[j].first == db;
+        // A database named twice, or another task's, is locked on its own (a held list undoes
+        // only its last merge).
+        if (db->task_ != task || twice) {
+            for (const auto& [d, r] : requests)
+                if (!d->lock(*r)) return false;
+            return true;
+        }
+    }
+    std::vector<RDMDb*> merged;
+    std::vector<RDM_LOCKSET> sets;
+    auto undo = [&] {
+        for (auto it = merged.rbegin(); it != merged.rend(); ++it) (*it)->held_->undoMerge();
+    };
+    for (const auto& [db, request] : requests) {
+        if (request->count() == 0) continue;
+        db->held_->merge(*request);
+        merged.push_back(db);
+        if (request->count() > 0) sets.push_back(RDM_LOCKSET{db->number_, request->count(), request->packets()});
+    }
+    if (sets.empty()) return true;
+    int s;
+    try {
+        s = rdm_lockdbs(static_cast<int>(sets.size()), sets.data(), task);
+    } catch (...) {
+        undo();
+        throw;
+    }
+    for (RDMDb* db : merged) db->set(s);
+    if (s == 0) return true;
+    // Refused: nothing of any request is held.
+    undo();
+    return false;
+}
+
 bool RDMDb::unlock(RDMLocks& request) {
     if (session_ && session_->transState() == 1) return status_ == 0;
     int remembered = 0;

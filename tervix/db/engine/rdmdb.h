@@ -1,6 +1,8 @@
 // One open database of an engine task: thin calls of the engine's database functions, the
 // combined lookups and the locks the program holds on it.
 #pragma once
+#include <utility>
+#include <vector>
 #include <climits>
 #include <cstddef>
 #include <type_traits>
@@ -107,6 +109,10 @@ public:
     // Lock requests: merged into the held list, so that an item held already is neither
     // locked again nor freed by the inner operation.
     bool lock(RDMLocks& request);
+    // The requests of several databases of one task taken in one request to the engine (one
+    // statement on the server), each merged over its database's held locks as lock() does; all
+    // or nothing. Databases of different tasks are each locked on their own.
+    static bool lockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests);
     bool unlock(RDMLocks& request);
     // At a transaction's begin: held read locks become keep locks.
     void keepReadLocks();

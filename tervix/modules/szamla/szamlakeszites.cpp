@@ -1291,16 +1291,16 @@ void TSzamlaKeszitesForm::activated() {
 
 void TSzamlaKeszitesForm::HoldOpeningLocks(szamlaui::ListReadLocks& locks, TSzamlaDMod* d) {
     if (!d) return;
-    locks.hold(d->param ? d->param->GetParamDb() : nullptr,
-               {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM,
-                dbrec::param::ARFOLYAM});
-    locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr,
-               {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG});
-    locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
-               {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD, dbrec::szamla::SZAMLAFEJ,
-                dbrec::szamla::SZMEGJ, dbrec::szamla::SZAMLACIM});
-    locks.hold(d->biltosys ? d->biltosys->GetBiltosysDb() : nullptr,
-               {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS, dbrec::biltosys::CEG});
+    locks.hold({{d->param ? d->param->GetParamDb() : nullptr,
+                 {dbrec::param::FIZETESIMOD, dbrec::param::AFATIPUS, dbrec::param::ARFORMA, dbrec::param::STR50PARAM,
+                  dbrec::param::ARFOLYAM}},
+                {d->anyag ? d->anyag->GetAnyagDb() : nullptr,
+                 {dbrec::anyag::CIKKARFORMA, dbrec::anyag::RAKTAR, dbrec::anyag::ANYAGMEGYSEG}},
+                {d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
+                 {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::NYOMTATASIMOD, dbrec::szamla::SZAMLAFEJ,
+                  dbrec::szamla::SZMEGJ, dbrec::szamla::SZAMLACIM}},
+                {d->biltosys ? d->biltosys->GetBiltosysDb() : nullptr,
+                 {dbrec::biltosys::DEVIZA, dbrec::biltosys::AFATORZS, dbrec::biltosys::CEG}}});
 }
 
 void TSzamlaKeszitesForm::loadLists() {

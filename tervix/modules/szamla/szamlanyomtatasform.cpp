@@ -178,10 +178,10 @@ void TSzamlaNyomtatasForm::initForm() {
     // The lists and settings below are read under read locks taken once for all of them.
     szamlaui::ListReadLocks locks;
     if (d) {
-        locks.hold(d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
-                   {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::SZAMLACIM, dbrec::szamla::NYOMTATASIMOD});
-        locks.hold(d->anyag ? d->anyag->GetAnyagDb() : nullptr, {dbrec::anyag::ANYAGJELLEMZO});
-        locks.hold(d->param ? d->param->GetParamDb() : nullptr, {dbrec::param::STR50PARAM});
+        locks.hold({{d->szamla ? d->szamla->GetSzamlaDb() : nullptr,
+                     {dbrec::szamla::SZAMLAALLOMANY, dbrec::szamla::SZAMLACIM, dbrec::szamla::NYOMTATASIMOD}},
+                    {d->anyag ? d->anyag->GetAnyagDb() : nullptr, {dbrec::anyag::ANYAGJELLEMZO}},
+                    {d->param ? d->param->GetParamDb() : nullptr, {dbrec::param::STR50PARAM}}});
     }
     {
         EnableControlsGuard g(pads, true);

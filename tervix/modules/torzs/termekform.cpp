@@ -727,15 +727,18 @@ namespace {
 // Whether the price forms are held.
 bool HoldOpeningReads(ListReadLocks& locks, TShellDMod* d) {
     if (!d) return false;
-    if (DBWAnyag* a = d->GetAnyag())
-        locks.hold(a->GetAnyagDb(), {dbrec::anyag::RAKTAR, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::ANYAGMEGYSEG,
-                                     dbrec::anyag::ANYAGJELLEMZO, dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS,
-                                     dbrec::anyag::HALMOZAS, dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR,
-                                     dbrec::anyag::ARUJELLEMZO, dbrec::anyag::ARUTORZSMEGJ});
+    DBWAnyag* a = d->GetAnyag();
     DBWParam* p = d->GetParam();
-    const bool forms = p && locks.hold(p->GetParamDb(), {dbrec::param::ARFORMA});
-    if (DBWBiltosys* b = d->GetBiltosys()) locks.hold(b->GetBiltosysDb(), {dbrec::biltosys::AFATORZS});
-    return forms;
+    DBWBiltosys* b = d->GetBiltosys();
+    RDMDb* forms = p ? p->GetParamDb() : nullptr;
+    locks.hold({{a ? a->GetAnyagDb() : nullptr,
+                 {dbrec::anyag::RAKTAR, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::ANYAGMEGYSEG,
+                  dbrec::anyag::ANYAGJELLEMZO, dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::HALMOZAS,
+                  dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR, dbrec::anyag::ARUJELLEMZO,
+                  dbrec::anyag::ARUTORZSMEGJ}},
+                {forms, {dbrec::param::ARFORMA}},
+                {b ? b->GetBiltosysDb() : nullptr, {dbrec::biltosys::AFATORZS}}});
+    return forms && locks.holds(forms);
 }
 
 }  // namespace

@@ -189,6 +189,47 @@ TEST_F(LocksTest, RecordAndSetItemsAreFreedEachTheirWay) {
     s2.close();
 }
 
+// A window's read locks over several databases are one request: held together they keep
+// another task's writers out of each and are freed when the holder goes; refused as a whole
+// (another task writes in one of them), each database is asked for on its own, so the others
+// are still held and the refused one is told.
+TEST_F(LocksTest, ReadLocksOfSeveralDatabasesAreTakenTogetherOrEachOnItsOwn) {
+    const AnsiString second = root.makeDb("masik", "masik", "proba.dbd");
+    RDMDb* db2 = session.openDb(second.c_str(), nullptr, true);
+    ASSERT_NE(db2, nullptr);
+    RDMSession s2;
+    RDMDb* o = other(s2);
+    RDMDb* o2 = s2.openDb(second.c_str(), nullptr, true);
+    ASSERT_NE(o2, nullptr);
+    {
+        ListReadLocks locks;
+        EXPECT_TRUE(locks.hold({{db, {kFej}}, {nullptr, {kFej}}, {db2, {kFej, kTetel}}}));
+        EXPECT_TRUE(locks.holds(db));
+        EXPECT_TRUE(locks.holds(db2));
+        EXPECT_FALSE(othersCanLock(o, 'w', kFej));
+        EXPECT_FALSE(othersCanLock(o2, 'w', kTetel));
+        EXPECT_TRUE(othersCanLock(o2, 'r', kTetel));
+    }
+    EXPECT_TRUE(othersCanLock(o, 'w', kFej));
+    EXPECT_TRUE(othersCanLock(o2, 'w', kTetel));
+    EXPECT_EQ(db->heldLocks().count(), 0);
+    EXPECT_EQ(db2->heldLocks().count(), 0);
+
+    RDMLocks theirs(o2, 'w', kTetel, 0);
+    ASSERT_TRUE(o2->lock(theirs));
+    {
+        ListReadLocks locks;
+        EXPECT_FALSE(locks.hold({{db, {kFej}}, {db2, {kFej, kTetel}}}));
+        EXPECT_TRUE(locks.holds(db));
+        EXPECT_FALSE(locks.holds(db2));
+        EXPECT_EQ(db2->heldLocks().count(), 0);
+        EXPECT_FALSE(othersCanLock(o, 'w', kFej));
+    }
+    o2->unlock(theirs);
+    EXPECT_TRUE(othersCanLock(o, 'w', kFej));
+    s2.close();
+}
+
 TEST(LockRequest, GrowsByDoubling) {
     RDMLocks req(nullptr);
     EXPECT_EQ(req.capacity(), 20);
