@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/rdm/engine_util.h"
 
@@ -272,6 +273,15 @@ std::string SortKey(const Task& t, const SetInfo& si, int recIndex, const std::s
     return SortBytes(t, *si.layout, Pick(it->second, *si.layout, rec));
 }
 
+// The key batches that follow the task's own writes of a record type (see the key navigation).
+struct KeptBatch {
+    const KeyInfo* k = nullptr;
+    KeyBatch* b = nullptr;
+};
+std::vector<KeptBatch> WriterBatches(Task& t, Db& d, int ri);
+void FollowWrite(Db& d, std::vector<KeptBatch>& kept, DB_ADDR a, const std::string* before, const std::string& after);
+void FollowEntry(Db& d, std::vector<KeptBatch>& kept, const KeyInfo& k, DB_ADDR a, const std::string& key, bool stored);
+
 // Writes new bytes over the current record, moving its keys and sorted-set places along.
 // makeNew gets the record as it is when the task holds the database.
 template <class F>
@@ -281,6 +291,7 @@ int WriteRecord(Task& t, Db& d, F&& makeNew) {
     w.touches(ri);
     int st = w.begin();
     if (st != S_OKAY) return st;
+    std::vector<KeptBatch> kept = WriterBatches(t, d, ri);
     // Read again under the write byte: another task may have written it since the caller's read.
     std::string oldData;
     if ((st = CurRecord(t, d, oldData)) != S_OKAY) return st;
@@ -310,7 +321,9 @@ int WriteRecord(Task& t, Db& d, F&& makeNew) {
         if ((st = t.store->setSort(d, si, d.cur, nsk)) != S_OKAY) return st;
         if (d.setCur[i].member == d.cur) d.setCur[i].memberSk = nsk;
     }
-    return w.commit();
+    if ((st = w.commit()) != S_OKAY) return st;
+    FollowWrite(d, kept, d.cur, &oldData, newData);
+    return S_OKAY;
 }
 
 // The field of the current record that a field number names.
@@ -344,7 +357,8 @@ constexpr size_t kBatchFirst = 4, kBatchMax = 1024;
 unsigned long long WrittenAt(const std::vector<unsigned long long>& v, int i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
 }
-bool Untouched(const Db& d, const KeyBatch& b) {
+template <class Batch>
+bool Untouched(const Db& d, const Batch& b) {
     return b.rec >= 0 && d.allWritten <= b.gen && WrittenAt(d.recWritten, b.rec) <= b.gen;
 }
 bool Untouched(const Db& d, const SetBatch& b) {
@@ -363,6 +377,7 @@ bool StillHolds(Task& t, Db& d, const Batch& b) {
 
 bool ValidBatch(Task& t, Db& d, const KeyBatch& b) { return StillHolds(t, d, b); }
 bool ValidBatch(Task& t, Db& d, const SetBatch& b) { return StillHolds(t, d, b); }
+bool ValidBatch(Task& t, Db& d, const RecBatch& b) { return StillHolds(t, d, b); }
 
 // Reads a batch of entries from a place into b (rows, end, validity, bound). The batch is to
 // carry the records' bytes when the walk or the finds read their records. S_OKAY also for an
@@ -403,11 +418,109 @@ const std::string& RowSk(const Db& d, const KeyInfo& k, KeyRow& r) {
     return r.sk;
 }
 
+// Batches of a record type's keys that the task read while holding the database's write byte
+// hold only while it writes nothing of that type (Untouched). A write of one record of the
+// task's own, whose bytes before and after it knows, is put into them instead: the record's
+// rows get its new bytes, an entry whose value changed leaves its row and takes the row of its
+// new place, a new record's entries take theirs, and the batches hold after the write. One
+// they cannot follow (an optional key's entry that moved, an entry at the very bound of a
+// batch, a new entry in a batch read backwards) leaves them to be read again.
+// The batches of the type that hold when the write begins (under the write byte).
+std::vector<KeptBatch> WriterBatches(Task& t, Db& d, int ri) {
+    std::vector<KeptBatch> kept;
+    if (!d.writer) return kept;
+    auto take = [&](int field, KeyBatch& b) {
+        if (b.rec != ri || !b.viaWriter || !ValidBatch(t, d, b)) return;
+        if (auto it = d.keys.find(field); it != d.keys.end()) kept.push_back({&it->second, &b});
+    };
+    for (auto& [field, b] : d.keyBatch) take(field, b);
+    for (auto& [field, list] : d.keyAhead)
+        for (KeyBatch& b : list) take(field, b);
+    return kept;
+}
+
+// The entry of the record at `a` leaves a batch's rows.
+void DropRow(KeyBatch& b, DB_ADDR a) {
+    auto at = std::find_if(b.rows.begin(), b.rows.end(), [a](const KeyRow& r) { return r.dba == a; });
+    if (at == b.rows.end()) return;
+    const size_t i = static_cast<size_t>(at - b.rows.begin());
+    b.rows.erase(at);
+    if (i < b.next) --b.next;
+}
+
+// A new entry of the record at `a` takes its place among a batch's rows, with the record's bytes
+// when the batch carries them and they are given; false when the batch cannot tell its place.
+bool PlaceRow(Db& d, const KeyInfo& k, KeyBatch& b, DB_ADDR a, const std::string& key, const std::string* data) {
+    if (!b.forward) return false;
+    std::string sk = KeySort(d, k, key);
+    if (b.bounded) {
+        const int c = sk.compare(b.boundSk);
+        if (c < 0) return true;   // before the batch's range
+        if (c == 0 && !b.boundIncl) return false;
+    }
+    // Its place in the order of (sort bytes, address).
+    size_t lo = 0, hi = b.rows.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const int c = RowSk(d, k, b.rows[mid]).compare(sk);
+        if (c < 0 || (c == 0 && b.rows[mid].dba < a)) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo == b.rows.size() && !b.end) return true;   // past the batch's last row: after its range
+    KeyRow row;
+    row.dba = a;
+    row.key = key;
+    row.sk = std::move(sk);
+    row.skDone = true;
+    row.hasData = b.hasData && data;
+    if (row.hasData) row.data = *data;
+    b.rows.insert(b.rows.begin() + static_cast<long>(lo), std::move(row));
+    if (lo < b.next) ++b.next;
+    return true;
+}
+
+// The write of the record at `a` (its bytes before, null for a new record, and after) put into
+// a batch of one of its keys; false when the batch cannot follow it.
+bool Follow(Db& d, const KeyInfo& k, KeyBatch& b, DB_ADDR a, const std::string* before, const std::string& after) {
+    const std::string key = KeyFromRecord(k, after);
+    if (before && KeyFromRecord(k, *before) == key) {
+        // The entry stays: the row, when the batch holds it, shows the new bytes.
+        auto at = std::find_if(b.rows.begin(), b.rows.end(), [a](const KeyRow& r) { return r.dba == a; });
+        if (at != b.rows.end() && at->hasData) at->data = after;
+        return true;
+    }
+    // A new record has no entry of an optional key; whether an old one had one is not known here.
+    if (k.optional) return !before;
+    DropRow(b, a);
+    return PlaceRow(d, k, b, a, key, &after);
+}
+
+// After the write (its call's writes kept): each batch that follows it holds at the database's
+// generation after it; the others do not.
+void FollowWrite(Db& d, std::vector<KeptBatch>& kept, DB_ADDR a, const std::string* before, const std::string& after) {
+    for (KeptBatch& e : kept)
+        if (Follow(d, *e.k, *e.b, a, before, after)) e.b->gen = d.gen;
+}
+
+// The same for an entry of an optional key of the record at `a` stored or deleted (the batches
+// of the type's other keys show nothing of it).
+void FollowEntry(Db& d, std::vector<KeptBatch>& kept, const KeyInfo& k, DB_ADDR a, const std::string& key, bool stored) {
+    for (KeptBatch& e : kept) {
+        bool follows = true;
+        if (e.k == &k) {
+            if (stored) follows = PlaceRow(d, k, *e.b, a, key, nullptr);
+            else DropRow(*e.b, a);
+        }
+        if (follows) e.b->gen = d.gen;
+    }
+}
+
 // Where the first entry of at least the sort bytes lies in a forward batch that holds every
 // entry around it: its row (rows.size() when the key ends before it); -1 when the batch cannot
 // tell (not valid, another range).
 long CoveredAt(Task& t, Db& d, const KeyInfo& k, KeyBatch& b, const std::string& sk) {
-    if (!b.valid || !b.forward || b.rows.empty()) return -1;
+    // An empty batch that ends the key tells that nothing lies from its bound on.
+    if (!b.valid || !b.forward || (b.rows.empty() && !b.end)) return -1;
     if (b.bounded) {
         int c = sk.compare(b.boundSk);
         if (c < 0 || (c == 0 && !b.boundIncl)) return -1;
@@ -489,7 +602,10 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
         p.sk = KeySort(d, *k, p.key);
         p.skValid = true;
     }
-    st = ReadKeyBatch(t, d, *k, b, from, p.state != KeyPos::None ? p.sk : std::string(), p.dba, limit);
+    // On a server a walk's first few entries come with their records, as a find's do: most
+    // walks read them, and reading them after the batch would be a round trip more.
+    st = ReadKeyBatch(t, d, *k, b, from, p.state != KeyPos::None ? p.sk : std::string(), p.dba, limit,
+                      t.server.server() && limit <= kBatchFirst);
     if (st != S_OKAY && b.rows.empty()) return st;
     if (b.rows.empty()) {
         // Past either end: the next step in the other direction starts at that end.
@@ -540,7 +656,7 @@ int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const
     else {
         // Along the key: past the last batch, which answered finds for at least a quarter of
         // its rows (scattered finds seldom land in a batch; a run of finds lands in it often).
-        bool along = b.forward && b.served > 0 && b.served * 4 >= b.rows.size() &&
+        bool along = b.forward && b.served > 0 && !b.rows.empty() && b.served * 4 >= b.rows.size() &&
                      sk.compare(RowSk(d, k, b.rows.back())) > 0;
         b.findRun = along ? std::min(b.findRun + 1, static_cast<int>(std::size(kFindBatches)) - 1) : 0;
         // On a server a find's record comes with it (a record is mostly read after its find,
@@ -638,8 +754,9 @@ bool SetBatchStep(Task& t, Db& d, const SetInfo& si, SetCur& c, DB_ADDR owner, M
             b.from = b.to = b.next = 0;
             std::vector<DB_ADDR> owners = OwnersAhead(t, d, owner);
             bool counted = false;
+            // A read without rows tells as much as one with them: none of the owners has members.
             if (t.store->setRead(d, si, owners, kSetBatchMax, b.rows, b.bytes, counted, b.counter) != S_OKAY ||
-                !(counted || d.writer) || b.rows.empty()) {
+                !(counted || d.writer)) {
                 b.rows.clear();
                 b.bytes.clear();
                 return false;
@@ -999,11 +1116,14 @@ int d_keystore(int field, RDM_TASK task, int db) {
         w.touches(k->rec->index);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = CurKeyValue(t, d, field, true, k, key)) != S_OKAY) return st;
+        std::vector<KeptBatch> kept = WriterBatches(t, d, k->rec->index);
         bool had = false, taken = false;
         if ((st = t.store->keyStore(d, *k, KeySort(d, *k, key), d.cur, key, had, taken)) != S_OKAY) return st;
         if (had) return S_OKAY;   // stored already
         if (taken) return S_DUPLICATE;
-        return w.commit();
+        if ((st = w.commit()) != S_OKAY) return st;
+        FollowEntry(d, kept, *k, d.cur, key, true);
+        return S_OKAY;
     });
 }
 
@@ -1017,9 +1137,12 @@ int d_keydel(int field, RDM_TASK task, int db) {
         w.touches(k->rec->index);
         if ((st = w.begin()) != S_OKAY) return st;
         if ((st = CurKeyValue(t, d, field, true, k, key)) != S_OKAY) return st;
+        std::vector<KeptBatch> kept = WriterBatches(t, d, k->rec->index);
         if ((st = HasKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
         if ((st = DeleteKey(t, d, *k, key, d.cur)) != S_OKAY) return st;
-        return w.commit();
+        if ((st = w.commit()) != S_OKAY) return st;
+        FollowEntry(d, kept, *k, d.cur, key, false);
+        return S_OKAY;
     });
 }
 
@@ -1066,6 +1189,7 @@ int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
     w.touches(r->index);
     int st = w.begin();
     if (st != S_OKAY) return st;
+    std::vector<KeptBatch> kept = WriterBatches(t, d, r->index);
     if (at == 0) {
         // At the next slot: the store checks and writes the record with its keys (a server in
         // one round trip).
@@ -1082,6 +1206,7 @@ int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
         }
         if ((st = w.commit()) != S_OKAY) return st;
         d.cur = MakeAddr(r->index, slot);
+        FollowWrite(d, kept, d.cur, nullptr, data);
         return S_OKAY;
     }
     for (size_t i = 0; i < keys.size(); ++i)
@@ -1098,6 +1223,7 @@ int FillNew(Task& t, Db& d, int rectype, const void* record, DB_ADDR at) {
         if (!keys[i]->optional && (st = InsertKey(t, d, *keys[i], values[i], at)) != S_OKAY) return st;
     if ((st = w.commit()) != S_OKAY) return st;
     d.cur = at;
+    FollowWrite(d, kept, at, nullptr, data);
     return S_OKAY;
 }
 }  // namespace
@@ -1111,6 +1237,30 @@ int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int
 }
 
 namespace {
+// The records of a batch's rows from `from` on, read in one go into the rows (those the store
+// has); the batch then carries its records. False when the store reads them one by one.
+bool ReadBatchRecords(Task& t, Db& d, KeyBatch& b, size_t from) {
+    std::vector<long long> slots;
+    slots.reserve(b.rows.size() - from);
+    for (size_t i = from; i < b.rows.size(); ++i)
+        if (RecIndex(b.rows[i].dba) == b.rec) slots.push_back(Slot(b.rows[i].dba));
+    std::vector<RecRow> got;
+    if (slots.empty() || t.store->recordGetEach(d, b.rec, slots, got) != S_OKAY) return false;
+    std::unordered_map<long long, std::string*> bySlot;
+    bySlot.reserve(got.size());
+    for (RecRow& g : got) bySlot.emplace(g.slot, &g.data);
+    for (size_t i = from; i < b.rows.size(); ++i) {
+        KeyRow& r = b.rows[i];
+        if (RecIndex(r.dba) != b.rec) continue;
+        auto it = bySlot.find(Slot(r.dba));
+        if (it == bySlot.end()) continue;
+        r.data = std::move(*it->second);
+        r.hasData = true;
+    }
+    b.hasData = true;
+    return true;
+}
+
 // The current record's bytes from a set walk's read-ahead that stands on it (a view of the
 // batch's bytes, as stored: a record shorter than the schema's is padded by the reader).
 bool FromSetBatch(Task& t, Db& d, std::string_view& data) {
@@ -1126,6 +1276,8 @@ bool FromSetBatch(Task& t, Db& d, std::string_view& data) {
 
 // The current record's bytes from the key walk's batch, when the batch carries them and still
 // holds. A read of the record a walk stands on asks the walk's next batches to carry them.
+// A batch without them gets the records of the row read and of the rows after it in one read
+// of the store (the walk reads them next), valid as long as the batch is.
 bool FromKeyBatch(Task& t, Db& d, std::string_view& data) {
     if (t.keyDb != &d) return false;
     KeyBatch* bp = nullptr;
@@ -1134,18 +1286,26 @@ bool FromKeyBatch(Task& t, Db& d, std::string_view& data) {
     if (!bp) return false;
     KeyBatch& b = *bp;
     if (!b.valid || b.next == 0 || b.rows[b.next - 1].dba != d.cur) return false;
-    if (!b.hasData) {
-        b.withData = true;
-        return false;
-    }
+    if (!b.hasData) b.withData = true;
+    if (!ValidBatch(t, d, b) || (!b.hasData && !ReadBatchRecords(t, d, b, b.next - 1))) return false;
     const KeyRow& r = b.rows[b.next - 1];
-    if (!r.hasData || !ValidBatch(t, d, b)) return false;
+    if (!r.hasData) return false;
     b.dataUsed = true;
     data = r.data;
     return true;
 }
 
-bool FromBatch(Task& t, Db& d, std::string_view& data) { return FromKeyBatch(t, d, data) || FromSetBatch(t, d, data); }
+// The current record's bytes from the walk in slot order that stands on it.
+bool FromRecBatch(Task& t, Db& d, std::string_view& data) {
+    const RecBatch& b = d.recBatch;
+    if (!b.valid || b.next == 0 || MakeAddr(b.rec, b.rows[b.next - 1].slot) != d.cur || !ValidBatch(t, d, b)) return false;
+    data = b.rows[b.next - 1].data;
+    return true;
+}
+
+bool FromBatch(Task& t, Db& d, std::string_view& data) {
+    return FromKeyBatch(t, d, data) || FromSetBatch(t, d, data) || FromRecBatch(t, d, data);
+}
 
 // Bytes [at, at + n) of a record as stored, zeros past its end (the schema grew), into `to`.
 void CopyPadded(void* to, std::string_view stored, size_t at, size_t n) {
@@ -1258,6 +1418,49 @@ int d_delete(RDM_TASK task, int db) {
     });
 }
 
+namespace {
+// The slot of the record after `after` in slot order (from the first when negative). A walk
+// reads ahead as a key walk does: the records after a new position come a few at a time, each
+// batch handed out whole lets the next one grow; a store that reads no batches steps one by one.
+int RecStep(Task& t, Db& d, int ri, long long after, long long& slot) {
+    RecBatch& b = d.recBatch;
+    const bool walking = after >= 0 && b.valid && b.rec == ri && b.next > 0 && b.rows[b.next - 1].slot == after;
+    if (walking && ValidBatch(t, d, b)) {
+        if (b.next < b.rows.size()) {
+            slot = b.rows[b.next++].slot;
+            return S_OKAY;
+        }
+        if (b.end) {
+            b.valid = false;
+            return S_NOTFOUND;
+        }
+    }
+    const size_t limit = walking && b.next == b.rows.size() ? std::min(kBatchMax, b.rows.size() * 4) : kBatchFirst;
+    b.valid = false;
+    b.rows.clear();
+    b.next = 0;
+    bool counted = false;
+    int st = t.store->recordRead(d, ri, after, limit, b.rows, counted, b.counter);
+    if (st == S_NOTIMPLEMENTED) return t.store->recordNext(d, ri, after, slot);
+    if (st != S_OKAY) {
+        b.rows.clear();
+        return st;
+    }
+    b.end = b.rows.size() < limit;
+    b.valid = counted || d.writer;
+    b.rec = ri;
+    b.gen = d.gen;
+    b.viaWriter = d.writer;
+    b.writerSerial = d.writerSerial;
+    if (b.rows.empty()) {
+        b.valid = false;
+        return S_NOTFOUND;
+    }
+    slot = b.rows[b.next++].slot;
+    return S_OKAY;
+}
+}  // namespace
+
 int d_recfrst(int rectype, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         const Record* r = d.schema.record(rectype);
@@ -1265,7 +1468,7 @@ int d_recfrst(int rectype, RDM_TASK task, int db) {
         d.scanType = rectype;
         d.scanDba = 0;
         long long slot = 0;
-        int st = t.store->recordNext(d, r->index, -1, slot);
+        int st = RecStep(t, d, r->index, -1, slot);
         if (st == S_OKAY) d.scanDba = d.cur = MakeAddr(r->index, slot);
         return st;
     });
@@ -1280,7 +1483,7 @@ int d_recnext(RDM_TASK task, int db) {
         }
         int ri = d.scanType - 10000;
         long long slot = 0;
-        int st = t.store->recordNext(d, ri, d.scanDba ? Slot(d.scanDba) : 0, slot);
+        int st = RecStep(t, d, ri, d.scanDba ? Slot(d.scanDba) : 0, slot);
         if (st == S_OKAY) d.scanDba = d.cur = MakeAddr(ri, slot);
         return st;
     });

@@ -555,10 +555,14 @@ int PrepareTables(Task& t, Db& d, char mode) {
 void DropDb(Task& t, size_t index) {
     Db& d = *t.dbs[index];
     if (t.store && t.server.server() && t.store->isOpen()) {
-        // The server's locks of the database go with it (a lock file's go with its descriptor).
-        for (const auto& [item, l] : d.locks) t.store->lockByte(d, ItemByte(item), LockMode::Free);
-        if (d.writer) t.store->lockByte(d, kWriteByte, LockMode::Free);
-        t.store->lockByte(d, kOpenByte, LockMode::Free);
+        // The server's locks of the database go with it (a lock file's go with its descriptor),
+        // all at once.
+        std::vector<ByteLock> frees;
+        for (const auto& [item, l] : d.locks)
+            frees.push_back(ByteLock{&d, ItemByte(item), LockMode::Free, l.level == 2 ? LockMode::Exclusive : LockMode::Shared, false});
+        if (d.writer) frees.push_back(ByteLock{&d, kWriteByte, LockMode::Free, LockMode::Exclusive, false});
+        frees.push_back(ByteLock{&d, kOpenByte, LockMode::Free, t.mode == 's' ? LockMode::Shared : LockMode::Exclusive, false});
+        t.store->lockBytes(frees);
     }
     if (t.store) t.store->detach(d);
     if (d.lockFd >= 0) ::close(d.lockFd);
@@ -577,7 +581,7 @@ int OpenServerDb(Task& t, std::unique_ptr<Db> d, char mode) {
         return st;
     }
     BuildDbInfo(t, *d);
-    st = t.store->attach(*d, ServerPath(d->base));
+    st = t.store->attach(*d, ServerPath(d->base), mode == 's' ? LockMode::Shared : LockMode::Exclusive);
     if (st == S_OKAY) {
         st = LockByte(t, *d, mode == 's' ? F_RDLCK : F_WRLCK, kOpenByte);
         if (st != S_OKAY) t.store->detach(*d);
@@ -656,7 +660,7 @@ int OpenDb(Task& t, const char* name, char mode) {
     }
     BuildDbInfo(t, *d);
     std::string db3 = Resolve((base + ".db3").c_str());
-    st = t.store->attach(*d, db3);
+    st = t.store->attach(*d, db3, LockMode::Free);
     if (st != S_OKAY && !d->store) {
         ::close(d->lockFd);
         if (newConn) CloseConnection(t);
@@ -864,50 +868,92 @@ int WriteScope::commit() {
     return EndWrites(t, true);
 }
 
-// The locks of a request (d_lock), all or nothing, in one setting of the locks: each item's
-// strongest request, and with a write lock inside a transaction the database's write byte,
-// which declares the intent to write it (the writer learns now, with the lock's own status,
-// that another task is writing the database, and not at its first write).
-int LockItems(Task& t, Db& d, int count, const LOCK_REQUEST* packets) {
+// One database's part of a lock request: its packets.
+struct LockPart {
+    Db* d = nullptr;
+    int count = 0;
+    const LOCK_REQUEST* packets = nullptr;
+};
+
+// The locks of a request (d_lock; rdm_lockdbs over several databases), all or nothing, in one
+// setting of the locks: each item's strongest request, and with a write lock inside a
+// transaction the database's write byte, which declares the intent to write it (the writer
+// learns now, with the lock's own status, that another task is writing the database, and not
+// at its first write).
+int LockItems(Task& t, const std::vector<LockPart>& parts) {
     std::vector<ByteLock> changes;
-    bool takesWriter = false;
-    if (t.inTrans && !d.writer) {
-        for (int i = 0; i < count; ++i) takesWriter = takesWriter || packets[i].type == 'w';
-        if (takesWriter && t.snapshot) {
-            t.detail = d.base + ": the task reads a snapshot";
-            return S_READONLY;
+    struct Step {
+        Db* d;
+        std::map<int, ItemLock> after;
+        size_t writer = SIZE_MAX;   // the write byte's change, when taken
+    };
+    std::vector<Step> steps;
+    for (const LockPart& part : parts) {
+        Db& d = *part.d;
+        Step& step = steps.emplace_back(Step{&d, {}, SIZE_MAX});
+        bool takesWriter = false;
+        if (t.inTrans && !d.writer) {
+            for (int i = 0; i < part.count; ++i) takesWriter = takesWriter || part.packets[i].type == 'w';
+            if (takesWriter && t.snapshot) {
+                t.detail = d.base + ": the task reads a snapshot";
+                return S_READONLY;
+            }
+            if (takesWriter) {
+                step.writer = changes.size();
+                changes.push_back(ByteLock{&d, kWriteByte, LockMode::Exclusive, LockMode::Free, false});
+            }
         }
-        if (takesWriter) changes.push_back(ByteLock{&d, kWriteByte, LockMode::Exclusive, LockMode::Free, false});
-    }
-    std::map<int, ItemLock> after;
-    for (int i = 0; i < count; ++i) {
-        const int item = packets[i].item;
-        auto at = after.find(item);
-        if (at == after.end()) {
+        std::map<int, ItemLock>& after = step.after;
+        for (int i = 0; i < part.count; ++i) {
+            const int item = part.packets[i].item;
+            auto at = after.find(item);
+            if (at == after.end()) {
+                auto held = d.locks.find(item);
+                at = after.emplace(item, held == d.locks.end() ? ItemLock() : held->second).first;
+            }
+            ItemLock& now = at->second;
+            if (part.packets[i].type == 'w') now.level = 2;
+            else {
+                now.level = std::max(now.level, 1);
+                if (part.packets[i].type == 'k') now.keep = true;
+            }
+        }
+        for (const auto& [item, now] : after) {
             auto held = d.locks.find(item);
-            at = after.emplace(item, held == d.locks.end() ? ItemLock() : held->second).first;
+            const int old = held == d.locks.end() ? 0 : held->second.level;
+            if (now.level > old)
+                changes.push_back(ByteLock{&d, ItemByte(item), now.level == 2 ? LockMode::Exclusive : LockMode::Shared,
+                                           old == 1 ? LockMode::Shared : LockMode::Free, false});
         }
-        ItemLock& now = at->second;
-        if (packets[i].type == 'w') now.level = 2;
-        else {
-            now.level = std::max(now.level, 1);
-            if (packets[i].type == 'k') now.keep = true;
-        }
-    }
-    for (const auto& [item, now] : after) {
-        auto held = d.locks.find(item);
-        const int old = held == d.locks.end() ? 0 : held->second.level;
-        if (now.level > old)
-            changes.push_back(ByteLock{&d, ItemByte(item), now.level == 2 ? LockMode::Exclusive : LockMode::Shared,
-                                       old == 1 ? LockMode::Shared : LockMode::Free, false});
     }
     int st = SetLocksWait(t, changes, WaitMillis(t));
     if (st != S_OKAY) {
-        if (st == S_UNAVAIL && takesWriter && !changes.front().done) t.detail = d.base + ": written by another task";
+        for (const Step& step : steps)
+            if (st == S_UNAVAIL && step.writer != SIZE_MAX && !changes[step.writer].done) {
+                t.detail = step.d->base + ": written by another task";
+                break;
+            }
         return st;
     }
-    for (const auto& [item, now] : after) d.locks[item] = now;
-    if (takesWriter) BecomeWriter(d);
+    for (const Step& step : steps) {
+        for (const auto& [item, now] : step.after) step.d->locks[item] = now;
+        if (step.writer != SIZE_MAX) BecomeWriter(*step.d);
+    }
+    return S_OKAY;
+}
+
+int LockItems(Task& t, Db& d, int count, const LOCK_REQUEST* packets) {
+    return LockItems(t, {LockPart{&d, count, packets}});
+}
+
+// A request's packets checked: S_OKAY, or the status d_lock gives for them.
+int CheckPackets(const Db& d, int count, const LOCK_REQUEST* packets) {
+    if (count < 0 || (count > 0 && !packets)) return S_INVPTR;
+    for (int i = 0; i < count; ++i) {
+        char c = packets[i].type;
+        if (c != 'r' && c != 'w' && c != 'k') return S_BADTYPE;
+        if (!ValidItem(d, packets[i].item)) return S_INVNUM;
+    }
     return S_OKAY;
 }
 
@@ -920,16 +966,19 @@ int Recover(Task& t) {
     for (const auto& d : t.dbs)
         if (!d->locks.empty() || d->writer) return S_OKAY;
     int st = t.store->reconnect();
-    // The databases' open locks are taken again, as their open took them.
+    // The databases' open locks are taken again, as their open took them, all at once.
+    std::vector<ByteLock> opens;
     for (auto& d : t.dbs) {
-        if (st == S_OKAY) {
-            st = LockByte(t, *d, t.mode == 's' ? F_RDLCK : F_WRLCK, kOpenByte);
-            if (st == S_UNAVAIL) {
-                t.detail = d->base + ": opened by another task alone while the connection was lost";
-                st = S_NETERR;
-            }
-        }
+        opens.push_back(ByteLock{d.get(), kOpenByte, t.mode == 's' ? LockMode::Shared : LockMode::Exclusive, LockMode::Free, false});
         ++d->gen;   // nothing read ahead over the old link is used
+    }
+    if (st == S_OKAY && !opens.empty() && (st = t.store->lockBytes(opens)) == S_UNAVAIL) {
+        for (const ByteLock& l : opens)
+            if (!l.done) {
+                t.detail = l.db->base + ": opened by another task alone while the connection was lost";
+                break;
+            }
+        st = S_NETERR;
     }
     ++t.syncEpoch;
     return st;
@@ -1138,14 +1187,34 @@ int rdm_endsnapshot(RDM_TASK task) {
 int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         ++t.syncEpoch;
-        if (count < 0 || (count > 0 && !packets)) return S_INVPTR;
-        for (int i = 0; i < count; ++i) {
-            char c = packets[i].type;
-            if (c != 'r' && c != 'w' && c != 'k') return S_BADTYPE;
-            if (!ValidItem(d, packets[i].item)) return S_INVNUM;
-        }
+        if (int st = CheckPackets(d, count, packets); st != S_OKAY) return st;
         if (t.mode == 'o') return S_OKAY;   // one user: the open lock excludes everybody else
         return LockItems(t, d, count, packets);
+    });
+}
+
+int rdm_lockdbs(int count, const RDM_LOCKSET* sets, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        ++t.syncEpoch;
+        if (count < 0 || (count > 0 && !sets)) return S_INVPTR;
+        // The packets by database, in the order of the databases' first naming: a database
+        // named twice is one request.
+        std::vector<std::pair<Db*, std::vector<LOCK_REQUEST>>> byDb;
+        for (int i = 0; i < count; ++i) {
+            const int db = sets[i].db;
+            if (db < 0 || db >= static_cast<int>(t.dbs.size())) return S_DBOPEN;
+            Db& d = *t.dbs[static_cast<size_t>(db)];
+            if (int st = CheckPackets(d, sets[i].count, sets[i].packets); st != S_OKAY) return st;
+            auto it = std::find_if(byDb.begin(), byDb.end(), [&d](const auto& e) { return e.first == &d; });
+            if (it == byDb.end()) it = byDb.insert(byDb.end(), {&d, {}});
+            it->second.insert(it->second.end(), sets[i].packets, sets[i].packets + sets[i].count);
+        }
+        std::vector<LockPart> parts;
+        for (const auto& [d, packets] : byDb) parts.push_back(LockPart{d, static_cast<int>(packets.size()), packets.data()});
+        int doomed = S_OKAY;
+        if (t.inTrans && t.store && t.store->doomed(doomed, t.detail)) return doomed;
+        if (t.mode == 'o') return S_OKAY;
+        return LockItems(t, parts);
     });
 }
 

@@ -123,6 +123,21 @@ struct SetBatch {
     uint32_t counter = 0;
 };
 
+// The records that follow a walk's position in slot order (d_recfrst, d_recnext), read ahead
+// with their bytes by one statement, as a key walk's entries are: handed out while nothing can
+// have changed them (the rules of a key batch, see ValidBatch in calls.cpp).
+struct RecBatch {
+    bool valid = false;
+    int rec = -1;                 // the record type
+    std::vector<RecRow> rows;
+    size_t next = 0;              // the next row to hand out; rows[next - 1] is the position
+    bool end = false;             // the type has no record after the last row
+    unsigned long long gen = 0;
+    bool viaWriter = false;
+    unsigned long long writerSerial = 0;
+    uint32_t counter = 0;
+};
+
 struct SetCur {
     DB_ADDR owner = 0;
     bool hasOwner = false;
@@ -178,6 +193,7 @@ struct Db {
     std::vector<SetBatch> setBatch;   // by set, beside setCur: it outlives a change of owner
     int scanType = 0;
     DB_ADDR scanDba = 0;
+    RecBatch recBatch;   // the walk in slot order
     std::map<int, ItemLock> locks;   // by item (record or set type)
 };
 

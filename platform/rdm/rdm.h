@@ -165,6 +165,17 @@ int d_trabort(RDM_TASK task);
 int d_lock(int count, LOCK_REQUEST* packets, RDM_TASK task, int db);
 int d_recfree(int rectype, RDM_TASK task, int db);
 int d_setfree(int settype, RDM_TASK task, int db);
+// The lock requests of several of the task's databases set at once (on the server in one
+// statement): each names a database and its packets, as d_lock takes them; a database named
+// twice makes one request of its packets. All or nothing: S_OKAY when every lock is held,
+// otherwise (S_UNAVAIL when another task holds one past d_timeout's wait, or a failure) none
+// of the call's locks is held and the locks are as they were.
+struct RDM_LOCKSET {
+    int db;
+    int count;
+    LOCK_REQUEST* packets;
+};
+int rdm_lockdbs(int count, const RDM_LOCKSET* sets, RDM_TASK task);
 // Frees the task's locks of several record and set types at once (as d_recfree and d_setfree
 // each of them).
 int rdm_freelocks(int count, const int* items, RDM_TASK task, int db);

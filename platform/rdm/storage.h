@@ -90,6 +90,13 @@ struct KeyRow {
     bool skDone = false;
 };
 
+// One record of a read of several (Storage::recordRead, Storage::recordGetEach): its slot and
+// its bytes.
+struct RecRow {
+    long long slot = 0;
+    std::string data;
+};
+
 // A key entry of a new record (Storage::insertNew): the key, its sort bytes and its value.
 struct NewKey {
     const KeyInfo* k = nullptr;
@@ -191,8 +198,11 @@ public:
     }
 
     // ---- opening a database ----
-    // Attaches a database's file (made when missing) and makes d.store.
-    virtual int attach(Db& d, const std::string& file) = 0;
+    // Attaches a database's file (made when missing) and makes d.store. A store that keeps the
+    // locks may take the database's open byte (byte 0) in the mode `open` with it (none when
+    // Free): S_UNAVAIL, and nothing attached, when another task holds it so; the engine's own
+    // taking of the byte afterwards then finds it set.
+    virtual int attach(Db& d, const std::string& file, LockMode open) = 0;
     virtual void detach(Db& d) = 0;
     virtual int readState(Db& d, DbState& out) = 0;
     // Creates and drops the tables a plan names (inside the writing transaction).
@@ -244,6 +254,23 @@ public:
     virtual int recordNext(Db& d, int ri, long long after, long long& slot) = 0;
     // Every record of a type, in slot order, handed to f; a status other than S_OKAY stops.
     virtual int recordEach(Db& d, int ri, const std::function<int(long long slot, const std::string& data)>& f) = 0;
+    // Up to `limit` records of a type after the slot `after` (from the first when negative), in
+    // slot order with their bytes, appended to rows; read as of one moment, with `counted` and
+    // `counter` as keyRead's. This one reads nothing and returns S_NOTIMPLEMENTED: a walk in
+    // slot order then steps by recordNext.
+    virtual int recordRead(Db& d, int ri, long long after, size_t limit, std::vector<RecRow>& rows, bool& counted,
+                           uint32_t& counter) {
+        (void)d, (void)ri, (void)after, (void)limit, (void)rows, (void)counter;
+        counted = false;
+        return S_NOTIMPLEMENTED;
+    }
+    // The records of several slots of a type (each slot once), as recordGet reads them and all
+    // in one read, appended to rows in any order; a slot without a record has no row. This one
+    // reads nothing and returns S_NOTIMPLEMENTED: they are then read one by one.
+    virtual int recordGetEach(Db& d, int ri, const std::vector<long long>& slots, std::vector<RecRow>& rows) {
+        (void)d, (void)ri, (void)slots, (void)rows;
+        return S_NOTIMPLEMENTED;
+    }
 
     // ---- keys (entries ordered by sort bytes, then address) ----
     virtual int keyHas(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) = 0;   // S_NOTFOUND
@@ -323,15 +350,16 @@ public:
     // The members of several owners (at most kSetReadOwners) with their records' bytes,
     // appended to rows in the order of the owners' addresses and, for each owner, the set's
     // order, their sort and record bytes appended to `bytes`; at most `limit` rows in all (the
-    // last owner's may then be cut). `counted` and `counter` as keyRead's. For sets of one
-    // member record type. This one reads nothing and counts nothing: the walk then steps by
-    // setStep.
+    // last owner's may then be cut); no rows when none of them has members. `counted` and
+    // `counter` as keyRead's. For sets of one member record type: S_NOTIMPLEMENTED for others,
+    // reading nothing. This one reads nothing and returns S_NOTIMPLEMENTED: the walk then
+    // steps by setStep.
     static constexpr size_t kSetReadOwners = 64;
     virtual int setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
                         std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& counter) {
         (void)d, (void)si, (void)owners, (void)limit, (void)rows, (void)bytes, (void)counter;
         counted = false;
-        return S_OKAY;
+        return S_NOTIMPLEMENTED;
     }
 };
 

@@ -39,6 +39,10 @@ constexpr long long kUserKey = -1;      // advisory key of the user ids
 constexpr long long kCatalogKey = -2;   // advisory key serialising changes of the catalog
 constexpr const char* kDefaultDatabase = "tervix";
 constexpr const char* kProtocolViolation = "08P01";
+// The settings of every connection. No statement waits long for a table another task holds (a
+// schema change at an open): it is refused as busy. The engine's own locks never wait on the
+// server (the try forms).
+constexpr const char* kSessionSettings = "SET lock_timeout = '10s'";
 
 std::atomic<long long> gRoundTrips{0};   // rdm_server_round_trips
 
@@ -164,6 +168,7 @@ enum Op : long long {
     K_FIND, K_HAS, K_DUP, K_INS, K_DEL, K_STORE, K_FIRST, K_LAST, K_AFTER, K_BEFORE, K_ATORAFTER, K_BELOW,
     S_GETMEM, S_HASOWN, S_MINMAX, S_NEXTPOS, S_INS, S_DEL, S_UPDSK, S_LIST, S_SETPOS,
     S_FIRST, S_LAST, S_NEXT, S_PREV, S_READ, S_CONNFIRST, S_CONNLAST, K_EACH,
+    R_READ, R_GETEACH,
 };
 long long Key(Op op, int item) { return static_cast<long long>(op) * 1000000LL + item; }
 
@@ -212,9 +217,11 @@ struct PgDb : DbStore {
     std::unordered_map<long long, std::string> stmts;   // prepared statements by key
     std::unordered_map<DB_ADDR, CachedRecord> records;   // by address
     Holding known;
-    // The schema's tables as the open found them, for the first reading of its state.
+    std::string path;     // in the catalog
+    // The schema's tables and meta data as the open found them, for the first reading of its state.
     bool tablesTaken = false;
     std::set<std::string> tables;
+    std::map<std::string, std::string> meta;
     std::string q(const std::string& table) const { return schema + "." + table; }
 };
 
@@ -264,7 +271,7 @@ public:
     int stored(const std::string& base, bool& yes) override;
     int storedSize(const std::string& base, long long& bytes) override;
 
-    int attach(Db& d, const std::string& file) override;
+    int attach(Db& d, const std::string& file, LockMode open) override;
     void detach(Db& d) override;
     int readState(Db& d, DbState& out) override;
     int makeTables(Db& d, const Plan& p) override;
@@ -316,6 +323,9 @@ public:
     int recordDelete(Db& d, int ri, long long slot) override;
     int recordNext(Db& d, int ri, long long after, long long& slot) override;
     int recordEach(Db& d, int ri, const std::function<int(long long, const std::string&)>& f) override;
+    int recordRead(Db& d, int ri, long long after, size_t limit, std::vector<RecRow>& rows, bool& counted,
+                   uint32_t& counter) override;
+    int recordGetEach(Db& d, int ri, const std::vector<long long>& slots, std::vector<RecRow>& rows) override;
 
     int keyHas(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR dba) override;
     int keyTaken(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR self, bool& taken) override;
@@ -353,6 +363,10 @@ private:
     PGconn* c = nullptr;
     int counter = 0;   // names of prepared statements
     bool catalogMade = false;
+    bool openFunction = false;   // the server has the open's function (kOpenFunction)
+    bool openFunctionFailed = false;   // its statement failed on this connection: not tried again
+    // The connection's settings (SessionSettings) wait for its first round trip.
+    bool settingsWait = false;
     std::map<std::pair<long long, long long>, LockMode> held;   // the task's advisory locks
     std::unordered_map<long long, std::string> taskStmts;
     bool userHeld = false;
@@ -374,12 +388,29 @@ private:
     // fails gives its status to the call that sends it: a statement of that call's own is taken
     // back with the call (rollbackTo), one of an earlier call, which already told success, dooms
     // the transaction (doom).
+    // A statement's first use prepares it in the same round trip as its first execution: its
+    // preparing is queued before it (`cache` set: `prepared` names it, `sql` is its text) and
+    // its name is in the cache from then on; when the server did not prepare it (a failure, or
+    // the preparing skipped or never sent) the cache's entry under `key` goes again.
     struct Queued {
         std::string prepared;   // a prepared statement's name, or empty for sql
         std::string sql;
         Params p;
         bool commit = false;    // a COMMIT: the server answers ROLLBACK for a failed transaction
+        std::unordered_map<long long, std::string>* cache = nullptr;   // a preparing's cache
+        long long key = 0;
     };
+    // A queued preparing that the server did not carry out: its statement is not prepared.
+    static void unprepared(const Queued& q) {
+        if (!q.cache) return;
+        auto it = q.cache->find(q.key);
+        if (it != q.cache->end() && it->second == q.prepared) q.cache->erase(it);
+    }
+    // Drops the queued statements from `from` on, unsent.
+    void dropQueued(size_t from) {
+        for (size_t i = from; i < queued.size(); ++i) unprepared(queued[i]);
+        queued.resize(std::min(from, queued.size()));
+    }
     std::vector<Queued> queued;
     // The results of the queued statements come back after all of them are sent: a few
     // hundred small answers lie far below the socket buffers.
@@ -417,7 +448,7 @@ private:
     Result pipeline(const char* prepared, const char* sql, const Params& p, int& st);
     int flush() {
         int st = S_OKAY;
-        if (!queued.empty()) pipeline(nullptr, nullptr, Params(), st);
+        if (!queued.empty() || settingsWait) pipeline(nullptr, nullptr, Params(), st);
         return st;
     }
 
@@ -434,6 +465,10 @@ private:
     }
     // A statement run once (opening work).
     Result once(const std::string& sql, const Params& p, int& st);
+    // The open's statement (kOpenFunction) for a database's path, taking its open byte so.
+    int openRead(const std::string& file, LockMode open, Result& r);
+    // The tables and meta data of an open's row, kept for the first reading of the state.
+    static void takeState(const Result& r, PgDb& x);
     // Runs a prepared statement (by name) or a statement text with parameters.
     Result exec(const char* prepared, const char* sql, const Params& p, int& st);
     int lockKey(long long k1, long long k2, LockMode m);
@@ -505,6 +540,16 @@ private:
         if (row.hasData) {
             row.data = GetBytes(r.r, i, col + 2);
             keepRecord(d, row.dba, row.data);
+        }
+    }
+    // The records of a read's rows (slot, data), kept.
+    void takeRecords(Db& d, int ri, const Result& r, std::vector<RecRow>& rows) {
+        rows.reserve(rows.size() + static_cast<size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i) {
+            RecRow& row = rows.emplace_back();
+            row.slot = GetInt(r.r, i, 0);
+            row.data = GetBytes(r.r, i, 1);
+            keepRecord(d, Address(ri, row.slot), row.data);
         }
     }
     int setRow(Result& r, int st, DB_ADDR& a, std::string& sk, long long& pos) {
@@ -704,10 +749,7 @@ int PgStorage::open(const std::string&) {
         return S_LMCERROR;
     }
     PQsetNoticeProcessor(c, NoNotices, nullptr);
-    // No statement waits long for a table another task holds (a schema change at an open): it
-    // is refused as busy. The engine's own locks never wait on the server (the try forms).
-    Result r(PQexec(c, "SET lock_timeout = '10s'"));
-    if (PQresultStatus(r.r) != PGRES_COMMAND_OK) return status(r.r);
+    settingsWait = true;   // sent with the first statement
     return S_OKAY;
 }
 
@@ -726,7 +768,7 @@ int PgStorage::reconnect() {
     if (c) PQfinish(c);
     c = nullptr;
     // What the old link held is gone with it.
-    queued.clear();
+    dropQueued(0);
     doom = Doom();
     callFrom = kNoCall;
     inCall = false;
@@ -735,6 +777,8 @@ int PgStorage::reconnect() {
     taskStmts.clear();
     userHeld = false;
     catalogMade = false;
+    openFunction = false;
+    openFunctionFailed = false;
     for (auto& d : t.dbs)
         if (d->store) P(*d).stmts.clear();
     int st = open(std::string());
@@ -770,7 +814,7 @@ void PgStorage::close() {
     down = false;
     userFolder.clear();
     userId.clear();
-    queued.clear();
+    dropQueued(0);
     doom = Doom();
     callFrom = kNoCall;
     inCall = false;
@@ -778,6 +822,9 @@ void PgStorage::close() {
     taskStmts.clear();
     userHeld = false;
     catalogMade = false;
+    openFunction = false;
+    openFunctionFailed = false;
+    settingsWait = false;
 }
 
 int PgStorage::command(const char* sql) {
@@ -797,7 +844,7 @@ void PgStorage::doomTransaction(int st) {
     doom.status = st < 0 ? st : S_SYSERR;
     doom.why = t.detail;
     t.detail = "an earlier write of the transaction failed: " + doom.why;
-    queued.clear();
+    dropQueued(0);
     callFrom = kNoCall;
     inCall = false;
     forgetRecords();
@@ -829,7 +876,7 @@ int PgStorage::rollbackTo() {
     if (!callSent && callFrom != kNoCall && callFrom < queued.size()) {
         // Nothing of the call was sent yet (its savepoint waits among the queued): it is
         // dropped here and never reaches the server.
-        queued.resize(callFrom);
+        dropQueued(callFrom);
         inCall = false;
         callFrom = kNoCall;
         return S_OKAY;
@@ -864,30 +911,56 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
         st = doomStatus();
         return Result();
     }
-    auto send = [&](const std::string& name, const std::string& text, const Params& params) {
-        Binary b(params);
-        return (name.empty() ? PQsendQueryParams(c, text.c_str(), b.n, nullptr, b.vals.data(), b.lens.data(), b.fmts.data(), 1)
-                             : PQsendQueryPrepared(c, name.c_str(), b.n, b.vals.data(), b.lens.data(), b.fmts.data(), 1)) == 1;
+    auto send = [&](const Queued& one) {
+        if (one.cache) return PQsendPrepare(c, one.prepared.c_str(), one.sql.c_str(), 0, nullptr) == 1;
+        Binary b(one.p);
+        return (one.prepared.empty()
+                    ? PQsendQueryParams(c, one.sql.c_str(), b.n, nullptr, b.vals.data(), b.lens.data(), b.fmts.data(), 1)
+                    : PQsendQueryPrepared(c, one.prepared.c_str(), b.n, b.vals.data(), b.lens.data(), b.fmts.data(), 1)) == 1;
     };
     if (PQenterPipelineMode(c) != 1) {
+        for (const Queued& one : q) unprepared(one);
         st = status(nullptr);
         return Result();
     }
     bool given = prepared || sql;
     if (given) q.push_back(Queued{prepared ? prepared : "", sql ? sql : "", p});
+    // The given statement's own preparing, queued just before it, is of the given statement.
+    size_t own = given ? q.size() - 1 : q.size();
+    if (given && prepared && own > 0 && q[own - 1].cache && q[own - 1].prepared == prepared) --own;
+    // The connection's settings go first while no transaction is open and none is begun or
+    // ended here: the pipeline is then one implicit transaction, which a failure of a later
+    // statement takes back with them (they are sent again with the next round trip).
+    bool settings = settingsWait && PQtransactionStatus(c) == PQTRANS_IDLE &&
+                    std::none_of(q.begin(), q.begin() + static_cast<long>(given ? q.size() - 1 : q.size()),
+                                 [](const Queued& one) { return one.prepared.empty(); });
+    if (settings) settings = PQsendQueryParams(c, kSessionSettings, 0, nullptr, nullptr, nullptr, nullptr, 1) == 1;
     size_t sent = 0;
-    while (sent < q.size() && send(q[sent].prepared, q[sent].sql, q[sent].p)) ++sent;
+    while (sent < q.size() && send(q[sent])) ++sent;
+    for (size_t i = sent; i < q.size(); ++i) unprepared(q[i]);
     ++gRoundTrips;
     bool synced = PQpipelineSync(c) == 1;
     Result last;
+    bool ownFault = false;   // the first failure was a statement the server could not take
+    if (settings) {
+        Result r(PQgetResult(c));
+        while (PGresult* more = PQgetResult(c)) PQclear(more);
+        if (PQresultStatus(r.r) != PGRES_COMMAND_OK) {
+            st = status(r.r);
+            failedAt = given ? own : 0;   // of the statement that brought them
+        }
+    }
     for (size_t i = 0; i < sent; ++i) {
         Result r(PQgetResult(c));
         while (PGresult* more = PQgetResult(c)) PQclear(more);   // each statement's results end with a null
         ExecStatusType k = PQresultStatus(r.r);
+        if (k != PGRES_COMMAND_OK) unprepared(q[i]);
         // After a failure the server skips the rest (PGRES_PIPELINE_ABORTED): the first one counts.
         if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK && st == S_OKAY) {
             st = status(r.r);
             failedAt = i;
+            const char* state = PQresultErrorField(r.r, PG_DIAG_SQLSTATE);
+            ownFault = state && std::strcmp(state, kProtocolViolation) == 0;
         } else if (q[i].commit && st == S_OKAY && std::strcmp(PQcmdStatus(r.r), "COMMIT") != 0) {
             t.detail = "the transaction failed and was rolled back";
             st = S_SYSERR;
@@ -915,8 +988,16 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
         st = status(nullptr);
         failedAt = 0;
     }
+    // A server that ended the link answers the first statement with its farewell, which comes
+    // before the link is seen closed: only now, all read, does the link tell it is gone.
+    if (st != S_OKAY && st != S_NETERR && !ownFault && PQstatus(c) != CONNECTION_OK) {
+        down = true;
+        t.detail = "the connection to the database server was lost" + (t.detail.empty() ? std::string() : ": " + t.detail);
+        st = S_NETERR;
+    }
+    if (settings && st == S_OKAY) settingsWait = false;
     // A write that an earlier call of the transaction handed over failed.
-    if (st != S_OKAY && t.inTrans && failedAt < mine && failedAt < q.size() - (given ? 1 : 0)) doomTransaction(st);
+    if (st != S_OKAY && t.inTrans && failedAt < mine && failedAt < own) doomTransaction(st);
     return last;
 }
 
@@ -954,7 +1035,7 @@ int PgStorage::commit(std::vector<ByteLock>& after) {
 }
 
 int PgStorage::rollback(std::vector<ByteLock>& after) {
-    queued.clear();   // undone with the rest
+    dropQueued(0);   // undone with the rest
     doom = Doom();
     callFrom = kNoCall;
     inCall = false;
@@ -962,10 +1043,16 @@ int PgStorage::rollback(std::vector<ByteLock>& after) {
     if (!c) return noLink();
     LockPlan plan;
     planLocks(after, plan);
-    int st = S_OKAY;
-    const char* name = plan.at.empty() ? nullptr : lockStatement(st);
-    if (!name) return command("ROLLBACK");
+    if (plan.at.empty()) return command("ROLLBACK");
+    // The ROLLBACK first: the lock statement's preparing would fail in a transaction the
+    // server holds as failed.
     queued.push_back(Queued{"", "ROLLBACK", Params()});
+    int st = S_OKAY;
+    const char* name = lockStatement(st);
+    if (!name) {
+        dropQueued(0);
+        return command("ROLLBACK");
+    }
     Result r = pipeline(name, nullptr, Params().int8Array(plan.k1).int8Array(plan.k2).int8Array(plan.change), st);
     if (st == S_OKAY) applyLocks(r, after, plan);
     return st != S_OKAY && failedAt == 0 ? st : S_OKAY;
@@ -983,9 +1070,10 @@ Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, i
     }
     if (!queued.empty()) {
         if (prepared) return pipeline(prepared, nullptr, p, st);
-        // A text (opening work) may hold several statements: it goes alone.
+        // A text (opening work) goes after the waiting writes.
         if ((st = flush()) != S_OKAY) return Result();
     }
+    if (settingsWait) return pipeline(prepared, sql, p, st);
     Binary b(p);
     ++gRoundTrips;
     Result r(prepared ? PQexecPrepared(c, prepared, b.n, b.vals.data(), b.lens.data(), b.fmts.data(), 1)
@@ -1002,16 +1090,19 @@ const char* PgStorage::prepare(std::unordered_map<long long, std::string>& cache
         st = noLink();
         return nullptr;
     }
+    if (doom.on) {
+        st = doomStatus();
+        return nullptr;
+    }
     auto it = cache.find(key);
     if (it == cache.end()) {
+        // Prepared with the statement's first execution, in its round trip (Queued).
         std::string name = "q" + std::to_string(++counter);
-        ++gRoundTrips;
-        Result pr(PQprepare(c, name.c_str(), sql().c_str(), 0, nullptr));
-        if (PQresultStatus(pr.r) != PGRES_COMMAND_OK) {
-            st = status(pr.r);
-            return nullptr;
-        }
         it = cache.emplace(key, name).first;
+        Queued q{name, sql(), Params()};
+        q.cache = &cache;
+        q.key = key;
+        queued.push_back(std::move(q));
     }
     return it->second.c_str();
 }
@@ -1185,23 +1276,74 @@ int PgStorage::userTaken(const std::string& folder, const std::string& id, bool&
 
 // ---- the catalog and the tables of a database -------------------------------------------------
 
-int PgStorage::attach(Db& d, const std::string& file) {
+// The open of a database the catalog holds, one statement: its id, its schema's tables and
+// meta data, and its open byte (lock: 0 none, 1 shared, 2 exclusive; locked tells whether it
+// was set). What the open byte guards (the database staying what the catalog names) is read
+// first and the byte taken last; the catalog is then read again, each statement of the function
+// seeing what was committed before it: a database destroyed (and made anew) meanwhile gives no
+// row and its byte freed, as one not in the catalog or without its schema (being made).
+constexpr const char* kOpenFunction = R"(CREATE OR REPLACE FUNCTION public.rdm_open_v1(p_path bytea, p_lock int4)
+RETURNS TABLE (db int8, tables text[], names text[], vals text[], locked bool)
+LANGUAGE plpgsql VOLATILE AS $f$
+DECLARE
+  s text;
+BEGIN
+  SELECT c.id INTO db FROM public.rdm_catalog AS c WHERE c.path = p_path;
+  IF db IS NULL THEN RETURN; END IF;
+  s := 'rdm_' || db;
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = s) THEN RETURN; END IF;
+  tables := ARRAY(SELECT t.tablename::text FROM pg_catalog.pg_tables AS t WHERE t.schemaname = s);
+  IF 'rdm_meta' = ANY (tables) THEN
+    EXECUTE pg_catalog.format('SELECT pg_catalog.array_agg(name), pg_catalog.array_agg(coalesce(value, %L)) FROM %I.rdm_meta', '', s)
+      INTO names, vals;
+  END IF;
+  locked := CASE p_lock WHEN 1 THEN pg_catalog.pg_try_advisory_lock_shared(db::int4, 0)
+                        WHEN 2 THEN pg_catalog.pg_try_advisory_lock(db::int4, 0) ELSE true END;
+  IF p_lock <> 0 AND locked AND NOT EXISTS (SELECT 1 FROM public.rdm_catalog AS c WHERE c.path = p_path AND c.id = db) THEN
+    IF p_lock = 1 THEN PERFORM pg_catalog.pg_advisory_unlock_shared(db::int4, 0);
+    ELSE PERFORM pg_catalog.pg_advisory_unlock(db::int4, 0); END IF;
+    RETURN;
+  END IF;
+  RETURN NEXT;
+END $f$)";
+
+int PgStorage::openRead(const std::string& file, LockMode open, Result& r) {
+    int st;
+    r = run(taskStmts, 101,
+            [] { return std::string("SELECT db, tables, names, vals, locked FROM public.rdm_open_v1($1::bytea, $2::int8::int4)"); },
+            Params().bytes(file).int8(static_cast<int>(open)), st);
+    if (st == S_OKAY) openFunction = catalogMade = true;
+    return st;
+}
+
+void PgStorage::takeState(const Result& r, PgDb& x) {
+    x.tables.clear();
+    x.meta.clear();
+    for (std::string& name : GetTextArray(r.r, 0, 1)) x.tables.insert(std::move(name));
+    const std::vector<std::string> names = GetTextArray(r.r, 0, 2), vals = GetTextArray(r.r, 0, 3);
+    for (size_t i = 0; i < names.size() && i < vals.size(); ++i) x.meta[names[i]] = vals[i];
+    x.tablesTaken = true;
+}
+
+int PgStorage::attach(Db& d, const std::string& file, LockMode open) {
     int st;
     // A database the catalog holds with its schema is found in one statement, without the
-    // catalog's lock (nothing is made). Only outside a server transaction: a catalog not made
-    // yet fails the statement, which would end a transaction.
-    if (catalogMade && !t.writing && !t.snapshot && queued.empty()) {
+    // catalog's lock (nothing is made), with its state and its open byte. Only outside a server
+    // transaction: a server without the function (or the catalog) fails the statement, which
+    // would end a transaction; the catalog's lock then makes them.
+    if (!t.writing && !t.snapshot && (openFunction || !openFunctionFailed)) {
         const std::string keep = t.detail;
-        Result r = once("SELECT c.id::int8, ARRAY(SELECT tablename::text FROM pg_catalog.pg_tables WHERE schemaname = "
-                        "n.nspname) FROM public.rdm_catalog AS c JOIN pg_catalog.pg_namespace AS n ON n.nspname = "
-                        "'rdm_' || c.id WHERE c.path = $1::bytea",
-                        Params().bytes(file), st);
+        Result r;
+        st = openRead(file, open, r);
+        openFunctionFailed = st != S_OKAY;
         if (st == S_OKAY && r.rows() == 1) {
             auto x = std::make_unique<PgDb>();
             x->id = GetInt(r.r, 0, 0);
             x->schema = "rdm_" + std::to_string(x->id);
-            for (std::string& name : GetTextArray(r.r, 0, 1)) x->tables.insert(std::move(name));
-            x->tablesTaken = true;
+            x->path = file;
+            if (GetInt(r.r, 0, 4) == 0) return S_UNAVAIL;   // the open byte is another task's
+            if (open != LockMode::Free) held[std::make_pair(x->id, 0LL)] = open;
+            takeState(r, *x);
             d.store = std::move(x);
             return S_OKAY;
         }
@@ -1216,6 +1358,13 @@ int PgStorage::attach(Db& d, const std::string& file) {
         once("CREATE TABLE IF NOT EXISTS public.rdm_catalog (id serial PRIMARY KEY, path bytea UNIQUE NOT NULL)",
              Params(), st);
         catalogMade = st == S_OKAY;
+        // Without the function the opens take the longer way (this one): its failure fails nothing.
+        if (st == S_OKAY && !openFunction) {
+            const std::string keep = t.detail;
+            int fst = command(kOpenFunction);
+            openFunction = fst == S_OKAY;
+            t.detail = keep;
+        }
     }
     if (st == S_OKAY)
         once("INSERT INTO public.rdm_catalog (path) VALUES ($1::bytea) ON CONFLICT (path) DO NOTHING",
@@ -1228,6 +1377,7 @@ int PgStorage::attach(Db& d, const std::string& file) {
     auto x = std::make_unique<PgDb>();
     x->id = id;
     x->schema = "rdm_" + std::to_string(id);
+    x->path = file;
     if (st == S_OKAY) once("CREATE SCHEMA IF NOT EXISTS " + x->schema, Params(), st);
     int keep = st;
     std::string detail = t.detail;
@@ -1257,20 +1407,30 @@ int PgStorage::destroy(const std::string& base) {
     bool yes = false;
     int st = stored(base, yes);
     if (st != S_OKAY || !yes) return st;
-    Result r = once("SELECT id::int8 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(base), st);
+    // Under the catalog's lock, as a database is made: an opener that makes it meanwhile finds
+    // it whole or gone, never its catalog entry without its schema (or one of them made again).
+    once("SELECT pg_advisory_lock($1::int8::int4, 0)", Params().int8(kCatalogKey), st);
     if (st != S_OKAY) return st;
-    if (r.rows() == 0) return S_OKAY;
+    auto unlockCatalog = [&](int keep) {
+        const std::string detail = t.detail;
+        int ust;
+        once("SELECT pg_advisory_unlock($1::int8::int4, 0)", Params().int8(kCatalogKey), ust);
+        t.detail = detail;
+        return keep;
+    };
+    Result r = once("SELECT id::int8 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(base), st);
+    if (st != S_OKAY || r.rows() == 0) return unlockCatalog(st);
     long long id = GetInt(r.r, 0, 0);
     // Not while another task has it open.
     if ((st = lockKey(id, 0, LockMode::Exclusive)) != S_OKAY) {
         if (st == S_UNAVAIL) t.detail = base + ": open in another task";
-        return st;
+        return unlockCatalog(st);
     }
     once("DROP SCHEMA IF EXISTS rdm_" + std::to_string(id) + " CASCADE", Params(), st);
     if (st == S_OKAY) once("DELETE FROM public.rdm_catalog WHERE id = $1::int8", Params().int8(id), st);
     int keep = st;
     lockKey(id, 0, LockMode::Free);
-    return keep;
+    return unlockCatalog(keep);
 }
 
 int PgStorage::stored(const std::string& base, bool& yes) {
@@ -1302,10 +1462,18 @@ int PgStorage::readState(Db& d, DbState& out) {
     out = DbState();
     int st = S_OKAY;
     PgDb& x = P(d);
+    if (!x.tablesTaken && openFunction && !t.snapshot) {
+        // Read again in one statement (the open's, without a lock).
+        Result r;
+        if ((st = openRead(x.path, LockMode::Free, r)) != S_OKAY) return st;
+        if (r.rows() == 1 && GetInt(r.r, 0, 0) == x.id) takeState(r, x);
+    }
     if (x.tablesTaken) {
-        // The open's look at the tables serves the first reading (a later one reads them again).
+        // The open's look at the schema serves the first reading (a later one reads it again).
         x.tablesTaken = false;
         out.tables.swap(x.tables);
+        out.meta.swap(x.meta);
+        return S_OKAY;
     } else {
         Result r = once("SELECT tablename::text FROM pg_catalog.pg_tables WHERE schemaname = $1::text",
                         Params().bytes(x.schema), st);
@@ -1548,6 +1716,33 @@ int PgStorage::recordEach(Db& d, int ri, const std::function<int(long long, cons
     Result r = once("SELECT slot, data FROM " + P(d).q(RecordTableName(ri)) + " ORDER BY slot", Params(), st);
     for (int i = 0; st == S_OKAY && i < r.rows(); ++i) st = f(GetInt(r.r, i, 0), GetBytes(r.r, i, 1));
     return st;
+}
+
+// One statement: the records with their bytes, of one moment. The batch size is written into
+// the statement, as a key read's.
+int PgStorage::recordRead(Db& d, int ri, long long after, size_t limit, std::vector<RecRow>& rows, bool& counted,
+                          uint32_t& value) {
+    counted = false;
+    int st;
+    Result r = run(d, Key(R_READ, ri) + static_cast<long long>(limit) * 1000000000LL, [&] {
+        return "SELECT slot, data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot > $1::int8 ORDER BY slot LIMIT " +
+               std::to_string(limit);
+    }, Params().int8(after < 0 ? 0 : after), st);
+    if (st != S_OKAY) return st;
+    counted = changeCounter(d, value);
+    takeRecords(d, ri, r, rows);
+    return S_OKAY;
+}
+
+int PgStorage::recordGetEach(Db& d, int ri, const std::vector<long long>& slots, std::vector<RecRow>& rows) {
+    if (slots.empty()) return S_OKAY;
+    int st;
+    Result r = run(d, Key(R_GETEACH, ri), [&] {
+        return "SELECT slot, data FROM " + P(d).q(RecordTableName(ri)) + " WHERE slot = ANY ($1::int8[])";
+    }, Params().int8Array(slots), st);
+    if (st != S_OKAY) return st;
+    takeRecords(d, ri, r, rows);
+    return S_OKAY;
 }
 
 // ---- keys ----------------------------------------------------------------------------------
@@ -1922,7 +2117,7 @@ int PgStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from, DB
 int PgStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
                        std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& value) {
     counted = false;
-    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_OKAY;
+    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_NOTIMPLEMENTED;
     const int ri = d.schema.records.at(static_cast<size_t>(si.def->members.front())).index;
     std::vector<long long> list(owners.begin(), owners.end());
     int st;

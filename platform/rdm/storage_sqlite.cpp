@@ -205,7 +205,7 @@ public:
     bool clearDeadTask(const std::string& osFolder, const std::string& name,
                        const std::vector<std::string>& names) override;
 
-    int attach(Db& d, const std::string& file) override;
+    int attach(Db& d, const std::string& file, LockMode open) override;
     void detach(Db& d) override;
     int readState(Db& d, DbState& out) override;
     int makeTables(Db& d, const Plan& p) override;
@@ -455,7 +455,7 @@ int SqliteStorage::attachTo(sqlite3* c, const std::string& file, const std::stri
     return rc == SQLITE_OK ? S_OKAY : S_NOFILE;
 }
 
-int SqliteStorage::attach(Db& d, const std::string& file) {
+int SqliteStorage::attach(Db& d, const std::string& file, LockMode) {
     // A new database file is made here with the data rights of its folder (SQLite would make it
     // with 0644 less the umask); its journals take the file's rights.
     const std::string os = SqliteFileName(file);
@@ -1015,7 +1015,7 @@ int SqliteStorage::setStep(Db& d, const SetInfo& si, DB_ADDR owner, SetFrom from
 int SqliteStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& owners, size_t limit,
                            std::vector<SetRow>& rows, std::string& bytes, bool& counted, uint32_t& counter) {
     counted = false;
-    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_OKAY;
+    if (si.def->members.size() != 1 || owners.empty() || owners.size() > kSetReadOwners) return S_NOTIMPLEMENTED;
     const int ri = d.schema.records.at(static_cast<size_t>(si.def->members.front())).index;
     const SqliteDb& x = S(d);
     PREPARE(s, d, S_READ, si.def->index, [&] {

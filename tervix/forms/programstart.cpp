@@ -29,6 +29,8 @@
 #include "tervix/framework/core/mainformmessages.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/framework/services/uimodel.h"
+#include "tervix/db/engine/dkysession.h"
+#include "tervix/services/DBWParam.h"
 #include "platform/vcl/dbclient.h"
 #include "platform/vcl/shell.h"
 #include "vclkit/Imageutils.h"
@@ -264,8 +266,46 @@ void ReportStartProblem(const AnsiString& text) {
     Errorbox(Application->MainForm(), "Indítási probléma!"_a.c_str(), text.c_str());
 }
 
+namespace {
+
+// The parameter database of the login's company held open while the modules start, with every
+// module's parameters read once in it (each module's start reads its group from there).
+class ModuleStartParams {
+public:
+    ModuleStartParams(DKYSession* session, int company) : session_(session) {
+        int companies[kModuleCount] = {};
+        session_->moduleCompanies(companies, company);
+        company_ = companies[kParamModule];
+        db_ = session_->openModuleDb(kParamModule, company_);
+        if (db_) ahead_ = std::make_unique<ParamReadAhead>(db_);
+    }
+    ~ModuleStartParams() {
+        // Its lock goes before the database it holds can close.
+        ahead_.reset();
+        if (db_) session_->releaseModuleDb(kParamModule, company_);
+    }
+    ModuleStartParams(const ModuleStartParams&) = delete;
+    ModuleStartParams& operator=(const ModuleStartParams&) = delete;
+
+private:
+    static constexpr int kParamModule = 1;
+    DKYSession* session_;
+    int company_ = 0;
+    RDMDb* db_ = nullptr;
+    std::unique_ptr<ParamReadAhead> ahead_;
+};
+
+ModuleStartShare ShareModuleStart(ModuleManager& manager) {
+    auto* session = dynamic_cast<DKYSession*>(manager.GetUserDbSession().session);
+    if (!session || !session->isOpen()) return nullptr;
+    return std::make_shared<ModuleStartParams>(session, std::atoi(manager.GetLoginInfo().database.c_str()));
+}
+
+}  // namespace
+
 void RegisterBuiltinModules() {
     RegisterCoreModules();
+    SetModuleStartShareMaker(&ShareModuleStart);
     RegisterStubGuiModules();
     RegisterStartlapModule();
     RegisterTervixModule();

@@ -992,7 +992,8 @@ int DBWAnyag::SelectArutorzs(RecStore& receiver, int keyField, int kind, const c
 }
 
 int DBWAnyag::ReadRaktariaruk(RecStore& receiver, int keyField, int32_t raktarkod, const char* from, const char* to,
-                              int32_t cikkcsoport, int termek, int blockedMode, RDMDb* anyag, RDMDb* param) {
+                              int32_t cikkcsoport, int termek, int blockedMode, RDMDb* anyag, RDMDb* param,
+                              const std::vector<int32_t>* priceForms) {
     RDMDb* a = dbw::CallDb(anyag, anyagDb_);
     RDMDb* p = dbw::CallDb(param, paramDb_);
     if (!a || !p) return dbw::kNoDb;
@@ -1007,7 +1008,7 @@ int DBWAnyag::ReadRaktariaruk(RecStore& receiver, int keyField, int32_t raktarko
         if (refused) return dbw::kLockRefused;
 
         RaktariaruFromArutorzsStore items(a, p, receiver, cikkcsoport, raktarkod, termek, blockedMode);
-        int status = items.loadPriceForms();
+        int status = items.loadPriceForms(priceForms);
         if (status == 0 && keyField != K_MASODCIKK_VONALKOD) {
             status = SelectArutorzs(items, keyField, 1, from, to, nullptr, 0, false, a);
         } else if (status == 0) {
@@ -1354,9 +1355,11 @@ RaktariaruFromArutorzsStore::RaktariaruFromArutorzsStore(RDMDb* anyag, RDMDb* pa
       termek_(termek),
       blockedMode_(blockedMode) {}
 
-int RaktariaruFromArutorzsStore::loadPriceForms() {
+int RaktariaruFromArutorzsStore::loadPriceForms(const std::vector<int32_t>* known) {
     std::vector<int32_t> codes;
-    int s = PriceFormCodes(param_, kMaxPriceForms, codes);
+    int s = 0;
+    if (known) codes.assign(known->begin(), known->begin() + std::min<size_t>(known->size(), kMaxPriceForms));
+    else s = PriceFormCodes(param_, kMaxPriceForms, codes);
     priceFormCount_ = static_cast<int>(codes.size());
     for (int i = 0; i < priceFormCount_; ++i) priceForms_[i] = codes[static_cast<size_t>(i)];
     return s;
@@ -1379,8 +1382,9 @@ bool RaktariaruFromArutorzsStore::flush() {
     std::vector<arutorzs_rec> items;
     items.swap(pending_);
     if (items.empty()) return true;
-    // Read ahead only: a refusal leaves each row to its own finds.
-    PrefetchRaktariaruLookups(anyag_, raktarkod_, items.data(), items.size(), priceForms_, priceFormCount_, 1);
+    // Read ahead only: a refusal leaves each row to its own finds. The whole price range of
+    // each item: a list's first row is mostly shown with its details next.
+    PrefetchRaktariaruLookups(anyag_, raktarkod_, items.data(), items.size(), priceForms_, priceFormCount_, 1, true);
     for (const arutorzs_rec& item : items)
         if (!row(item)) return false;
     return true;

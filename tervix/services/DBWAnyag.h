@@ -151,10 +151,11 @@ public:
     // One warehouse-item row per item (parts 710002, 710004, 710017, 710007 by price-form
     // position, 710029), by code or name (2006, 2008) or by second code (29001). termek 100 and
     // cikkcsoport 0 filter nothing; blocked mode 0 leaves out items blocked in the warehouse, 1
-    // takes all, 2 only blocked ones.
+    // takes all, 2 only blocked ones. `priceForms`: the codes of the first price forms in key
+    // order when the caller read them under a lock it holds still; else they are read here.
     int ReadRaktariaruk(RecStore& receiver, int keyField, int32_t raktarkod, const char* from, const char* to,
                         int32_t cikkcsoport, int termek, int blockedMode, RDMDb* anyag = nullptr,
-                        RDMDb* param = nullptr);
+                        RDMDb* param = nullptr, const std::vector<int32_t>* priceForms = nullptr);
     int ReadRaktartorzs(const char* cikkszam, int32_t raktarkod, RecStore* stockRecord, RecStore* prices, bool lock,
                         RDMDb* db = nullptr);
     // Replaces the item's selling prices in the warehouse by the price store's rows and writes
@@ -239,8 +240,8 @@ class RaktariaruFromArutorzsStore : public RecStore {
 public:
     RaktariaruFromArutorzsStore(RDMDb* anyag, RDMDb* param, RecStore& receiver, int32_t cikkcsoport,
                                 int32_t raktarkod, int termek, int blockedMode);
-    // The codes of the first five price forms in key order.
-    int loadPriceForms();
+    // The codes of the first five price forms in key order: of `known`, or read.
+    int loadPriceForms(const std::vector<int32_t>* known = nullptr);
     // Items are taken in batches: the lookups of a batch's rows are read ahead together before
     // its rows are passed on. False when the receiver took no more rows (the walk ends).
     bool receive(const void* record, int partKey) override;

@@ -1,7 +1,9 @@
 #include "tervix/services/DBWParam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/sys/datetime.h"
 #include "platform/sys/format.h"
@@ -9,6 +11,7 @@
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/keymanip.h"
+#include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/db/records/inmemory.h"
@@ -16,6 +19,7 @@
 #include "tervix/framework/services/configdata.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwkeys.h"
+#include "tervix/services/qzstores.h"
 
 namespace {
 
@@ -95,6 +99,8 @@ bool DBWParam::AttachSession(DKYSession* session) {
 // ---- module parameters ----
 
 int DBWParam::ReadParamok(RecStore& receiver, int group, int, int, RDMDb* db) {
+    if (const ParamReadAhead* ahead = ParamReadAhead::For(paramRef_.database(db)); ahead && group >= 0)
+        return ahead->serve(receiver, group * 1000, group * 1000 + 999);
     TypedRecSelector<int32_t, STR50PARAM, K_STR50PARAM_KOD, ByteStructManipL> sel(group * 1000, group * 1000 + 999);
     return paramRef_.select(receiver, sel, true, db);
 }
@@ -120,12 +126,14 @@ int DBWParam::CreateParam(RecStore& store, int, bool flag, RDMDb* db) {
     if (!paramRef_.database(db)) return dbw::kNoDb;
     // A parameter of an unknown kind is refused, never stored as it came.
     if (!KindsKnown(store)) return dbw::kRefused;
+    written(paramRef_.database(db));
     return paramRef_.createRecords(store, flag, "create_rec", db);
 }
 
 int DBWParam::UpdateParam(RecStore& store, bool flag, RDMDb* db) {
     if (!paramRef_.database(db)) return dbw::kNoDb;
     if (!KindsKnown(store)) return dbw::kRefused;
+    written(paramRef_.database(db));
     return dbw::Write(paramRef_.database(db), flag, "UpdateParam", {STR50PARAM}, {}, [&](RDMDb& d) {
         str50param_rec rec{};
         int status = 0;
@@ -139,9 +147,26 @@ int DBWParam::UpdateParam(RecStore& store, bool flag, RDMDb* db) {
     });
 }
 
+int DBWParam::PrefetchParams(std::initializer_list<int> codes, RDMDb* db) {
+    RDMDb* d = paramRef_.database(db);
+    if (!d) return dbw::kNoDb;
+    const std::vector<int32_t> keys(codes.begin(), codes.end());
+    try {
+        return d->keyPrefetch(K_STR50PARAM_KOD, keys.data(), static_cast<int>(keys.size()));
+    } catch (const RDMEngineError& e) {
+        return e.status;
+    }
+}
+
 int DBWParam::readParam(str50param_rec& out, int group, int index, bool lock, RDMDb* db) {
     std::memset(&out, 0, sizeof out);
     TypedSingleRecStore<str50param_rec, STR50PARAM> store(&out);
+    if (const ParamReadAhead* ahead = ParamReadAhead::For(paramRef_.database(db))) {
+        const str50param_rec* row = ahead->find(group * 1000 + index);
+        if (!row) return dbw::kNotFound;
+        store.receive(row, 0);
+        return 0;
+    }
     ParamByKod sel(group * 1000 + index);
     try {
         return paramRef_.selectSingle(store, sel, lock, db);
@@ -175,6 +200,84 @@ int DBWParam::GetParamStr(AnsiString& out, int group, int index, bool lock, RDMD
     int status = readParam(r, group, index, lock, db);
     if (status == 0) out = ValueText(r);
     return status;
+}
+
+void DBWParam::written(RDMDb* db) {
+    for (ParamReadAhead* ahead = ParamReadAhead::For(db); ahead; ahead = ParamReadAhead::For(db)) {
+        ahead->serving_ = false;
+        ahead->rows_.clear();
+    }
+}
+
+// ---- the parameters of the modules that start together ----
+
+namespace {
+
+ParamReadAhead*& ReadAheadInUse() {
+    static ParamReadAhead* inUse = nullptr;
+    return inUse;
+}
+
+}  // namespace
+
+ParamReadAhead::ParamReadAhead(RDMDb* paramDb) : db_(paramDb), outer_(ReadAheadInUse()) {
+    ReadAheadInUse() = this;
+    if (!db_) return;
+    lock_ = HoldReadLocks(db_, {STR50PARAM});
+    // Refused, nothing is held: each read asks for its lock as without this.
+    if (!lock_ || !lock_->locked()) {
+        lock_.reset();
+        return;
+    }
+    // Every group's codes in one walk, in the order of their key (which is the groups' order).
+    TypedRecSelector<int32_t, STR50PARAM, K_STR50PARAM_KOD, ByteStructManipL> all(0, kMaxLong);
+    RecordListStore<str50param_rec> store(STR50PARAM);
+    try {
+        serving_ = RecSelector::select(all, store, true, db_) == 0;
+    } catch (const RDMEngineError&) {
+        serving_ = false;
+    }
+    if (serving_) rows_ = std::move(store.rows);
+}
+
+ParamReadAhead::~ParamReadAhead() {
+    // Taken out of use first, wherever it stands among the ones in use.
+    for (ParamReadAhead** at = &ReadAheadInUse(); *at; at = &(*at)->outer_)
+        if (*at == this) {
+            *at = outer_;
+            break;
+        }
+    try {
+        lock_.reset();
+    } catch (...) {
+    }
+}
+
+ParamReadAhead* ParamReadAhead::For(const RDMDb* db) {
+    for (ParamReadAhead* a = ReadAheadInUse(); a; a = a->outer_)
+        if (db && a->db_ == db) return a->serving_ ? a : nullptr;
+    return nullptr;
+}
+
+int ParamReadAhead::serve(RecStore& receiver, int32_t lowest, int32_t highest) const {
+    // As the walk of the database would: begun, each row through the store's buffer, ended.
+    if (!receiver.begin()) return S_UNAVAIL;
+    void* buffer = receiver.recordBuffer();
+    const size_t size = std::min(sizeof(str50param_rec), static_cast<size_t>(std::max(receiver.getRecordSize(), 0)));
+    for (const str50param_rec& r : rows_) {
+        const int32_t kod = r.kod;
+        if (kod < lowest || kod > highest) continue;
+        if (buffer) std::memcpy(buffer, &r, size);
+        if (!receiver.receive(buffer ? buffer : &r, 0)) break;
+    }
+    receiver.end();
+    return 0;
+}
+
+const str50param_rec* ParamReadAhead::find(int32_t kod) const {
+    for (const str50param_rec& r : rows_)
+        if (r.kod == kod) return &r;
+    return nullptr;
 }
 
 // Creates the parameter, or replaces the existing one (its kind and right included).

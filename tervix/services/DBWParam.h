@@ -5,11 +5,15 @@
 // helpers used across the program.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
+#include <initializer_list>
 
 #include "platform/sys/ansistring.h"
 #include "tervix/db/engine/dbwriters.h"
 
 class ConfigData;
+class OperationGuard;
 class DKYSession;
 class RDMDb;
 class RecStore;
@@ -17,6 +21,7 @@ class SetSelector;
 class SingleRecSelector;
 class TDataSet;
 class TRecCDS;
+struct str50param_rec;
 
 class DBWParam {
 public:
@@ -42,6 +47,10 @@ public:
     int CreateParam(RecStore& store, int unused, bool flag, RDMDb* db = nullptr);
     // Overwrites or creates the parameter of every row of the store, in "UpdateParam".
     int UpdateParam(RecStore& store, bool flag, RDMDb* db = nullptr);
+    // Reads the parameters of the codes (group x 1000 + index) ahead, with their records, in one
+    // read: the reads of them that follow are answered from it while nothing can have changed
+    // them (under a read lock on the parameters the caller holds). Changes no value read.
+    int PrefetchParams(std::initializer_list<int> codes, RDMDb* db = nullptr);
     int GetParamInt(int& out, int group, int index, bool lock, RDMDb* db = nullptr);
     int GetParamIntDef(int& out, int group, int index, int def, bool lock, RDMDb* db = nullptr);
     int GetParamBool(bool& out, int group, int index, bool lock, RDMDb* db = nullptr);
@@ -95,9 +104,43 @@ private:
     int readParam(struct str50param_rec& out, int group, int index, bool lock, RDMDb* db);
     int setParam(const struct str50param_rec& rec, bool flag, RDMDb* db);
     bool mandatoryMessage(AnsiString& message);
+    // Tells a read-ahead of the database that its parameters were written.
+    void written(RDMDb* db);
 
     DbRef paramRef_;
     DKYSession* session_;
     RDMDb* paramDb_ = nullptr;
     RDMDb* biltosysDb_ = nullptr;
+};
+
+// The module parameters of every group read in one walk, for the modules that start together
+// (the login's): while it lives it holds the read lock of the parameter records of its database,
+// and the parameter reads of that database (ReadParamok and the single reads of DBWParam) are
+// answered from the rows it read. A write of parameters through DBWParam ends that (the later
+// reads go to the database, still under the lock). A lock it cannot have, or a walk that fails,
+// leaves every read to the database as without it. One at a time is in use: a newer one covers
+// an older one until it goes. It must go before its database is closed.
+class ParamReadAhead {
+public:
+    explicit ParamReadAhead(RDMDb* paramDb);
+    ~ParamReadAhead();
+    ParamReadAhead(const ParamReadAhead&) = delete;
+    ParamReadAhead& operator=(const ParamReadAhead&) = delete;
+
+    // True while its rows answer the reads of its database.
+    bool serving() const { return serving_; }
+
+private:
+    friend class DBWParam;
+    // The one in use for the database, when it still answers.
+    static ParamReadAhead* For(const RDMDb* db);
+    // The rows of the codes from `lowest` to `highest` handed to the store as a walk would.
+    int serve(RecStore& receiver, int32_t lowest, int32_t highest) const;
+    const str50param_rec* find(int32_t kod) const;
+
+    RDMDb* db_;
+    ParamReadAhead* outer_;
+    std::unique_ptr<OperationGuard> lock_;
+    std::vector<str50param_rec> rows_;
+    bool serving_ = false;
 };

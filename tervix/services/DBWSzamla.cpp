@@ -585,8 +585,8 @@ int DBWSzamla::ReadAnyagkontir(RecStore& receiver, const SzamlaKulcs& kulcs, boo
 int DBWSzamla::GetElsoUtolsoSzamla(int32_t* elso, int32_t* utolso, int jelleg, int kod, bool lock, RDMDb* db) {
     return dbw::Read(szamlaRef_.database(db), lock, {SZAMLAFEJ}, [&](RDMDb& d) {
         int32_t first = 0, last = 0;
-        int s = FirstSerial(d, jelleg, kod, first);
-        if (s == 0) s = LastSerial(d, jelleg, kod, last);
+        int s = elso ? FirstSerial(d, jelleg, kod, first) : 0;
+        if (s == 0 && utolso) s = LastSerial(d, jelleg, kod, last);
         if (s != 0) return s;
         if (elso) *elso = first;
         if (utolso) *utolso = last;

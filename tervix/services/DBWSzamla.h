@@ -142,7 +142,8 @@ public:
     int WriteAnyagkontir(const SzamlaKulcs& kulcs, int sorozat, int szam, bool find, bool flag, RDMDb* db = nullptr);
     // 2 when the invoice or its stock link is missing.
     int ReadAnyagkontir(RecStore& receiver, const SzamlaKulcs& kulcs, bool lock, RDMDb* db = nullptr);
-    // The smallest and largest serial of the pad; 0 for a pad without invoices.
+    // The smallest and largest serial of the pad; 0 for a pad without invoices. A null pointer
+    // asks for none of that one (the largest alone is one look-up fewer).
     int GetElsoUtolsoSzamla(int32_t* elso, int32_t* utolso, int jelleg, int kod, bool lock, RDMDb* db = nullptr);
     // The issue date of the pad's last invoice (serial 0) or of the invoice before the serial;
     // 0 when there is none; 2 with the date unchanged when the serial does not exist.

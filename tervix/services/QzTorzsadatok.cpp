@@ -221,8 +221,12 @@ int QzTorzsadatok::FillAfakulcsok(RecStore& receiver, int32_t datum, bool minden
             }
             (void)a;
         };
-        int status = d->keyFind(K_AFATORZS_ERVENYES, &datum);
-        if (status == dbw::kNotFound) status = d->keyPrev(K_AFATORZS_ERVENYES);
+        // The table in force on the day: the latest one valid from it or before, walked back to
+        // from the last one (mostly the one in force), so that one read brings it with its record.
+        int32_t ervenyes = 0;
+        int status = d->keyLast(K_AFATORZS_ERVENYES);
+        while (status == 0 && (status = d->keyRead(&ervenyes)) == 0 && ervenyes > datum)
+            status = d->keyPrev(K_AFATORZS_ERVENYES);
         afatorzs_rec a{};
         if (status == 0) status = d->recRead(a);
         if (status == 0) rates(a, {a.afa2, a.afa1, a.afa3}, false);
@@ -328,10 +332,13 @@ int QzTorzsadatok::ReadEladasiar(RecStore* ar, const char* cikkszam, int32_t rak
     }
 }
 
-int QzTorzsadatok::ReadCikkarformak(TDBWCikkarformaCDS* dataSet, int32_t cikkcsoport) {
+int QzTorzsadatok::ReadCikkarformak(TDBWCikkarformaCDS* dataSet, int32_t cikkcsoport, TDBWArformaCDS* given) {
     using namespace dbrec::anyag;
-    LocalCds<TDBWArformaCDS> formak;
-    int status = dbw::Read(GetServiceDb(param_.get()), true, {dbrec::param::ARFORMA},
+    LocalCds<TDBWArformaCDS> read;
+    TDBWArformaCDS* formak = given ? given : read.get();
+    int status = 0;
+    if (!given)
+        status = dbw::Read(GetServiceDb(param_.get()), true, {dbrec::param::ARFORMA},
                            [&](RDMDb& d) { return param_->ReadArformak(formak, false, &d); });
     if (status != 0) return status;
     status = dbw::Read(anyag_->GetAnyagDb(), true, {CIKKARFORMA}, [&](RDMDb& d) {

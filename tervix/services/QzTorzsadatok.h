@@ -20,6 +20,7 @@ class DBWPartner;
 class DKYSession;
 class RDMDb;
 class TAfakulcsCDS;
+class TDBWArformaCDS;
 class TDBWCikkarformaCDS;
 struct arutorzs_rec;
 
@@ -64,8 +65,9 @@ public:
     int ReadEladasiar(RecStore* ar, const char* cikkszam, int32_t raktar, int32_t arforma, RDMDb* db = nullptr);
     // The price forms of an item group into the dataset: the stored rule of every form of the
     // group with the form's decimals and currency, a bare row (gross off) for every other form.
-    // Read locks on 10005 and 10008; refused: 5.
-    int ReadCikkarformak(TDBWCikkarformaCDS* dataSet, int32_t cikkcsoport);
+    // Read locks on 10005 and 10008; refused: 5. The price forms are read here, or taken from
+    // `formak` as the caller read them under a read lock on 10005 it still holds.
+    int ReadCikkarformak(TDBWCikkarformaCDS* dataSet, int32_t cikkcsoport, TDBWArformaCDS* formak = nullptr);
     // Writes the price forms of the second store and, row for row, the group's rule of each from
     // the first (overwritten when stored, else created). Create gives new forms the codes after
     // the last one (one code per row); Update keeps the rows' codes. The constant is rounded to

@@ -235,6 +235,9 @@ bool DKYSession::loadCatalogue() {
         }
         if (status == S_NOTFOUND) status = 0;
     }
+    // The walks' end (not found) is no failure: what the database's status tells after this is
+    // the release of the lock, when this read took one (under a lock held outside it, none).
+    if (status == 0) db->setStatus(0);
     g.unlock();
     return status == 0 && db->statusOk();
 }

@@ -93,3 +93,15 @@ std::unique_ptr<OperationGuard> HoldReadLocks(RDMDb* db, std::initializer_list<i
     g->lock();
     return g;
 }
+
+ListReadLocks::ListReadLocks() = default;
+
+ListReadLocks::~ListReadLocks() = default;
+
+bool ListReadLocks::hold(RDMDb* db, std::initializer_list<int> types) {
+    auto g = HoldReadLocks(db, types);
+    if (!g) return false;
+    const bool locked = g->locked();
+    held_.push_back(std::move(g));
+    return locked;
+}

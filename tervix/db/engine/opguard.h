@@ -57,3 +57,21 @@ private:
 // each read locks, and reports a refusal, on its own. Null without a database. Released when
 // the guard goes, which must be before the database is closed.
 std::unique_ptr<OperationGuard> HoldReadLocks(RDMDb* db, std::initializer_list<int> recordTypes);
+
+// Read locks that a window holds while it reads its lists, one request per database, so that
+// the locks each read asks for are held already and cost nothing more on the server. A lock
+// refused here leaves each read to take (or be refused) its own. Freed when it goes.
+class ListReadLocks {
+public:
+    ListReadLocks();
+    ~ListReadLocks();
+    ListReadLocks(const ListReadLocks&) = delete;
+    ListReadLocks& operator=(const ListReadLocks&) = delete;
+    // The record types of one database (none without the database); whether they are held.
+    bool hold(RDMDb* db, std::initializer_list<int> types);
+    // Whether any request is held.
+    bool holding() const { return !held_.empty(); }
+
+private:
+    std::vector<std::unique_ptr<OperationGuard>> held_;
+};

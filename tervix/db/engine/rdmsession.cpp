@@ -142,6 +142,19 @@ bool RDMSession::open() {
     return lastStatus_ == 0;
 }
 
+bool RDMSession::changeUserId(const AnsiString& id) {
+    if (!task_ || id.IsEmpty()) return step(S_USERID, "dbuserid error");
+    int status;
+    try {
+        status = d_dbuserid(id.c_str(), task_);
+    } catch (const RDMEngineError& e) {
+        status = e.status;
+    }
+    if (!step(status, "dbuserid error")) return false;
+    userId = id;
+    return true;
+}
+
 bool RDMSession::close() {
     if (openCount_ > 0) --openCount_;
     if (openCount_ >= 1) return true;

@@ -51,6 +51,10 @@ public:
     virtual bool open();
     virtual bool close();
     virtual bool isOpen() { return openCount_ > 0; }
+    // The open task goes on under another user id (the old one given up, the new one registered
+    // as an open registers it); false with the engine's status when refused (another task has the
+    // id: S_DUPUSERID), the task then registered under none.
+    bool changeUserId(const AnsiString& id);
     // Release of one use of a shared registry entry; no session of this program has one.
     virtual void releaseShared(int index) {}
     // Closes the database at a table index.

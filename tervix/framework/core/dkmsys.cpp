@@ -75,6 +75,12 @@ void DKMSys::releaseDatabases() {
 }
 
 bool DKMSys::connect(bool withPostalCodes) {
+    std::unique_ptr<OperationGuard> none;
+    return connect(withPostalCodes, none, {});
+}
+
+bool DKMSys::connect(bool withPostalCodes, std::unique_ptr<OperationGuard>& held, std::initializer_list<int> readTypes) {
+    held.reset();
     if (!session_) return false;
     try {
         if (!session_->isOpen()) {
@@ -96,10 +102,10 @@ bool DKMSys::connect(bool withPostalCodes) {
             missingOnServer_ = d_stored(base.c_str(), session_->task()) == S_NOTFOUND;
             if (missingOnServer_) return false;
         }
-        if (!systemDb_) {
-            systemDb_ = session_->openModuleDb(kSystemModule, 0);
-            result = systemDb_ && session_->loadCatalogue();
-        }
+        const bool fresh = !systemDb_;
+        if (fresh) systemDb_ = session_->openModuleDb(kSystemModule, 0);
+        if (systemDb_ && readTypes.size() > 0) held = HoldReadLocks(systemDb_, readTypes);
+        if (fresh) result = systemDb_ && session_->loadCatalogue();
         if (result && withPostalCodes && !postalDb_) {
             postalDb_ = session_->openModuleDb(kPostalModule, 0);
             result = postalDb_ != nullptr;
@@ -107,10 +113,12 @@ bool DKMSys::connect(bool withPostalCodes) {
         if (result) {
             if (service_) service_->AttachSession(session_.get());
         } else {
+            held.reset();
             releaseDatabases();
         }
         return result;
     } catch (const std::exception&) {
+        held.reset();
         releaseDatabases();
         return false;
     }
@@ -126,16 +134,16 @@ int DKMSys::checkLogin(const char* shortName, const char* password) {
     const AnsiString offered = offeredDefaultUser_;
     offeredDefaultUser_ = AnsiString();  // good for the one login that asked for it
     int status = 0;
-    if (!connect(true)) {
+    // The login's reads of the system database (the catalogue's among them) under one read lock:
+    // the reads inside ask for none of their own. Released before the databases can be.
+    std::unique_ptr<OperationGuard> held;
+    if (!connect(true, held, {dbrec::biltosys::ADATBAZIS, dbrec::biltosys::KAPCSADATBAZIS, dbrec::biltosys::FELHASZNALO,
+                              dbrec::biltosys::JELSZOHASH, dbrec::biltosys::JOGOSULTSAG})) {
         status = missingOnServer_ ? kNoInstallationOnServer : session_ ? session_->getStatus() : -4;
         if (status == 0) status = -4;
     } else if (!service_) {
         status = -100;
     } else {
-        // The login's reads of the system database under one read lock: the reads inside ask for
-        // none of their own. Released before the databases can be.
-        const auto held = HoldReadLocks(systemDb_, {dbrec::biltosys::FELHASZNALO, dbrec::biltosys::JELSZOHASH,
-                                               dbrec::biltosys::JOGOSULTSAG, dbrec::biltosys::ADATBAZIS});
         // The user's record is read once: the password check, the default login and the rights
         // take it from here. A user not found is a wrong password unless the default login holds.
         felhasznalo_rec user{};
@@ -158,6 +166,7 @@ int DKMSys::checkLogin(const char* shortName, const char* password) {
             }
         }
     }
+    held.reset();
     if (status == 0) {
         copySessionSettings(last_);
         last_.user = host_->GetUserDbSession().user;
@@ -169,15 +178,17 @@ int DKMSys::checkLogin(const char* shortName, const char* password) {
 }
 
 int DKMSys::getDefaultLogin(std::vector<DKYDbGroupInfo>& companies, LoginInfo& login) {
-    if (!connect(false)) {
+    // The catalogue, the companies and the users read under one read lock (released before the
+    // databases).
+    std::unique_ptr<OperationGuard> held;
+    if (!connect(false, held, {dbrec::biltosys::ADATBAZIS, dbrec::biltosys::KAPCSADATBAZIS, dbrec::biltosys::CEG,
+                               dbrec::biltosys::FELHASZNALO})) {
         // The caller learns why the listing failed.
         if (missingOnServer_) return kNoInstallationOnServer;
         const int status = session_ ? session_->getStatus() : -4;
         return status == 0 ? -4 : status;
     }
     int status = -100;
-    // The companies and the users read under one read lock (released before the databases).
-    auto held = HoldReadLocks(systemDb_, {dbrec::biltosys::CEG, dbrec::biltosys::FELHASZNALO});
     if (session_ && session_->loadCompanies(companies)) {
         std::vector<felhasznalo_rec> users;
         status = service_ ? service_->ReadUsers(users) : -100;

@@ -4,6 +4,7 @@
 // and answers the rights level of a module database.
 #pragma once
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tervix/framework/services/modulebase.h"
 
 class DKYSession;
+class OperationGuard;
 class RDMDb;
 
 // What the users-and-rights service needs of the system database's data service.
@@ -77,6 +79,11 @@ public:
     const LastLoginData& lastLogin() const { return last_; }
 
 private:
+    // connect, with the read locks of the record types of the system database taken in one set
+    // as soon as it is open (before the catalogue is read, whose own lock they cover) and left in
+    // `held`, which the caller lets go before the databases are released; refused, each read
+    // locks on its own.
+    bool connect(bool withPostalCodes, std::unique_ptr<OperationGuard>& held, std::initializer_list<int> readTypes);
     void copySessionSettings(LastLoginData& to) const;
     void releaseDatabases();
 

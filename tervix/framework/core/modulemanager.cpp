@@ -64,18 +64,26 @@ void ModuleManager::BuildMessageFolder() {
 
 bool ModuleManager::OpenDbSession(const LoginInfo& info, AnsiString& error) {
     const ServerSettings& s = server_->GetSettings();
+    if (listingKept_) {
+        // The listing's session goes on under this login's user id; where it cannot (another
+        // task has the id, the connection is gone ...) it is closed and the session opened anew,
+        // which reports what stands in the way as it always did.
+        listingKept_ = false;
+        if (userSession_.session && userSession_.session->isOpen() && !s.serverNameTooLong &&
+            userSession_.session->changeUserId(SessionUserId(s, info))) {
+            userSession_.user = info.user;
+            userSession_.password = info.password;
+            lastDbStatus_ = 0;
+            return true;
+        }
+        CloseDbSession();
+    }
     if (!userSession_.session) {
         userSession_.session = new RDMSession;
         sessionFromOutside_ = false;
     }
     RDMSession& rs = *userSession_.session;
-    AnsiString id = AnsiString(s.dbUserId).SubString(1, 15);
-    if (sys::SameTextIC(id.view(), "hostname")) {
-        char host[256] = {};
-        GetHostName(host, sizeof host);
-        id = AnsiString(host).SubString(1, 15);
-    }
-    if (!rs.isOpen()) rs.userId = id.IsEmpty() ? info.user : id;
+    if (!rs.isOpen()) rs.userId = SessionUserId(s, info);
     if (rs.lockMgrName.IsEmpty()) rs.lockMgrName = s.lockManagerName;
     if (rs.lockComm.IsEmpty()) rs.lockComm = s.lockComm;
     if (rs.taskFilePath.IsEmpty()) rs.taskFilePath = sys::JoinPath(s.dataFolder, rs.taskFileName);
@@ -120,6 +128,16 @@ bool ModuleManager::OpenDbSession(const LoginInfo& info, AnsiString& error) {
     // The server's and libpq's texts are UTF-8 (translated ones carry accents).
     if (!reason.empty()) error += "\n"_a + AnsiString(sys::FromUtf8(reason).c_str());
     return false;
+}
+
+AnsiString ModuleManager::SessionUserId(const ServerSettings& s, const LoginInfo& info) {
+    AnsiString id = AnsiString(s.dbUserId).SubString(1, 15);
+    if (sys::SameTextIC(id.view(), "hostname")) {
+        char host[256] = {};
+        GetHostName(host, sizeof host);
+        id = AnsiString(host).SubString(1, 15);
+    }
+    return id.IsEmpty() ? info.user : id;
 }
 
 void ModuleManager::CloseDbSession() {
@@ -198,7 +216,23 @@ void ModuleManager::LoadMessages() {
     if (sys::FileExists(path)) messages_->Open(path, "messages");
 }
 
+void ModuleManager::KeepListingSession() {
+    if (!userSession_.session || !userSession_.session->isOpen()) {
+        Logout(LoginInfo{}, nullptr);
+        return;
+    }
+    listingKept_ = true;
+    login_.user = AnsiString();
+}
+
+void ModuleManager::DropListingSession() {
+    if (!listingKept_) return;
+    listingKept_ = false;
+    CloseDbSession();
+}
+
 bool ModuleManager::Logout(const LoginInfo&, AnsiString*) {
+    listingKept_ = false;
     CloseDbSession();
     login_.user = AnsiString();
     if (userLog_) {

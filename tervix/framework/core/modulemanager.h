@@ -14,6 +14,7 @@
 class Appserver;
 class ConfigData;
 class RDMSession;
+struct ServerSettings;
 
 struct LoginInfo {
     AnsiString user;
@@ -64,6 +65,13 @@ public:
     virtual bool OpenUserHome(AnsiString* errorText);
     // Closes the database session, writes the "- LOGOUT" line when the user log is open; true.
     virtual bool Logout(const LoginInfo& info, AnsiString* errorText);
+    // The end of a login that only listed the companies (under a user id of its own): logged out
+    // as by Logout, but its open engine session is kept for the next Login, which goes on in it
+    // under its own user id instead of opening another one (one connection to the server, its
+    // statements prepared once). A Login that cannot take it over closes it and opens anew.
+    void KeepListingSession();
+    // Closes a kept listing session that no Login took over (a cancelled login dialog).
+    void DropListingSession();
     virtual ModuleBase* StartModule(const char* name, uint32_t requiredVersion);
     virtual bool StopModule(const char* name);
     virtual bool SetLanguage(int languageId);
@@ -94,6 +102,9 @@ private:
     };
 
     bool OpenDbSession(const LoginInfo& info, AnsiString& error);
+    // The engine's user id of a login: the "dbuserid" setting ("hostname": this machine's name),
+    // else the user's name.
+    static AnsiString SessionUserId(const ServerSettings& s, const LoginInfo& info);
     int lastDbStatus_ = 0;
     void CloseDbSession();
     bool PrepareUserHome(AnsiString& failedPath);
@@ -105,6 +116,7 @@ private:
     int clientId_;
     UserDbSession userSession_;
     bool sessionFromOutside_ = false;
+    bool listingKept_ = false;
     int workDate_ = 0;
     std::map<AnsiString, StartedModule> started_;
     LoginInfo login_;

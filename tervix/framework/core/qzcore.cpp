@@ -28,7 +28,14 @@ QZCore*& CorePointer() {
     return core;
 }
 
+ModuleStartShareMaker& StartShareMaker() {
+    static ModuleStartShareMaker maker = nullptr;
+    return maker;
+}
+
 }  // namespace
+
+void SetModuleStartShareMaker(ModuleStartShareMaker maker) { StartShareMaker() = maker; }
 
 uint32_t GetProductVersion(int kind) {
     const uint32_t packed = PackVersion(6, 4, 0, 161016);
@@ -272,8 +279,13 @@ int QZCore::Login(MessageboxMachine* sink) {
                         direct = true;
                     else
                         info.user = typed;
+                    // A listing that worked keeps its session for the login that follows, which
+                    // goes on in it under the user's own id.
                     listing.user = listingId;
-                    moduleManager_->Logout(listing, nullptr);
+                    if (listed)
+                        moduleManager_->KeepListingSession();
+                    else
+                        moduleManager_->Logout(listing, nullptr);
                 };
                 info.user = keptUser;
                 listCompanies();
@@ -377,6 +389,8 @@ int QZCore::Login(MessageboxMachine* sink) {
         userName_ = password_ = displayUser_ = AnsiString();
         dbNumber_ = 0;
     }
+    // A listing's session that no login took over (the dialog cancelled) is closed.
+    if (moduleManager_ && result != kLoginOk) moduleManager_->DropListingSession();
     if (factory) factory->ReleaseLoginForm();
     return result;
 }
@@ -397,12 +411,22 @@ void QZCore::LoadModules() {
     for (auto& n : names) n = n.Trim();
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
+    // Held while the modules start; a failed maker only leaves each start on its own.
+    ModuleStartShare shared;
+    if (ModuleStartShareMaker maker = StartShareMaker(); maker && moduleManager_ && loggedIn_) {
+        try {
+            shared = maker(*moduleManager_);
+        } catch (const std::exception&) {
+            shared.reset();
+        }
+    }
     for (const auto& n : names) {
         const AnsiString name = n.SubString(1, 40);
         if (name.IsEmpty()) continue;
         if (!LoadModule(name, AnsiString()))
             QueueSystemMessage(FormatWithName(GetMessageText("msg_guimod_fail", 855), name));
     }
+    shared.reset();
     PublishCentralGui();
     if (mainForm_) mainForm_->Relayout();
     NotifyUIModules(1, nullptr);

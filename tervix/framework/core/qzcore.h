@@ -2,6 +2,7 @@
 // feature switches, the login against the users-and-rights module, logout, and the loading and
 // unloading of the GUI modules named in the configuration.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "tervix/framework/core/mainformcore.h"
@@ -13,6 +14,13 @@ struct DKYDbGroupInfo;
 // 1 major 6, 2 minor 4, 3 release 0, 4 build 161016, 100 the packed version, 5 and 6 the sums
 // of the packed version's parts; any other kind 0.
 uint32_t GetProductVersion(int kind);
+
+// What the GUI modules that start together (after the login) share: made by the program's maker
+// before the first of them starts and let go after the last one, it lets their starts read what
+// each of them reads once (the module parameters). None without a maker.
+using ModuleStartShare = std::shared_ptr<void>;
+using ModuleStartShareMaker = ModuleStartShare (*)(ModuleManager& manager);
+void SetModuleStartShareMaker(ModuleStartShareMaker maker);
 
 // Login results.
 enum { kLoginOk = 0, kLoginFailed = 1, kLoginCancelled = 2 };

@@ -39,13 +39,6 @@ void StoreRow(TDataSet* target, TDataSet* source, bool append) {
     target->Post();
 }
 
-ListReadLocks::ListReadLocks() = default;
-ListReadLocks::~ListReadLocks() = default;
-
-void ListReadLocks::hold(RDMDb* db, std::initializer_list<int> types) {
-    if (auto g = HoldReadLocks(db, types)) held_.push_back(std::move(g));
-}
-
 int SelectAll(RDMDb* db, int recordType, int recordSize, TRecCDS* into) {
     into->EmptyDataSet();
     if (!db) return kNoDatabase;

@@ -10,6 +10,7 @@
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/stdctrls.h"
 #include "tervix/db/datasets/reccds.h"
+#include "tervix/db/engine/opguard.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/qzbaseform.h"
 
@@ -39,23 +40,7 @@ int SelectAll(RDMDb* db, int recordType, int recordSize, TRecCDS* into);
 // Appends a {key, text} row to a list dataset (text may be null for an empty name).
 void AppendRow(TDataSet* list, const char* keyField, int key, const char* textField = nullptr, const char* text = nullptr);
 
-// Read locks that a window holds while it reads its lists, one request per database, so that
-// the locks each read asks for are held already and cost nothing more on the server. A lock
-// refused here leaves each read to take (or be refused) its own. Freed when it goes.
-class ListReadLocks {
-public:
-    ListReadLocks();
-    ~ListReadLocks();
-    ListReadLocks(const ListReadLocks&) = delete;
-    ListReadLocks& operator=(const ListReadLocks&) = delete;
-    // The record types of one database (none without the database).
-    void hold(RDMDb* db, std::initializer_list<int> types);
-    // Whether any request is held.
-    bool holding() const { return !held_.empty(); }
-
-private:
-    std::vector<std::unique_ptr<OperationGuard>> held_;
-};
+using ::ListReadLocks;
 
 }  // namespace szamlaui
 

@@ -123,6 +123,19 @@ TPanel* Panel(TComponent* owner, TWinControl* parent, int left, int top, int wid
 void Off(TControl* c) { setVisibleEnable(c, false); }
 void HideCtl(TControl* c) { c->SetVisible(false); }
 
+// Every record of a code table along its code key into the emptied dataset: a walk along a key
+// reads the records ahead with their entries, where a walk in record order reads each record on
+// its own.
+template <int RecordType, int KeyField>
+void SelectByCode(RDMDb* db, int recordSize, TRecCDS* into) {
+    into->EmptyDataSet();
+    if (!db) return;
+    DbRef ref;
+    TypedRecSelector<int32_t, RecordType, KeyField, ByteStructManipL> codes;
+    CDSRecStoreBase store(into, 0, RecordType, recordSize);
+    ref.select(store, codes, true, db);
+}
+
 TDataSource* Source(TComponent* owner, TDataSet* ds) {
     auto* s = new TDataSource(owner);
     s->SetDataSet(ds);
@@ -1297,17 +1310,10 @@ void TSzamlaKeszitesForm::loadLists() {
     // 1. Payment methods.
     {
         EnableControlsGuard g1(fizmodSource, true), g2(fizmodok, true);
-        // Along their code, which reads them ahead with their records (every one has its
-        // unique code); the list is ordered below by its own index.
-        fizmodSource->EmptyDataSet();
-        if (paramDb) {
-            DbRef ref;
-            TypedRecSelector<int32_t, dbrec::param::FIZETESIMOD, dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD,
-                             ByteStructManipL>
-                all;
-            CDSRecStoreBase store(fizmodSource, 0, dbrec::param::FIZETESIMOD, sizeof(fizetesimod_rec));
-            ref.select(store, all, true, paramDb);
-        }
+        // Along their code (every one has its unique code); the list is ordered below by its own
+        // index.
+        SelectByCode<dbrec::param::FIZETESIMOD, dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD>(
+            paramDb, sizeof(fizetesimod_rec), fizmodSource);
         if (kind == kEgyszerusitett) {
             fizmodSource->SetFilter("fizetesihatarido = 0");
             fizmodSource->SetFiltered(true);
@@ -1328,12 +1334,15 @@ void TSzamlaKeszitesForm::loadLists() {
     // 3, 4. VAT types and price forms, each with its empty choice.
     {
         EnableControlsGuard g1(afatipusok, true), g2(arformak, true), g3(cikkarformak, true);
-        SelectAll(paramDb, dbrec::param::AFATIPUS, sizeof(afatipus_rec), afatipusok);
+        SelectByCode<dbrec::param::AFATIPUS, dbrec::param::K_AFATIPUS_AFATIPUSKOD>(paramDb, sizeof(afatipus_rec),
+                                                                                 afatipusok);
         AppendRow(afatipusok, "afatipuskod", 0);
-        SelectAll(paramDb, dbrec::param::ARFORMA, sizeof(arforma_rec), arformak);
+        arformak->EmptyDataSet();
+        if (d->param) d->param->ReadArformak(arformak, true);
+        // 5. The item-group price forms of group 0, over the price forms just read (the opening's
+        // read lock holds them).
+        if (d->torzsadatok) d->torzsadatok->ReadCikkarformak(cikkarformak, 0, arformak);
         AppendRow(arformak, "arformakod", 0);
-        // 5. The item-group price forms of group 0.
-        if (d->torzsadatok) d->torzsadatok->ReadCikkarformak(cikkarformak, 0);
         AppendRow(cikkarformak, "arforma", 0);
     }
     // 6. Pads of the kind.
@@ -1391,8 +1400,9 @@ void TSzamlaKeszitesForm::loadLists() {
         cbSzamlatipus->SetDropDownRows(rows);
         cbSzamlatipus2->SetDropDownRows(rows);
     }
-    // 12. Home currency.
+    // 12. Home currency. It and the settings read after the lists come from one read ahead.
     if (d->param) {
+        d->param->PrefetchParams({1001, 1002, 1003, 1004, 6007, 6011, 6012, 6020, 7002, 7003, 7004});
         LocalCds<TNevCDS> home;
         CDSRecStore<nev_rec, 0> store(home.get());
         if (d->param->GetAlapDeviza(store, true) == 0 && home->RecordCount() > 0) {
@@ -1422,20 +1432,22 @@ void TSzamlaKeszitesForm::readParams() {
     DBWParam* p = d->param;
     gyujtoTipus1 = 0;
     gyujtoTipus2 = 0;
-    p->GetParamInt(gyujtoTipus1, 7, 2, false);
-    p->GetParamInt(gyujtoTipus2, 7, 3, false);
+    // In the order of their codes: the reads go along the key, each answered from the read ahead
+    // of the lists' loading.
     p->GetParamIntDef(unitPriceDecimals, 1, 2, 2, false);
     p->GetParamIntDef(foreignUnitPriceDecimals, 1, 3, 2, false);
     p->GetParamIntDef(quantityDecimals, 1, 4, 2, false);
-    p->GetParamIntDef(amountDecimals, 6, 11, 2, false);
-    p->GetParamIntDef(foreignAmountDecimals, 6, 12, 2, false);
-    p->GetParamIntDef(stockShortageMode, 7, 4, 1, false);
-    if (stockShortageMode == 0) stockShortageMode = 1;
     p->GetParamIntDef(rateType, 6, 7, 1, false);
     arfolyamBrowser->defaultKind = rateType;
+    p->GetParamIntDef(amountDecimals, 6, 11, 2, false);
+    p->GetParamIntDef(foreignAmountDecimals, 6, 12, 2, false);
     int stored = 0;
     TDateTime date;
     if (p->GetParamInt(stored, 6, 20, false) == 0 && stored != 0 && LongToDateChecked(date, stored)) defaultDate = date;
+    p->GetParamInt(gyujtoTipus1, 7, 2, false);
+    p->GetParamInt(gyujtoTipus2, 7, 3, false);
+    p->GetParamIntDef(stockShortageMode, 7, 4, 1, false);
+    if (stockShortageMode == 0) stockShortageMode = 1;
     munkaszamSearch->tipus = gyujtoTipus1;
     koltseghelySearch->tipus = gyujtoTipus2;
     priceDecimals = unitPriceDecimals;

@@ -116,8 +116,8 @@ void TSzamlaKeszitesForm::setupNewDocument(int k, int c) {
     if (!d || !d->szamla) return;
     {
         EnableControlsGuard g(tetelek, true);
-        int32_t first = 0, last = 0;
-        d->szamla->GetElsoUtolsoSzamla(&first, &last, k, c, true);
+        int32_t last = 0;
+        d->szamla->GetElsoUtolsoSzamla(nullptr, &last, k, c, true);
         const bool onPad = LocatePadKey(tombok, k, c);
         int32_t next = last + 1;
         if (last == 0) next = onPad && tombok->kezdotetelszam->AsInteger() > 0 ? tombok->kezdotetelszam->AsInteger() : 1;

@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
@@ -29,11 +31,14 @@
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/recselector.h"
 #include "tervix/db/records/anyag.h"
+#include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
 #include "tervix/forms/gridexport.h"
 #include "tervix/forms/modulebinding.h"
 #include "tervix/forms/placecontrol.h"
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWAnyag.h"
+#include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/QzTorzsadatok.h"
 #include "tervix/framework/services/msgsink.h"
@@ -714,12 +719,30 @@ void TTermekForm::layoutTabs() {
     pageReszlet->SetActivePageIndex(0);
 }
 
+namespace {
+
+// The read locks of the window's opening, one request per database: its code lists, and the
+// first search with the details of its first product, read under them ask for no lock of their
+// own, and what the search reads ahead serves the details (a lock call in between would end it).
+// Whether the price forms are held.
+bool HoldOpeningReads(ListReadLocks& locks, TShellDMod* d) {
+    if (!d) return false;
+    if (DBWAnyag* a = d->GetAnyag())
+        locks.hold(a->GetAnyagDb(), {dbrec::anyag::RAKTAR, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::ANYAGMEGYSEG,
+                                     dbrec::anyag::ANYAGJELLEMZO, dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS,
+                                     dbrec::anyag::HALMOZAS, dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR,
+                                     dbrec::anyag::ARUJELLEMZO, dbrec::anyag::ARUTORZSMEGJ});
+    DBWParam* p = d->GetParam();
+    const bool forms = p && locks.hold(p->GetParamDb(), {dbrec::param::ARFORMA});
+    if (DBWBiltosys* b = d->GetBiltosys()) locks.hold(b->GetBiltosysDb(), {dbrec::biltosys::AFATORZS});
+    return forms;
+}
+
+}  // namespace
+
 void TTermekForm::fillLookups() {
     TShellDMod* d = dmod();
     DBWAnyag* anyag = d ? d->GetAnyag() : nullptr;
-    const auto held = HoldReadLocks(anyag ? anyag->GetAnyagDb() : nullptr,
-                               {dbrec::anyag::RAKTAR, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::ANYAGMEGYSEG,
-                                dbrec::anyag::ANYAGJELLEMZO});
     loading_ = true;
     // warehouses below the limit
     raktarak->EmptyDataSet();
@@ -823,9 +846,13 @@ void TTermekForm::fillLookups() {
 
 void TTermekForm::initForm() {
     TQzBaseForm::initForm();
+    // The lists, and a selecting run's first search, under one hold of what they read.
+    ListReadLocks reads;
+    priceFormsHeld_ = HoldOpeningReads(reads, dmod());
     fillLookups();
     firstSearch_ = true;
     if (selectMode()) applyRequest(&request_);
+    priceFormsHeld_ = false;
     if (selectMode() && list->RecordCount() > 0) {
         if (grid->CanFocus()) grid->SetFocus();
         return;
@@ -863,6 +890,7 @@ bool TTermekForm::applyRequest(AruKeresesFuncParams* request) {
 }
 
 void TTermekForm::search(AruKeresesFuncParams& r) {
+    const bool formsHeld = std::exchange(priceFormsHeld_, false);
     const char* textField = r.kulcs == kKeyName ? "nev" : r.kulcs == kKeyBarcode ? "vonalkod" : "cikkszam";
     const AnsiString text = r.kulcs == kKeyName ? AnsiString(r.nev) : r.kulcs == kKeyBarcode ? AnsiString(r.vonalkod)
                                                                                           : AnsiString(r.cikkszam);
@@ -891,8 +919,16 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
         emptyDetails();
         if (d && d->GetAnyag()) {
             RaktariaruErtekekCDSStore store(list, all && text.IsEmpty() ? 0 : kRowLimit);
+            // the price forms of the columns, while the lock they were read under is held still
+            std::vector<int32_t> forms;
+            if (formsHeld) {
+                for (arformak->First(); !arformak->Eof(); arformak->Next())
+                    forms.push_back(arformak->arformakod->AsInteger());
+                arformak->First();
+            }
             status = d->GetAnyag()->ReadRaktariaruk(store, r.kulcs, warehouse, text.c_str(), "", r.cikkcsoport,
-                                                     r.termektipus, blocked);
+                                                     r.termektipus, blocked, nullptr, nullptr,
+                                                     formsHeld ? &forms : nullptr);
             // keys the search does not serve read nothing
             if (status == 2 && r.kulcs != kKeyCode && r.kulcs != kKeyName && r.kulcs != kKeyBarcode) status = 0;
         }
@@ -1656,8 +1692,14 @@ bool OpenTermekKereses(TorzsGuiModule* module, void* request) {
     auto* r = static_cast<AruKeresesFuncParams*>(request);
     if (r && r->select) return RunSelect(module, r);
     const bool wasVisible = TermekForm && TermekForm->Visible();
+    const bool madeNow = !TermekForm;
+    // A window opened now reads its lists and its first search under one hold; one made now
+    // read its price forms under it, which its first search then takes.
+    ListReadLocks reads;
+    const bool formsHeld = !wasVisible && HoldOpeningReads(reads, module->GetDMod());
     TTermekForm* form = ShowForm(module);
     if (!form) return true;
+    form->priceFormsHeld(madeNow && formsHeld);
     if (r) form->applyRequest(r);
     else if (!wasVisible) {
         AruKeresesFuncParams fresh;
@@ -1665,6 +1707,7 @@ bool OpenTermekKereses(TorzsGuiModule* module, void* request) {
         fresh.kulcs = 2006;
         form->applyRequest(&fresh);
     }
+    form->priceFormsHeld(false);
     return true;
 }
 

@@ -120,6 +120,9 @@ public:
     AruKeresesFuncParams& ownRequest() { return request_; }
     const AnsiString& shownCode() const { return shownCode_; }
     bool characteristicsChanged() const { return jellemzoChanged_; }
+    // The price forms read at the opening are held under the opener's lock until its first
+    // search, which takes them in place of reading them again.
+    void priceFormsHeld(bool held) { priceFormsHeld_ = held; }
 
     // Search panel and list.
     TGroupBox* grpSzures;
@@ -257,6 +260,7 @@ private:
     AruKeresesFuncParams request_;
     bool firstSearch_ = false;
     int searchStatus_ = 0;   // the last search's status: a failed read is no short list
+    bool priceFormsHeld_ = false;   // the price forms list is under a lock held since its read
     AnsiString shownCode_;
     bool jellemzoChanged_ = false;
     bool leirasChanged_ = false;

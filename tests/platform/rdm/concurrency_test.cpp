@@ -297,6 +297,48 @@ TEST_F(RdmConcurrency, KilledAtRandomMomentsNothingIsTorn) {
 }
 
 // Lock requests wait up to the task's time-out for a lock another task holds; by default not.
+// A database destroyed and made anew again and again (a restore) while another task opens it and
+// reads it: each open is refused as busy or opens the database as it then stands, whose records
+// are read; never one that is gone.
+TEST_F(RdmConcurrency, AnOpenMeetsADatabaseMadeAnewAsItStands) {
+    if (!OnServer()) GTEST_SKIP() << "the server's catalog of databases";
+    constexpr int kRounds = 100;
+    const std::string db = Path("shop2");
+    pid_t maker = Spawn([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            RDM_TASK t = nullptr;
+            d_opentask(&t);
+            d_set_dberr(RecordError, t);
+            int st = d_destroy(db.c_str(), t);
+            if (st != S_OKAY && st != S_UNAVAIL) return 1;
+            st = d_open(db.c_str(), "s", t);
+            if (st == S_OKAY && (st = Add(t, "m" + std::to_string(i))) != S_OKAY && !rdm_busy(st)) return 2;
+            if (st != S_OKAY && !rdm_busy(st)) return 3;
+            d_closetask(t);
+        }
+        return 0;
+    });
+    pid_t opener = Spawn([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            RDM_TASK t = nullptr;
+            d_opentask(&t);
+            d_set_dberr(RecordError, t);
+            int st = d_open(db.c_str(), "s", t);
+            if (st == S_OKAY) {
+                for (st = d_recfrst(kItem, t, 0); st == S_OKAY;) st = d_recnext(t, 0);
+                if (st != S_NOTFOUND) return 10;
+                if (d_keyfind(kCode, "none", t, 0) != S_NOTFOUND) return 11;
+            } else if (!rdm_busy(st)) {
+                return 12;
+            }
+            d_closetask(t);
+        }
+        return 0;
+    });
+    EXPECT_EQ(Join(maker), 0);
+    EXPECT_EQ(Join(opener), 0);
+}
+
 TEST_F(RdmConcurrency, LockTimeOut) {
     RDM_TASK a = NewTask(), b = NewTask();
     ASSERT_EQ(LockW(a, kItem, 0), S_OKAY);

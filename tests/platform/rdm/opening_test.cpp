@@ -251,6 +251,59 @@ TEST_F(RdmOpening, BadServerSettingsAreRefusedAtTheOpen) {
     Errors().clear();
 }
 
+// A statement the server could not prepare (its table gone for the moment) fails its call with
+// the server's status and is prepared again at its next use, which then works: a read, and a
+// write inside a transaction whose other work stays.
+TEST_F(RdmOpening, AStatementTheServerCouldNotPrepareIsPreparedAgain) {
+    if (!OnServer()) GTEST_SKIP() << "statements are prepared on the server";
+    {
+        RDM_TASK t = NewTask();
+        Item it = MakeItem("A1");
+        ASSERT_EQ(d_fillnew(kItem, &it, t, 0), S_OKAY);
+    }
+    const struct {
+        const char* name;
+        const char* table;   // renamed away for the first try
+        bool inTransaction;
+        std::function<int(RDM_TASK)> call;
+    } cases[] = {
+        {"a find", "k_0_0", false, [](RDM_TASK t) { return d_keyfind(kCode, "A1", t, 0); }},
+        {"a new record in a transaction", "r_2", true,
+         [](RDM_TASK t) {
+             Line l{};
+             l.no = 5;
+             return d_fillnew(kLine, &l, t, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RDM_TASK t = NewTask();
+        if (c.inTransaction) {
+            ASSERT_EQ(d_trbegin("work", t), S_OKAY);
+            LOCK_REQUEST w[] = {{kOrder, 'w'}, {kLine, 'w'}};
+            ASSERT_EQ(d_lock(2, w, t, 0), S_OKAY);
+            Order o{};
+            o.no = 100;
+            ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+        }
+        const std::string table = c.table;
+        EXPECT_EQ(Query("shop", "ALTER TABLE " + table + " RENAME TO away", true), "");
+        Errors().clear();
+        EXPECT_EQ(c.call(t), S_SYSERR);
+        EXPECT_EQ(Errors(), std::vector<int>{S_SYSERR});
+        EXPECT_EQ(Query("shop", "ALTER TABLE away RENAME TO " + table, true), "");
+        EXPECT_EQ(c.call(t), S_OKAY);
+        if (c.inTransaction) {
+            ASSERT_EQ(d_trend(t), S_OKAY);
+            int32_t no = 100;
+            EXPECT_EQ(d_keyfind(kOrderNo, &no, t, 0), S_OKAY);
+            EXPECT_EQ(Count(t, kLine), 1);
+        }
+        d_closetask(t);
+        tasks.pop_back();
+    }
+}
+
 // TLS: a server elsewhere is asked for it (sslmode=require) unless the setting, PGSSLMODE or a
 // service names the mode; a socket folder and this machine's loopback addresses are not.
 TEST(RdmServerTls, AServerElsewhereIsAskedForTls) {

@@ -1,6 +1,8 @@
 // Round trips to the database server of the engine's common work: each operation on a hundred
 // rows or so stays within a budget that a round trip per row (or per lock) would break. Only on
 // the server; the files have none.
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,12 +78,16 @@ long long ExpectedSum(int32_t order, int lines) {
     return sum;
 }
 
+// A code as the key's value.
+std::array<char, 9> CodeKey(const std::string& code) {
+    std::array<char, 9> key{};
+    std::memcpy(key.data(), code.data(), std::min(code.size(), key.size() - 1));
+    return key;
+}
+
 // A record of the item type found by its code and read, as a window looks one up.
 void FindItem(RDM_TASK t, int i) {
-    const std::string code = "C" + std::to_string(1000 + i);
-    char key[9] = {};
-    std::memcpy(key, code.data(), code.size());
-    ASSERT_EQ(d_keyfind(kCode, key, t, 0), S_OKAY);
+    ASSERT_EQ(d_keyfind(kCode, CodeKey("C" + std::to_string(1000 + i)).data(), t, 0), S_OKAY);
     Item it{};
     ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
     EXPECT_EQ(it.qty, i);
@@ -193,6 +199,116 @@ const std::vector<Budget>& Budgets() {
          },
          // the lines' slots and places known after the first: no round trip per line
          15},
+        {"the seven hundred lines walked in the order they were stored, each read",
+         [](RDM_TASK t, int) {
+             long long sum = 0;
+             int lines = 0;
+             for (int st = d_recfrst(kLine, t, 0); st == S_OKAY; st = d_recnext(t, 0)) {
+                 Line l{};
+                 ASSERT_EQ(d_recread(&l, t, 0), S_OKAY);
+                 sum += l.no;
+                 ++lines;
+             }
+             EXPECT_EQ(lines, kOrders * kLinesEach + 300);
+             long long expected = ExpectedSum(1000, 300);
+             for (int32_t no = 1; no <= kOrders; ++no) expected += ExpectedSum(no, kLinesEach);
+             EXPECT_EQ(sum, expected);
+         },
+         // batches growing with the records in them, not a slot and a record per line
+         8},
+        {"the items walked by their names under a read lock, after such a walk that read none of their records",
+         [](RDM_TASK t, int) {
+             LOCK_REQUEST r{kItem, 'r'};
+             for (int pass = 0; pass < 5; ++pass) {
+                 ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+                 int n = 0;
+                 for (int st = d_keyfrst(kName, t, 0); st == S_OKAY && n < 4; st = d_keynext(kName, t, 0)) ++n;
+                 EXPECT_EQ(n, 4);
+                 ASSERT_EQ(d_recfree(kItem, t, 0), S_OKAY);
+                 ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+                 n = 0;
+                 for (int st = d_keyfrst(kName, t, 0); st == S_OKAY; st = d_keynext(kName, t, 0)) {
+                     Item it{};
+                     ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                     EXPECT_EQ(std::string(it.name), "name" + std::to_string(it.qty));
+                     ++n;
+                 }
+                 EXPECT_EQ(n, kItems);
+                 ASSERT_EQ(d_recfree(kItem, t, 0), S_OKAY);
+             }
+         },
+         // the locks and a few batches a walk, not a read of each record of the first batch
+         5 * 9},
+        {"the codes walked without their records up to the tenth, the records read from there on",
+         [](RDM_TASK t, int) {
+             LOCK_REQUEST r{kItem, 'r'};
+             ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+             int i = 0;
+             for (int st = d_keyfrst(kCode, t, 0); st == S_OKAY; st = d_keynext(kCode, t, 0), ++i) {
+                 if (i < 10) continue;
+                 Item it{};
+                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                 EXPECT_EQ(it.qty, i);
+             }
+             EXPECT_EQ(i, kItems);
+             ASSERT_EQ(d_recfree(kItem, t, 0), S_OKAY);
+         },
+         // the lock and its free, and a few batches: the records of the keys-only batch the
+         // reads begin in come in one read
+         6},
+        {"twenty prices no item has looked up, each time the item below it taken and read",
+         [](RDM_TASK t, int) {
+             for (int i = 0; i < 20; ++i) {
+                 double price = 10 + 3 * i + 0.5;
+                 ASSERT_EQ(d_keyfind(kPrice, &price, t, 0), S_NOTFOUND);
+                 ASSERT_EQ(d_keyprev(kPrice, t, 0), S_OKAY);
+                 Item it{};
+                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                 EXPECT_EQ(it.qty, 3 * i);
+             }
+         },
+         // the find and the step back, the record with the step
+         2 * 20},
+        {"twenty codes after the last one looked up, each with the step after it",
+         [](RDM_TASK t, int) {
+             for (int i = 0; i < 20; ++i) {
+                 ASSERT_EQ(d_keyfind(kCode, CodeKey("D" + std::to_string(1000 + i)).data(), t, 0), S_NOTFOUND);
+                 ASSERT_EQ(d_keynext(kCode, t, 0), S_NOTFOUND);
+             }
+         },
+         // the first find tells that the key ends before them all
+         2},
+        {"sixty items found by their codes and written back, each with an order numbered after the last, in one transaction",
+         [](RDM_TASK t, int round) {
+             ASSERT_EQ(d_trbegin("booking", t), S_OKAY);
+             LOCK_REQUEST w[] = {{kItem, 'w'}, {kOrder, 'w'}};
+             ASSERT_EQ(d_lock(2, w, t, 0), S_OKAY);
+             for (int i = 0; i < kItems; ++i) {
+                 FindItem(t, i);
+                 Item it{};
+                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                 it.grp = static_cast<int16_t>(round + 1);   // not a key: the item's entries stay
+                 ASSERT_EQ(d_recwrite(&it, t, 0), S_OKAY);
+                 Order o{};
+                 o.no = 7000 + 100 * round + i;
+                 ASSERT_EQ(d_keyfind(kOrderNo, &o.no, t, 0), S_NOTFOUND);
+                 ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+             }
+             ASSERT_EQ(d_trend(t), S_OKAY);
+         },
+         // the orders' inserts (a unique key is checked on the server) and a few batches: the
+         // finds are answered from what was read ahead before the writes
+         kItems + 10},
+        {"sixty items found by their codes, each looked for orders of its own (none has any)",
+         [](RDM_TASK t, int) {
+             for (int i = 0; i < kItems; ++i) {
+                 ASSERT_EQ(d_keyfind(kCode, CodeKey("C" + std::to_string(1000 + i)).data(), t, 0), S_OKAY);
+                 ASSERT_EQ(d_setor(kItemOrders, t, 0), S_OKAY);
+                 EXPECT_EQ(d_findfm(kItemOrders, t, 0), S_EOS);
+             }
+         },
+         // an empty read ahead of members is an answer: no step after it
+         kItems},
     };
     return cases;
 }
@@ -219,6 +335,100 @@ TEST_P(RdmRoundTrips, StayWithinTheBudget) {
     EXPECT_LE(trips, b.atMost) << b.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RdmRoundTrips, ::testing::Range<size_t>(0, 7));
+INSTANTIATE_TEST_SUITE_P(Operations, RdmRoundTrips, ::testing::Range<size_t>(0, Budgets().size()));
+
+// Work of a task from its start: what it does first (its connection's first statements, the
+// first use of each statement, the opening of databases the server already holds) costs no
+// more round trips than the same work done again.
+struct FirstWork {
+    const char* name;
+    std::function<void(RDM_TASK, const std::function<std::string(const char*)>& path)> before;   // not counted
+    std::function<void(RDM_TASK, const std::function<std::string(const char*)>& path)> run;
+    long long atMost;
+};
+
+using PathOf = std::function<std::string(const char*)>;
+
+const std::vector<FirstWork>& FirstWorks() {
+    static const std::vector<FirstWork> cases = {
+        {"a database the server holds opened by a task not yet connected", [](RDM_TASK, const PathOf&) {},
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); }, 1},
+        {"a second database opened by the task",
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); },
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY); }, 1},
+        {"an item found by its code and read by a task that has read nothing",
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); },
+         [](RDM_TASK t, const PathOf&) { FindItem(t, 7); }, 1},
+        {"an item found under read locks by a task that has locked nothing",
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); },
+         [](RDM_TASK t, const PathOf&) {
+             LOCK_REQUEST r[] = {{kItem, 'r'}, {kAllItems, 'r'}};
+             ASSERT_EQ(d_lock(2, r, t, 0), S_OKAY);
+             FindItem(t, 8);
+             ASSERT_EQ(d_recfree(kItem, t, 0), S_OKAY);
+             ASSERT_EQ(d_setfree(kAllItems, t, 0), S_OKAY);
+         },
+         4},
+        {"an order of ten lines stored and walked by a task that has written nothing",
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); },
+         [](RDM_TASK t, const PathOf&) {
+             ASSERT_EQ(d_trbegin("order", t), S_OKAY);
+             LOCK_REQUEST w[] = {{kOrder, 'w'}, {kLine, 'w'}, {kOrderFirst, 'w'}};
+             ASSERT_EQ(d_lock(3, w, t, 0), S_OKAY);
+             Order o{};
+             o.no = 7000;
+             ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+             ASSERT_EQ(d_setor(kOrderFirst, t, 0), S_OKAY);
+             for (int i = 0; i < 10; ++i) {
+                 Line l{};
+                 l.no = 7000 * 1000 + i;
+                 ASSERT_EQ(d_fillnew(kLine, &l, t, 0), S_OKAY);
+                 ASSERT_EQ(d_connect(kOrderFirst, t, 0), S_OKAY);
+             }
+             ASSERT_EQ(d_trend(t), S_OKAY);
+             EXPECT_EQ(SumMembers(t), ExpectedSum(7000, 10));
+         },
+         5},
+        {"read locks set on two databases at once, then the two found and read",
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
+         },
+         [](RDM_TASK t, const PathOf&) {
+             LOCK_REQUEST first[] = {{kItem, 'r'}, {kAllItems, 'r'}}, second[] = {{kOrder, 'r'}, {kOrderFirst, 'r'}};
+             const RDM_LOCKSET sets[] = {{0, 2, first}, {1, 2, second}};
+             ASSERT_EQ(rdm_lockdbs(2, sets, t), S_OKAY);
+             FindItem(t, 9);
+             int32_t no = 1000;
+             EXPECT_EQ(d_keyfind(kOrderNo, &no, t, 1), S_NOTFOUND);
+         },
+         3},
+    };
+    return cases;
+}
+
+class RdmFirstWork : public RdmTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(RdmFirstWork, CostsNoMoreThanWhenDoneAgain) {
+    if (!OnServer()) GTEST_SKIP() << "round trips are the server's";
+    WriteFile("shop2.dbd", kShopSchema);
+    const FirstWork& w = FirstWorks()[GetParam()];
+    RDM_TASK t = NewTask();
+    ASSERT_EQ(d_iopen(Path("shop2").c_str(), t), S_OKAY);
+    PutItems(t);
+    PutOrders(t);
+    ASSERT_FALSE(HasFatalFailure());
+    const PathOf path = [this](const char* db) { return Path(db); };
+    RDM_TASK n = NewTask(nullptr);
+    w.before(n, path);
+    ASSERT_FALSE(HasFatalFailure());
+    const long long at = rdm_server_round_trips();
+    w.run(n, path);
+    const long long trips = rdm_server_round_trips() - at;
+    RecordProperty("round_trips", static_cast<int>(trips));
+    EXPECT_LE(trips, w.atMost) << w.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, 6));
 
 }  // namespace

@@ -154,6 +154,41 @@ TEST_F(RdmTrans, LocksBetweenTasksOfOneProcess) {
     EXPECT_EQ(Errors(), (std::vector<int>{S_TRFREE, S_INVNUM, S_BADTYPE}));
 }
 
+// Locks of two databases asked for at once: all or nothing, a lock already held and asked to be
+// stronger staying as it was; granted, each database's locks are the task's as d_lock's are.
+TEST_F(RdmTrans, LocksOfTwoDatabasesAtOnce) {
+    RDM_TASK a = NewTask(), b = NewTask(), c = NewTask();
+    for (RDM_TASK t : {a, b, c}) ASSERT_EQ(d_iopen(Path("shop2").c_str(), t), S_OKAY);
+    ASSERT_EQ(Lock(b, kOrder, 'r', 0), S_OKAY);
+    ASSERT_EQ(d_trbegin("a", a), S_OKAY);
+    ASSERT_EQ(Lock(a, kItem, 'w', 1), S_OKAY);
+    LOCK_REQUEST first[] = {{kItem, 'r'}, {kOrder, 'w'}}, second[] = {{kItem, 'r'}};
+    const RDM_LOCKSET sets[] = {{0, 2, first}, {1, 1, second}};
+    EXPECT_EQ(rdm_lockdbs(2, sets, b), S_UNAVAIL);
+    // Nothing of the refused request is b's; its read lock stays.
+    EXPECT_EQ(Lock(c, kItem, 'w', 0), S_OKAY);
+    EXPECT_EQ(d_recfree(kItem, c, 0), S_OKAY);
+    EXPECT_EQ(Lock(c, kOrder, 'w', 0), S_UNAVAIL);
+    EXPECT_EQ(Lock(c, kOrder, 'r', 0), S_OKAY);
+    EXPECT_EQ(d_recfree(kOrder, c, 0), S_OKAY);
+    ASSERT_EQ(d_trend(a), S_OKAY);
+    EXPECT_EQ(rdm_lockdbs(2, sets, b), S_OKAY);
+    EXPECT_EQ(Lock(c, kItem, 'w', 0), S_UNAVAIL);
+    EXPECT_EQ(Lock(c, kOrder, 'r', 0), S_UNAVAIL);
+    EXPECT_EQ(Lock(c, kItem, 'w', 1), S_UNAVAIL);
+    EXPECT_EQ(Lock(c, kItem, 'r', 1), S_OKAY);
+    // Freed as d_lock's are, database by database.
+    const int items[] = {kItem, kOrder};
+    EXPECT_EQ(rdm_freelocks(2, items, b, 0), S_OKAY);
+    EXPECT_EQ(Lock(c, kOrder, 'w', 0), S_OKAY);
+    // Bad requests are refused whole.
+    LOCK_REQUEST bad[] = {{99999, 'r'}};
+    const RDM_LOCKSET badDb[] = {{0, 1, second}, {2, 1, second}}, badItem[] = {{0, 1, second}, {1, 1, bad}};
+    EXPECT_EQ(rdm_lockdbs(2, badDb, b), S_DBOPEN);
+    EXPECT_EQ(rdm_lockdbs(2, badItem, b), S_INVNUM);
+    EXPECT_EQ(Lock(c, kItem, 'w', 0), S_OKAY);
+}
+
 // A transaction that has written one database sees what another task committed to a second one
 // since, when it comes to read and write that one: a unique key taken meanwhile is refused. On
 // the server this holds even where the installation makes its transactions read from a snapshot
@@ -235,7 +270,9 @@ TEST_F(RdmTrans, AnIdleReaderDoesNotHoldUpAWriter) {
         return ms < 1000 ? 0 : 2;
     });
     EXPECT_EQ(result, 0);
-    // The walks go on and see the new record.
+    // The walks go on and see the new record (on the server after the reader's next lock call:
+    // its read-ahead serves until then).
+    if (OnServer()) Sync(p);
     EXPECT_EQ(d_keynext(kQty, p, 0), S_OKAY);
     int n = 1;
     while (d_recnext(p, 0) == S_OKAY) ++n;

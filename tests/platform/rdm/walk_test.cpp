@@ -139,13 +139,22 @@ struct WriteCase {
     std::function<void(RdmWalk&, RDM_TASK, int32_t pos, int dir)> write;
 };
 
-class RdmWalkWrites : public RdmWalk, public ::testing::WithParamInterface<std::tuple<int, bool, bool>> {
+// Where the walk and the write are: alone, in a transaction, or in a transaction that holds the
+// item type's write lock from before the walk (its batches then follow its writes).
+enum WalkIn { Alone, InTransaction, UnderWriteLock };
+
+class RdmWalkWrites : public RdmWalk, public ::testing::WithParamInterface<std::tuple<int, bool, int>> {
 public:
-    void Run(const WriteCase& c, bool forward, bool inTrans) {
+    void Run(const WriteCase& c, bool forward, int in) {
         RDM_TASK t = NewTask();
         Fill(t);
+        const bool inTrans = in != Alone;
         if (inTrans) {
             ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
+        }
+        if (in == UnderWriteLock) {
+            LOCK_REQUEST w{kItem, 'w'};
+            ASSERT_EQ(d_lock(1, &w, t, 0), S_OKAY);
         }
         // Far enough into the walk that the following keys have been read ahead.
         int32_t pos = forward ? 100 : 200;
@@ -208,17 +217,18 @@ const WriteCase kWrites[] = {
 };
 
 TEST_P(RdmWalkWrites, EachStepSeesTheTasksOwnWrites) {
-    auto [index, forward, inTrans] = GetParam();
-    Run(kWrites[index], forward, inTrans);
+    auto [index, forward, in] = GetParam();
+    Run(kWrites[index], forward, in);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, RdmWalkWrites,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kWrites))), ::testing::Bool(),
-                                            ::testing::Bool()),
+                                            ::testing::Values(Alone, InTransaction, UnderWriteLock)),
                          [](const auto& info) {
+                             const int in = std::get<2>(info.param);
                              return std::string(kWrites[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) ? "_Forward" : "_Backward") +
-                                    (std::get<2>(info.param) ? "_InTransaction" : "_Alone");
+                                    (in == Alone ? "_Alone" : in == InTransaction ? "_InTransaction" : "_UnderWriteLock");
                          });
 
 // ---- the position moved by other calls between two steps -----------------------------------
@@ -444,6 +454,80 @@ TEST_F(RdmWalk, StepsSeeWhatOthersCommitted) {
 // Finds read ahead as walks do: a run of finds along the key, then another process (or another
 // task of the process) commits an insert, a delete and a move among the values the finds read
 // ahead; the finds and the step after a failed find answer from what the key holds now.
+// Finds under the item type's write lock read ahead as other finds do, and the task's own
+// writes of items between them (a new item among the values read ahead, a key value moved
+// inside or out of them, a field outside the key, a deletion) are seen by the next finds, the
+// steps after them and the records they read.
+TEST_F(RdmWalk, FindsUnderAWriteLockSeeTheTasksOwnWrites) {
+    struct Case {
+        const char* name;
+        std::function<void(RdmWalk&, RDM_TASK)> write;
+        int32_t grpOf = 0;   // the item whose group the write sets to 7
+    } cases[] = {
+        {"a new item among them", [](RdmWalk& w, RDM_TASK t) { w.Add(t, 105); }},
+        {"a quantity moved among them", [](RdmWalk& w, RDM_TASK t) { w.SetQty(t, 120, 115); }},
+        {"a quantity moved behind them", [](RdmWalk& w, RDM_TASK t) { w.SetQty(t, 130, 5); }},
+        {"a quantity moved past them", [](RdmWalk& w, RDM_TASK t) { w.SetQty(t, 110, 1000); }},
+        {"a field outside the key",
+         [](RdmWalk& w, RDM_TASK t) {
+             w.Select(t, 110);
+             int16_t grp = 7;
+             ASSERT_EQ(d_crwrite(4, &grp, t, 0), S_OKAY);
+         },
+         110},
+        {"an item deleted",
+         [](RdmWalk& w, RDM_TASK t) {
+             w.Select(t, 120);
+             ASSERT_EQ(d_delete(t, 0), S_OKAY);
+             w.model.erase(120);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RDM_TASK t = Refilled();
+        ASSERT_EQ(d_trbegin("finds", t), S_OKAY);
+        LOCK_REQUEST w{kItem, 'w'};
+        ASSERT_EQ(d_lock(1, &w, t, 0), S_OKAY);
+        // a run of finds along the key: the batches grow over the next values
+        for (int32_t q = 50; q <= 90; q += 10) {
+            ASSERT_EQ(d_keyfind(kQty, &q, t, 0), S_OKAY) << q;
+            Item it;
+            ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+        }
+        c.write(*this, t);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int32_t v : {100, 105, 110, 115, 120, 130, 140, 1000}) {
+            SCOPED_TRACE(v);
+            int32_t q = v;
+            const bool held = model.count(v) > 0;
+            ASSERT_EQ(d_keyfind(kQty, &q, t, 0), held ? S_OKAY : S_NOTFOUND);
+            if (held) {
+                Item it;
+                ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                EXPECT_EQ(Val(it.qty), v);
+                EXPECT_EQ(std::string(it.code), CodeOf(v));
+                EXPECT_EQ(Val(it.grp), v == c.grpOf ? 7 : 0);
+            }
+            const auto after = model.upper_bound(v);
+            if (after == model.end()) {
+                EXPECT_EQ(d_keynext(kQty, t, 0), S_NOTFOUND);
+                continue;
+            }
+            ASSERT_EQ(d_keynext(kQty, t, 0), S_OKAY);
+            int32_t next = 0;
+            ASSERT_EQ(d_keyread(&next, t), S_OKAY);
+            EXPECT_EQ(next, *after);
+            Item it;
+            ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+            EXPECT_EQ(Val(it.qty), *after);
+        }
+        ASSERT_EQ(d_trend(t), S_OKAY);
+        EXPECT_EQ(Walk<int32_t>(t, kQty), std::vector<int32_t>(model.begin(), model.end()));
+        d_closetask(t);
+        tasks.pop_back();
+    }
+}
+
 TEST_F(RdmWalk, FindsSeeWhatOthersCommitted) {
     struct Case {
         const char* name;
@@ -667,8 +751,9 @@ TEST_F(RdmWalk, PrefetchRefusesWhatAFindRefuses) {
 // ---- optional keys -------------------------------------------------------------------------------
 
 TEST_F(RdmWalk, OptionalKeyEntriesStoredAndDeletedDuringAWalk) {
-    for (bool inTrans : {false, true}) {
-        SCOPED_TRACE(inTrans ? "in a transaction" : "alone");
+    for (int in : {Alone, InTransaction, UnderWriteLock}) {
+        const bool inTrans = in != Alone;
+        SCOPED_TRACE(in == Alone ? "alone" : in == InTransaction ? "in a transaction" : "under the write lock");
         Destroy("shop");
         addr.clear();
         model.clear();
@@ -692,6 +777,10 @@ TEST_F(RdmWalk, OptionalKeyEntriesStoredAndDeletedDuringAWalk) {
         if (inTrans) {
             ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
         }
+        if (in == UnderWriteLock) {
+            LOCK_REQUEST w{kItem, 'w'};
+            ASSERT_EQ(d_lock(1, &w, t, 0), S_OKAY);
+        }
         ASSERT_EQ(d_keyfrst(kAlias, t, 0), S_OKAY);
         for (int i = 0; i < 9; ++i) ASSERT_EQ(d_keynext(kAlias, t, 0), S_OKAY);   // on a0100
         Select(t, 110);
@@ -710,12 +799,21 @@ TEST_F(RdmWalk, OptionalKeyEntriesStoredAndDeletedDuringAWalk) {
             const int32_t qty = it.qty;
             EXPECT_EQ(std::string(a, sizeof a), alias(qty));
             rest.push_back(qty);
+            if (qty != 120) continue;
+            // A new item, whose alias has an entry right ahead once it is stored.
+            Item added = MakeItem("n135", "", 0, 135);
+            std::memcpy(added.alias, alias(135).data(), sizeof added.alias);
+            ASSERT_EQ(d_fillnew(kItem, &added, t, 0), S_OKAY);
+            ASSERT_EQ(d_keystore(kAlias, t, 0), S_OKAY);
         }
         if (inTrans) {
             ASSERT_EQ(d_trend(t), S_OKAY);
         }
         std::vector<int32_t> want;
-        for (int32_t q = 120; q <= 300; q += 10) want.push_back(q);
+        for (int32_t q = 120; q <= 300; q += 10) {
+            want.push_back(q);
+            if (q == 130) want.push_back(135);
+        }
         EXPECT_EQ(rest, want);
         d_closetask(t);
         tasks.pop_back();

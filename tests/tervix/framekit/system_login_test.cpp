@@ -11,10 +11,12 @@
 #include "platform/rdm/copy.h"
 #include "platform/rdm/rdm.h"
 #include "platform/sys/literal.h"
+#include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/framework/core/biltosysservice.h"
 #include "tervix/services/DBWBiltosys.h"
+#include "tests/tervix/db/engine/serverrun.h"
 
 namespace {
 
@@ -289,6 +291,93 @@ TEST_F(SystemLoginTest, AUserLoggedInElsewhereIsToldSoAndARetryAfterTheOtherLeft
     EXPECT_EQ(sink.boxes[0].text, core->GetMessageText("msg_duplicated_user").str());
     EXPECT_EQ(core->UserName(), "anna");
     EXPECT_EQ(core->DatabaseNumber(), 1);
+}
+
+// Whether another task of this installation can have the user id now (nobody else holds it).
+bool IdFree(const std::string& root, const AnsiString& id) {
+    DKYSession other;
+    other.setup(root.c_str(), "", "INTERNAL");
+    other.userId = id;
+    const bool opened = other.open();
+    other.close();
+    return opened;
+}
+
+// What the login window saw of the session that listed the companies while it was shown.
+struct WhileShown {
+    bool open = false;
+    RDM_TASK task = nullptr;
+    AnsiString userId;
+};
+
+// The login typed into the window after the companies were listed goes on in the listing's
+// engine session (on the server: its connection, with what it prepared) under the user's own id;
+// the listing's id is given up. A window closed without a login leaves no session behind.
+TEST_F(SystemLoginTest, TheLoginGoesOnInTheSessionThatListedTheCompanies) {
+    Fill(false);
+    struct Case {
+        const char* name;
+        LoginStep step;
+        int result;
+    } cases[] = {
+        {"logged in", {kModalOk, "anna", "titok1", "1", "hun"}, kLoginOk},
+        {"cancelled", {kModalCancel, "", "", "", ""}, kLoginCancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedLogin window;
+        factory.login = &window;
+        window.steps = {c.step};
+        QZCore* core = Start("");
+        auto* rights = static_cast<DKMSys*>(Rights(core));
+        ASSERT_NE(rights, nullptr);
+        WhileShown shown;
+        window.before = {[&] {
+            shown.open = rights->session()->isOpen();
+            shown.task = rights->session()->task();
+            shown.userId = rights->session()->userId;
+        }};
+        ASSERT_EQ(core->Login(&sink), c.result);
+        ASSERT_FALSE(shown.userId.IsEmpty());
+        EXPECT_TRUE(IdFree(root.dir.path(), shown.userId)) << "the listing's id is given up";
+        if (c.result == kLoginOk) {
+            EXPECT_TRUE(shown.open) << "the listing's session waits for the login";
+            EXPECT_EQ(rights->session()->task(), shown.task) << "the same engine task";
+            EXPECT_EQ(rights->session()->userId, "anna");
+            EXPECT_FALSE(IdFree(root.dir.path(), "anna")) << "the user is registered";
+            core->Logout();
+        } else {
+            EXPECT_FALSE(rights->session()->isOpen()) << "nothing left open";
+        }
+        EXPECT_TRUE(IdFree(root.dir.path(), "anna"));
+        core->UnloadModules();
+        core->Shutdown();
+        DeleteCore();
+        started = false;
+    }
+}
+
+// The server ended the listing's connection while the login window was shown (a restart): the
+// login opens a session of its own, as it did before the listing's session went on.
+TEST_F(SystemLoginTest, ALoginAfterTheListingsConnectionWasLostOpensItsOwn) {
+    if (ServerHost().empty()) GTEST_SKIP() << "a database server";
+    serverrun::OwnDatabase();
+    Fill(false);
+    SteppedLogin window;
+    factory.login = &window;
+    window.steps = {{kModalOk, "anna", "titok1", "1", "hun"}};
+    bool cut = false;
+    window.before = {[&] { cut = serverrun::Outage() && serverrun::Back(); }};
+    QZCore* core = Start("");
+    const int result = core->Login(&sink);
+    serverrun::Back();
+    ASSERT_TRUE(cut);
+    std::string boxes;
+    for (const auto& b : sink.boxes) boxes += b.text + "\n";
+    ASSERT_EQ(result, kLoginOk) << boxes;
+    EXPECT_EQ(core->UserName(), "anna");
+    EXPECT_EQ(core->DatabaseNumber(), 1);
+    EXPECT_EQ(Rights(core)->getRightsLevel(6, 1), 15);
 }
 
 // A start against a server that holds no data of the installation yet: the login window says

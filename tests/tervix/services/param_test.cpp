@@ -11,6 +11,7 @@
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/engine/keymanip.h"
 #include "tervix/db/engine/recselector.h"
+#include "platform/rdm/rdm.h"
 #include "tervix/db/records/inmemory.h"
 #include "tervix/framework/services/configdata.h"
 #include "tervix/services/DBWParam.h"
@@ -139,6 +140,119 @@ TEST_F(ParamTest, SettersCreateOrReplaceTheParameter) {
         EXPECT_EQ(svc->UpdateParam(*odd, false), -100);
     }
     EXPECT_EQ(countOf(param, STR50PARAM), 4);
+}
+
+// The groups of the modules that start together, a few parameters each (group 3 has none).
+std::vector<str50param_rec> StartGroups() {
+    std::vector<str50param_rec> rows;
+    for (int group : {0, 1, 2, 6, 7, 11})
+        for (int index = 1; index <= 5 + group; ++index) rows.push_back(Param(group * 1000 + index, 3, group * 100 + index));
+    rows.push_back(Param(6999, 1, 0, "utolso"));
+    rows.push_back(Param(12001, 3, 1));
+    return rows;
+}
+
+// What the reads of the modules' start answer: each group's rows (bytes) and single values.
+struct StartAnswers {
+    std::vector<std::vector<std::string>> groups;
+    std::vector<std::pair<int, int>> singles;  // status, value
+    bool operator==(const StartAnswers&) const = default;
+};
+StartAnswers ReadAtStart(DBWParam& svc) {
+    StartAnswers out;
+    for (int group : {0, 1, 2, 3, 6, 7, 11}) {
+        auto rows = CollectOf<str50param_rec>(STR50PARAM);
+        EXPECT_EQ(svc.ReadParamok(*rows, group), 0) << group;
+        out.groups.push_back(rows->rows);
+    }
+    for (auto [group, index] : {std::pair{6, 999}, {7, 12}, {7, 13}, {3, 1}, {1, 1}}) {
+        int value = -1;
+        const int status = svc.GetParamInt(value, group, index, true);
+        out.singles.emplace_back(status, value);
+    }
+    return out;
+}
+
+TEST_F(ParamTest, ModulesStartingTogetherReadEveryGroupOnce) {
+    put<str50param_rec>(param, STR50PARAM, StartGroups());
+    const StartAnswers alone = ReadAtStart(*svc);
+    ASSERT_EQ(alone.groups[3].size(), 0u) << "group 3 is empty";
+    ASSERT_EQ(alone.groups[4].size(), 12u) << "group 6 with its last code";
+    const long long before = rdm_server_round_trips();
+    StartAnswers together;
+    {
+        ParamReadAhead ahead(param);
+        EXPECT_TRUE(ahead.serving());
+        together = ReadAtStart(*svc);
+    }
+    const long long trips = rdm_server_round_trips() - before;
+    EXPECT_EQ(together, alone) << "the same rows and values as each module's own read";
+    // One walk of every group under one lock and its release; a walk (or a lock) per group or
+    // per value breaks it. The files count none.
+    if (serverrun::OnServer()) {
+        EXPECT_LE(trips, 8) << "round trips of seven groups and five values";
+    }
+    // After it, each read goes to the database again.
+    EXPECT_EQ(ReadAtStart(*svc), alone);
+}
+
+TEST_F(ParamTest, AWriteDuringTheModulesStartIsSeenByTheNextRead) {
+    put<str50param_rec>(param, STR50PARAM, StartGroups());
+    ParamReadAhead ahead(param);
+    ASSERT_TRUE(ahead.serving());
+    // An empty group gets its defaults, as a module's start writes them, and an existing value
+    // changes: the reads after it see both.
+    auto defaults = CollectOf<str50param_rec>(STR50PARAM, {Param(3001, 3, 31), Param(3002, 3, 32)});
+    ASSERT_EQ(svc->CreateParam(*defaults, 0, true), 0);
+    EXPECT_FALSE(ahead.serving());
+    auto group3 = CollectOf<str50param_rec>(STR50PARAM);
+    EXPECT_EQ(svc->ReadParamok(*group3, 3), 0);
+    EXPECT_EQ(group3->rows.size(), 2u);
+    ASSERT_EQ(svc->SetParamInt(77, 6, 1, true), 0);
+    int value = 0;
+    EXPECT_EQ(svc->GetParamInt(value, 6, 1, true), 0);
+    EXPECT_EQ(value, 77);
+}
+
+TEST_F(ParamTest, TheModulesStartHoldsOffAnotherUsersWriteOfParameters) {
+    put<str50param_rec>(param, STR50PARAM, StartGroups());
+    auto other = otherUser();
+    RDMDb* theirs = other->getModuleDb(1, 1);
+    ASSERT_NE(theirs, nullptr);
+    DBWParam their(other.get());
+    auto theirWrite = [theirs] {
+        auto request = std::make_unique<RDMLocks>();
+        request->reset(theirs);
+        request->add('w', STR50PARAM);
+        return request;
+    };
+    // What they wrote before is what the start reads.
+    ASSERT_EQ(their.SetParamInt(555, 7, 1, true), 0);
+    {
+        ParamReadAhead ahead(param);
+        ASSERT_TRUE(ahead.serving());
+        int value = 0;
+        EXPECT_EQ(svc->GetParamInt(value, 7, 1, true), 0);
+        EXPECT_EQ(value, 555);
+        // While it answers, nobody else can write what it read.
+        EXPECT_FALSE(theirs->lock(*theirWrite())) << "their write lock is refused while the start reads";
+    }
+    EXPECT_EQ(their.SetParamInt(556, 7, 1, true), 0) << "and granted once it is over";
+    int value = 0;
+    EXPECT_EQ(svc->GetParamInt(value, 7, 1, true), 0);
+    EXPECT_EQ(value, 556);
+
+    // Another user's write lock held when the start begins: nothing is read ahead, each read
+    // asks for its own lock and is refused, as without it.
+    const auto write = theirWrite();
+    ASSERT_TRUE(theirs->lock(*write));
+    {
+        ParamReadAhead ahead(param);
+        EXPECT_FALSE(ahead.serving());
+        auto rows = CollectOf<str50param_rec>(STR50PARAM);
+        EXPECT_EQ(svc->ReadParamok(*rows, 6), 5);
+    }
+    ASSERT_TRUE(theirs->unlock(*write));
 }
 
 TEST_F(ParamTest, HomeCurrencyAndValueKinds) {

@@ -405,7 +405,7 @@ int ReadRaktariaruRow(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t wa
 }
 
 int PrefetchRaktariaruLookups(RDMDb* stock, int32_t warehouse, const arutorzs_rec* items, size_t count,
-                              const int32_t* priceForms, int formCount, int32_t totalsFrom) {
+                              const int32_t* priceForms, int formCount, int32_t totalsFrom, bool wholePriceRanges) {
     if (!stock) return -4;
     if (count == 0) return S_OKAY;
     std::vector<WarehouseItemKey> keys(count, WarehouseItemKey{});
@@ -424,6 +424,11 @@ int PrefetchRaktariaruLookups(RDMDb* stock, int32_t warehouse, const arutorzs_re
     if (s == S_OKAY) s = stock->keyPrefetch(dbrec::anyag::K_MASODCIKK_CIKKSZAM, codes.data(), n);
     // one read for the prices of every form
     std::vector<WarehouseItemLongKey> priceKeys;
+    if (wholePriceRanges)
+        for (WarehouseItemLongKey k : longKeys) {
+            k.number = 0;
+            priceKeys.push_back(k);
+        }
     for (int f = 0; f < formCount; ++f) {
         if (priceForms[f] == 0) continue;
         for (WarehouseItemLongKey k : longKeys) {

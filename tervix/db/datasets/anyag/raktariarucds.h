@@ -137,9 +137,12 @@ int ReadRaktariaruRow(RDMDb* stock, RaktariaruErtekekCDSStore& store, int32_t wa
 // Reads ahead, in one read of the store per key, what the rows of `count` items of `warehouse`
 // look up: their stock records, their running totals from number `totalsFrom` on, their
 // secondary codes and their prices of the `formCount` price forms (a form 0 is none). The finds
-// of those records that follow are answered from what was read. 0 or the engine's status.
+// of those records that follow are answered from what was read. With `wholePriceRanges` the
+// prices are read from each item's first price form (0) on, so that a walk of all the prices of
+// one of the items (as a product's details read them) is answered too. 0 or the engine's status.
 int PrefetchRaktariaruLookups(RDMDb* stock, int32_t warehouse, const arutorzs_rec* items, size_t count,
-                              const int32_t* priceForms, int formCount, int32_t totalsFrom);
+                              const int32_t* priceForms, int formCount, int32_t totalsFrom,
+                              bool wholePriceRanges = false);
 // The rows of several items, in their order, as ReadRaktariaruRow reads each; the records they
 // look up are read ahead batch by batch. Stops at the first row that does not answer 0 and
 // returns its answer.

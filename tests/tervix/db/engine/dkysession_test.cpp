@@ -7,6 +7,8 @@
 #include "dbtest.h"
 #include "platform/sys/classes.h"
 #include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/opguard.h"
+#include "tervix/db/engine/rdmlocks.h"
 #include "tervix/db/engine/recordlayout.h"
 #include "tervix/db/records/biltosys.h"
 
@@ -204,6 +206,26 @@ TEST_F(DKYSessionTest, ReadingTheCatalogueAgainKeepsTheOpenDatabases) {
     for (int i = 0; i < 3; ++i) s.releaseModuleDb(6, 1);
     EXPECT_EQ(s.getModuleDb(6, 1), nullptr);
     EXPECT_EQ(s.dbCount(), 1);  // the last release closed it
+}
+
+// The catalogue read inside a step that holds its read locks already (a login's reads under one
+// lock set) is read as on its own: the lock it finds held is no failure, and stays held.
+TEST_F(DKYSessionTest, TheCatalogueReadsUnderALockHeldAroundIt) {
+    RDMDb* sys = s.getModuleDb(0, 0);
+    ASSERT_NE(sys, nullptr);
+    {
+        const auto held = HoldReadLocks(sys, {dbrec::biltosys::ADATBAZIS, dbrec::biltosys::KAPCSADATBAZIS});
+        ASSERT_TRUE(held && held->locked());
+        ASSERT_TRUE(s.loadCatalogue());
+        EXPECT_EQ(entries(6, 2), 1);
+        DKYSession::DBWDbInfo info;
+        ASSERT_TRUE(s.getDbInfo(info, 6, 1));
+        EXPECT_EQ(info.linked[11], 1);
+        RDMLock key;
+        key.item = dbrec::biltosys::ADATBAZIS;
+        EXPECT_GE(sys->heldLocks().find(key), 0) << "the outer lock is still held";
+    }
+    EXPECT_TRUE(s.loadCatalogue());
 }
 
 // The last close ends the task: the entries are closed, and a reopened session opens them anew.

@@ -271,6 +271,115 @@ TEST_F(KeszitesTest, ListsFollowTheKind) {
     EXPECT_EQ(f->fizmodok->RecordCount(), 3);
 }
 
+// On the server the code lists of the opening are read along their keys, their records with
+// their entries: a dozen more VAT types and price forms cost a batch or two more, not a round
+// trip or two per record. Each count is that of an opening after one that prepared its
+// statements.
+TEST_F(KeszitesTest, TheOpeningsRoundTripsDoNotGrowWithTheCodeLists) {
+    if (!serverrun::OnServer()) GTEST_SKIP() << "round trips are the server's";
+    Start();
+    Products();
+    auto opening = [&] {
+        long long trips = 0;
+        for (int round = 0; round < 2; ++round) {
+            delete form;
+            form = nullptr;
+            const long long at = rdm_server_round_trips();
+            Open(0);
+            trips = rdm_server_round_trips() - at;
+        }
+        return trips;
+    };
+    const long long few = opening();
+    const int typesBefore = form->afatipusok->RecordCount();
+    std::vector<afatipus_rec> types;
+    std::vector<arforma_rec> forms;
+    for (int i = 1; i <= 12; ++i) {
+        afatipus_rec t{};
+        t.afatipuskod = 100 - i;  // stored against the order of their codes
+        Text(t.afatipusnev, ("Áfatípus " + std::to_string(i)).c_str());
+        types.push_back(t);
+        arforma_rec f{};
+        f.arformakod = 20 - i;
+        Text(f.arformanev, ("Árforma " + std::to_string(i)).c_str());
+        forms.push_back(f);
+    }
+    RDMDb* param = DMod()->param->GetParamDb();
+    Put(param, dbrec::param::AFATIPUS, types);
+    Put(param, dbrec::param::ARFORMA, forms);
+    const long long many = opening();
+    EXPECT_EQ(form->afatipusok->RecordCount(), typesBefore + 12);
+    EXPECT_EQ(form->arformak->RecordCount(), 14);
+    EXPECT_EQ(form->cikkarformak->RecordCount(), 14) << "a row of every price form and the empty choice";
+    RecordProperty("round_trips_few", static_cast<int>(few));
+    RecordProperty("round_trips_many", static_cast<int>(many));
+    EXPECT_LE(many - few, 3) << few << " round trips with the sample lists, " << many << " with 24 more codes";
+    // The lists and the settings of the opening, each list in a batch or two, the settings
+    // together.
+    EXPECT_LE(few, 33);
+}
+
+// The settings the opening reads, as stored (group x 1000 + index: value) or taken away (-1),
+// and what the form then uses.
+struct SettingsCase {
+    const char* name;
+    std::vector<std::pair<int, int>> stored;
+    int unitPrice, foreignUnitPrice, quantity, rateKind, amount, foreignAmount, collector1, collector2, shortage;
+    int32_t date;  // 0: today
+};
+
+class OpeningSettingsTest : public KeszitesTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+// Read together ahead of the reads that take them: a setting taken away between two stored ones
+// keeps its default and never takes its neighbour's value.
+TEST_P(OpeningSettingsTest, TheFormTakesEachStoredSettingAndTheDefaultsOfTheOthers) {
+    const SettingsCase& c = GetParam();
+    Start();
+    DBWParam* p = DMod()->param;
+    for (const auto& [code, value] : c.stored) {
+        if (value >= 0) {
+            ASSERT_EQ(p->SetParamInt(value, code / 1000, code % 1000, true), 0) << code;
+            continue;
+        }
+        TypedRecSelector<int32_t, dbrec::param::STR50PARAM, dbrec::param::K_STR50PARAM_KOD, ByteStructManipL> one(code,
+                                                                                                                   code);
+        DbRef ref;
+        const int erased = ref.erase(one, true, nullptr, p->GetParamDb());
+        ASSERT_TRUE(erased == 0 || erased == S_NOTFOUND) << code;
+    }
+    TSzamlaKeszitesForm* f = Open(0);
+    EXPECT_EQ(f->unitPriceDecimals, c.unitPrice);
+    EXPECT_EQ(f->foreignUnitPriceDecimals, c.foreignUnitPrice);
+    EXPECT_EQ(f->quantityDecimals, c.quantity);
+    EXPECT_EQ(f->rateType, c.rateKind);
+    EXPECT_EQ(f->amountDecimals, c.amount);
+    EXPECT_EQ(f->foreignAmountDecimals, c.foreignAmount);
+    EXPECT_EQ(f->gyujtoTipus1, c.collector1);
+    EXPECT_EQ(f->gyujtoTipus2, c.collector2);
+    EXPECT_EQ(f->stockShortageMode, c.shortage);
+    EXPECT_EQ(sys::DateToLong(f->defaultDate), c.date ? c.date : sys::DateToLong(Date()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, OpeningSettingsTest,
+    ::testing::Values(
+        SettingsCase{"Every",
+                     {{1002, 3}, {1003, 4}, {1004, 1}, {6007, 2}, {6011, 0}, {6012, 3}, {6020, 20240315}, {7002, 5},
+                      {7003, 6}, {7004, 3}},
+                     3, 4, 1, 2, 0, 3, 5, 6, 3, 20240315},
+        SettingsCase{"GapsBetweenStoredOnes",
+                     {{1002, 3}, {1003, -1}, {1004, 1}, {6007, -1}, {6011, 4}, {6012, -1}, {6020, -1}, {7002, 5},
+                      {7003, -1}, {7004, 2}},
+                     3, 2, 1, 1, 4, 2, 5, 0, 2, 0},
+        SettingsCase{"NoneStored",
+                     {{1002, -1}, {1003, -1}, {1004, -1}, {6007, -1}, {6011, -1}, {6012, -1}, {6020, -1}, {7002, -1},
+                      {7003, -1}, {7004, -1}},
+                     2, 2, 2, 1, 2, 2, 0, 0, 1, 0},
+        SettingsCase{"ShortageModeZeroAndNoValidDate",
+                     {{7004, 0}, {6020, 20241399}, {6007, 0}, {6011, 2}},
+                     2, 2, 2, 0, 2, 2, 0, 0, 1, 0}),
+    [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
 // ---- the four kinds with three lines, the other sheets ----
 
 TEST_F(KeszitesTest, ScreenshotsOfTheKindsWithThreeLines) {
