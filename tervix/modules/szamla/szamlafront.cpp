@@ -33,6 +33,7 @@ void SzamlaNyomtatasFuncParams::reset() {
     penzugyikonyveles = 1;
     egyeb = 0;
     eredmeny = 0;
+    elozokNyomtatvaJelleg = elozokNyomtatvaKod = elozokNyomtatvaTetelszam = 0;
 }
 
 void SzamlaListaFuncParams::reset() {

@@ -42,6 +42,14 @@ struct SzamlaNyomtatasFuncParams : DKYOperationParam {
     int egyeb;
     // Set by the print procedure: 0 printed, 1 refused, 2 failed (SzamlaPrintResult).
     int eredmeny;
+    // The invoice (pad kind, pad code, serial) before which the caller has just found every
+    // invoice of its pad printed (serial 0: none). Printed marks are never taken back, so a print
+    // of that pad from that serial on needs not read the pad's last printed invoice again.
+    int32_t elozokNyomtatvaJelleg, elozokNyomtatvaKod, elozokNyomtatvaTetelszam;
+    bool earlierPrinted(int32_t jelleg, int32_t kod, int32_t tetelszam) const {
+        return elozokNyomtatvaTetelszam > 0 && elozokNyomtatvaJelleg == jelleg && elozokNyomtatvaKod == kod &&
+               elozokNyomtatvaTetelszam == tetelszam;
+    }
 };
 
 struct SzamlaListaFuncParams : DKYOperationParam {

@@ -362,6 +362,7 @@ bool TSzamlaKeszitesForm::print(bool preview, bool direct) {
     if (!d || !d->szamla || !front_) return false;
     const int k = fej->allomanyjelleg->AsInteger(), c = fej->allomanykod->AsInteger();
     const int32_t serial = fej->tetelszam->AsInteger();
+    bool earlierPrinted = false;  // every invoice of the pad before this one found printed
     if (!preview && !fej->nyomtatott->AsBoolean()) {
         int32_t lastPrinted = 0, lastDate = 0;
         if (d->szamla->GetUtolsoNyomtatottSzamla(lastPrinted, lastDate, k, c, true) == 0) {
@@ -382,6 +383,7 @@ bool TSzamlaKeszitesForm::print(bool preview, bool direct) {
                 showError(text("szamlamsg_szamla_visszadatumozas").c_str());
                 return false;
             }
+            earlierPrinted = true;
         }
     }
     const bool onPad = LocatePadOf(k, c);
@@ -394,6 +396,11 @@ bool TSzamlaKeszitesForm::print(bool preview, bool direct) {
     l.Allomanykod = c;
     l.Sorszamtol = serial;
     l.Sorszamig = serial;
+    if (earlierPrinted) {
+        r.elozokNyomtatvaJelleg = k;
+        r.elozokNyomtatvaKod = c;
+        r.elozokNyomtatvaTetelszam = serial;
+    }
     const bool foreign = onPad && tombok->devizas->AsBoolean();
     const bool receipts = onPad && tombok->blokknyomtatas->AsBoolean();
     l.Formatum = foreign ? 12 : (preview && receipts) ? 6 : 1;

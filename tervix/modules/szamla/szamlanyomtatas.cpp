@@ -338,12 +338,15 @@ SzamlaPrintResult SzamlaPrinter::Print(SzamlaNyomtatasFuncParams& request) {
         error(module_ ? module_->GetText("szamlamsg_stop_print_dberr") : AnsiString(), AnsiString());
         return SzamlaPrintResult::Failed;
     }
-    // 1. An invoice after an unprinted one of its pad is refused.
-    int32_t last = 0, date = 0;
-    lastStatus_ = dmod_->szamla->GetUtolsoNyomtatottSzamla(last, date, r.Allomanyjelleg, r.Allomanykod, true);
-    if (lastStatus_ != 0) {
-        error(module_->GetText("szamlamsg_stop_print_dberr"), RDMErrorText(lastStatus_));
-        return SzamlaPrintResult::Failed;
+    // 1. An invoice after an unprinted one of its pad is refused. Where the caller has just found
+    // every invoice before the range's first printed, that is not read again.
+    int32_t last = r.Sorszamtol - 1, date = 0;
+    if (!request.earlierPrinted(r.Allomanyjelleg, r.Allomanykod, r.Sorszamtol)) {
+        lastStatus_ = dmod_->szamla->GetUtolsoNyomtatottSzamla(last, date, r.Allomanyjelleg, r.Allomanykod, true);
+        if (lastStatus_ != 0) {
+            error(module_->GetText("szamlamsg_stop_print_dberr"), RDMErrorText(lastStatus_));
+            return SzamlaPrintResult::Failed;
+        }
     }
     if (last < r.Sorszamtol - 1) {
         if (MessageboxMachine* boxes = module_->MessageBoxes())

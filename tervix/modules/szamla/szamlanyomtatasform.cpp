@@ -370,6 +370,9 @@ bool TSzamlaNyomtatasForm::printRec(int from, int to, int zoom, int orientation,
         params->Post();
         SzamlaNyomtatasFuncParams request;
         request.lista = stored_.lista;
+        request.elozokNyomtatvaJelleg = stored_.elozokNyomtatvaJelleg;
+        request.elozokNyomtatvaKod = stored_.elozokNyomtatvaKod;
+        request.elozokNyomtatvaTetelszam = stored_.elozokNyomtatvaTetelszam;
         params->readRecord(&request.lista, 0);
         request.raktarikonyveles = stockPostingWanted() ? 1 : 0;
         request.negativkeszlet = negativeStock;
