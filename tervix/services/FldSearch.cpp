@@ -104,15 +104,30 @@ int AruFldSearch::exactLookup(TField*) {
     return foundOrNot(anyag->ReadRaktariaruk(store, codeKey, warehouse(), code.c_str(), code.c_str(), 0, 100, 0));
 }
 
+void AruFldSearch::settle() {
+    settled_ = keyField_ && !keyField_->IsNull() && !keyField_->Text().IsEmpty();
+    settledCode_ = settled_ ? keyField_->Text() : AnsiString();
+    settledName_ = settled_ && textField_ ? textField_->Text() : AnsiString();
+    settledWarehouse_ = warehouse();
+}
+
 void AruFldSearch::OnExit(TObject* sender) {
-    ListReadLocks locks;
     const bool typed = keyField_ && !keyField_->IsNull() && !keyField_->Text().IsEmpty();
+    if (typed && settled_ && sender == keyEdit_ && keyField_->Text() == settledCode_ &&
+        (textField_ ? textField_->Text() : AnsiString()) == settledName_ && warehouse() == settledWarehouse_) {
+        if (comboBox_) comboBox_->SetEnabled(false);
+        return;
+    }
+    settled_ = false;
+    ListReadLocks locks;
     if (anyag && typed)
         locks.hold({{anyag->GetAnyagDb(),
                      {dbrec::anyag::ARUTORZS, dbrec::anyag::RAKTARTORZS, dbrec::anyag::HALMOZAS,
                       dbrec::anyag::MASODCIKK, dbrec::anyag::ELADASIAR}},
                     {anyag->GetParamDb(), {dbrec::param::ARFORMA}}});
     DatafieldSearch::OnExit(sender);
+    // What the lookup found is in the entry row; a code not found is looked up again next time.
+    if (typed && sender == keyEdit_ && list_ && !list_->IsEmpty()) settle();
 }
 
 int AruFldSearch::fillList(TField* field) {

@@ -57,7 +57,12 @@ public:
     int fillList(TField* field) override;
     // The code's lookup and what the entry row then reads of the item (its price) under one set
     // of read locks, so that the price read ahead with the item still serves that read.
+    // Leaving the code edit with the code, name and warehouse the entry row already holds from the
+    // last lookup, or from settle(), looks nothing up again: only a changed code is looked up.
     void OnExit(TObject* sender) override;
+    // The code and warehouse now in the entry row are those of a line read whole (a stored line
+    // shown in the entry row): leaving the code edit unchanged needs no lookup.
+    void settle();
 
     TField* raktarField = nullptr;  // its integer value is the warehouse (none or 0: warehouse 1)
     DBWAnyag* anyag = nullptr;
@@ -65,6 +70,9 @@ public:
 
 private:
     int32_t warehouse() const;
+    bool settled_ = false;
+    AnsiString settledCode_, settledName_;
+    int32_t settledWarehouse_ = 0;
 };
 
 class FkvszamFldSearch : public FldSearchOf<false> {

@@ -322,6 +322,7 @@ void TSzamlaKeszitesForm::itemListScrolled() {
     tetel->Post();
     // A stored line keeps its net unit price: it is shown, and put back, as a net price.
     setGrossEntry(false);
+    if (aruSearch) aruSearch->settle();
 }
 
 void TSzamlaKeszitesForm::clearEntryRow() {

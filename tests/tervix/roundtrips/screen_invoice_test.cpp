@@ -222,14 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"product_lookup", 9, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 49, 80},
-                                 {"print_with_booking", 142, 150}}},
+                                 {"print_with_booking", 133, 150}}},
                       ScreenRun{"euro",
                                 true,
                                 {{"open_new_invoice", 31, 30},
                                  {"product_lookup", 9, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 49, 80},
-                                 {"print_with_booking", 149, 150}}}),
+                                 {"print_with_booking", 140, 150}}}),
     [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
