@@ -1465,5 +1465,88 @@ TEST_F(IssuingDocumentTest, ReusedFormWithChangesAsksBeforeANewDocument) {
     EXPECT_TRUE(shown.shown.empty()) << shown.last();
 }
 
+// Leaving the product code edit: a code changed since the entry row got it is looked up and
+// brings its item's name and price; the code the row already holds (from its lookup or from a
+// stored line) is not looked up again, so what the user set in the row stays.
+class CodeExitTest;
+struct CodeExitCase {
+    const char* name;
+    std::function<void(CodeExitTest&)> before;  // brings the row to where the code edit is left
+    const char* typed;                          // the code typed before leaving; null: none
+    const char* itemName;
+    double price;
+};
+
+class CodeExitTest : public EntryFixture, public ::testing::WithParamInterface<CodeExitCase> {
+public:
+    using EntryFixture::Select;
+    using EntryFixture::Add;
+    using EntryFixture::form;
+    // Into the code edit, the code typed (when any), and on to the quantity, as the user goes.
+    void LeaveCode(const char* typed) {
+        form->edArukod->SetFocus();
+        QApplication::processEvents();
+        if (typed) {
+            form->tetel->Edit();
+            form->tetel->arukod->SetAsString(typed);
+            form->tetel->Post();
+        }
+        form->edMennyiseg->SetFocus();
+        QApplication::processEvents();
+    }
+    void Price(double p) {
+        form->tetel->Edit();
+        form->tetel->kialar->SetAsFloat(p);
+        form->tetel->Post();
+    }
+};
+
+TEST_P(CodeExitTest, OnlyAChangedCodeRefillsTheEntryRow) {
+    const CodeExitCase& c = GetParam();
+    c.before(*this);
+    ASSERT_FALSE(HasFailure());
+    LeaveCode(c.typed);
+    EXPECT_EQ(S(form->tetel->megnevezes->AsString()), c.itemName) << shown.last();
+    EXPECT_DOUBLE_EQ(form->tetel->kialar->AsFloat(), c.price) << shown.last();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CodeExitTest,
+    ::testing::Values(
+        CodeExitCase{"UnchangedCodeKeepsTheEditedPrice",
+                     [](CodeExitTest& t) {
+                         t.LeaveCode("A1");
+                         EXPECT_DOUBLE_EQ(t.form->tetel->kialar->AsFloat(), 1000);
+                         t.Price(777);
+                     },
+                     nullptr, "Alma csomag", 777},
+        CodeExitCase{"ChangedCodeIsLookedUp",
+                     [](CodeExitTest& t) {
+                         t.LeaveCode("A1");
+                         t.Price(777);
+                     },
+                     "B2", "Barack láda", 250},
+        CodeExitCase{"TheSameCodeOnTheNextLineIsLookedUp",
+                     [](CodeExitTest& t) {
+                         t.LeaveCode("A1");
+                         t.Price(777);
+                         t.form->tetel->Edit();
+                         t.form->tetel->mennyiseg->SetAsFloat(2);
+                         t.form->tetel->Post();
+                         t.form->lineOperation(TSzamlaKeszitesForm::opUj);
+                         EXPECT_EQ(S(t.form->tetel->arukod->AsString()), "") << "the line left the entry row";
+                     },
+                     "A1", "Alma csomag", 1000},
+        CodeExitCase{"AStoredLineKeepsItsPrice",
+                     [](CodeExitTest& t) {
+                         t.Add("B2", 1);
+                         t.Add("A1", 2, 900);
+                         t.Select(1);
+                         t.Select(2);
+                         EXPECT_DOUBLE_EQ(t.form->tetel->kialar->AsFloat(), 900) << "line 2 is in the entry row";
+                     },
+                     nullptr, "Alma csomag", 900}),
+    [](const ::testing::TestParamInfo<CodeExitCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace szamlatest
