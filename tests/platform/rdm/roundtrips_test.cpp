@@ -403,6 +403,20 @@ const std::vector<FirstWork>& FirstWorks() {
              EXPECT_EQ(d_keyfind(kOrderNo, &no, t, 1), S_NOTFOUND);
          },
          3},
+        {"read locks of two databases freed at once",
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
+             LOCK_REQUEST first[] = {{kItem, 'r'}, {kAllItems, 'r'}}, second[] = {{kOrder, 'r'}, {kOrderFirst, 'r'}};
+             const RDM_LOCKSET sets[] = {{0, 2, first}, {1, 2, second}};
+             ASSERT_EQ(rdm_lockdbs(2, sets, t), S_OKAY);
+         },
+         [](RDM_TASK t, const PathOf&) {
+             const int first[] = {kItem, kAllItems}, second[] = {kOrder, kOrderFirst};
+             const RDM_FREESET sets[] = {{0, 2, first}, {1, 2, second}};
+             ASSERT_EQ(rdm_freedbs(2, sets, t), S_OKAY);
+         },
+         1},
         {"a task's two databases closed, each with a lock held",
          [](RDM_TASK t, const PathOf& path) {
              ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
@@ -439,6 +453,6 @@ TEST_P(RdmFirstWork, CostsNoMoreThanWhenDoneAgain) {
     EXPECT_LE(trips, w.atMost) << w.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, 7));
+INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, FirstWorks().size()));
 
 }  // namespace
