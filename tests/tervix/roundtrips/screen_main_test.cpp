@@ -150,7 +150,7 @@ TEST_F(MainScreenRoundTrips, TheLoginAndTheProductListStayWithinTheirBudgets) {
     };
     const Budget table[] = {
         {"login to the main window", "login_round_trips", login, 42, 60},
-        {"open the product list", "product_list_round_trips", second.trips, 23, 15},
+        {"open the product list", "product_list_round_trips", second.trips, 21, 15},
     };
     for (const Budget& b : table) {
         RecordProperty(b.property, static_cast<int>(b.trips));
