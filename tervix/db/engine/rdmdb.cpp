@@ -95,20 +95,26 @@ bool RDMDb::lock(RDMLocks& request) {
     return false;
 }
 
-bool RDMDb::lockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests) {
+RDM_TASK RDMDb::sharedTask(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests) {
     RDM_TASK task = nullptr;
     for (size_t i = 0; i < requests.size(); ++i) {
         RDMDb* db = requests[i].first;
         if (!task) task = db->task_;
-        bool twice = false;
-        for (size_t j = 0; j < i; ++j) twice = twice || requests[j].first == db;
-        // A database named twice, or another task's, is locked on its own (a held list undoes
-        // only its last merge).
-        if (db->task_ != task || twice) {
-            for (const auto& [d, r] : requests)
-                if (!d->lock(*r)) return false;
-            return true;
-        }
+        if (db->task_ != task) return nullptr;
+        for (size_t j = 0; j < i; ++j)
+            if (requests[j].first == db) return nullptr;
+    }
+    return task;
+}
+
+bool RDMDb::lockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests) {
+    RDM_TASK task = sharedTask(requests);
+    // A database named twice, or another task's, is locked on its own (a held list undoes
+    // only its last merge).
+    if (!task && !requests.empty()) {
+        for (const auto& [d, r] : requests)
+            if (!d->lock(*r)) return false;
+        return true;
     }
     std::vector<RDMDb*> merged;
     std::vector<RDM_LOCKSET> sets;
@@ -142,17 +148,11 @@ bool RDMDb::unlock(RDMLocks& request) {
 }
 
 bool RDMDb::unlockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests) {
-    RDM_TASK task = nullptr;
-    for (size_t i = 0; i < requests.size(); ++i) {
-        RDMDb* db = requests[i].first;
-        if (!task) task = db->task_;
-        bool twice = false;
-        for (size_t j = 0; j < i; ++j) twice = twice || requests[j].first == db;
-        if (db->task_ != task || twice) {
-            bool ok = true;
-            for (auto it = requests.rbegin(); it != requests.rend(); ++it) ok = it->first->unlock(*it->second) && ok;
-            return ok;
-        }
+    RDM_TASK task = sharedTask(requests);
+    if (!task && requests.size() > 1) {
+        bool ok = true;
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) ok = it->first->unlock(*it->second) && ok;
+        return ok;
     }
     auto inTrans = [](const RDMDb* db) { return db->session_ && db->session_->transState() == 1; };
     // Every item of every database freed at once.

@@ -130,6 +130,8 @@ public:
 
 private:
     int set(int status) { return status_ = status; }
+    // The one task of the requests' databases, each named once; null otherwise.
+    static RDM_TASK sharedTask(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests);
 
     RDM_TASK task_ = nullptr;
     int status_ = 0;

@@ -9,7 +9,18 @@
 
 namespace {
 
-class LocksTest : public DbTest {};
+class LocksTest : public DbTest {
+protected:
+    // A second database opened by the session (db2), and both opened by another session s2.
+    void openSecond(RDMSession& s2, RDMDb*& db2, RDMDb*& o, RDMDb*& o2) {
+        const AnsiString second = root.makeDb("masik", "masik", "proba.dbd");
+        db2 = session.openDb(second.c_str(), nullptr, true);
+        ASSERT_NE(db2, nullptr);
+        o = other(s2);
+        o2 = s2.openDb(second.c_str(), nullptr, true);
+        ASSERT_NE(o2, nullptr);
+    }
+};
 
 TEST_F(LocksTest, NestedReadLocksReachTheEngineOnceAndAreFreedByTheOuterUnlock) {
     RDMSession s2;
@@ -194,13 +205,10 @@ TEST_F(LocksTest, RecordAndSetItemsAreFreedEachTheirWay) {
 // (another task writes in one of them), each database is asked for on its own, so the others
 // are still held and the refused one is told.
 TEST_F(LocksTest, ReadLocksOfSeveralDatabasesAreTakenTogetherOrEachOnItsOwn) {
-    const AnsiString second = root.makeDb("masik", "masik", "proba.dbd");
-    RDMDb* db2 = session.openDb(second.c_str(), nullptr, true);
-    ASSERT_NE(db2, nullptr);
     RDMSession s2;
-    RDMDb* o = other(s2);
-    RDMDb* o2 = s2.openDb(second.c_str(), nullptr, true);
-    ASSERT_NE(o2, nullptr);
+    RDMDb *db2 = nullptr, *o = nullptr, *o2 = nullptr;
+    openSecond(s2, db2, o, o2);
+    ASSERT_FALSE(HasFatalFailure());
     {
         ListReadLocks locks;
         EXPECT_TRUE(locks.hold({{db, {kFej}}, {nullptr, {kFej}}, {db2, {kFej, kTetel}}}));
@@ -234,13 +242,10 @@ TEST_F(LocksTest, ReadLocksOfSeveralDatabasesAreTakenTogetherOrEachOnItsOwn) {
 // afterwards, a read lock held from before a write lock over
 // it stays held, and inside a transaction nothing is freed until its end.
 TEST_F(LocksTest, LocksOfSeveralDatabasesAreFreedTogether) {
-    const AnsiString second = root.makeDb("masik", "masik", "proba.dbd");
-    RDMDb* db2 = session.openDb(second.c_str(), nullptr, true);
-    ASSERT_NE(db2, nullptr);
     RDMSession s2;
-    RDMDb* o = other(s2);
-    RDMDb* o2 = s2.openDb(second.c_str(), nullptr, true);
-    ASSERT_NE(o2, nullptr);
+    RDMDb *db2 = nullptr, *o = nullptr, *o2 = nullptr;
+    openSecond(s2, db2, o, o2);
+    ASSERT_FALSE(HasFatalFailure());
     {
         auto locks = std::make_unique<ListReadLocks>();
         ASSERT_TRUE(locks->hold({{db, {kFej, kSor}}, {db2, {kTetel}}}));
