@@ -192,6 +192,9 @@ int rdm_freedbs(int count, const RDM_FREESET* sets, RDM_TASK task);
 // Keys. A key value is the bytes of its parts one after another; a key of one text part may
 // be given as a shorter zero-terminated text.
 int d_keyfind(int field, const void* value, RDM_TASK task, int db);
+// As d_keyfind, for a walk that goes on along the key from the value (a range): on the server
+// the find reads enough entries ahead that a short list needs no second read.
+int rdm_keywalkfind(int field, const void* value, RDM_TASK task, int db);
 int d_keyfrst(int field, RDM_TASK task, int db);
 int d_keylast(int field, RDM_TASK task, int db);
 int d_keynext(int field, RDM_TASK task, int db);

@@ -15,6 +15,7 @@ RDMDb::RDMDb(RDMSession* session, int dbNumber, const char* name, const char* sh
 RDMDb::~RDMDb() { delete held_; }
 
 int RDMDb::keyFind(int field, const void* value) { return set(d_keyfind(field, value, task_, number_)); }
+int RDMDb::keyWalkFind(int field, const void* value) { return set(rdm_keywalkfind(field, value, task_, number_)); }
 int RDMDb::keyFirst(int field) { return set(d_keyfrst(field, task_, number_)); }
 int RDMDb::keyLast(int field) { return set(d_keylast(field, task_, number_)); }
 int RDMDb::keyNext(int field) { return set(d_keynext(field, task_, number_)); }

@@ -41,6 +41,8 @@ public:
 
     // Keys.
     int keyFind(int field, const void* value);
+    // A find that a walk along the key follows (a range from the value on).
+    int keyWalkFind(int field, const void* value);
     int keyFirst(int field);
     int keyLast(int field);
     int keyNext(int field);

@@ -162,6 +162,19 @@ const std::vector<Budget>& Budgets() {
          },
          // the finds alone: the writes go with the next find and the commit
          kItems + 10},
+        {"a range of twenty codes walked with their records from its find",
+         [](RDM_TASK t, int) {
+             int n = 0;
+             int st = rdm_keywalkfind(kCode, CodeKey("C1010").data(), t, 0);
+             for (; st == S_OKAY && n < 20; st = d_keynext(kCode, t, 0)) {
+                 Item it{};
+                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                 EXPECT_EQ(it.qty, 10 + n);
+                 ++n;
+             }
+             EXPECT_EQ(n, 20);
+         },
+         1},
         {"twenty items far apart read ahead by their codes, then found and read",
          [](RDM_TASK t, int) {
              char codes[20][9] = {};
