@@ -218,18 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
     Pads, ScreenInvoiceRoundTrips,
     ::testing::Values(ScreenRun{"forint",
                                 false,
-                                {{"open_new_invoice", 23, 30},
+                                {{"open_new_invoice", 22, 30},
                                  {"product_lookup", 8, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 49, 80},
-                                 {"print_with_booking", 144, 150}}},
+                                 {"print_with_booking", 143, 150}}},
                       ScreenRun{"euro",
                                 true,
-                                {{"open_new_invoice", 28, 30},
+                                {{"open_new_invoice", 27, 30},
                                  {"product_lookup", 8, 8},
                                  {"line_added", 8, 8},
                                  {"save_10_lines", 49, 80},
-                                 {"print_with_booking", 151, 150}}}),
+                                 {"print_with_booking", 150, 150}}}),
     [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
