@@ -646,7 +646,12 @@ constexpr size_t kFindBatches[] = {2, 8, 32, 128, 512, 1024};
 // A value read ahead by rdm_keyprefetch: its first entry and the one after it.
 constexpr size_t kPrefetchRows = 2;
 
-int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const std::string& key) {
+// A find that a walk along the key follows from its value on (rdm_keywalkfind): when it reads,
+// it takes as many entries as a short list holds, so that such a list is one read.
+constexpr size_t kWalkFindRows = 32;
+
+int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const std::string& key,
+            bool walkFollows = false) {
     t.keyDb = &d;
     t.keyField = field;
     std::string sk = KeySort(d, k, key);
@@ -661,7 +666,8 @@ int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const
         b.findRun = along ? std::min(b.findRun + 1, static_cast<int>(std::size(kFindBatches)) - 1) : 0;
         // On a server a find's record comes with it (a record is mostly read after its find,
         // and each read would be a round trip of its own).
-        int st = ReadKeyBatch(t, d, k, b, KeyFrom::AtOrAfter, sk, 0, kFindBatches[b.findRun], t.server.server());
+        const size_t rows = walkFollows ? std::max(kWalkFindRows, kFindBatches[b.findRun]) : kFindBatches[b.findRun];
+        int st = ReadKeyBatch(t, d, k, b, KeyFrom::AtOrAfter, sk, 0, rows, t.server.server());
         if (st != S_OKAY) {
             b.valid = false;
             return st;
@@ -967,7 +973,8 @@ using namespace rdm::impl;
 
 // ---- keys --------------------------------------------------------------------------------------
 
-int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
+namespace {
+int FindCall(int field, const void* value, RDM_TASK task, int db, bool walkFollows) {
     return RunDb(task, db, [&](Task& t, Db& d) {
         KeyInfo* k = nullptr;
         KeyPos* p = nullptr;
@@ -975,9 +982,14 @@ int d_keyfind(int field, const void* value, RDM_TASK task, int db) {
         int st = KeyState(d, field, k, p, b);
         if (st != S_OKAY) return st;
         if (!value) return S_KEYREQD;
-        return KeyFind(t, d, field, *k, *p, *b, KeyFromValue(*k, value));
+        return KeyFind(t, d, field, *k, *p, *b, KeyFromValue(*k, value), walkFollows);
     });
 }
+}  // namespace
+
+int d_keyfind(int field, const void* value, RDM_TASK task, int db) { return FindCall(field, value, task, db, false); }
+
+int rdm_keywalkfind(int field, const void* value, RDM_TASK task, int db) { return FindCall(field, value, task, db, true); }
 
 // The entries of each value read ahead, with their records, in one read of the store: the
 // finds of those values that follow (in any order) are answered from them while they hold.

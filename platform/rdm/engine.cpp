@@ -1234,29 +1234,57 @@ int rdm_lockdbs(int count, const RDM_LOCKSET* sets, RDM_TASK task) {
 }
 
 namespace {
-// Frees the task's locks of record and set types, all at once.
-int FreeItems(Task& t, Db& d, int count, const int* items) {
+// One database's part of a free: its record and set types.
+struct FreePart {
+    Db* d = nullptr;
+    int count = 0;
+    const int* items = nullptr;
+};
+
+// Frees the task's locks of record and set types of one or more databases, all at once (one
+// setting of the locks). Nothing is freed when any part is invalid.
+int FreeItems(Task& t, const std::vector<FreePart>& parts) {
     ++t.syncEpoch;
-    if (count < 0 || (count > 0 && !items)) return S_INVPTR;
-    for (int i = 0; i < count; ++i)
-        if (!ValidItem(d, items[i])) return S_INVNUM;
+    for (const FreePart& p : parts) {
+        if (p.count < 0 || (p.count > 0 && !p.items)) return S_INVPTR;
+        for (int i = 0; i < p.count; ++i)
+            if (!ValidItem(*p.d, p.items[i])) return S_INVNUM;
+    }
     if (t.inTrans) return S_TRFREE;
     std::vector<ByteLock> changes;
-    for (int i = 0; i < count; ++i) {
-        auto it = d.locks.find(items[i]);
-        if (it == d.locks.end()) continue;   // nothing held: nothing to free
-        changes.push_back(ByteLock{&d, ItemByte(items[i]), LockMode::Free,
-                                   it->second.level == 2 ? LockMode::Exclusive : LockMode::Shared, false});
-        d.locks.erase(it);
+    for (const FreePart& p : parts) {
+        Db& d = *p.d;
+        for (int i = 0; i < p.count; ++i) {
+            auto it = d.locks.find(p.items[i]);
+            if (it == d.locks.end()) continue;   // nothing held: nothing to free
+            changes.push_back(ByteLock{&d, ItemByte(p.items[i]), LockMode::Free,
+                                       it->second.level == 2 ? LockMode::Exclusive : LockMode::Shared, false});
+            d.locks.erase(it);
+        }
     }
     if (!changes.empty()) SetLocks(t, changes);
     return S_OKAY;
 }
-int FreeItem(Task& t, Db& d, int item) { return FreeItems(t, d, 1, &item); }
+int FreeItem(Task& t, Db& d, int item) { return FreeItems(t, {FreePart{&d, 1, &item}}); }
 }  // namespace
 
 int rdm_freelocks(int count, const int* items, RDM_TASK task, int db) {
-    return RunDb(task, db, [&](Task& t, Db& d) { return FreeItems(t, d, count, items); });
+    return RunDb(task, db, [&](Task& t, Db& d) { return FreeItems(t, {FreePart{&d, count, items}}); });
+}
+
+int rdm_freedbs(int count, const RDM_FREESET* sets, RDM_TASK task) {
+    return Run(task, [&](Task& t) {
+        if (count < 0 || (count > 0 && !sets)) return S_INVPTR;
+        std::vector<FreePart> parts;
+        for (int i = 0; i < count; ++i) {
+            const int db = sets[i].db;
+            if (db < 0 || db >= static_cast<int>(t.dbs.size())) return S_DBOPEN;
+            parts.push_back(FreePart{t.dbs[static_cast<size_t>(db)].get(), sets[i].count, sets[i].items});
+        }
+        int doomed = S_OKAY;
+        if (t.inTrans && t.store && t.store->doomed(doomed, t.detail)) return doomed;
+        return FreeItems(t, parts);
+    });
 }
 
 int d_recfree(int rectype, RDM_TASK task, int db) {

@@ -179,10 +179,22 @@ int rdm_lockdbs(int count, const RDM_LOCKSET* sets, RDM_TASK task);
 // Frees the task's locks of several record and set types at once (as d_recfree and d_setfree
 // each of them).
 int rdm_freelocks(int count, const int* items, RDM_TASK task, int db);
+// The same over several of the task's databases at once (on the server in one statement):
+// each names a database and its record and set types. Every database and item is checked
+// before anything is freed; inside a transaction nothing is freed (S_TRFREE).
+struct RDM_FREESET {
+    int db;
+    int count;
+    const int* items;
+};
+int rdm_freedbs(int count, const RDM_FREESET* sets, RDM_TASK task);
 
 // Keys. A key value is the bytes of its parts one after another; a key of one text part may
 // be given as a shorter zero-terminated text.
 int d_keyfind(int field, const void* value, RDM_TASK task, int db);
+// As d_keyfind, for a walk that goes on along the key from the value (a range): on the server
+// the find reads enough entries ahead that a short list needs no second read.
+int rdm_keywalkfind(int field, const void* value, RDM_TASK task, int db);
 int d_keyfrst(int field, RDM_TASK task, int db);
 int d_keylast(int field, RDM_TASK task, int db);
 int d_keynext(int field, RDM_TASK task, int db);

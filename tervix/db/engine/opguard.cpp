@@ -96,7 +96,18 @@ std::unique_ptr<OperationGuard> HoldReadLocks(RDMDb* db, std::initializer_list<i
 
 ListReadLocks::ListReadLocks() = default;
 
-ListReadLocks::~ListReadLocks() = default;
+ListReadLocks::~ListReadLocks() {
+    std::vector<std::pair<RDMDb*, RDMLocks*>> requests;
+    for (auto& g : held_)
+        if (g->locked()) {
+            requests.emplace_back(g->db(), &g->request());
+            g->unlockedTogether();
+        }
+    try {
+        RDMDb::unlockTogether(requests);
+    } catch (...) {
+    }
+}
 
 bool ListReadLocks::hold(RDMDb* db, std::initializer_list<int> types) {
     auto g = HoldReadLocks(db, types);

@@ -46,6 +46,8 @@ public:
     // The request was locked together with other databases' (RDMDb::lockTogether): unlock()
     // frees it as if lock() had taken it.
     void lockedTogether() { locked_ = true; }
+    // The request is being unlocked together with other databases' (RDMDb::unlockTogether).
+    void unlockedTogether() { locked_ = false; }
 
 private:
     RDMDb* db_;
@@ -64,7 +66,8 @@ std::unique_ptr<OperationGuard> HoldReadLocks(RDMDb* db, std::initializer_list<i
 
 // Read locks that a window holds while it reads its lists, one request per database, so that
 // the locks each read asks for are held already and cost nothing more on the server. A lock
-// refused here leaves each read to take (or be refused) its own. Freed when it goes.
+// refused here leaves each read to take (or be refused) its own. Freed when it goes, every
+// database's in one request.
 class ListReadLocks {
 public:
     ListReadLocks();

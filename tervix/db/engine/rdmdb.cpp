@@ -15,6 +15,7 @@ RDMDb::RDMDb(RDMSession* session, int dbNumber, const char* name, const char* sh
 RDMDb::~RDMDb() { delete held_; }
 
 int RDMDb::keyFind(int field, const void* value) { return set(d_keyfind(field, value, task_, number_)); }
+int RDMDb::keyWalkFind(int field, const void* value) { return set(rdm_keywalkfind(field, value, task_, number_)); }
 int RDMDb::keyFirst(int field) { return set(d_keyfrst(field, task_, number_)); }
 int RDMDb::keyLast(int field) { return set(d_keylast(field, task_, number_)); }
 int RDMDb::keyNext(int field) { return set(d_keynext(field, task_, number_)); }
@@ -95,20 +96,26 @@ bool RDMDb::lock(RDMLocks& request) {
     return false;
 }
 
-bool RDMDb::lockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests) {
+RDM_TASK RDMDb::sharedTask(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests) {
     RDM_TASK task = nullptr;
     for (size_t i = 0; i < requests.size(); ++i) {
         RDMDb* db = requests[i].first;
         if (!task) task = db->task_;
-        bool twice = false;
-        for (size_t j = 0; j < i; ++j) twice = twice || requests[j].first == db;
-        // A database named twice, or another task's, is locked on its own (a held list undoes
-        // only its last merge).
-        if (db->task_ != task || twice) {
-            for (const auto& [d, r] : requests)
-                if (!d->lock(*r)) return false;
-            return true;
-        }
+        if (db->task_ != task) return nullptr;
+        for (size_t j = 0; j < i; ++j)
+            if (requests[j].first == db) return nullptr;
+    }
+    return task;
+}
+
+bool RDMDb::lockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests) {
+    RDM_TASK task = sharedTask(requests);
+    // A database named twice, or another task's, is locked on its own (a held list undoes
+    // only its last merge).
+    if (!task && !requests.empty()) {
+        for (const auto& [d, r] : requests)
+            if (!d->lock(*r)) return false;
+        return true;
     }
     std::vector<RDMDb*> merged;
     std::vector<RDM_LOCKSET> sets;
@@ -137,46 +144,83 @@ bool RDMDb::lockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& reques
 }
 
 bool RDMDb::unlock(RDMLocks& request) {
-    if (session_ && session_->transState() == 1) return status_ == 0;
-    int remembered = 0;
-    // Every item freed at once (the server frees them in one statement).
-    std::vector<int> items;
-    for (int i = 0; i < request.count(); ++i) items.push_back(request.packet(i).item);
-    if (!items.empty()) {
-        int s = set(rdm_freelocks(static_cast<int>(items.size()), items.data(), task_, number_));
-        if (s != 0) remembered = s;
+    unlockTogether({{this, &request}});
+    return status_ == 0;
+}
+
+bool RDMDb::unlockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests) {
+    RDM_TASK task = sharedTask(requests);
+    if (!task && requests.size() > 1) {
+        bool ok = true;
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) ok = it->first->unlock(*it->second) && ok;
+        return ok;
     }
-    if (request.count() > 0) held_->remove(request);
+    auto inTrans = [](const RDMDb* db) { return db->session_ && db->session_->transState() == 1; };
+    // Every item of every database freed at once.
+    std::vector<std::vector<int>> items(requests.size());
+    std::vector<RDM_FREESET> sets;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const auto& [db, request] = requests[i];
+        if (inTrans(db)) continue;   // the transaction's end frees them
+        for (int k = 0; k < request->count(); ++k) items[i].push_back(request->packet(k).item);
+        if (!items[i].empty()) sets.push_back(RDM_FREESET{db->number_, static_cast<int>(items[i].size()), items[i].data()});
+    }
+    std::vector<int> remembered(requests.size(), 0);
+    if (!sets.empty()) {
+        const int s = rdm_freedbs(static_cast<int>(sets.size()), sets.data(), task);
+        for (size_t i = 0; i < requests.size(); ++i)
+            if (!items[i].empty()) remembered[i] = requests[i].first->set(s);
+    }
     // Freeing an item frees it whole in the engine, also the read lock an outer operation took
     // before this write lock was merged over it: that read lock is taken again, so the outer
     // operation keeps what it holds. When another task took the item in between, the read
     // lock is gone: it leaves the held list and the unlock reports 5.
     // They are asked for together first; when that is refused, one by one, so that each one
     // another task took stays out alone.
-    std::vector<LOCK_REQUEST> again;
-    for (int i = 0; i < request.count(); ++i) {
-        const RDMLock* e = request.entry(i);
-        if (!e || e->lockType != 'w' || e->upgradeMark != 'k') continue;
-        RDMLock key;
-        key.item = e->item;
-        if (held_->find(key) >= 0) again.push_back(LOCK_REQUEST{e->item, 'r'});
-    }
-    if (again.size() > 1 && lockPackets(static_cast<int>(again.size()), again.data()) == 0) again.clear();
-    for (LOCK_REQUEST& one : again) {
-        RDMLock key;
-        key.item = one.item;
-        int s = lockPackets(1, &one);
-        if (s != 0) {
-            int h = held_->find(key);
-            if (h >= 0) {
-                held_->dropEntry(h);
-                held_->compact();
-            }
-            if (remembered == 0) remembered = s;
+    std::vector<std::vector<LOCK_REQUEST>> again(requests.size());
+    std::vector<RDM_LOCKSET> relock;
+    size_t asked = 0;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const auto& [db, request] = requests[i];
+        if (inTrans(db) || request->count() == 0) continue;
+        db->held_->remove(*request);
+        for (int k = 0; k < request->count(); ++k) {
+            const RDMLock* e = request->entry(k);
+            if (!e || e->lockType != 'w' || e->upgradeMark != 'k') continue;
+            RDMLock key;
+            key.item = e->item;
+            if (db->held_->find(key) >= 0) again[i].push_back(LOCK_REQUEST{e->item, 'r'});
         }
+        if (!again[i].empty()) relock.push_back(RDM_LOCKSET{db->number_, static_cast<int>(again[i].size()), again[i].data()});
+        asked += again[i].size();
     }
-    if (remembered != 0) status_ = remembered;
-    return status_ == 0;
+    if (asked > 1) {
+        const int s = rdm_lockdbs(static_cast<int>(relock.size()), relock.data(), task);
+        for (size_t i = 0; i < requests.size(); ++i)
+            if (!again[i].empty()) requests[i].first->set(s);
+        if (s == 0)
+            for (auto& a : again) a.clear();
+    }
+    for (size_t i = 0; i < requests.size(); ++i) {
+        RDMDb* db = requests[i].first;
+        for (LOCK_REQUEST& one : again[i]) {
+            RDMLock key;
+            key.item = one.item;
+            const int s = db->lockPackets(1, &one);
+            if (s != 0) {
+                const int h = db->held_->find(key);
+                if (h >= 0) {
+                    db->held_->dropEntry(h);
+                    db->held_->compact();
+                }
+                if (remembered[i] == 0) remembered[i] = s;
+            }
+        }
+        if (remembered[i] != 0) db->status_ = remembered[i];
+    }
+    bool ok = true;
+    for (const auto& r : requests) ok = ok && r.first->status_ == 0;
+    return ok;
 }
 
 void RDMDb::keepReadLocks() {

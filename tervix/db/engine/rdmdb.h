@@ -41,6 +41,8 @@ public:
 
     // Keys.
     int keyFind(int field, const void* value);
+    // A find that a walk along the key follows (a range from the value on).
+    int keyWalkFind(int field, const void* value);
     int keyFirst(int field);
     int keyLast(int field);
     int keyNext(int field);
@@ -113,7 +115,14 @@ public:
     // statement on the server), each merged over its database's held locks as lock() does; all
     // or nothing. Databases of different tasks are each locked on their own.
     static bool lockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests);
+    // Frees the request's items and takes it out of the held list; a read lock held from before
+    // a write lock merged over it is taken again. Inside a transaction nothing is freed.
     bool unlock(RDMLocks& request);
+    // The requests of several databases of one task freed in one request to the engine (one
+    // statement on the server), each as unlock() frees it; the read locks to take again are
+    // asked for together too. Databases of different tasks, or one named twice, are each
+    // unlocked on their own, the last first. Whether every database's status is good.
+    static bool unlockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests);
     // At a transaction's begin: held read locks become keep locks.
     void keepReadLocks();
     // Before the transaction's end: the keep locks are requested again as 'k'.
@@ -123,6 +132,8 @@ public:
 
 private:
     int set(int status) { return status_ = status; }
+    // The one task of the requests' databases, each named once; null otherwise.
+    static RDM_TASK sharedTask(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requests);
 
     RDM_TASK task_ = nullptr;
     int status_ = 0;

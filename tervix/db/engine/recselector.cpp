@@ -166,7 +166,8 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
     if (setWalk) {
         status = db->findFirstMember(K);
     } else if (K && L) {
-        status = db->keyFind(K, L);
+        // A range bounded above is walked on from its find: the find reads ahead for the walk.
+        status = hasEnd ? db->keyWalkFind(K, L) : db->keyFind(K, L);
         if (status == 0) {
             if (S.stepAfterHit)
                 status = db->keyNext(K);

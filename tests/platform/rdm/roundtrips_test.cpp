@@ -162,6 +162,19 @@ const std::vector<Budget>& Budgets() {
          },
          // the finds alone: the writes go with the next find and the commit
          kItems + 10},
+        {"a range of twenty codes walked with their records from its find",
+         [](RDM_TASK t, int) {
+             int n = 0;
+             int st = rdm_keywalkfind(kCode, CodeKey("C1010").data(), t, 0);
+             for (; st == S_OKAY && n < 20; st = d_keynext(kCode, t, 0)) {
+                 Item it{};
+                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                 EXPECT_EQ(it.qty, 10 + n);
+                 ++n;
+             }
+             EXPECT_EQ(n, 20);
+         },
+         1},
         {"twenty items far apart read ahead by their codes, then found and read",
          [](RDM_TASK t, int) {
              char codes[20][9] = {};
@@ -403,6 +416,20 @@ const std::vector<FirstWork>& FirstWorks() {
              EXPECT_EQ(d_keyfind(kOrderNo, &no, t, 1), S_NOTFOUND);
          },
          3},
+        {"read locks of two databases freed at once",
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
+             LOCK_REQUEST first[] = {{kItem, 'r'}, {kAllItems, 'r'}}, second[] = {{kOrder, 'r'}, {kOrderFirst, 'r'}};
+             const RDM_LOCKSET sets[] = {{0, 2, first}, {1, 2, second}};
+             ASSERT_EQ(rdm_lockdbs(2, sets, t), S_OKAY);
+         },
+         [](RDM_TASK t, const PathOf&) {
+             const int first[] = {kItem, kAllItems}, second[] = {kOrder, kOrderFirst};
+             const RDM_FREESET sets[] = {{0, 2, first}, {1, 2, second}};
+             ASSERT_EQ(rdm_freedbs(2, sets, t), S_OKAY);
+         },
+         1},
         {"a task's two databases closed, each with a lock held",
          [](RDM_TASK t, const PathOf& path) {
              ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
@@ -439,6 +466,6 @@ TEST_P(RdmFirstWork, CostsNoMoreThanWhenDoneAgain) {
     EXPECT_LE(trips, w.atMost) << w.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, 7));
+INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, FirstWorks().size()));
 
 }  // namespace

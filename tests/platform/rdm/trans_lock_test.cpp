@@ -189,6 +189,37 @@ TEST_F(RdmTrans, LocksOfTwoDatabasesAtOnce) {
     EXPECT_EQ(Lock(c, kItem, 'w', 0), S_OKAY);
 }
 
+// Locks of two databases freed at once, as rdm_freelocks frees each database's: a bad request
+// or one inside a transaction frees nothing; granted, every item named is free for others and
+// the locks not named stay held.
+TEST_F(RdmTrans, FreesOfTwoDatabasesAtOnce) {
+    RDM_TASK b = NewTask(), c = NewTask();
+    for (RDM_TASK t : {b, c}) ASSERT_EQ(d_iopen(Path("shop2").c_str(), t), S_OKAY);
+    LOCK_REQUEST first[] = {{kItem, 'w'}, {kOrder, 'r'}, {kAllItems, 'r'}}, second[] = {{kItem, 'r'}, {kOrder, 'w'}};
+    const RDM_LOCKSET sets[] = {{0, 3, first}, {1, 2, second}};
+    ASSERT_EQ(rdm_lockdbs(2, sets, b), S_OKAY);
+    const int items0[] = {kItem, kOrder}, items1[] = {kItem, kOrder}, bad[] = {99999};
+    const RDM_FREESET badDb[] = {{0, 2, items0}, {2, 2, items1}}, badItem[] = {{0, 2, items0}, {1, 1, bad}};
+    EXPECT_EQ(rdm_freedbs(2, badDb, b), S_DBOPEN);
+    EXPECT_EQ(rdm_freedbs(2, badItem, b), S_INVNUM);
+    const RDM_FREESET both[] = {{0, 2, items0}, {1, 2, items1}};
+    ASSERT_EQ(d_trbegin("b", b), S_OKAY);
+    EXPECT_EQ(rdm_freedbs(2, both, b), S_TRFREE);
+    ASSERT_EQ(d_trabort(b), S_OKAY);
+    // The transaction's end freed them: taken again, then freed at once.
+    ASSERT_EQ(rdm_lockdbs(2, sets, b), S_OKAY);
+    EXPECT_EQ(rdm_freedbs(2, badItem, b), S_INVNUM);
+    EXPECT_EQ(Lock(c, kItem, 'r', 0), S_UNAVAIL);   // nothing of a refused free was freed
+    EXPECT_EQ(Lock(c, kOrder, 'r', 1), S_UNAVAIL);
+    EXPECT_EQ(rdm_freedbs(2, both, b), S_OKAY);
+    EXPECT_EQ(Lock(c, kItem, 'w', 0), S_OKAY);
+    EXPECT_EQ(Lock(c, kOrder, 'w', 0), S_OKAY);
+    EXPECT_EQ(Lock(c, kItem, 'w', 1), S_OKAY);
+    EXPECT_EQ(Lock(c, kOrder, 'w', 1), S_OKAY);
+    EXPECT_EQ(Lock(c, kAllItems, 'w', 0), S_UNAVAIL);   // not named: still b's
+    EXPECT_EQ(rdm_freedbs(0, nullptr, b), S_OKAY);
+}
+
 // A transaction that has written one database sees what another task committed to a second one
 // since, when it comes to read and write that one: a unique key taken meanwhile is refused. On
 // the server this holds even where the installation makes its transactions read from a snapshot

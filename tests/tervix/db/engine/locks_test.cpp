@@ -9,7 +9,18 @@
 
 namespace {
 
-class LocksTest : public DbTest {};
+class LocksTest : public DbTest {
+protected:
+    // A second database opened by the session (db2), and both opened by another session s2.
+    void openSecond(RDMSession& s2, RDMDb*& db2, RDMDb*& o, RDMDb*& o2) {
+        const AnsiString second = root.makeDb("masik", "masik", "proba.dbd");
+        db2 = session.openDb(second.c_str(), nullptr, true);
+        ASSERT_NE(db2, nullptr);
+        o = other(s2);
+        o2 = s2.openDb(second.c_str(), nullptr, true);
+        ASSERT_NE(o2, nullptr);
+    }
+};
 
 TEST_F(LocksTest, NestedReadLocksReachTheEngineOnceAndAreFreedByTheOuterUnlock) {
     RDMSession s2;
@@ -194,13 +205,10 @@ TEST_F(LocksTest, RecordAndSetItemsAreFreedEachTheirWay) {
 // (another task writes in one of them), each database is asked for on its own, so the others
 // are still held and the refused one is told.
 TEST_F(LocksTest, ReadLocksOfSeveralDatabasesAreTakenTogetherOrEachOnItsOwn) {
-    const AnsiString second = root.makeDb("masik", "masik", "proba.dbd");
-    RDMDb* db2 = session.openDb(second.c_str(), nullptr, true);
-    ASSERT_NE(db2, nullptr);
     RDMSession s2;
-    RDMDb* o = other(s2);
-    RDMDb* o2 = s2.openDb(second.c_str(), nullptr, true);
-    ASSERT_NE(o2, nullptr);
+    RDMDb *db2 = nullptr, *o = nullptr, *o2 = nullptr;
+    openSecond(s2, db2, o, o2);
+    ASSERT_FALSE(HasFatalFailure());
     {
         ListReadLocks locks;
         EXPECT_TRUE(locks.hold({{db, {kFej}}, {nullptr, {kFej}}, {db2, {kFej, kTetel}}}));
@@ -227,6 +235,65 @@ TEST_F(LocksTest, ReadLocksOfSeveralDatabasesAreTakenTogetherOrEachOnItsOwn) {
     }
     o2->unlock(theirs);
     EXPECT_TRUE(othersCanLock(o, 'w', kFej));
+    s2.close();
+}
+
+// Requests of several databases freed together: each database's items are free for others
+// afterwards, a read lock held from before a write lock over
+// it stays held, and inside a transaction nothing is freed until its end.
+TEST_F(LocksTest, LocksOfSeveralDatabasesAreFreedTogether) {
+    RDMSession s2;
+    RDMDb *db2 = nullptr, *o = nullptr, *o2 = nullptr;
+    openSecond(s2, db2, o, o2);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        auto locks = std::make_unique<ListReadLocks>();
+        ASSERT_TRUE(locks->hold({{db, {kFej, kSor}}, {db2, {kTetel}}}));
+        locks.reset();
+        EXPECT_EQ(db->heldLocks().count(), 0);
+        EXPECT_EQ(db2->heldLocks().count(), 0);
+        EXPECT_TRUE(othersCanLock(o, 'w', kFej));
+        EXPECT_TRUE(othersCanLock(o, 'w', kSor));
+        EXPECT_TRUE(othersCanLock(o2, 'w', kTetel));
+    }
+    {
+        RDMLocks outer(db, 'r', kFej, 0), outer2(db2, 'r', kTetel, 0);
+        ASSERT_TRUE(db->lock(outer));
+        ASSERT_TRUE(db2->lock(outer2));
+        RDMLocks w(db, 'w', kFej, kAl, 0), w2(db2, 'w', kTetel, kSor, 0);
+        ASSERT_TRUE(RDMDb::lockTogether({{db, &w}, {db2, &w2}}));
+        EXPECT_FALSE(othersCanLock(o, 'r', kFej));
+        EXPECT_FALSE(othersCanLock(o2, 'r', kTetel));
+        EXPECT_TRUE(RDMDb::unlockTogether({{db, &w}, {db2, &w2}}));
+        EXPECT_TRUE(othersCanLock(o, 'r', kFej));
+        EXPECT_FALSE(othersCanLock(o, 'w', kFej));   // back to the outer read lock
+        EXPECT_TRUE(othersCanLock(o2, 'r', kTetel));
+        EXPECT_FALSE(othersCanLock(o2, 'w', kTetel));
+        EXPECT_TRUE(othersCanLock(o, 'w', kAl));
+        EXPECT_TRUE(othersCanLock(o2, 'w', kSor));
+        ASSERT_EQ(db->heldLocks().count(), 1);
+        ASSERT_EQ(db2->heldLocks().count(), 1);
+        EXPECT_EQ(db->heldLocks().entry(0)->upgradeMark, 0);
+        EXPECT_EQ(db2->heldLocks().entry(0)->upgradeMark, 0);
+        EXPECT_TRUE(RDMDb::unlockTogether({{db, &outer}, {db2, &outer2}}));
+        EXPECT_TRUE(othersCanLock(o, 'w', kFej));
+        EXPECT_TRUE(othersCanLock(o2, 'w', kTetel));
+    }
+    {
+        ASSERT_TRUE(session.beginTrans("work"));
+        RDMLocks w(db, 'w', kTetel, 0), w2(db2, 'w', kTetel, 0);
+        ASSERT_TRUE(RDMDb::lockTogether({{db, &w}, {db2, &w2}}));
+        EXPECT_TRUE(RDMDb::unlockTogether({{db, &w}, {db2, &w2}}));
+        EXPECT_EQ(db->heldLocks().count(), 1);
+        EXPECT_EQ(db2->heldLocks().count(), 1);
+        EXPECT_FALSE(othersCanLock(o, 'r', kTetel));
+        EXPECT_FALSE(othersCanLock(o2, 'r', kTetel));
+        ASSERT_TRUE(session.commitTrans());
+        EXPECT_EQ(db->heldLocks().count(), 0);
+        EXPECT_EQ(db2->heldLocks().count(), 0);
+        EXPECT_TRUE(othersCanLock(o, 'w', kTetel));
+        EXPECT_TRUE(othersCanLock(o2, 'w', kTetel));
+    }
     s2.close();
 }
 
