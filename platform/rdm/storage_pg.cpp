@@ -1984,7 +1984,9 @@ bool PgStorage::keyReadEachLater(Db& d, const KeyInfo& k, const std::vector<std:
     q.ahead = true;
     const size_t n = sks.size();
     Db* db = &d;
-    q.take = [this, db, n, withData, owner = std::move(owner), done = std::move(done)](const Result* r) {
+    // The records it brings are kept as read now, under the locks and writes of this moment.
+    const CachedRecord stamp{std::string(), d.writer, d.writerSerial, t.syncEpoch, d.gen};
+    q.take = [this, db, n, withData, stamp, owner = std::move(owner), done = std::move(done)](const Result* r) {
         std::shared_ptr<void> alive = owner.lock();
         if (!alive) return;   // dropped meanwhile (its database with it, perhaps)
         std::vector<std::vector<KeyRow>> rows(n);
@@ -1999,7 +2001,15 @@ bool PgStorage::keyReadEachLater(Db& d, const KeyInfo& k, const std::vector<std:
                 done(S_SYSERR, rows);
                 return;
             }
-            takeKeyRow(*db, *r, i, 1, withData, rows[static_cast<size_t>(at)]);
+            std::vector<KeyRow>& into = rows[static_cast<size_t>(at)];
+            takeKeyRow(*db, *r, i, 1, withData, into);
+            if (!into.back().hasData) continue;
+            auto kept = P(*db).records.find(into.back().dba);
+            if (kept == P(*db).records.end()) continue;
+            kept->second.viaWriter = stamp.viaWriter;
+            kept->second.writerSerial = stamp.writerSerial;
+            kept->second.epoch = stamp.epoch;
+            kept->second.gen = stamp.gen;
         }
         done(S_OKAY, rows);
     };
