@@ -427,6 +427,10 @@ const std::string& RowSk(const Db& d, const KeyInfo& k, KeyRow& r) {
 // batch, a new entry in a batch read backwards) leaves them to be read again.
 // The batches of the type that hold when the write begins (under the write byte).
 std::vector<KeptBatch> WriterBatches(Task& t, Db& d, int ri) {
+    // A read-ahead of the type still on its way would show the records as they were before
+    // the write: it is dropped (its values are read again when wanted).
+    for (auto it = d.aheadWait.begin(); it != d.aheadWait.end();)
+        it = it->second->rec == ri ? d.aheadWait.erase(it) : std::next(it);
     std::vector<KeptBatch> kept;
     if (!d.writer) return kept;
     auto take = [&](int field, KeyBatch& b) {
@@ -617,10 +621,31 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
     return S_OKAY;
 }
 
+// The batches of values read ahead one by one (kPrefetchRows entries each, as of one moment),
+// after the key's other batches.
+void AheadBatches(Db& d, std::vector<KeyBatch>& ahead, std::vector<std::string>& sks,
+                  std::vector<std::vector<KeyRow>>& rows, bool counted, uint32_t counter, bool viaWriter,
+                  unsigned long long writerSerial, unsigned long long gen, int rec);
+
+// A read-ahead still on its way (Db::AheadWait) becomes the key's read-ahead batches: its
+// answer is waited for here when no read brought it yet; one that failed leaves the values
+// unread.
+void SettleAhead(Task& t, Db& d, int field) {
+    auto it = d.aheadWait.find(field);
+    if (it == d.aheadWait.end()) return;
+    std::shared_ptr<Db::AheadWait> w = it->second;
+    if (!w->done) t.store->sendWaiting();
+    d.aheadWait.erase(field);
+    if (!w->done || w->status != S_OKAY) return;
+    AheadBatches(d, d.keyAhead[field], w->sks, w->rows, true, w->counter, w->viaWriter, w->writerSerial, w->gen,
+                 w->rec);
+}
+
 // A batch read ahead for several values (rdm_keyprefetch) that holds the sort bytes becomes the
 // key's batch: the find, the step after it and the read of its record are answered from it as
 // from any batch. The row of the value in it, or -1 when none holds it.
 long FromAhead(Task& t, Db& d, int field, const KeyInfo& k, KeyBatch& b, const std::string& sk) {
+    SettleAhead(t, d, field);
     auto it = d.keyAhead.find(field);
     if (it == d.keyAhead.end() || it->second.empty()) return -1;
     std::vector<KeyBatch>& ahead = it->second;
@@ -645,6 +670,31 @@ long FromAhead(Task& t, Db& d, int field, const KeyInfo& k, KeyBatch& b, const s
 constexpr size_t kFindBatches[] = {2, 8, 32, 128, 512, 1024};
 // A value read ahead by rdm_keyprefetch: its first entry and the one after it.
 constexpr size_t kPrefetchRows = 2;
+// At most so many values of a read-ahead wait for the next statement (more are read at once,
+// in ranges where they lie close).
+constexpr size_t kLaterValues = 16;
+
+void AheadBatches(Db&, std::vector<KeyBatch>& ahead, std::vector<std::string>& sks,
+                  std::vector<std::vector<KeyRow>>& rows, bool counted, uint32_t counter, bool viaWriter,
+                  unsigned long long writerSerial, unsigned long long gen, int rec) {
+    size_t first = ahead.size();
+    ahead.resize(first + sks.size());
+    for (size_t i = 0; i < sks.size(); ++i) {
+        KeyBatch& a = ahead[first + i];
+        a.rows = std::move(rows[i]);
+        a.forward = true;
+        a.end = a.rows.size() < kPrefetchRows;
+        a.hasData = a.withData = true;
+        a.viaWriter = viaWriter;
+        a.writerSerial = writerSerial;
+        a.counter = counter;
+        a.bounded = a.boundIncl = true;
+        a.boundSk = std::move(sks[i]);
+        a.gen = gen;
+        a.rec = rec;
+        a.valid = counted;
+    }
+}
 
 // A find that a walk along the key follows from its value on (rdm_keywalkfind): when it reads,
 // it takes as many entries as a short list holds, so that such a list is one read.
@@ -1000,6 +1050,7 @@ int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int
         if (st != S_OKAY) return st;
         std::vector<KeyBatch>& ahead = d.keyAhead[field];
         ahead.clear();
+        d.aheadWait.erase(field);
         if (count <= 0) return S_OKAY;
         if (!values) return S_INVPTR;
         const size_t size = static_cast<size_t>(k->layout->size);
@@ -1009,6 +1060,28 @@ int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int
             sks.push_back(KeySort(d, *k, KeyFromValue(*k, static_cast<const char*>(values) + size * static_cast<size_t>(i))));
         std::sort(sks.begin(), sks.end());
         sks.erase(std::unique(sks.begin(), sks.end()), sks.end());
+        // A few values go with the statement sent next where the store lets them wait (a
+        // server, outside a transaction): the reads that follow are answered from them.
+        if (sks.size() <= kLaterValues && !d.writer) {
+            auto w = std::make_shared<Db::AheadWait>();
+            w->sks = sks;
+            w->counter = static_cast<uint32_t>(t.syncEpoch);
+            w->writerSerial = d.writerSerial;
+            w->gen = d.gen;
+            w->rec = k->rec->index;
+            std::weak_ptr<Db::AheadWait> weak = w;
+            auto done = [weak](int status, std::vector<std::vector<KeyRow>>& rows) {
+                if (std::shared_ptr<Db::AheadWait> on = weak.lock()) {
+                    on->done = true;
+                    on->status = status;
+                    on->rows = std::move(rows);
+                }
+            };
+            if (t.store->keyReadEachLater(d, *k, sks, kPrefetchRows, true, std::weak_ptr<void>(w), done)) {
+                d.aheadWait[field] = std::move(w);
+                return S_OKAY;
+            }
+        }
         // Values close together along the key are read as ranges: one from the first value not
         // yet read, of as many entries as values remain (and one more), holds every value up to
         // its last entry. While a range holds at least half as many values as it read entries,
@@ -1045,24 +1118,7 @@ int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int
             ahead.clear();
             return st;
         }
-        counted = counted || d.writer;
-        size_t first = ahead.size();
-        ahead.resize(first + sks.size());
-        for (size_t i = 0; i < sks.size(); ++i) {
-            KeyBatch& a = ahead[first + i];
-            a.rows = std::move(rows[i]);
-            a.forward = true;
-            a.end = a.rows.size() < kPrefetchRows;
-            a.hasData = a.withData = true;
-            a.viaWriter = d.writer;
-            a.writerSerial = d.writerSerial;
-            a.counter = counter;
-            a.bounded = a.boundIncl = true;
-            a.boundSk = std::move(sks[i]);
-            a.gen = d.gen;
-            a.rec = k->rec->index;
-            a.valid = counted;
-        }
+        AheadBatches(d, ahead, sks, rows, counted || d.writer, counter, d.writer, d.writerSerial, d.gen, k->rec->index);
         return S_OKAY;
     });
 }

@@ -1146,6 +1146,7 @@ int d_initialize(RDM_TASK task, int db) {
         d.cur = 0;
         d.keyPos.clear();
         d.keyAhead.clear();
+        d.aheadWait.clear();
         d.hot = Db::HotKey();
         for (auto& c : d.setCur) c = SetCur();
         d.scanType = 0;

@@ -180,6 +180,19 @@ struct Db {
     // Batches read ahead at several values of a key at once (rdm_keyprefetch), by key field, in
     // the order of their bounds: a find of a value one of them holds takes it as the key's batch.
     std::map<int, std::vector<KeyBatch>> keyAhead;
+    // A read-ahead whose statement waits to go with the next one sent (a server's
+    // keyReadEachLater): its rows become batches of keyAhead when they are first wanted.
+    struct AheadWait {
+        std::vector<std::string> sks;
+        std::vector<std::vector<KeyRow>> rows;
+        bool done = false;
+        int status = S_OKAY;
+        uint32_t counter = 0;
+        bool viaWriter = false;
+        unsigned long long writerSerial = 0, gen = 0;
+        int rec = 0;
+    };
+    std::map<int, std::shared_ptr<AheadWait>> aheadWait;   // by key field
     // The key of the last key call with its position and batch (the maps' entries stay where
     // they are): a walk's steps find them without a look-up. Emptied with the maps.
     struct HotKey {

@@ -319,6 +319,18 @@ public:
         }
         return S_OKAY;
     }
+    // keyReadEach whose statement waits to go with the next statement sent, so that several
+    // read-aheads and the read that follows them cost one round trip. `done` gets the rows when
+    // the answer comes, or a failure status (the values are then left unread: no other call
+    // fails for it); it is not called once `owner` has expired. False when the store reads
+    // nothing later: keyReadEach is called instead.
+    virtual bool keyReadEachLater(Db& /*d*/, const KeyInfo& /*k*/, const std::vector<std::string>& /*sks*/,
+                                  size_t /*limit*/, bool /*withData*/, std::weak_ptr<void> /*owner*/,
+                                  std::function<void(int st, std::vector<std::vector<KeyRow>>& rows)> /*done*/) {
+        return false;
+    }
+    // Sends the statements that wait, their answers given to those that wait for them.
+    virtual int sendWaiting() { return S_OKAY; }
     // A number that changes at every commit to the database, read without waiting for anyone;
     // false when it cannot be known.
     virtual bool changeCounter(Db& d, uint32_t& counter) = 0;

@@ -338,6 +338,10 @@ public:
                 bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& counter) override;
     int keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit, bool withData,
                     std::vector<std::vector<KeyRow>>& rows, bool& counted, uint32_t& counter) override;
+    bool keyReadEachLater(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit, bool withData,
+                          std::weak_ptr<void> owner,
+                          std::function<void(int st, std::vector<std::vector<KeyRow>>& rows)> done) override;
+    int sendWaiting() override { return flush(); }
     bool changeCounter(Db& d, uint32_t& counter) override;
 
     int memberRow(Db& d, const SetInfo& si, DB_ADDR member, DB_ADDR& owner, std::string& sk, long long& pos) override;
@@ -399,7 +403,14 @@ private:
         bool commit = false;    // a COMMIT: the server answers ROLLBACK for a failed transaction
         std::unordered_map<long long, std::string>* cache = nullptr;   // a preparing's cache
         long long key = 0;
+        // A read-ahead (keyReadEachLater) or its preparing: its failure fails no other call.
+        bool ahead = false;
+        std::function<void(const Result*)> take = nullptr;   // a read-ahead's answer, null when unread
     };
+    // A queued read-ahead left without its answer.
+    static void unread(const Queued& q) {
+        if (q.take) q.take(nullptr);
+    }
     // A queued preparing that the server did not carry out: its statement is not prepared.
     static void unprepared(const Queued& q) {
         if (!q.cache) return;
@@ -408,8 +419,13 @@ private:
     }
     // Drops the queued statements from `from` on, unsent.
     void dropQueued(size_t from) {
-        for (size_t i = from; i < queued.size(); ++i) unprepared(queued[i]);
+        std::vector<Queued> gone;
+        for (size_t i = from; i < queued.size(); ++i) {
+            unprepared(queued[i]);
+            gone.push_back(std::move(queued[i]));
+        }
         queued.resize(std::min(from, queued.size()));
+        for (const Queued& one : gone) unread(one);
     }
     std::vector<Queued> queued;
     // The results of the queued statements come back after all of them are sent: a few
@@ -904,7 +920,10 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     st = S_OKAY;
     failedAt = kNoCall;
     if (!c || doom.on) {
-        for (const Queued& one : q) unprepared(one);
+        for (const Queued& one : q) {
+            unprepared(one);
+            unread(one);
+        }
         st = c ? doomStatus() : noLink();
         return Result();
     }
@@ -916,7 +935,10 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
                     : PQsendQueryPrepared(c, one.prepared.c_str(), b.n, b.vals.data(), b.lens.data(), b.fmts.data(), 1)) == 1;
     };
     if (PQenterPipelineMode(c) != 1) {
-        for (const Queued& one : q) unprepared(one);
+        for (const Queued& one : q) {
+            unprepared(one);
+            unread(one);
+        }
         st = status(nullptr);
         return Result();
     }
@@ -934,7 +956,10 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     if (settings) settings = PQsendQueryParams(c, kSessionSettings, 0, nullptr, nullptr, nullptr, nullptr, 1) == 1;
     size_t sent = 0;
     while (sent < q.size() && send(q[sent])) ++sent;
-    for (size_t i = sent; i < q.size(); ++i) unprepared(q[i]);
+    for (size_t i = sent; i < q.size(); ++i) {
+        unprepared(q[i]);
+        unread(q[i]);
+    }
     ++gRoundTrips;
     bool synced = PQpipelineSync(c) == 1;
     Result last;
@@ -947,18 +972,28 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
             failedAt = given ? own : 0;   // of the statement that brought them
         }
     }
+    // The first failure of a read-ahead, which the statements after it may be sent again for.
+    size_t aheadAt = kNoCall;
+    int aheadSt = S_OKAY;
+    const std::string detailBefore = t.detail;
     for (size_t i = 0; i < sent; ++i) {
         Result r(PQgetResult(c));
         while (PGresult* more = PQgetResult(c)) PQclear(more);   // each statement's results end with a null
         ExecStatusType k = PQresultStatus(r.r);
         if (k != PGRES_COMMAND_OK) unprepared(q[i]);
+        if (q[i].take) q[i].take(k == PGRES_TUPLES_OK ? &r : nullptr);
+        if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK && st == S_OKAY && aheadAt == kNoCall && q[i].ahead) {
+            aheadAt = i;
+            aheadSt = status(r.r);
+            continue;
+        }
         // After a failure the server skips the rest (PGRES_PIPELINE_ABORTED): the first one counts.
-        if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK && st == S_OKAY) {
+        if (k != PGRES_COMMAND_OK && k != PGRES_TUPLES_OK && st == S_OKAY && aheadAt == kNoCall) {
             st = status(r.r);
             failedAt = i;
             const char* state = PQresultErrorField(r.r, PG_DIAG_SQLSTATE);
             ownFault = state && std::strcmp(state, kProtocolViolation) == 0;
-        } else if (q[i].commit && st == S_OKAY && std::strcmp(PQcmdStatus(r.r), "COMMIT") != 0) {
+        } else if (q[i].commit && st == S_OKAY && aheadAt == kNoCall && std::strcmp(PQcmdStatus(r.r), "COMMIT") != 0) {
             t.detail = "the transaction failed and was rolled back";
             st = S_SYSERR;
             failedAt = i;
@@ -991,6 +1026,28 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
         down = true;
         t.detail = "the connection to the database server was lost" + (t.detail.empty() ? std::string() : ": " + t.detail);
         st = S_NETERR;
+    }
+    if (aheadAt != kNoCall && st == S_OKAY) {
+        // A read-ahead failed and the server skipped what followed it. Only read-aheads come
+        // before it and no transaction is open (keyReadEachLater), so nothing of the others
+        // took effect: outside a failed state they are sent again without it.
+        if (synced && sent == q.size() && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE) {
+            t.detail = detailBefore;
+            std::vector<Queued> again;
+            for (size_t i = aheadAt + 1; i < q.size() - (given ? 1 : 0); ++i) {
+                if (q[i].ahead) continue;
+                if (q[i].cache) (*q[i].cache)[q[i].key] = q[i].prepared;   // its preparing goes again
+                again.push_back(std::move(q[i]));
+            }
+            for (Queued& one : queued) again.push_back(std::move(one));
+            queued.swap(again);
+            if (!given) return pipeline(nullptr, nullptr, Params(), st);
+            Queued mineToo = std::move(q.back());
+            return pipeline(mineToo.prepared.empty() ? nullptr : mineToo.prepared.c_str(),
+                            mineToo.prepared.empty() ? mineToo.sql.c_str() : nullptr, mineToo.p, st);
+        }
+        st = aheadSt;
+        failedAt = aheadAt;
     }
     if (settings && st == S_OKAY) settingsWait = false;
     // A write that an earlier call of the transaction handed over failed.
@@ -1877,6 +1934,20 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
 
 // One statement for all the values: each value's entries from the first of at least it on, as
 // keyRead reads them, of one moment.
+namespace {
+// keyReadEach's statement and the key of its preparing.
+long long EachItem(const KeyInfo& k, size_t limit, bool withData) {
+    return Key(K_EACH, 0) + k.field->number + (withData ? 500000 : 0) + static_cast<long long>(limit) * 1000000000LL;
+}
+std::string EachSql(const PgDb& x, const KeyInfo& k, size_t limit, bool withData) {
+    const std::string inner = "SELECT k.sk, k.dba, k.key" + KeyRows(x, k, withData) +
+                              " WHERE k.sk >= v.sk ORDER BY k.sk, k.dba LIMIT " + std::to_string(limit);
+    return std::string("SELECT v.i, e.dba, e.key") + (withData ? ", e.data" : "") +
+           " FROM unnest($1::bytea[]) WITH ORDINALITY AS v(sk, i) CROSS JOIN LATERAL (" + inner +
+           ") AS e ORDER BY v.i, e.sk, e.dba";
+}
+}  // namespace
+
 int PgStorage::keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit, bool withData,
                            std::vector<std::vector<KeyRow>>& rows, bool& counted, uint32_t& value) {
     rows.assign(sks.size(), {});
@@ -1884,14 +1955,8 @@ int PgStorage::keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::strin
     if (sks.empty()) return S_OKAY;
     const PgDb& x = P(d);
     int st;
-    long long item = k.field->number + (withData ? 500000 : 0) + static_cast<long long>(limit) * 1000000000LL;
-    Result r = run(d, Key(K_EACH, 0) + item, [&] {
-        const std::string inner = "SELECT k.sk, k.dba, k.key" + KeyRows(x, k, withData) +
-                                  " WHERE k.sk >= v.sk ORDER BY k.sk, k.dba LIMIT " + std::to_string(limit);
-        return std::string("SELECT v.i, e.dba, e.key") + (withData ? ", e.data" : "") +
-               " FROM unnest($1::bytea[]) WITH ORDINALITY AS v(sk, i) CROSS JOIN LATERAL (" + inner +
-               ") AS e ORDER BY v.i, e.sk, e.dba";
-    }, Params().byteaArray(sks), st);
+    Result r = run(d, EachItem(k, limit, withData), [&] { return EachSql(x, k, limit, withData); },
+                   Params().byteaArray(sks), st);
     if (st != S_OKAY) return st;
     counted = changeCounter(d, value);
     for (int i = 0; i < r.rows(); ++i) {
@@ -1900,6 +1965,57 @@ int PgStorage::keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::strin
         takeKeyRow(d, r, i, 1, withData, rows[static_cast<size_t>(at)]);
     }
     return S_OKAY;
+}
+
+// Outside a transaction, while nothing but read-aheads waits, a read-ahead waits too: it goes
+// with the next statement sent. Its failure then only leaves its values unread.
+bool PgStorage::keyReadEachLater(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit,
+                                 bool withData, std::weak_ptr<void> owner,
+                                 std::function<void(int st, std::vector<std::vector<KeyRow>>& rows)> done) {
+    if (!c || down || doom.on || t.inTrans || sks.empty()) return false;
+    if (!std::all_of(queued.begin(), queued.end(), [](const Queued& q) { return q.ahead; })) return false;
+    const PgDb& x = P(d);
+    const size_t from = queued.size();
+    int st;
+    const char* name = prepare(P(d).stmts, EachItem(k, limit, withData), [&] { return EachSql(x, k, limit, withData); }, st);
+    if (!name) return false;
+    for (size_t i = from; i < queued.size(); ++i) queued[i].ahead = true;   // its preparing
+    Queued q{name, "", Params().byteaArray(sks)};
+    q.ahead = true;
+    const size_t n = sks.size();
+    Db* db = &d;
+    // The records it brings are kept as read now, under the locks and writes of this moment.
+    const CachedRecord stamp{std::string(), d.writer, d.writerSerial, t.syncEpoch, d.gen};
+    q.take = [this, db, n, withData, stamp, owner = std::move(owner), done = std::move(done)](const Result* r) {
+        std::shared_ptr<void> alive = owner.lock();
+        if (!alive) return;   // dropped meanwhile (its database with it, perhaps)
+        std::vector<std::vector<KeyRow>> rows(n);
+        if (!r) {
+            done(S_SYSERR, rows);
+            return;
+        }
+        for (int i = 0; i < r->rows(); ++i) {
+            const long long at = GetInt(r->r, i, 0) - 1;
+            if (at < 0 || static_cast<size_t>(at) >= n) {
+                rows.assign(n, {});
+                done(S_SYSERR, rows);
+                return;
+            }
+            std::vector<KeyRow>& into = rows[static_cast<size_t>(at)];
+            takeKeyRow(*db, *r, i, 1, withData, into);
+            if (!into.back().hasData) continue;
+            auto kept = P(*db).records.find(into.back().dba);
+            if (kept == P(*db).records.end()) continue;
+            kept->second.viaWriter = stamp.viaWriter;
+            kept->second.writerSerial = stamp.writerSerial;
+            kept->second.epoch = stamp.epoch;
+            kept->second.gen = stamp.gen;
+        }
+        done(S_OKAY, rows);
+    };
+    queued.push_back(std::move(q));
+    if (queued.size() >= kMaxQueued) flush();
+    return true;
 }
 
 // ---- sets ----------------------------------------------------------------------------------

@@ -187,6 +187,31 @@ const std::vector<Budget>& Budgets() {
          },
          // one read for all the codes, not one per code
          4},
+        {"one item read ahead by four keys under a read lock, then found by each of them and read",
+         [](RDM_TASK t, int) {
+             LOCK_REQUEST r{kItem, 'r'};
+             ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+             const int i = 7;
+             const std::array<char, 9> code = CodeKey("C" + std::to_string(1000 + i));
+             char name[21] = {};
+             std::memcpy(name, "name7", 5);
+             const double price = 10 + i;
+             const int32_t qty = i;
+             ASSERT_EQ(rdm_keyprefetch(kCode, code.data(), 1, t, 0), S_OKAY);
+             ASSERT_EQ(rdm_keyprefetch(kName, name, 1, t, 0), S_OKAY);
+             ASSERT_EQ(rdm_keyprefetch(kPrice, &price, 1, t, 0), S_OKAY);
+             ASSERT_EQ(rdm_keyprefetch(kQty, &qty, 1, t, 0), S_OKAY);
+             const std::pair<int, const void*> finds[] = {{kCode, code.data()}, {kName, name}, {kPrice, &price}, {kQty, &qty}};
+             for (const auto& [field, value] : finds) {
+                 ASSERT_EQ(d_keyfind(field, value, t, 0), S_OKAY) << field;
+                 Item it{};
+                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                 EXPECT_EQ(it.qty, i) << field;
+             }
+             ASSERT_EQ(d_recfree(kItem, t, 0), S_OKAY);
+         },
+         // the lock, one round trip for the read-aheads and the first find, the free
+         3},
         {"an order of sixty lines stored, each line connected to two sets",
          [](RDM_TASK t, int round) {
              ASSERT_EQ(d_trbegin("order", t), S_OKAY);
