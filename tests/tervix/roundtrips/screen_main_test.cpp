@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,10 +129,24 @@ TEST_F(MainScreenRoundTrips, TheLoginAndTheProductListStayWithinTheirBudgets) {
     Application->ResetTerminated();
     // The login counted from the program's start to the modules being up behind the main window.
     const screentrips::Span loginSpan;
+    // What the user waits for after the login dialog's OK (the splash's least second and the
+    // program's start before it are not the server's), handed to the benchmark's sink.
+    std::optional<screentrips::Span> afterOk;
     long long login = 0;
     ListOpened second;
-    ASSERT_TRUE(RunAfterLogin(root, "tervix", "fonok12", ModulesUp, [&] {
+    const auto typeLogin = [&](int& phase) {
+        if (phase == 1) return false;
+        if (!FrameworkLoginForm || !FrameworkLoginForm->WindowWidget()->isVisible()) return true;
+        FrameworkLoginForm->edUsr->SetText("tervix");
+        FrameworkLoginForm->edPwd->SetText("fonok12");
+        afterOk.emplace();
+        FrameworkLoginForm->btnOk->Click();
+        phase = 1;
+        return true;
+    };
+    ASSERT_TRUE(RunProgramThrough(root, typeLogin, ModulesUp, [&] {
         login = loginSpan.end("login");
+        if (afterOk) afterOk->end("login_after_ok");
         second = OpenProductList("product_list");
         if (TermekForm) e2e::SaveShot(TermekForm, "roundtrips_termekek");
         CloseProductList();
