@@ -1088,9 +1088,14 @@ int d_dbuserid(const char* id, RDM_TASK task) {
         for (size_t i = 0; i < n; ++i)
             if (static_cast<unsigned char>(id[i]) < 32) return S_BADUSERID;
         if ((t.userFd >= 0 || t.userOnServer) && t.userId == id) return S_OKAY;
-        ReleaseUser(t);
-        t.userId = id;
         std::string folder = UserFolder(t);
+        // On the server a registration held is replaced by the new one in one request (the
+        // store frees the old one with it); otherwise the old one goes first.
+        if (t.userOnServer && !folder.empty() && t.store && t.store->isOpen() && !t.store->lost(false))
+            t.userOnServer = false;
+        else
+            ReleaseUser(t);
+        t.userId = id;
         if (folder.empty()) return S_OKAY;   // registered at the first open
         // The server registers it once connected: the task connects now.
         int st = t.server.server() ? OpenConnection(t, folder) : S_OKAY;

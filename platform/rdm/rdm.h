@@ -247,6 +247,10 @@ const char* rdm_dbserver_type();
 // The round trips to the database server that the process's tasks made so far (each statement
 // sent alone, each batch of statements sent at once): 0 on the files.
 long long rdm_server_round_trips();
+// The statements that the process's tasks prepared on the database server so far (a
+// statement's preparing goes with its first execution and costs no round trip of its own, but
+// the server's work): 0 on the files.
+long long rdm_server_statements_prepared();
 // As d_fillnew, at a given address that holds no record (S_INVADDR otherwise): a copy of a
 // database into another store keeps its addresses.
 int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int db);

@@ -45,6 +45,7 @@ constexpr const char* kProtocolViolation = "08P01";
 constexpr const char* kSessionSettings = "SET lock_timeout = '10s'";
 
 std::atomic<long long> gRoundTrips{0};   // rdm_server_round_trips
+std::atomic<long long> gPrepared{0};     // rdm_server_statements_prepared
 
 // Parameters of one statement, sent in the server's binary form (int8 big-endian, bytea raw).
 struct Params {
@@ -218,12 +219,30 @@ struct PgDb : DbStore {
     std::unordered_map<DB_ADDR, CachedRecord> records;   // by address
     Holding known;
     std::string path;     // in the catalog
+    std::string shape;    // Shape of the database as opened
     // The schema's tables and meta data as the open found them, for the first reading of its state.
     bool tablesTaken = false;
     std::set<std::string> tables;
     std::map<std::string, std::string> meta;
     std::string q(const std::string& table) const { return schema + "." + table; }
 };
+
+// What a database's statements are made from besides its schema's name: its keys (their
+// tables, record types and kinds) and its sets (their tables, orders and member types). Two
+// opens of a database with the same shape send the same statement texts.
+std::string Shape(const Db& d) {
+    std::string s;
+    for (const auto& [number, k] : d.keys)
+        s += "k" + std::to_string(number) + ":" + k.table + ":" + std::to_string(k.rec ? k.rec->index : -1) +
+             (k.unique ? "u" : "") + (k.optional ? "o" : "") + ";";
+    for (const SetInfo& si : d.sets) {
+        s += "s" + std::to_string(si.def ? si.def->index : -1) + ":" + si.table + (si.sorted ? ":sorted" : "");
+        if (si.def)
+            for (int m : si.def->members) s += ":" + std::to_string(m);
+        s += ";";
+    }
+    return s;
+}
 
 DB_ADDR Address(int ri, long long slot) { return (static_cast<DB_ADDR>(ri) << 24) | static_cast<DB_ADDR>(slot); }
 // Records kept per database at most; past them the task reads again.
@@ -373,6 +392,26 @@ private:
     bool settingsWait = false;
     std::map<std::pair<long long, long long>, LockMode> held;   // the task's advisory locks
     std::unordered_map<long long, std::string> taskStmts;
+    // The prepared statements of databases closed while the connection stayed, by database id,
+    // with the shape (Shape) they were made for: the server keeps them with the connection, and
+    // an open of the same database of the same shape takes them up again instead of preparing
+    // them anew (the login opens the system database that the company list closed). At most
+    // kParkedStatements in all: past them, those parked longest ago are freed on the server.
+    struct Parked {
+        std::string shape;
+        std::unordered_map<long long, std::string> stmts;
+        unsigned long long serial = 0;   // the order of parking
+    };
+    std::unordered_map<long long, Parked> parked;
+    unsigned long long parkSerial = 0;
+    static constexpr size_t kParkedStatements = 2000;
+    // A closed database's statements parked (detach).
+    void park(PgDb& x);
+    // The statements parked for a database opened again, when made for its shape.
+    void unpark(Db& d, PgDb& x);
+    // Frees prepared statements on the server in one round trip, outside a transaction only
+    // (a failure inside one would end it); inside one they stay until the connection ends.
+    void deallocate(const std::unordered_map<long long, std::string>& stmts);
     bool userHeld = false;
     long long userKey = 0;
     std::string userFolder, userId;   // the registration, taken again after a reconnect
@@ -797,6 +836,7 @@ int PgStorage::reconnect() {
     openFunctionFailed = false;
     for (auto& d : t.dbs)
         if (d->store) P(*d).stmts.clear();
+    parked.clear();
     int st = open(std::string());
     if (st != S_OKAY) {
         if (c) PQfinish(c);
@@ -836,6 +876,7 @@ void PgStorage::close() {
     inCall = false;
     held.clear();
     taskStmts.clear();
+    parked.clear();
     userHeld = false;
     catalogMade = false;
     openFunction = false;
@@ -928,7 +969,10 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
         return Result();
     }
     auto send = [&](const Queued& one) {
-        if (one.cache) return PQsendPrepare(c, one.prepared.c_str(), one.sql.c_str(), 0, nullptr) == 1;
+        if (one.cache) {
+            ++gPrepared;
+            return PQsendPrepare(c, one.prepared.c_str(), one.sql.c_str(), 0, nullptr) == 1;
+        }
         Binary b(one.p);
         return (one.prepared.empty()
                     ? PQsendQueryParams(c, one.sql.c_str(), b.n, nullptr, b.vals.data(), b.lens.data(), b.fmts.data(), 1)
@@ -1297,6 +1341,38 @@ int PgStorage::lockBytes(std::vector<ByteLock>& locks) {
 }
 
 int PgStorage::registerUser(const std::string& folder, const std::string& id) {
+    const long long k = id.empty() ? 0 : UserHash(folder, id);
+    if (userHeld && !id.empty() && k != userKey) {
+        // The id in place of the one held, in one statement: the old one freed, the new one
+        // taken (refused: the task is then registered under none).
+        const long long old = userKey;
+        userHeld = false;
+        userFolder.clear();
+        userId.clear();
+        int st;
+        const char* name = lockStatement(st);
+        Result r;
+        if (name) r = exec(name, nullptr, Params().int8Array({kUserKey, kUserKey}).int8Array({old, k}).int8Array({6, 2}), st);
+        bool taken = false, valid = st == S_OKAY && r.rows() == 2;
+        for (int row = 0; valid && row < 2; ++row)
+            if (GetInt(r.r, row, 0) == 2) taken = GetInt(r.r, row, 1) != 0;
+        if (!valid) {
+            // Not known what the server did: the old one is freed as a lone request would.
+            const std::string keep = t.detail;
+            lockKey(kUserKey, old, LockMode::Free);
+            held.erase(std::make_pair(kUserKey, k));
+            t.detail = keep;
+            return st != S_OKAY ? st : S_SYSERR;
+        }
+        held.erase(std::make_pair(kUserKey, old));
+        if (!taken) return S_DUPUSERID;
+        held[std::make_pair(kUserKey, k)] = LockMode::Exclusive;
+        userHeld = true;
+        userKey = k;
+        userFolder = folder;
+        userId = id;
+        return S_OKAY;
+    }
     if (userHeld) {
         lockKey(kUserKey, userKey, LockMode::Free);
         userHeld = false;
@@ -1304,7 +1380,6 @@ int PgStorage::registerUser(const std::string& folder, const std::string& id) {
     userFolder.clear();
     userId.clear();
     if (id.empty()) return S_OKAY;
-    long long k = UserHash(folder, id);
     int st = lockKey(kUserKey, k, LockMode::Exclusive);
     if (st == S_UNAVAIL) return S_DUPUSERID;
     if (st != S_OKAY) return st;
@@ -1398,6 +1473,7 @@ int PgStorage::attach(Db& d, const std::string& file, LockMode open) {
             if (GetInt(r.r, 0, 4) == 0) return S_UNAVAIL;   // the open byte is another task's
             if (open != LockMode::Free) held[std::make_pair(x->id, 0LL)] = open;
             takeState(r, *x);
+            unpark(d, *x);
             d.store = std::move(x);
             return S_OKAY;
         }
@@ -1440,24 +1516,58 @@ int PgStorage::attach(Db& d, const std::string& file, LockMode open) {
         t.detail = file + ": " + detail;
         return keep;
     }
+    unpark(d, *x);
     d.store = std::move(x);
     return S_OKAY;
 }
 
 void PgStorage::detach(Db& d, bool linkEnds) {
     if (!d.store) return;
-    // The database's prepared statements go, all in one round trip (the names are the store's
-    // own); with the link, when it ends.
+    // What waits is sent first (nothing when the link ends with the close).
     if (!linkEnds) flush();
     // Nothing queued refers to its cache afterwards (with the link ending, nothing is sent).
     std::erase_if(queued, [&d](const Queued& q) { return q.cache == &P(d).stmts; });
-    if (c && !linkEnds && !P(d).stmts.empty()) {
-        std::string sql;
-        for (const auto& [k, name] : P(d).stmts) sql += "DEALLOCATE " + name + ";";
-        ++gRoundTrips;
-        PQclear(PQexec(c, sql.c_str()));
-    }
+    // The database's prepared statements stay with the connection, costing no round trip now
+    // and none when the database is opened again; with the link they go, when it ends.
+    if (c && !down && !linkEnds) park(P(d));
     d.store.reset();
+}
+
+void PgStorage::deallocate(const std::unordered_map<long long, std::string>& stmts) {
+    if (!c || down || stmts.empty() || PQtransactionStatus(c) != PQTRANS_IDLE) return;
+    std::string sql;
+    for (const auto& [k, name] : stmts) sql += "DEALLOCATE " + name + ";";
+    ++gRoundTrips;
+    PQclear(PQexec(c, sql.c_str()));
+}
+
+void PgStorage::park(PgDb& x) {
+    if (x.stmts.empty()) return;
+    Parked& p = parked[x.id];
+    deallocate(p.stmts);   // none: an open takes the database's parked statements up
+    p.shape = x.shape;
+    p.stmts = std::move(x.stmts);
+    x.stmts.clear();
+    p.serial = ++parkSerial;
+    size_t count = 0;
+    for (const auto& [id, one] : parked) count += one.stmts.size();
+    while (count > kParkedStatements && parked.size() > 1) {
+        auto oldest = std::min_element(parked.begin(), parked.end(),
+                                       [](const auto& a, const auto& b) { return a.second.serial < b.second.serial; });
+        count -= oldest->second.stmts.size();
+        deallocate(oldest->second.stmts);
+        parked.erase(oldest);
+    }
+}
+
+void PgStorage::unpark(Db& d, PgDb& x) {
+    x.shape = Shape(d);
+    auto it = parked.find(x.id);
+    if (it == parked.end()) return;
+    // Statements made for other tables would read or write the wrong ones: freed instead.
+    if (it->second.shape == x.shape) x.stmts = std::move(it->second.stmts);
+    else deallocate(it->second.stmts);
+    parked.erase(it);
 }
 
 int PgStorage::destroy(const std::string& base) {
@@ -1493,8 +1603,11 @@ int PgStorage::destroy(const std::string& base) {
 int PgStorage::stored(const std::string& base, bool& yes) {
     yes = false;
     int st;
-    Result r = once("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'public' AND tablename = 'rdm_catalog'", Params(), st);
-    if (st != S_OKAY || r.rows() == 0) return st;
+    // A connection that found the catalog (an open) knows it is there: it is never dropped.
+    if (!catalogMade) {
+        Result r = once("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'public' AND tablename = 'rdm_catalog'", Params(), st);
+        if (st != S_OKAY || r.rows() == 0) return st;
+    }
     Result id = once("SELECT 1 FROM public.rdm_catalog WHERE path = $1::bytea", Params().bytes(base), st);
     yes = st == S_OKAY && id.rows() > 0;
     return st;
@@ -2274,3 +2387,4 @@ std::unique_ptr<Storage> MakePgStorage(Task& t) { return std::make_unique<PgStor
 }  // namespace rdm::impl
 
 long long rdm_server_round_trips() { return rdm::impl::gRoundTrips.load(); }
+long long rdm_server_statements_prepared() { return rdm::impl::gPrepared.load(); }

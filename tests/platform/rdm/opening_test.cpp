@@ -95,6 +95,23 @@ TEST_F(RdmOpening, AKeyRemovedAndPutBackIsBuiltAfresh) {
     EXPECT_EQ(Walk<int32_t>(t, kQty), (std::vector<int32_t>{1, 3, 4}));
 }
 
+// A database closed and opened again by a task that stays connected (its user id registered),
+// a key added to the schema meanwhile: a record stored after the second open is in the new key
+// too, and the older one that the open built the key from.
+TEST_F(RdmOpening, ARecordStoredAfterAReopenWithANewKeyIsInIt) {
+    RDM_TASK t = NewTask(nullptr);
+    ASSERT_EQ(d_dbuserid(Uid("reopener").c_str(), t), S_OKAY);
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+    Item first = MakeItem("A1", "n", 0, 1, 3);
+    ASSERT_EQ(d_fillnew(kItem, &first, t, 0), S_OKAY);
+    ASSERT_EQ(d_close(t), S_OKAY);
+    Reschema("field 4 grp short 42 2", "field 4 grp short 42 2 key");
+    ASSERT_EQ(d_open(Path("shop").c_str(), "s", t), S_OKAY);
+    Item second = MakeItem("A2", "n", 0, 2, 5);
+    ASSERT_EQ(d_fillnew(kItem, &second, t, 0), S_OKAY);
+    EXPECT_EQ(Walk<int16_t>(t, 4), (std::vector<int16_t>{3, 5}));
+}
+
 // Tables of a database not named in the engine's own form are left alone at the open, whatever
 // their names hold: names written as SQL change nothing of another database of the task, and a
 // key table of the engine's form that the schema no longer has still goes.

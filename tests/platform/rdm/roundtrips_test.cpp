@@ -383,6 +383,8 @@ struct FirstWork {
     std::function<void(RDM_TASK, const std::function<std::string(const char*)>& path)> before;   // not counted
     std::function<void(RDM_TASK, const std::function<std::string(const char*)>& path)> run;
     long long atMost;
+    // Statements prepared on the server at most by the counted work; not checked when negative.
+    long long preparesAtMost = -1;
 };
 
 using PathOf = std::function<std::string(const char*)>;
@@ -465,6 +467,50 @@ const std::vector<FirstWork>& FirstWorks() {
              FindItem(t, 3);
          },
          [](RDM_TASK t, const PathOf&) { ASSERT_EQ(d_close(t), S_OKAY); }, 1},
+        // A task with a user id keeps its connection when its databases close.
+        {"a database closed while the task stays connected, a lock of it held",
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_dbuserid(Uid("closer").c_str(), t), S_OKAY);
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
+             LOCK_REQUEST r{kItem, 'r'};
+             ASSERT_EQ(d_lock(1, &r, t, 1), S_OKAY);
+             int32_t no = 1000;
+             EXPECT_EQ(d_keyfind(kOrderNo, &no, t, 1), S_NOTFOUND);
+         },
+         [](RDM_TASK t, const PathOf&) { ASSERT_EQ(d_iclose(t, 1), S_OKAY); }, 1},
+        {"a task's two databases closed while it stays connected, each with a lock held",
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_dbuserid(Uid("closer").c_str(), t), S_OKAY);
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
+             LOCK_REQUEST r{kItem, 'r'};
+             ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+             ASSERT_EQ(d_lock(1, &r, t, 1), S_OKAY);
+             FindItem(t, 3);
+         },
+         [](RDM_TASK t, const PathOf&) { ASSERT_EQ(d_close(t), S_OKAY); }, 1},
+        {"a closed database opened again on the same connection, an item found and read as before",
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_dbuserid(Uid("reopener").c_str(), t), S_OKAY);
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+             FindItem(t, 3);
+             ASSERT_EQ(d_close(t), S_OKAY);
+         },
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+             FindItem(t, 4);
+         },
+         2, 0},
+        {"the task's user id changed while it is connected",
+         [](RDM_TASK t, const PathOf& path) {
+             ASSERT_EQ(d_dbuserid(Uid("first").c_str(), t), S_OKAY);
+             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+         },
+         [](RDM_TASK t, const PathOf&) { ASSERT_EQ(d_dbuserid(Uid("second").c_str(), t), S_OKAY); }, 1},
+        {"a database looked for on the server by a task that has one open",
+         [](RDM_TASK t, const PathOf& path) { ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY); },
+         [](RDM_TASK t, const PathOf& path) { EXPECT_EQ(d_stored(path("shop2").c_str(), t), S_OKAY); }, 1},
     };
     return cases;
 }
@@ -484,11 +530,14 @@ TEST_P(RdmFirstWork, CostsNoMoreThanWhenDoneAgain) {
     RDM_TASK n = NewTask(nullptr);
     w.before(n, path);
     ASSERT_FALSE(HasFatalFailure());
-    const long long at = rdm_server_round_trips();
+    const long long at = rdm_server_round_trips(), preparedAt = rdm_server_statements_prepared();
     w.run(n, path);
-    const long long trips = rdm_server_round_trips() - at;
+    const long long trips = rdm_server_round_trips() - at, prepared = rdm_server_statements_prepared() - preparedAt;
     RecordProperty("round_trips", static_cast<int>(trips));
     EXPECT_LE(trips, w.atMost) << w.name;
+    if (w.preparesAtMost >= 0) {
+        EXPECT_LE(prepared, w.preparesAtMost) << w.name << ": statements prepared";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, RdmFirstWork, ::testing::Range<size_t>(0, FirstWorks().size()));
