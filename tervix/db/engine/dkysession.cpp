@@ -304,6 +304,18 @@ void DKYSession::releaseModuleDb(RDMDb* db) {
         if (e.db == db) return release(e);
 }
 
+void DKYSession::releaseModuleDb(RDMDb* db, std::unique_ptr<OperationGuard>& held) {
+    DBWDbInfo* entry = nullptr;
+    for (DBWDbInfo& e : set_)
+        if (db && e.db == db) entry = &e;
+    // The engine frees a closed database's locks with its open byte; a close is refused only
+    // inside a transaction.
+    if (entry && held && held->db() == db && held->locked() && entry->openCount <= 1 && transDepth() == 0)
+        held->unlockedTogether();
+    held.reset();
+    if (entry) release(*entry);
+}
+
 RDMDb* DKYSession::getModuleDb(int module, int code) {
     int i = findForRelease(module, code);
     return i < 0 ? nullptr : set_[static_cast<size_t>(i)].db;

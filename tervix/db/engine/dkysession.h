@@ -3,10 +3,13 @@
 // released by module index and database code.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/sys/ansistring.h"
 #include "tervix/db/engine/rdmsession.h"
+
+class OperationGuard;
 
 class TStrings;
 
@@ -102,6 +105,10 @@ public:
     void checkLayouts(bool on) { checkLayouts_ = on; }
     void releaseModuleDb(int module, int code);
     void releaseModuleDb(RDMDb* db);
+    // The same, the read locks a guard holds on the database with it: when the release closes
+    // the database (its last use, outside a transaction) they go with the close, in its one
+    // request on the server; otherwise the guard frees them first. The guard is gone after.
+    void releaseModuleDb(RDMDb* db, std::unique_ptr<OperationGuard>& held);
     RDMDb* getModuleDb(int module, int code);
     bool getDbInfo(DBWDbInfo& out, int module, int code) const;
     int companyOfModuleDb(int module, int company) const;

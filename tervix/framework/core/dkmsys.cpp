@@ -67,9 +67,14 @@ void DKMSys::copySessionSettings(LastLoginData& to) const {
     to.errorLogName = session_->errorLogName;
 }
 
-void DKMSys::releaseDatabases() {
-    if (!session_) return;
-    if (systemDb_) session_->releaseModuleDb(systemDb_);
+void DKMSys::releaseDatabases(std::unique_ptr<OperationGuard>* held) {
+    if (!session_) {
+        if (held) held->reset();
+        return;
+    }
+    if (systemDb_ && held) session_->releaseModuleDb(systemDb_, *held);
+    else if (systemDb_) session_->releaseModuleDb(systemDb_);
+    if (held) held->reset();
     if (postalDb_) session_->releaseModuleDb(postalDb_);
     systemDb_ = postalDb_ = nullptr;
 }
@@ -135,7 +140,8 @@ int DKMSys::checkLogin(const char* shortName, const char* password) {
     offeredDefaultUser_ = AnsiString();  // good for the one login that asked for it
     int status = 0;
     // The login's reads of the system database (the catalogue's among them) under one read lock:
-    // the reads inside ask for none of their own. Released before the databases can be.
+    // the reads inside ask for none of their own. Released before the databases are, or with
+    // the system database's close.
     std::unique_ptr<OperationGuard> held;
     if (!connect(true, held, {dbrec::biltosys::ADATBAZIS, dbrec::biltosys::KAPCSADATBAZIS, dbrec::biltosys::FELHASZNALO,
                               dbrec::biltosys::JELSZOHASH, dbrec::biltosys::JOGOSULTSAG})) {
@@ -166,20 +172,22 @@ int DKMSys::checkLogin(const char* shortName, const char* password) {
             }
         }
     }
-    held.reset();
     if (status == 0) {
+        held.reset();
         copySessionSettings(last_);
         last_.user = host_->GetUserDbSession().user;
         last_.password = host_->GetUserDbSession().password;
+    } else if (session_ && session_->isOpen()) {
+        releaseDatabases(&held);   // the read locks go with the close
     } else {
-        disconnect();
+        held.reset();
     }
     return status;
 }
 
 int DKMSys::getDefaultLogin(std::vector<DKYDbGroupInfo>& companies, LoginInfo& login) {
-    // The catalogue, the companies and the users read under one read lock (released before the
-    // databases).
+    // The catalogue, the companies and the users read under one read lock (released with the
+    // system database's close).
     std::unique_ptr<OperationGuard> held;
     if (!connect(false, held, {dbrec::biltosys::ADATBAZIS, dbrec::biltosys::KAPCSADATBAZIS, dbrec::biltosys::CEG,
                                dbrec::biltosys::FELHASZNALO})) {
@@ -201,8 +209,8 @@ int DKMSys::getDefaultLogin(std::vector<DKYDbGroupInfo>& companies, LoginInfo& l
             break;
         }
     }
-    held.reset();
-    disconnect();
+    if (session_ && session_->isOpen()) releaseDatabases(&held);
+    else held.reset();
     return status;
 }
 

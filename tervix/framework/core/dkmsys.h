@@ -81,11 +81,13 @@ public:
 private:
     // connect, with the read locks of the record types of the system database taken in one set
     // as soon as it is open (before the catalogue is read, whose own lock they cover) and left in
-    // `held`, which the caller lets go before the databases are released; refused, each read
-    // locks on its own.
+    // `held`, which the caller lets go before the databases are released (or with them,
+    // releaseDatabases); refused, each read locks on its own.
     bool connect(bool withPostalCodes, std::unique_ptr<OperationGuard>& held, std::initializer_list<int> readTypes);
     void copySessionSettings(LastLoginData& to) const;
-    void releaseDatabases();
+    // The databases released; the read locks of `held` (on the system database) with its
+    // close, in one request, where the release closes it.
+    void releaseDatabases(std::unique_ptr<OperationGuard>* held = nullptr);
 
     std::unique_ptr<DKYSession> session_;
     std::unique_ptr<SystemDbService> service_;

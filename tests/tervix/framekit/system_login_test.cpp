@@ -12,6 +12,7 @@
 #include "platform/rdm/rdm.h"
 #include "platform/sys/literal.h"
 #include "tervix/db/engine/dkysession.h"
+#include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/rdmdb.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/framework/core/biltosysservice.h"
@@ -355,6 +356,48 @@ TEST_F(SystemLoginTest, TheLoginGoesOnInTheSessionThatListedTheCompanies) {
         DeleteCore();
         started = false;
     }
+}
+
+// The system database released with the read locks its reads were made under, as the company
+// list leaves it: the locks are free when the release returns (another task writes the record
+// types at once), with the database's close when the release closes it, in the close's one
+// round trip on the server.
+TEST_F(SystemLoginTest, AReleaseFreesTheReadLocksOfItsReads) {
+    Fill(false);
+    const bool server = !ServerHost().empty();
+    if (server) rdm_dbserver("pgsql", ServerHost().c_str(), "INTERNAL");
+    const struct {
+        const char* name;
+        int uses;   // the opens of the system database in the session
+    } cases[] = {{"its last use, closed", 1}, {"another use keeps it open", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DKYSession s;
+        s.setup(root.dir.path().c_str(), "", "INTERNAL");
+        ASSERT_TRUE(s.open());
+        RDMDb* db = nullptr;
+        for (int i = 0; i < c.uses; ++i) ASSERT_NE(db = s.openModuleDb(0, 0), nullptr);
+        std::unique_ptr<OperationGuard> held = HoldReadLocks(db, {ADATBAZIS, FELHASZNALO});
+        ASSERT_TRUE(held && held->locked());
+        const long long at = rdm_server_round_trips();
+        s.releaseModuleDb(db, held);
+        const long long trips = rdm_server_round_trips() - at;
+        EXPECT_FALSE(held);
+        EXPECT_EQ(s.getModuleDb(0, 0) != nullptr, c.uses > 1);
+        if (server) {
+            EXPECT_LE(trips, 1);
+        }
+        RDM_TASK other = nullptr;
+        ASSERT_EQ(d_opentask(&other), S_OKAY);
+        ASSERT_EQ(d_ctbpath(root.dir.path().c_str(), other), S_OKAY);
+        ASSERT_EQ(d_open((root.dir / "biltosys/biltosys").c_str(), "s", other), S_OKAY);
+        LOCK_REQUEST w[] = {{ADATBAZIS, 'w'}, {FELHASZNALO, 'w'}};
+        EXPECT_EQ(d_lock(2, w, other, 0), S_OKAY) << "the read locks are gone";
+        d_closetask(other);
+        s.closeAll();
+        s.close();
+    }
+    rdm_dbserver("rdm", nullptr, nullptr);
 }
 
 // The server ended the listing's connection while the login window was shown (a restart): the

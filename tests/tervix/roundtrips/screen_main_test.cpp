@@ -164,7 +164,7 @@ TEST_F(MainScreenRoundTrips, TheLoginAndTheProductListStayWithinTheirBudgets) {
         long long trips, budget, aim;
     };
     const Budget table[] = {
-        {"login to the main window", "login_round_trips", login, 37, 60},
+        {"login to the main window", "login_round_trips", login, 33, 60},
         {"open the product list", "product_list_round_trips", second.trips, 21, 15},
     };
     for (const Budget& b : table) {
