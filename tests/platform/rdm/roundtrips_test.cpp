@@ -389,6 +389,20 @@ struct FirstWork {
 
 using PathOf = std::function<std::string(const char*)>;
 
+// Both databases open in a task, a read lock of each held and an item found; with a user id
+// (the task's connection then stays when its databases close) or without.
+void OpenBothLocked(RDM_TASK t, const PathOf& path, const char* userId) {
+    if (userId) {
+        ASSERT_EQ(d_dbuserid(Uid(userId).c_str(), t), S_OKAY);
+    }
+    ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
+    ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
+    LOCK_REQUEST r{kItem, 'r'};
+    ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+    ASSERT_EQ(d_lock(1, &r, t, 1), S_OKAY);
+    FindItem(t, 3);
+}
+
 const std::vector<FirstWork>& FirstWorks() {
     static const std::vector<FirstWork> cases = {
         {"a database the server holds opened by a task not yet connected", [](RDM_TASK, const PathOf&) {},
@@ -458,37 +472,13 @@ const std::vector<FirstWork>& FirstWorks() {
          },
          1},
         {"a task's two databases closed, each with a lock held",
-         [](RDM_TASK t, const PathOf& path) {
-             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
-             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
-             LOCK_REQUEST r{kItem, 'r'};
-             ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
-             ASSERT_EQ(d_lock(1, &r, t, 1), S_OKAY);
-             FindItem(t, 3);
-         },
+         [](RDM_TASK t, const PathOf& path) { OpenBothLocked(t, path, nullptr); },
          [](RDM_TASK t, const PathOf&) { ASSERT_EQ(d_close(t), S_OKAY); }, 1},
-        // A task with a user id keeps its connection when its databases close.
         {"a database closed while the task stays connected, a lock of it held",
-         [](RDM_TASK t, const PathOf& path) {
-             ASSERT_EQ(d_dbuserid(Uid("closer").c_str(), t), S_OKAY);
-             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
-             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
-             LOCK_REQUEST r{kItem, 'r'};
-             ASSERT_EQ(d_lock(1, &r, t, 1), S_OKAY);
-             int32_t no = 1000;
-             EXPECT_EQ(d_keyfind(kOrderNo, &no, t, 1), S_NOTFOUND);
-         },
+         [](RDM_TASK t, const PathOf& path) { OpenBothLocked(t, path, "closer"); },
          [](RDM_TASK t, const PathOf&) { ASSERT_EQ(d_iclose(t, 1), S_OKAY); }, 1},
         {"a task's two databases closed while it stays connected, each with a lock held",
-         [](RDM_TASK t, const PathOf& path) {
-             ASSERT_EQ(d_dbuserid(Uid("closer").c_str(), t), S_OKAY);
-             ASSERT_EQ(d_open(path("shop").c_str(), "s", t), S_OKAY);
-             ASSERT_EQ(d_iopen(path("shop2").c_str(), t), S_OKAY);
-             LOCK_REQUEST r{kItem, 'r'};
-             ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
-             ASSERT_EQ(d_lock(1, &r, t, 1), S_OKAY);
-             FindItem(t, 3);
-         },
+         [](RDM_TASK t, const PathOf& path) { OpenBothLocked(t, path, "closer"); },
          [](RDM_TASK t, const PathOf&) { ASSERT_EQ(d_close(t), S_OKAY); }, 1},
         {"a closed database opened again on the same connection, an item found and read as before",
          [](RDM_TASK t, const PathOf& path) {
