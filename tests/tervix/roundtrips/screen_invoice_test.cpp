@@ -221,15 +221,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"open_new_invoice", 21, 30},
                                  {"product_lookup", 5, 8},
                                  {"line_added", 6, 8},
-                                 {"save_10_lines", 35, 80},
-                                 {"print_with_booking", 118, 150}}},
+                                 {"save_10_lines", 34, 80},
+                                 {"print_with_booking", 114, 150}}},
                       ScreenRun{"euro",
                                 true,
                                 {{"open_new_invoice", 26, 30},
                                  {"product_lookup", 5, 8},
                                  {"line_added", 6, 8},
-                                 {"save_10_lines", 36, 80},
-                                 {"print_with_booking", 125, 150}}}),
+                                 {"save_10_lines", 34, 80},
+                                 {"print_with_booking", 121, 150}}}),
     [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
