@@ -1775,7 +1775,10 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
         col = 1;
         for (const NewKey& n : keys)
             if (n.k->unique && h) {
+                // Another unique value of the record may have sent it here while this one lay in a
+                // known range: the range now starts at this value, up to the entry found above it.
                 const bool open = PQgetisnull(r.r, 0, col + 1);
+                h->taken(n.k->field->number, n.sk);
                 h->learnGap(n.k->field->number, n.sk, open ? std::string() : GetBytes(r.r, 0, col + 1), open);
                 col += 2;
             }

@@ -288,6 +288,28 @@ INSTANTIATE_TEST_SUITE_P(
                     {10, 11, 12, 13, 20}}),
     [](const ::testing::TestParamInfo<UniqueSteps>& info) { return std::string(info.param.name); });
 
+// A record of two unique numbers: one checked on the server because the other lay where the
+// task knew no entry, then both repeated, is refused.
+TEST_F(RdmDeferred, AValueStoredBesideOneCheckedOnTheServerIsTaken) {
+    WriteFile("pairs.dbd", R"(database pairs
+record pair 0 8
+  field 0 a long 0 4 unique
+  field 1 b long 4 4 unique
+end
+)");
+    constexpr int kPair = 10000;
+    RDM_TASK t = NewTask("pairs");
+    ASSERT_EQ(d_trbegin("pairs", t), S_OKAY);
+    LOCK_REQUEST w{kPair, 'w'};
+    ASSERT_EQ(d_lock(1, &w, t, 0), S_OKAY);
+    const int32_t pairs[][2] = {{1, 100}, {2, 50}, {2, 200}, {3, 50}, {4, 300}};
+    const int want[] = {S_OKAY, S_OKAY, S_DUPLICATE, S_DUPLICATE, S_OKAY};
+    for (size_t i = 0; i < std::size(pairs); ++i)
+        EXPECT_EQ(d_fillnew(kPair, pairs[i], t, 0), want[i]) << pairs[i][0] << " " << pairs[i][1];
+    ASSERT_EQ(d_trend(t), S_OKAY);
+    EXPECT_EQ(Count(t, kPair), 3);
+}
+
 TEST_F(RdmDeferred, TasksTakingTurnsNeverShareASlotOrAPosition) {
     RDM_TASK a = NewTask(), b = NewTask();
     ASSERT_EQ(AddOrder(a, 1), S_OKAY);
