@@ -197,6 +197,8 @@ void ScreenInvoiceRoundTrips::road() {
         for (size_t l = 0; l < codes.size(); ++l)
             EXPECT_TRUE(HasLine(text, {"Termék " + std::to_string(11 + 17 * l), "2", "db"})) << l << text;
         EXPECT_DOUBLE_EQ(Stock(codes[0].c_str()), 100 - 2 * (round + 1)) << "the print books the stock";
+        EXPECT_TRUE(inv.fej->nyomtatott->AsBoolean()) << "the form shows the print mark";
+        if (counted) SaveShot(&inv, std::string("roundtrips_szamla_nyomtatva_") + GetParam().name);
         if (SzamlaNyomtatasForm) SzamlaNyomtatasForm->Close();
         inv.Close();
         QApplication::processEvents();
