@@ -210,6 +210,45 @@ struct Holding {
     void forgetSet(int set) {
         ends.erase(ends.lower_bound({set, 0}), ends.lower_bound({set + 1, 0}));
     }
+    // Per unique key (its field number): ranges of sort bytes that hold no entry, each from the
+    // value of an entry the task inserted (excluded) to the next entry the server had above it
+    // (excluded; none above when `open`). No other task writes the database while the task
+    // holds it, and the task's own entries split a range, so a new value inside one is free
+    // without asking. The task's deletes only free more; a rollback forgets them all.
+    struct Gap {
+        std::string hi;
+        bool open = false;
+    };
+    std::unordered_map<int, std::map<std::string, Gap>> gaps;
+    static constexpr size_t kGapsPerKey = 256;
+    bool inGap(int field, const std::string& sk) const {
+        auto g = gaps.find(field);
+        if (g == gaps.end()) return false;
+        auto it = g->second.lower_bound(sk);   // the first range from sk on: not one that holds it
+        if (it == g->second.begin()) return false;
+        --it;   // it->first < sk
+        return it->second.open || sk < it->second.hi;
+    }
+    // The task wrote an entry of the value: the range holding it now starts at it.
+    void taken(int field, const std::string& sk) {
+        auto g = gaps.find(field);
+        if (g == gaps.end()) return;
+        auto it = g->second.lower_bound(sk);
+        if (it != g->second.end() && it->first == sk) return;   // the range's own start
+        if (it == g->second.begin()) return;
+        --it;
+        if (!it->second.open && !(sk < it->second.hi)) return;
+        Gap rest = it->second;
+        g->second.erase(it);
+        g->second[sk] = rest;
+    }
+    // After the task's insert of the value, the server found the next entry above it (none
+    // when `open`).
+    void learnGap(int field, const std::string& sk, const std::string& hi, bool open) {
+        std::map<std::string, Gap>& m = gaps[field];
+        if (m.size() >= kGapsPerKey) m.clear();
+        m[sk] = Gap{hi, open};
+    }
 };
 
 struct PgDb : DbStore {
@@ -1765,7 +1804,6 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
                          bool& duplicate) {
     duplicate = false;
     Holding* h = known(d);
-    const bool unique = std::any_of(keys.begin(), keys.end(), [](const NewKey& n) { return n.k->unique; });
     auto learn = [&] {
         if (!h) return;
         h->high[ri] = slot;
@@ -1776,8 +1814,12 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
         for (const SetInfo& si : d.sets)
             if (si.def->owner == ri) h->ends[{si.def->index, a}] = Holding::Ends{true, false, false, 0, 0};
     };
-    if (auto high = h && !unique ? h->high.find(ri) : std::unordered_map<int, long long>::iterator();
-        h && !unique && high != h->high.end()) {
+    // Whether every unique value of the record lies where the holding knows no entry.
+    const bool free = h && std::all_of(keys.begin(), keys.end(), [&](const NewKey& n) {
+                          return !n.k->unique || h->inGap(n.k->field->number, n.sk);
+                      });
+    if (auto high = free ? h->high.find(ri) : std::unordered_map<int, long long>::iterator();
+        free && high != h->high.end()) {
         // The next slot is known and no value can be held by another: nothing to ask.
         slot = high->second + 1;
         if (slot > 0xFFFFFF) return S_OKAY;   // refused by the caller; nothing written
@@ -1798,6 +1840,8 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
                    " (slot, data) VALUES ($1::int8, $2::bytea)";
         }, p);
         if (st != S_OKAY) return st;
+        for (const NewKey& n : keys)
+            if (n.k->unique) h->taken(n.k->field->number, n.sk);
         learn();
         keepRecord(d, Address(ri, slot), data);
         return S_OKAY;
@@ -1819,20 +1863,38 @@ int PgStorage::insertNew(Db& d, int ri, const std::string& data, const std::vect
             const std::string sk = "$" + std::to_string(3 + 2 * i) + "::bytea", key = "$" + std::to_string(4 + 2 * i) + "::bytea";
             sql += ", k" + std::to_string(i) + " AS (INSERT INTO " + x.q(keys[i].k->table) + " (sk, dba, key) SELECT " + sk +
                    ", nr.slot | $2::int8, " + key + " FROM nr)";
-            // the form of keyTaken's look-up, which the server answers from the key's index
+            // the form of keyTaken's look-up, which the server answers from the key's index, and
+            // the next entry above the value, both as the table was before the statement
             if (keys[i].k->unique)
-                checks += ", (SELECT 1 FROM " + x.q(keys[i].k->table) + " WHERE sk = " + sk + " AND dba <> 0 LIMIT 1)";
+                checks += ", (SELECT 1 FROM " + x.q(keys[i].k->table) + " WHERE sk = " + sk +
+                          " AND dba <> 0 LIMIT 1), (SELECT sk FROM " + x.q(keys[i].k->table) + " WHERE sk > " + sk +
+                          " AND dba <> 0 ORDER BY sk LIMIT 1)";
         }
         return sql + " SELECT nr.slot" + checks + " FROM nr";
     }, p, st);
     if (st != S_OKAY) return st;
     if (r.rows() != 1) return S_SYSERR;
     slot = GetInt(r.r, 0, 0);
-    for (int col = 1; col < PQnfields(r.r); ++col) duplicate = duplicate || !PQgetisnull(r.r, 0, col);
+    int col = 1;
+    for (const NewKey& n : keys)
+        if (n.k->unique) {
+            duplicate = duplicate || !PQgetisnull(r.r, 0, col);
+            col += 2;
+        }
     // A duplicate's writes are taken back by the caller (rollbackTo).
     if (!duplicate && slot <= 0xFFFFFF) {
         learn();
         keepRecord(d, Address(ri, slot), data);
+        col = 1;
+        for (const NewKey& n : keys)
+            if (n.k->unique && h) {
+                // Another unique value of the record may have sent it here while this one lay in a
+                // known range: the range now starts at this value, up to the entry found above it.
+                const bool open = PQgetisnull(r.r, 0, col + 1);
+                h->taken(n.k->field->number, n.sk);
+                h->learnGap(n.k->field->number, n.sk, open ? std::string() : GetBytes(r.r, 0, col + 1), open);
+                col += 2;
+            }
     }
     return S_OKAY;
 }
@@ -1941,6 +2003,7 @@ int PgStorage::keyInsert(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR
         return "INSERT INTO " + P(d).q(k.table) + " (sk, dba, key) VALUES ($1::bytea, $2::int8, $3::bytea)";
     }, Params().bytes(sk).int8(dba).bytes(key));
     if (Holding::Fresh* f = st == S_OKAY ? fresh(d, dba) : nullptr) f->keys.emplace(k.field->number, sk);
+    if (Holding* h = st == S_OKAY && k.unique ? known(d) : nullptr) h->taken(k.field->number, sk);
     return st;
 }
 
@@ -1977,6 +2040,7 @@ int PgStorage::keyStore(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR 
     had = GetInt(r.r, 0, 0) != 0;
     taken = GetInt(r.r, 0, 1) != 0;
     if (f && !had && !taken) f->keys.emplace(k.field->number, sk);
+    if (Holding* h = !had && !taken && k.unique ? known(d) : nullptr) h->taken(k.field->number, sk);
     return S_OKAY;
 }
 

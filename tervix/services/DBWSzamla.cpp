@@ -61,6 +61,7 @@ const char* const kBeepitettNyelvek[] = {"magyar"_cp, "német"_cp, "angol"_cp, "
 // ---- key walks (dbwwalk.h) ----
 
 using dbw::FindOrNext;
+using dbw::WalkFrom;
 using dbw::FindOrPrev;
 using dbw::NextAfter;
 using dbw::PrevBefore;
@@ -690,7 +691,7 @@ int DBWSzamla::ReadSzamla(RecStore* fej, RecStore* tetelek, RecStore* cim, RecSt
 
         if (tetelek) {
             Long4 lo{got.a, got.b, got.c, 1}, line{};
-            s = FindOrNext(d, K_SZAMLATETEL_AZON, &lo, &line);
+            s = WalkFrom(d, K_SZAMLATETEL_AZON, &lo, &line);
             while (s == 0 && line.a == got.a && line.b == got.b && line.c == got.c) {
                 szamlatetel_rec t{};
                 s = d.recRead(t);

@@ -135,7 +135,7 @@ int QzSzamlazas::CalcSzamlaVegosszeg(const SzamlaKulcs& elso, int32_t utolso, bo
                 if (s != 0) return s;
                 lines->EmptyDataSet();
                 Long4 lo{got.a, got.b, got.c, 1}, line{};
-                s = dbw::FindOrNext(*d, K_SZAMLATETEL_AZON, &lo, &line);
+                s = dbw::WalkFrom(*d, K_SZAMLATETEL_AZON, &lo, &line);
                 while (s == 0 && line.a == got.a && line.b == got.b && line.c == got.c) {
                     szamlatetel_rec t{};
                     s = d->recRead(t);

@@ -13,6 +13,14 @@ inline int FindOrNext(RDMDb& d, int field, const void* value, void* got) {
     if (s == 0) s = d.keyRead(got);
     return s;
 }
+// As FindOrNext, for a walk that steps on along the key from there (the lines of one
+// document): the find reads ahead what such a short range holds.
+inline int WalkFrom(RDMDb& d, int field, const void* value, void* got) {
+    int s = d.keyWalkFind(field, value);
+    if (s == 2) s = d.keyNext(field);
+    if (s == 0) s = d.keyRead(got);
+    return s;
+}
 // The last key at or before the value.
 inline int FindOrPrev(RDMDb& d, int field, const void* value, void* got) {
     int s = d.keyFind(field, value);

@@ -463,6 +463,9 @@ private:
     bool onPadFlag(TField* flag) const;
     bool initDone_ = false;
     bool pendingRequest_ = false;
+    // The load that shows a printed document again keeps the entry row's defaults when the
+    // document keeps its buyer and pad (ReloadPrinted).
+    bool keepEntryDefaults_ = false;
     bool fromDropDown_ = false;  // the item search's list was closed on a choice
     bool itemFromSearch_ = false;  // the entry row is filled after the item search's own read
     RDMDb* paramDb_ = nullptr;

@@ -170,6 +170,9 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
     TSzamlaDMod* d = dmod();
     if (!d || !d->szamla) return false;
     SzamlaKulcs target{params.allomanyjelleg, params.allomanykod, params.tetelszam};
+    // What the entry row's defaults were read for: the shown document's buyer and pad.
+    const AnsiString shownBuyer = fej->RecordCount() > 0 ? fej->vevokod->AsString() : AnsiString();
+    const int shownPadKind = currentPadKind, shownPadCode = currentPadCode;
     currentPadKind = currentPadCode = currentSerial = 0;
     bool result = true;
     int fillCode = 0;
@@ -187,7 +190,9 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
             currentSerial = fej->tetelszam->AsInteger();
         }
         clearEntryRow();
-        setEntryDefaults();
+        const bool sameDefaults = keepEntryDefaults_ && result && fej->vevokod->AsString() == shownBuyer &&
+                                  currentPadKind == shownPadKind && currentPadCode == shownPadCode;
+        if (!sameDefaults) setEntryDefaults();
     } else {
         if (target.allomanykod == 0 && tombok->RecordCount() > 0) {
             SzamlatombTartomany remembered;

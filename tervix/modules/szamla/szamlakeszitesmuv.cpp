@@ -440,7 +440,11 @@ void TSzamlaKeszitesForm::ReloadPrinted(int padKind, int padCode, int32_t from, 
         if (!f || f->getMode() == fmNew || f->getState() != esClean) continue;
         if (f->currentPadKind != padKind || f->currentPadCode != padCode) continue;
         if (f->currentSerial < from || f->currentSerial > to) continue;
+        // The print stored marks and postings, never the buyer or the pad: the entry row's
+        // defaults read for them stay.
+        f->keepEntryDefaults_ = true;
         f->loadStored(f->currentSerial);
+        f->keepEntryDefaults_ = false;
     }
 }
 

@@ -4,9 +4,11 @@
 // outlive its holding of the write byte.
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "rdm_fixture.h"
 
@@ -169,13 +171,14 @@ TEST_F(RdmDeferred, ARefusalOfTheCallItselfLeavesTheTransaction) {
     ASSERT_EQ(d_trbegin("partly", a), S_OKAY);
     ASSERT_EQ(LockAll(a), S_OKAY);
     ASSERT_EQ(AddOrder(a, 5), S_OKAY);
-    EXPECT_LT(AddOrder(a, 6, "X"), 0);
+    // Below the one stored: its unique number is checked on the server within the call.
+    EXPECT_LT(AddOrder(a, 3, "X"), 0);
     ASSERT_EQ(AddOrder(a, 7), S_OKAY);
     ASSERT_EQ(FindOrder(a, 5), S_OKAY);
     ASSERT_EQ(d_trend(a), S_OKAY);
     RDM_TASK b = NewTask();
     EXPECT_EQ(FindOrder(b, 5), S_OKAY);
-    EXPECT_EQ(FindOrder(b, 6), S_NOTFOUND);
+    EXPECT_EQ(FindOrder(b, 3), S_NOTFOUND);
     EXPECT_EQ(FindOrder(b, 7), S_OKAY);
 }
 
@@ -213,6 +216,100 @@ TEST_F(RdmDeferred, WritesAreSeenByOthersOnlyAfterTheCommit) {
 
 // Two tasks adding records and members in turn: each holding starts from what the database
 // holds, not from what the task knew at its last one.
+// Unique numbers stored under the write byte, after orders 10 and 20 that another task stored
+// before: each step's status, the one that repeats a number refused on its own call, and the
+// orders the transaction leaves.
+struct UniqueSteps {
+    const char* name;
+    struct Step {
+        char op;   // 'a' add the order, 'r' renumber order `no` to `to`, 'd' delete order `no`
+        int32_t no, to;
+        int status;
+    };
+    std::vector<Step> steps;
+    std::set<int32_t> left;
+};
+
+void PrintTo(const UniqueSteps& c, std::ostream* os) { *os << c.name; }
+
+class RdmDeferredUnique : public RdmDeferred, public ::testing::WithParamInterface<UniqueSteps> {};
+
+TEST_P(RdmDeferredUnique, ARepeatedNumberIsRefusedOnItsOwnCall) {
+    RDM_TASK other = NewTask(), a = NewTask();
+    ASSERT_EQ(AddOrder(other, 10), S_OKAY);
+    ASSERT_EQ(AddOrder(other, 20), S_OKAY);
+    ASSERT_EQ(d_trbegin("numbers", a), S_OKAY);
+    ASSERT_EQ(LockAll(a), S_OKAY);
+    for (const UniqueSteps::Step& s : GetParam().steps) {
+        SCOPED_TRACE(std::string(1, s.op) + std::to_string(s.no));
+        if (s.op == 'a') {
+            EXPECT_EQ(AddOrder(a, s.no), s.status);
+            continue;
+        }
+        ASSERT_EQ(FindOrder(a, s.no), S_OKAY);
+        if (s.op == 'd') {
+            EXPECT_EQ(d_delete(a, 0), s.status);
+            continue;
+        }
+        Order o{};
+        ASSERT_EQ(d_recread(&o, a, 0), S_OKAY);
+        o.no = s.to;
+        EXPECT_EQ(d_recwrite(&o, a, 0), s.status);
+    }
+    ASSERT_EQ(d_trend(a), S_OKAY);
+    RDM_TASK b = NewTask();
+    std::vector<int32_t> left;
+    for (int st = d_keyfrst(kOrderNo, b, 0); st == S_OKAY; st = d_keynext(kOrderNo, b, 0)) {
+        Order o{};
+        ASSERT_EQ(d_recread(&o, b, 0), S_OKAY);
+        left.push_back(o.no);
+    }
+    EXPECT_EQ(left, std::vector<int32_t>(GetParam().left.begin(), GetParam().left.end()));
+    EXPECT_EQ(Count(b, kOrder), static_cast<int>(GetParam().left.size())) << "a refused order left a record";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, RdmDeferredUnique,
+    ::testing::Values(
+        UniqueSteps{"TheTasksOwnNumberAgain",
+                    {{'a', 11, 0, S_OKAY}, {'a', 12, 0, S_OKAY}, {'a', 12, 0, S_DUPLICATE}, {'a', 13, 0, S_OKAY}},
+                    {10, 11, 12, 13, 20}},
+        UniqueSteps{"AnotherTasksNumberAboveTheTasksFirst",
+                    {{'a', 11, 0, S_OKAY}, {'a', 15, 0, S_OKAY}, {'a', 20, 0, S_DUPLICATE}, {'a', 21, 0, S_OKAY},
+                     {'a', 22, 0, S_OKAY}, {'a', 10, 0, S_DUPLICATE}},
+                    {10, 11, 15, 20, 21, 22}},
+        UniqueSteps{"ANumberTakenByARenumbering",
+                    {{'a', 11, 0, S_OKAY}, {'r', 10, 15, S_OKAY}, {'a', 15, 0, S_DUPLICATE}, {'a', 16, 0, S_OKAY},
+                     {'a', 10, 0, S_OKAY}},
+                    {10, 11, 15, 16, 20}},
+        UniqueSteps{"ANumberFreedByADeleteAndARefusedCall",
+                    {{'a', 11, 0, S_OKAY}, {'a', 12, 0, S_OKAY}, {'d', 12, 0, S_OKAY}, {'a', 12, 0, S_OKAY},
+                     {'a', 11, 0, S_DUPLICATE}, {'a', 13, 0, S_OKAY}, {'a', 13, 0, S_DUPLICATE}},
+                    {10, 11, 12, 13, 20}}),
+    [](const ::testing::TestParamInfo<UniqueSteps>& info) { return std::string(info.param.name); });
+
+// A record of two unique numbers: one checked on the server because the other lay where the
+// task knew no entry, then both repeated, is refused.
+TEST_F(RdmDeferred, AValueStoredBesideOneCheckedOnTheServerIsTaken) {
+    WriteFile("pairs.dbd", R"(database pairs
+record pair 0 8
+  field 0 a long 0 4 unique
+  field 1 b long 4 4 unique
+end
+)");
+    constexpr int kPair = 10000;
+    RDM_TASK t = NewTask("pairs");
+    ASSERT_EQ(d_trbegin("pairs", t), S_OKAY);
+    LOCK_REQUEST w{kPair, 'w'};
+    ASSERT_EQ(d_lock(1, &w, t, 0), S_OKAY);
+    const int32_t pairs[][2] = {{1, 100}, {2, 50}, {2, 200}, {3, 50}, {4, 300}};
+    const int want[] = {S_OKAY, S_OKAY, S_DUPLICATE, S_DUPLICATE, S_OKAY};
+    for (size_t i = 0; i < std::size(pairs); ++i)
+        EXPECT_EQ(d_fillnew(kPair, pairs[i], t, 0), want[i]) << pairs[i][0] << " " << pairs[i][1];
+    ASSERT_EQ(d_trend(t), S_OKAY);
+    EXPECT_EQ(Count(t, kPair), 3);
+}
+
 TEST_F(RdmDeferred, TasksTakingTurnsNeverShareASlotOrAPosition) {
     RDM_TASK a = NewTask(), b = NewTask();
     ASSERT_EQ(AddOrder(a, 1), S_OKAY);

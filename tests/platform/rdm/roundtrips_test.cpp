@@ -237,6 +237,21 @@ const std::vector<Budget>& Budgets() {
          },
          // the lines' slots and places known after the first: no round trip per line
          15},
+        {"sixty orders numbered one after another stored under one write lock",
+         [](RDM_TASK t, int round) {
+             ASSERT_EQ(d_trbegin("orders", t), S_OKAY);
+             LOCK_REQUEST w{kOrder, 'w'};
+             ASSERT_EQ(d_lock(1, &w, t, 0), S_OKAY);
+             for (int i = 0; i < 60; ++i) {
+                 Order o{};
+                 o.no = 9000 + 100 * round + i;
+                 ASSERT_EQ(d_fillnew(kOrder, &o, t, 0), S_OKAY);
+             }
+             ASSERT_EQ(d_trend(t), S_OKAY);
+         },
+         // the first order's insert tells that no number above it is taken: the others need no
+         // check of their own
+         3},
         {"the seven hundred lines walked in the order they were stored, each read",
          [](RDM_TASK t, int) {
              long long sum = 0;
@@ -334,9 +349,9 @@ const std::vector<Budget>& Budgets() {
              }
              ASSERT_EQ(d_trend(t), S_OKAY);
          },
-         // the orders' inserts (a unique key is checked on the server) and a few batches: the
-         // finds are answered from what was read ahead before the writes
-         kItems + 10},
+         // a few batches: the finds are answered from what was read ahead before the writes, and
+         // the first order's insert tells that no number above it is taken
+         9},
         {"sixty items found by their codes, each looked for orders of its own (none has any)",
          [](RDM_TASK t, int) {
              for (int i = 0; i < kItems; ++i) {

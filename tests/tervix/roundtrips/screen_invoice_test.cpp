@@ -197,6 +197,8 @@ void ScreenInvoiceRoundTrips::road() {
         for (size_t l = 0; l < codes.size(); ++l)
             EXPECT_TRUE(HasLine(text, {"Termék " + std::to_string(11 + 17 * l), "2", "db"})) << l << text;
         EXPECT_DOUBLE_EQ(Stock(codes[0].c_str()), 100 - 2 * (round + 1)) << "the print books the stock";
+        EXPECT_TRUE(inv.fej->nyomtatott->AsBoolean()) << "the form shows the print mark";
+        if (counted) SaveShot(&inv, std::string("roundtrips_szamla_nyomtatva_") + GetParam().name);
         if (SzamlaNyomtatasForm) SzamlaNyomtatasForm->Close();
         inv.Close();
         QApplication::processEvents();
@@ -221,15 +223,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"open_new_invoice", 21, 30},
                                  {"product_lookup", 5, 8},
                                  {"line_added", 6, 8},
-                                 {"save_10_lines", 45, 80},
-                                 {"print_with_booking", 130, 150}}},
+                                 {"save_10_lines", 34, 80},
+                                 {"print_with_booking", 114, 150}}},
                       ScreenRun{"euro",
                                 true,
                                 {{"open_new_invoice", 26, 30},
                                  {"product_lookup", 5, 8},
                                  {"line_added", 6, 8},
-                                 {"save_10_lines", 45, 80},
-                                 {"print_with_booking", 137, 150}}}),
+                                 {"save_10_lines", 34, 80},
+                                 {"print_with_booking", 121, 150}}}),
     [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

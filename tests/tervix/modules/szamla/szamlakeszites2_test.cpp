@@ -96,6 +96,38 @@ protected:
         for (const std::string& s : shown.shown) out += s + "\n";
         return out;
     }
+    // The open document printed from the printing screen it opens, into a recording list
+    // connector: the seller block completed first (a document is printed only when it names the
+    // issuer whole).
+    void PrintFromThePrintingScreen() {
+        {
+            RDMDb* sys = DMod()->biltosys->GetBiltosysDb();
+            ceg_rec c{};
+            int32_t code = DMod()->companyId;
+            ASSERT_TRUE(session.beginTrans("ceg"));
+            ASSERT_EQ(sys->findRead(dbrec::biltosys::K_CEG_CEGKOD, &code, &c), 0);
+            Text(c.iranyitoszam, "6720");
+            Text(c.varos, "Szeged");
+            Text(c.utca, "Kárász");
+            Text(c.adoszam, "12345676-2-06");
+            ASSERT_EQ(sys->recWrite(&c), 0);
+            ASSERT_TRUE(session.commitTrans());
+        }
+        const AnsiString config = dir + "/cfg";
+        ASSERT_TRUE(sys::ForceDirectories(config));
+        setenv("TERVIX_CONFIG", sys::ToOsPath(config).c_str(), 1);
+        RecordedJobs::jobs.clear();
+        RecordedJobs::succeed = true;
+        RecordedJobs::file = sys::JoinPath(config, "dbwprint.ini");
+        RegisterListConnectorMaker(6, []() -> DBWListConnector* { return new RecordingConnector; });
+        form->print(false);
+        ASSERT_NE(SzamlaNyomtatasForm, nullptr);
+        EXPECT_TRUE(SzamlaNyomtatasForm->printRec(0, 0, 0, 0, -2, 0)) << Boxes();
+        QApplication::processEvents();
+        EXPECT_EQ(RecordedJobs::jobs.size(), 1u);
+        RegisterSzamlaListConnector();
+        unsetenv("TERVIX_CONFIG");
+    }
 };
 
 // ---- the save with the stock-document link ----
@@ -734,39 +766,29 @@ TEST_F(DocumentsTest, PrintNeedsAStoredUnchangedDocumentAndThePadsOrder) {
 }
 
 TEST_F(DocumentsTest, APrintFromThePrintingScreenShowsThePrintMarkInTheOpenDocument) {
-    {
-        // a document is printed only when its seller block names the issuer whole
-        RDMDb* sys = DMod()->biltosys->GetBiltosysDb();
-        ceg_rec c{};
-        int32_t code = DMod()->companyId;
-        ASSERT_TRUE(session.beginTrans("ceg"));
-        ASSERT_EQ(sys->findRead(dbrec::biltosys::K_CEG_CEGKOD, &code, &c), 0);
-        Text(c.iranyitoszam, "6720");
-        Text(c.varos, "Szeged");
-        Text(c.utca, "Kárász");
-        Text(c.adoszam, "12345676-2-06");
-        ASSERT_EQ(sys->recWrite(&c), 0);
-        ASSERT_TRUE(session.commitTrans());
-    }
     StoreInvoice({{"A1", 1}});
     ASSERT_FALSE(form->fej->nyomtatott->AsBoolean());
-    const AnsiString config = dir + "/cfg";
-    ASSERT_TRUE(sys::ForceDirectories(config));
-    setenv("TERVIX_CONFIG", sys::ToOsPath(config).c_str(), 1);
-    RecordedJobs::jobs.clear();
-    RecordedJobs::succeed = true;
-    RecordedJobs::file = sys::JoinPath(config, "dbwprint.ini");
-    RegisterListConnectorMaker(6, []() -> DBWListConnector* { return new RecordingConnector; });
-    form->print(false);
-    ASSERT_NE(SzamlaNyomtatasForm, nullptr);
-    EXPECT_TRUE(SzamlaNyomtatasForm->printRec(0, 0, 0, 0, -2, 0)) << Boxes();
-    QApplication::processEvents();
-    EXPECT_EQ(RecordedJobs::jobs.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(PrintFromThePrintingScreen());
     EXPECT_TRUE(form->fej->nyomtatott->AsBoolean());
     EXPECT_TRUE(form->chkNyomtatva->Checked());
     EXPECT_EQ(form->getState(), esClean);
-    RegisterSzamlaListConnector();
-    unsetenv("TERVIX_CONFIG");
+}
+
+TEST_F(DocumentsTest, ThePrintedDocumentShownAgainKeepsTheEntryRowAsTheUserSetIt) {
+    StoreInvoice({{"A1", 1}});
+    const int warehouse = form->tetel->raktarkod->AsInteger();
+    ASSERT_GT(warehouse, 0);
+    // another price form than the buyer's and the pad's, chosen for the next line
+    const int priceForm = form->tetel->arforma->AsInteger() + 1;
+    form->tetel->Edit();
+    form->tetel->arforma->SetAsInteger(priceForm);
+    form->tetel->Post();
+    ASSERT_NO_FATAL_FAILURE(PrintFromThePrintingScreen());
+    EXPECT_TRUE(form->fej->nyomtatott->AsBoolean());
+    EXPECT_EQ(form->tetel->raktarkod->AsInteger(), warehouse);
+    EXPECT_EQ(form->tetel->arforma->AsInteger(), priceForm) << "the print kept the buyer and the pad";
+    EXPECT_EQ(form->tetelek->RecordCount(), 1);
+    EXPECT_EQ(form->getState(), esClean);
 }
 
 TEST_F(DocumentsTest, PrintOfAnInvoiceDatedBeforeThePrintedOneMovesItsDateAndRefuses) {
