@@ -193,6 +193,25 @@ struct Db {
         int rec = 0;
     };
     std::map<int, std::shared_ptr<AheadWait>> aheadWait;   // by key field
+    // The first entries of a walk asked for before it (rdm_walkahead): from the first entry, the
+    // last, or the first of at least sk. The read waits to go with the next statement sent where
+    // the store lets it (waits); the walk's first read of that place takes its rows as its own
+    // batch, or, when there are none to take, reads as many entries itself.
+    struct WalkWait {
+        KeyFrom from = KeyFrom::First;
+        std::string sk;
+        size_t rows = 0;
+        bool waits = false;
+        bool done = false;
+        int status = S_OKAY;
+        std::vector<KeyRow> got;
+        bool counted = false;
+        uint32_t counter = 0;
+        bool viaWriter = false;
+        unsigned long long writerSerial = 0, gen = 0;
+        int rec = 0;
+    };
+    std::map<int, std::shared_ptr<WalkWait>> walkWait;   // by key field
     // The key of the last key call with its position and batch (the maps' entries stay where
     // they are): a walk's steps find them without a look-up. Emptied with the maps.
     struct HotKey {
