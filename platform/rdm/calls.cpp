@@ -431,6 +431,8 @@ std::vector<KeptBatch> WriterBatches(Task& t, Db& d, int ri) {
     // the write: it is dropped (its values are read again when wanted).
     for (auto it = d.aheadWait.begin(); it != d.aheadWait.end();)
         it = it->second->rec == ri ? d.aheadWait.erase(it) : std::next(it);
+    for (auto it = d.walkWait.begin(); it != d.walkWait.end();)
+        it = it->second->rec == ri ? d.walkWait.erase(it) : std::next(it);
     std::vector<KeptBatch> kept;
     if (!d.writer) return kept;
     auto take = [&](int field, KeyBatch& b) {
@@ -551,6 +553,37 @@ void StandOn(Db& d, KeyPos& p, KeyBatch& b, size_t row) {
     d.cur = p.dba;
 }
 
+// The first entries of a walk asked for before it (rdm_walkahead) that start at the place
+// become the key's batch: true when they hold. `rows` gets how many entries the walk asked for
+// (0 when none were asked for that place). Taken once, whatever the place.
+bool TakeWalk(Task& t, Db& d, int field, KeyBatch& b, KeyFrom from, const std::string& sk, size_t& rows) {
+    rows = 0;
+    auto it = d.walkWait.find(field);
+    if (it == d.walkWait.end()) return false;
+    std::shared_ptr<Db::WalkWait> w = std::move(it->second);
+    d.walkWait.erase(it);
+    if (w->from != from || (from == KeyFrom::AtOrAfter && w->sk != sk)) return false;
+    rows = w->rows;
+    if (!w->waits) return false;
+    if (!w->done) t.store->sendWaiting();
+    if (!w->done || w->status != S_OKAY) return false;
+    b = KeyBatch();
+    b.rows = std::move(w->got);
+    b.forward = from != KeyFrom::Last;
+    b.end = b.rows.size() < w->rows;
+    b.hasData = b.withData = true;
+    b.viaWriter = w->viaWriter;
+    b.writerSerial = w->writerSerial;
+    b.counter = w->counter;
+    b.bounded = b.boundIncl = from == KeyFrom::AtOrAfter;
+    if (b.bounded) b.boundSk = sk;
+    b.gen = w->gen;
+    b.rec = w->rec;
+    b.valid = w->counted;
+    b.valid = ValidBatch(t, d, b);
+    return b.valid;
+}
+
 int KeyMove(Task& t, Db& d, int field, Move m) {
     KeyInfo* k = nullptr;
     KeyPos* pp = nullptr;
@@ -606,10 +639,24 @@ int KeyMove(Task& t, Db& d, int field, Move m) {
         p.sk = KeySort(d, *k, p.key);
         p.skValid = true;
     }
+    // A walk from an end whose first entries were asked for before it.
+    size_t asked = 0;
+    if (from == KeyFrom::First || from == KeyFrom::Last) {
+        if (TakeWalk(t, d, field, b, from, std::string(), asked)) {
+            if (b.rows.empty()) {
+                p = KeyPos();
+                return S_NOTFOUND;
+            }
+            StandOn(d, p, b, 0);
+            return S_OKAY;
+        }
+        limit = std::max(limit, asked);
+    }
     // On a server a walk's first few entries come with their records, as a find's do: most
-    // walks read them, and reading them after the batch would be a round trip more.
+    // walks read them, and reading them after the batch would be a round trip more. So do
+    // those of a walk that said how many it takes.
     st = ReadKeyBatch(t, d, *k, b, from, p.state != KeyPos::None ? p.sk : std::string(), p.dba, limit,
-                      t.server.server() && limit <= kBatchFirst);
+                      t.server.server() && (limit <= kBatchFirst || asked > 0));
     if (st != S_OKAY && b.rows.empty()) return st;
     if (b.rows.empty()) {
         // Past either end: the next step in the other direction starts at that end.
@@ -707,6 +754,8 @@ int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const
     std::string sk = KeySort(d, k, key);
     long at = CoveredAt(t, d, k, b, sk);
     if (at < 0) at = FromAhead(t, d, field, k, b, sk);
+    size_t asked = 0;
+    if (at < 0 && TakeWalk(t, d, field, b, KeyFrom::AtOrAfter, sk, asked)) at = CoveredAt(t, d, k, b, sk);
     if (at >= 0) ++b.served;
     else {
         // Along the key: past the last batch, which answered finds for at least a quarter of
@@ -716,7 +765,8 @@ int KeyFind(Task& t, Db& d, int field, KeyInfo& k, KeyPos& p, KeyBatch& b, const
         b.findRun = along ? std::min(b.findRun + 1, static_cast<int>(std::size(kFindBatches)) - 1) : 0;
         // On a server a find's record comes with it (a record is mostly read after its find,
         // and each read would be a round trip of its own).
-        const size_t rows = walkFollows ? std::max(kWalkFindRows, kFindBatches[b.findRun]) : kFindBatches[b.findRun];
+        const size_t rows = std::max(asked, walkFollows ? std::max(kWalkFindRows, kFindBatches[b.findRun])
+                                                        : kFindBatches[b.findRun]);
         int st = ReadKeyBatch(t, d, k, b, KeyFrom::AtOrAfter, sk, 0, rows, t.server.server());
         if (st != S_OKAY) {
             b.valid = false;
@@ -1040,6 +1090,40 @@ int FindCall(int field, const void* value, RDM_TASK task, int db, bool walkFollo
 int d_keyfind(int field, const void* value, RDM_TASK task, int db) { return FindCall(field, value, task, db, false); }
 
 int rdm_keywalkfind(int field, const void* value, RDM_TASK task, int db) { return FindCall(field, value, task, db, true); }
+
+// The first entries of a walk read ahead: waiting for the next statement where the store lets
+// them, otherwise only the size of the walk's first read.
+int rdm_walkahead(int field, const void* value, int last, int rows, RDM_TASK task, int db) {
+    return RunDb(task, db, [&](Task& t, Db& d) {
+        KeyInfo* k = nullptr;
+        int st = FindKey(d, field, k);
+        if (st != S_OKAY) return st;
+        d.walkWait.erase(field);
+        if (rows <= 0) return S_OKAY;
+        auto w = std::make_shared<Db::WalkWait>();
+        w->from = value ? KeyFrom::AtOrAfter : last ? KeyFrom::Last : KeyFrom::First;
+        if (value) w->sk = KeySort(d, *k, KeyFromValue(*k, value));
+        w->rows = std::min(kBatchMax, static_cast<size_t>(rows));
+        w->counted = t.store->changeCounter(d, w->counter);
+        w->viaWriter = d.writer;
+        w->writerSerial = d.writerSerial;
+        w->gen = d.gen;
+        w->rec = k->rec->index;
+        if (!d.writer) {
+            std::weak_ptr<Db::WalkWait> weak = w;
+            auto done = [weak](int status, std::vector<KeyRow>& got) {
+                if (std::shared_ptr<Db::WalkWait> on = weak.lock()) {
+                    on->done = true;
+                    on->status = status;
+                    on->got = std::move(got);
+                }
+            };
+            w->waits = t.store->keyReadLater(d, *k, w->from, w->sk, w->rows, true, std::weak_ptr<void>(w), done);
+        }
+        d.walkWait[field] = std::move(w);
+        return S_OKAY;
+    });
+}
 
 // The entries of each value read ahead, with their records, in one read of the store: the
 // finds of those values that follow (in any order) are answered from them while they hold.

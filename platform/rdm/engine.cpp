@@ -1152,6 +1152,7 @@ int d_initialize(RDM_TASK task, int db) {
         d.keyPos.clear();
         d.keyAhead.clear();
         d.aheadWait.clear();
+        d.walkWait.clear();
         d.hot = Db::HotKey();
         for (auto& c : d.setCur) c = SetCur();
         d.scanType = 0;

@@ -180,11 +180,9 @@ struct Db {
     // Batches read ahead at several values of a key at once (rdm_keyprefetch), by key field, in
     // the order of their bounds: a find of a value one of them holds takes it as the key's batch.
     std::map<int, std::vector<KeyBatch>> keyAhead;
-    // A read-ahead whose statement waits to go with the next one sent (a server's
-    // keyReadEachLater): its rows become batches of keyAhead when they are first wanted.
-    struct AheadWait {
-        std::vector<std::string> sks;
-        std::vector<std::vector<KeyRow>> rows;
+    // What a read-ahead that waits for the next statement knows when its answer comes, and the
+    // locks and writes it was asked under (those of its rows, as a batch's).
+    struct WaitState {
         bool done = false;
         int status = S_OKAY;
         uint32_t counter = 0;
@@ -192,7 +190,26 @@ struct Db {
         unsigned long long writerSerial = 0, gen = 0;
         int rec = 0;
     };
+    // A read-ahead whose statement waits to go with the next one sent (a server's
+    // keyReadEachLater): its rows become batches of keyAhead when they are first wanted.
+    struct AheadWait : WaitState {
+        std::vector<std::string> sks;
+        std::vector<std::vector<KeyRow>> rows;
+    };
     std::map<int, std::shared_ptr<AheadWait>> aheadWait;   // by key field
+    // The first entries of a walk asked for before it (rdm_walkahead): from the first entry, the
+    // last, or the first of at least sk. The read waits to go with the next statement sent where
+    // the store lets it (waits); the walk's first read of that place takes its rows as its own
+    // batch, or, when there are none to take, reads as many entries itself.
+    struct WalkWait : WaitState {
+        KeyFrom from = KeyFrom::First;
+        std::string sk;
+        size_t rows = 0;
+        bool waits = false;
+        std::vector<KeyRow> got;
+        bool counted = false;
+    };
+    std::map<int, std::shared_ptr<WalkWait>> walkWait;   // by key field
     // The key of the last key call with its position and batch (the maps' entries stay where
     // they are): a walk's steps find them without a look-up. Emptied with the maps.
     struct HotKey {

@@ -260,6 +260,16 @@ int rdm_fillat(int rectype, const void* record, DB_ADDR addr, RDM_TASK task, int
 // answered from what was read, as long as nothing can have changed it (the same rules as a
 // walk's read-ahead). Replaces what an earlier call read ahead for the key; changes no currency.
 int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int db);
+// Reads ahead the first `rows` entries, with their records, of a walk along a key that a later
+// call of the task starts: from the first entry (value null, last 0: d_keyfrst), from the last
+// (value null, last not 0: d_keylast) or from a value (d_keyfind, rdm_keywalkfind of it). On a
+// server outside a transaction the read waits to go with the next statement sent, so that the
+// first entries of several walks asked one after another, and the read that follows them, cost
+// one round trip; the walk's first call takes them as its own read as long as nothing can have
+// changed them (the rules of a walk's read-ahead). Otherwise, and when they no longer hold, that
+// call reads `rows` entries at once. Replaces what an earlier call asked for the key; changes no
+// currency. rows 0 asks for nothing.
+int rdm_walkahead(int field, const void* value, int last, int rows, RDM_TASK task, int db);
 // S_OKAY when the task's store holds data of a database (its file, or its data on the server),
 // S_NOTFOUND when not.
 int d_stored(const char* name, RDM_TASK task);

@@ -329,6 +329,15 @@ public:
                                   std::function<void(int st, std::vector<std::vector<KeyRow>>& rows)> /*done*/) {
         return false;
     }
+    // keyRead from the first entry, the last, or the first of at least the sort bytes, whose
+    // statement waits to go with the next statement sent, as keyReadEachLater's does: `done` gets
+    // the rows when the answer comes, or a failure status; it is not called once `owner` has
+    // expired. False when the store reads nothing later.
+    virtual bool keyReadLater(Db& /*d*/, const KeyInfo& /*k*/, KeyFrom /*from*/, const std::string& /*sk*/,
+                              size_t /*limit*/, bool /*withData*/, std::weak_ptr<void> /*owner*/,
+                              std::function<void(int st, std::vector<KeyRow>& rows)> /*done*/) {
+        return false;
+    }
     // Sends the statements that wait, their answers given to those that wait for them.
     virtual int sendWaiting() { return S_OKAY; }
     // A number that changes at every commit to the database, read without waiting for anyone;

@@ -399,6 +399,8 @@ public:
     bool keyReadEachLater(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit, bool withData,
                           std::weak_ptr<void> owner,
                           std::function<void(int st, std::vector<std::vector<KeyRow>>& rows)> done) override;
+    bool keyReadLater(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, size_t limit, bool withData,
+                      std::weak_ptr<void> owner, std::function<void(int st, std::vector<KeyRow>& rows)> done) override;
     int sendWaiting() override { return flush(); }
     bool changeCounter(Db& d, uint32_t& counter) override;
 
@@ -485,6 +487,14 @@ private:
         bool ahead = false;
         std::function<void(const Result*)> take = nullptr;   // a read-ahead's answer, null when unread
     };
+    // A read-ahead's database and what the records it brings are kept as (read when it was asked).
+    struct Stamp {
+        Db* db = nullptr;
+        CachedRecord as;
+    };
+    bool queueAhead(Db& d, long long key, const std::function<std::string()>& sql, Params p, std::weak_ptr<void> owner,
+                    std::function<void(const Result*, const Stamp&)> take);
+    void restamp(const Stamp& s, const KeyRow& row);
     // A queued read-ahead left without its answer.
     static void unread(const Queued& q) {
         if (q.take) q.take(nullptr);
@@ -2076,12 +2086,21 @@ std::string KeyRows(const PgDb& x, const KeyInfo& k, bool withData) {
 }
 }  // namespace
 
-int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
-                       bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& value) {
+namespace {
+// keyRead's statement from a place: the key of its preparing, its text and its parameters. The
+// batch size is written into the statement (one statement per size; the sizes are few): a limit
+// the server's plan does not know lets it choose a plan for many rows.
+struct ReadFrom {
+    long long item = 0;
+    std::string sql;
+    Params p;
+};
+ReadFrom KeyReadFrom(const PgDb& x, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
+                     bool withData) {
     const char* where = "";
     bool desc = false;
     Op op = K_FIRST;
-    Params p;
+    ReadFrom out;
     switch (from) {
         case KeyFrom::First: op = K_FIRST; break;
         case KeyFrom::Last: op = K_LAST; desc = true; break;
@@ -2090,17 +2109,20 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
         case KeyFrom::AtOrAfter: op = K_ATORAFTER; where = " WHERE k.sk >= $1::bytea"; break;
         case KeyFrom::Below: op = K_BELOW; where = " WHERE k.sk < $1::bytea"; desc = true; break;
     }
-    if (from != KeyFrom::First && from != KeyFrom::Last) p.bytes(sk);
-    if (from == KeyFrom::After || from == KeyFrom::Before) p.int8(dba);
-    const PgDb& x = P(d);
+    if (from != KeyFrom::First && from != KeyFrom::Last) out.p.bytes(sk);
+    if (from == KeyFrom::After || from == KeyFrom::Before) out.p.int8(dba);
+    out.item = Key(op, 0) + k.field->number + (withData ? 500000 : 0) + static_cast<long long>(limit) * 1000000000LL;
+    out.sql = "SELECT k.dba, k.key" + KeyRows(x, k, withData) + where +
+              (desc ? " ORDER BY k.sk DESC, k.dba DESC" : " ORDER BY k.sk, k.dba") + " LIMIT " + std::to_string(limit);
+    return out;
+}
+}  // namespace
+
+int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
+                       bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& value) {
+    ReadFrom q = KeyReadFrom(P(d), k, from, sk, dba, limit, withData);
     int st;
-    // The batch size is written into the statement (one statement per size; the sizes are few):
-    // a limit the server's plan does not know lets it choose a plan for many rows.
-    long long item = k.field->number + (withData ? 500000 : 0) + static_cast<long long>(limit) * 1000000000LL;
-    Result r = run(d, Key(op, 0) + item, [&] {
-        std::string sql = "SELECT k.dba, k.key" + KeyRows(x, k, withData) + where;
-        return sql + (desc ? " ORDER BY k.sk DESC, k.dba DESC" : " ORDER BY k.sk, k.dba") + " LIMIT " + std::to_string(limit);
-    }, p, st);
+    Result r = run(d, q.item, [&] { return q.sql; }, q.p, st);
     counted = false;
     if (st != S_OKAY) return st;
     // One statement: the rows are of one moment.
@@ -2146,26 +2168,48 @@ int PgStorage::keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::strin
 
 // Outside a transaction, while nothing but read-aheads waits, a read-ahead waits too: it goes
 // with the next statement sent. Its failure then only leaves its values unread.
+bool PgStorage::queueAhead(Db& d, long long key, const std::function<std::string()>& sql, Params p,
+                           std::weak_ptr<void> owner, std::function<void(const Result*, const Stamp&)> take) {
+    if (!c || down || doom.on || t.inTrans) return false;
+    if (!std::all_of(queued.begin(), queued.end(), [](const Queued& q) { return q.ahead; })) return false;
+    const size_t from = queued.size();
+    int st;
+    const char* name = prepare(P(d).stmts, key, sql, st);
+    if (!name) return false;
+    for (size_t i = from; i < queued.size(); ++i) queued[i].ahead = true;   // its preparing
+    Queued q{name, "", std::move(p)};
+    q.ahead = true;
+    // The records it brings are kept as read now, under the locks and writes of this moment.
+    Stamp stamp{&d, CachedRecord{std::string(), d.writer, d.writerSerial, t.syncEpoch, d.gen}};
+    q.take = [stamp, owner = std::move(owner), take = std::move(take)](const Result* r) {
+        std::shared_ptr<void> alive = owner.lock();
+        if (!alive) return;   // dropped meanwhile (its database with it, perhaps)
+        take(r, stamp);
+    };
+    queued.push_back(std::move(q));
+    if (queued.size() >= kMaxQueued) flush();
+    return true;
+}
+
+void PgStorage::restamp(const Stamp& s, const KeyRow& row) {
+    if (!row.hasData) return;
+    auto kept = P(*s.db).records.find(row.dba);
+    if (kept == P(*s.db).records.end()) return;
+    kept->second.viaWriter = s.as.viaWriter;
+    kept->second.writerSerial = s.as.writerSerial;
+    kept->second.epoch = s.as.epoch;
+    kept->second.gen = s.as.gen;
+}
+
 bool PgStorage::keyReadEachLater(Db& d, const KeyInfo& k, const std::vector<std::string>& sks, size_t limit,
                                  bool withData, std::weak_ptr<void> owner,
                                  std::function<void(int st, std::vector<std::vector<KeyRow>>& rows)> done) {
-    if (!c || down || doom.on || t.inTrans || sks.empty()) return false;
-    if (!std::all_of(queued.begin(), queued.end(), [](const Queued& q) { return q.ahead; })) return false;
+    if (sks.empty()) return false;
     const PgDb& x = P(d);
-    const size_t from = queued.size();
-    int st;
-    const char* name = prepare(P(d).stmts, EachItem(k, limit, withData), [&] { return EachSql(x, k, limit, withData); }, st);
-    if (!name) return false;
-    for (size_t i = from; i < queued.size(); ++i) queued[i].ahead = true;   // its preparing
-    Queued q{name, "", Params().byteaArray(sks)};
-    q.ahead = true;
     const size_t n = sks.size();
-    Db* db = &d;
-    // The records it brings are kept as read now, under the locks and writes of this moment.
-    const CachedRecord stamp{std::string(), d.writer, d.writerSerial, t.syncEpoch, d.gen};
-    q.take = [this, db, n, withData, stamp, owner = std::move(owner), done = std::move(done)](const Result* r) {
-        std::shared_ptr<void> alive = owner.lock();
-        if (!alive) return;   // dropped meanwhile (its database with it, perhaps)
+    return queueAhead(d, EachItem(k, limit, withData), [&] { return EachSql(x, k, limit, withData); },
+                      Params().byteaArray(sks), std::move(owner),
+                      [this, n, withData, done = std::move(done)](const Result* r, const Stamp& stamp) {
         std::vector<std::vector<KeyRow>> rows(n);
         if (!r) {
             done(S_SYSERR, rows);
@@ -2179,20 +2223,30 @@ bool PgStorage::keyReadEachLater(Db& d, const KeyInfo& k, const std::vector<std:
                 return;
             }
             std::vector<KeyRow>& into = rows[static_cast<size_t>(at)];
-            takeKeyRow(*db, *r, i, 1, withData, into);
-            if (!into.back().hasData) continue;
-            auto kept = P(*db).records.find(into.back().dba);
-            if (kept == P(*db).records.end()) continue;
-            kept->second.viaWriter = stamp.viaWriter;
-            kept->second.writerSerial = stamp.writerSerial;
-            kept->second.epoch = stamp.epoch;
-            kept->second.gen = stamp.gen;
+            takeKeyRow(*stamp.db, *r, i, 1, withData, into);
+            restamp(stamp, into.back());
         }
         done(S_OKAY, rows);
-    };
-    queued.push_back(std::move(q));
-    if (queued.size() >= kMaxQueued) flush();
-    return true;
+    });
+}
+
+bool PgStorage::keyReadLater(Db& d, const KeyInfo& k, KeyFrom from, const std::string& sk, size_t limit,
+                             bool withData, std::weak_ptr<void> owner,
+                             std::function<void(int st, std::vector<KeyRow>& rows)> done) {
+    ReadFrom q = KeyReadFrom(P(d), k, from, sk, 0, limit, withData);
+    return queueAhead(d, q.item, [&] { return q.sql; }, std::move(q.p), std::move(owner),
+                      [this, withData, done = std::move(done)](const Result* r, const Stamp& stamp) {
+        std::vector<KeyRow> rows;
+        if (!r) {
+            done(S_SYSERR, rows);
+            return;
+        }
+        for (int i = 0; i < r->rows(); ++i) {
+            takeKeyRow(*stamp.db, *r, i, 0, withData, rows);
+            restamp(stamp, rows.back());
+        }
+        done(S_OKAY, rows);
+    });
 }
 
 // ---- sets ----------------------------------------------------------------------------------

@@ -1194,6 +1194,17 @@ int DBWAnyag::ReadMegysegek(RecStore& receiver, bool lock, RDMDb* db) {
     return anyagRef_.select(receiver, sel, lock, db);
 }
 
+int DBWAnyag::AskCodeLists(RDMDb* db) {
+    RDMDb* d = anyagRef_.database(db);
+    if (!d) return dbw::kNoDb;
+    RaktarSelector raktarak(0, kMaxLong);
+    AnyagmegysegEgysegnevSelector megysegek;
+    AnyagjellemzoKodSelector jellemzok(0, 19999);
+    for (RecSelector* sel : std::initializer_list<RecSelector*>{&raktarak, &megysegek, &jellemzok})
+        if (int s = RecSelector::ahead(*sel, RecSelector::kListRows, d)) return s;
+    return 0;
+}
+
 int DBWAnyag::FillArutipusok(TDataSet* dataSet) {
     if (!dataSet) return 0;
     for (const dbw::CodeListEntry* r = kArutipusok; r->kod >= 0; ++r) {
@@ -1365,16 +1376,21 @@ int RaktariaruFromArutorzsStore::loadPriceForms(const std::vector<int32_t>* know
     return s;
 }
 
+int RaktariaruFromArutorzsStore::rowsWanted() {
+    // A receiver with a row limit gets a batch of one item more than it still takes: the walk
+    // reads no further than it did row by row (the item after the last row ends it).
+    if (auto* rows = dynamic_cast<CDSRecStoreBase*>(&receiver_); rows && rows->rowLimit() > 0)
+        return std::max(rows->rowLimit() - rows->rowsTaken(), 0) + 1;
+    return 0;
+}
+
 bool RaktariaruFromArutorzsStore::receive(const void* record, int) {
     const auto* it = static_cast<const arutorzs_rec*>(record);
     if (cikkcsoport_ != 0 && it->cikkcsoport != cikkcsoport_) return true;
     if (termek_ != 100 && it->termek != termek_) return true;
     pending_.push_back(*it);
-    // A receiver with a row limit gets a batch of one item more than it still takes: the walk
-    // reads no further than it did row by row (the item after the last row ends it).
-    size_t batch = 256;
-    if (auto* rows = dynamic_cast<CDSRecStoreBase*>(&receiver_); rows && rows->rowLimit() > 0)
-        batch = static_cast<size_t>(std::max(rows->rowLimit() - rows->rowsTaken(), 0)) + 1;
+    const int wanted = rowsWanted();
+    const size_t batch = wanted > 0 ? static_cast<size_t>(wanted) : 256;
     return pending_.size() < batch || flush();
 }
 

@@ -174,6 +174,10 @@ public:
     int ReadCikknevek(CDSRecStoreBase& names, bool lock, RDMDb* db = nullptr);
     int ReadAnyagjellemzok(RecStore& receiver, bool lock, RDMDb* db = nullptr);
     int ReadMegysegek(RecStore& receiver, bool lock, RDMDb* db = nullptr);
+    // The first entries of the walks of ReadRaktarak, ReadMegysegek and ReadAnyagjellemzok
+    // asked for ahead (RecSelector::ahead), before they are read: with the other code lists
+    // of a window asked so, they go to the server in one round trip.
+    int AskCodeLists(RDMDb* db = nullptr);
     // The three built-in item kinds into a dataset whose first two fields are code and name.
     int FillArutipusok(TDataSet* dataSet);
     // Items with their stock record in the warehouse, second code and the prices of the first
@@ -225,6 +229,8 @@ public:
     // The pattern is lower-cased here.
     ArutorzsFilterStore(RecStore& next, int32_t cikkcsoport, const char* pattern);
     bool receive(const void* record, int partKey) override;
+    // At least what the next store takes.
+    int rowsWanted() override { return next_.rowsWanted(); }
     // The code, lower-cased, starts with the pattern, each wildcard standing for one
     // character; pattern characters past the code's end must all be wildcards.
     static bool Matches(const char* code, const char* lowerPattern);
@@ -245,6 +251,8 @@ public:
     // Items are taken in batches: the lookups of a batch's rows are read ahead together before
     // its rows are passed on. False when the receiver took no more rows (the walk ends).
     bool receive(const void* record, int partKey) override;
+    // A receiver with a row limit: the items of its first batch.
+    int rowsWanted() override;
     // The rows of the items still held; called once the walk has ended.
     bool flush();
 

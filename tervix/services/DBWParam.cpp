@@ -326,10 +326,21 @@ int DBWParam::GetAlapDeviza(RecStore& receiver, bool lock, RDMDb* db) {
 
 // ---- master-data records ----
 
+namespace {
+using ArformaSelector = TypedRecSelector<int32_t, ARFORMA, K_ARFORMA_ARFORMAKOD, ByteStructManipL>;
+}  // namespace
+
 int DBWParam::ReadArformak(TRecCDS* dataSet, bool lock, RDMDb* db) {
     CDSRecStore<arforma_rec, ARFORMA> store(dataSet);
-    TypedRecSelector<int32_t, ARFORMA, K_ARFORMA_ARFORMAKOD, ByteStructManipL> sel(0, kMaxLong);
+    ArformaSelector sel(0, kMaxLong);
     return paramRef_.select(store, sel, lock, db);
+}
+
+int DBWParam::AskArformak(RDMDb* db) {
+    RDMDb* d = paramRef_.database(db);
+    if (!d) return dbw::kNoDb;
+    ArformaSelector sel(0, kMaxLong);
+    return RecSelector::ahead(sel, RecSelector::kListRows, d);
 }
 
 namespace {

@@ -65,6 +65,8 @@ public:
 
     // ---- master-data records ----
     int ReadArformak(TRecCDS* dataSet, bool lock, RDMDb* db = nullptr);
+    // The first entries of ReadArformak's walk asked for ahead, before it (RecSelector::ahead).
+    int AskArformak(RDMDb* db = nullptr);
     // By key 2007 (code), 2008 (name), 2009 (type, code) or 2010 (type, name), from the text
     // on as a prefix; any other key gives 2.
     int ReadGyujtokodok(RecStore& receiver, int keyField, int tipus, const char* text, bool lock, RDMDb* db = nullptr);

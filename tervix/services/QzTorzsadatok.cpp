@@ -199,6 +199,17 @@ int QzTorzsadatok::DeleteGyujtokod(const char* kod, bool flag, RDMDb* paramDb, R
     });
 }
 
+namespace {
+// The VAT tables FillAfakulcsok's walk back from the last one reads first.
+constexpr int kAfatorzsAhead = 4;
+}  // namespace
+
+int QzTorzsadatok::AskAfakulcsok(RDMDb* db) {
+    RDMDb* d = dbw::CallDb(db, biltosys_->GetBiltosysDb());
+    if (!d) return dbw::kNoDb;
+    return d->walkAhead(dbrec::biltosys::K_AFATORZS_ERVENYES, nullptr, true, kAfatorzsAhead);
+}
+
 int QzTorzsadatok::FillAfakulcsok(RecStore& receiver, int32_t datum, bool mindenKulcs, RDMDb* db) {
     RDMDb* d = dbw::CallDb(db, biltosys_->GetBiltosysDb());
     if (!d) return dbw::kNoDb;

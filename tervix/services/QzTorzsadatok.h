@@ -54,6 +54,8 @@ public:
     // other rate of the table once. 2 when no entry is in force at the date (the special keys
     // come all the same) and after the walk of all rates; -26 for a refused read lock.
     int FillAfakulcsok(RecStore& receiver, int32_t datum, bool mindenKulcs, RDMDb* db = nullptr);
+    // The first entries of FillAfakulcsok's walk of the VAT tables asked for ahead, before it.
+    int AskAfakulcsok(RDMDb* db = nullptr);
     // One item (by code) to the item receiver, its stock record in the warehouse and its
     // selling price of the price form to the others (a null receiver skips its part; a missing
     // stock record or price is no error). 2 when the item does not exist; -26 for a refused

@@ -27,6 +27,10 @@ int RDMDb::keyPrefetch(int field, const void* values, int count) {
     return set(rdm_keyprefetch(field, values, count, task_, number_));
 }
 
+int RDMDb::walkAhead(int field, const void* value, bool fromLast, int rows) {
+    return set(rdm_walkahead(field, value, fromLast ? 1 : 0, rows, task_, number_));
+}
+
 int RDMDb::recRead(void* record, size_t size) { return set(rdm_recread(record, size, task_, number_)); }
 int RDMDb::recWrite(const void* record) { return set(d_recwrite(record, task_, number_)); }
 int RDMDb::fillNew(int recordType, const void* record) { return set(d_fillnew(recordType, record, task_, number_)); }

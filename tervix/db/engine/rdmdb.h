@@ -53,6 +53,11 @@ public:
     // Reads ahead the entries (and records) of count values of the key, laid one after another
     // at the key's size, so that the finds of them that follow need no read of their own.
     int keyPrefetch(int field, const void* values, int count);
+    // Reads ahead the first `rows` entries (and records) of a walk along the key that follows:
+    // from the value's find, or (value null) from the first entry or the last. On the server
+    // they go with the next statement sent, so that the first reads of several walks asked one
+    // after another cost one round trip.
+    int walkAhead(int field, const void* value, bool fromLast, int rows);
 
     // Records.
     // The current record into `record`, whose size is the caller's layout of the record type:

@@ -90,6 +90,13 @@ int RecSelector::select(RecSelector& s, RecStore& store, bool lock, RDMDb* db) {
     return run(s, &store, false, nullptr, lock, nullptr, db);
 }
 
+int RecSelector::ahead(RecSelector& S, int rows, RDMDb* db) {
+    if (!db) return S_INVDB;
+    const int K = S.getKeyField();
+    if (K == 0 || (K > 19999 && S.getKeyLength() == 0)) return 0;
+    return db->walkAhead(K, S.lowerBound(), false, rows);
+}
+
 int RecSelector::erase(RecSelector& s, bool lock, const char* trName, RDMDb* db) {
     return run(s, nullptr, true, nullptr, lock, trName, db);
 }
@@ -161,6 +168,11 @@ int RecSelector::run(RecSelector& S, RecStore* store, bool erase, int* count, bo
         if (!df || !L) return true;
         return S.prefixTest() ? S.prefixCompare(L, value, df) == 0 : S.compare(value, L, df) == 0;
     };
+
+    // A store that says how many records it takes has the walk read them at once.
+    if (!erase && !count && store && K && !setWalk) {
+        if (const int rows = store->rowsWanted(); rows > 0) db->walkAhead(K, L, false, rows);
+    }
 
     int status;
     if (setWalk) {

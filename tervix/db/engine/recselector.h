@@ -53,6 +53,13 @@ public:
     // Returns 0, 5 (lock or store refused), -26 (no transaction) or the engine status.
     static int run(RecSelector& s, RecStore* store, bool erase, int* count, bool lock, const char* trName, RDMDb* db);
     static int select(RecSelector& s, RecStore& store, bool lock, RDMDb* db);
+    // Asks the engine for the first `rows` entries of the walk that select makes, read ahead
+    // (on the server sent with the next statement): the code lists a window opens with, asked
+    // one after another, cost one round trip. Nothing for a set's or a keyless walk.
+    static int ahead(RecSelector& s, int rows, RDMDb* db);
+    // What a code list's walk asks for ahead: most code lists are shorter, so that their end
+    // comes with their first read.
+    static constexpr int kListRows = 32;
     static int erase(RecSelector& s, bool lock, const char* trName, RDMDb* db);
     static int count(RecSelector& s, int* count, bool lock, RDMDb* db);
     // Finds the last key of the range and copies it into the upper bound: 0, or 2 when the

@@ -34,6 +34,9 @@ public:
     virtual bool stateIsGood() { return state_ == 0 || state_ == 1; }
     virtual bool stateIsBad() { return state_ != 0 && state_ != 1; }
     virtual int reserved() { return 0; }
+    // How many records the store takes from a walk when it knows (a list of so many rows);
+    // 0 when not known. A walk then reads that many at once.
+    virtual int rowsWanted() { return 0; }
 
     // The stored bytes (record size) the current row was read from, or null when the store does
     // not know them: a writer that updates the row's record first checks that the stored record

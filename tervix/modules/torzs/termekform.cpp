@@ -743,10 +743,38 @@ bool HoldOpeningReads(ListReadLocks& locks, TShellDMod* d) {
 
 }  // namespace
 
+namespace {
+
+using CikkcsoportRange =
+    TypedRecSelector<int32_t, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::K_CIKKCSOPORT_CIKKCSOPORTKOD, ByteStructManipL>;
+
+// The first reads of the code lists and the parameters the window opens with, asked for before
+// them: on the server they go together, with the first of the reads. Only read ahead: what
+// cannot be asked for is read by its list as without it.
+void AskLookups(TShellDMod* d) {
+    if (!d) return;
+    try {
+        if (DBWAnyag* anyag = d->GetAnyag()) {
+            anyag->AskCodeLists();
+            CikkcsoportRange groups(0, 2147483647);
+            RecSelector::ahead(groups, RecSelector::kListRows, anyag->GetAnyagDb());
+        }
+        if (DBWParam* p = d->GetParam()) {
+            p->AskArformak();
+            p->PrefetchParams({6 * 1000 + 11, 1 * 1000 + 4});
+        }
+        if (QzTorzsadatok* t = d->GetTorzsadatok()) t->AskAfakulcsok();
+    } catch (const RDMEngineError&) {
+    }
+}
+
+}  // namespace
+
 void TTermekForm::fillLookups() {
     TShellDMod* d = dmod();
     DBWAnyag* anyag = d ? d->GetAnyag() : nullptr;
     loading_ = true;
+    AskLookups(d);
     // warehouses below the limit
     raktarak->EmptyDataSet();
     if (anyag) {
@@ -774,9 +802,7 @@ void TTermekForm::fillLookups() {
     cikkcsoportok->cikkcsoportkod->SetAsInteger(0);
     cikkcsoportok->Post();
     if (anyag) {
-        using Range = TypedRecSelector<int32_t, dbrec::anyag::CIKKCSOPORT, dbrec::anyag::K_CIKKCSOPORT_CIKKCSOPORTKOD,
-                                       ByteStructManipL>;
-        Range all(0, 2147483647);
+        CikkcsoportRange all(0, 2147483647);
         CDSRecStore<cikkcsoport_rec, dbrec::anyag::CIKKCSOPORT> store(cikkcsoportok);
         DbRef ref;
         ref.select(store, all, true, anyag->GetAnyagDb());

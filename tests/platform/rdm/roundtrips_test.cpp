@@ -212,6 +212,58 @@ const std::vector<Budget>& Budgets() {
          },
          // the lock, one round trip for the read-aheads and the first find, the free
          3},
+        {"three walks of the sixty items, each asked for before the first, under a read lock",
+         [](RDM_TASK t, int) {
+             LOCK_REQUEST r{kItem, 'r'};
+             ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+             const int32_t fromQty = 10;
+             // one more entry than each walk takes: its end is known from its first read
+             ASSERT_EQ(rdm_walkahead(kCode, nullptr, 0, kItems + 1, t, 0), S_OKAY);
+             ASSERT_EQ(rdm_walkahead(kPrice, nullptr, 1, kItems + 1, t, 0), S_OKAY);
+             ASSERT_EQ(rdm_walkahead(kQty, &fromQty, 0, kItems + 1, t, 0), S_OKAY);
+             struct Walk {
+                 int field;
+                 std::function<int()> start, step;
+                 int first, by, count;
+             };
+             const Walk walks[] = {
+                 {kCode, [&] { return d_keyfrst(kCode, t, 0); }, [&] { return d_keynext(kCode, t, 0); }, 0, 1, kItems},
+                 {kPrice, [&] { return d_keylast(kPrice, t, 0); }, [&] { return d_keyprev(kPrice, t, 0); }, kItems - 1, -1,
+                  kItems},
+                 {kQty, [&] { return rdm_keywalkfind(kQty, &fromQty, t, 0); }, [&] { return d_keynext(kQty, t, 0); },
+                  fromQty, 1, kItems - fromQty},
+             };
+             for (const Walk& w : walks) {
+                 int n = 0, st = w.start();
+                 for (; st == S_OKAY; st = w.step(), ++n) {
+                     Item it{};
+                     ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                     EXPECT_EQ(it.qty, w.first + w.by * n) << w.field;
+                 }
+                 EXPECT_EQ(st, S_NOTFOUND) << w.field;
+                 EXPECT_EQ(n, w.count) << w.field;
+             }
+             ASSERT_EQ(d_recfree(kItem, t, 0), S_OKAY);
+         },
+         // the lock, one round trip for the three walks, the free
+         3},
+        {"a walk of the sixty items by their codes that says how many it takes, in a transaction",
+         [](RDM_TASK t, int) {
+             ASSERT_EQ(d_trbegin("walk", t), S_OKAY);
+             LOCK_REQUEST r{kItem, 'r'};
+             ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+             ASSERT_EQ(rdm_walkahead(kCode, nullptr, 0, kItems + 1, t, 0), S_OKAY);
+             int n = 0, st = d_keyfrst(kCode, t, 0);
+             for (; st == S_OKAY; st = d_keynext(kCode, t, 0), ++n) {
+                 Item it{};
+                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+                 EXPECT_EQ(it.qty, n);
+             }
+             EXPECT_EQ(n, kItems);
+             ASSERT_EQ(d_trend(t), S_OKAY);
+         },
+         // the lock, one read of the walk with its records, the end
+         3},
         {"an order of sixty lines stored, each line connected to two sets",
          [](RDM_TASK t, int round) {
              ASSERT_EQ(d_trbegin("order", t), S_OKAY);

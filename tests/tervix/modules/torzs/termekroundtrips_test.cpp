@@ -60,14 +60,15 @@ protected:
     }
 };
 
-// Per opening: one lock set and one release per database read (stock, parameters, system), the
-// reads of each code list (warehouses, groups, price forms once, VAT keys, units, characteristic
-// types, two parameters), the list's walk with the read-ahead of its rows' stock records,
-// totals, barcodes and whole price ranges, and the details' product and set reads (their stock
-// record, barcode and prices come from the read-ahead).
+// Per opening: one lock set and one release over the databases read (stock, parameters,
+// system), the first reads of every code list and the two parameters together (warehouses,
+// groups, price forms once, VAT keys, units, characteristic types), the list's walk in one read
+// of the rows it takes, the read-ahead of its rows' stock records, totals, barcodes and whole
+// price ranges, and the details' set reads (the product, its stock record, barcode and prices
+// come from the walk and the read-ahead). A round trip per code list breaks it.
 const OpeningBudget kOpenings[] = {
-    {"FromTheMenu", Opening::FromTheMenu, 35},
-    {"ToSelect", Opening::ToSelect, 35},
+    {"FromTheMenu", Opening::FromTheMenu, 11},
+    {"ToSelect", Opening::ToSelect, 11},
 };
 
 TEST_P(TermekOpeningTrips, StaysWithinItsBudget) {
