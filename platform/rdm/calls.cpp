@@ -674,9 +674,15 @@ void AheadBatches(Db& d, std::vector<KeyBatch>& ahead, std::vector<std::string>&
                   std::vector<std::vector<KeyRow>>& rows, bool counted, uint32_t counter, bool viaWriter,
                   unsigned long long writerSerial, unsigned long long gen, int rec);
 
+size_t HeldUpTo(const Db& d, const KeyInfo& k, KeyBatch& range, const std::vector<std::string>& sks, size_t from,
+                bool& close);
+int ReadAheadRanges(Task& t, Db& d, const KeyInfo& kk, std::vector<KeyBatch>& ahead, std::vector<std::string>& sks,
+                    size_t from, bool close);
+
 // A read-ahead still on its way (Db::AheadWait) becomes the key's read-ahead batches: its
 // answer is waited for here when no read brought it yet; one that failed leaves the values
-// unread.
+// unread. A range of many values takes the values up to its last entry; those after it are
+// read now, as the read-ahead would have read them.
 void SettleAhead(Task& t, Db& d, int field) {
     auto it = d.aheadWait.find(field);
     if (it == d.aheadWait.end()) return;
@@ -684,8 +690,29 @@ void SettleAhead(Task& t, Db& d, int field) {
     if (!w->done) t.store->sendWaiting();
     d.aheadWait.erase(field);
     if (!w->done || w->status != S_OKAY) return;
-    AheadBatches(d, d.keyAhead[field], w->sks, w->rows, true, w->counter, w->viaWriter, w->writerSerial, w->gen,
-                 w->rec);
+    std::vector<KeyBatch>& ahead = d.keyAhead[field];
+    if (!w->range) {
+        AheadBatches(d, ahead, w->sks, w->rows, true, w->counter, w->viaWriter, w->writerSerial, w->gen, w->rec);
+        return;
+    }
+    auto k = d.keys.find(field);
+    if (k == d.keys.end() || w->rows.size() != 1 || w->sks.empty()) return;
+    KeyBatch& range = ahead.emplace_back();
+    range.rows = std::move(w->rows[0]);
+    range.forward = true;
+    range.end = range.rows.size() < w->range;
+    range.hasData = range.withData = true;
+    range.viaWriter = w->viaWriter;
+    range.writerSerial = w->writerSerial;
+    range.counter = w->counter;
+    range.bounded = range.boundIncl = true;
+    range.boundSk = w->sks[0];
+    range.gen = w->gen;
+    range.rec = w->rec;
+    range.valid = true;
+    bool close = false;
+    const size_t upto = HeldUpTo(d, k->second, range, w->sks, 0, close);
+    if (upto < w->sks.size()) ReadAheadRanges(t, d, k->second, ahead, w->sks, upto, close);
 }
 
 // A batch read ahead for several values (rdm_keyprefetch) that holds the sort bytes becomes the
@@ -741,6 +768,56 @@ void AheadBatches(Db&, std::vector<KeyBatch>& ahead, std::vector<std::string>& s
         a.rec = rec;
         a.valid = counted;
     }
+}
+
+// The values from `from` on read ahead at once, as ranges where they lie close and one by one
+// in one read where they lie far apart, after the key's other batches.
+// How far the values from `from` on lie in a range read from the first of them: those up to
+// its last entry are in it (all of them when the key ends). Whether the range held at least half
+// as many values as it read entries (the values after it may lie close too).
+size_t HeldUpTo(const Db& d, const KeyInfo& k, KeyBatch& range, const std::vector<std::string>& sks, size_t from,
+                bool& close) {
+    size_t upto = sks.size();
+    if (!range.end && !range.rows.empty()) {
+        const std::string& last = RowSk(d, k, range.rows.back());
+        upto = static_cast<size_t>(std::upper_bound(sks.begin() + static_cast<long>(from), sks.end(), last) - sks.begin());
+    }
+    close = (upto - from) * 2 >= range.rows.size();
+    return upto;
+}
+
+int ReadAheadRanges(Task& t, Db& d, const KeyInfo& kk, std::vector<KeyBatch>& ahead, std::vector<std::string>& sks,
+                    size_t from, bool close = true) {
+    const KeyInfo* k = &kk;
+    int st = S_OKAY;
+    // Values close together along the key are read as ranges: one from the first value not
+    // yet read, of as many entries as values remain (and one more), holds every value up to
+    // its last entry. While a range holds at least half as many values as it read entries,
+    // the next one follows; the values left then lie far apart and are read one by one, all
+    // in one read.
+    while (close && from < sks.size()) {
+        ahead.emplace_back();
+        KeyBatch& range = ahead.back();
+        range.withData = true;
+        st = ReadKeyBatch(t, d, *k, range, KeyFrom::AtOrAfter, sks[from], 0, std::min(kBatchMax, sks.size() - from + 1));
+        if (st != S_OKAY) {
+            ahead.clear();
+            return st;
+        }
+        from = HeldUpTo(d, *k, range, sks, from, close);
+    }
+    if (from == sks.size()) return S_OKAY;
+    sks.erase(sks.begin(), sks.begin() + static_cast<long>(from));
+    std::vector<std::vector<KeyRow>> rows;
+    bool counted = false;
+    uint32_t counter = 0;
+    st = t.store->keyReadEach(d, *k, sks, kPrefetchRows, true, rows, counted, counter);
+    if (st != S_OKAY) {
+        ahead.clear();
+        return st;
+    }
+    AheadBatches(d, ahead, sks, rows, counted || d.writer, counter, d.writer, d.writerSerial, d.gen, k->rec->index);
+    return S_OKAY;
 }
 
 // A find that a walk along the key follows from its value on (rdm_keywalkfind): when it reads,
@@ -1146,7 +1223,8 @@ int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int
         sks.erase(std::unique(sks.begin(), sks.end()), sks.end());
         // A few values go with the statement sent next where the store lets them wait (a
         // server, outside a transaction): the reads that follow are answered from them.
-        if (sks.size() <= kLaterValues && !d.writer) {
+        // More wait as one range from the first value, as they are read at once below.
+        if (!d.writer) {
             auto w = std::make_shared<Db::AheadWait>();
             w->sks = sks;
             w->counter = static_cast<uint32_t>(t.syncEpoch);
@@ -1161,49 +1239,24 @@ int rdm_keyprefetch(int field, const void* values, int count, RDM_TASK task, int
                     on->rows = std::move(rows);
                 }
             };
-            if (t.store->keyReadEachLater(d, *k, sks, kPrefetchRows, true, std::weak_ptr<void>(w), done)) {
+            bool waits = false;
+            if (sks.size() <= kLaterValues) {
+                waits = t.store->keyReadEachLater(d, *k, sks, kPrefetchRows, true, std::weak_ptr<void>(w), done);
+            } else {
+                w->range = std::min(kBatchMax, sks.size() + 1);
+                waits = t.store->keyReadLater(d, *k, KeyFrom::AtOrAfter, sks[0], w->range, true, std::weak_ptr<void>(w),
+                                              [done](int status, std::vector<KeyRow>& rows) {
+                                                  std::vector<std::vector<KeyRow>> one(1);
+                                                  one[0] = std::move(rows);
+                                                  done(status, one);
+                                              });
+            }
+            if (waits) {
                 d.aheadWait[field] = std::move(w);
                 return S_OKAY;
             }
         }
-        // Values close together along the key are read as ranges: one from the first value not
-        // yet read, of as many entries as values remain (and one more), holds every value up to
-        // its last entry. While a range holds at least half as many values as it read entries,
-        // the next one follows; the values left then lie far apart and are read one by one, all
-        // in one read.
-        size_t from = 0;
-        while (from < sks.size()) {
-            ahead.emplace_back();
-            KeyBatch& range = ahead.back();
-            range.withData = true;
-            st = ReadKeyBatch(t, d, *k, range, KeyFrom::AtOrAfter, sks[from], 0, std::min(kBatchMax, sks.size() - from + 1));
-            if (st != S_OKAY) {
-                ahead.clear();
-                return st;
-            }
-            // The values up to the range's last entry are in it (all of them when the key ends).
-            size_t upto = sks.size();
-            if (!range.end && !range.rows.empty()) {
-                const std::string& last = RowSk(d, *k, range.rows.back());
-                upto = static_cast<size_t>(std::upper_bound(sks.begin() + static_cast<long>(from), sks.end(), last) -
-                                           sks.begin());
-            }
-            const size_t held = upto - from;
-            from = upto;
-            if (held * 2 < range.rows.size()) break;
-        }
-        if (from == sks.size()) return S_OKAY;
-        sks.erase(sks.begin(), sks.begin() + static_cast<long>(from));
-        std::vector<std::vector<KeyRow>> rows;
-        bool counted = false;
-        uint32_t counter = 0;
-        st = t.store->keyReadEach(d, *k, sks, kPrefetchRows, true, rows, counted, counter);
-        if (st != S_OKAY) {
-            ahead.clear();
-            return st;
-        }
-        AheadBatches(d, ahead, sks, rows, counted || d.writer, counter, d.writer, d.writerSerial, d.gen, k->rec->index);
-        return S_OKAY;
+        return ReadAheadRanges(t, d, *k, ahead, sks, 0);
     });
 }
 

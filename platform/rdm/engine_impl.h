@@ -192,9 +192,12 @@ struct Db {
     };
     // A read-ahead whose statement waits to go with the next one sent (a server's
     // keyReadEachLater): its rows become batches of keyAhead when they are first wanted.
+    // Many values wait as one range from the first of them (range: its entries; rows[0] its
+    // rows); those past it are read when it comes.
     struct AheadWait : WaitState {
         std::vector<std::string> sks;
         std::vector<std::vector<KeyRow>> rows;
+        size_t range = 0;
     };
     std::map<int, std::shared_ptr<AheadWait>> aheadWait;   // by key field
     // The first entries of a walk asked for before it (rdm_walkahead): from the first entry, the

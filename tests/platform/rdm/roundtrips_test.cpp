@@ -93,6 +93,16 @@ void FindItem(RDM_TASK t, int i) {
     EXPECT_EQ(it.qty, i);
 }
 
+// One item found by each of several keys (field, value) and read.
+void FindEach(RDM_TASK t, std::initializer_list<std::pair<int, const void*>> finds, int32_t qty) {
+    for (const auto& [field, value] : finds) {
+        ASSERT_EQ(d_keyfind(field, value, t, 0), S_OKAY) << field;
+        Item it{};
+        ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
+        EXPECT_EQ(it.qty, qty) << field;
+    }
+}
+
 const std::vector<Budget>& Budgets() {
     static const std::vector<Budget> cases = {
         {"the members of a hundred orders with their records, the orders walked by their key",
@@ -201,13 +211,7 @@ const std::vector<Budget>& Budgets() {
              ASSERT_EQ(rdm_keyprefetch(kName, name, 1, t, 0), S_OKAY);
              ASSERT_EQ(rdm_keyprefetch(kPrice, &price, 1, t, 0), S_OKAY);
              ASSERT_EQ(rdm_keyprefetch(kQty, &qty, 1, t, 0), S_OKAY);
-             const std::pair<int, const void*> finds[] = {{kCode, code.data()}, {kName, name}, {kPrice, &price}, {kQty, &qty}};
-             for (const auto& [field, value] : finds) {
-                 ASSERT_EQ(d_keyfind(field, value, t, 0), S_OKAY) << field;
-                 Item it{};
-                 ASSERT_EQ(d_recread(&it, t, 0), S_OKAY);
-                 EXPECT_EQ(it.qty, i) << field;
-             }
+             FindEach(t, {{kCode, code.data()}, {kName, name}, {kPrice, &price}, {kQty, &qty}}, i);
              ASSERT_EQ(d_recfree(kItem, t, 0), S_OKAY);
          },
          // the lock, one round trip for the read-aheads and the first find, the free
@@ -263,6 +267,28 @@ const std::vector<Budget>& Budgets() {
              ASSERT_EQ(d_trend(t), S_OKAY);
          },
          // the lock, one read of the walk with its records, the end
+         3},
+        {"forty items read ahead by three keys under a read lock, then found by each of them and read",
+         [](RDM_TASK t, int) {
+             constexpr int n = 40;
+             LOCK_REQUEST r{kItem, 'r'};
+             ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+             char codes[n][9] = {};
+             double prices[n];
+             int32_t qtys[n];
+             for (int i = 0; i < n; ++i) {
+                 const std::string code = "C" + std::to_string(1000 + i);
+                 std::memcpy(codes[i], code.data(), code.size());
+                 prices[i] = 10 + i;
+                 qtys[i] = i;
+             }
+             ASSERT_EQ(rdm_keyprefetch(kCode, codes, n, t, 0), S_OKAY);
+             ASSERT_EQ(rdm_keyprefetch(kPrice, prices, n, t, 0), S_OKAY);
+             ASSERT_EQ(rdm_keyprefetch(kQty, qtys, n, t, 0), S_OKAY);
+             for (int i = 0; i < n; ++i) FindEach(t, {{kCode, codes[i]}, {kPrice, &prices[i]}, {kQty, &qtys[i]}}, i);
+             ASSERT_EQ(d_recfree(kItem, t, 0), S_OKAY);
+         },
+         // the lock, one round trip for the three read-aheads and the first find, the free
          3},
         {"an order of sixty lines stored, each line connected to two sets",
          [](RDM_TASK t, int round) {

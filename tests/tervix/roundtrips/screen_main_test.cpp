@@ -165,7 +165,7 @@ TEST_F(MainScreenRoundTrips, TheLoginAndTheProductListStayWithinTheirBudgets) {
     };
     const Budget table[] = {
         {"login to the main window", "login_round_trips", login, 33, 60},
-        {"open the product list", "product_list_round_trips", second.trips, 10, 15},
+        {"open the product list", "product_list_round_trips", second.trips, 7, 15},
     };
     for (const Budget& b : table) {
         RecordProperty(b.property, static_cast<int>(b.trips));
