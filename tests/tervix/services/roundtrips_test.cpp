@@ -46,14 +46,15 @@ struct StepBudget {
     const char* name;
     long long atMost;
 };
-// Per line: its record stored with its keys, their unique values checked (issue); its stock
-// movement stored, its unique key checked (print: the lines' stock records and totals are read
-// ahead for the whole document, one read per key, and found there). The writes whose result is
-// not read (the records written back, the set places, the other key entries) go with the next
-// of these and the commit.
+// Neither grows with the lines: the lines' unique values are checked on the server for the first
+// line only (the range above it is then known free while the write lock is held), the print reads
+// the lines' stock records and totals ahead for the whole document, one read per key, and finds
+// them there. The writes whose result is not read (the records written back, the set places, the
+// other key entries, the stock movements) go with the next statement that must wait for its
+// answer and with the commit. A round trip per line (20) breaks either budget.
 const StepBudget kStepBudgets[] = {
-    {"an invoice of 20 lines issued", kLines + 15},
-    {"the invoice printed with its stock booked", kLines + 40},
+    {"an invoice of 20 lines issued", 15},
+    {"the invoice printed with its stock booked", 32},
 };
 
 TEST_P(InvoiceRoundTrips, StayWithinTheBudget) {
