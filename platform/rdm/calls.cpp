@@ -553,6 +553,27 @@ void StandOn(Db& d, KeyPos& p, KeyBatch& b, size_t row) {
     d.cur = p.dba;
 }
 
+// The batch of a read-ahead that waited for the next statement (Db::WaitState): its `rows` of
+// the `asked` entries read, along the key or back from its end, from the bound when there is
+// one, under the locks and writes it was asked under. Valid as read; the caller checks it.
+KeyBatch WaitedBatch(const Db::WaitState& w, std::vector<KeyRow>& rows, size_t asked, bool forward,
+                     const std::string* bound) {
+    KeyBatch b;
+    b.rows = std::move(rows);
+    b.forward = forward;
+    b.end = b.rows.size() < asked;
+    b.hasData = b.withData = true;
+    b.viaWriter = w.viaWriter;
+    b.writerSerial = w.writerSerial;
+    b.counter = w.counter;
+    b.bounded = b.boundIncl = bound != nullptr;
+    if (bound) b.boundSk = *bound;
+    b.gen = w.gen;
+    b.rec = w.rec;
+    b.valid = true;
+    return b;
+}
+
 // The first entries of a walk asked for before it (rdm_walkahead) that start at the place
 // become the key's batch: true when they hold. `rows` gets how many entries the walk asked for
 // (0 when none were asked for that place). Taken once, whatever the place.
@@ -567,20 +588,8 @@ bool TakeWalk(Task& t, Db& d, int field, KeyBatch& b, KeyFrom from, const std::s
     if (!w->waits) return false;
     if (!w->done) t.store->sendWaiting();
     if (!w->done || w->status != S_OKAY) return false;
-    b = KeyBatch();
-    b.rows = std::move(w->got);
-    b.forward = from != KeyFrom::Last;
-    b.end = b.rows.size() < w->rows;
-    b.hasData = b.withData = true;
-    b.viaWriter = w->viaWriter;
-    b.writerSerial = w->writerSerial;
-    b.counter = w->counter;
-    b.bounded = b.boundIncl = from == KeyFrom::AtOrAfter;
-    if (b.bounded) b.boundSk = sk;
-    b.gen = w->gen;
-    b.rec = w->rec;
-    b.valid = w->counted;
-    b.valid = ValidBatch(t, d, b);
+    b = WaitedBatch(*w, w->got, w->rows, from != KeyFrom::Last, from == KeyFrom::AtOrAfter ? &sk : nullptr);
+    b.valid = w->counted && ValidBatch(t, d, b);
     return b.valid;
 }
 
@@ -676,7 +685,7 @@ void AheadBatches(Db& d, std::vector<KeyBatch>& ahead, std::vector<std::string>&
 
 size_t HeldUpTo(const Db& d, const KeyInfo& k, KeyBatch& range, const std::vector<std::string>& sks, size_t from,
                 bool& close);
-int ReadAheadRanges(Task& t, Db& d, const KeyInfo& kk, std::vector<KeyBatch>& ahead, std::vector<std::string>& sks,
+int ReadAheadRanges(Task& t, Db& d, const KeyInfo& k, std::vector<KeyBatch>& ahead, std::vector<std::string>& sks,
                     size_t from, bool close);
 
 // A read-ahead still on its way (Db::AheadWait) becomes the key's read-ahead batches: its
@@ -697,19 +706,7 @@ void SettleAhead(Task& t, Db& d, int field) {
     }
     auto k = d.keys.find(field);
     if (k == d.keys.end() || w->rows.size() != 1 || w->sks.empty()) return;
-    KeyBatch& range = ahead.emplace_back();
-    range.rows = std::move(w->rows[0]);
-    range.forward = true;
-    range.end = range.rows.size() < w->range;
-    range.hasData = range.withData = true;
-    range.viaWriter = w->viaWriter;
-    range.writerSerial = w->writerSerial;
-    range.counter = w->counter;
-    range.bounded = range.boundIncl = true;
-    range.boundSk = w->sks[0];
-    range.gen = w->gen;
-    range.rec = w->rec;
-    range.valid = true;
+    KeyBatch& range = ahead.emplace_back(WaitedBatch(*w, w->rows[0], w->range, true, &w->sks[0]));
     bool close = false;
     const size_t upto = HeldUpTo(d, k->second, range, w->sks, 0, close);
     if (upto < w->sks.size()) ReadAheadRanges(t, d, k->second, ahead, w->sks, upto, close);
@@ -770,8 +767,6 @@ void AheadBatches(Db&, std::vector<KeyBatch>& ahead, std::vector<std::string>& s
     }
 }
 
-// The values from `from` on read ahead at once, as ranges where they lie close and one by one
-// in one read where they lie far apart, after the key's other batches.
 // How far the values from `from` on lie in a range read from the first of them: those up to
 // its last entry are in it (all of them when the key ends). Whether the range held at least half
 // as many values as it read entries (the values after it may lie close too).
@@ -786,9 +781,10 @@ size_t HeldUpTo(const Db& d, const KeyInfo& k, KeyBatch& range, const std::vecto
     return upto;
 }
 
-int ReadAheadRanges(Task& t, Db& d, const KeyInfo& kk, std::vector<KeyBatch>& ahead, std::vector<std::string>& sks,
+// The values from `from` on read ahead at once, as ranges where they lie close and one by one
+// in one read where they lie far apart, after the key's other batches.
+int ReadAheadRanges(Task& t, Db& d, const KeyInfo& k, std::vector<KeyBatch>& ahead, std::vector<std::string>& sks,
                     size_t from, bool close = true) {
-    const KeyInfo* k = &kk;
     int st = S_OKAY;
     // Values close together along the key are read as ranges: one from the first value not
     // yet read, of as many entries as values remain (and one more), holds every value up to
@@ -799,24 +795,24 @@ int ReadAheadRanges(Task& t, Db& d, const KeyInfo& kk, std::vector<KeyBatch>& ah
         ahead.emplace_back();
         KeyBatch& range = ahead.back();
         range.withData = true;
-        st = ReadKeyBatch(t, d, *k, range, KeyFrom::AtOrAfter, sks[from], 0, std::min(kBatchMax, sks.size() - from + 1));
+        st = ReadKeyBatch(t, d, k, range, KeyFrom::AtOrAfter, sks[from], 0, std::min(kBatchMax, sks.size() - from + 1));
         if (st != S_OKAY) {
             ahead.clear();
             return st;
         }
-        from = HeldUpTo(d, *k, range, sks, from, close);
+        from = HeldUpTo(d, k, range, sks, from, close);
     }
     if (from == sks.size()) return S_OKAY;
     sks.erase(sks.begin(), sks.begin() + static_cast<long>(from));
     std::vector<std::vector<KeyRow>> rows;
     bool counted = false;
     uint32_t counter = 0;
-    st = t.store->keyReadEach(d, *k, sks, kPrefetchRows, true, rows, counted, counter);
+    st = t.store->keyReadEach(d, k, sks, kPrefetchRows, true, rows, counted, counter);
     if (st != S_OKAY) {
         ahead.clear();
         return st;
     }
-    AheadBatches(d, ahead, sks, rows, counted || d.writer, counter, d.writer, d.writerSerial, d.gen, k->rec->index);
+    AheadBatches(d, ahead, sks, rows, counted || d.writer, counter, d.writer, d.writerSerial, d.gen, k.rec->index);
     return S_OKAY;
 }
 

@@ -2087,13 +2087,14 @@ std::string KeyRows(const PgDb& x, const KeyInfo& k, bool withData) {
 }  // namespace
 
 namespace {
-// keyRead's statement from a place: the key of its preparing, its text and its parameters. The
-// batch size is written into the statement (one statement per size; the sizes are few): a limit
-// the server's plan does not know lets it choose a plan for many rows.
+// keyRead's statement from a place: the key of its preparing, its parameters and its text (made
+// only when the statement is prepared). The batch size is written into the statement (one
+// statement per size; the sizes are few): a limit the server's plan does not know lets it choose
+// a plan for many rows.
 struct ReadFrom {
     long long item = 0;
-    std::string sql;
     Params p;
+    std::function<std::string()> sql;
 };
 ReadFrom KeyReadFrom(const PgDb& x, const KeyInfo& k, KeyFrom from, const std::string& sk, DB_ADDR dba, size_t limit,
                      bool withData) {
@@ -2112,8 +2113,10 @@ ReadFrom KeyReadFrom(const PgDb& x, const KeyInfo& k, KeyFrom from, const std::s
     if (from != KeyFrom::First && from != KeyFrom::Last) out.p.bytes(sk);
     if (from == KeyFrom::After || from == KeyFrom::Before) out.p.int8(dba);
     out.item = Key(op, 0) + k.field->number + (withData ? 500000 : 0) + static_cast<long long>(limit) * 1000000000LL;
-    out.sql = "SELECT k.dba, k.key" + KeyRows(x, k, withData) + where +
-              (desc ? " ORDER BY k.sk DESC, k.dba DESC" : " ORDER BY k.sk, k.dba") + " LIMIT " + std::to_string(limit);
+    out.sql = [&x, &k, where, desc, limit, withData] {
+        return "SELECT k.dba, k.key" + KeyRows(x, k, withData) + where +
+               (desc ? " ORDER BY k.sk DESC, k.dba DESC" : " ORDER BY k.sk, k.dba") + " LIMIT " + std::to_string(limit);
+    };
     return out;
 }
 }  // namespace
@@ -2122,7 +2125,7 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
                        bool withData, std::vector<KeyRow>& rows, bool& counted, uint32_t& value) {
     ReadFrom q = KeyReadFrom(P(d), k, from, sk, dba, limit, withData);
     int st;
-    Result r = run(d, q.item, [&] { return q.sql; }, q.p, st);
+    Result r = run(d, q.item, q.sql, q.p, st);
     counted = false;
     if (st != S_OKAY) return st;
     // One statement: the rows are of one moment.
@@ -2234,7 +2237,7 @@ bool PgStorage::keyReadLater(Db& d, const KeyInfo& k, KeyFrom from, const std::s
                              bool withData, std::weak_ptr<void> owner,
                              std::function<void(int st, std::vector<KeyRow>& rows)> done) {
     ReadFrom q = KeyReadFrom(P(d), k, from, sk, 0, limit, withData);
-    return queueAhead(d, q.item, [&] { return q.sql; }, std::move(q.p), std::move(owner),
+    return queueAhead(d, q.item, q.sql, std::move(q.p), std::move(owner),
                       [this, withData, done = std::move(done)](const Result* r, const Stamp& stamp) {
         std::vector<KeyRow> rows;
         if (!r) {

@@ -6,21 +6,16 @@
 
 namespace dbw {
 
-// The first key at or after the value.
-inline int FindOrNext(RDMDb& d, int field, const void* value, void* got) {
-    int s = d.keyFind(field, value);
+// The first key at or after the value. A walk that steps on along the key from there (the lines
+// of one document) has its find read ahead what such a short range holds.
+inline int FindOrNext(RDMDb& d, int field, const void* value, void* got, bool walkFollows = false) {
+    int s = walkFollows ? d.keyWalkFind(field, value) : d.keyFind(field, value);
     if (s == 2) s = d.keyNext(field);
     if (s == 0) s = d.keyRead(got);
     return s;
 }
-// As FindOrNext, for a walk that steps on along the key from there (the lines of one
-// document): the find reads ahead what such a short range holds.
-inline int WalkFrom(RDMDb& d, int field, const void* value, void* got) {
-    int s = d.keyWalkFind(field, value);
-    if (s == 2) s = d.keyNext(field);
-    if (s == 0) s = d.keyRead(got);
-    return s;
-}
+// FindOrNext for a walk that steps on along the key from there.
+inline int WalkFrom(RDMDb& d, int field, const void* value, void* got) { return FindOrNext(d, field, value, got, true); }
 // The last key at or before the value.
 inline int FindOrPrev(RDMDb& d, int field, const void* value, void* got) {
     int s = d.keyFind(field, value);

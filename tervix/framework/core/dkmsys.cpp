@@ -68,13 +68,12 @@ void DKMSys::copySessionSettings(LastLoginData& to) const {
 }
 
 void DKMSys::releaseDatabases(std::unique_ptr<OperationGuard>* held) {
-    if (!session_) {
-        if (held) held->reset();
-        return;
+    if (session_ && systemDb_) {
+        if (held) session_->releaseModuleDb(systemDb_, *held);
+        else session_->releaseModuleDb(systemDb_);
     }
-    if (systemDb_ && held) session_->releaseModuleDb(systemDb_, *held);
-    else if (systemDb_) session_->releaseModuleDb(systemDb_);
-    if (held) held->reset();
+    if (held) held->reset();   // freed on their own when no system database took them
+    if (!session_) return;
     if (postalDb_) session_->releaseModuleDb(postalDb_);
     systemDb_ = postalDb_ = nullptr;
 }

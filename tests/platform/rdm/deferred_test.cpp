@@ -214,8 +214,6 @@ TEST_F(RdmDeferred, WritesAreSeenByOthersOnlyAfterTheCommit) {
     EXPECT_EQ(Members(b, 1), (std::vector<int32_t>{102, 101, 100}));
 }
 
-// Two tasks adding records and members in turn: each holding starts from what the database
-// holds, not from what the task knew at its last one.
 // Unique numbers stored under the write byte, after orders 10 and 20 that another task stored
 // before: each step's status, the one that repeats a number refused on its own call, and the
 // orders the transaction leaves.
@@ -310,6 +308,8 @@ end
     EXPECT_EQ(Count(t, kPair), 3);
 }
 
+// Two tasks adding records and members in turn: each holding starts from what the database
+// holds, not from what the task knew at its last one.
 TEST_F(RdmDeferred, TasksTakingTurnsNeverShareASlotOrAPosition) {
     RDM_TASK a = NewTask(), b = NewTask();
     ASSERT_EQ(AddOrder(a, 1), S_OKAY);
