@@ -369,6 +369,8 @@ bool Untouched(const Db& d, const SetBatch& b) {
 template <class Batch>
 bool StillHolds(Task& t, Db& d, const Batch& b) {
     if (!b.valid) return false;
+    // Nothing read over a link that is known lost is served, whatever lock it was read under.
+    if (t.store->lost(false)) return false;
     if (b.viaWriter) return d.writer && b.writerSerial == d.writerSerial && (b.gen == d.gen || Untouched(d, b));
     if (b.gen != d.gen || d.writer) return false;
     uint32_t c = 0;

@@ -972,14 +972,19 @@ int CheckPackets(const Db& d, int count, const LOCK_REQUEST* packets) {
     return S_OKAY;
 }
 
+bool Unbound(const Task& t) {
+    if (t.inTrans || t.writing || t.snapshot) return false;
+    for (const auto& d : t.dbs)
+        if (!d->locks.empty() || d->writer) return false;
+    return true;
+}
+
 int Recover(Task& t) {
     // A pause longer than any call's gap in a walk: a stop or restart of the server takes longer.
     constexpr auto kPause = std::chrono::milliseconds(2);
     bool probe = std::chrono::steady_clock::now() - t.lastCall > kPause;
     if (!t.store->lost(probe)) return S_OKAY;
-    if (t.inTrans || t.writing || t.snapshot) return S_OKAY;
-    for (const auto& d : t.dbs)
-        if (!d->locks.empty() || d->writer) return S_OKAY;
+    if (!Unbound(t)) return S_OKAY;
     int st = t.store->reconnect();
     // The databases' open locks are taken again, as their open took them, all at once.
     std::vector<ByteLock> opens;
@@ -987,12 +992,18 @@ int Recover(Task& t) {
         opens.push_back(ByteLock{d.get(), kOpenByte, t.mode == 's' ? LockMode::Shared : LockMode::Exclusive, LockMode::Free, false});
         ++d->gen;   // nothing read ahead over the old link is used
     }
-    if (st == S_OKAY && !opens.empty() && (st = t.store->lockBytes(opens)) == S_UNAVAIL) {
-        for (const ByteLock& l : opens)
-            if (!l.done) {
-                t.detail = l.db->base + ": opened by another task alone while the connection was lost";
-                break;
-            }
+    if (st == S_OKAY && !opens.empty() && (st = t.store->lockBytes(opens)) != S_OKAY) {
+        if (st == S_UNAVAIL)
+            for (const ByteLock& l : opens)
+                if (!l.done) {
+                    t.detail = l.db->base + ": opened by another task alone while the connection was lost";
+                    break;
+                }
+        // Without its open locks the task does not go on over the new link: the next call tries
+        // again.
+        std::string keep = t.detail;
+        t.store->abandon();
+        t.detail = keep;
         st = S_NETERR;
     }
     ++t.syncEpoch;

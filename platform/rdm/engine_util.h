@@ -45,6 +45,8 @@ int RecreateKey(Task& t, Db& d, const KeyInfo& k);
 // transaction and a snapshot and holding no lock (nothing of the task was lost with the link);
 // otherwise the call goes on and fails with S_NETERR. S_OKAY, or the status of a failed reconnect.
 int Recover(Task& t);
+// Whether the task is outside a transaction and a snapshot and holds no lock.
+bool Unbound(const Task& t);
 
 // Runs one call of the interface: catches what the engine code throws and reports the status.
 // A call that may work without the server (a close) does not connect anew first (recover).
@@ -54,8 +56,17 @@ int Run(RDM_TASK task, F&& f, bool recover = true) {
     if (!t) return S_INVTASK;
     int st;
     try {
-        st = recover && t->store && t->server.server() ? Recover(*t) : S_OKAY;
+        const bool server = recover && t->store && t->server.server();
+        st = server ? Recover(*t) : S_OKAY;
+        const bool unbound = server && Unbound(*t);
         if (st == S_OKAY) st = f(*t);
+        // The call found the link lost itself (the server went away since the last look): when
+        // it began and ended holding nothing and nothing of it can have taken effect, it runs
+        // once more over a new link.
+        if (st == S_NETERR && unbound && Unbound(*t) && t->store && t->store->lost(false) && t->store->mayRepeat()) {
+            st = Recover(*t);
+            if (st == S_OKAY) st = f(*t);
+        }
         if (t->store && t->server.server()) t->lastCall = std::chrono::steady_clock::now();
     } catch (const std::bad_alloc&) {
         st = S_NOMEMORY;

@@ -158,6 +158,12 @@ public:
     // (its transaction, its locks, its prepared statements); the store registers the task's user
     // id again (S_DUPUSERID when another task took it meanwhile), the caller takes the open locks.
     virtual int reconnect() { return S_OKAY; }
+    // Gives the link made anew up again (the task could not take back what it held): its calls
+    // fail with S_NETERR until the next reconnect.
+    virtual void abandon() {}
+    // Whether a call that met a lost link may be repeated over a new one: nothing of it can have
+    // taken effect (no commit whose outcome is unknown went out).
+    virtual bool mayRepeat() const { return true; }
     // How many databases a task can hold at once.
     virtual int attachLimit() const = 0;
     // Removes what a dead task left of the store's own files in the folder (names: the folder's

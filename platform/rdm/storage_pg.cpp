@@ -18,6 +18,7 @@
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +40,9 @@ constexpr long long kUserKey = -1;      // advisory key of the user ids
 constexpr long long kCatalogKey = -2;   // advisory key serialising changes of the catalog
 constexpr const char* kDefaultDatabase = "tervix";
 constexpr const char* kProtocolViolation = "08P01";
+// The server ends the session (a stop or restart of the server, or of this session alone): what
+// it answers last before it closes the link.
+bool Farewell(const std::string& state) { return state == "57P01" || state == "57P02" || state == "57P05"; }
 // The settings of every connection. No statement waits long for a table another task holds (a
 // schema change at an open): it is refused as busy. The engine's own locks never wait on the
 // server (the try forms).
@@ -315,6 +319,14 @@ public:
     bool isOpen() const override { return c != nullptr || down; }
     bool lost(bool probe) override;
     int reconnect() override;
+    void abandon() override {
+        if (c) PQfinish(c);   // the server frees what the new link took
+        c = nullptr;
+        down = true;
+        held.clear();
+        userHeld = false;
+    }
+    bool mayRepeat() const override { return !commitUnknown; }
     int attachLimit() const override { return 125; }
     bool clearDeadTask(const std::string&, const std::string&, const std::vector<std::string>&) override {
         return false;
@@ -342,9 +354,18 @@ public:
     // for writing inside the transaction, and its unique key checks, must see what others
     // committed before, not a snapshot of the transaction's start.
     // It goes with the transaction's first statement (nothing is learnt from it alone).
+    // The transaction's id goes with it, read with the first answer the transaction waits for:
+    // a COMMIT whose answer is lost is then asked after (commit).
     int begin() override {
         callFrom = 0;   // outside a task transaction the statements are all of the one call
-        return queue(nullptr, "BEGIN ISOLATION LEVEL READ COMMITTED", Params());
+        xid = -1;
+        if (int st = queue(nullptr, "BEGIN ISOLATION LEVEL READ COMMITTED", Params()); st != S_OKAY) return st;
+        Queued id{"", "SELECT pg_current_xact_id()", Params()};
+        id.take = [this](const Result* r) {
+            if (r && r->rows() == 1) xid = GetInt(r->r, 0, 0);
+        };
+        queued.push_back(std::move(id));
+        return queued.size() >= kMaxQueued ? flush() : S_OKAY;
     }
     int commit() override {
         std::vector<ByteLock> none;
@@ -457,6 +478,26 @@ private:
     long long userKey = 0;
     std::string userFolder, userId;   // the registration, taken again after a reconnect
     bool down = false;   // the link was lost: calls fail with S_NETERR until reconnect
+    // The link is known lost: nothing read over it is served any more (cachedRecord,
+    // changeCounter), and every call fails with S_NETERR until the task connects anew.
+    void linkLost() {
+        down = true;
+        forgetRecords();
+    }
+
+    // Connects to the server as the settings name it (open).
+    int connect(PGconn*& to);
+    // The writing transaction's id on the server (pg_current_xact_id), learnt in the round trip
+    // that sends its BEGIN; -1 until its answer came.
+    long long xid = -1;
+    // A COMMIT went out over a link lost before its answer came, and whether it committed could
+    // not be learnt: the call that sent it is not repeated.
+    bool commitUnknown = false;
+    size_t lastSent = 0;      // the statements the last pipeline handed to the link
+    std::string lastState;    // the SQLSTATE of the last failure status() took
+    // Whether the writing transaction whose COMMIT went out over a lost link committed, asked
+    // of the server over a connection of its own: S_OKAY when it did.
+    int commitOutcome(int pid);
 
     // The status of a call made without a link.
     int noLink() {
@@ -609,6 +650,7 @@ private:
     void learnPos(Db& d, const SetInfo& si, DB_ADDR owner, long long pos, bool first);
     // The records read and written (CachedRecord).
     bool cachedRecord(Db& d, DB_ADDR a, std::string& data) const {
+        if (down) return false;
         const PgDb& x = P(d);
         auto it = x.records.find(a);
         if (it == x.records.end()) return false;
@@ -680,10 +722,13 @@ int PgStorage::status(const PGresult* r) {
     t.detail = msg;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     std::string s = state ? state : "";
+    lastState = s;
     // A statement the server could not take is the engine's fault, whatever became of the link.
     if (s == kProtocolViolation) return S_SYSERR;
-    if (!c || PQstatus(c) != CONNECTION_OK) {
-        down = true;
+    // The server's farewell (a stop, a restart, an ended session) comes before the link is seen
+    // closed: the link is gone all the same.
+    if (!c || PQstatus(c) != CONNECTION_OK || Farewell(s) || s.compare(0, 2, "08") == 0) {
+        linkLost();
         t.detail = "the connection to the database server was lost" + (msg.empty() ? std::string() : ": " + msg);
         return S_NETERR;
     }
@@ -830,6 +875,12 @@ int PgConnectOptions(const std::string& name, const std::string& net, PgOptions&
 namespace {
 
 int PgStorage::open(const std::string&) {
+    int st = connect(c);
+    if (st == S_OKAY) settingsWait = true;   // sent with the first statement
+    return st;
+}
+
+int PgStorage::connect(PGconn*& to) {
     std::vector<std::pair<std::string, std::string>> opts;
     bool tlsAsked = false;
     if (int st = PgConnectOptions(t.server.name, t.server.net, opts, t.detail, tlsAsked); st != S_OKAY) return st;
@@ -840,37 +891,47 @@ int PgStorage::open(const std::string&) {
     }
     keys.push_back(nullptr);
     vals.push_back(nullptr);
-    c = PQconnectdbParams(keys.data(), vals.data(), 0);
-    if (!c || PQstatus(c) != CONNECTION_OK) {
-        std::string msg = c ? PQerrorMessage(c) : "out of memory";
+    to = PQconnectdbParams(keys.data(), vals.data(), 0);
+    if (!to || PQstatus(to) != CONNECTION_OK) {
+        std::string msg = to ? PQerrorMessage(to) : "out of memory";
         while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
         t.detail = "database server: " + msg;
         if (tlsAsked)
             t.detail += " (TLS was asked for, sslmode=require, as for every server elsewhere: a server without it is "
                         "reached with sslmode named in the server setting or in PGSSLMODE)";
-        if (c) PQfinish(c);
-        c = nullptr;
+        if (to) PQfinish(to);
+        to = nullptr;
         return S_LMCERROR;
     }
-    PQsetNoticeProcessor(c, NoNotices, nullptr);
-    settingsWait = true;   // sent with the first statement
+    PQsetNoticeProcessor(to, NoNotices, nullptr);
     return S_OKAY;
 }
 
 bool PgStorage::lost(bool probe) {
     if (down) return true;
     if (!c || !probe) return false;
-    // Between calls the link carries nothing: whatever arrives now is the server's farewell (a
-    // stop or restart ends every connection), and a closed socket marks the link bad.
-    if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE && queued.empty()) PQconsumeInput(c);
-    if (PQstatus(c) == CONNECTION_OK) return false;
-    down = true;
+    // Between calls the server sends nothing on the link (every answer was read with its
+    // statement): whatever arrives now is its farewell (a stop or restart ends every
+    // connection), and an end of file is the link closed. Either one is the link lost, found by
+    // a look at the socket, without a round trip. The farewell alone does not mark libpq's link
+    // bad (only a later read finds the end of file), so the arrival itself counts.
+    if (PQstatus(c) == CONNECTION_OK) {
+        if (PQtransactionStatus(c) == PQTRANS_ACTIVE) return false;   // a statement under way
+        pollfd p{PQsocket(c), POLLIN, 0};
+        if (p.fd >= 0 && ::poll(&p, 1, 0) <= 0) return false;   // nothing arrived
+        PQconsumeInput(c);
+    }
+    linkLost();
+    std::string msg = PQerrorMessage(c);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    t.detail = "the connection to the database server was lost" + (msg.empty() ? std::string() : ": " + msg);
     return true;
 }
 
 int PgStorage::reconnect() {
     if (c) PQfinish(c);
     c = nullptr;
+    commitUnknown = false;
     // What the old link held is gone with it.
     dropQueued(0);
     doom = Doom();
@@ -934,7 +995,7 @@ void PgStorage::close() {
 }
 
 int PgStorage::command(const char* sql) {
-    if (!c) return noLink();
+    if (!c || down) return noLink();
     if (doom.on) return doomStatus();
     // A text of several statements goes alone (the pipeline takes one statement at a time).
     if (int st = flush(); st != S_OKAY) return st;
@@ -992,7 +1053,7 @@ int PgStorage::rollbackTo() {
 }
 
 int PgStorage::queue(const char* prepared, const char* sql, const Params& p) {
-    if (!c) return noLink();
+    if (!c || down) return noLink();
     if (doom.on) return doomStatus();
     queued.push_back(Queued{prepared ? prepared : "", sql ? sql : "", p});
     return queued.size() >= kMaxQueued ? flush() : S_OKAY;
@@ -1009,12 +1070,14 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     }
     st = S_OKAY;
     failedAt = kNoCall;
-    if (!c || doom.on) {
+    lastSent = 0;
+    lastState.clear();
+    if (!c || down || doom.on) {
         for (const Queued& one : q) {
             unprepared(one);
             unread(one);
         }
-        st = c ? doomStatus() : noLink();
+        st = c && !down ? doomStatus() : noLink();
         return Result();
     }
     auto send = [&](const Queued& one) {
@@ -1049,6 +1112,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     if (settings) settings = PQsendQueryParams(c, kSessionSettings, 0, nullptr, nullptr, nullptr, nullptr, 1) == 1;
     size_t sent = 0;
     while (sent < q.size() && send(q[sent])) ++sent;
+    lastSent = sent;
     for (size_t i = sent; i < q.size(); ++i) {
         unprepared(q[i]);
         unread(q[i]);
@@ -1116,7 +1180,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
     // A server that ended the link answers the first statement with its farewell, which comes
     // before the link is seen closed: only now, all read, does the link tell it is gone.
     if (st != S_OKAY && st != S_NETERR && !ownFault && PQstatus(c) != CONNECTION_OK) {
-        down = true;
+        linkLost();
         t.detail = "the connection to the database server was lost" + (t.detail.empty() ? std::string() : ": " + t.detail);
         st = S_NETERR;
     }
@@ -1124,7 +1188,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
         // A read-ahead failed and the server skipped what followed it. Only read-aheads come
         // before it and no transaction is open (keyReadEachLater), so nothing of the others
         // took effect: outside a failed state they are sent again without it.
-        if (synced && sent == q.size() && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE) {
+        if (synced && sent == q.size() && !down && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_IDLE) {
             t.detail = detailBefore;
             std::vector<Queued> again;
             for (size_t i = aheadAt + 1; i < q.size() - (given ? 1 : 0); ++i) {
@@ -1149,7 +1213,7 @@ Result PgStorage::pipeline(const char* prepared, const char* sql, const Params& 
 }
 
 int PgStorage::commit(std::vector<ByteLock>& after) {
-    if (!c) return noLink();
+    if (!c || down) return noLink();
     if (doom.on) return doomStatus();
     queued.push_back(Queued{"", "COMMIT", Params(), true});
     const size_t at = queued.size() - 1;
@@ -1165,8 +1229,21 @@ int PgStorage::commit(std::vector<ByteLock>& after) {
     }
     callFrom = kNoCall;
     inCall = false;
+    const int pid = PQbackendPID(c);
     Result r = name ? pipeline(name, nullptr, Params().int8Array(plan.k1).int8Array(plan.k2).int8Array(plan.change), st)
                     : pipeline(nullptr, nullptr, Params(), st);
+    // The link was lost after the COMMIT went out, before its answer came (the server's farewell
+    // before it is a session that ended without it): whether it committed is the server's to
+    // say. The locks of the old link are gone with it.
+    if (st == S_NETERR && failedAt <= at && lastSent > at && !Farewell(lastState)) {
+        std::string keep = t.detail;
+        st = commitOutcome(pid);
+        if (st == S_OKAY) {
+            doom = Doom();
+            return S_OKAY;
+        }
+        t.detail = keep + "; " + t.detail;
+    }
     if (st != S_OKAY && failedAt <= at) {
         // Ended on the server, or in a failed state there: only its rollback is taken.
         if (!doom.on) {
@@ -1181,13 +1258,56 @@ int PgStorage::commit(std::vector<ByteLock>& after) {
     return S_OKAY;
 }
 
+int PgStorage::commitOutcome(int pid) {
+    if (xid < 0) {
+        commitUnknown = true;
+        t.detail = "whether the transaction committed is not known (its id had not come back)";
+        return S_NETERR;
+    }
+    PGconn* o = nullptr;
+    const std::string keep = t.detail;
+    if (connect(o) != S_OKAY) {
+        commitUnknown = true;
+        t.detail = "whether the transaction committed is not known: " + t.detail;
+        return S_NETERR;
+    }
+    const std::string id = std::to_string(xid), session = std::to_string(pid);
+    const char* vals[2] = {id.c_str(), session.c_str()};
+    int st = S_NETERR;
+    std::string answer;
+    for (int round = 0; round < 2; ++round) {
+        ++gRoundTrips;
+        Result r(PQexecParams(o, "SELECT pg_xact_status($1::text::xid8)", 1, nullptr, vals, nullptr, nullptr, 0));
+        answer = r.rows() == 1 && !PQgetisnull(r.r, 0, 0) ? PQgetvalue(r.r, 0, 0) : "";
+        if (answer != "in progress" || round > 0) break;
+        // The old session is still in the transaction (its COMMIT never reached it, or the
+        // server has not yet seen the link end): ended now (the session of that pid while it
+        // still runs the transaction), its transaction ends with it, and the status is final.
+        ++gRoundTrips;
+        Result end(PQexecParams(o,
+                                "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE pid = $2::int4 "
+                                "AND backend_xid::text::int8 = $1::text::int8 % 4294967296",
+                                2, nullptr, vals, nullptr, nullptr, 0));
+    }
+    PQfinish(o);
+    t.detail = keep;
+    if (answer == "committed") return S_OKAY;
+    if (answer == "aborted") {
+        t.detail += " (the transaction did not commit)";
+        return S_NETERR;
+    }
+    commitUnknown = true;
+    t.detail += " (whether the transaction committed is not known: " + (answer.empty() ? std::string("no answer") : answer) + ")";
+    return st;
+}
+
 int PgStorage::rollback(std::vector<ByteLock>& after) {
     dropQueued(0);   // undone with the rest
     doom = Doom();
     callFrom = kNoCall;
     inCall = false;
     forgetRecords();
-    if (!c) return noLink();
+    if (!c || down) return noLink();
     LockPlan plan;
     planLocks(after, plan);
     if (plan.at.empty()) return command("ROLLBACK");
@@ -1207,7 +1327,7 @@ int PgStorage::rollback(std::vector<ByteLock>& after) {
 
 Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, int& st) {
     st = S_OKAY;
-    if (!c) {
+    if (!c || down) {
         st = noLink();
         return Result();
     }
@@ -1233,7 +1353,7 @@ Result PgStorage::exec(const char* prepared, const char* sql, const Params& p, i
 const char* PgStorage::prepare(std::unordered_map<long long, std::string>& cache, long long key,
                                const std::function<std::string()>& sql, int& st) {
     st = S_OKAY;
-    if (!c) {
+    if (!c || down) {
         st = noLink();
         return nullptr;
     }
@@ -1263,7 +1383,7 @@ Result PgStorage::run(std::unordered_map<long long, std::string>& cache, long lo
 
 Result PgStorage::once(const std::string& sql, const Params& p, int& st) {
     st = S_OKAY;
-    if (!c) {
+    if (!c || down) {
         st = noLink();
         return Result();
     }
@@ -1526,7 +1646,7 @@ int PgStorage::attach(Db& d, const std::string& file, LockMode open) {
             d.store = std::move(x);
             return S_OKAY;
         }
-        if (!c) return st != S_OKAY ? st : noLink();
+        if (!c || down) return st != S_OKAY ? st : noLink();
         t.detail = keep;
     }
     // The catalog and a database's schema are made by one task at a time.
@@ -2072,6 +2192,7 @@ int PgStorage::keyRemove(Db& d, const KeyInfo& k, const std::string& sk, DB_ADDR
 // other tasks' commits (a round trip per step would undo the read-ahead): a batch serves the
 // walk until the task's next lock or transaction call or its own write (ValidBatch, calls.cpp).
 bool PgStorage::changeCounter(Db&, uint32_t& value) {
+    if (down) return false;   // what was read over a lost link is not served
     value = static_cast<uint32_t>(t.syncEpoch);
     return true;
 }
