@@ -20,6 +20,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -778,6 +779,16 @@ bool AllLocal(const std::string& list) {
     return true;
 }
 
+// Whether a connection text may hold a password: a keyword or URI parameter naming one
+// ("password", "sslpassword"), or a URI's user part ("scheme://user:password@host").
+bool MayHoldPassword(const std::string& name) {
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower.find("password") != std::string::npos) return true;
+    const size_t scheme = lower.find("://");
+    return scheme != std::string::npos && lower.find('@', scheme + 3) != std::string::npos;
+}
+
 }  // namespace
 
 int PgConnectOptions(const std::string& name, const std::string& net, PgOptions& opts, std::string& detail,
@@ -789,7 +800,9 @@ int PgConnectOptions(const std::string& name, const std::string& net, PgOptions&
         char* err = nullptr;
         PQconninfoOption* o = PQconninfoParse(name.c_str(), &err);
         if (!o) {
-            detail = "bad server name: " + std::string(err ? err : "");
+            // libpq's text quotes the part it could not read, which may be the password.
+            detail = MayHoldPassword(name) ? "bad server name (it holds a password, so the reason is not shown)"
+                                           : "bad server name: " + std::string(err ? err : "");
             if (err) PQfreemem(err);
             return S_NOLOCKCOMM;
         }
@@ -820,6 +833,10 @@ int PgConnectOptions(const std::string& name, const std::string& net, PgOptions&
         // local socket's peer authentication give it instead.
         if (k == "password") {
             detail = "the server name carries a password; put it into the password file (~/.pgpass, mode 0600)";
+            return S_NOLOCKCOMM;
+        }
+        if (k == "sslpassword") {
+            detail = "the server name carries the client key's password (sslpassword); a setting holds no password";
             return S_NOLOCKCOMM;
         }
         hasDb = hasDb || k == "dbname";
