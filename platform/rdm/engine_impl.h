@@ -243,9 +243,11 @@ struct Task {
     // The store of the task's databases, made at the first open (storage.h).
     std::unique_ptr<Storage> store;
     ServerSettings server;        // copied from the process's settings when the task is opened
-    // Counts the task's lock and transaction calls: a read-ahead batch of the server store is
-    // used only until the next one (see ValidBatch in calls.cpp).
+    // Counts the task's lock and transaction calls, the user actions begun before its calls
+    // (sys::UserActions) and the changes by others its reads met: a read-ahead batch of the
+    // server store is used only until the next one (see ValidBatch in calls.cpp).
     unsigned long long syncEpoch = 0;
+    unsigned long long userAction = 0;   // sys::UserActions() at the task's last call
     bool userOnServer = false;    // the user id is registered with the server store
     // When the task's last call ended (the server store): a call after a pause looks whether the
     // link was lost meanwhile.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rdm/engine_impl.h"
+#include "platform/sys/useraction.h"
 
 namespace rdm::impl {
 
@@ -54,6 +55,11 @@ template <class F>
 int Run(RDM_TASK task, F&& f, bool recover = true) {
     Task* t = LookupTask(task);
     if (!t) return S_INVTASK;
+    // A call of a new user action reads what was committed before the action began.
+    if (const unsigned long long action = sys::UserActions(); action != t->userAction) {
+        t->userAction = action;
+        ++t->syncEpoch;
+    }
     int st;
     try {
         const bool server = recover && t->store && t->server.server();

@@ -21,12 +21,15 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <functional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/rdm/engine_impl.h"
@@ -260,6 +263,10 @@ struct PgDb : DbStore {
     std::string schema;   // "rdm_<id>"
     std::unordered_map<long long, std::string> stmts;   // prepared statements by key
     std::unordered_map<DB_ADDR, CachedRecord> records;   // by address
+    // Since the task's last lock or transaction call (`seenEpoch`): a hash of the newest bytes
+    // of each record the task received, by address (NoteBytes).
+    std::unordered_map<DB_ADDR, size_t> seen;
+    unsigned long long seenEpoch = 0;
     Holding known;
     std::string path;     // in the catalog
     std::string shape;    // Shape of the database as opened
@@ -290,6 +297,8 @@ std::string Shape(const Db& d) {
 DB_ADDR Address(int ri, long long slot) { return (static_cast<DB_ADDR>(ri) << 24) | static_cast<DB_ADDR>(slot); }
 // Records kept per database at most; past them the task reads again.
 constexpr size_t kCachedRecords = 4096;
+// Records whose newest bytes are known per database at most; past them every batch is read anew.
+constexpr size_t kSeenRecords = 1 << 17;
 
 PgDb& P(Db& d) { return static_cast<PgDb&>(*d.store); }
 
@@ -660,7 +669,32 @@ private:
         if (holds) data = e.data;
         return holds;
     }
+    // A record's bytes as the server or the task's own write gave them. Batches and records read
+    // without the write byte serve until the task's next lock or transaction call; when bytes
+    // come that differ from those received before since then, another task committed meanwhile,
+    // and what was read before it may be older: it serves no more (as after a lock call), so that
+    // no read answers older bytes than the task already received. The same when the task can no
+    // longer tell what it received.
+    void noteBytes(Db& d, DB_ADDR a, const char* data, size_t size) {
+        PgDb& x = P(d);
+        if (x.seenEpoch != t.syncEpoch) {
+            x.seen.clear();
+            x.seenEpoch = t.syncEpoch;
+        }
+        const size_t hash = std::hash<std::string_view>()(std::string_view(data, size));
+        auto [it, added] = x.seen.try_emplace(a, hash);
+        if (added ? x.seen.size() <= kSeenRecords : it->second == hash) return;
+        if (!added && d.writer) {   // the task's own write
+            it->second = hash;
+            return;
+        }
+        ++t.syncEpoch;
+        x.seen.clear();
+        x.seen.emplace(a, hash);
+        x.seenEpoch = t.syncEpoch;
+    }
     void keepRecord(Db& d, DB_ADDR a, const char* data, size_t size) {
+        noteBytes(d, a, data, size);
         PgDb& x = P(d);
         if (x.records.size() >= kCachedRecords && !x.records.count(a)) x.records.clear();
         CachedRecord& e = x.records[a];
@@ -790,6 +824,16 @@ bool AllLocal(const std::string& list) {
     return true;
 }
 
+// Whether a connection text may hold a password: a keyword or URI parameter naming one
+// ("password", "sslpassword"), or a URI's user part ("scheme://user:password@host").
+bool MayHoldPassword(const std::string& name) {
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower.find("password") != std::string::npos) return true;
+    const size_t scheme = lower.find("://");
+    return scheme != std::string::npos && lower.find('@', scheme + 3) != std::string::npos;
+}
+
 }  // namespace
 
 int PgConnectOptions(const std::string& name, const std::string& net, PgOptions& opts, std::string& detail,
@@ -801,7 +845,9 @@ int PgConnectOptions(const std::string& name, const std::string& net, PgOptions&
         char* err = nullptr;
         PQconninfoOption* o = PQconninfoParse(name.c_str(), &err);
         if (!o) {
-            detail = "bad server name: " + std::string(err ? err : "");
+            // libpq's text quotes the part it could not read, which may be the password.
+            detail = MayHoldPassword(name) ? "bad server name (it holds a password, so the reason is not shown)"
+                                           : "bad server name: " + std::string(err ? err : "");
             if (err) PQfreemem(err);
             return S_NOLOCKCOMM;
         }
@@ -832,6 +878,10 @@ int PgConnectOptions(const std::string& name, const std::string& net, PgOptions&
         // local socket's peer authentication give it instead.
         if (k == "password") {
             detail = "the server name carries a password; put it into the password file (~/.pgpass, mode 0600)";
+            return S_NOLOCKCOMM;
+        }
+        if (k == "sslpassword") {
+            detail = "the server name carries the client key's password (sslpassword); a setting holds no password";
             return S_NOLOCKCOMM;
         }
         hasDb = hasDb || k == "dbname";
@@ -2091,8 +2141,8 @@ int PgStorage::recordRead(Db& d, int ri, long long after, size_t limit, std::vec
                std::to_string(limit);
     }, Params().int8(after < 0 ? 0 : after), st);
     if (st != S_OKAY) return st;
-    counted = changeCounter(d, value);
     takeRecords(d, ri, r, rows);
+    counted = changeCounter(d, value);
     return S_OKAY;
 }
 
@@ -2249,9 +2299,10 @@ int PgStorage::keyRead(Db& d, const KeyInfo& k, KeyFrom from, const std::string&
     Result r = run(d, q.item, q.sql, q.p, st);
     counted = false;
     if (st != S_OKAY) return st;
-    // One statement: the rows are of one moment.
-    counted = changeCounter(d, value);
+    // One statement: the rows are of one moment (counted after them: the bytes they bring may
+    // end what was read before).
     for (int i = 0; i < r.rows(); ++i) takeKeyRow(d, r, i, 0, withData, rows);
+    counted = changeCounter(d, value);
     return S_OKAY;
 }
 
@@ -2281,12 +2332,12 @@ int PgStorage::keyReadEach(Db& d, const KeyInfo& k, const std::vector<std::strin
     Result r = run(d, EachItem(k, limit, withData), [&] { return EachSql(x, k, limit, withData); },
                    Params().byteaArray(sks), st);
     if (st != S_OKAY) return st;
-    counted = changeCounter(d, value);
     for (int i = 0; i < r.rows(); ++i) {
         const long long at = GetInt(r.r, i, 0) - 1;
         if (at < 0 || static_cast<size_t>(at) >= sks.size()) return S_SYSERR;
         takeKeyRow(d, r, i, 1, withData, rows[static_cast<size_t>(at)]);
     }
+    counted = changeCounter(d, value);
     return S_OKAY;
 }
 
@@ -2602,7 +2653,6 @@ int PgStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& own
                std::to_string(limit);
     }, Params().int8Array(list), st);
     if (st != S_OKAY) return st;
-    counted = changeCounter(d, value);
     for (int i = 0; i < r.rows(); ++i) {
         SetRow& row = rows.emplace_back();
         row.owner = static_cast<DB_ADDR>(GetInt(r.r, i, 0));
@@ -2619,6 +2669,7 @@ int PgStorage::setRead(Db& d, const SetInfo& si, const std::vector<DB_ADDR>& own
             keepRecord(d, row.member, PQgetvalue(r.r, i, 4), row.dataSize);
         }
     }
+    counted = changeCounter(d, value);   // after the rows, as a key read's
     return S_OKAY;
 }
 

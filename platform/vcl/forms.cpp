@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/sys/format.h"
+#include "platform/sys/useraction.h"
 #include "platform/vcl/qtbridge.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -111,10 +112,19 @@ bool PreviewKey(QObject* obj, QEvent* e) {
     return m.Result != 0 || !guard;
 }
 
+// A key or a mouse button pressed begins a user action: what it reads of the databases is what
+// was committed before it (sys::UserActions).
+void NoteUserInput(const QEvent* e) {
+    const QEvent::Type type = e->type();
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        sys::BeginUserAction();
+}
+
 class App : public QApplication {
 public:
     App(int& argc, char** argv) : QApplication(argc, argv) {}
     bool notify(QObject* receiver, QEvent* e) override {
+        NoteUserInput(e);
         if (e->type() == QEvent::KeyPress && PreviewKey(receiver, e)) return true;
         return QApplication::notify(receiver, e);
     }
@@ -126,6 +136,7 @@ class AppFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* obj, QEvent* e) override {
+        NoteUserInput(e);
         if (e->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
         QWidget* fw = QApplication::focusWidget();
         auto* w = static_cast<QWidget*>(obj);

@@ -242,6 +242,17 @@ namespace {
 
 // The store's settings: a server name that carries a password, and a type the engine does not
 // know, are refused when a task opens its first database; the store of tasks already open stays.
+// The message of a refused name never repeats a password it holds (libpq's text of a name it
+// cannot read quotes the part it stopped at); one without a password keeps libpq's reason.
+std::string& LastMessage() {
+    static std::string m;
+    return m;
+}
+void RecordMessage(int status, char* message) {
+    LastMessage() = message ? message : "";
+    RecordError(status, message);
+}
+
 TEST_F(RdmOpening, BadServerSettingsAreRefusedAtTheOpen) {
     const rdm::Store before = rdm::CurrentStore();
     RDM_TASK open = NewTask();
@@ -250,18 +261,32 @@ TEST_F(RdmOpening, BadServerSettingsAreRefusedAtTheOpen) {
         const char* name;
         int settingStatus;
         int openStatus;
+        const char* secret;   // never in the message (when given)
+        const char* reason;   // in the message
     } cases[] = {
-        {"pgsql", "host=/nincs password=titok", S_OKAY, S_NOLOCKCOMM},
-        {"pgsql", "postgresql://anna:titok@/tervix?host=/nincs", S_OKAY, S_NOLOCKCOMM},
-        {"oracle", "", S_INVLOCK, S_INVLOCK},
+        {"pgsql", "host=/nincs password=titok", S_OKAY, S_NOLOCKCOMM, "titok", "password file"},
+        {"pgsql", "postgresql://anna:titok@/tervix?host=/nincs", S_OKAY, S_NOLOCKCOMM, "titok", "password file"},
+        {"pgsql", "host=/nincs sslpassword=Titok", S_OKAY, S_NOLOCKCOMM, "Titok", "sslpassword"},
+        {"pgsql", "postgresql:///tervix?host=/nincs&sslpassword=Titok", S_OKAY, S_NOLOCKCOMM, "Titok", "sslpassword"},
+        {"pgsql", "postgres://kati:Ti%zzok@db/tervix", S_OKAY, S_NOLOCKCOMM, "zzok", "bad server name"},
+        {"pgsql", "host=db password='Ti tok", S_OKAY, S_NOLOCKCOMM, "Ti tok", "bad server name"},
+        {"pgsql", "host=db sslpassword='Titok", S_OKAY, S_NOLOCKCOMM, "Titok", "bad server name"},
+        {"pgsql", "host=db dbname='tervix", S_OKAY, S_NOLOCKCOMM, "", "unterminated quoted string"},
+        {"oracle", "", S_INVLOCK, S_INVLOCK, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rdm_dbserver(c.type, c.name, "TCP"), c.settingStatus);
         RDM_TASK t = NewTask(nullptr);
+        d_set_dberr(RecordMessage, t);
         Errors().clear();
+        LastMessage().clear();
         EXPECT_EQ(d_open(Path("shop").c_str(), "s", t), c.openStatus);
         EXPECT_EQ(Errors(), std::vector<int>{c.openStatus});
+        if (*c.secret) {
+            EXPECT_EQ(LastMessage().find(c.secret), std::string::npos) << LastMessage();
+        }
+        EXPECT_NE(LastMessage().find(c.reason), std::string::npos) << LastMessage();
         EXPECT_EQ(Count(open, kItem), 0);   // the open task works on
     }
     rdm::UseStore(before);

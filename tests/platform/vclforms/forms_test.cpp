@@ -11,12 +11,14 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/literal.h"
+#include "platform/sys/useraction.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/stdctrls.h"
@@ -224,6 +226,36 @@ TEST_F(FormsTest, KeyPreviewAndDialogKeys) {
         });
         EXPECT_EQ(form.ShowModal(), c.result);
         EXPECT_EQ(order, (std::vector<std::string>{"form", "form", "edit"}));
+    }
+}
+
+// A key or a mouse button pressed begins a user action (what the action reads of the databases
+// is then read afresh); a release, a move or a paint does not.
+TEST_F(FormsTest, AKeyOrAMouseButtonPressedBeginsAUserAction) {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    form.Show();
+    QWidget* w = edit->Widget();
+    struct Case {
+        const char* name;
+        std::function<void()> input;
+        bool begins;
+    } cases[] = {
+        {"key press", [w] { QTest::keyPress(w, Qt::Key_A); }, true},
+        {"key release", [w] { QTest::keyRelease(w, Qt::Key_A); }, false},
+        {"mouse press", [w] { QTest::mousePress(w, Qt::LeftButton); }, true},
+        {"mouse release", [w] { QTest::mouseRelease(w, Qt::LeftButton); }, false},
+        {"double click", [w] { QTest::mouseDClick(w, Qt::LeftButton); }, true},
+        {"mouse move", [w] { QTest::mouseMove(w, QPoint(3, 3)); }, false},
+        {"paint", [w] { w->repaint(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::processEvents();
+        const unsigned long long before = sys::UserActions();
+        c.input();
+        EXPECT_EQ(sys::UserActions() > before, c.begins);
     }
 }
 
