@@ -3,6 +3,7 @@
 #include "platform/rdm/copy_parts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -21,32 +22,32 @@ namespace {
 std::string Describe(const Store& s) { return s.type == "rdm" || s.type.empty() ? "files" : s.type + " " + s.name; }
 
 // The addresses of a record type's records, in storage order.
-int Addresses(RDM_TASK t, int rectype, std::vector<DB_ADDR>& out) {
+int Addresses(RDM_TASK t, int rectype, std::vector<DB_ADDR>& out, int db = 0) {
     int st;
-    for (st = d_recfrst(rectype, t, 0); st == S_OKAY; st = d_recnext(t, 0)) {
+    for (st = d_recfrst(rectype, t, db); st == S_OKAY; st = d_recnext(t, db)) {
         DB_ADDR a = 0;
-        if ((st = d_crget(&a, t, 0)) != S_OKAY) return st;
+        if ((st = d_crget(&a, t, db)) != S_OKAY) return st;
         out.push_back(a);
     }
     return st == S_NOTFOUND ? S_OKAY : st;
 }
 
 // The owners of a set: the records of its owner type, or none (0) for a system-owned set.
-int Owners(RDM_TASK t, const SetDef& s, std::vector<DB_ADDR>& out) {
+int Owners(RDM_TASK t, const SetDef& s, std::vector<DB_ADDR>& out, int db = 0) {
     if (s.systemOwned()) {
         out.push_back(0);
         return S_OKAY;
     }
-    return Addresses(t, 10000 + s.owner, out);
+    return Addresses(t, 10000 + s.owner, out, db);
 }
 
 // An owner's members in the set's order.
-int Members(RDM_TASK t, const SetDef& s, DB_ADDR owner, std::vector<DB_ADDR>& out) {
+int Members(RDM_TASK t, const SetDef& s, DB_ADDR owner, std::vector<DB_ADDR>& out, int db = 0) {
     int st = S_OKAY;
-    if (owner != 0 && ((st = d_crset(&owner, t, 0)) != S_OKAY || (st = d_setor(s.type(), t, 0)) != S_OKAY)) return st;
-    for (st = d_findfm(s.type(), t, 0); st == S_OKAY; st = d_findnm(s.type(), t, 0)) {
+    if (owner != 0 && ((st = d_crset(&owner, t, db)) != S_OKAY || (st = d_setor(s.type(), t, db)) != S_OKAY)) return st;
+    for (st = d_findfm(s.type(), t, db); st == S_OKAY; st = d_findnm(s.type(), t, db)) {
         DB_ADDR m = 0;
-        if ((st = d_crget(&m, t, 0)) != S_OKAY) return st;
+        if ((st = d_crget(&m, t, db)) != S_OKAY) return st;
         out.push_back(m);
     }
     return st == S_EOS ? S_OKAY : st;
@@ -96,20 +97,20 @@ bool SameStore(const Store& a, const Store& b) {
 namespace copyparts {
 
 int CopyRecords(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result,
-                const PartProgress& progress) {
+                const PartProgress& progress, int srcDb) {
     int st;
     for (const Record& r : schema.records) {
         if (progress) progress(r.name);
         std::vector<DB_ADDR> addrs;
-        if ((st = Addresses(src, r.type(), addrs)) != S_OKAY) return Fail(result, base, "reading " + r.name, st);
+        if ((st = Addresses(src, r.type(), addrs, srcDb)) != S_OKAY) return Fail(result, base, "reading " + r.name, st);
         std::vector<char> buf(static_cast<size_t>(std::max(r.size, 1)));
         for (DB_ADDR a : addrs) {
-            if ((st = d_crset(&a, src, 0)) != S_OKAY || (st = d_recread(buf.data(), src, 0)) != S_OKAY)
+            if ((st = d_crset(&a, src, srcDb)) != S_OKAY || (st = d_recread(buf.data(), src, srcDb)) != S_OKAY)
                 return Fail(result, base, "reading " + r.name, st);
             if ((st = rdm_fillat(r.type(), buf.data(), a, dst, 0)) != S_OKAY) return Fail(result, base, "writing " + r.name, st);
             for (const Field& f : r.fields) {
                 if (!f.isKey() || !f.optional) continue;
-                int has = d_keyexist(f.number, src, 0);
+                int has = d_keyexist(f.number, src, srcDb);
                 if (has == S_NOTFOUND) continue;
                 if (has != S_OKAY) return Fail(result, base, "reading the key " + f.name, has);
                 if ((st = d_keystore(f.number, dst, 0)) != S_OKAY) return Fail(result, base, "storing the key " + f.name, st);
@@ -121,15 +122,16 @@ int CopyRecords(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::str
 }
 
 int CopySets(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result,
-             const PartProgress& progress) {
+             const PartProgress& progress, int srcDb) {
     int st;
     for (const SetDef& s : schema.sets) {
         if (progress) progress(s.name);
         std::vector<DB_ADDR> owners;
-        if ((st = Owners(src, s, owners)) != S_OKAY) return Fail(result, base, "reading the set " + s.name, st);
+        if ((st = Owners(src, s, owners, srcDb)) != S_OKAY) return Fail(result, base, "reading the set " + s.name, st);
         for (DB_ADDR owner : owners) {
             std::vector<DB_ADDR> members;
-            if ((st = Members(src, s, owner, members)) != S_OKAY) return Fail(result, base, "reading the set " + s.name, st);
+            if ((st = Members(src, s, owner, members, srcDb)) != S_OKAY)
+                return Fail(result, base, "reading the set " + s.name, st);
             if (members.empty()) continue;
             if (owner != 0 && ((st = d_crset(&owner, dst, 0)) != S_OKAY || (st = d_setor(s.type(), dst, 0)) != S_OKAY))
                 return Fail(result, base, "writing the set " + s.name, st);
@@ -152,20 +154,64 @@ using copyparts::CopyRecords;
 using copyparts::CopySets;
 
 // Opens a database in the tasks of both stores: the source must hold it; for a copy (mode "x")
-// the target's data is removed first, for a check (mode "s") it must be there too.
+// the target's data is removed first, for a check (mode "s") it must be there too. aBase and
+// bBase: where each store's task finds it (the same path, or on the files a put-aside file's
+// copy); failures name base.
 int OpenBoth(const std::string& base, const StoreTask& a, const StoreTask& b, const Store& from, const Store& to,
-             const char* mode, CopyResult& result) {
+             const char* mode, CopyResult& result, const std::string& aBase, const std::string& bBase) {
     if (a.status() != S_OKAY) return Fail(result, base, "task of " + Describe(from), a.status());
     if (b.status() != S_OKAY) return Fail(result, base, "task of " + Describe(to), b.status());
     bool copy = std::strcmp(mode, "x") == 0;
-    int st = d_stored(base.c_str(), a.task());
+    int st = d_stored(aBase.c_str(), a.task());
     if (st != S_OKAY) return Fail(result, base, "not stored in " + Describe(from), st);
-    st = copy ? d_destroy(base.c_str(), b.task()) : d_stored(base.c_str(), b.task());
+    st = copy ? d_destroy(bBase.c_str(), b.task()) : d_stored(bBase.c_str(), b.task());
     if (st != S_OKAY) return Fail(result, base, (copy ? "emptying in " : "not stored in ") + Describe(to), st);
-    if ((st = d_open(base.c_str(), mode, a.task())) != S_OKAY) return Fail(result, base, "opening in " + Describe(from), st);
-    if ((st = d_open(base.c_str(), mode, b.task())) != S_OKAY) return Fail(result, base, "opening in " + Describe(to), st);
+    if ((st = d_open(aBase.c_str(), mode, a.task())) != S_OKAY) return Fail(result, base, "opening in " + Describe(from), st);
+    if ((st = d_open(bBase.c_str(), mode, b.task())) != S_OKAY) return Fail(result, base, "opening in " + Describe(to), st);
     return S_OKAY;
 }
+int OpenBoth(const std::string& base, const StoreTask& a, const StoreTask& b, const Store& from, const Store& to,
+             const char* mode, CopyResult& result) {
+    return OpenBoth(base, a, b, from, to, mode, result, base, base);
+}
+
+// Whether a database's file on the files was put aside after a move to the server (its
+// "<name>.db3.onserver" lies there, no "<name>.db3").
+bool PutAside(const std::string& base) {
+    std::error_code ec;
+    return !std::filesystem::exists(FileName(base), ec) && std::filesystem::is_regular_file(AsideName(base), ec);
+}
+
+// A working copy of a put-aside file with its schema file, in a private temporary folder, that
+// the engine opens as a database of the files; removed when it goes.
+class AsideCopy {
+public:
+    int make(const std::string& base, CopyResult& result) {
+        try {
+            folder_ = sys::MakePrivateTempFolder("rdmcopy-").str();
+        } catch (const std::exception& e) {
+            result.problems.push_back(base + ": " + e.what());
+            return S_WRITE;
+        }
+        const AnsiString name = sys::ExtractFileName(AnsiString(base));
+        base_ = sys::JoinPath(AnsiString(folder_), name).str();
+        if (!sys::CopyFile(sys::ResolvePath(AnsiString(base + ".dbd")), AnsiString(base_ + ".dbd"), false) ||
+            !sys::CopyFile(sys::FromOsPath(AsideName(base)), AnsiString(base_ + ".db3"), false)) {
+            result.problems.push_back(base + ": the put-aside file cannot be copied into " + folder_ + " (" +
+                                      std::strerror(errno) + ")");
+            return S_WRITE;
+        }
+        return S_OKAY;
+    }
+    ~AsideCopy() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(sys::ToOsPath(AnsiString(folder_)), ec);
+    }
+    const std::string& base() const { return base_; }
+
+private:
+    std::string folder_, base_;
+};
 
 }  // namespace
 
@@ -201,13 +247,17 @@ int CopyDatabase(const std::string& base, const Store& from, const Store& to, co
     return st;
 }
 
-int CheckCopy(const std::string& base, const Store& from, const Store& to, const std::string& ctbFolder,
-              CopyResult& result) {
+namespace {
+
+// CheckCopy of a database that each store's task finds at its own path (aBase in from, bBase in
+// to); problems name base.
+int CheckBases(const std::string& base, const std::string& aBase, const std::string& bBase, const Store& from,
+               const Store& to, const std::string& ctbFolder, CopyResult& result) {
     Schema schema;
     int st = LoadSchema(base, schema, result);
     if (st != S_OKAY) return st;
     StoreTask a(from, ctbFolder), b(to, ctbFolder);
-    if ((st = OpenBoth(base, a, b, from, to, "s", result)) != S_OKAY) return st;
+    if ((st = OpenBoth(base, a, b, from, to, "s", result, aBase, bBase)) != S_OKAY) return st;
     size_t before = result.problems.size();
     auto differs = [&](const std::string& what) { result.problems.push_back(base + ": " + what + " differs"); };
     for (const Record& r : schema.records) {
@@ -254,6 +304,29 @@ int CheckCopy(const std::string& base, const Store& from, const Store& to, const
     return S_OKAY;
 }
 
+// The check of a database after a move: its files' side is the put-aside file when the move put
+// it aside (a working copy of it; the put-aside file itself is never opened, so no workstation
+// set to the files finds it in use or changed).
+int CheckMoved(const std::string& base, const Store& from, const Store& to, const std::string& ctbFolder,
+               CopyResult& result) {
+    const bool fromAside = OnFiles(from) && PutAside(base), toAside = OnFiles(to) && PutAside(base);
+    if (!fromAside && !toAside) return CheckBases(base, base, base, from, to, ctbFolder, result);
+    AsideCopy copy;
+    int st = copy.make(base, result);
+    if (st != S_OKAY) return st;
+    const size_t before = result.problems.size();
+    st = CheckBases(base, fromAside ? copy.base() : base, toAside ? copy.base() : base, from, to, ctbFolder, result);
+    if (st == S_OKAY && result.problems.size() == before) result.checkedAside.push_back(AsideName(base));
+    return st;
+}
+
+}  // namespace
+
+int CheckCopy(const std::string& base, const Store& from, const Store& to, const std::string& ctbFolder,
+              CopyResult& result) {
+    return CheckBases(base, base, base, from, to, ctbFolder, result);
+}
+
 int CopyInstallation(const std::string& folder, const Store& from, const Store& to, const std::string& ctbFolder,
                      bool checkOnly, CopyResult& result, const std::function<void(const std::string&)>& progress) {
     std::vector<std::string> bases;
@@ -278,10 +351,12 @@ int CopyInstallation(const std::string& folder, const Store& from, const Store& 
     std::vector<std::string> copied;
     for (const std::string& base : bases) {
         int st = d_stored(base.c_str(), probe.task());
+        // A check after a move finds the files' side put aside.
+        if (st == S_NOTFOUND && checkOnly && OnFiles(from) && PutAside(base)) st = S_OKAY;
         if (st == S_NOTFOUND) continue;   // a schema file without a database (the catalogue's)
         if (st != S_OKAY) return Fail(result, base, "looking for it in " + Describe(from), st);
         if (progress) progress(base);
-        st = checkOnly ? CheckCopy(base, from, to, ctbFolder, result) : CopyDatabase(base, from, to, ctbFolder, result);
+        st = checkOnly ? CheckMoved(base, from, to, ctbFolder, result) : CopyDatabase(base, from, to, ctbFolder, result);
         if (st != S_OKAY && worst == S_OKAY) worst = st;
         if (st == S_OKAY) copied.push_back(base);
     }

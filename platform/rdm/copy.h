@@ -25,6 +25,9 @@ struct CopyResult {
     long long records = 0;
     std::vector<std::string> problems;   // one line each: the database and what differs or failed
     std::vector<std::string> copied;     // the databases an installation's copy copied
+    // The put-aside files (PutFilesAside) that an installation's check compared with the server
+    // and found equal.
+    std::vector<std::string> checkedAside;
     bool ok() const { return problems.empty(); }
 };
 
@@ -43,7 +46,9 @@ int CheckCopy(const std::string& base, const Store& from, const Store& to, const
               CopyResult& result);
 
 // Every database below a folder (a schema file ".dbd" whose database the source store holds),
-// copied and checked, or only checked; progress gets each database before its work.
+// copied and checked, or only checked; progress gets each database before its work. A check
+// compares the other store with a database's put-aside file (PutFilesAside) where the files hold
+// only that: the check that follows a move.
 int CopyInstallation(const std::string& folder, const Store& from, const Store& to, const std::string& ctbFolder,
                      bool checkOnly, CopyResult& result, const std::function<void(const std::string&)>& progress);
 

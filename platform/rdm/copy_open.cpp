@@ -8,7 +8,7 @@
 namespace rdm {
 
 int CopyOpenDatabase(RDM_TASK src, const std::string& targetBase, const std::string& ctbFolder, CopyResult& result,
-                     const std::function<void(const std::string&)>& progress) {
+                     const std::function<void(const std::string&)>& progress, int srcDb) {
     auto fail = [&](const std::string& what, int st) {
         result.problems.push_back(targetBase + ": " + what + " (" + std::to_string(st) + " " + rdm_status_text(st) + ")");
         return st;
@@ -29,8 +29,8 @@ int CopyOpenDatabase(RDM_TASK src, const std::string& targetBase, const std::str
         d_close(dst.task());
         return fail("transaction", st);
     }
-    st = copyparts::CopyRecords(src, dst.task(), schema, targetBase, result, progress);
-    if (st == S_OKAY) st = copyparts::CopySets(src, dst.task(), schema, targetBase, result, progress);
+    st = copyparts::CopyRecords(src, dst.task(), schema, targetBase, result, progress, srcDb);
+    if (st == S_OKAY) st = copyparts::CopySets(src, dst.task(), schema, targetBase, result, progress, srcDb);
     if (st != S_OKAY) {
         d_trabort(dst.task());
         d_close(dst.task());

@@ -10,7 +10,7 @@
 
 namespace rdm {
 
-// Copies the first database open in src (whatever its store) into the embedded files at
+// Copies the database srcDb open in src (whatever its store; d_open's 0, d_iopen's 1, 2, ...) into the embedded files at
 // targetBase (its path without extension; its schema file "<targetBase>.dbd", the same as the
 // source's, must lie there; a store file there is made anew): every record at its address, the
 // stored optional keys, the set memberships in their order, in one transaction of the target.
@@ -21,6 +21,6 @@ namespace rdm {
 // none). progress (when given) gets the name of each record type and set before it is read.
 // Statuses are the engine's; failures go to result.problems.
 int CopyOpenDatabase(RDM_TASK src, const std::string& targetBase, const std::string& ctbFolder, CopyResult& result,
-                     const std::function<void(const std::string&)>& progress = {});
+                     const std::function<void(const std::string&)>& progress = {}, int srcDb = 0);
 
 }  // namespace rdm

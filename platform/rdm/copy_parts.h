@@ -35,14 +35,14 @@ private:
     int status_ = S_OKAY;
 };
 
-// The records of every type of the source's first database written at their addresses into the
-// target's first one (with the optional keys the source stored), then the set memberships in
-// order. Failures name the database (base) in result.problems. progress (when given) gets the
-// name of each record type and set before it is read.
+// The records of every type of the source's database srcDb (its first by default) written at
+// their addresses into the target's first one (with the optional keys the source stored), then
+// the set memberships in order. Failures name the database (base) in result.problems. progress
+// (when given) gets the name of each record type and set before it is read.
 using PartProgress = std::function<void(const std::string&)>;
 int CopyRecords(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result,
-                const PartProgress& progress = {});
+                const PartProgress& progress = {}, int srcDb = 0);
 int CopySets(RDM_TASK src, RDM_TASK dst, const Schema& schema, const std::string& base, CopyResult& result,
-             const PartProgress& progress = {});
+             const PartProgress& progress = {}, int srcDb = 0);
 
 }  // namespace rdm::copyparts

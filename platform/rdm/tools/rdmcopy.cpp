@@ -7,8 +7,9 @@
 // NAME is the server as "dbsrv_name" gives it (host[:port][/database], a socket folder or a
 // connection text without a password); the country table's folder defaults to the data folder,
 // as the program's sessions have it. Nobody may work on the installation meanwhile: every
-// database is opened exclusively. The exit code is 0 when every database was copied (or
-// checked) without a difference.
+// database is opened exclusively. After a move to the server a check compares the server with
+// the put-aside files. The exit code is 0 when every database was copied (or checked) without a
+// difference, and at least one was found.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,9 +73,27 @@ int main(int argc, char** argv) {
     // Moved to the server: the files go aside, so that no workstation works on them by mistake.
     const bool moved = !check && from.type == "rdm" && to.type == "pgsql" && st == S_OKAY && result.ok();
     if (moved && rdm::PutFilesAside(result) == S_OKAY)
-        std::printf("A fájlok félretéve (.db3.onserver): a telepítés adatai mostantól a szerveren vannak.\n");
+        std::printf("A fájlok félretéve (.db3.onserver): a telepítés adatai mostantól a szerveren vannak.\n"
+                    "Vesse össze a szerverrel (ugyanez --check kapcsolóval), utána törölje őket.\n");
     for (const auto& p : result.problems) std::fprintf(stderr, "Hiba: %s\n", p.c_str());
+    // No database found is no success: the folder, the stores or a copy already done are wrong.
+    if (st == S_OKAY && result.ok() && result.databases == 0) {
+        std::fprintf(stderr, "rdmcopy: nincs mit %s: %s alatt a forrás tárolóban nincs adatbázis.\n",
+                     check ? "összevetni" : "átmásolni", folder.c_str());
+        return 1;
+    }
+    const bool ok = result.ok() && st == S_OKAY;
     std::printf("%d adatbázis, %lld rekord %s%s.\n", result.databases, result.records,
-                check ? "összevetve" : "átmásolva és összevetve", result.ok() && st == S_OKAY ? ", eltérés nélkül" : ", HIBÁVAL");
-    return result.ok() && st == S_OKAY ? 0 : 1;
+                check ? "összevetve" : "átmásolva és összevetve", ok ? ", eltérés nélkül" : ", HIBÁVAL");
+    // The put-aside files keep the books and the users' password hashes of the day of the move.
+    if (ok && !result.checkedAside.empty()) {
+        std::string quoted = "'";
+        for (char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        quoted += "'";
+        std::printf("A félretett fájlok (%zu db .db3.onserver) egyeznek a szerverrel. A könyveket és a jelszavak\n"
+                    "kivonatát őrzik: most törölje őket, például:\n"
+                    "  find %s -name '*.db3.onserver' -delete\n",
+                    result.checkedAside.size(), quoted.c_str());
+    }
+    return ok ? 0 : 1;
 }

@@ -321,12 +321,15 @@ AnsiString MakeBackupFileName(int mode, int tipus, int kod, int ceg, int install
 
 namespace {
 
-// One committed state of a database, read through an engine task of its own for as long as it
-// lives: on the files by holding the database's write byte (writers wait), on a database server
-// in a snapshot of the server (rdm_snapshot), which holds no writer back.
-class DatabaseHold {
+// One committed state of several databases, read through an engine task of their own for as
+// long as it lives (the databases open in it in the order given, d_open's 0 first): on the files
+// by holding the write byte of every one of them at once (writers wait; all are taken together or
+// none, so a writer holding one of them is never waited for while another is held), on a database
+// server in one snapshot of the server for all of them (rdm_snapshot: one transaction of the
+// task's one connection), which holds no writer back.
+class DatabasesHold {
 public:
-    ~DatabaseHold() {
+    ~DatabasesHold() {
         if (!task_) return;
         if (snapshot_) rdm_endsnapshot(task_);
         if (inTrans_) d_trabort(task_);
@@ -334,40 +337,55 @@ public:
         d_closetask(task_);
     }
 
-    // server: the database is kept on a database server (the process's store).
-    bool take(const ZipDatabaseRequest& r, const AnsiString& base, bool server, AnsiString& error) {
-        auto failed = [&](const AnsiString& what, int st) {
+    // server: the databases are kept on a database server (the process's store). The engine
+    // settings are those of r.
+    bool take(const ZipDatabaseRequest& r, const std::vector<AnsiString>& bases, bool server, AnsiString& error) {
+        AnsiString named;
+        for (const AnsiString& b : bases) named += (named.IsEmpty() ? "" : ", ") + b;
+        auto failed = [&](const AnsiString& what, int st, const AnsiString& base) {
             error = "Az adatbázis pillanatképe nem készíthető el ("_a + what + AnsiString::Format(": %d): ", st) + base;
             return false;
         };
-        int first = 10000;
-        try {
-            rdm::Schema schema = rdm::LoadSchemaFile(sys::ToOsPath(base + ".dbd"));
-            // a database without record types has no writer to wait for: its snapshot is whole
-            if (schema.records.empty()) return true;
-            first = schema.records.front().type();
-        } catch (const std::exception&) {
-            return failed("séma"_a, 0);
+        // the first record type of each database; a database without any has no writer to wait for
+        std::vector<int> first(bases.size(), 0);
+        for (size_t i = 0; i < bases.size(); ++i) {
+            try {
+                rdm::Schema schema = rdm::LoadSchemaFile(sys::ToOsPath(bases[i] + ".dbd"));
+                if (!schema.records.empty()) first[i] = schema.records.front().type();
+            } catch (const std::exception&) {
+                return failed("séma"_a, 0, bases[i]);
+            }
         }
+        if (bases.empty()) return true;
         int st = d_opentask(&task_);
-        if (st != S_OKAY) return failed("task", st);
-        if (!r.ctbPath.IsEmpty() && (st = d_ctbpath(r.ctbPath.c_str(), task_)) != S_OKAY) return failed("ctb", st);
+        if (st != S_OKAY) return failed("task", st, named);
+        if (!r.ctbPath.IsEmpty() && (st = d_ctbpath(r.ctbPath.c_str(), task_)) != S_OKAY) return failed("ctb", st, named);
         if (!r.taskFilePath.IsEmpty() && (st = d_dbtaf(r.taskFilePath.c_str(), task_)) != S_OKAY)
-            return failed("taf", st);
+            return failed("taf", st, named);
         d_timeout(r.waitSeconds, task_);
-        if ((st = d_open(base.c_str(), "s", task_)) != S_OKAY) return failed("open", st);
-        open_ = true;
+        for (size_t i = 0; i < bases.size(); ++i) {
+            st = i == 0 ? d_open(bases[i].c_str(), "s", task_) : d_iopen(bases[i].c_str(), task_);
+            if (st != S_OKAY) return failed("open", st, bases[i]);
+            open_ = true;
+        }
         if (server) {
-            if ((st = rdm_snapshot(task_)) != S_OKAY) return failed("snapshot", st);
+            if ((st = rdm_snapshot(task_)) != S_OKAY) return failed("snapshot", st, named);
             snapshot_ = true;
             return true;
         }
-        if ((st = d_trbegin("adatmentes", task_)) != S_OKAY) return failed("trbegin", st);
+        std::vector<LOCK_REQUEST> locks;
+        std::vector<RDM_LOCKSET> sets;
+        locks.reserve(bases.size());
+        for (size_t i = 0; i < bases.size(); ++i) {
+            if (first[i] == 0) continue;
+            locks.push_back(LOCK_REQUEST{first[i], 'w'});
+            sets.push_back(RDM_LOCKSET{static_cast<int>(i), 1, &locks.back()});
+        }
+        if (sets.empty()) return true;
+        if ((st = d_trbegin("adatmentes", task_)) != S_OKAY) return failed("trbegin", st, named);
         inTrans_ = true;
-        LOCK_REQUEST lock{};
-        lock.item = first;
-        lock.type = 'w';
-        if ((st = d_lock(1, &lock, task_, 0)) != S_OKAY) return failed("lock", st);
+        if ((st = rdm_lockdbs(static_cast<int>(sets.size()), sets.data(), task_)) != S_OKAY)
+            return failed("lock", st, named);
         return true;
     }
 
@@ -384,9 +402,12 @@ private:
 // done with it.
 struct SnapshotRemover {
     AnsiString path;
-    ~SnapshotRemover() {
+    ~SnapshotRemover() { remove(); }
+    void remove() {
+        if (path.IsEmpty()) return;
         std::error_code ec;
         std::filesystem::remove_all(sys::ToOsPath(path), ec);
+        path = AnsiString();
     }
 };
 
@@ -395,9 +416,9 @@ bool OnServer() {
     return !s.type.empty() && !sys::SameTextIC(s.type, "rdm");
 }
 
-// The database held open by `hold` copied into the embedded files of `folder` (made here, with
-// the schema file beside it): one committed state of the server's database.
-bool CopyHeldDatabase(const DatabaseHold& hold, const AnsiString& engineBase, const AnsiString& folder,
+// The database `db` held open by `hold` copied into the embedded files of `folder` (made here,
+// with the schema file beside it): one committed state of the server's database.
+bool CopyHeldDatabase(const DatabasesHold& hold, int db, const AnsiString& engineBase, const AnsiString& folder,
                       const AnsiString& ctbFolder, const ZipDatabaseRequest& r, AnsiString& error) {
     AnsiString copyBase = sys::JoinPath(folder, sys::ExtractFileName(engineBase));
     if (::mkdir(sys::ToOsPath(folder).c_str(), 0700) != 0 || !sys::CopyFile(engineBase + ".dbd", copyBase + ".dbd", true)) {
@@ -407,7 +428,7 @@ bool CopyHeldDatabase(const DatabaseHold& hold, const AnsiString& engineBase, co
     rdm::CopyResult copied;
     std::function<void(const std::string&)> progress;
     if (r.progress) progress = [&r](const std::string& part) { r.progress(AnsiString(part)); };
-    int st = rdm::CopyOpenDatabase(hold.task(), copyBase.str(), ctbFolder.str(), copied, progress);
+    int st = rdm::CopyOpenDatabase(hold.task(), copyBase.str(), ctbFolder.str(), copied, progress, db);
     if (st != S_OKAY || !copied.ok()) {
         error = "Az adatbázis másolata nem készíthető el ("_a + AnsiString::Format("%d): ", st) + engineBase;
         if (!copied.problems.empty()) error += " (" + sys::FromOsPath(copied.problems.front()) + ")";
@@ -416,7 +437,115 @@ bool CopyHeldDatabase(const DatabaseHold& hold, const AnsiString& engineBase, co
     return true;
 }
 
+// The country table folder the keys of a server database's copy follow: the session's.
+AnsiString CopyCtb(const ZipDatabaseRequest& r) { return r.ctbPath.IsEmpty() ? sys::ResolvePath(r.dataRoot) : r.ctbPath; }
+
 }  // namespace
+
+// One database of a save: its archive's files, the temporary it is written into, and the store
+// file (a snapshot, or a server database's copy) it is packed from.
+struct BackupMoment::Part {
+    ZipDatabaseRequest request;
+    ZLib z;
+    std::unique_ptr<ArchivePart> part;
+    AnsiString engineBase;   // the database's path without extension; empty: no store file
+    AnsiString snapshot;     // the snapshot file, or the copy's folder
+    SnapshotRemover remover;
+
+    // The archive's files and names; false (the reason in error) for a database that is not
+    // the installation's to save.
+    bool prepare(const ZipDatabaseRequest& r, bool server, AnsiString& error) {
+        request = r;
+        std::vector<AnsiString> names;
+        if (!ModuleFiles(r.module, names)) {
+            error = AnsiString::Format("Ismeretlen modul: %d", r.module);
+            return false;
+        }
+        // catalogue paths are written with "\" and in any letter case
+        AnsiString folder = sys::IncludeTrailingPathDelimiter(sys::ResolvePath(r.databaseFolder));
+        z.baseFolder = sys::ResolvePath(r.dataRoot);
+        AnsiString destination = sys::IncludeTrailingPathDelimiter(r.destination);
+        z.archive = destination + MakeBackupFileName(r.mode, r.module, r.database, r.company, r.installation) + ".zip";
+        part = std::make_unique<ArchivePart>(z.archive);
+        // On a database server the store file is a copy of the server's database made in a folder
+        // beside the archive; on the files, a snapshot of the store file.
+        snapshot = server ? part->copyFolder() : part->snapshotPath();
+        for (const AnsiString& n : names) {
+            z.files.push_back(folder + n);
+            bool store = sys::ExtractFileExt(n) == ".db3";
+            if (store) engineBase = folder + sys::ChangeFileExt(n, AnsiString());
+            z.sources.push_back(store ? (server ? sys::JoinPath(snapshot, n) : snapshot) : AnsiString());
+        }
+        // A database of the catalogue outside the data root is not the installation's to save.
+        if (!BelowDataRoot(r.dataRoot, folder + names.front())) {
+            error = "Az adatbázis nincs az adatmappán belül: "_a + r.databaseFolder;
+            return false;
+        }
+        return true;
+    }
+};
+
+BackupMoment::BackupMoment() = default;
+BackupMoment::~BackupMoment() = default;
+
+bool BackupMoment::take(const std::vector<ZipDatabaseRequest>& requests, AnsiString& error) {
+    parts_.clear();
+    const bool server = OnServer();
+    for (const ZipDatabaseRequest& r : requests) {
+        auto p = std::make_unique<Part>();
+        if (!p->prepare(r, server, error)) return false;
+        parts_.push_back(std::move(p));
+    }
+    std::vector<Part*> stored;
+    std::vector<AnsiString> bases;
+    for (auto& p : parts_) {
+        if (!p->part->create(error)) return false;
+        p->remover.path = p->snapshot;
+        if (p->engineBase.IsEmpty()) continue;
+        stored.push_back(p.get());
+        bases.push_back(p->engineBase);
+    }
+    if (stored.empty()) return true;
+    // The state of every database is read while one hold keeps it for all of them; the hold ends
+    // before the packing, which reads the snapshots and copies, not the live databases.
+    DatabasesHold hold;
+    const ZipDatabaseRequest& first = stored.front()->request;
+    if (!hold.take(first, bases, server, error)) return false;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        Part& p = *stored[i];
+        if (server) {
+            // the keys of the copy follow the text order the session's keys follow
+            if (!CopyHeldDatabase(hold, static_cast<int>(i), p.engineBase, p.snapshot, CopyCtb(p.request), p.request, error))
+                return false;
+            continue;
+        }
+        std::string why;
+        int st = rdm::SnapshotDatabase(p.engineBase.str(), p.snapshot.str(), p.request.waitSeconds * 1000, why);
+        if (st != S_OKAY) {
+            error = "Az adatbázis pillanatképe nem készíthető el ("_a + AnsiString::Format("%d): ", st) + p.engineBase +
+                    " (" + sys::FromOsPath(why) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+size_t BackupMoment::size() const { return parts_.size(); }
+
+bool BackupMoment::zip(size_t i, ZipDatabaseResult& result) {
+    result = ZipDatabaseResult();
+    if (i >= parts_.size()) return false;
+    Part& p = *parts_[i];
+    const bool ok = p.z.zip(*p.part);
+    p.remover.remove();
+    if (!ok) {
+        result.error = p.z.error;
+        return false;
+    }
+    result.archive = p.z.archive;
+    result.size = sys::FileSize(p.z.archive);
+    return true;
+}
 
 bool DatabasesOnServer() { return OnServer(); }
 
@@ -456,10 +585,9 @@ bool CopyServerDatabase(const ZipDatabaseRequest& r, const AnsiString& folder, A
     for (const AnsiString& n : names) {
         if (sys::ExtractFileExt(n) != ".db3") continue;
         AnsiString engineBase = databaseFolder + sys::ChangeFileExt(n, AnsiString());
-        DatabaseHold hold;
-        if (!hold.take(r, engineBase, OnServer(), error)) return false;
-        AnsiString ctb = r.ctbPath.IsEmpty() ? sys::ResolvePath(r.dataRoot) : r.ctbPath;
-        if (!CopyHeldDatabase(hold, engineBase, folder, ctb, r, error)) return false;
+        DatabasesHold hold;
+        if (!hold.take(r, {engineBase}, OnServer(), error)) return false;
+        if (!CopyHeldDatabase(hold, 0, engineBase, folder, CopyCtb(r), r, error)) return false;
         copyBase = sys::JoinPath(folder, sys::ExtractFileName(engineBase));
         return true;
     }
@@ -469,59 +597,7 @@ bool CopyServerDatabase(const ZipDatabaseRequest& r, const AnsiString& folder, A
 
 bool ZipDatabase(const ZipDatabaseRequest& r, ZipDatabaseResult& result) {
     result = ZipDatabaseResult();
-    std::vector<AnsiString> names;
-    if (!ModuleFiles(r.module, names)) {
-        result.error = AnsiString::Format("Ismeretlen modul: %d", r.module);
-        return false;
-    }
-    ZLib z;
-    // catalogue paths are written with "\" and in any letter case
-    AnsiString folder = sys::IncludeTrailingPathDelimiter(sys::ResolvePath(r.databaseFolder));
-    AnsiString engineBase;
-    z.baseFolder = sys::ResolvePath(r.dataRoot);
-    AnsiString destination = sys::IncludeTrailingPathDelimiter(r.destination);
-    AnsiString name = MakeBackupFileName(r.mode, r.module, r.database, r.company, r.installation);
-    z.archive = destination + name + ".zip";
-    ArchivePart part(z.archive);
-    // On a database server the store file is a copy of the server's database made in a folder
-    // beside the archive; on the files, a snapshot of the store file.
-    const bool server = OnServer();
-    AnsiString snapshot = server ? part.copyFolder() : part.snapshotPath();
-    for (const AnsiString& n : names) {
-        z.files.push_back(folder + n);
-        bool store = sys::ExtractFileExt(n) == ".db3";
-        if (store) engineBase = folder + sys::ChangeFileExt(n, AnsiString());
-        z.sources.push_back(store ? (server ? sys::JoinPath(snapshot, n) : snapshot) : AnsiString());
-    }
-    // A database of the catalogue outside the data root is not the installation's to save.
-    if (!BelowDataRoot(r.dataRoot, folder + names.front())) {
-        result.error = "Az adatbázis nincs az adatmappán belül: "_a + r.databaseFolder;
-        return false;
-    }
-    if (!part.create(result.error)) return false;
-    SnapshotRemover remover{snapshot};
-    if (!engineBase.IsEmpty()) {
-        DatabaseHold hold;
-        if (!hold.take(r, engineBase, server, result.error)) return false;
-        if (server) {
-            // the keys of the copy follow the text order the session's keys follow
-            AnsiString ctb = r.ctbPath.IsEmpty() ? sys::ResolvePath(r.dataRoot) : r.ctbPath;
-            if (!CopyHeldDatabase(hold, engineBase, snapshot, ctb, r, result.error)) return false;
-        } else {
-            std::string why;
-            int st = rdm::SnapshotDatabase(engineBase.str(), snapshot.str(), r.waitSeconds * 1000, why);
-            if (st != S_OKAY) {
-                result.error = "Az adatbázis pillanatképe nem készíthető el ("_a + AnsiString::Format("%d): ", st) +
-                               engineBase + " (" + sys::FromOsPath(why) + ")";
-                return false;
-            }
-        }
-    }
-    if (!z.zip(part)) {
-        result.error = z.error;
-        return false;
-    }
-    result.archive = z.archive;
-    result.size = sys::FileSize(z.archive);
-    return true;
+    BackupMoment moment;
+    if (!moment.take({r}, result.error)) return false;
+    return moment.zip(0, result);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/sys/ansistring.h"
@@ -98,7 +99,39 @@ struct ZipDatabaseResult {
     AnsiString error;
 };
 
-// Archives one module database. A snapshot of its store file is taken while this process holds
+// The archives of one save (the backup window's saving of the marked databases): every database
+// of the requests from one committed state of them all, so that a change that touched two of them
+// (a printed invoice and its stock posting) is in both archives or in neither. take() reads that
+// state into store files beside the archives, each as ZipDatabase below reads one database: on
+// the files the snapshots of their store files, all taken while one engine task holds the write
+// byte of every one of the databases at once (taken together or not at all; writers wait while
+// the snapshots are taken, and no longer); on a database server their copies, all read in one
+// snapshot of the server (one transaction of one task for all of them; nobody waits). Then zip(i)
+// packs the archive of the i-th request, which the later changes of the databases do not reach.
+// The engine settings (country table, task file, wait) are those of the first request. A failure
+// of take writes no archive; the snapshots of databases not packed are removed when the moment
+// goes.
+class BackupMoment {
+public:
+    BackupMoment();
+    ~BackupMoment();
+    BackupMoment(const BackupMoment&) = delete;
+    BackupMoment& operator=(const BackupMoment&) = delete;
+
+    // False with the reason in error when a database cannot be saved (unknown module, outside the
+    // data root), an archive's temporary cannot be made, or the state cannot be had (a writer keeps
+    // a database past the wait, a database does not open).
+    bool take(const std::vector<ZipDatabaseRequest>& requests, AnsiString& error);
+    size_t size() const;
+    // The archive of the i-th request, from the state take read; its snapshot is removed.
+    bool zip(size_t i, ZipDatabaseResult& result);
+
+private:
+    struct Part;
+    std::vector<std::unique_ptr<Part>> parts_;
+};
+
+// Archives one module database (a BackupMoment of it alone). A snapshot of its store file is taken while this process holds
 // the database's write byte through the engine (rdm::SnapshotDatabase, beside the archive), so
 // the archive holds one committed state; the byte is given back before the packing, which reads
 // the snapshot and not the live file. A database folder outside the data root is refused. When the database cannot be held (a writer keeps it past

@@ -590,22 +590,25 @@ void TAdatmentesForm::CheckSelected() {
                                             marked - good));
 }
 
-bool TAdatmentesForm::SaveDatabase() {
+bool TAdatmentesForm::saveRequestFor(ZipDatabaseRequest& r, AnsiString& refused) const {
     AnsiString folder = edSavePath->Text();
     if (folder.IsEmpty() || !sys::DirectoryExists(folder)) {
-        AddLogLine(true, AnsiString::Format("Nem elérhető az útvonal a mentéshez! (%s)"_a.c_str(), folder.c_str()));
+        refused = AnsiString::Format("Nem elérhető az útvonal a mentéshez! (%s)"_a.c_str(), folder.c_str());
         return false;
     }
     if (dbList->IsEmpty() || dbList->FieldByName("letezo")->AsInteger() == 0) {
-        AddLogLine(true, AnsiString::Format("Nem elérhető az adatbázis a mentéshez! (%s)"_a.c_str(),
-                                            dbList->FieldByName("path")->AsString().c_str()));
+        refused = AnsiString::Format("Nem elérhető az adatbázis a mentéshez! (%s)"_a.c_str(),
+                                     dbList->FieldByName("path")->AsString().c_str());
         return false;
     }
-    Hourglass wait;
-    ZipDatabaseRequest r = saveRequest();
+    r = saveRequest();
     r.destination = folder;
+    return true;
+}
+
+bool TAdatmentesForm::saveFrom(BackupMoment& moment, size_t i, const ZipDatabaseRequest& r) {
     ZipDatabaseResult res;
-    bool ok = ZipDatabase(r, res);
+    bool ok = moment.zip(i, res);
     if (ok) {
         AddLogLine(false, AnsiString::Format("Mentés OK.  %s - %s modul (%s)"_a.c_str(),
                                              dbList->FieldByName("cegnev")->AsString().c_str(),
@@ -621,6 +624,22 @@ bool TAdatmentesForm::SaveDatabase() {
     return ok;
 }
 
+bool TAdatmentesForm::SaveDatabase() {
+    ZipDatabaseRequest r;
+    AnsiString refused, error;
+    if (!saveRequestFor(r, refused)) {
+        AddLogLine(true, refused);
+        return false;
+    }
+    Hourglass wait;
+    BackupMoment moment;
+    if (!moment.take({r}, error)) {
+        AddLogLine(true, error);
+        return false;
+    }
+    return saveFrom(moment, 0, r);
+}
+
 void TAdatmentesForm::SaveSelected() {
     Hourglass wait;
     KeepRow keep(dbList);
@@ -631,14 +650,31 @@ void TAdatmentesForm::SaveSelected() {
     ProgressBar->SetMin(0);
     ProgressBar->SetMax(marked > 0 ? marked : 1);
     ProgressBar->SetPosition(0);
-    int done = 0;
+    // The marked rows up to the first that cannot be saved; its reason is told after the archives
+    // of those before it, where the walk stops.
+    std::vector<ZipDatabaseRequest> requests;
+    std::vector<int> rows;
+    AnsiString refused;
     for (dbList->First(); !dbList->Eof(); dbList->Next()) {
         if (!dbList->FieldByName("save")->AsBoolean()) continue;
-        bool ok = SaveDatabase();
-        ProgressBar->SetPosition(++done);
-        Application->ProcessMessages();
-        if (!ok) break;
+        ZipDatabaseRequest r;
+        if (!saveRequestFor(r, refused)) break;
+        requests.push_back(r);
+        rows.push_back(dbList->RecNo());
     }
+    // One committed state of every database saved: a change that touched several of them (an
+    // invoice and its stock posting) is in all their archives or in none.
+    BackupMoment moment;
+    AnsiString error;
+    bool ok = requests.empty() || moment.take(requests, error);
+    if (!ok) AddLogLine(true, error);
+    for (size_t i = 0; ok && i < requests.size(); ++i) {
+        dbList->SetRecNo(rows[i]);
+        ok = saveFrom(moment, i, requests[i]);
+        ProgressBar->SetPosition(static_cast<int>(i) + 1);
+        Application->ProcessMessages();
+    }
+    if (ok && !refused.IsEmpty()) AddLogLine(true, refused);
     if (marked == 0) AddLogLine(true, "Nincs kijelölve egyetlen adatbázis sem!"_a);
 }
 

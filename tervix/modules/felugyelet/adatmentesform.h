@@ -19,6 +19,7 @@ class GridCustomizer;
 class TImageList;
 class TLabelLink;
 struct ZipDatabaseRequest;
+class BackupMoment;
 class TDBWCegCDS;
 class TFelugyeletDMod;
 
@@ -106,6 +107,11 @@ public:
 private:
     // The current row's save (or server check) request, without destination.
     ZipDatabaseRequest saveRequest() const;
+    // The current row's save request into the backup folder; false with the line that says why
+    // the row cannot be saved.
+    bool saveRequestFor(ZipDatabaseRequest& r, AnsiString& refused) const;
+    // The current row's archive (the moment's i-th, of request r) written, logged and shown.
+    bool saveFrom(BackupMoment& moment, size_t i, const ZipDatabaseRequest& r);
     void loadDatabaseList();
     void computeSizes();
     int currentCompany() const;

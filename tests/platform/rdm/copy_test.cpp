@@ -3,7 +3,11 @@
 // the tests' private server (RDM_TEST_PG).
 #include "platform/rdm/copy.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "platform/sys/files.h"
 #include "rdm_fixture.h"
@@ -186,6 +190,67 @@ TEST_F(RdmCopy, AfterAMoveToTheServerTheFilesAreRefused) {
     ASSERT_EQ(rdm::CopyInstallation(dir, server, files, dir, false, back, nullptr), S_OKAY);
     EXPECT_TRUE(back.ok());
     EXPECT_EQ(Count(On(files, "shop"), kItem), 9);
+}
+
+// What the copy tool prints (its output and its errors) and its exit code.
+struct ToolRun {
+    std::string out;
+    int code = -1;
+};
+ToolRun RunCopyTool(const std::string& args) {
+    ToolRun r;
+    const std::string cmd = std::string(RDMCOPY_PROGRAM) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// The check an administrator runs after a move (the files put aside): the tool compares the
+// server with the put-aside files, finds a change made on the server since, and reports a folder
+// without any database as a failure, never as a check without a difference.
+TEST_F(RdmCopy, TheCheckAfterAMoveComparesTheServerWithThePutAsideFiles) {
+    ASSERT_TRUE(sys::ForceDirectories(AnsiString(Path("001/01"))));
+    ASSERT_TRUE(sys::ForceDirectories(AnsiString(Path("ures"))));
+    WriteFile("001/01/shop.dbd", kShopSchema);
+    for (const char* db : {"shop", "001/01/shop"}) Fill(On(files, db));
+    for (RDM_TASK t : tasks) d_closetask(t);
+    tasks.clear();
+    const std::string server = "--to pgsql --server '" + this->server.name + "' --net " + this->server.net + " ";
+    ToolRun move = RunCopyTool("--from rdm " + server + "'" + dir + "'");
+    ASSERT_EQ(move.code, 0) << move.out;
+    ASSERT_FALSE(std::filesystem::exists(Path("shop") + ".db3"));
+    ASSERT_TRUE(std::filesystem::exists(Path("shop") + ".db3.onserver"));
+
+    ToolRun check = RunCopyTool("--check --from rdm " + server + "'" + dir + "'");
+    EXPECT_EQ(check.code, 0) << check.out;
+    EXPECT_NE(check.out.find("2 adatbázis, 42 rekord összevetve, eltérés nélkül."), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("most törölje őket"), std::string::npos) << check.out;
+    // The put-aside files are read, never opened or given back their names.
+    EXPECT_TRUE(std::filesystem::exists(Path("shop") + ".db3.onserver"));
+    EXPECT_FALSE(std::filesystem::exists(Path("shop") + ".db3"));
+
+    RDM_TASK s = On(this->server, "001/01/shop");
+    int32_t q = 7;
+    ASSERT_EQ(d_keyfind(kCode, "c7", s, 0), S_OKAY);
+    ASSERT_EQ(d_crwrite(kQty, &q, s, 0), S_OKAY);
+    d_closetask(s);
+    tasks.clear();
+    ToolRun changed = RunCopyTool("--check --from rdm " + server + "'" + dir + "'");
+    EXPECT_EQ(changed.code, 1) << changed.out;
+    EXPECT_NE(changed.out.find("001/01/shop: the record"), std::string::npos) << changed.out;
+    EXPECT_NE(changed.out.find("HIBÁVAL"), std::string::npos) << changed.out;
+    EXPECT_EQ(changed.out.find("most törölje"), std::string::npos) << changed.out;
+
+    for (const char* how : {"--check --from rdm ", "--from rdm "}) {
+        ToolRun nothing = RunCopyTool(how + server + "'" + Path("ures") + "'");
+        EXPECT_EQ(nothing.code, 1) << how << nothing.out;
+        EXPECT_NE(nothing.out.find("nincs mit"), std::string::npos) << how << nothing.out;
+        EXPECT_EQ(nothing.out.find("eltérés nélkül"), std::string::npos) << how << nothing.out;
+    }
 }
 
 }  // namespace

@@ -181,7 +181,14 @@ TEST_F(LightWizard, ShowsTheShippedDocuments) {
     EXPECT_EQ(form->edWelcome->Text().str().find("Hiányzik"_cp), std::string::npos);
     EXPECT_NE(form->edWelcome->Text().str().find("Light adatok"), std::string::npos);
     EXPECT_NE(form->edHappyEnd->Text().str().find("Befejez"), std::string::npos);
+    // The wizard keeps the converting user: its own password, never the administrator's initial one.
+    const std::string finish = form->edHappyEnd->Text().str();
+    EXPECT_NE(finish.find("A konvertálást végző felhasználó megmaradt: ugyanazzal a névvel és jelszóval lép be"_cp),
+              std::string::npos);
+    EXPECT_EQ(finish.find("rendszergazda a kezdeti jelszóval lép be"_cp), std::string::npos);
     SaveScreenshot(form->WindowWidget(), "light_convert_welcome");
+    form->PageControl1->SetActivePageIndex(form->PageControl1->PageCount() - 1);
+    SaveScreenshot(form->WindowWidget(), "light_convert_finish");
 }
 
 // The light database gone between the summary and the conversion: the log names it, nothing of
