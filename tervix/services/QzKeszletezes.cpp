@@ -191,18 +191,12 @@ int QzKeszletezes::KonyvelesSzamlabolEpit(KeszletezesParams& p) {
     const int32_t cel = p.celRaktar != 0 ? p.celRaktar : w != 0 ? w : pad.record()->raktarkod;
     if (w == 0) w = cel;
     // A foreign-currency pad prices its invoices in the currency; the stock counts in forints, so
-    // the selling prices are the unit prices at the invoice's rate, rounded to the warehouse's
-    // price decimals as its stock prices are.
+    // the selling prices are the unit prices at the invoice's rate, rounded to 2 decimals: a unit
+    // price rounded to the warehouse's whole forints would carry its rounding into every unit
+    // (40 x 1 143,90 is 45 756, not 40 x 1 144).
     const bool devizas = (pad.record()->azonnalnyomtat & 1) != 0;
-    int arTizedesek = 2;
-    if (devizas && w != 0 && w == cel) {
-        LocalCds<TDBWRaktarCDS> raktarak;
-        CDSRecStore<raktar_rec, dbrec::anyag::RAKTAR> raktarStore(raktarak.get());
-        if (int s = anyag_->ReadRaktarak(raktarStore, true); s != 0) return failed(s);
-        if (raktarak->FindKey({Variant(w)})) arTizedesek = raktarak->nyilvartizedes->AsInteger();
-    }
     const double arfolyam = inv.arfolyam;
-    auto eladasiar = [&](double kialar) { return devizas ? sys::RoundMoney(kialar * arfolyam, arTizedesek) : kialar; };
+    auto eladasiar = [&](double kialar) { return devizas ? sys::RoundMoney(kialar * arfolyam, 2) : kialar; };
     int result = 0;
     int sorszam = 0;
     // The stock records and the items of the lines are read ahead in one read each, under read

@@ -110,12 +110,14 @@ TEST_F(KeszletezesTest, SaleBuildTakesOnlyLinesOfTheTargetWarehouse) {
 }
 
 // A sale built from an invoice and posted: the selling prices of an invoice of a foreign-currency
-// pad are its unit prices at the invoice's rate, in forints, rounded to the warehouse's price
-// decimals; a forint invoice keeps its prices, whatever second-currency rate it carries.
+// pad are its unit prices at the invoice's rate, in forints, rounded to 2 decimals whatever the
+// warehouse's price decimals (40 x 2,85 EUR at 401,37 is 45 756, not 40 x 1 144); a forint
+// invoice keeps its prices, whatever second-currency rate it carries.
 struct SaleCase {
     const char* name;
     bool foreignPad;
     int32_t decimals;  // the warehouse's price decimals
+    double rate, qtyA, unitA;
     double priceA, priceB;
 };
 
@@ -125,6 +127,7 @@ class SaleCurrencyTest : public KeszletezesTest, public ::testing::WithParamInte
 
 TEST_P(SaleCurrencyTest, SellingPricesAreForints) {
     const SaleCase& c = GetParam();
+    receive({{"A", c.qtyA}});  // enough stock for the sale
     raktar_rec w{};
     const int32_t kod = 1;
     ASSERT_TRUE(session.beginTrans("decimals"));
@@ -140,8 +143,8 @@ TEST_P(SaleCurrencyTest, SellingPricesAreForints) {
     szamlafej_rec h = szamlatest::Header(1, 2);
     SVC_TEXT(h, vevokod, "V1");
     SVC_TEXT(h, mnbkod, "EUR");
-    h.arfolyam = 401.237;
-    inv.add(h, {WLine("A", 2, 96.63), WLine("B", 1, 0.015)});
+    h.arfolyam = c.rate;
+    inv.add(h, {WLine("A", c.qtyA, c.unitA), WLine("B", 1, 0.015)});
     int32_t serial = -1;
     ASSERT_EQ(inv.insert(*szsvc, serial), 0);
 
@@ -166,13 +169,14 @@ TEST_P(SaleCurrencyTest, SellingPricesAreForints) {
     raktartorzs_rec stock{};
     TypedSingleRecStore<raktartorzs_rec, dbrec::anyag::RAKTARTORZS> one(&stock);
     ASSERT_EQ(svc->ReadRaktartorzs("A", 1, &one, nullptr, true), 0);
-    EXPECT_NEAR(stock.eladasiertek, 2 * c.priceA, 0.005) << "the stock record's selling value";
+    EXPECT_NEAR(stock.eladasiertek, c.qtyA * c.priceA, 0.005) << "the stock record's selling value";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sales, SaleCurrencyTest,
-                         ::testing::Values(SaleCase{"ForeignPad", true, 2, 38771.53, 6.02},
-                                           SaleCase{"ForeignPadWholeForints", true, 0, 38772, 6},
-                                           SaleCase{"ForintPadWithASecondCurrencyRate", false, 2, 96.63, 0.015}),
+                         ::testing::Values(SaleCase{"ForeignPad", true, 2, 401.237, 2, 96.63, 38771.53, 6.02},
+                                           SaleCase{"ForeignPadWholeForints", true, 0, 401.37, 40, 2.85, 1143.90, 6.02},
+                                           SaleCase{"ForintPadWithASecondCurrencyRate", false, 2, 401.237, 2, 96.63, 96.63,
+                                                    0.015}),
                          [](const ::testing::TestParamInfo<SaleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeszletezesTest, BuildResults) {
@@ -392,7 +396,6 @@ TEST_F(KeszletezesTest, ALockMetInsideTheSaleBuildIsALockRefusal) {
         {"the pad", 6, SZAMLAALLOMANY, 1, false},
         {"the invoice lines", 6, SZAMLATETEL, 1, true},
         {"the invoice address", 6, SZAMLACIM, 1, true},
-        {"the warehouses of a currency invoice", 7, dbrec::anyag::RAKTAR, 2, true},
         {"the item's stock record", 7, dbrec::anyag::RAKTARTORZS, 1, true},
     };
     auto other = otherUser();
