@@ -1,51 +1,54 @@
 #include "platform/vcl/web/webbrowser.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <algorithm>
 
-#include "platform/sys/files.h"
 #include "platform/vcl/qtbridge.h"
 
 namespace {
 
-// The browser profile: its storage in "web/" of the user's configuration folder. Made at the
-// first browser and kept for the next; made anew when the configuration folder has changed and
-// no browser uses the old one (a page must not outlive its profile).
-int liveBrowsers = 0;
-
+// The browser profile of the process, off the record: cookies, cache, history and the
+// profile's preferences stay in memory (a query page's address carries the partner's tax
+// number). Links of schemes the browser does not handle are refused, not handed to the desktop.
 QWebEngineProfile* Profile() {
-    static QWebEngineProfile* profile = nullptr;
-    static QString profileRoot;
-    QString root;
-    try {
-        root = vcl::ToQ(sys::JoinPath(sys::ConfigFolder(), "web"));
-    } catch (...) {
-        // Without a configuration folder the browser keeps its data in memory only.
-    }
-    if (profile && (root == profileRoot || liveBrowsers > 0)) return profile;
-    delete profile;
-    profileRoot = root;
-    profile = new QWebEngineProfile(QStringLiteral("tervix"), qApp);
-    // Cookies and the cache are the user's own: the folder is readable by the owner alone.
-    if (!root.isEmpty() && QDir().mkpath(root))
-        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    else
-        root.clear();
-    if (!root.isEmpty()) {
-        profile->setPersistentStoragePath(root + QStringLiteral("/storage"));
-        profile->setCachePath(root + QStringLiteral("/cache"));
-    } else {
-        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    }
+    static QWebEngineProfile* profile = [] {
+        auto* p = new QWebEngineProfile(qApp);
+        p->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+        return p;
+    }();
     return profile;
 }
+
+// A site of an address: its scheme, host and port (the scheme's own when not given).
+struct Site {
+    QString scheme, host;
+    int port = -1;
+    explicit Site(const QUrl& u)
+        : scheme(u.scheme().toLower()), host(u.host().toLower()),
+          port(u.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1)) {}
+    bool operator==(const Site& o) const { return scheme == o.scheme && host == o.host && port == o.port; }
+};
+
+// The page of the browser: its main document goes only to the allowed sites (when any are set).
+class Page : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    std::vector<Site> allowed;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (!isMainFrame || allowed.empty()) return true;
+        const Site to(url);
+        return std::find(allowed.begin(), allowed.end(), to) != allowed.end();
+    }
+};
 
 // The script that fills and submits the first form. Its argument is a JSON array of
 // [name, value] pairs, inserted as a literal (JSON is valid script data), so a value can never
@@ -71,8 +74,7 @@ const char* const kFillScript = R"JS(
 
 TWebBrowser::TWebBrowser(TComponent* owner) : TWinControl(owner) {
     auto* view = new QWebEngineView;
-    view->setPage(new QWebEnginePage(Profile(), view));
-    ++liveBrowsers;
+    view->setPage(new Page(Profile(), view));
     bounds_[2] = 300;
     bounds_[3] = 150;
     SetWidget(view);
@@ -88,10 +90,31 @@ TWebBrowser::TWebBrowser(TComponent* owner) : TWinControl(owner) {
     });
 }
 
-TWebBrowser::~TWebBrowser() { --liveBrowsers; }
+TWebBrowser::~TWebBrowser() = default;
 
 void TWebBrowser::Navigate(const AnsiString& url) {
     if (auto* view = static_cast<QWebEngineView*>(Widget())) view->setUrl(QUrl(vcl::ToQ(url)));
+}
+
+void TWebBrowser::AllowOnly(const std::vector<AnsiString>& sites) {
+    auto* view = static_cast<QWebEngineView*>(Widget());
+    if (!view) return;
+    auto* page = static_cast<Page*>(view->page());
+    page->allowed.clear();
+    for (const AnsiString& s : sites) page->allowed.emplace_back(QUrl(vcl::ToQ(s)));
+}
+
+bool TWebBrowser::SecureSite(const AnsiString& site) {
+    const QUrl u(vcl::ToQ(site), QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty() || !u.userInfo().isEmpty() || u.hasQuery() || u.hasFragment() ||
+        (!u.path().isEmpty() && u.path() != QLatin1String("/")))
+        return false;
+    const QString scheme = u.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    if (scheme != QLatin1String("http")) return false;
+    const QHostAddress address(u.host());
+    return u.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           (!address.isNull() && address.isLoopback());
 }
 
 AnsiString TWebBrowser::LocationURL() const {

@@ -1,6 +1,8 @@
 // An embedded web browser control: it loads pages by address and tells when a document has
 // loaded; the program reaches the loaded document's first HTML form through FillFirstForm. Its
-// browsing data (cookies, cache) live in a profile in the user's configuration folder ("web/").
+// browsing data (cookies, cache, history) are kept in memory for the process only: nothing of
+// the pages shown is written to disk. A link of a scheme the browser does not show itself never
+// reaches the desktop's opener.
 #pragma once
 #include <functional>
 #include <utility>
@@ -16,6 +18,14 @@ public:
 
     // Starts loading the page; OnDocumentComplete follows when it has loaded (or failed to).
     void Navigate(const AnsiString& url);
+    // The sites the browser may show, each as "scheme://host[:port]" (an address's path is left
+    // out): the main document goes nowhere else, by a link, a submit, a redirect or a script,
+    // Navigate included. Empty (the default): anywhere.
+    void AllowOnly(const std::vector<AnsiString>& sites);
+    // Whether an address names a site alone ("scheme://host[:port]", a closing "/" allowed) that
+    // is reached safely: over https, or over http on this machine (a loopback address or
+    // "localhost", which nothing between can read).
+    static bool SecureSite(const AnsiString& site);
     // The address of the document shown (empty before the first navigation).
     AnsiString LocationURL() const;
 

@@ -1,6 +1,7 @@
 #include "tervix/modules/partner/adoszamellenorzesview.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
@@ -58,15 +59,22 @@ bool AdoszamEllenorzesView::Check(TBaseForm* form, const AnsiString& text) {
         field = "number";
         value = checker.number.SubString(3, checker.number.Length());
     }
-    if (pageIndex_ >= 0 && host.IsEmpty()) {
+    // The page opens only from a site reached safely (https); the window then stays on the
+    // configured sites.
+    if (pageIndex_ >= 0 && (host.IsEmpty() || !TWebBrowser::SecureSite(host))) {
         pageIndex_ = -1;
         if (form)
-            form->reportMessage("A lekérdező oldal címe nincs beállítva, az oldal nem nyitható meg."_a,
+            form->reportMessage(host.IsEmpty() ? "A lekérdező oldal címe nincs beállítva, az oldal nem nyitható meg."_a
+                                               : "A lekérdező oldal címe hibás (https://gép alakú cím kell), az oldal nem "
+                                                 "nyitható meg."_a,
                                 checker.kind == AdoszamEllenorzes::kEuVat ? "partner.cfg: ViesCim"
                                                                            : "partner.cfg: AdoszamLekerdezesCim");
         return true;
     }
-    if (pageIndex_ >= 0) url = host + kPaths[pageIndex_];
+    if (pageIndex_ >= 0) {
+        while (host.Length() > 0 && host[host.Length()] == '/') host = host.SubString(1, host.Length() - 1);
+        url = host + kPaths[pageIndex_];
+    }
     ShowPage(form);
     return true;
 }
@@ -90,8 +98,12 @@ void AdoszamEllenorzesView::ShowPage(TBaseForm* owner) {
     auto* browser = new TWebBrowser(page.get());
     browser->SetParent(page.get());
     browser->SetAlign(alClient);
-    // The window's caption is the page's own title.
-    browser->OnTitleChange = [f = page.get()](TObject*, const AnsiString& title) { f->SetCaption(title); };
+    // The window keeps to the two configured sites; its caption is its own, never a page's title.
+    std::vector<AnsiString> sites;
+    for (const AnsiString& h : {hosts_.taxAuthority, hosts_.euVies})
+        if (TWebBrowser::SecureSite(h)) sites.push_back(h);
+    browser->AllowOnly(sites);
+    page->SetCaption("Adószám ellenőrzése"_a);
     browser->OnDocumentComplete = [this, browser](TObject*, const AnsiString&) {
         // Only the first document is filled: the answer that the submit brings is left alone.
         const FormValues values = PageValues();

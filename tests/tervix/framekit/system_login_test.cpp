@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/rdmdb.h"
+#include "tervix/db/engine/rdmsession.h"
 #include "tervix/db/records/biltosys.h"
 #include "tervix/framework/core/biltosysservice.h"
 #include "tervix/services/DBWBiltosys.h"
@@ -438,5 +440,44 @@ TEST_F(SystemLoginTest, AServerWithoutTheInstallationIsNamedAtTheLogin) {
     EXPECT_EQ(d_stored((root.dir / "biltosys/biltosys").c_str(), t), S_NOTFOUND);
     d_closetask(t);
 }
+
+// A server name typed with a password (in its user part or as a parameter) is never repeated:
+// not in the login window's boxes, not in any file the start and the login wrote, the logs
+// among them. The name is refused before any server is asked.
+struct SecretName {
+    const char* name;
+    const char* secret;
+};
+
+class ServerNameSecretTest : public SystemLoginTest, public ::testing::WithParamInterface<SecretName> {};
+
+TEST_P(ServerNameSecretTest, IsNeverRepeated) {
+    if (!ServerHost().empty()) GTEST_SKIP() << "the name is refused before any server is asked";
+    const SecretName& c = GetParam();
+    // The engine's log is named once a process: here, in this test's data root.
+    const AnsiString logBefore = RDMErrorLogPath();
+    RDMErrorLogPath() = (root.dir / "log/rdmerr.log").c_str();
+    QZCore* core = Start(std::string("-dbsrv_type=pgsql -dbsrv_name=") + c.name + " -dbsrv_net=tcp");
+    dialog.steps = {{kModalOk, "anna", "titok1", "1", "hun"}};
+    EXPECT_NE(core->Login(&sink), kLoginOk);
+    ASSERT_FALSE(sink.boxes.empty());
+    for (const auto& b : sink.boxes) EXPECT_EQ(b.text.find(c.secret), std::string::npos) << b.text;
+    bool logged = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root.dir.path())) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find(c.secret), std::string::npos) << e.path();
+        logged = logged || e.path().filename() == "rdmerr.log";
+    }
+    RDMErrorLogPath() = logBefore;
+    EXPECT_TRUE(logged) << "the refusal is in rdmerr.log";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ServerNameSecretTest,
+                         ::testing::Values(SecretName{"postgres://k:Ti%zzok@db", "zzok"},
+                                           SecretName{"postgres://?sslpassword=Ti%zz", "Ti%zz"},
+                                           SecretName{"postgres://?sslpassword=Titok", "Titok"},
+                                           SecretName{"postgres://k:Titok@db", "Titok"}));
 
 }  // namespace

@@ -6,14 +6,18 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTest>
+#include <QTextBrowser>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/casename.h"
@@ -65,9 +69,16 @@ protected:
         // itself keeps it.
         if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
         ::setenv("TERVIX_CONFIG", (dir / "config").c_str(), 1);
+        // The folders where a browser profile would keep its files: the test's own.
+        for (const char* v : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            if (const char* old = std::getenv(v)) saved.emplace_back(v, old);
+            ::setenv(v, (dir / ("xdg/" + std::string(v))).c_str(), 1);
+        }
     }
     void TearDown() override {
         ::unsetenv("TERVIX_CONFIG");
+        for (const char* v : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) ::unsetenv(v);
+        for (const auto& [v, value] : saved) ::setenv(v.c_str(), value.c_str(), 1);
         delete PartnerKeszitesForm;
         PartnerFixture::TearDown();
     }
@@ -85,6 +96,17 @@ protected:
         statusSlots.details.clear();
         return f;
     }
+    // The files the browser left on disk: in the test's folders, the data root among them.
+    std::vector<std::string> BrowserFiles() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (e.is_regular_file() && (e.path().string().find("/xdg/") != std::string::npos ||
+                                        e.path().string().find("/config/web/") != std::string::npos ||
+                                        e.path().string().find("QtWebEngine") != std::string::npos))
+                out.push_back(e.path().string());
+        return out;
+    }
+    std::vector<std::pair<std::string, std::string>> saved;   // the variables' values before
 };
 
 // What one run of the page window showed.
@@ -98,7 +120,8 @@ struct PageRun {
 // `loads` documents whose addresses contain the paths given, then keeps it up a little longer
 // (a second submit would show in the server's log meanwhile), saves a picture of the window over
 // the editor and closes it.
-PageRun RunPage(TPartnerKeszitesForm* f, bool group, std::vector<std::string> paths, const char* shot) {
+PageRun RunPage(TPartnerKeszitesForm* f, bool group, std::vector<std::string> paths, const char* shot,
+                std::function<void(QWebEngineView*)> atFirst = {}) {
     PageRun run;
     QElapsedTimer clock;
     clock.start();
@@ -146,8 +169,10 @@ PageRun RunPage(TPartnerKeszitesForm* f, bool group, std::vector<std::string> pa
                 const std::string s = r.toString().toStdString();
                 if (s.rfind("complete ", 0) != 0) return;
                 // a document may already have given way to the next when it is asked
+                const size_t before = seen;
                 for (size_t k = seen; k < paths.size(); ++k)
                     if (s.find(paths[k]) != std::string::npos) seen = k + 1;
+                if (before == 0 && seen > 0 && atFirst) atFirst(view);
             });
         }
     });
@@ -164,8 +189,10 @@ struct PageCase {
     bool group;
     std::vector<std::string> loads;     // the documents the window loads, in order
     std::vector<std::string> requests;  // the server's log, in order
-    const char* caption;                // the window's caption at the end: the page's title
 };
+
+// The page window's own caption, whatever title the page gives itself.
+const std::string kPageCaption = "Adószám ellenőrzése";   // UTF-8, as the window shows it
 
 class AdoszamPageTest : public AdoszamPagesFixture, public ::testing::WithParamInterface<PageCase> {};
 
@@ -181,11 +208,12 @@ TEST_P(AdoszamPageTest, TheWindowFillsTheFirstFormOnce) {
     ASSERT_TRUE(run.windowShown);
     EXPECT_EQ(run.width, AdoszamEllenorzesView::kPageWidth);
     EXPECT_EQ(run.height, AdoszamEllenorzesView::kPageHeight);
-    EXPECT_EQ(run.caption, c.caption);
+    EXPECT_EQ(run.caption, kPageCaption);
     EXPECT_EQ(server.Requests(), c.requests);
     EXPECT_TRUE(statusSlots.calls.empty()) << statusSlots.calls[0];
-    // The browser keeps its data in the user's configuration folder, not in the data root.
-    EXPECT_TRUE(std::filesystem::exists(dir / "config/web"));
+    // The browser keeps nothing on disk: not the query addresses (they carry the tax number),
+    // cookies, cache or its preferences.
+    EXPECT_EQ(BrowserFiles(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,23 +223,66 @@ INSTANTIATE_TEST_SUITE_P(
         // page, which has a form too, is not filled again.
         PageCase{"VatCode2", "12345676-2-41", "", "", false,
                  {"/cgi-bin/afaalany/afaalany_lekerdez.php", "/valasz"},
-                 {"GET /cgi-bin/afaalany/afaalany_lekerdez.php ", "POST /valasz adoszam=12345676"}, "Eredmény"},
+                 {"GET /cgi-bin/afaalany/afaalany_lekerdez.php ", "POST /valasz adoszam=12345676"}},
         PageCase{"VatCode4", "12345676-4-41", "", "", false,
                  {"/cgi-bin/csoportos/csoportos_adoszam_lekerdez.php", "/valasz"},
-                 {"GET /cgi-bin/csoportos/csoportos_adoszam_lekerdez.php ", "POST /valasz adoszam=&csopaz=12345676"}, "Eredmény"},
+                 {"GET /cgi-bin/csoportos/csoportos_adoszam_lekerdez.php ", "POST /valasz adoszam=&csopaz=12345676"}},
         PageCase{"GroupNumber", "", "Csoportos adószám"_cp, "12345676-5-41", true,
                  {"/cgi-bin/csoportos/csoportos_adoszam_lekerdez.php", "/valasz"},
-                 {"GET /cgi-bin/csoportos/csoportos_adoszam_lekerdez.php ", "POST /valasz adoszam=&csopaz=12345676"}, "Eredmény"},
+                 {"GET /cgi-bin/csoportos/csoportos_adoszam_lekerdez.php ", "POST /valasz adoszam=&csopaz=12345676"}},
         // An EU number: the national part under "number", its country chosen in the list.
         PageCase{"EuNumber", "DE123456789", "", "", false,
                  {"/taxation_customs/vies/vieshome.do", "/valasz"},
                  {"GET /taxation_customs/vies/vieshome.do?fromWhichPage=vieshome&selectedLanguage=HU ",
-                  "GET /valasz?countryCombobox=DE&number=123456789 "}, "Eredmény"},
+                  "GET /valasz?countryCombobox=DE&number=123456789 "}},
         // A page without a form stays as loaded: nothing is submitted.
         PageCase{"PageWithoutForm", "12345676-3-41", "", "", false,
                  {"/cgi-bin/evaalany/evaalany_lekerdez.php"},
-                 {"GET /cgi-bin/evaalany/evaalany_lekerdez.php "}, "Karbantartás"}),
+                 {"GET /cgi-bin/evaalany/evaalany_lekerdez.php "}}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
+
+// A page of the window that tries to leave: a link of a scheme the browser does not show
+// (clicked), and a script that goes on to another site a moment later. The link never reaches
+// the desktop's opener; the script's address is loaded only when it is the other configured site.
+struct LeavingCase {
+    const char* name;
+    bool otherSiteConfigured;   // the EU page's site is the one the script goes to
+};
+
+class AdoszamLeavingTest : public AdoszamPagesFixture, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(AdoszamLeavingTest, TheWindowStaysOnTheConfiguredSites) {
+    const LeavingCase& c = GetParam();
+    PageServer server;
+    ASSERT_TRUE(server.Start(dir / "requests.log"));
+    const std::string port = server.Host().substr(server.Host().rfind(':') + 1);
+    std::filesystem::create_directories(dir / "cfg");
+    std::ofstream(dir / "cfg/partner.cfg") << "-AdoszamLekerdezesCim=" << server.Host() << "\n-ViesCim="
+                                           << (c.otherSiteConfigured ? "http://localhost:" + port : server.Host()) << "\n";
+    TPartnerKeszitesForm* f = EditorWith("12345676-1-41");
+    ASSERT_NE(f, nullptr);
+    // What the desktop's opener would be asked to open.
+    QTextBrowser opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("tervixprobe"), &opener, "setSource");
+    std::vector<std::string> loads = {"/cgi-bin/egyebszerv/egyeb_lekerdez.php"};
+    std::vector<std::string> requests = {"GET /cgi-bin/egyebszerv/egyeb_lekerdez.php "};
+    if (c.otherSiteConfigured) {
+        loads.push_back("/valasz?kint");
+        requests.push_back("GET /valasz?kint ");
+    }
+    const PageRun run = RunPage(f, false, loads, (std::string("adoszam_oldal_") + c.name).c_str(), [](QWebEngineView* view) {
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+    });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("tervixprobe"));
+    ASSERT_TRUE(run.windowShown);
+    EXPECT_TRUE(opener.source().isEmpty()) << opener.source().toString().toStdString();
+    EXPECT_EQ(server.Requests(), requests);
+    EXPECT_EQ(run.caption, kPageCaption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, AdoszamLeavingTest,
+                         ::testing::Values(LeavingCase{"AnotherSite", false}, LeavingCase{"TheOtherConfiguredSite", true}),
+                         [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 // Numbers that open no window: the message says why.
 struct RefusedCase {
@@ -263,7 +334,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Az ellenőrzés csak a csoportos adószám megadása után lehetséges!"_cp, nullptr},
         RefusedCase{"TaxAuthorityKeyGivenEmpty", "-AdoszamLekerdezesCim=\n", "12345676-2-41", "", "", false,
                     "nincs beállítva"_cp, "AdoszamLekerdezesCim"},
-        RefusedCase{"ViesKeyGivenEmpty", "-ViesCim=\n", "DE123456789", "", "", false, "nincs beállítva"_cp, "ViesCim"}),
+        RefusedCase{"ViesKeyGivenEmpty", "-ViesCim=\n", "DE123456789", "", "", false, "nincs beállítva"_cp, "ViesCim"},
+        // Only a site reached safely: https (http on this machine alone), no path.
+        RefusedCase{"PlainHttpSite", "-AdoszamLekerdezesCim=http://nav.gov.hu\n", "12345676-2-41", "", "", false,
+                    "címe hibás"_cp, "AdoszamLekerdezesCim"},
+        RefusedCase{"OtherScheme", "-ViesCim=ftp://ec.europa.eu\n", "DE123456789", "", "", false, "címe hibás"_cp,
+                    "ViesCim"},
+        RefusedCase{"SiteWithAPath", "-AdoszamLekerdezesCim=https://nav.gov.hu/cgi-bin\n", "12345676-2-41", "", "", false,
+                    "címe hibás"_cp, "AdoszamLekerdezesCim"}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 // Without "partner.cfg", or without a key, the public servers' https addresses.
