@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tervix/forms/dbbaseform.h"
 #include "tervix/framework/services/exexception.h"
 
 namespace {
@@ -45,7 +46,7 @@ void TBaseForm::unchainEvents() {
 
 void TBaseForm::windowProc(TMessage& m) {
     const bool firstShow = m.Msg == WM_FORM_FIRSTSHOW;
-    AnsiString text;
+    AnsiString text, detail;
     bool caught = false;
     try {
         if (firstShow) initForm();
@@ -61,11 +62,11 @@ void TBaseForm::windowProc(TMessage& m) {
         text = AnsiString(e.what());
         caught = true;
     } catch (const std::runtime_error& e) {
-        text = AnsiString(e.what());
+        if (!LostLinkTexts(e, text, detail)) text = AnsiString(e.what());
         caught = true;
     }
     if (!caught) return;
-    reportException(text, nullptr);
+    reportException(text, detail.IsEmpty() ? nullptr : detail.c_str());
     if (firstShow) closeForm(true);
 }
 

@@ -97,7 +97,9 @@ bool DbFormConnector::guarded(Fn&& fn) {
     } catch (const ExException& e) {
         report(e.Caption(), e.Message().c_str());
     } catch (const std::runtime_error& e) {
-        report(AnsiString(e.what()), nullptr);
+        AnsiString text, detail;
+        if (LostLinkTexts(e, text, detail)) report(text, detail.c_str());
+        else report(AnsiString(e.what()), nullptr);
     } catch (const std::logic_error& e) {
         report(AnsiString(e.what()), nullptr);
     } catch (const EDBClient& e) {
@@ -445,6 +447,13 @@ void DbFailureTexts(int status, AnsiString& text, AnsiString& detail) {
         detail = "Hibakód: "_a + AnsiString(std::to_string(status).c_str()) +
                  ". A hiba oka a log/rdmerr.log fájlban olvasható."_a;
     }
+}
+
+bool LostLinkTexts(const std::exception& e, AnsiString& text, AnsiString& detail) {
+    const auto* engine = dynamic_cast<const RDMEngineError*>(&e);
+    if (!engine || engine->status != S_NETERR) return false;
+    DbFailureTexts(engine->status, text, detail);
+    return true;
 }
 
 void TDbBaseForm::showSearchStatus(int status, int result, int count) {

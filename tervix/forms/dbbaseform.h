@@ -216,6 +216,9 @@ int ListRead(Read&& read) {
 // The box texts of a failed read or write by its status: a refused lock, a lost connection to
 // the database server, or another engine error (whose reason the engine error log holds).
 void DbFailureTexts(int status, AnsiString& text, AnsiString& detail);
+// The box texts of an exception that reached a form's handler, when it is the engine's error of
+// a lost connection to the database server (the texts every form gives it); false otherwise.
+bool LostLinkTexts(const std::exception& e, AnsiString& text, AnsiString& detail);
 
 // The not-implemented text of FormCenter's message store and the slot-name note.
 AnsiString NotImplementedText(FormCenter* fc);

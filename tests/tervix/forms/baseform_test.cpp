@@ -10,6 +10,8 @@
 
 #include "testutil.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/sys/literal.h"
+#include "tervix/db/engine/rdmsession.h"
 #include "tervix/forms/baseform.h"
 #include "tervix/framework/services/exexception.h"
 
@@ -77,11 +79,13 @@ TEST_F(BaseFormTest, ExceptionsAreReportedAFailedFirstShowClosesTheForm) {
         std::function<void()> thrower;
         const char* text;
     };
+    const std::string lostLink = AnsiString("Megszakadt a kapcsolat az adatbázis-szerverrel!"_a).str();
     const Case cases[] = {
         {[] { throw Exception("osztálykönyvtár"); }, "osztálykönyvtár"},
         {[] { throw ExException("Cím", "Üzenet"); }, nullptr},
         {[] { throw std::logic_error("logic"); }, "logic"},
         {[] { throw std::runtime_error("runtime"); }, "runtime"},
+        {[] { throw RDMEngineError(S_NETERR); }, lostLink.c_str()},
     };
     for (const Case& c : cases) {
         other.SetMessageHandler(0xB123, [&](TMessage&) { c.thrower(); });

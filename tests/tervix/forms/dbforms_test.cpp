@@ -305,6 +305,10 @@ TEST_F(DbFormsTest, ConnectorTurnsEachExceptionKindIntoItsTexts) {
         {[] { throw std::logic_error("logika"); }, "exception Minta|logika|"},
         {[] { throw EDBClient("kliens"); }, "exception Minta|EDBClient: \nkliens|"},
         {[] { throw Exception("általános"); }, "exception Minta|általános|"},
+        // The engine's error of a lost server connection says so, never the callback's own name.
+        {[] { throw RDMEngineError(S_NETERR); },
+         "exception Minta|" + S("Megszakadt a kapcsolat az adatbázis-szerverrel!"_a) + "|" +
+             S("Próbálja meg újra: amint a szerver elérhető, a program magától újra kapcsolódik."_a)},
     };
     for (const Case& c : cases) {
         class Local : public TDbBaseForm {
