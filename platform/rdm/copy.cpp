@@ -77,7 +77,12 @@ int LoadSchema(const std::string& base, Schema& out, CopyResult& result) {
 }
 
 int Fail(CopyResult& result, const std::string& base, const std::string& what, int st) {
-    result.problems.push_back(base + ": " + what + " (" + std::to_string(st) + " " + rdm_status_text(st) + ")");
+    // the engine's own text of the failure, with its reason, when a task of the copy reported it
+    std::string& last = copyparts::LastError();
+    const std::string code = std::to_string(st) + " ";
+    const std::string text = last.rfind(code, 0) == 0 ? last : code + rdm_status_text(st);
+    last.clear();
+    result.problems.push_back(base + ": " + what + " (" + text + ")");
     return st;
 }
 

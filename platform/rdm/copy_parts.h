@@ -11,8 +11,18 @@
 
 namespace rdm::copyparts {
 
+// The text of the last error of a copy's task on this thread, with the engine's reason (a
+// server's refusal, say): a failure of the copy names it.
+inline std::string& LastError() {
+    thread_local std::string text;
+    return text;
+}
+inline void KeepError(int status, char* message) {
+    LastError() = std::to_string(status) + " " + (message ? message : "");
+}
+
 // A task of one store, closed when it goes out of scope; the store the process used before is
-// chosen again afterwards.
+// chosen again afterwards. Its errors' texts are kept (LastError).
 class StoreTask {
 public:
     StoreTask(const Store& s, const std::string& ctbFolder) {
@@ -20,6 +30,7 @@ public:
         UseStore(s);
         status_ = d_opentask(&task_);
         UseStore(before);
+        if (status_ == S_OKAY) d_set_dberr(KeepError, task_);
         if (status_ == S_OKAY && !ctbFolder.empty()) status_ = d_ctbpath(ctbFolder.c_str(), task_);
     }
     ~StoreTask() {

@@ -192,6 +192,18 @@ TEST_F(RdmCopy, AfterAMoveToTheServerTheFilesAreRefused) {
     EXPECT_EQ(Count(On(files, "shop"), kItem), 9);
 }
 
+// A copy that cannot reach the server names the server's reason, not only the engine's status.
+TEST_F(RdmCopy, AFailedConnectionNamesTheServersReason) {
+    FilesWithAShop();
+    rdm::Store nowhere = server;
+    nowhere.name = "host=" + dir + "/nosocket";
+    rdm::CopyResult r;
+    EXPECT_NE(rdm::CopyDatabase(Path("shop"), files, nowhere, dir, r), S_OKAY);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.problems.front().find("database server: connection to server on socket"), std::string::npos)
+        << r.problems.front();
+}
+
 // What the copy tool prints (its output and its errors) and its exit code.
 struct ToolRun {
     std::string out;
