@@ -73,16 +73,6 @@ std::string Number12Text(long value) {
     return text;
 }
 
-// A walk of the document heads kept by a test of the query.
-class HeadWalk : public TQuery {
-public:
-    HeadWalk(TQuery* parent, std::function<int()> keep) : TQuery(parent), keep_(std::move(keep)) {}
-    int FilterFunc() override { return keep_(); }
-
-private:
-    std::function<int()> keep_;
-};
-
 std::string DateText(TPrnOut* out, long date) {
     char text[32] = {};
     if (out) out->FormatDate(date, text, 1, 0, 0);
@@ -408,7 +398,7 @@ int TAnyagKartonJovedekiTetelesQuery::QueryList() {
                 break;
             }
     }
-    HeadWalk walk(this, [this] { return KeepHead(); });
+    TFilterWalk walk(this, [this] { return KeepHead(); });
     DateKey from{static_cast<int32_t>(warehouse), 0, 0};
     DateKey to{static_cast<int32_t>(warehouse), static_cast<int32_t>(lastDate), kMaxNumber};
     return CollectWalk(walk, fej, sizeof from, dbrec::anyag::K_ANYAGFEJ_DATUM, &from, &to, [&]() -> int {
@@ -758,7 +748,7 @@ void TAnyagKartonEUJovedekiQuery::ItemSums(const std::string& warehouseField) {
 }
 
 int TAnyagKartonEUJovedekiQuery::QueryList() {
-    HeadWalk walk(this, [this] { return KeepHead(); });
+    TFilterWalk walk(this, [this] { return KeepHead(); });
     DateKey from{0, 0, 0};
     DateKey to{40959, kMaxNumber, kMaxNumber};
     int st = walk.InitQuery(fej, sizeof from, dbrec::anyag::K_ANYAGFEJ_DATUM, &from, &to, 0);
@@ -887,7 +877,7 @@ int TAnyagKartonEUJovedekiKulonQuery::KeepHead() {
 }
 
 int TAnyagKartonEUJovedekiKulonQuery::QueryList() {
-    HeadWalk walk(this, [this] { return KeepHead(); });
+    TFilterWalk walk(this, [this] { return KeepHead(); });
     DateKey from{static_cast<int32_t>(warehouse), 0, 0};
     DateKey to{static_cast<int32_t>(warehouse), kMaxNumber, kMaxNumber};
     return CollectWalk(walk, fej, sizeof from, dbrec::anyag::K_ANYAGFEJ_DATUM, &from, &to, [&]() -> int {

@@ -7,6 +7,7 @@
 #include "pageout/prnout.h"
 #include "pageout/prnutil.h"
 #include "platform/sys/ansistring.h"
+#include "platform/sys/datetime.h"
 #include "platform/sys/files.h"
 #include "platform/sys/literal.h"
 #include "tervix/lists/queryregistry.h"
@@ -328,21 +329,53 @@ void TAnyagKartonTetelesQuery::AddDirectLocks(GroupLock& lock) { lock.AddRead(fe
 
 int TAnyagKartonTetelesQuery::QueryFilterData() { return lab->ToANYAGFEJ(*fej).Status(); }
 
-int TAnyagKartonTetelesQuery::FilterFunc() {
+int TAnyagKartonTetelesQuery::FilterFunc() { return CardLine(false); }
+
+int TAnyagKartonTetelesQuery::CardLine(bool beforeRange) {
     const anyaglab_rec& l = lab->rec;
     if (!dateRange && (l.tetelszam < firstSerial || l.tetelszam > lastSerial)) return 0;
     const std::string code = FieldText(l.cikkszam);
     if (!CodeMatchesMask(mask, code.c_str(), pattern.c_str())) return 0;
     if (QueryFilterData() != 0) return 0;
     const anyagfej_rec& h = fej->rec;
-    if (dateRange && (h.datum < firstDate || h.datum > lastDate)) return 0;
+    if (beforeRange ? h.datum >= firstDate : dateRange && (h.datum < firstDate || h.datum > lastDate)) return 0;
     if (h.mozgastipus != movementClass) return 0;
     if (BookModeDrops(h.konyvmod)) return 0;
     QueryNonFilterData();
     return 1;
 }
 
+int TAnyagKartonTetelesQuery::CollectOpenings() {
+    openings.clear();
+    if (!dateRange) return 0;
+    // The lines are in document-number order, not in date order: the lines before the range
+    // are summed by a walk of their own before the card prints its first line.
+    ItemLineKey from{}, to{};
+    CardRange(&from, &to, true);
+    TFilterWalk walk(this, [this] { return CardLine(true); });
+    int st = walk.InitQuery(lab, sizeof from, dbrec::anyag::K_ANYAGLAB_CIKKSZAM, &from, &to, 0);
+    for (; st == 0; st = walk.GetNextObj()) {
+        if (Cancelled()) return kListStopped;
+        const int direction = MovementKindDirection(fej->rec.mozgasnem);
+        if (direction == 0) continue;
+        const std::string item = FieldText(lab->rec.cikkszam);
+        double q, p, v;
+        LineAmounts(item, q, p, v);
+        Opening& o = openings[sys::UpperCase(item)];
+        const double sign = direction < 1 ? -1 : 1;
+        o.quantity += sign * q;
+        o.value += sign * v;
+    }
+    return st == 2 ? 0 : st;
+}
+
+TAnyagKartonTetelesQuery::Opening TAnyagKartonTetelesQuery::OpeningOf(const std::string& item) const {
+    const auto it = openings.find(sys::UpperCase(item));
+    return it == openings.end() ? Opening{} : it->second;
+}
+
 int TAnyagKartonTetelesQuery::StartCardWalk() {
+    if (int st = CollectOpenings()) return st;
     ItemLineKey from{}, to{};
     CardRange(&from, &to, dateRange);
     return InitQuery(lab, sizeof from, dbrec::anyag::K_ANYAGLAB_CIKKSZAM, &from, &to, 0);
@@ -370,6 +403,17 @@ int TAnyagKartonTetelesQuery::PrintItemised(bool partner) {
     KartonItemTitle(item);
     double receipts = 0, issues = 0, receiptValue = 0, issueValue = 0;
     auto real_ = [&](double x) { return real(x, quantityDecimals, nullptr); };
+    // A card of a date range opens with the stock and value of the day before the range: the
+    // running balance and the closing stock start from it.
+    const long dayBefore = dateRange ? sys::DateToLong(sys::LongToDate(firstDate) - 1) : 0;
+    Opening opening;
+    auto openItem = [&] {
+        opening = OpeningOf(item);
+        if (!dateRange) return;
+        *prnOut << form(1) << blank << date(dayBefore) << blank << "Nyitókészlet"_cp << blank << blank
+                << real_(opening.quantity) << blank << opening.value << linefeed;
+    };
+    openItem();
     while (true) {
         if (Cancelled()) return kListStopped;
         const anyagfej_rec& h = fej->rec;
@@ -377,17 +421,17 @@ int TAnyagKartonTetelesQuery::PrintItemised(bool partner) {
                 << FieldText(h.szoveg);
         const int direction = MovementKindDirection(h.mozgasnem);
         if (direction == 0) {
-            *prnOut << blank << blank << real_(receipts - issues) << blank << blank;
+            *prnOut << blank << blank << real_(opening.quantity + receipts - issues) << blank << blank;
         } else {
             double q, p, v;
             LineAmounts(item, q, p, v);
             if (direction < 1) {
                 issues += q;
-                *prnOut << blank << real_(q) << real_(receipts - issues) << p << -v;
+                *prnOut << blank << real_(q) << real_(opening.quantity + receipts - issues) << p << -v;
                 issueValue += v;
             } else {
                 receipts += q;
-                *prnOut << real_(q) << blank << real_(receipts - issues) << p << v;
+                *prnOut << real_(q) << blank << real_(opening.quantity + receipts - issues) << p << v;
                 receiptValue += v;
             }
         }
@@ -403,7 +447,7 @@ int TAnyagKartonTetelesQuery::PrintItemised(bool partner) {
         const std::string next = end ? std::string() : FieldText(lab->rec.cikkszam);
         if (!end && SameNoCase(next, item)) continue;
         // The item's totals.
-        const double b = receipts - issues;
+        const double b = opening.quantity + receipts - issues;
         *prnOut << request(7) << form(0) << lineseparator << form(1) << blank << "Bevétel összesen:"_cp << blank
                 << blank << real_(receipts) << blank << blank << blank << receiptValue << linefeed;
         *prnOut << form(0) << lineseparator << form(1) << blank << "Kiadás összesen:"_cp << blank << blank << blank
@@ -418,7 +462,7 @@ int TAnyagKartonTetelesQuery::PrintItemised(bool partner) {
                 *prnOut << real_(b) << blank;
             else
                 *prnOut << blank << real_(b);
-            *prnOut << blank << blank << receiptValue - issueValue << linefeed;
+            *prnOut << blank << blank << opening.value + receiptValue - issueValue << linefeed;
         }
         *prnOut << form(0) << lineseparator << form(1);
         receipts = issues = receiptValue = issueValue = 0;
@@ -433,6 +477,7 @@ int TAnyagKartonTetelesQuery::PrintItemised(bool partner) {
             KartonItemTitle(next);
         }
         item = next;
+        openItem();
     }
     return st == 2 ? 0 : st;
 }
@@ -447,7 +492,7 @@ int TAnyagKartonKivonatQuery::PrintList() {
     *prnOut << autopage(true) << counter(0) << size(0);
     std::string item = FieldText(lab->rec.cikkszam);
     double receipts = 0, issues = 0, receiptValue = 0, issueValue = 0;
-    double allReceipts = 0, allIssues = 0, allValue = 0;
+    double allReceipts = 0, allIssues = 0, allBalance = 0, allValue = 0;
     auto real_ = [&](double x) { return real(x, quantityDecimals, nullptr); };
     while (true) {
         if (Cancelled()) return kListStopped;
@@ -471,17 +516,21 @@ int TAnyagKartonKivonatQuery::PrintList() {
             *prnOut << name;
         else
             *prnOut << blank;
-        *prnOut << real_(receipts) << real_(issues) << real_(receipts - issues);
-        const double balance = Round(receipts - issues, quantityDecimals);
+        // With a date range the balance and the value start from the stock of the day before it.
+        const Opening opening = OpeningOf(item);
+        const double closing = opening.quantity + receipts - issues;
+        const double value = opening.value + receiptValue - issueValue;
+        *prnOut << real_(receipts) << real_(issues) << real_(closing);
+        const double balance = Round(closing, quantityDecimals);
         const double moved = Round(receipts + issues, quantityDecimals);
         if (balance != 0)
-            *prnOut << (receiptValue - issueValue) / balance;
+            *prnOut << value / balance;
         else if (moved != 0)
             *prnOut << (receiptValue + issueValue) / moved;
         else
             *prnOut << blank;
-        *prnOut << receiptValue - issueValue << linefeed;
-        allReceipts += receipts, allIssues += issues, allValue += receiptValue - issueValue;
+        *prnOut << value << linefeed;
+        allReceipts += receipts, allIssues += issues, allBalance += closing, allValue += value;
         receipts = issues = receiptValue = issueValue = 0;
         if (end) break;
         item = next;
@@ -494,7 +543,7 @@ int TAnyagKartonKivonatQuery::PrintList() {
         return std::string(text);
     };
     *prnOut << form(0) << lineseparator << form(1) << "Forgalom összesen:"_cp << blank << bracket(allReceipts)
-            << bracket(allIssues) << bracket(allReceipts - allIssues) << blank << allValue << linefeed << form(0)
+            << bracket(allIssues) << bracket(allBalance) << blank << allValue << linefeed << form(0)
             << lineseparator;
     return 0;
 }
@@ -587,7 +636,8 @@ int TAnyagKartonNyilvQuery::PrintList() {
     NyilvSetup();
     std::string item = FieldText(lab->rec.cikkszam);
     NyilvPageHeader(item);
-    double receipts = 0, issues = 0;
+    // With a date range the balance starts from the stock of the day before it.
+    double receipts = OpeningOf(item).quantity, issues = 0;
     auto real_ = [&](double x) { return real(x, quantityDecimals, nullptr); };
     while (true) {
         if (Cancelled()) return kListStopped;
@@ -626,10 +676,10 @@ int TAnyagKartonNyilvQuery::PrintList() {
         ++lineCount;
         *prnOut << blank << blank << blank << blank << real_(receipts - issues) << linefeed;
         ++lineCount;
-        receipts = issues = 0;
         NyilvPageEnd();
         if (end) break;
         item = next;
+        receipts = OpeningOf(item).quantity, issues = 0;
         NyilvPageHeader(item);
     }
     return st == 2 ? 0 : st;

@@ -7,6 +7,7 @@
 #pragma once
 #include "tervix/lists/cikkcsoport.h"
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,16 @@ protected:
     int StartCardWalk();
     // Quantity, unit price and value of the current line.
     void LineAmounts(const std::string& item, double& q, double& p, double& v);
+    // The filter of the card's lines; `beforeRange`: the lines dated before the date range
+    // instead of those within it.
+    int CardLine(bool beforeRange);
+    // The stock and value of each item on the day before the date range (none without one).
+    struct Opening {
+        double quantity = 0, value = 0;
+    };
+    int CollectOpenings();
+    Opening OpeningOf(const std::string& item) const;
+    std::map<std::string, Opening> openings;  // by the upper-case item code
     // The itemised cards' walk (partner: the partner card's differences).
     int PrintItemised(bool partner);
 };

@@ -1373,6 +1373,21 @@ int DBWSzamla::DevizaEgysegek(RDMDb* biltosys, std::map<std::string, int32_t>& e
     });
 }
 
+int DBWSzamla::KeszpenzesFizetesimodok(RDMDb* param, std::vector<int32_t>& kodok) {
+    kodok.clear();
+    if (!param) return 0;
+    return dbw::Read(param, false, {dbrec::param::FIZETESIMOD}, [&](RDMDb& d) {
+        int s = d.recFirst(dbrec::param::FIZETESIMOD);
+        for (; s == 0; s = d.recNext()) {
+            fizetesimod_rec r{};
+            s = d.recRead(r);
+            if (s != 0) return s;
+            if (FizetesimodTipus(r) == kFizetesimodKeszpenz) kodok.push_back(r.fizetesimodkod);
+        }
+        return s == dbw::kNotFound ? 0 : s;
+    });
+}
+
 int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol, const char* kodIg, int32_t datumTol,
                              int32_t datumIg, bool csakNyitott, const char* tombok) {
     std::vector<Long2> padok;
@@ -1381,7 +1396,7 @@ int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol
     if (!szamlaDb_ || !penzugyDb_) return dbw::kNoDb;
     try {
         std::optional<OperationGuard> gParam, gPenzugy;
-        if (!LockRead(gParam, paramDb_, {dbrec::param::GYUJTOKOD}) ||
+        if (!LockRead(gParam, paramDb_, {dbrec::param::GYUJTOKOD, dbrec::param::FIZETESIMOD}) ||
             !LockRead(gPenzugy, penzugyDb_,
                       {dbrec::penzugy::BIZONYLATFEJ, dbrec::penzugy::BIZONYLATTETEL, dbrec::penzugy::KIVEZETES}))
             return dbw::kLockRefused;
@@ -1392,6 +1407,10 @@ int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol
         // currencies' exchange units.
         std::map<std::string, int32_t> egysegek;
         int status = DevizaEgysegek(biltosysDb_, egysegek);
+        if (status != 0) return status;
+        // A cash invoice is paid when it is issued: it owes nothing, and no settlement clears it.
+        std::vector<int32_t> keszpenzes;
+        status = KeszpenzesFizetesimodok(paramDb_, keszpenzes);
         if (status != 0) return status;
         status = dbw::kNotFound;
         for (const Long2& pad : padok) {
@@ -1413,13 +1432,16 @@ int DBWSzamla::ReadVevolista(RecStore& rows, RecStore& vevok, const char* kodTol
                 double fizetve2 = 0;
                 SzamlaPenznem penznem = SzamlaPenznem::Szamla(devizas, h.mnbkod, h.arfolyam);
                 penznem.egysegek = egysegek;
-                int s = penzugy.SumSzamlaKiegyenlites(r.fizetve, mnb, fizetve2, r.fizetes, h.allomanyjelleg,
-                                                      h.allomanykod, h.tetelszam, false, nullptr, &penznem);
-                if (s != 0 && s != dbw::kNotFound) {
+                r.fizetendo = h.ertek;
+                if (std::find(keszpenzes.begin(), keszpenzes.end(), h.fizmodkod) != keszpenzes.end()) {
+                    r.fizetve = h.ertek;
+                    r.fizetes = h.kelt;
+                } else if (int s = penzugy.SumSzamlaKiegyenlites(r.fizetve, mnb, fizetve2, r.fizetes, h.allomanyjelleg,
+                                                                 h.allomanykod, h.tetelszam, false, nullptr, &penznem);
+                           s != 0 && s != dbw::kNotFound) {
                     status = s;
                     break;
                 }
-                r.fizetendo = h.ertek;
                 r.egyenleg = r.fizetendo - r.fizetve;
                 if (csakNyitott && !(std::fabs(r.egyenleg) > 0.01)) continue;
                 r.id = ++id;

@@ -207,6 +207,9 @@ public:
     // The exchange units of the currencies of the system database by currency code; empty
     // without the database.
     static int DevizaEgysegek(RDMDb* biltosys, std::map<std::string, int32_t>& egysegek);
+    // The codes of the cash payment methods of the parameter database (the caller holds its
+    // read lock); empty without the database.
+    static int KeszpenzesFizetesimodok(RDMDb* param, std::vector<int32_t>& kodok);
     // The invoice kinds the pad kind allows as code-list rows.
     int ListSzamlafajtak(RecStore& receiver, int jelleg, RDMDb* db = nullptr);
     static bool IsSzamlatipusEngedelyezett(int szamlatipus, int jelleg);

@@ -66,6 +66,9 @@ struct fizetesimod_rec {
     int32_t fizetesihatarido;
     char fizetesimodnev[21];
 };
+// The kind of a payment method (0 transfer, 1 cash, 2 card, 3 cash on delivery).
+inline constexpr int32_t kFizetesimodKeszpenz = 1;
+inline int32_t FizetesimodTipus(const fizetesimod_rec& r) { return r.rogzitesido & 7; }
 
 // 10005: Price form.
 // Keys: 5006 arformakod (unique).

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,16 @@ protected:
     GroupLock* lock_ = nullptr;
     TransAction* walkTrans_ = nullptr;
     GroupLock* walkLock_ = nullptr;
+};
+
+// A sub query whose walk keeps the records a test of its caller accepts.
+class TFilterWalk : public TQuery {
+public:
+    TFilterWalk(TQuery* parent, std::function<int()> keep) : TQuery(parent), keep_(std::move(keep)) {}
+    int FilterFunc() override { return keep_(); }
+
+private:
+    std::function<int()> keep_;
 };
 
 // List status codes.

@@ -151,7 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "PARAM5=2\nPARAM1=1\nPARAM3=ZZZZZZZZZZZZZZZZZ\nPARAM7=****************\nSORSZAM1=1\nSORSZAM2=99\n",
                  "", 0},
         CardCase{"ItemisedPattern", "PARAM5=1\n" ALL "PARAM7=AB*D\n", "", 0},
+        // A card of a date range opens with the stock and value of the day before it: ABCD 6 at
+        // 600, ACCD 3 at 150 (closing at 0), the others 0.
         CardCase{"ItemisedDateRange", "PARAM5=1\n" ALL "DATUM1=20090306\nDATUM2=20090310\n", "KARTONCIM=1\n", 0},
+        // Documents 9 to 12 are numbered after document 8 but dated before its day: ABCD opens
+        // with 9 at 900 (document 11 among them) and closes with 59 at 6 400.
+        CardCase{"SummaryDateRangeOpening", "PARAM5=2\n" ALL "DATUM1=20090401\nDATUM2=20090401\n", "", 0},
         CardCase{"ItemisedSecondUnit", "PARAM5=1\n" ALL "PARAM9=0\n", "", 0},
         CardCase{"ItemisedCompanyHeader", "PARAM5=1\nPARAM1=1\nPARAM2=ACCD\nSORSZAM1=1\nSORSZAM2=99\n",
                  "CEGADATOK=1\nCEGADATOKCIMKE=Cég:\n"_cp, 0},
@@ -179,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"ConsignmentEmptyWarehouse", "PARAM5=5\nPARAM1=2\nDATUM1=20090301\nDATUM2=20090331\n",
                  "KARTONBIZOMANYOS=1\n", 103},
         CardCase{"Register", "PARAM5=1\n" ALL, "NYILVANTARTAS=1\n", 0},
+        // The register's balance of a date range starts from the stock of the day before: ACCD 3.
+        CardCase{"RegisterDateRange", "PARAM5=1\n" ALL "PARAM2=ACCD\nPARAM3=ACCD\nDATUM1=20090309\nDATUM2=20090310\n",
+                 "NYILVANTARTAS=1\n", 0},
         // 40 counts as 0; 32 leaves two data lines a page; with the first page only, the later
         // pages take 34 lines.
         CardCase{"RegisterEmptyLines40", "PARAM5=1\n" ALL "PARAM2=ACCD\nPARAM3=ACCD\n",

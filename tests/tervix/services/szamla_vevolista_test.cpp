@@ -264,7 +264,8 @@ TEST_F(Vevolista, BadSelectionAndRefusedLocks) {
         EXPECT_EQ(r.status, -100) << bad;
         EXPECT_TRUE(r.rows.empty()) << bad;
     }
-    for (auto [modul, type] : std::vector<std::pair<int, int>>{{2, KIVEZETES}, {1, dbrec::param::GYUJTOKOD}}) {
+    for (auto [modul, type] : std::vector<std::pair<int, int>>{
+             {2, KIVEZETES}, {1, dbrec::param::GYUJTOKOD}, {1, dbrec::param::FIZETESIMOD}}) {
         auto held = holdWriteLock(modul, type);
         Result r = list("", "", false, "[1:1]");
         EXPECT_EQ(r.status, 5) << modul;
@@ -287,6 +288,46 @@ TEST_F(Vevolista, AnErrorInAnEarlierPadIsTheResult) {
     r = list("", "", false, "[1:1],[1:9]");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.rows.size(), 5u);
+}
+
+// A cash invoice is paid when it is issued: whatever its payment method's code, one of the
+// cash kind owes nothing (paid in full on its issue day) and is no open invoice; a transfer
+// invoice stays owed, and a cash-on-delivery one too.
+TEST_F(Vevolista, ACashInvoiceIsPaidOnIssue) {
+    auto method = [](int32_t code, int32_t kind) {
+        fizetesimod_rec m{};
+        m.fizetesimodkod = code;
+        m.rogzitesido = kind;
+        return m;
+    };
+    put(param, dbrec::param::FIZETESIMOD,
+        std::vector<fizetesimod_rec>{method(1, 1), method(2, 0), method(3, 3), method(7, 1 | 64)});
+    ASSERT_TRUE(session.beginTrans("cash"));
+    for (auto [serial, code] : std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {3, 7}, {5, 3}}) {
+        const dbw::Long3 k{1, 1, serial};
+        szamlafej_rec h{};
+        ASSERT_EQ(module(6)->findRead(dbrec::szamla::K_SZAMLAFEJ_AZON, &k, &h), 0);
+        h.fizmodkod = code;
+        h.ertek = 10700;
+        ASSERT_EQ(module(6)->recWrite(&h), 0);
+    }
+    ASSERT_TRUE(session.commitTrans());
+    Collect rows(0, sizeof(szamlavevolista_rec)), buyers(dbrec::param::GYUJTOKOD, sizeof(gyujtokod_rec));
+    ASSERT_EQ(svc->ReadVevolista(rows, buyers, "", "", 20100101, 20101231, false, "[1:1]"), 0);
+    ASSERT_EQ(rows.rows.size(), 5u);
+    struct Want {
+        double fizetve, egyenleg;
+        int32_t fizetes;
+    } want[] = {{10700, 0, 20100300}, {99.995, 0.005, 20100310}, {10700, 0, 20100309}, {99.98, 0.02, 20100311},
+                {0, 10700, 0}};
+    for (size_t i = 0; i < rows.rows.size(); ++i) {
+        const auto row = rows.row<szamlavevolista_rec>(i);
+        SCOPED_TRACE(row.tetelszam);
+        EXPECT_NEAR(row.fizetve, want[i].fizetve, 1e-9);
+        EXPECT_NEAR(row.egyenleg, want[i].egyenleg, 1e-9);
+        EXPECT_EQ(row.fizetes, want[i].fizetes);
+    }
+    EXPECT_EQ(list("", "", true, "[1:1]").rows, (Strings{"1/4", "1/5"}));
 }
 
 TEST_F(Vevolista, SearchRowsCarryThePaymentSummaryOfNonCashInvoices) {

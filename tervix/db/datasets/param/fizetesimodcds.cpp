@@ -25,7 +25,7 @@ TDBWFizetesimodCDS::TDBWFizetesimodCDS(TComponent* owner, int recordType) : TStr
 void TDBWFizetesimodCDS::recordToFields(const fizetesimod_rec* r) {
     TStructCDS::recordToFields(r);
     if (!r) return;
-    tipus->SetAsInteger(r->rogzitesido & kTipusBits);
+    tipus->SetAsInteger(FizetesimodTipus(*r));
     gyakori->SetAsBoolean((r->rogzitesido & kGyakori) != 0);
 }
 
