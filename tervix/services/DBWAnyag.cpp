@@ -98,6 +98,12 @@ EladasiarAzonSelector PriceRange(int32_t raktarkod, const char* cikkszam) {
     return EladasiarAzonSelector(TripleKey(raktarkod, cikkszam, 0), TripleKey(raktarkod, cikkszam, kMaxLong));
 }
 
+// The digest of an item's prices in one warehouse, the members its price save replaces.
+MemberDigest PriceDigest(int32_t raktarkod, const char* cikkszam) {
+    const RaktarCikk owner = StockKey(raktarkod, cikkszam);
+    return MemberDigest(ELADASIAR, &owner, sizeof owner);
+}
+
 // The stock and total records of the items one posting books, found by their keys together
 // before its lines (KnownRecordsScope): under the posting's write locks nobody else adds, moves
 // or deletes them and their keys never change, so a line's look-ups go to the record itself,
@@ -1039,8 +1045,11 @@ int DBWAnyag::ReadRaktartorzs(const char* cikkszam, int32_t raktarkod, RecStore*
         }
         if (prices) {
             EladasiarAzonSelector sel = PriceRange(raktarkod, cikkszam);
-            int s = RecSelector::select(sel, *prices, false, &d);
+            MemberDigest read = PriceDigest(raktarkod, cikkszam);
+            DigestingStore through(*prices, read);
+            int s = RecSelector::select(sel, through, false, &d);
             if (s != 0 && s != dbw::kNotFound) return s;
+            KeepReadMembers(prices, read);
         }
         return 0;
     });
@@ -1052,10 +1061,23 @@ int DBWAnyag::WriteRaktariErtek(const char* cikkszam, int32_t raktarkod, RecStor
                       [&](RDMDb& d) {
                           int status = 0;
                           if (prices) {
+                              // the prices the window read must still be the stored ones
+                              MemberDigest stored = PriceDigest(raktarkod, cikkszam);
+                              status = CheckMembers(prices, stored, [&](MemberDigest& out) {
+                                  EladasiarAzonSelector range = PriceRange(raktarkod, cikkszam);
+                                  return DigestRange(&d, range, sizeof(eladasiar_rec), out);
+                              });
                               EladasiarAzonSelector sel = PriceRange(raktarkod, cikkszam);
-                              status = RecSelector::erase(sel, false, nullptr, &d);
+                              if (!status) status = RecSelector::erase(sel, false, nullptr, &d);
                               if (status == dbw::kNotFound) status = 0;
                               if (!status) status = create_rec(*prices, false, nullptr, &d);
+                              if (!status) {
+                                  MemberDigest written = PriceDigest(raktarkod, cikkszam);
+                                  eladasiar_rec r{};
+                                  for (bool row = prices->first(); row; row = prices->next())
+                                      if (prices->fillRecord(&r, 0)) written.add(&r, sizeof r);
+                                  KeepWrittenMembers(prices, written, &d);
+                              }
                           }
                           if (!status && stockRecord) {
                               RaktartorzsAzonFinder sel(StockKey(raktarkod, cikkszam));
@@ -1107,7 +1129,7 @@ int DBWAnyag::ReadArutorzs(const char* cikkszam, RecStore* item, RecStore* secon
         ArutorzsCikkszamFinder owner(key);
         if (characteristics) {
             SetSelector set(ARUTORZS, S_ARUTORZSARUJELLEMZO);
-            s = select_set_members(&owner, true, nullptr, set, *characteristics, false, &d);
+            s = select_set_members(owner, set, *characteristics, characteristics, false, &d);
             if (s == dbw::kEndOfSet) s = 0;
             if (s) return s;
             SplitArujellemzok(*characteristics, group1, group2);
@@ -1120,7 +1142,7 @@ int DBWAnyag::ReadArutorzs(const char* cikkszam, RecStore* item, RecStore* secon
         }
         if (note) {
             SetSelector set(ARUTORZS, S_ARUTORZSMEGJ);
-            s = select_set_members(&owner, true, nullptr, set, *note, false, &d);
+            s = select_set_members(owner, set, *note, note, false, &d);
             if (s == dbw::kEndOfSet) s = 0;
             if (s) return s;
         }
@@ -1140,11 +1162,14 @@ int DBWAnyag::WriteAruAdat(const char* cikkszam, RecStore* secondCode, RecStore*
                               LocalCds<TDBWArujellemzoCDS> merged;
                               CDSRecStore<arujellemzo_rec, ARUJELLEMZO> all(merged);
                               MergeArujellemzok(all, characteristics, group1, group2);
+                              // the read kept the whole set's digest with the characteristics
                               SetSelector set(ARUTORZS, S_ARUTORZSARUJELLEMZO);
-                              s = update_set_members(&owner, true, set, all, true, 0, false, nullptr, &d);
+                              s = update_set_members(&owner, true, set, all, true, 0, false, nullptr, &d,
+                                                     characteristics);
                           } else if (characteristics) {
                               SetSelector set(ARUTORZS, S_ARUTORZSARUJELLEMZO);
-                              s = update_set_members(&owner, true, set, *characteristics, true, 0, false, nullptr, &d);
+                              s = update_set_members(&owner, true, set, *characteristics, true, 0, false, nullptr, &d,
+                                                     characteristics);
                           }
                           if (s) return s;
                           if (secondCode) {
@@ -1157,7 +1182,7 @@ int DBWAnyag::WriteAruAdat(const char* cikkszam, RecStore* secondCode, RecStore*
                           }
                           if (note) {
                               SetSelector set(ARUTORZS, S_ARUTORZSMEGJ);
-                              s = update_set_members(&owner, true, set, *note, true, 0, false, nullptr, &d);
+                              s = update_set_members(&owner, true, set, *note, true, 0, false, nullptr, &d, note);
                           }
                           return s;
                       });

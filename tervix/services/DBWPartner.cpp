@@ -406,14 +406,18 @@ int DBWPartner::ReadPartner(RecStore* partner, RecStore* szlacim, RecStore* beso
             dbw::CopyMemberText(upper.text, partnerkod);
             TypedRecSelector<dbw::TextLongKey<7>, PARTNERBESOROLAS, K_PARTNERBESOROLAS_AZON, ByteStructManipSL<7>> sel(
                 lower, upper);
-            status = RecSelector::select(sel, *besorolas, own, &d);
+            // the classifications are the partner's set members: their digest is the save's compare
+            MemberDigest read(S_PARTNERPARTNERBESOROLAS, PartnerByKod(key));
+            DigestingStore through(*besorolas, read);
+            status = RecSelector::select(sel, through, own, &d);
             if (status == dbw::kNotFound) status = 0;
+            if (status == 0) KeepReadMembers(besorolas, read);
         }
         for (RecStore* sites : {telephely, telephely2}) {
             if (status != 0 || !sites) continue;
             PartnerByKod owner(key);
             SetSelector set(PARTNER, S_PARTNERTELEPHELY);
-            status = select_set_members(&owner, true, nullptr, set, *sites, own, &d);
+            status = select_set_members(owner, set, *sites, sites, own, &d);
         }
         return status;
     });
@@ -612,7 +616,7 @@ int DBWPartner::UpdatePartnerKapcs(TDBWPartnerCDS* partner, TDBWSzlacimCDS* szla
             CDSRecStore<partnerbesorolas_rec, PARTNERBESOROLAS> classes(besorolas);
             PartnerByKod owner(ownerKey);
             SetSelector set(PARTNER, S_PARTNERPARTNERBESOROLAS);
-            status = update_set_members(&owner, true, set, classes, true, 0, false, nullptr, &d);
+            status = update_set_members(&owner, true, set, classes, true, 0, false, nullptr, &d, &classes);
         }
         if (status == 0 && (telephely || ugyintezo)) {
             RowStore sites;
@@ -621,7 +625,10 @@ int DBWPartner::UpdatePartnerKapcs(TDBWPartnerCDS* partner, TDBWSzlacimCDS* szla
                 for (telephely_rec& r : sites.rows) dbw::CopyMemberText(r.partnerkod, newKey.text);
             PartnerByKod owner(ownerKey);
             SetSelector set(PARTNER, S_PARTNERTELEPHELY);
-            status = update_set_members(&owner, true, set, sites, true, kTelephelyAlatt, false, nullptr, &d);
+            // the sites' digest is kept with the sites the read filled
+            CDSRecStore<telephely_rec, TELEPHELY> holder(telephely);
+            status = update_set_members(&owner, true, set, sites, true, kTelephelyAlatt, false, nullptr, &d,
+                                        telephely ? &holder : nullptr);
         }
 
         // the discounts follow a new code, so that none is left under a code no partner has

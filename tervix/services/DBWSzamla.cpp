@@ -157,6 +157,39 @@ int WriteBankszamla(RDMDb& d, int jelleg, int kod, const char* text, bool rewrit
     return s == 3 ? 0 : s;
 }
 
+// The digest of an invoice's lines, the members its update replaces.
+MemberDigest LineDigest(const Long3& invoice) { return MemberDigest(SZAMLATETEL, &invoice, sizeof invoice); }
+
+// Each line of the invoice in line order to `each` until it answers false; 0 or the status.
+template <class Each>
+int WalkLines(RDMDb& d, const Long3& invoice, Each each) {
+    Long4 lo{invoice.a, invoice.b, invoice.c, 1}, line{};
+    int s = WalkFrom(d, K_SZAMLATETEL_AZON, &lo, &line);
+    while (s == 0 && line.a == invoice.a && line.b == invoice.b && line.c == invoice.c) {
+        szamlatetel_rec t{};
+        s = d.recRead(t);
+        if (s != 0) return s;
+        if (!each(t)) return 0;
+        s = NextAfter(d, K_SZAMLATETEL_AZON, &line, &line);
+    }
+    return s == dbw::kNotFound ? 0 : s;
+}
+
+// The digest of a pad's bank-account record, which a save of the pad rewrites.
+MemberDigest AccountDigest(int jelleg, int kod) {
+    const Long2 pad{jelleg, kod};
+    return MemberDigest(SZAMLACIM, &pad, sizeof pad);
+}
+
+// The pad's bank-account record into the digest (none: nothing); 0 or the status.
+int ReadBankszamla(RDMDb& d, int jelleg, int kod, MemberDigest& out) {
+    Long3 k{jelleg, kod, 0};
+    szamlacim_rec a{};
+    const int s = d.findRead(K_SZAMLACIM_AZON, &k, &a);
+    if (s == 0) out.add(&a, sizeof a);
+    return s == dbw::kNotFound ? 0 : s;
+}
+
 // The first member of a set of the current owner, to the receiver; an empty set is no error.
 template <class Rec>
 int HandFirstMember(RDMDb& d, int set, RecStore* receiver) {
@@ -299,6 +332,7 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
         if (status != 0) return status;
 
         // Lines: those without a key and those of this header row, numbered from 1.
+        MemberDigest written = LineDigest(Long3{h.allomanyjelleg, h.allomanykod, h.tetelszam});
         int32_t sor = 1;
         for (; tetelRow; tetelRow = tetelek.next()) {
             szamlatetel_rec t{};
@@ -314,7 +348,9 @@ int DBWSzamla::insertSzamla(RDMDb& d, RecStore& fej, RecStore& tetelek, RecStore
             status = d.fillNew(SZAMLATETEL, &t);
             if (status == 0) status = d.connect(S_SZAMLAFEJSZAMLATETEL);
             if (status != 0) return status;
+            written.add(&t, sizeof t);
         }
+        KeepWrittenMembers(&tetelek, written, &d);
         status = StoreMember<szlaceg_rec>(d, ceg, cegRow, SZLACEG, S_SZAMLAFEJSZLACEG);
         if (status != 0) return status;
         if (cimRow) {
@@ -403,6 +439,13 @@ int DBWSzamla::UpdateSzamla(RecStore& fej, RecStore& tetelek, RecStore* cim, Rec
                               // the stored header must still be the one the window read
                               int s = d.keyFind(K_SZAMLAFEJ_AZON, &key);
                               if (s == 0) s = CheckReadImage(fej, &d);
+                              MemberDigest stored = LineDigest(key);
+                              if (s == 0) s = CheckMembers(&tetelek, stored, [&](MemberDigest& out) {
+                                  return WalkLines(d, key, [&](const szamlatetel_rec& t) {
+                                      out.add(&t, sizeof t);
+                                      return true;
+                                  });
+                              });
                               if (s != 0 && s != dbw::kNotFound) return s;
                               s = eraseSzamla(d, h.allomanyjelleg, h.allomanykod, h.tetelszam, h.tetelszam);
                               if (s != 0) return s;
@@ -690,16 +733,15 @@ int DBWSzamla::ReadSzamla(RecStore* fej, RecStore* tetelek, RecStore* cim, RecSt
         if (fej) fej->receive(&h, 0);
 
         if (tetelek) {
-            Long4 lo{got.a, got.b, got.c, 1}, line{};
-            s = WalkFrom(d, K_SZAMLATETEL_AZON, &lo, &line);
-            while (s == 0 && line.a == got.a && line.b == got.b && line.c == got.c) {
-                szamlatetel_rec t{};
-                s = d.recRead(t);
-                if (s != 0) return s;
-                if (!tetelek->receive(&t, 0)) break;
-                s = NextAfter(d, K_SZAMLATETEL_AZON, &line, &line);
-            }
-            if (s != 0 && s != dbw::kNotFound) return s;
+            // the lines an update replaces: their digest is its compare
+            MemberDigest read = LineDigest(got);
+            bool whole = true;
+            s = WalkLines(d, got, [&](const szamlatetel_rec& t) {
+                read.add(&t, sizeof t);
+                return whole = tetelek->receive(&t, 0);
+            });
+            if (s != 0) return s;
+            if (whole) KeepReadMembers(tetelek, read);
         }
         s = HandFirstMember<szlaceg_rec>(d, S_SZAMLAFEJSZLACEG, ceg);
         if (s != 0) return s;
@@ -744,12 +786,16 @@ int DBWSzamla::ReadSzamlaallomanyok(RecStore& receiver, int jelleg, bool lock, R
                 Long3 ak{got.a, got.b, 0};
                 szamlacim_rec a{};
                 int as = d.findRead(K_SZAMLACIM_AZON, &ak, &a);
+                // the bank-account record a save of the pad rewrites: its digest is the compare
+                MemberDigest account = AccountDigest(got.a, got.b);
+                if (as == 0) account.add(&a, sizeof a);
                 if (as == 0)
                     go = receiver.receive(&a, SZAMLACIM);
                 else if (as != dbw::kNotFound) {
                     receiver.finishRow(0);
                     return as;
                 }
+                KeepReadMembers(&receiver, account);
             }
             receiver.finishRow(go ? 1 : 0);
             if (!go) return 0;
@@ -783,7 +829,16 @@ int DBWSzamla::UpdateSzamlaallomany(RecStore& store, const char* bankszamla, Sin
                           if (s != 0 || !store.first()) return s;
                           szamlaallomany_rec pad{};
                           if (!store.fillRecord(&pad, 0)) return dbw::kNoRow;
-                          return WriteBankszamla(d, pad.allomanyjelleg, pad.allomanykod, bankszamla, true);
+                          MemberDigest stored = AccountDigest(pad.allomanyjelleg, pad.allomanykod);
+                          s = CheckMembers(&store, stored, [&](MemberDigest& out) {
+                              return ReadBankszamla(d, pad.allomanyjelleg, pad.allomanykod, out);
+                          });
+                          if (s == 0) s = WriteBankszamla(d, pad.allomanyjelleg, pad.allomanykod, bankszamla, true);
+                          if (s != 0) return s;
+                          MemberDigest written = AccountDigest(pad.allomanyjelleg, pad.allomanykod);
+                          s = ReadBankszamla(d, pad.allomanyjelleg, pad.allomanykod, written);
+                          if (s == 0) KeepWrittenMembers(&store, written, &d);
+                          return s;
                       });
 }
 
@@ -820,7 +875,7 @@ int DBWSzamla::DeleteSzamlaallomany(SingleRecSelector& sel, bool flag, RDMDb* db
 int DBWSzamla::ReadAllomanyMegj(RecStore& store, int jelleg, int kod, bool lock, RDMDb* db) {
     SzamlaallomanySelector sel(Long2{jelleg, kod});
     SetSelector notes(SZAMLAALLOMANY, S_SZAMLAALLMEGJ);
-    return select_set_members(&sel, true, nullptr, notes, store, lock, szamlaRef_.database(db));
+    return select_set_members(sel, notes, store, &store, lock, szamlaRef_.database(db));
 }
 
 int DBWSzamla::WriteAllomanyMegj(RecStore& store, int jelleg, int kod, bool flag, RDMDb* db) {
@@ -828,7 +883,7 @@ int DBWSzamla::WriteAllomanyMegj(RecStore& store, int jelleg, int kod, bool flag
                       [&](RDMDb& d) {
                           SzamlaallomanySelector sel(Long2{jelleg, kod});
                           SetSelector notes(SZAMLAALLOMANY, S_SZAMLAALLMEGJ);
-                          return update_set_members(&sel, true, notes, store, true, 0, false, nullptr, &d);
+                          return update_set_members(&sel, true, notes, store, true, 0, false, nullptr, &d, &store);
                       });
 }
 

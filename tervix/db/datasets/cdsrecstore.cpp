@@ -121,6 +121,19 @@ std::function<void()> CDSRecStoreBase::imageAfterWrite(const void* record) {
     return dataSet_->imageUpdate(recordType_, record, recordSize_);
 }
 
+const std::string* CDSRecStoreBase::membersImage(const std::string& tag) {
+    return dataSet_ ? dataSet_->membersImage(tag) : nullptr;
+}
+
+void CDSRecStoreBase::keepMembersImage(const std::string& tag, const std::string& digest) {
+    if (dataSet_) dataSet_->keepMembersImage(tag, digest);
+}
+
+std::function<void()> CDSRecStoreBase::membersImageAfterWrite(const std::string& tag, const std::string& digest) {
+    if (!dataSet_) return {};
+    return dataSet_->membersImageUpdate(tag, digest);
+}
+
 // ---- BlobRecStoreBase ----
 
 BlobRecStoreBase::BlobRecStoreBase(BlobStore* blobStore, int recordType, int segmentSize)
@@ -170,3 +183,18 @@ bool BlobRecStoreBase::first() {
 bool BlobRecStoreBase::next() { return blob_ && blob_->next(); }
 
 bool BlobRecStoreBase::hasRow() { return blob_ && !blob_->atEnd(); }
+
+const std::string* BlobRecStoreBase::membersImage(const std::string& tag) {
+    if (!blob_) return nullptr;
+    auto it = blob_->membersImages.find(tag);
+    return it == blob_->membersImages.end() ? nullptr : &it->second;
+}
+
+void BlobRecStoreBase::keepMembersImage(const std::string& tag, const std::string& digest) {
+    if (blob_) blob_->membersImages[tag] = digest;
+}
+
+std::function<void()> BlobRecStoreBase::membersImageAfterWrite(const std::string& tag, const std::string& digest) {
+    if (!blob_) return {};
+    return blob_->membersImageUpdate(tag, digest);
+}

@@ -37,6 +37,10 @@ public:
     // The current row's image of the store's record type (kept by receive).
     const void* readImage() override;
     std::function<void()> imageAfterWrite(const void* record) override;
+    // The members images, kept by the dataset (TRecCDS::keepMembersImage).
+    const std::string* membersImage(const std::string& tag) override;
+    void keepMembersImage(const std::string& tag, const std::string& digest) override;
+    std::function<void()> membersImageAfterWrite(const std::string& tag, const std::string& digest) override;
 
     TRecCDS* dataSet() const { return dataSet_; }
     void setDataSet(TRecCDS* ds) { dataSet_ = ds; }
@@ -77,6 +81,10 @@ public:
     bool first() override;
     bool next() override;
     bool hasRow() override;
+
+    const std::string* membersImage(const std::string& tag) override;
+    void keepMembersImage(const std::string& tag, const std::string& digest) override;
+    std::function<void()> membersImageAfterWrite(const std::string& tag, const std::string& digest) override;
 
     int segmentCount() const { return count_; }
     BlobStore* blobStore() const { return blob_; }

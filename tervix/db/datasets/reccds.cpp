@@ -99,6 +99,7 @@ const std::string* TRecCDS::readImage(int recordType) const {
 
 void TRecCDS::copyReadImages(const TRecCDS& source) {
     if (&source == this) return;
+    for (const auto& [tag, digest] : source.membersImages_) membersImages_[tag] = digest;
     const Images* from = source.currentImages();
     if (Images* to = currentImages(from != nullptr)) {
         if (from) *to = *from;
@@ -116,6 +117,19 @@ std::function<void()> TRecCDS::imageUpdate(int recordType, const void* record, i
         if (!alive || !*alive) return;
         TRecCDS* ds = *alive;
         if (ds->BookmarkValid(bm)) ds->images_[bm][recordType] = bytes;
+    };
+}
+
+const std::string* TRecCDS::membersImage(const std::string& tag) const {
+    auto it = membersImages_.find(tag);
+    return it == membersImages_.end() ? nullptr : &it->second;
+}
+
+std::function<void()> TRecCDS::membersImageUpdate(const std::string& tag, const std::string& digest) {
+    std::weak_ptr<TRecCDS*> self = self_;
+    return [self, tag, digest] {
+        auto alive = self.lock();
+        if (alive && *alive) (*alive)->membersImages_[tag] = digest;
     };
 }
 

@@ -73,6 +73,14 @@ public:
     // is now (wherever the cursor stands by then); nothing once the dataset is gone. Empty when
     // there is no current row.
     std::function<void()> imageUpdate(int recordType, const void* record, int size);
+    // The digests of the members a save replaces beside an owner record, as read (see
+    // MemberDigest of the writers): kept by the dataset whatever row is current, each under its
+    // tag (the group of members and the owner's key), so that one of another owner is never
+    // compared. copyReadImages copies them with a row's images.
+    void keepMembersImage(const std::string& tag, const std::string& digest) { membersImages_[tag] = digest; }
+    const std::string* membersImage(const std::string& tag) const;
+    // Run after a commit: makes `digest` the tag's image; nothing once the dataset is gone.
+    std::function<void()> membersImageUpdate(const std::string& tag, const std::string& digest);
 
     int partCount() const { return static_cast<int>(parts_.size()); }
     int partKeyAt(int i) const { return parts_.at(static_cast<size_t>(i)).key; }
@@ -104,6 +112,7 @@ private:
     std::map<std::vector<uint8_t>, Images> images_;
     size_t pruneAt_ = 64;
     Images pending_;
+    std::map<std::string, std::string> membersImages_;
     // Points at the dataset while it lives: the updates run after a commit hold it.
     std::shared_ptr<TRecCDS*> self_;
 };

@@ -1,5 +1,7 @@
 #include "tervix/db/engine/dbwriters.h"
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -29,7 +31,8 @@ int writeFrame(RDMDb* db, bool lock, const char* name, std::initializer_list<int
 }
 
 // One new member per row of the store, each connected to the set's current owner.
-int createMembers(RDMDb* db, int set, bool makeOwner, RecStore& store) {
+// Each record written goes into `written` when given.
+int createMembers(RDMDb* db, int set, bool makeOwner, RecStore& store, MemberDigest* written = nullptr) {
     int status = 0;
     if (makeOwner) status = db->setOwner(set);
     if (status != 0) return status;
@@ -38,9 +41,26 @@ int createMembers(RDMDb* db, int set, bool makeOwner, RecStore& store) {
         if (!buf || !store.fillRecord(buf, 0)) return kMissingRecord;
         status = db->fillNew(store.getRecordType(), buf);
         if (status == 0) status = db->connect(set);
+        if (status == 0 && written) written->add(buf, static_cast<size_t>(store.getRecordSize()));
     }
     return status;
 }
+
+// Receives records into a digest only.
+class DigestStore : public RecStore {
+public:
+    DigestStore(int recordType, int recordSize, MemberDigest& digest)
+        : RecStore(recordType, recordSize), buf_(static_cast<size_t>(recordSize)), digest_(digest) {}
+    bool receive(const void* record, int partKey) override {
+        if (partKey == 0 || partKey == recordType_) digest_.add(record, static_cast<size_t>(recordSize_));
+        return true;
+    }
+    void* recordBuffer() override { return buf_.data(); }
+
+private:
+    std::vector<char> buf_;
+    MemberDigest& digest_;
+};
 
 int findKey(RDMDb* db, SingleRecSelector& sel) {
     if (!sel.key()) return S_NOTFOUND;
@@ -77,6 +97,63 @@ int ownerTypeOf(SingleRecSelector* ownerSel, RecStore* ownerStore) {
 }
 
 }  // namespace
+
+MemberDigest::MemberDigest(int group, const void* ownerKey, size_t keySize) {
+    tag_.assign(reinterpret_cast<const char*>(&group), sizeof group);
+    if (ownerKey && keySize) tag_.append(static_cast<const char*>(ownerKey), keySize);
+}
+
+void MemberDigest::add(const void* record, size_t size) {
+    // FNV-1a over the record's bytes: one number per member, so the digest is the members'
+    // numbers in their sorted order and the members' order does not matter.
+    uint64_t h = 14695981039346656037ull;
+    const auto* p = static_cast<const unsigned char*>(record);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    hashes_.push_back(h ^ size);
+}
+
+std::string MemberDigest::value() const {
+    std::vector<uint64_t> sorted = hashes_;
+    std::sort(sorted.begin(), sorted.end());
+    return std::string(reinterpret_cast<const char*>(sorted.data()), sorted.size() * sizeof(uint64_t));
+}
+
+DigestingStore::DigestingStore(RecStore& inner, MemberDigest& digest)
+    : RecStore(inner.getRecordType(), inner.getRecordSize()), inner_(inner), digest_(digest) {}
+
+bool DigestingStore::receive(const void* record, int partKey) {
+    if (partKey == 0 || partKey % 100000 == inner_.getRecordType() % 100000)
+        digest_.add(record, static_cast<size_t>(inner_.getRecordSize()));
+    return inner_.receive(record, partKey);
+}
+
+void KeepReadMembers(RecStore* holder, const MemberDigest& read) {
+    if (holder) holder->keepMembersImage(read.tag(), read.value());
+}
+
+int DigestSetMembers(RDMDb* db, int set, int size, MemberDigest& out) {
+    if (!db) return kNoDatabase;
+    std::vector<char> buf(static_cast<size_t>(size));
+    int status;
+    for (status = db->findFirstMember(set); status == 0; status = db->findNextMember(set)) {
+        status = db->recRead(buf.data(), buf.size());
+        if (status != 0) return status;
+        out.add(buf.data(), buf.size());
+    }
+    return status == S_EOS ? 0 : status;
+}
+
+int DigestRange(RDMDb* db, RecSelector& range, int size, MemberDigest& out) {
+    DigestStore store(range.getRecordType(), size, out);
+    const int status = RecSelector::select(range, store, false, db);
+    return status == S_NOTFOUND ? 0 : status;
+}
+
+void KeepWrittenMembers(RecStore* holder, const MemberDigest& written, RDMDb* db) {
+    if (!holder || !db || !db->GetSession()) return;
+    if (auto done = holder->membersImageAfterWrite(written.tag(), written.value()))
+        db->GetSession()->afterCommit(std::move(done));
+}
 
 int CheckReadImage(RecStore& store, RDMDb* db) {
     const void* image = store.readImage();
@@ -209,7 +286,8 @@ int crud_set(SingleRecSelector* ownerSel, RecStore* ownerStore, SetSelector& set
 }
 
 int update_set_members(SingleRecSelector* ownerSel, bool findOwner, SetSelector& setSel, RecStore& memberStore,
-                       bool eraseFirst, int nestedSet, bool lock, const char* trName, RDMDb* db) {
+                       bool eraseFirst, int nestedSet, bool lock, const char* trName, RDMDb* db, RecStore* holder) {
+    if (!eraseFirst || !ownerSel) holder = nullptr;
     int ownerType = ownerSel ? ownerSel->getRecordType() : setSel.getRecordType();
     return writeFrame(db, lock, trName ? trName : "update_set_members", {ownerType, memberStore.getRecordType()},
                       [&](OperationGuard& g) {
@@ -220,11 +298,19 @@ int update_set_members(SingleRecSelector* ownerSel, bool findOwner, SetSelector&
                               status = ownerSel ? findKey(db, *ownerSel) : kMissingRecord;
                               if (status == 0) status = db->setOwner(set);
                           }
+                          if (status == 0 && holder) {
+                              MemberDigest stored = MemberDigest(setSel.set(), *ownerSel);
+                              status = CheckMembers(holder, stored, [&](MemberDigest& out) {
+                                  return DigestSetMembers(db, set, memberStore.getRecordSize(), out);
+                              });
+                          }
                           if (status == 0 && eraseFirst) {
                               status = EraseSetMembers(set, false, nestedSet, 0, db);
                               if (status == S_EOS) status = 0;
                           }
-                          if (status == 0) status = createMembers(db, set, false, memberStore);
+                          MemberDigest written = holder ? MemberDigest(setSel.set(), *ownerSel) : MemberDigest(0, nullptr, 0);
+                          if (status == 0) status = createMembers(db, set, false, memberStore, holder ? &written : nullptr);
+                          if (status == 0) KeepWrittenMembers(holder, written, db);
                           g.endStore(&memberStore);
                           return status;
                       });
@@ -285,6 +371,16 @@ int select_set(SingleRecSelector& ownerSel, RecStore* ownerStore, SetSelector& s
 int select_set_members(SingleRecSelector* ownerSel, bool findOwner, RecStore* ownerStore, SetSelector& setSel,
                        RecStore& memberStore, bool lock, RDMDb* db) {
     return readSet(ownerSel, findOwner, ownerStore, setSel, memberStore, lock, db);
+}
+
+int select_set_members(SingleRecSelector& ownerSel, SetSelector& setSel, RecStore& memberStore, RecStore* holder,
+                       bool lock, RDMDb* db) {
+    MemberDigest read = MemberDigest(setSel.set(), ownerSel);
+    DigestingStore through(memberStore, read);
+    int status = readSet(&ownerSel, true, nullptr, setSel, through, lock, db);
+    if (status == S_EOS) status = 0;
+    if (status == 0) KeepReadMembers(holder, read);
+    return status;
 }
 
 int ReadLastKey(void* keyOut, int keyField, int recordType, bool lock, RDMDb* db) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstring>
 #include <functional>
+#include <string>
 
 class RecStore {
 public:
@@ -45,6 +46,15 @@ public:
     // What makes `record` (record size) the current row's read image: run once the write of it
     // is committed. Empty when the store keeps no images.
     virtual std::function<void()> imageAfterWrite(const void* record) { return {}; }
+    // The digest of the members a save replaces beside an owner record, as the store's window
+    // read them (tag: the group of members and the owner's key; see MemberDigest of the
+    // writers); null when the store keeps none of that tag.
+    virtual const std::string* membersImage(const std::string& tag) { return nullptr; }
+    virtual void keepMembersImage(const std::string& tag, const std::string& digest) {}
+    // What makes `digest` the store's members image of the tag: run once its write is committed.
+    virtual std::function<void()> membersImageAfterWrite(const std::string& tag, const std::string& digest) {
+        return {};
+    }
 
     int state() const { return state_; }
     void setState(int s) { state_ = s; }

@@ -3,18 +3,25 @@
 // refused with nothing written and its edit kept; after a reload it succeeds beside the other
 // change, a further save of the same window succeeds too, and the other workstation, which read
 // before those saves, is refused in its turn. Each editor reads and saves as its window does.
+// The changes are in the owner record's own fields or in the members its save replaces beside
+// it (invoice lines, prices, sites, classifications, characteristics, a pad's bank account).
 #include <functional>
 #include <memory>
 
 #include "tests/tervix/modules/felugyelet/fixture.h"
 #include "tervix/db/datasets/anyag/arutorzscds.h"
+#include "tervix/db/datasets/anyag/eladasiarcds.h"
+#include "tervix/db/datasets/anyag/jellemzocds.h"
+#include "tervix/db/datasets/anyag/raktartorzscds.h"
 #include "tervix/db/datasets/anyag/raktariarucds.h"
 #include "tervix/db/datasets/biltosys/bankcds.h"
 #include "tervix/db/datasets/biltosys/cegcds.h"
 #include "tervix/db/datasets/biltosys/felhasznalocds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/datasets/partner/besorolascds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
+#include "tervix/db/datasets/partner/telephelycds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
@@ -64,6 +71,8 @@ public:
     virtual int save(Workstation& w) = 0;
     // The dataset the window's edit controls are bound to.
     virtual TDataSet* edit() = 0;
+    // The datasets of the window: 0 the edit dataset, then the members its save replaces.
+    virtual TDataSet* data(int part) { return part == 0 ? edit() : nullptr; }
 };
 
 template <class DS>
@@ -95,6 +104,45 @@ public:
     TDBWSzlacimCDS a{nullptr};
 };
 
+// The partner editor with the classifications and sites its save replaces, as the window reads
+// and saves them (every member row under the partner's code).
+class PartnerMembersEditor : public PartnerEditor {
+public:
+    int read(Workstation& w) override {
+        for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{&p, &a, &b, &t, &u}) {
+            Ready(*ds);
+            ds->EmptyDataSet();
+        }
+        DBWPartner svc(&w.session);
+        CDSRecStore<partner_rec, partner::PARTNER> ps(&p);
+        CDSRecStore<szlacim_rec, partner::SZLACIM> as(&a);
+        CDSRecStore<partnerbesorolas_rec, partner::PARTNERBESOROLAS> bs(&b);
+        CDSRecStore<telephely_rec, partner::TELEPHELY> ts(&t);
+        int s = svc.ReadPartner(&ps, &as, &bs, &ts, nullptr, "DUNA", true);
+        DBWPartner::MoveRows(&u, &t);
+        p.First();
+        return s;
+    }
+    int save(Workstation& w) override {
+        for (TDataSet* ds : std::initializer_list<TDataSet*>{&b, &t, &u})
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                ds->Edit();
+                ds->FieldByName("partnerkod")->SetAsString("DUNA");
+                ds->Post();
+            }
+        DBWPartner svc(&w.session);
+        return svc.UpdatePartnerKapcs(&p, &a, &b, &t, &u, "DUNA", true);
+    }
+    TDataSet* data(int part) override {
+        // the read's sites are all shown among the contacts (MoveRows)
+        TDataSet* parts[] = {&p, &b, &u};
+        return parts[part];
+    }
+    TDBWPartnerbesorolasCDS b{nullptr};
+    TDBWTelephelyCDS t{nullptr};
+    TDBWUgyintezoCDS u{nullptr};
+};
+
 struct Cikkszam {
     char text[17];
 };
@@ -122,7 +170,7 @@ public:
         RDMDb* db = w.db(7);
         OperationGuard guard(db);
         if (!guard.beginTrans("TermekMentes")) return kNoTransaction;
-        guard.request().add('w', anyag::ARUTORZS);
+        for (int type : {anyag::ARUTORZS, anyag::RAKTARTORZS, anyag::ELADASIAR}) guard.request().add('w', type);
         if (!guard.lock()) {
             guard.endTrans(true);
             return 5;
@@ -131,11 +179,61 @@ public:
         product.First();
         ArutorzsByCode byCode{Cikkszam{"T001"}};
         DbRef ref;
-        return guard.finish(ref.updateRecord(store, byCode, false, nullptr, db));
+        int s = ref.updateRecord(store, byCode, false, nullptr, db);
+        if (s == 0) s = saveMembers(w, db);
+        return guard.finish(s);
     }
+    // What the window saves beside the product in the same transaction.
+    virtual int saveMembers(Workstation&, RDMDb*) { return 0; }
     TDataSet* edit() override { return &product; }
     TDBWRaktariaruCDS list{nullptr};
     TDBWArutorzsCDS product{nullptr};
+};
+
+// The product window's save of a product with its prices in warehouse 1: the product record and
+// the prices read as the window reads them, saved in the window's one transaction.
+class ProductPriceEditor : public ProductEditor {
+public:
+    int read(Workstation& w) override {
+        int s = ProductEditor::read(w);
+        Ready(stock);
+        Ready(prices);
+        stock.EmptyDataSet();
+        prices.EmptyDataSet();
+        CDSRecStore<raktartorzs_rec, anyag::RAKTARTORZS> stockStore(&stock);
+        CDSRecStore<eladasiar_rec, anyag::ELADASIAR> priceStore(&prices);
+        if (s == 0) s = DBWAnyag(&w.session).ReadRaktartorzs("T001", 1, &stockStore, &priceStore, true);
+        product.First();
+        return s;
+    }
+    int saveMembers(Workstation& w, RDMDb* db) override {
+        CDSRecStore<raktartorzs_rec, anyag::RAKTARTORZS> stockStore(&stock);
+        CDSRecStore<eladasiar_rec, anyag::ELADASIAR> priceStore(&prices);
+        return DBWAnyag(&w.session).WriteRaktariErtek("T001", 1, &stockStore, &priceStore, false, db);
+    }
+    TDataSet* data(int part) override { return part == 0 ? static_cast<TDataSet*>(&product) : &prices; }
+    TDBWRaktartorzsCDS stock{nullptr};
+    TDBWEladasiarCDS prices{nullptr};
+};
+
+// The product window's characteristics, read and saved by the item service.
+class CharacteristicEditor : public Editor {
+public:
+    int read(Workstation& w) override {
+        Ready(chars);
+        chars.EmptyDataSet();
+        CDSRecStore<arujellemzo_rec, anyag::ARUJELLEMZO> store(&chars);
+        int s = DBWAnyag(&w.session)
+                    .ReadArutorzs("T001", nullptr, nullptr, &store, nullptr, nullptr, nullptr, true);
+        chars.First();
+        return s;
+    }
+    int save(Workstation& w) override {
+        CDSRecStore<arujellemzo_rec, anyag::ARUJELLEMZO> store(&chars);
+        return DBWAnyag(&w.session).WriteAruAdat("T001", nullptr, &store, nullptr, nullptr, nullptr, true);
+    }
+    TDataSet* edit() override { return &chars; }
+    TDBWArujellemzoCDS chars{nullptr};
 };
 
 using CegekById = TypedRecSelector<int32_t, biltosys::CEG, biltosys::K_CEG_CEGKOD, ByteStructManipL>;
@@ -233,6 +331,34 @@ public:
     TDBWSzamlaallomanyCDS pad{nullptr};
 };
 
+// The pad window: the pads of the kind listed with their bank accounts, the row copied to the edit
+// row, saved with the account of the edit row.
+class PadWindowEditor : public Editor {
+public:
+    int read(Workstation& w) override {
+        Ready(list);
+        Ready(detail);
+        list.EmptyDataSet();
+        detail.EmptyDataSet();
+        SzamlaallomanyCDSStore store(&list);
+        int s = DBWSzamla(&w.session).ReadSzamlaallomanyok(store, 1, true);
+        if (!list.Locate("allomanykod", Variant(77), {})) return 2;
+        detail.Append();
+        CopyFieldValues(&detail, &list, true);
+        detail.Post();
+        return s;
+    }
+    int save(Workstation& w) override {
+        SzamlaallomanyCDSStore store(&detail);
+        SzamlaallomanySelector sel(dbw::Long2{1, 77});
+        const AnsiString account = detail.bankszamla->AsString();
+        return DBWSzamla(&w.session).UpdateSzamlaallomany(store, account.c_str(), sel, true);
+    }
+    TDataSet* edit() override { return &detail; }
+    TDBWSzamlaallomanyCDS list{nullptr};
+    TDBWSzamlaallomanyCDS detail{nullptr};
+};
+
 // The invoice editor on an unprinted invoice: the whole document read and saved by the invoice
 // service (the update stores the document anew).
 class InvoiceEditor : public Editor {
@@ -255,6 +381,7 @@ public:
         return svc.UpdateSzamla(fejStore, tetelStore, nullptr, cegStore, nullptr, penzStore, anyagStore, true);
     }
     TDataSet* edit() override { return &fej; }
+    TDataSet* data(int part) override { return part == 0 ? static_cast<TDataSet*>(&fej) : &tetelek; }
     TDBWSzamlafejCDS fej{nullptr};
     TDBWSzamlatetelCDS tetelek{nullptr};
     TDBWSzlacegCDS ceg{nullptr};
@@ -268,23 +395,46 @@ public:
     CDSRecStore<szlaanyagkontir_rec, szamla::SZLAANYAGKONTIR> anyagStore{&anyag};
 };
 
+// A field of a row of one of the editor's datasets; a row past the last is appended.
+struct Place {
+    int part;
+    int row;
+    const char* field;
+};
+
 struct EditCase {
     const char* name;
     std::function<std::unique_ptr<Editor>()> make;
-    const char* mine;    // the field this workstation changes
-    const char* theirs;  // the field the other one changes
+    Place mine;    // the field this workstation changes
+    Place theirs;  // the field the other one changes
     const char* theirValue;
     const char* theirNext;  // its next change, after this workstation's saves
 };
 
 const EditCase kEditors[] = {
-    {"partner", [] { return std::make_unique<PartnerEditor>(); }, "email", "telefonszam", "06-1-111", "06-1-222"},
-    {"product", [] { return std::make_unique<ProductEditor>(); }, "nev", "idegennev", "Lamp", "Lampe"},
-    {"company", [] { return std::make_unique<CompanyEditor>(1, 0); }, "cegnev", "adoszam", "12345678-2-41", "87654321-2-41"},
-    {"bank", [] { return std::make_unique<BankScreen>(); }, "banknev", "varos", "Szeged", "Pecs"},
-    {"pad", [] { return std::make_unique<PadEditor>(); }, "nev", "szamlajel", "KX", "KY"},
-    {"user", [] { return std::make_unique<UserEditor>(77, 0); }, "felhasznalonev", "defaultjogkod", "5", "3"},
-    {"invoice", [] { return std::make_unique<InvoiceEditor>(); }, "vevonev", "varos", "Eger", "Pecs"},
+    {"partner", [] { return std::make_unique<PartnerEditor>(); }, {0, 0, "email"}, {0, 0, "telefonszam"}, "06-1-111",
+     "06-1-222"},
+    {"product", [] { return std::make_unique<ProductEditor>(); }, {0, 0, "nev"}, {0, 0, "idegennev"}, "Lamp", "Lampe"},
+    {"company", [] { return std::make_unique<CompanyEditor>(1, 0); }, {0, 0, "cegnev"}, {0, 0, "adoszam"},
+     "12345678-2-41", "87654321-2-41"},
+    {"bank", [] { return std::make_unique<BankScreen>(); }, {0, 0, "banknev"}, {0, 0, "varos"}, "Szeged", "Pecs"},
+    {"pad", [] { return std::make_unique<PadEditor>(); }, {0, 0, "nev"}, {0, 0, "szamlajel"}, "KX", "KY"},
+    {"user", [] { return std::make_unique<UserEditor>(77, 0); }, {0, 0, "felhasznalonev"}, {0, 0, "defaultjogkod"},
+     "5", "3"},
+    {"invoice", [] { return std::make_unique<InvoiceEditor>(); }, {0, 0, "vevonev"}, {0, 0, "varos"}, "Eger", "Pecs"},
+    // the members a save replaces beside its owner record
+    {"invoice_line", [] { return std::make_unique<InvoiceEditor>(); }, {1, 1, "megnevezes"}, {1, 0, "megnevezes"},
+     "Lampa feher", "Lampa zold"},
+    {"product_price", [] { return std::make_unique<ProductPriceEditor>(); }, {0, 0, "nev"}, {1, 0, "ar"}, "150",
+     "175"},
+    {"partner_site", [] { return std::make_unique<PartnerMembersEditor>(); }, {0, 0, "telefonszam"},
+     {2, 0, "ugyintezonev"}, "Kovacs Anna", "Nagy Bela"},
+    {"classification", [] { return std::make_unique<PartnerMembersEditor>(); }, {0, 0, "telefonszam"},
+     {1, 0, "besorolaskod"}, "5", "6"},
+    {"characteristic", [] { return std::make_unique<CharacteristicEditor>(); }, {0, 1, "jellemzoertek"},
+     {0, 0, "jellemzoertek"}, "kek", "zold"},
+    {"pad_account", [] { return std::make_unique<PadWindowEditor>(); }, {0, 0, "nev"}, {0, 0, "bankszamla"},
+     "11773016-00000001", "11773016-00000002"},
 };
 
 class ConcurrentEdit : public FelugyeletFixture, public ::testing::WithParamInterface<EditCase> {
@@ -305,6 +455,22 @@ protected:
         std::strcpy(item.cikkszam, "T001");
         std::strcpy(item.nev, "Lampa");
         ASSERT_EQ(w.db(7)->fillNew(anyag::ARUTORZS, &item), 0);
+        // two characteristics of the product and its price in warehouse 1
+        ASSERT_EQ(w.db(7)->setOwner(anyag::S_ARUTORZSARUJELLEMZO), 0);
+        for (auto [code, value] : {std::pair{1, "piros"}, std::pair{2, "nagy"}}) {
+            arujellemzo_rec c{};
+            std::strcpy(c.cikkszam, "T001");
+            c.jellemzokod = code;
+            std::strcpy(c.jellemzoertek, value);
+            ASSERT_EQ(w.db(7)->fillNew(anyag::ARUJELLEMZO, &c), 0);
+            ASSERT_EQ(w.db(7)->connect(anyag::S_ARUTORZSARUJELLEMZO), 0);
+        }
+        eladasiar_rec price{};
+        price.raktarkod = 1;
+        std::strcpy(price.cikkszam, "T001");
+        price.arforma = 1;
+        price.ar = 100;
+        ASSERT_EQ(w.db(7)->fillNew(anyag::ELADASIAR, &price), 0);
         bank_rec bank{};
         bank.bankkod = 901;
         std::strcpy(bank.banknev, "Alfa Bank");
@@ -330,10 +496,15 @@ protected:
         invoice.fej.allomanykod->SetAsInteger(77);
         invoice.fej.vevonev->SetAsString("Duna Kft");
         invoice.fej.Post();
-        invoice.tetelek.Append();
-        invoice.tetelek.FieldByName("arukod")->SetAsString("T001");
-        invoice.tetelek.FieldByName("mennyiseg")->SetAsFloat(2);
-        invoice.tetelek.Post();
+        int line = 0;
+        for (const char* name : {"Lampa", "Kabel"}) {
+            invoice.tetelek.Append();
+            invoice.tetelek.FieldByName("tetelsorszam")->SetAsInteger(++line);
+            invoice.tetelek.FieldByName("arukod")->SetAsString("T001");
+            invoice.tetelek.FieldByName("megnevezes")->SetAsString(name);
+            invoice.tetelek.FieldByName("mennyiseg")->SetAsFloat(2);
+            invoice.tetelek.Post();
+        }
         invoice.ceg.Append();
         invoice.ceg.FieldByName("cegnev")->SetAsString("Kalmor");
         invoice.ceg.Post();
@@ -343,18 +514,28 @@ protected:
                   0);
         ASSERT_EQ(serial, 1);
     }
-    static void Type(Editor& e, const char* field, const char* value) {
-        TDataSet* ds = e.edit();
+    // The dataset of the place with its row current; false when the row is past the last.
+    static bool At(TDataSet* ds, int row) {
         ds->First();
-        ds->Edit();
-        ds->FieldByName(field)->SetAsString(value);
+        for (int i = 0; i < row && !ds->Eof(); ++i) ds->Next();
+        return !ds->Eof();
+    }
+    static void Type(Editor& e, const Place& at, const char* value) {
+        TDataSet* ds = e.data(at.part);
+        if (At(ds, at.row)) ds->Edit();
+        else ds->Append();
+        ds->FieldByName(at.field)->SetAsString(value);
         ds->Post();
     }
+    static std::string Value(Editor& e, const Place& at) {
+        TDataSet* ds = e.data(at.part);
+        return At(ds, at.row) ? ds->FieldByName(at.field)->AsString().str() : std::string();
+    }
     // The field's value as stored now (read by a fresh editor).
-    std::string Stored(Workstation& w, const char* field) {
+    std::string Stored(Workstation& w, const Place& at) {
         auto e = GetParam().make();
         EXPECT_EQ(e->read(w), 0);
-        return e->edit()->FieldByName(field)->AsString().str();
+        return Value(*e, at);
     }
 };
 
@@ -362,6 +543,13 @@ TEST_P(ConcurrentEdit, ASaveOverAnotherUsersSaveIsRefusedUntilReloaded) {
     const EditCase& c = GetParam();
     Workstation mineWs(root), theirWs(root);
     ASSERT_TRUE(mineWs.ok && theirWs.ok);
+    {
+        // stored once as the editor stores it, so that a save that rewrites the owner record
+        // with the bytes it read leaves it as it was
+        auto once = c.make();
+        ASSERT_EQ(once->read(mineWs), 0);
+        ASSERT_EQ(once->save(mineWs), 0);
+    }
     auto mine = c.make(), theirs = c.make();
     ASSERT_EQ(mine->read(mineWs), 0);
     ASSERT_EQ(theirs->read(theirWs), 0);
@@ -372,12 +560,12 @@ TEST_P(ConcurrentEdit, ASaveOverAnotherUsersSaveIsRefusedUntilReloaded) {
 
     Type(*mine, c.mine, "Elso modositas");
     EXPECT_EQ(mine->save(mineWs), kChangedByAnother);
-    EXPECT_EQ(mine->edit()->FieldByName(c.mine)->AsString().str(), "Elso modositas") << "the edit stays";
+    EXPECT_EQ(Value(*mine, c.mine), "Elso modositas") << "the edit stays";
     EXPECT_EQ(Stored(mineWs, c.mine), before) << "nothing written";
     EXPECT_EQ(Stored(mineWs, c.theirs), c.theirValue);
 
     ASSERT_EQ(mine->read(mineWs), 0);
-    EXPECT_EQ(mine->edit()->FieldByName(c.theirs)->AsString().str(), c.theirValue);
+    EXPECT_EQ(Value(*mine, c.theirs), c.theirValue);
     Type(*mine, c.mine, "Elso modositas");
     ASSERT_EQ(mine->save(mineWs), 0);
     Type(*mine, c.mine, "Masodik modositas");
