@@ -128,6 +128,10 @@ struct LinkCase {
     Planted planted;
 };
 
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.writer->name << (c.planted == Planted::kAtTheTarget ? ", a link at the target" : ", a link at the temporary");
+}
+
 std::string CaseName(const ::testing::TestParamInfo<LinkCase>& i) {
     std::string n = std::string(i.param.writer->name) + (i.param.planted == Planted::kAtTheTarget ? "_target" : "_temporary");
     for (char& c : n)
@@ -163,7 +167,7 @@ TEST_P(LinkedTarget, NeverReachesTheFileTheLinkNames) {
     if (reported) {
         EXPECT_TRUE(S_ISREG(st.st_mode)) << "a written file is a file of its own";
         EXPECT_EQ(dir.Read("export.txt").find("a felhasznalo fajlja"), std::string::npos)
-            << "what the link names is not carried into the new file: " << dir.Read("export.txt");
+            << "what the link names is not carried into the new file";
     }
     EXPECT_TRUE(reported || S_ISLNK(st.st_mode)) << "a refused write reports its failure";
 }
