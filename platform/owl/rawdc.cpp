@@ -81,7 +81,10 @@ bool TPortFile::Open(const char* name, bool append) {
     if (regular_) {
         // The file is replaced by a rename, which its own permissions do not stop: a file this
         // user may not write is refused as an open would refuse it.
-        if (exists && ::access(os.c_str(), W_OK) != 0) {
+        // A link at the name is replaced (what it names is neither checked nor read).
+        struct stat own {};
+        const bool link = ::lstat(os.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+        if (exists && !link && ::access(os.c_str(), W_OK) != 0) {
             error_ = errno;
             return false;
         }
@@ -89,7 +92,7 @@ bool TPortFile::Open(const char* name, bool append) {
             file_ = std::make_unique<sys::AtomicFile>(resolved);
             if (append && exists) {
                 std::string old;
-                if (!sys::ReadFileBytes(resolved, old)) throw EFOpenError("Cannot open file " + resolved);
+                if (!file_->ReadOld(old)) throw EFOpenError("Cannot open file " + resolved);
                 file_->Write(old);
                 openedLength_ = static_cast<long long>(old.size());
             }

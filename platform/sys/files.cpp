@@ -406,6 +406,13 @@ bool CreateDir(const AnsiString& path) {
 }
 
 namespace {
+// A folder of a group on purpose: its group may write, others may not, and it hands its group
+// to what is made in it (setgid) or is of a group other than the user's own.
+bool sharedFolder(const struct stat& st) {
+    return S_ISDIR(st.st_mode) && (st.st_mode & S_IWGRP) && !(st.st_mode & S_IWOTH) &&
+           ((st.st_mode & S_ISGID) || st.st_gid != ::getegid());
+}
+
 // The folder with its missing parents; with `data` each folder made gets DataFolderMode of the
 // one above it, else 0777 less the umask.
 bool forceFolders(const std::string& path, bool data) {
@@ -418,7 +425,16 @@ bool forceFolders(const std::string& path, bool data) {
     if (cut != std::string::npos && cut > 0 && !forceFolders(p.substr(0, cut), data)) return false;
     const std::string os = toOs(p);
     if (::mkdir(os.c_str(), data ? 0700 : 0777) == 0) {
-        if (data) ::chmod(os.c_str(), static_cast<mode_t>(DataFolderMode(AnsiString(cut == 0 ? "/" : p.substr(0, cut)))));
+        if (data) {
+            const std::string parent = cut == 0 ? "/" : p.substr(0, cut);
+            // In a shared folder that does not hand on its group the new folder takes it; one
+            // that cannot take it stays the user's alone.
+            struct stat up;
+            const bool shared = statOk(parent, up) && sharedFolder(up);
+            const bool grouped =
+                shared && ((up.st_mode & S_ISGID) || ::lchown(os.c_str(), static_cast<uid_t>(-1), up.st_gid) == 0);
+            ::chmod(os.c_str(), grouped ? 02770 : 0700);
+        }
         return true;
     }
     return errno == EEXIST && statOk(p, st) && S_ISDIR(st.st_mode);
@@ -429,7 +445,7 @@ bool ForceDirectories(const AnsiString& path) { return forceFolders(ResolvePath(
 
 bool SharedWithGroup(const AnsiString& folder) {
     struct stat st;
-    return !folder.IsEmpty() && statOk(ResolvePath(folder).str(), st) && S_ISDIR(st.st_mode) && (st.st_mode & S_IWGRP);
+    return !folder.IsEmpty() && statOk(ResolvePath(folder).str(), st) && sharedFolder(st);
 }
 
 int DataFileMode(const AnsiString& folder) { return SharedWithGroup(folder) ? 0660 : 0600; }
@@ -440,6 +456,36 @@ bool ForceDataDirectories(const AnsiString& path) { return forceFolders(ResolveP
 
 void SetDataFileMode(int fd, const AnsiString& folder) {
     if (fd >= 0) ::fchmod(fd, static_cast<mode_t>(DataFileMode(folder)));
+}
+
+int OpenAppendLog(const AnsiString& path, int64_t bound) {
+    if (path.IsEmpty()) return errno = ENOENT, -1;
+    const AnsiString resolved = ResolvePath(path);
+    const std::string os = ToOsPath(resolved);
+    const AnsiString folder = ExtractFileDir(resolved);
+    const mode_t mode = SharedWithGroup(folder.IsEmpty() ? AnsiString(".") : folder) ? 0660 : 0644;
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    for (int attempt = 0;; ++attempt) {
+        int fd = ::open(os.c_str(), kFlags | O_CREAT | O_EXCL, mode);
+        const bool made = fd >= 0;
+        // O_NONBLOCK: a FIFO planted at the name does not hold the start.
+        if (fd < 0 && errno == EEXIST) fd = ::open(os.c_str(), kFlags | O_NONBLOCK);
+        if (fd < 0) return -1;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            ::close(fd);
+            return errno = EPERM, -1;
+        }
+        if (!made && bound > 0 && st.st_size > bound && attempt == 0) {
+            ::close(fd);
+            // The name itself is renamed, so a link put there meanwhile is moved, never followed.
+            ::rename(os.c_str(), (os + ".1").c_str());
+            continue;
+        }
+        ::fcntl(fd, F_SETFL, O_APPEND);
+        if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd, mode);
+        return fd;
+    }
 }
 
 bool RemoveDir(const AnsiString& path) {
@@ -651,16 +697,9 @@ AnsiString MakePrivateTempFolder(const AnsiString& prefix) {
 
 // ---- whole-file reading and atomic writing --------------------------------------------------
 
-bool ReadFileBytes(const AnsiString& path, std::string& bytes) {
-    bytes.clear();
-    int fd = ::open(ToOsPath(ResolvePath(path)).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return false;
-    }
+namespace {
+// The rest of an open file into `bytes`; closes `fd`.
+bool readAll(int fd, std::string& bytes) {
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -678,10 +717,28 @@ bool ReadFileBytes(const AnsiString& path, std::string& bytes) {
     ::close(fd);
     return true;
 }
+}  // namespace
+
+bool ReadFileBytes(const AnsiString& path, std::string& bytes) {
+    bytes.clear();
+    int fd = ::open(ToOsPath(ResolvePath(path)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return false;
+    }
+    return readAll(fd, bytes);
+}
 
 bool AtomicWriteFile(const AnsiString& path, std::string_view bytes) {
+    return AtomicWriteFile(path, bytes, LinkAtTarget::kReplace);
+}
+
+bool AtomicWriteFile(const AnsiString& path, std::string_view bytes, LinkAtTarget link) {
     try {
-        AtomicFile f(path);
+        AtomicFile f(path, link);
         f.Write(bytes);
         f.Commit();
         return true;
@@ -691,7 +748,7 @@ bool AtomicWriteFile(const AnsiString& path, std::string_view bytes) {
 }
 
 AtomicFile::AtomicFile(const AnsiString& path, LinkAtTarget link)
-    : target_(ResolvePath(path)), osTarget_(ToOsPath(target_)) {
+    : target_(ResolvePath(path)), osTarget_(ToOsPath(target_)), follow_(link == LinkAtTarget::kFollow) {
     // A followed link: the file it names is replaced and the link stays. Path() keeps the link's
     // own name when the real one cannot be written in CP1250.
     struct stat lst;
@@ -713,7 +770,7 @@ AtomicFile::AtomicFile(const AnsiString& path, LinkAtTarget link)
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = joinNative(folder == "." && t.find('/') == std::string::npos ? "" : folder,
                                       temporaryName(name));
-        fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             // Held until the file is closed: a writer alive in another process-id namespace.
             ::flock(fd_, LOCK_EX | LOCK_NB);
@@ -735,6 +792,18 @@ AtomicFile::AtomicFile(const AnsiString& path, LinkAtTarget link)
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
+
+bool AtomicFile::ReadOld(std::string& bytes) const {
+    bytes.clear();
+    const int fd = ::open(osTarget_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_ ? 0 : O_NOFOLLOW));
+    if (fd < 0) return errno == ENOENT || errno == ELOOP;  // nothing there, or a link replaced
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return true;
+    }
+    return readAll(fd, bytes);
+}
 
 void AtomicFile::Discard() {
     if (done_) return;

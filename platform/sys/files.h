@@ -131,20 +131,25 @@ bool ReadFileBytes(const AnsiString& path, std::string& bytes);
 // Writes `bytes` to a temporary file in the target's folder, flushes and fsyncs it, renames it
 // over the target and fsyncs the folder. On any failure the old file is untouched, the
 // temporary file is removed and the call returns false (errno tells why). A new file gets mode
-// 0666 less the umask; an existing file keeps its permission bits. A symbolic link is followed:
-// the file it names is replaced and the link stays. The target's folder must exist.
+// 0666 less the umask; an existing file keeps its permission bits. A symbolic link at the target
+// is replaced by the new file and what it names stays untouched, unless `link` asks to follow it.
+// The target's folder must exist.
 // The temporary file is ".<name>.<pid>.<random>.tmp" beside the target, locked by its writer
 // while open. Each atomic write first removes the temporary files of its target whose writer is
 // gone (a killed process: the pid no longer runs and the lock is free), so kills leave nothing
 // behind for good.
+enum class LinkAtTarget;
 bool AtomicWriteFile(const AnsiString& path, std::string_view bytes);
+bool AtomicWriteFile(const AnsiString& path, std::string_view bytes, LinkAtTarget link);
 
 // A writer that streams bytes to a temporary file and puts it in place with the same guarantees:
 //   sys::AtomicFile f(path);  f.Write(...);  f.Commit();
 // Until Commit the target is unchanged; destroying an uncommitted writer removes the temporary.
-// The temporary file is created exclusively (O_EXCL), so a link planted at its name is never
-// followed. Files placed in a folder others can write to (exports to a chosen folder) are written
-// with LinkAtTarget::kReplace, so a link planted at the target cannot redirect the write.
+// The temporary file is created exclusively without following a link (O_EXCL, O_NOFOLLOW), so a
+// link planted at its name is never followed. A link at the target is replaced by default
+// (LinkAtTarget::kReplace): the writers put files into folders the user chose or shares, where a
+// link planted at the target's name must not redirect the write. Only a caller that means to
+// write through a link of its own asks for LinkAtTarget::kFollow.
 // The constructor creates the temporary file and throws EFCreateError when it cannot; Write and
 // Commit throw EFCreateError ("Cannot create file <path>. <reason>") on failure, in which case
 // the old target stays as it was.
@@ -156,7 +161,7 @@ enum class LinkAtTarget {
 
 class AtomicFile {
 public:
-    explicit AtomicFile(const AnsiString& path, LinkAtTarget link = LinkAtTarget::kFollow);
+    explicit AtomicFile(const AnsiString& path, LinkAtTarget link = LinkAtTarget::kReplace);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -167,7 +172,11 @@ public:
     void Write(const char* text) { Write(std::string_view(text ? text : "")); }
     void Commit();
     void Discard();  // drops the temporary; the target stays as it was
-    const AnsiString& Path() const { return target_; }  // the resolved target (links followed)
+    const AnsiString& Path() const { return target_; }  // the resolved target (a followed link's file)
+    // What the target holds now, for a writer that appends: the bytes of a regular file of its
+    // own; empty for a missing target and for a link the writer replaces (what a link names is
+    // never read into the new file). False when an existing file cannot be read.
+    bool ReadOld(std::string& bytes) const;
     const AnsiString& TempPath() const { return temp_; }
 
 private:
@@ -178,16 +187,20 @@ private:
     std::string osTemp_;
     int fd_ = -1;
     bool done_ = false;
+    bool follow_ = false;
 };
 
 // ---- the rights of the program's data ----------------------------------------------------------
 // The data root, its databases (which hold the users' password hashes) and the backup archives
 // are the user's alone: a folder the program makes for them is 0700 and a file 0600, whatever the
-// umask. A folder the installation shares with a group on purpose (it grants its group write
-// access, e.g. 2770 of a group of the program's users) is the exception: what the program makes
-// inside it is the group's too (folders 2770, files 0660). Others never get any right.
+// umask. A folder the installation shares with a group on purpose (e.g. 2770 of a group of the
+// program's users) is the exception: what the program makes inside it is the group's too
+// (folders 2770 of that group, files 0660). Others never get any right.
 //
-// Whether a folder is shared with its group on purpose: it grants the group write access.
+// Whether a folder is shared with its group on purpose: the group may write into it, others may
+// not, and it is setgid or of a group other than the user's own (effective) group. A folder any
+// user may write (1777) or one made group-writable by the umask (0775 of the user's own group)
+// is not shared.
 bool SharedWithGroup(const AnsiString& folder);
 // The permission bits of a new data file in `folder`: 0600, or 0660 in a shared folder.
 int DataFileMode(const AnsiString& folder);
@@ -199,6 +212,14 @@ bool ForceDataDirectories(const AnsiString& path);
 // Sets `mode` on an open file descriptor of a new data file (its creation mode was cut by the
 // umask); the file of `folder` gets DataFileMode(folder).
 void SetDataFileMode(int fd, const AnsiString& folder);
+
+// Opens a log file for appending without following a link (O_NOFOLLOW): only a regular file
+// that has one name is written; a link or anything else is refused (-1, errno ELOOP or EPERM).
+// A new log gets 0644, or the data files' 0660 in a folder shared with a group; a log of this
+// user's is given that mode again, one of another user's keeps its own. With `bound` > 0 a log
+// grown beyond `bound` bytes is renamed to "<name>.1" (replacing an older one) and begun anew.
+// The descriptor, or -1 with errno.
+int OpenAppendLog(const AnsiString& path, int64_t bound = 0);
 
 // ---- the folders of an installation --------------------------------------------------------
 // The user's configuration folder: $TERVIX_CONFIG, else $XDG_CONFIG_HOME/tervix, else

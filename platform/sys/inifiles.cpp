@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -328,7 +329,9 @@ class IniUpdateLock {
 public:
     explicit IniUpdateLock(const AnsiString& path) {
         const std::string name = ToOsPath(ResolvePath(path)) + ".lock";
-        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Read-only is enough for the lock, so a lock file another user made serves as well; a
+        // link planted at its name is not followed.
+        fd_ = ::open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0) return;
         while (::flock(fd_, LOCK_EX) != 0)
             if (errno != EINTR) break;
@@ -350,8 +353,11 @@ bool UpdateIniFile(const AnsiString& path, const std::function<void(IniData&)>& 
     std::lock_guard<std::mutex> guard(lock);
     IniUpdateLock fileLock(path);
     IniData d;
+    // A link at the name is replaced by the saved file, so what it names is never read into it.
+    struct stat st;
+    const bool link = ::lstat(ToOsPath(ResolvePath(path)).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     // An existing file that cannot be read is not replaced by one holding only the change.
-    if (!d.Load(path) && PathExists(path)) return false;
+    if (!link && !d.Load(path) && PathExists(path)) return false;
     change(d);
     return !d.Modified() || d.Save(path);
 }

@@ -438,7 +438,7 @@ void GiveDataRights(const fs::path& work, const fs::path& target) {
     const bool there = ::stat(target.c_str(), &root) == 0 && S_ISDIR(root.st_mode);
     const mode_t top = there ? root.st_mode & 07777
                              : static_cast<mode_t>(sys::DataFolderMode(sys::FromOsPath(target.parent_path().string())));
-    const bool shared = (top & S_IWGRP) != 0;
+    const bool shared = there ? sys::SharedWithGroup(sys::FromOsPath(target.string())) : (top & S_IWGRP) != 0;
     auto give = [&](const fs::path& p, mode_t mode) {
         if (shared && there) ::lchown(p.c_str(), static_cast<uid_t>(-1), root.st_gid);
         ::chmod(p.c_str(), mode);
@@ -456,8 +456,13 @@ void GiveDataRights(const fs::path& work, const fs::path& target) {
 
 namespace {
 
-// Whether the root still needs preparing: true for a missing or empty folder; false with
-// result.ok for a folder that holds anything, false with an error otherwise.
+// The work folder of a root that exists already (made for the installation, e.g. shared with a
+// group, in a folder its users may not write): the root is prepared inside itself.
+constexpr const char* kInnerWork = ".prepare";
+
+// Whether the root still needs preparing: true for a missing or empty folder and for one that
+// holds only what an interrupted preparation inside it left (its work folder, no tervix.cfg);
+// false with result.ok for a folder that holds anything else, false with an error otherwise.
 bool NeedsPreparing(const fs::path& target, const AnsiString& root, DataRootPreparation& result) {
     std::error_code ec;
     if (!fs::exists(target, ec)) return true;
@@ -465,21 +470,28 @@ bool NeedsPreparing(const fs::path& target, const AnsiString& root, DataRootPrep
         result.error = "Az adatmappa helyén egy fájl áll: "_a + root;
         return false;
     }
-    const bool empty = fs::is_empty(target, ec);
+    bool empty = true, work = false;
+    for (fs::directory_iterator it(target, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (it->path().filename() == kInnerWork) work = true;
+        else empty = false;
+    }
     if (ec) {
         result.error = "Az adatmappa nem olvasható: "_a + root;
         return false;
     }
-    result.ok = !empty;
-    return empty;
+    const bool interrupted = work && !fs::exists(target / "tervix.cfg", ec);
+    result.ok = !empty && !interrupted;
+    return empty || interrupted;
 }
 
-// An exclusive lock on "<root>.prepare.lock" for the time of one preparation, so that two first
-// starts at once never build in the same work folder; released when the process ends anyway.
+// An exclusive lock for the time of one preparation, so that two first starts at once never
+// build in the same work folder; released when the process ends anyway. On "<root>.prepare.lock"
+// beside a root still to be made, on the folder itself for a root that exists.
 class PreparationLock {
 public:
-    explicit PreparationLock(const fs::path& file) {
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    explicit PreparationLock(const fs::path& file, bool folder = false) {
+        fd_ = folder ? ::open(file.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                     : ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
             const int error = errno;
             ::close(fd_);
@@ -515,9 +527,12 @@ DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& sh
         return result;
     }
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
+    // A root that is there (made before the first start, perhaps where its users may not write
+    // the folder above) is prepared inside itself; a missing one beside, renamed into place.
+    const bool inside = fs::is_directory(target, ec);
+    if (!inside) fs::create_directories(target.parent_path(), ec);
     const std::error_code parentError = ec;
-    const PreparationLock lock(sys::ToOsPath(root + ".prepare.lock"));
+    const PreparationLock lock(inside ? target : fs::path(sys::ToOsPath(root + ".prepare.lock")), inside);
     if (!lock.held()) {
         // The folder above that could not be made says more than the lock file beside it.
         result.error = "Az adatmappa nem készíthető el: "_a + root + SystemText(parentError ? parentError : lock.error());
@@ -525,21 +540,46 @@ DataRootPreparation PrepareDataRoot(const AnsiString& root, const AnsiString& sh
     }
     // Another start may have prepared it while this one waited for the lock.
     if (!NeedsPreparing(target, root, result)) return result;
-    const AnsiString workPath = root + ".prepare";
+    const AnsiString workPath = inside ? sys::JoinPath(root, kInnerWork) : root + ".prepare";
     const fs::path work = sys::ToOsPath(workPath);
-    fs::remove_all(work, ec);
+    // What is left in the root (an interrupted preparation) or beside it goes first.
+    auto clear = [&] {
+        if (!inside) {
+            fs::remove_all(work, ec);
+            return;
+        }
+        std::vector<fs::path> left;
+        for (fs::directory_iterator it(target, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            left.push_back(it->path());
+        for (const fs::path& p : left) fs::remove_all(p, ec);
+    };
+    clear();
     try {
         Build(work, workPath, root, sys::ToOsPath(shippedDir), adminPassword);
         GiveDataRights(work, target);
-        // Renaming onto the empty folder replaces it in one step.
-        fs::rename(work, target, ec);
-        Require(!ec, "Az adatmappa nem hozható létre: "_a + root + SystemText(ec));
+        if (inside) {
+            // The settings file last: a root is prepared once it holds tervix.cfg.
+            std::vector<fs::path> names;
+            for (const auto& e : fs::directory_iterator(work))
+                if (e.path().filename() != "tervix.cfg") names.push_back(e.path().filename());
+            names.emplace_back("tervix.cfg");
+            for (const fs::path& name : names) {
+                fs::rename(work / name, target / name, ec);
+                Require(!ec, "Az adatmappa nem hozható létre: "_a + root + SystemText(ec));
+            }
+            fs::remove(work, ec);
+            Require(!ec, "Az adatmappa nem hozható létre: "_a + root + SystemText(ec));
+        } else {
+            // Renaming onto the missing folder puts it in place in one step.
+            fs::rename(work, target, ec);
+            Require(!ec, "Az adatmappa nem hozható létre: "_a + root + SystemText(ec));
+        }
     } catch (const Failure& f) {
-        fs::remove_all(work, ec);
+        clear();
         result.error = f.text;
         return result;
     } catch (const std::exception& e) {
-        fs::remove_all(work, ec);
+        clear();
         result.error = "Az adatmappa nem készíthető el: "_a + root + " (" + AnsiString(sys::FromUtf8(e.what())) + ")";
         return result;
     }

@@ -1,11 +1,13 @@
 #include "tervix/db/engine/rdmsession.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "platform/sys/files.h"
@@ -16,6 +18,23 @@
 namespace {
 constexpr int kTableStep = 10;
 constexpr int kOpenAttempts = 10;
+
+// "<user>@<host>" of this process: the system account's name (its number when it has none)
+// and the machine's name.
+std::string LoggedUserAndHost() {
+    std::string user;
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[1024];
+    if (::getpwuid_r(::geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name) user = found->pw_name;
+    if (user.empty()) user = std::to_string(::geteuid());
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) host[0] = 0;
+    std::string line = user + "@" + host;
+    for (char& c : line)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return line;
+}
 
 AnsiString stripPathAndExtension(const AnsiString& name) {
     std::string s = name.str();
@@ -51,10 +70,16 @@ void RDMErrorCallback(int status, char* message) {
             if (c == '\r' || c == '\n') c = ' ';
         AnsiString file = sys::ResolvePath(path);
         sys::ForceDirectories(sys::ExtractFileDir(file));
-        if (std::FILE* f = std::fopen(sys::ToOsPath(file).c_str(), "a")) {
-            std::fprintf(f, "%4d.%02d.%02d. %02d:%02d:%02d\t%d\t%s\n", tm.tm_year + 1900, tm.tm_mon + 1,
-                         tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, status, text.c_str());
-            std::fclose(f);
+        // The log of every workstation and user of the data folder: each line says whose it is.
+        const int fd = sys::OpenAppendLog(file, int64_t{1} << 20);
+        if (fd >= 0) {
+            char head[64];
+            std::snprintf(head, sizeof head, "%4d.%02d.%02d. %02d:%02d:%02d\t", tm.tm_year + 1900, tm.tm_mon + 1,
+                          tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+            const std::string line = head + LoggedUserAndHost() + "\t" + std::to_string(status) + "\t" + text + "\n";
+            // One write: lines of several processes appended at once stay whole.
+            [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+            ::close(fd);
         }
     }
     throw RDMEngineError(status);

@@ -410,7 +410,8 @@ AppserverModule* GetAppserverModule(const char* startText) {
     GetAppserverConfig().LoadFile(path);
 
     const AnsiString logName = program.IsEmpty() ? AnsiString("test.log") : program + ".log";
-    ModuleLog() = OpenLogFile(sys::JoinPath("log", logName), false);
+    // Every start of every workstation appends its lines; an old log is put aside at 1 MiB.
+    ModuleLog() = OpenLogFile(sys::JoinPath("log", logName), int64_t{1} << 20);
     if (ModuleLog()) GetModKitLog().SetTarget(ModuleLog().get());
 
     ModulePointer() = new AppserverModule(startText);

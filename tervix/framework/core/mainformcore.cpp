@@ -3,10 +3,13 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <string_view>
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/datetime.h"
 #include "platform/sys/files.h"
 #include "platform/sys/format.h"
@@ -434,13 +437,21 @@ void MainFormCore::TakeSystemMessages(std::vector<AnsiString>& out) {
 // ---- program log ----------------------------------------------------------------------------------
 
 bool MainFormCore::OpenLogFile() {
+    logToTerminal_ = false;
     logPath_ = HasParam("logfile") ? ResolveFolderFile(ParamText("logfile"), programDir_, logFileName_) : logFileName_;
     const size_t slash = logPath_.str().find_last_of("/\\");
     logDir_ = slash == std::string::npos ? logPath_ : AnsiString(logPath_.str().substr(0, slash));
     if (HasFlagOrKey("logconsole") || HasParam("logconsole")) return true;
     if (logPath_.IsEmpty()) return true;
-    log_ = ::OpenLogFile(logPath_, true);
-    if (!log_) return false;
+    log_ = ::OpenLogFile(logPath_);
+    if (!log_) {
+        // A log that cannot be written (another user's, a link, no rights) never stops the start:
+        // its lines go to the terminal.
+        const int error = errno;
+        std::cerr << sys::ToUtf8(("A napló nem írható: "_a + logPath_ + " (" + std::strerror(error) + ")").view()) << std::endl;
+        logToTerminal_ = true;
+        return true;
+    }
     FrameworkLogChannel().SetTarget(log_.get());
     return true;
 }
@@ -454,14 +465,19 @@ void MainFormCore::CloseLogFile() {
 }
 
 void MainFormCore::LogLine(int level, const AnsiString& text) {
-    if (!log_) return;
+    if (!log_ && !logToTerminal_) return;
     std::string line = text.str();
     for (size_t at = 0; (at = line.find_first_of("\r\n", at)) != std::string::npos;) {
         const size_t n = line.compare(at, 2, "\r\n") == 0 ? 2 : 1;
         line.replace(at, n, "| ");
         at += 2;
     }
-    WriteLogLine(FrameworkLogChannel(), level, FormatDateTime("ddddd t", Now()) + " " + AnsiString(line));
+    const AnsiString stamped = FormatDateTime("ddddd t", Now()) + " " + AnsiString(line);
+    if (!log_) {
+        if (FrameworkLogChannel().IsEnabled(level)) std::cerr << sys::ToUtf8(stamped.view()) << std::endl;
+        return;
+    }
+    WriteLogLine(FrameworkLogChannel(), level, stamped);
 }
 
 // ---- GUI modules ----------------------------------------------------------------------------------

@@ -201,6 +201,7 @@ protected:
     AnsiString passwordOptionNote_;  // the log line on a refused "pwd" of the file; empty when none
     AnsiString configProblem_;
     std::unique_ptr<std::ofstream> log_;
+    bool logToTerminal_ = false;  // the log file could not be opened: its lines go to stderr
     AnsiString logPath_;
     AnsiString programDir_;
     AnsiString textDir_;

@@ -194,7 +194,7 @@ bool ModuleManager::OpenUserHome(AnsiString* errorText) {
     // Only a plain name becomes a folder and a file name; anything path-like is refused.
     const bool ok = IsPlainUserName(login_.user) && PrepareUserHome(failedPath);
     if (ok) {
-        userLog_ = OpenLogFile(sys::JoinPath(server_->GetSettings().logFolder, login_.user + ".log"), true);
+        userLog_ = OpenLogFile(sys::JoinPath(server_->GetSettings().logFolder, login_.user + ".log"));
         WriteUserLogLine("- LOGIN  ");
         return true;
     }

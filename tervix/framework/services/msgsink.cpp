@@ -35,7 +35,7 @@ AnsiString AscTimeText() {
 
 void WriteDisasterLog(const char* user, const char* text, const char* text2, const char* text3) {
     if (!text) return;
-    auto file = OpenLogFile(DisasterLogName(), true);
+    auto file = OpenLogFile(DisasterLogName());
     if (!file) return;
     std::ofstream& out = *file;
     out << text;

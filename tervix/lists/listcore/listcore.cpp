@@ -126,10 +126,9 @@ void TTextOut::OpenTextOutput(const char* file, const char* mode) {
     const bool append = mode && std::strchr(mode, 'a');
     try {
         file_ = new sys::AtomicFile(file ? file : "");
-        // An append starts from what the file holds.
+        // An append starts from what the file holds (a link there is replaced, never read).
         std::string before;
-        if (append && sys::FileExists(file_->Path()) && !sys::ReadFileBytes(file_->Path(), before))
-            throw EFCreateError("Cannot read " + file_->Path());
+        if (append && !file_->ReadOld(before)) throw EFCreateError("Cannot read " + file_->Path());
         file_->Write(before);
     } catch (const std::exception&) {
         delete file_;

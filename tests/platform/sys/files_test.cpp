@@ -9,8 +9,10 @@
 #include <dirent.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -242,9 +244,9 @@ TEST_F(FilesTest, AtomicWriteReplacesAndKeepsPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(namesIn(root), std::vector<std::string>{"Celfajl.ini"});
 
-    // Through a link: the linked file changes, the link stays.
+    // Through a link, when the caller asks to follow it: the linked file changes, the link stays.
     fs::create_symlink(target, root + "/link.ini");
-    ASSERT_TRUE(sys::AtomicWriteFile(AnsiString(root + "/LINK.ini"), "via link"));
+    ASSERT_TRUE(sys::AtomicWriteFile(AnsiString(root + "/LINK.ini"), "via link", sys::LinkAtTarget::kFollow));
     EXPECT_TRUE(fs::is_symlink(root + "/link.ini"));
     EXPECT_EQ(slurp(target), "via link");
     fs::remove(root + "/link.ini");
@@ -288,6 +290,78 @@ TEST_F(FilesTest, AtomicFileCanReplaceALinkInsteadOfFollowingIt) {
         fs::remove(victim);
         fs::remove(target);
         EXPECT_TRUE(namesIn(root).empty());
+    }
+}
+
+// A log is appended to only as a regular file of one name: whatever was planted at its name
+// (a link to another file of the user, a second name of one, a FIFO) is refused and left as it
+// was, never truncated or given other rights. A log takes the mode of the folder it is in (0660
+// where a group shares the folder, 0644 elsewhere), and one grown beyond its bound is put aside.
+TEST_F(FilesTest, ALogIsAppendedOnlyAsARegularFileOfItsOwn) {
+    struct Case {
+        const char* name;
+        mode_t folder;
+        std::function<void(const std::string& log, const std::string& victim)> plant;
+        bool opens;
+        mode_t mode;           // of the log after the open
+        const char* content;   // of the log after one line was written
+    };
+    const auto nothing = [](const std::string&, const std::string&) {};
+    const Case cases[] = {
+        {"a new log", 0700, nothing, true, 0644, "sor\n"},
+        {"a new log in a folder a group shares", 02770, nothing, true, 0660, "sor\n"},
+        {"an old log of the user's in a shared folder", 02770,
+         [](const std::string& log, const std::string&) {
+             std::ofstream(log) << "regi\n";
+             ::chmod(log.c_str(), 0644);
+         },
+         true, 0660, "regi\nsor\n"},
+        {"a link to another file", 0700, [](const std::string& log, const std::string& victim) { fs::create_symlink(victim, log); },
+         false, 0, nullptr},
+        {"a dangling link", 0700,
+         [](const std::string& log, const std::string& victim) {
+             fs::remove(victim);
+             fs::create_symlink(victim, log);
+         },
+         false, 0, nullptr},
+        {"a second name of another file", 0700, [](const std::string& log, const std::string& victim) { fs::create_hard_link(victim, log); },
+         false, 0, nullptr},
+        {"a FIFO", 0700, [](const std::string& log, const std::string&) { ::mkfifo(log.c_str(), 0600); }, false, 0, nullptr},
+        {"a log beyond its bound", 0700,
+         [](const std::string& log, const std::string&) { std::ofstream(log) << std::string(200, 'x'); }, true, 0644, "sor\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = root + "/log", log = folder + "/tervix.log", victim = root + "/sajat.txt";
+        fs::create_directories(folder);
+        ::chmod(folder.c_str(), c.folder);
+        spit(victim, "a felhasznalo fajlja");
+        ::chmod(victim.c_str(), 0600);
+        c.plant(log, victim);
+        const int fd = sys::OpenAppendLog(AnsiString(log), 100);
+        if (c.opens) {
+            ASSERT_GE(fd, 0) << std::strerror(errno);
+            ASSERT_EQ(::write(fd, "sor\n", 4), 4);
+            ::close(fd);
+            EXPECT_EQ(slurp(log), c.content);
+            struct stat st {};
+            ASSERT_EQ(::lstat(log.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+        } else {
+            EXPECT_LT(fd, 0);
+            if (fd >= 0) ::close(fd);
+        }
+        if (fs::exists(victim)) {
+            EXPECT_EQ(slurp(victim), "a felhasznalo fajlja");
+            struct stat st {};
+            ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+        }
+        if (std::string(c.name) == "a log beyond its bound") {
+            EXPECT_EQ(slurp(log + ".1"), std::string(200, 'x')) << "the old log is put aside";
+        }
+        fs::remove_all(folder);
+        fs::remove(victim);
     }
 }
 
@@ -392,7 +466,9 @@ struct DataRightsCase {
     const char* name;
     mode_t parent;           // the folder the program makes in
     mode_t folder, file;     // what it makes there
+    bool otherGroup = false;  // the folder above is of a group other than the user's
 };
+constexpr gid_t kOtherGroup = 4242;
 
 class DataRights : public FilesTest, public ::testing::WithParamInterface<DataRightsCase> {};
 
@@ -401,7 +477,11 @@ TEST_P(DataRights, FollowTheFolderAbove) {
     const mode_t oldMask = ::umask(022);
     const std::string parent = root + "/felette";
     fs::create_directories(parent);
+    if (c.otherGroup && ::chown(parent.c_str(), static_cast<uid_t>(-1), ::getegid() == kOtherGroup ? kOtherGroup + 1 : kOtherGroup) != 0)
+        GTEST_SKIP() << "the test cannot give a folder another group";
     ::chmod(parent.c_str(), c.parent);
+    struct stat above {};
+    ASSERT_EQ(::stat(parent.c_str(), &above), 0);
     EXPECT_TRUE(sys::ForceDataDirectories(AnsiString(parent + "/adat/001")));
     const int fd = ::open((parent + "/adat.db3").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     sys::SetDataFileMode(fd, AnsiString(parent));
@@ -411,6 +491,9 @@ TEST_P(DataRights, FollowTheFolderAbove) {
     for (const std::string& made : {parent + "/adat", parent + "/adat/001"}) {
         ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
         EXPECT_EQ(st.st_mode & 07777, made == parent + "/adat" ? c.folder : (c.folder & S_IWGRP ? 02770u : 0700u)) << made;
+        if (c.folder & S_IWGRP) {
+            EXPECT_EQ(st.st_gid, above.st_gid) << made << ": shared with the group of the folder above";
+        }
     }
     ASSERT_EQ(::stat((parent + "/adat.db3").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.file);
@@ -424,7 +507,12 @@ INSTANTIATE_TEST_SUITE_P(Folders, DataRights,
                                            DataRightsCase{"MadeWithTheUmask", 0755, 0700, 0600},
                                            DataRightsCase{"ReadableByTheGroup", 0750, 0700, 0600},
                                            DataRightsCase{"SharedWithAGroup", 02770, 02770, 0660},
-                                           DataRightsCase{"GroupWritable", 0775, 02770, 0660}),
+                                           // group-writable by a umask of 002: the user's own group
+                                           DataRightsCase{"GroupWritable", 0775, 0700, 0600},
+                                           DataRightsCase{"GroupWritableOfAnotherGroup", 0770, 02770, 0660, true},
+                                           // a folder anyone may write, as /tmp
+                                           DataRightsCase{"AnyoneWrites", 01777, 0700, 0600},
+                                           DataRightsCase{"AnyoneWritesOfAnotherGroup", 01777, 0700, 0600, true}),
                          [](const ::testing::TestParamInfo<DataRightsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(FilesTest, TheDataRootIsMadePrivate) {
@@ -594,9 +682,9 @@ TEST_F(FilesTest, AccentedFoldersResolveComponentByComponent) {
     EXPECT_EQ(sys::ResolvePath(base + "/árvíz/új/x.txt"_a), base + "/ÁRVÍZ/új/x.txt"_a);
     EXPECT_EQ(sys::ListFiles(base + "/árvíz/tűrő"_a, "F*.TXT"), std::vector<AnsiString>{"fúrógép.txt"_a});
 
-    // A link with an accented name: the file it names is replaced, the link stays.
+    // A followed link with an accented name: the file it names is replaced, the link stays.
     fs::create_symlink(root + "/ÁRVÍZ/Tűrő/fúrógép.txt", root + "/hivatkozás.txt");
-    sys::AtomicFile f(base + "/HIVATKOZÁS.TXT"_a);
+    sys::AtomicFile f(base + "/HIVATKOZÁS.TXT"_a, sys::LinkAtTarget::kFollow);
     EXPECT_EQ(f.Path(), base + "/ÁRVÍZ/Tűrő/fúrógép.txt"_a);
     f.Write("új"_a);
     f.Commit();

@@ -77,6 +77,8 @@ TEST_F(DefaultDataTest, AnEmptyRootGetsTheShippedFilesAndBothDatabases) {
         EXPECT_TRUE(fs::is_regular_file(base / ("tervix/" + std::string(f)))) << f;
     for (const char* d : {"log", "user"}) EXPECT_TRUE(fs::is_directory(base / ("tervix/" + std::string(d)))) << d;
     EXPECT_FALSE(fs::exists(root + ".prepare")) << "nothing is left beside the root";
+    EXPECT_FALSE(fs::exists(root + ".prepare.lock"));
+    EXPECT_FALSE(fs::exists(root + "/.prepare")) << "nor the work folder inside it";
     const std::string cfg = base.Read("tervix/tervix.cfg");
     EXPECT_NE(cfg.find("dbdev_path=" + root + "\n"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("sys_modules=dkmsys\n"), std::string::npos) << cfg;
@@ -292,7 +294,7 @@ TEST_F(DefaultDataTest, ASecondPreparationAndAUsedRootChangeNothing) {
 // The prepared root holds the users' password hashes: it is the user's alone, unless the
 // installation shares the folder with a group on purpose, which then keeps its rights and gets
 // the group's rights on everything inside. Others never get a right.
-enum class RootBefore { kNone, kMadeAsTheDataRoot, kMadeWithTheUmask, kSharedWithAGroup };
+enum class RootBefore { kNone, kMadeAsTheDataRoot, kMadeWithTheUmask, kMadeWithUmask002, kSharedWithAGroup };
 
 struct RightsCase {
     const char* name;
@@ -310,6 +312,10 @@ TEST_P(DefaultDataRights, OfTheRootItsFoldersAndFiles) {
         case RootBefore::kNone: break;
         case RootBefore::kMadeAsTheDataRoot: ASSERT_TRUE(sys::ForceDataDirectories(root.c_str())); break;
         case RootBefore::kMadeWithTheUmask: fs::create_directories(root); break;
+        case RootBefore::kMadeWithUmask002:
+            fs::create_directories(root);
+            ::chmod(root.c_str(), 0775);
+            break;
         case RootBefore::kSharedWithAGroup:
             fs::create_directories(root);
             ::chmod(root.c_str(), 02770);
@@ -345,6 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RightsCase{"MadeAsTheDataRoot", RootBefore::kMadeAsTheDataRoot, 0700, 0700, 0600},
                       // a folder somebody made keeps its rights; what the program puts in is private
                       RightsCase{"MadeWithTheUmask", RootBefore::kMadeWithTheUmask, 0755, 0700, 0600},
+                      // group-writable by the desktop's umask only: of the user's own group
+                      RightsCase{"MadeWithUmask002", RootBefore::kMadeWithUmask002, 0775, 0700, 0600},
                       RightsCase{"SharedWithAGroup", RootBefore::kSharedWithAGroup, 02770, 02770, 0660}),
     [](const ::testing::TestParamInfo<RightsCase>& i) { return std::string(i.param.name); });
 
@@ -372,7 +380,7 @@ TEST_F(DefaultDataTest, AFailedPreparationLeavesNoHalfRoot) {
     };
     for (const auto& c : cases) {
         fs::create_directories(root);
-        base.Write("tervix.prepare/regi.txt", "an interrupted earlier start");
+        base.Write("tervix/.prepare/regi.txt", "an interrupted earlier start");
         const DataRootPreparation r = PrepareDataRoot(root.c_str(), c.shipped.c_str(), c.password);
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_FALSE(r.error.IsEmpty()) << c.name;
@@ -380,10 +388,14 @@ TEST_F(DefaultDataTest, AFailedPreparationLeavesNoHalfRoot) {
         EXPECT_TRUE(fs::is_empty(root)) << c.name;
         EXPECT_FALSE(fs::exists(root + ".prepare")) << c.name;
     }
-    // The stale work folder of an interrupted start does not stop the next one.
-    base.Write("tervix.prepare/biltosys/biltosys.db3", "half");
+    // The stale work folder of an interrupted start does not stop the next one, nor what it
+    // had moved into the root already.
+    base.Write("tervix/.prepare/biltosys/biltosys.db3", "half");
+    base.Write("tervix/cat/regi.txt", "moved before the start was cut");
     ASSERT_TRUE(PrepareDataRoot(root.c_str(), kShipped.c_str(), "kalmor").created);
     EXPECT_FALSE(fs::exists(root + "/regi.txt"));
+    EXPECT_FALSE(fs::exists(root + "/cat/regi.txt"));
+    EXPECT_FALSE(fs::exists(root + "/.prepare"));
 }
 
 TEST_F(DefaultDataTest, TheInitialPasswordIsASettingWithItsDefault) {

@@ -191,7 +191,7 @@ TEST_F(SessionTest, AnEngineErrorIsLoggedAndRaisedAsDberrHandler) {
         EXPECT_STREQ(e.what(), "dberr_handler");
     }
     std::string log = readFile(RDMErrorLogPath());
-    EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}\.\d{2}\.\d{2}\. \d{2}:\d{2}:\d{2}\t-7\t[^\r\n]*\n)"))) << log;
+    EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}\.\d{2}\.\d{2}\. \d{2}:\d{2}:\d{2}\t[^\t@]+@[^\t]*\t-7\t[^\r\n]*\n)"))) << log;
 }
 
 TEST(ErrorCallback, ReplacesLineBreaksOfTheTextAndRaisesWithoutALogPath) {
