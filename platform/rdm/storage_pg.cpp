@@ -1315,7 +1315,6 @@ int PgStorage::commitOutcome(int pid) {
         return S_NETERR;
     }
     PGconn* o = nullptr;
-    const std::string keep = t.detail;
     if (connect(o) != S_OKAY) {
         commitUnknown = true;
         t.detail = "whether the transaction committed is not known: " + t.detail;
@@ -1323,7 +1322,6 @@ int PgStorage::commitOutcome(int pid) {
     }
     const std::string id = std::to_string(xid), session = std::to_string(pid);
     const char* vals[2] = {id.c_str(), session.c_str()};
-    int st = S_NETERR;
     std::string answer;
     for (int round = 0; round < 2; ++round) {
         ++gRoundTrips;
@@ -1340,15 +1338,14 @@ int PgStorage::commitOutcome(int pid) {
                                 2, nullptr, vals, nullptr, nullptr, 0));
     }
     PQfinish(o);
-    t.detail = keep;
     if (answer == "committed") return S_OKAY;
     if (answer == "aborted") {
-        t.detail += " (the transaction did not commit)";
+        t.detail = "the transaction did not commit";
         return S_NETERR;
     }
     commitUnknown = true;
-    t.detail += " (whether the transaction committed is not known: " + (answer.empty() ? std::string("no answer") : answer) + ")";
-    return st;
+    t.detail = "whether the transaction committed is not known: " + (answer.empty() ? std::string("no answer") : answer);
+    return S_NETERR;
 }
 
 int PgStorage::rollback(std::vector<ByteLock>& after) {

@@ -397,10 +397,10 @@ int TSzamlaKeszitesForm::validate(AnsiString& message, AnsiString& detail) {
         const bool found = status == 0 && partner->RecordCount() > 0;
         if (status != 0 && status != dbw::kNotFound) {
             // A read refused by a lock or failed in the engine says nothing of the buyer: the
-            // save is refused rather than offering to store a buyer who may exist.
+            // save is refused rather than offering to store a buyer who may exist, with the
+            // reason every form gives for the status (a refused lock, a lost server connection).
             result = 1;
-            message = "Az adatok zárolása nem sikerült!"_cp;
-            detail = "Próbálja meg később!"_cp;
+            DbFailureTexts(status, message, detail);
         } else if (!found) {
             result = 2;
             message = text("szamlamsg_vevo_save_ask");

@@ -1346,12 +1346,14 @@ struct BuyerCase {
     bool saved;
     std::string box;
     bool locked = false;  // another user holds the partner master's write lock
+    bool outage = false;  // the database server is away when the save reads the buyer
 };
 
 class BuyerTest : public IssuingDocumentTest, public ::testing::WithParamInterface<BuyerCase> {};
 
 TEST_P(BuyerTest, BuyerDecidesOverTheSave) {
     const BuyerCase& c = GetParam();
+    if (c.outage && !serverrun::OnServer()) GTEST_SKIP() << "an outage of the database server";
     if (c.stored) {
         partner_rec p{};
         Text(p.partnerkod, "V77");
@@ -1375,7 +1377,9 @@ TEST_P(BuyerTest, BuyerDecidesOverTheSave) {
             other.emplace(std::string(root.c_str()), 11, DMod()->moduleCompanies[11], 'w', dbrec::partner::PARTNER);
             ASSERT_TRUE(other->held);
         }
+        if (c.outage) ASSERT_TRUE(serverrun::Outage());
         EXPECT_EQ(Save(), c.saved) << shown.last();
+        if (c.outage) ASSERT_TRUE(serverrun::Back());
     }
     EXPECT_EQ(Count(pad), c.saved ? 1 : 0);
     if (!c.box.empty()) {
@@ -1403,7 +1407,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BuyerCase{"StoredBuyerLockedElsewhere", true, 0, kAnswerYes, false,
                                 "error Az adatok zárolása nem sikerült!|Próbálja meg később!", true},
                       BuyerCase{"UnknownBuyerLockedElsewhere", false, 0, kAnswerYes, false,
-                                "error Az adatok zárolása nem sikerült!|Próbálja meg később!", true}),
+                                "error Az adatok zárolása nem sikerült!|Próbálja meg később!", true},
+                      BuyerCase{"ServerAway", true, 0, kAnswerYes, false,
+                                "error Megszakadt a kapcsolat az adatbázis-szerverrel!|Próbálja meg újra: amint a szerver "
+                                "elérhető, a program magától újra kapcsolódik.",
+                                false, true}),
     [](const auto& info) { return casename::Make(info.index, info.param.name); });
 
 TEST_F(IssuingDocumentTest, DateOutsideThePadsYearAsksAndNoRefusesSilently) {
