@@ -18,11 +18,13 @@
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
+#include "tervix/db/datasets/szamla/nyomtatasimodcds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlaszamitas.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/records/szamlatipus.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -105,6 +107,17 @@ TSzamlaKeszitesForm::Decimals TSzamlaKeszitesForm::decimals() const {
     return d;
 }
 
+bool TSzamlaKeszitesForm::cancelling() const {
+    if (fej->RecordCount() == 0 || fej->stornosorszam->AsInteger() == 0) return false;
+    nyomtatasimod_rec listed{};
+    const int32_t kod = fej->nyomtatasmodkod->AsInteger();
+    const Variant base = szamlatipusok->Lookup("nyomtatasimodkod", Variant(kod), "rogzitesido");
+    listed.nyomtatasimodkod = kod;
+    if (!base.IsNull() && !base.IsEmpty()) listed.rogzitesido = base.AsInteger();
+    return szamlatipus::Ervenytelenito(
+        szamlatipus::Alaptipus(kod, base.IsNull() || base.IsEmpty() ? nullptr : &listed));
+}
+
 int TSzamlaKeszitesForm::currencyUnit() const {
     const AnsiString code = fej->mnbkod->AsString();
     if (code.IsEmpty()) return 1;
@@ -123,6 +136,7 @@ bool TSzamlaKeszitesForm::ownDisplay() const { return radDeviza->Checked() == fo
 
 void TSzamlaKeszitesForm::recalcLine(TDBWSzamlatetelCDS* rows, bool allRows) {
     PostIfEditing(rows);
+    if (rows == tetelek && cancelling()) return;
     const Decimals d = decimals();
     const TetelSzamitas calc(foreignPad() ? 1 : 0, fej->arfolyam->AsFloat(), currencyUnit(), d.net, d.vat, d.other,
                              d.other);
@@ -162,6 +176,7 @@ void TSzamlaKeszitesForm::recalcAll() {
 
 void TSzamlaKeszitesForm::recalcTotals() {
     PostIfEditing(fej);
+    if (cancelling()) return;
     const Decimals d = decimals();
     HoldDataChange hold(fejSource);
     DisableOnScroll noScroll(tetelek);
@@ -177,7 +192,8 @@ void TSzamlaKeszitesForm::rebuildVatSummary() {
     EnableControlsGuard controls(tetelek, true);
     EnableControlsGuard summaryControls(afaosszesites, true);
     AutoBookmark back(tetelek);
-    BuildAfaOsszesites(tetelek, tetelek->FieldByName("afaprint"), afaosszesites);
+    // The sheet is headed "in forints": a foreign-currency invoice shows its forint figures.
+    BuildAfaOsszesites(tetelek, tetelek->FieldByName("afaprint"), afaosszesites, foreignPad());
 }
 
 int TSzamlaKeszitesForm::paymentType() const {
@@ -188,6 +204,7 @@ int TSzamlaKeszitesForm::paymentType() const {
 }
 
 void TSzamlaKeszitesForm::recalcRounding() {
+    if (cancelling()) return;  // the cancelled invoice's rounding line stays, reversed
     const int t = paymentType();
     const bool cash = !foreignPad() && (t == 1 || t == 3);
     DisableOnScroll noScroll(tetelek);

@@ -69,6 +69,8 @@ protected:
             h.ertek = f.ertek;
             h.sztornirozva = f.sztornirozva;
             h.stornosorszam = f.stornosorszam;
+            // a canceller that is not cancelled itself is of the cancelling kind
+            if (f.sztornirozva == 0 && f.stornosorszam != 0) h.nyomtatasmodkod = DBWSzamla::kErvenytelenito;
             h.rogzitesido = f.tipus;
             rows.push_back(h);
             szamlacim_rec a{};
@@ -252,6 +254,49 @@ TEST_F(SzamlaSearch, UserInvoiceTypesWhoseBaseKindThePadAllows) {
     EXPECT_EQ(codes(0), (std::vector<int32_t>{10, 20, 30, 40}));
     EXPECT_EQ(codes(1), (std::vector<int32_t>{20, 30}));
     EXPECT_EQ(codes(64), (std::vector<int32_t>{10}));
+}
+
+// "Érvénytelenítő számlák" lists the documents whose kind's base type cancels: a correction
+// names the invoice it corrects too and is not listed, a user type of the cancelling base is.
+TEST_F(SzamlaSearch, CancellersByTheBaseTypeOfTheirKind) {
+    struct Kind {
+        const char* name;
+        int32_t kod;
+        int32_t userBase;  // 0: a built-in kind
+        int32_t names;     // stornosorszam
+        bool cancels;
+    } kinds[] = {
+        {"cancelling", 2, 0, 1, true},
+        {"correction", 5, 0, 1, false},
+        {"normal", 1, 0, 0, false},
+        {"user type of the cancelling base", 12, 2, 1, true},
+        {"user type of the correction base", 15, 5, 1, false},
+        {"user type of the normal base", 11, 1, 0, false},
+    };
+    std::vector<nyomtatasimod_rec> types;
+    std::vector<szamlafej_rec> rows;
+    std::vector<int32_t> expected;
+    int32_t serial = 10;
+    for (const Kind& k : kinds) {
+        if (k.userBase) {
+            nyomtatasimod_rec t{};
+            t.nyomtatasimodkod = k.kod;
+            t.rogzitesido = k.userBase;
+            types.push_back(t);
+        }
+        szamlafej_rec h = Header(1, 2, ++serial, k.name);
+        h.nyomtatasmodkod = k.kod;
+        h.stornosorszam = k.names;
+        rows.push_back(h);
+        if (k.cancels) expected.push_back(serial);
+    }
+    put(szamla, NYOMTATASIMOD, types);
+    put(szamla, SZAMLAFEJ, rows);
+    auto got = CollectOf<szamlafej_rec>(SZAMLAFEJ);
+    ASSERT_EQ(svc->KeresSzamla(*got, DBWSzamla::kKeresSztornozo, 1, 2, "", false), 0);
+    std::vector<int32_t> serials;
+    for (size_t i = 0; i < got->rows.size(); ++i) serials.push_back(Val(got->row<szamlafej_rec>(i).tetelszam));
+    EXPECT_EQ(serials, expected);
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ void Standard(ListCompany& c) {
         {1, 1, 6, 20090305, {}, 1, "Tételek nélkül"},
     });
     Invoice cancelledNote{8, 1, 1, 20090303, {{1, 10, 27}}};
-    cancelledNote.storno = 7, cancelledNote.invoiced = 3;
+    cancelledNote.storno = 7, cancelledNote.invoiced = 3, cancelledNote.printMode = 2;
     Invoice invoicedNote{8, 1, 2, 20090303, {{1, 20, 27}}};
     invoicedNote.invoiced = 4;
     Invoice openCancelled{8, 1, 3, 20090304, {{1, 30, 27}}};
-    openCancelled.storno = 9;
+    openCancelled.storno = 9, openCancelled.printMode = 2;
     c.Put({cancelledNote, invoicedNote, openCancelled, {8, 1, 4, 20090304, {{1, 40, 27}}}});
 }
 

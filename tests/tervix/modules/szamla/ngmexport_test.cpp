@@ -63,7 +63,39 @@ const ExportCase kCases[] = {
          NgmSzamla storno = With({{"Alma csomag", -2, 1000, 27, "db", "0808"}});
          storno.kelt = storno.teljesites = 20260110;
          storno.storno = b.elso;
+         storno.tipus = 2;
          b.utolso = t.Issue(storno);
+     }},
+    // A document that names the invoice before it: its kind's base type, built in or of a user
+    // type, says whether it cancels (4) or corrects it (3).
+    {"correction",
+     [](NgmTest& t, Built& b) {
+         b = One(t, With({kAlma}));
+         NgmSzamla c = With({{"Alma csomag", -1, 1000, 27, "db", "0808"}});
+         c.kelt = c.teljesites = 20260110;
+         c.storno = b.elso;
+         c.tipus = 5;
+         b.utolso = t.Issue(c);
+     }},
+    {"user_cancelling_type",
+     [](NgmTest& t, Built& b) {
+         t.Type(8, 2);
+         b = One(t, With({kAlma}));
+         NgmSzamla c = With({{"Alma csomag", -2, 1000, 27, "db", "0808"}});
+         c.kelt = c.teljesites = 20260110;
+         c.storno = b.elso;
+         c.tipus = 8;
+         b.utolso = t.Issue(c);
+     }},
+    {"user_correction_type",
+     [](NgmTest& t, Built& b) {
+         t.Type(7, 5);
+         b = One(t, With({kAlma}));
+         NgmSzamla c = With({{"Alma csomag", -1, 1000, 27, "db", "0808"}});
+         c.kelt = c.teljesites = 20260110;
+         c.storno = b.elso;
+         c.tipus = 7;
+         b.utolso = t.Issue(c);
      }},
     {"corrective_type",
      [](NgmTest& t, Built& b) {
