@@ -6,6 +6,7 @@
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/services/dbwframe.h"
 #include "tests/packedvalue.h"
+#include "tests/tervix/szamlatipuscases.h"
 
 namespace {
 
@@ -259,25 +260,11 @@ TEST_F(SzamlaSearch, UserInvoiceTypesWhoseBaseKindThePadAllows) {
 // "Érvénytelenítő számlák" lists the documents whose kind's base type cancels: a correction
 // names the invoice it corrects too and is not listed, a user type of the cancelling base is.
 TEST_F(SzamlaSearch, CancellersByTheBaseTypeOfTheirKind) {
-    struct Kind {
-        const char* name;
-        int32_t kod;
-        int32_t userBase;  // 0: a built-in kind
-        int32_t names;     // stornosorszam
-        bool cancels;
-    } kinds[] = {
-        {"cancelling", 2, 0, 1, true},
-        {"correction", 5, 0, 1, false},
-        {"normal", 1, 0, 0, false},
-        {"user type of the cancelling base", 12, 2, 1, true},
-        {"user type of the correction base", 15, 5, 1, false},
-        {"user type of the normal base", 11, 1, 0, false},
-    };
     std::vector<nyomtatasimod_rec> types;
     std::vector<szamlafej_rec> rows;
     std::vector<int32_t> expected;
     int32_t serial = 10;
-    for (const Kind& k : kinds) {
+    for (const szamlatipuscases::Kind& k : szamlatipuscases::kKinds) {
         if (k.userBase) {
             nyomtatasimod_rec t{};
             t.nyomtatasimodkod = k.kod;

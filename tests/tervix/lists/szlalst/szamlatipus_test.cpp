@@ -7,6 +7,7 @@
 
 #include "listtest.h"
 #include "szlalst_fixture.h"
+#include "tests/tervix/szamlatipuscases.h"
 #include "tervix/lists/szlalst/szamlaregiszter.h"
 #include "tervix/lists/szlalst/szlaugynok.h"
 #include "tervix/lists/szlalst/szlautalas.h"
@@ -14,22 +15,8 @@
 namespace szlalst {
 namespace {
 
-struct Kind {
-    const char* name;
-    long printMode;  // nyomtatasmodkod of the document
-    int userBase;    // the base type of a user type (0: a built-in kind)
-    long names;      // the serial it names (stornosorszam)
-    bool cancels;
-};
-
-const Kind kKinds[] = {
-    {"cancelling", 2, 0, 1, true},
-    {"correction", 5, 0, 1, false},
-    {"normal", 1, 0, 0, false},
-    {"user type of the cancelling base", 12, 2, 1, true},
-    {"user type of the correction base", 15, 5, 1, false},
-    {"user type of the normal base", 11, 1, 0, false},
-};
+using szamlatipuscases::Kind;
+using szamlatipuscases::kKinds;
 
 // Invoice 1 of pad kind/1 and the document of the kind as invoice 2, both to partner P1 of
 // agent A1, paid by transfer (method 1).
@@ -37,7 +24,7 @@ void TwoDocuments(ListCompany& c, long padKind, const Kind& k) {
     c.AddPad({padKind, 1, "Számlák"});
     c.Bank(10, "Első Bank");
     c.Partner({"P1", "Alfa Kft.", "11773016-11111018", 10, "Győr", "9021", "Fő utca 1.", "", "", 10});
-    if (k.userBase) c.PrintMode(k.printMode, "Saját típus", k.userBase);
+    if (k.userBase) c.PrintMode(k.kod, "Saját típus", k.userBase);
     Invoice original{padKind, 1, 1, 20090305, {{1, 1000, 27}}};
     Invoice doc{padKind, 1, 2, 20090306, {{-1, 300, 27}}};
     for (Invoice* i : {&original, &doc}) {
@@ -46,7 +33,7 @@ void TwoDocuments(ListCompany& c, long padKind, const Kind& k) {
     }
     original.value = 1270, original.number = "A-1";
     doc.value = -381, doc.number = "A-2";
-    doc.printMode = k.printMode, doc.storno = k.names;
+    doc.printMode = k.kod, doc.storno = k.names;
     c.Put({original, doc});
 }
 
