@@ -136,7 +136,6 @@ bool TSzamlaKeszitesForm::ownDisplay() const { return radDeviza->Checked() == fo
 
 void TSzamlaKeszitesForm::recalcLine(TDBWSzamlatetelCDS* rows, bool allRows) {
     PostIfEditing(rows);
-    if (rows == tetelek && cancelling()) return;
     const Decimals d = decimals();
     const TetelSzamitas calc(foreignPad() ? 1 : 0, fej->arfolyam->AsFloat(), currencyUnit(), d.net, d.vat, d.other,
                              d.other);
@@ -176,7 +175,6 @@ void TSzamlaKeszitesForm::recalcAll() {
 
 void TSzamlaKeszitesForm::recalcTotals() {
     PostIfEditing(fej);
-    if (cancelling()) return;
     const Decimals d = decimals();
     HoldDataChange hold(fejSource);
     DisableOnScroll noScroll(tetelek);

@@ -82,8 +82,12 @@ protected:
         h.ertek = r.ertek;
         h.fizmodkod = r.fizmod;
         h.sztornirozva = r.ervenytelen ? 1 : 0;
-        if (r.ertek < 0) h.stornosorszam = 2;  // the canceller of the second
         h.nyomtatasmodkod = 1;
+        if (r.ertek < 0) {
+            // the canceller of the second, of the cancelling kind
+            h.stornosorszam = 2;
+            h.nyomtatasmodkod = 2;
+        }
         return h;
     }
     // The six invoices, an address name on the sixth, a delivery note and two partners.
