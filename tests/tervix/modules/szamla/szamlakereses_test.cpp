@@ -191,7 +191,8 @@ TEST_P(FilterTest, EnterInAFilterSearchesByItsKey) {
         EXPECT_DOUBLE_EQ(form->list->ertek->AsFloat(), r.ertek);
         EXPECT_EQ(form->list->ervenytelenitve->AsBoolean(), r.ervenytelen);
         EXPECT_EQ(form->list->mnbkod->AsString(), form->pads->devizanem->AsString()) << "the pad's currency";
-        EXPECT_EQ(S(form->tipusnev->AsString()), "Normál") << "the new company's invoice type 1";
+        EXPECT_EQ(S(form->tipusnev->AsString()), r.ertek < 0 ? "Érvénytelenítő" : "Normál")
+            << "the new company's invoice types 1 and 2";
     }
 }
 
