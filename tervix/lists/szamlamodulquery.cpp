@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pageout/prnout.h"
+#include "platform/sys/rounding.h"
 #include "tervix/lists/szlalst/szlaosszesito.h"
 
 namespace {
@@ -173,6 +174,15 @@ double GetArfolyam(TSzamlaModulQuery* query, const char* currency, long date, in
     if (rate.Goto(NavPrev) == 0 && query->rstrcmp(fixed(rate.rec.mnbkod, sizeof rate.rec.mnbkod).c_str(), key.mnbkod, 0) == 0)
         return value();
     return 0;
+}
+
+double ForintFactor(TSzamlaModulQuery* query, const char* currency, long date, long rateKind, double documentRate) {
+    const long unit = GetDevizaEgyseg(query, currency);
+    return GetArfolyam(query, currency, date, static_cast<int>(rateKind), documentRate) / (unit > 0 ? unit : 1);
+}
+
+double ForintVatOf(double base, double ratePercent, bool whole) {
+    return sys::RoundMoney(base * ratePercent / 100, whole ? 0 : 2);
 }
 
 long ReadArfolyamParam(TSzamlaModulQuery* query) {

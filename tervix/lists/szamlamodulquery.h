@@ -46,6 +46,12 @@ public:
 // "^" code, any other the selling rate; a date without its own rate takes the latest earlier
 // rate of the same currency; 0 when there is none.
 double GetArfolyam(TSzamlaModulQuery* query, const char* currency, long date, int rateKind, double documentRate);
+// The forint value of one unit of a foreign-currency document: the rate of the rate kind for
+// the date (the document's own rate as fallback) over the currency's exchange unit.
+double ForintFactor(TSzamlaModulQuery* query, const char* currency, long date, long rateKind, double documentRate);
+// The VAT of a forint base at a rate in percent, as a foreign-currency invoice prints it: to
+// the fillér, or to whole forints when the pad's register keeps whole units.
+double ForintVatOf(double base, double ratePercent, bool whole);
 // The company's exchange-rate kind (long parameter 15 of its linked parameter database).
 long ReadArfolyamParam(TSzamlaModulQuery* query);
 // The account laid out in groups of eight: the account text is not changed. `result` holds at

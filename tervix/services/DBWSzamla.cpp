@@ -26,6 +26,7 @@
 #include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/db/records/penzugy.h"
+#include "tervix/db/records/szamlatipus.h"
 #include "tervix/services/DBWPenzugy.h"
 #include "tervix/services/dbwframe.h"
 #include "tervix/services/dbwwalk.h"
@@ -398,12 +399,8 @@ int DBWSzamla::SzamlatipusAlaptipus(RDMDb& d, int32_t nyomtatasmodkod, int& alap
     const int32_t key = nyomtatasmodkod;
     nyomtatasimod_rec r{};
     const int s = d.findRead(K_NYOMTATASIMOD_NYOMTATASIMODKOD, &key, &r);
-    if (s == dbw::kNotFound) {
-        alaptipus = nyomtatasmodkod;
-        return 0;
-    }
-    if (s != 0) return s;
-    alaptipus = r.rogzitesido >= 0 && r.rogzitesido <= 8 ? r.rogzitesido : 0;
+    if (s != 0 && s != dbw::kNotFound) return s;
+    alaptipus = szamlatipus::Alaptipus(nyomtatasmodkod, s == 0 ? &r : nullptr);
     return 0;
 }
 
@@ -1207,8 +1204,10 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
     const std::string keresett = text ? text : "";
     try {
         std::optional<OperationGuard> gSzamla, gPartner, gPenzugy;
-        if (!(mod == kKeresCimnev ? LockRead(gSzamla, d, {SZAMLAFEJ, SZAMLACIM}) : LockRead(gSzamla, d, {SZAMLAFEJ})))
-            return dbw::kLockRefused;
+        const bool locked = mod == kKeresCimnev      ? LockRead(gSzamla, d, {SZAMLAFEJ, SZAMLACIM})
+                            : mod == kKeresSztornozo ? LockRead(gSzamla, d, {SZAMLAFEJ, NYOMTATASIMOD})
+                                                     : LockRead(gSzamla, d, {SZAMLAFEJ});
+        if (!locked) return dbw::kLockRefused;
         if (mod == kKeresPartnernev && !LockRead(gPartner, partnerDb_, {dbrec::partner::PARTNER}))
             return dbw::kLockRefused;
         if (osszeg && !LockRead(gPenzugy, penzugyDb_,
@@ -1281,11 +1280,26 @@ int DBWSzamla::KeresSzamla(RecStore& store, int mod, int jelleg, int kod, const 
             case kKeresSztornozott:
                 status = szurt([](const szamlafej_rec& h) { return h.sztornirozva == kSztornozott; });
                 break;
-            case kKeresSztornozo:
-                status = szurt([](const szamlafej_rec& h) {
-                    return h.stornosorszam != 0 && h.sztornirozva != kSztornozott;
+            case kKeresSztornozo: {
+                // The kinds of the type list with their base types, read before the walk: a
+                // correction names an invoice too and is not listed here.
+                std::map<int32_t, int> alap;
+                const int32_t lowest = std::numeric_limits<int32_t>::min();
+                int s = d->keyFind(K_NYOMTATASIMOD_NYOMTATASIMODKOD, &lowest);
+                if (s == dbw::kNotFound) s = d->keyNext(K_NYOMTATASIMOD_NYOMTATASIMODKOD);
+                for (; s == 0; s = d->keyNext(K_NYOMTATASIMOD_NYOMTATASIMODKOD)) {
+                    nyomtatasimod_rec r{};
+                    if ((s = d->recRead(r)) != 0) break;
+                    alap[r.nyomtatasimodkod] = szamlatipus::Alaptipus(r.nyomtatasimodkod, &r);
+                }
+                if (s != dbw::kNotFound) return s;
+                status = szurt([alap = std::move(alap)](const szamlafej_rec& h) {
+                    const auto it = alap.find(h.nyomtatasmodkod);
+                    const int base = it == alap.end() ? h.nyomtatasmodkod : it->second;
+                    return szamlatipus::Ervenytelenito(base) && h.sztornirozva != kSztornozott;
                 });
                 break;
+            }
             case kKeresSorszam: {
                 long from = text && text[0] ? SearchNumber(text) : 1;
                 if (from < 0) {

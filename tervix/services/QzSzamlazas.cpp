@@ -501,11 +501,16 @@ int QzSzamlazas::StornoSzamla(FillSzamlaParams& p) {
     // mark says that an invoice is cancelled already.
     if (f->sztornirozva->AsInteger() & DBWSzamla::kSztornozott) return kMarStornozott;
     if (!f->nyomtatott->AsBoolean()) return kNemNyomtatott;
+    // The cancellation reverses the invoice as it stands: every amount of its lines (the
+    // rounding line among them) and its totals with the sign flipped, nothing computed anew, so
+    // no rounding of its own can leave a forint between the two.
     TDBWSzamlatetelCDS* t = p.tetelek;
     int last = 0;
     for (t->First(); !t->Eof(); t->Next()) {
         t->Edit();
-        t->mennyiseg->SetAsFloat(-t->mennyiseg->AsFloat());
+        for (TFloatField* x : {t->mennyiseg, t->nettoertek, t->afaertek, t->bruttoertek, t->devnettoertek,
+                               t->devafaertek, t->devbruttoertek})
+            if (!x->IsNull()) x->SetAsFloat(-x->AsFloat());
         t->Post();
         last = std::max(last, t->tetelsorszam->AsInteger());
     }
@@ -517,8 +522,9 @@ int QzSzamlazas::StornoSzamla(FillSzamlaParams& p) {
     f->afakulcs1->SetAsFloat(0);
     f->afakulcs2->SetAsFloat(0);
     f->afakulcs3->SetAsFloat(0);
+    for (TFloatField* x : {f->ertek, f->devertek, f->nettoertek, f->afaertek, f->devnettoertek, f->devafaertek})
+        x->SetAsFloat(-x->AsFloat());
     f->Post();
-    szamitasTombbel(p, k.allomanyjelleg, k.allomanykod);
     f->Edit();
     f->vegszamlazva->SetAsBoolean(false);
     f->nyomtatott->SetAsBoolean(false);

@@ -219,6 +219,7 @@ void TAFA2009RootQuery::ReadParams() {
     readAfaParams(*this, params);
     itemPrec = ParamInt("TETELPREC", 2);
     vatPrecSetting = ParamInt("TETELAFAPONTOSSAG", 2);
+    foreignPrec = ParamInt("DEVIZASPREC", itemPrec);
 }
 
 int TAFA2009RootQuery::FilterFunc() {
@@ -275,10 +276,13 @@ void TAFA2009RootQuery::SetPad(long kind, long number) {
     currentKind_ = kind, currentNumber_ = number;
     financeWhole_ = false;
     if (FindPad(kind, number)) {
+        // Each pad's lines with that pad's own rounding, as its invoices printed them: a rounding
+        // flag of the pad gives whole amounts, else the decimals of its currency.
         quantityDecimals_ = pad->rec.mennytizedes;
         roundTotal_ = (pad->rec.kerekertek & 4) != 0;
         foreignPad_ = DevizasAllomany(pad->rec);
-        vatPrec_ = vatPrecSetting;
+        basePrec_ = (pad->rec.kerekertek & 1) != 0 ? 0 : foreignPad_ ? foreignPrec : itemPrec;
+        vatPrec_ = (pad->rec.kerekertek & 2) != 0 ? 0 : foreignPad_ ? foreignPrec : vatPrecSetting;
         if (financeDbOpen && pad->rec.vevokod != 0) {
             BIZADATBAZIS reg;
             reg.BindDb(task.finance);
@@ -291,6 +295,7 @@ void TAFA2009RootQuery::SetPad(long kind, long number) {
         quantityDecimals_ = 2;
         roundTotal_ = false;
         foreignPad_ = false;
+        basePrec_ = itemPrec;
         vatPrec_ = 0;
     }
 }
@@ -299,21 +304,32 @@ void TAFA2009RootQuery::AddItems() {
     const szamlafej_rec& h = fej->rec;
     double factor = 1;
     if (foreignPad_)
-        factor = CurrencyFactor(GetArfolyam(this, text(h.mnbkod).c_str(), h.teljesites, static_cast<int>(rateKind), h.arfolyam),
-                                text(h.mnbkod).c_str());
+        factor = ForintFactor(this, text(h.mnbkod).c_str(), h.teljesites, rateKind, h.arfolyam);
+    // A foreign-currency invoice enters with the forint figures it printed: per VAT key the
+    // converted bases added up and the VAT of that forint base.
+    const size_t n = keys->size();
+    std::vector<double> hufBase(foreignPad_ ? n : 0, 0.0), hufRate(foreignPad_ ? n : 0, 0.0);
     // The header filter left the item object on the header's first item.
     for (bool on = true; on; on = NextTetel()) {
         const szamlatetel_rec& t = tetel->rec;
         const double quantity = Round(t.mennyiseg, quantityDecimals_);
         if (quantity == 0) continue;
-        double base = Round(quantity * t.kialar, roundTotal_ ? 0 : itemPrec);
-        double vat = Round((t.afakulcs < 0 ? 0 : t.afakulcs) * base * 0.01, vatPrec_);
-        if (foreignPad_) {
-            base *= factor;
-            vat = Round(factor * vat, 0);
-            if (financeWhole_) base = Round(base, 0);
-        }
+        const double base = Round(quantity * t.kialar, roundTotal_ ? 0 : basePrec_);
+        const double rate = t.afakulcs < 0 ? 0 : t.afakulcs;
         const int at = keys->pos(t.afakulcs * 0.01);
+        if (foreignPad_) {
+            hufBase[at] += financeWhole_ ? Round(factor * base, 0) : factor * base;
+            hufRate[at] = rate;
+            continue;
+        }
+        const double vat = Round(rate * base * 0.01, vatPrec_);
+        blockBase_[at] += base, blockVat_[at] += vat;
+        grandBase_[at] += base, grandVat_[at] += vat;
+    }
+    for (size_t at = 0; at < hufBase.size(); ++at) {
+        if (hufBase[at] == 0) continue;
+        const double base = Round(hufBase[at], financeWhole_ ? 0 : 2);
+        const double vat = ForintVatOf(hufBase[at], hufRate[at], financeWhole_);
         blockBase_[at] += base, blockVat_[at] += vat;
         grandBase_[at] += base, grandVat_[at] += vat;
     }

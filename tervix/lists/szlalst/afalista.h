@@ -84,6 +84,7 @@ public:
     TAfaListaParams params;
     int itemPrec = 2;       // TETELPREC
     int vatPrecSetting = 2; // TETELAFAPONTOSSAG
+    int foreignPrec = 2;    // DEVIZASPREC: the decimals of foreign-currency pads' amounts
     long rateKind = 0;
     std::unique_ptr<TAfaKulcs> keys;
 
@@ -105,6 +106,7 @@ private:
     bool roundTotal_ = false;
     bool financeWhole_ = false;
     bool foreignPad_ = false;
+    int basePrec_ = 2;
     int vatPrec_ = 2;
     std::vector<double> grandBase_, grandVat_, blockBase_, blockVat_;
 };

@@ -295,10 +295,7 @@ std::string TSzamlaRootQuery::CorrectionReference(const szamlafej_rec& h) {
     // and its own base type). A cancelling invoice names its original in its text line.
     if ((h.sztornirozva & 1) != 0 || h.stornosorszam == 0) return {};
     NYOMTATASIMOD kind;
-    long base = h.nyomtatasmodkod;
-    if (kind.Find(h.nyomtatasmodkod) == 0 && kind.rec.nyomtatasimodkod == h.nyomtatasmodkod)
-        base = kind.rec.rogzitesido >= 0 && kind.rec.rogzitesido <= 8 ? kind.rec.rogzitesido : 0;
-    if (base == 2) return {};
+    if (kind.Ervenytelenito(h)) return {};
     SZAMLAFEJ original(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, nullptr));
     const int32_t key[3] = {h.allomanyjelleg, h.allomanykod, h.stornosorszam};
     const bool found = original.Find(KeyObj(dbrec::szamla::K_SZAMLAFEJ_AZON, key, sizeof key)) == 0 &&
@@ -312,7 +309,7 @@ std::string TSzamlaRootQuery::CorrectionReference(const szamlafej_rec& h) {
 
 double TSzamlaRootQuery::ForintVat(int bucket) const {
     if (bucket < TVatBuckets::Rate1 || bucket > TVatBuckets::Rate3) return 0;
-    return sys::RoundMoney(hufSums.net[bucket] * rates[bucket] / 100, hufWhole ? 0 : 2);
+    return ForintVatOf(hufSums.net[bucket], rates[bucket], hufWhole != 0);
 }
 
 bool TSzamlaRootQuery::FirstItem() {

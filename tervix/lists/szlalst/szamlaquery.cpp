@@ -976,8 +976,7 @@ void TSzamlaQuery::PrintItemRemarkWithCode(const char* lines, int count, const c
 
 double TSzamlaQuery::ForintFactor() {
     const szamlafej_rec& h = fej->rec;
-    const long unit = GetDevizaEgyseg(this, h.mnbkod);
-    return GetArfolyam(this, h.mnbkod, h.teljesites, static_cast<int>(rateKind), h.arfolyam) / (unit > 0 ? unit : 1);
+    return ::ForintFactor(this, h.mnbkod, h.teljesites, rateKind, h.arfolyam);
 }
 
 void TSzamlaQuery::ForintVatLines() {

@@ -202,7 +202,7 @@ int TSzamlaTetelesListaQuery::PrintList() {
                 if (p.code == h.fizmodkod) method = &p;
             std::string third;
             if (statusMark)
-                third = h.stornosorszam != 0 ? "T" : (h.allomanyjelleg == 8 && h.ismtetelszam != 0 ? "S" : "A");
+                third = ErvenytelenitoSzamla(h) ? "T" : (h.allomanyjelleg == 8 && h.ismtetelszam != 0 ? "S" : "A");
             else if (method)
                 third = method->name;
             *prnOut << static_cast<long>(h.tetelszam) << text(h.vevonev) << third << DateText(h.teljesites) << net

@@ -245,7 +245,7 @@ int TSzamlaQuery::ExportInvoiceXml(const char* path) {
     x.Open(I_INVOICE, root.c_str());
     x.Open(I_HEADER);
     x.Text(I_ID, h.szamlaszam);
-    x.Text(I_TYPE, h.stornosorszam != 0 ? "creditinvoice" : "invoice");
+    x.Text(I_TYPE, ErvenytelenitoSzamla(h) ? "creditinvoice" : "invoice");
     x.Integer(I_COPIES, copies);
     x.Date(I_ISSUE, h.kelt);
     x.Date(I_PERIOD_TO, h.teljesites);
@@ -434,7 +434,7 @@ int TSzamlaQuery::ExportUblXml(const char* path) {
     x.Text(U_ID, h.szamlaszam);
     x.Text(U_COPY, reprint ? "true" : "false");
     x.Date(U_ISSUE, h.kelt);
-    x.Text(U_TYPE, h.stornosorszam != 0 ? "storno szamla" : "szamla");
+    x.Text(U_TYPE, ErvenytelenitoSzamla(h) ? "storno szamla" : "szamla");
     const std::string note = NoteText(task.invoice, fej.get());
     if (!note.empty()) x.Text(U_NOTE, note.c_str(), 4000);
     x.Date(U_TAX_POINT, h.teljesites);
@@ -696,7 +696,7 @@ int TSzamlaQuery::ExportSzamlaXml(const char* path) {
     x.Date(S_TELJDATUM, h.teljesites);
     x.Date(S_FIZHATARIDO, h.hatarido);
     x.Text(S_FIZMOD, h.kelt < h.hatarido ? "atutalas" : "keszpenz");
-    x.Text(S_TIPUS, h.stornosorszam != 0 ? "storno szamla" : "szamla");
+    x.Text(S_TIPUS, ErvenytelenitoSzamla(h) ? "storno szamla" : "szamla");
     x.Text(S_PENZNEM, foreign ? h.mnbkod : "HUF");
     x.Close(S_FEJLEC);
 

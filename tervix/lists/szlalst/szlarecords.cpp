@@ -18,6 +18,16 @@ int NYOMTATASIMOD::Find(long code) {
     return StoreObj::Find(KeyObj(dbrec::szamla::K_NYOMTATASIMOD_NYOMTATASIMODKOD, &key, sizeof key));
 }
 
+int NYOMTATASIMOD::Alaptipus(long code) {
+    const bool listed = Find(code) == 0 && rec.nyomtatasimodkod == code;
+    return szamlatipus::Alaptipus(static_cast<int32_t>(code), listed ? &rec : nullptr);
+}
+
+bool ErvenytelenitoSzamla(const szamlafej_rec& h) {
+    NYOMTATASIMOD kind;
+    return kind.Ervenytelenito(h);
+}
+
 int FIZETESIMOD::Find(long code) {
     const int32_t key = static_cast<int32_t>(code);
     return StoreObj::Find(KeyObj(dbrec::param::K_FIZETESIMOD_FIZETESIMODKOD, &key, sizeof key));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tervix/db/records/penzugy.h"
+#include "tervix/db/records/szamlatipus.h"
 #include "tervix/lists/listdb.h"
 
 class BIZONYLATFEJ : public ListRecord<bizonylatfej_rec, dbrec::penzugy::BIZONYLATFEJ, ListDb::Finance> {
@@ -34,7 +35,16 @@ public:
     const char* GetName() override { return "NYOMTATASIMOD"; }
     const char* RecName() override { return "NYOMTATASIMOD_REC"; }
     int Find(long code);
+    // The base type of a kind (the record is left on the kind when it is listed).
+    int Alaptipus(long code);
+    // Whether the header cancels the invoice it names: its kind's base type says so, not its
+    // reference (a correction names the invoice it corrects too).
+    bool Ervenytelenito(const szamlafej_rec& h) { return szamlatipus::Ervenytelenito(Alaptipus(h.nyomtatasmodkod)); }
 };
+
+// Whether the header cancels the invoice it names, by a type-list record of its own (the
+// caller's type records keep where they stand).
+bool ErvenytelenitoSzamla(const szamlafej_rec& h);
 
 class SZMEGJ : public ListRecord<szmegj_rec, dbrec::szamla::SZMEGJ, ListDb::Invoice> {
 public:

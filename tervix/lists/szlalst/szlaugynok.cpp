@@ -65,7 +65,8 @@ int TUgynokiEladasQuery::QueryFilterData() {
 
 int TUgynokiEladasQuery::FilterFunc() {
     const szamlafej_rec& h = fej->rec;
-    if (h.sztornirozva != 0 || h.stornosorszam != 0) return 0;
+    // A cancelled invoice and its cancellation are left out; a correction counts.
+    if (h.sztornirozva != 0 || ErvenytelenitoSzamla(h)) return 0;
     return QueryFilterData() == 0;
 }
 

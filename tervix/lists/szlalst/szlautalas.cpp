@@ -125,7 +125,8 @@ int TBankListQuery::QueryFilterData() {
 
 int TBankListQuery::FilterFunc() {
     const szamlafej_rec& h = fej->rec;
-    if (h.sztornirozva != 0 || h.stornosorszam != 0 || h.fizmodkod != payment) return 0;
+    // A cancelled invoice and its cancellation are left out; a correction counts.
+    if (h.sztornirozva != 0 || ErvenytelenitoSzamla(h) || h.fizmodkod != payment) return 0;
     if (QueryFilterData() != 0) return 0;
     char account[sizeof partner->rec.bankszamlaszam + 1] = {};
     std::memcpy(account, partner->rec.bankszamlaszam, sizeof partner->rec.bankszamlaszam);

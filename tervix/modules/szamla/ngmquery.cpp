@@ -54,7 +54,7 @@ int NGMQuery::Run(NGMReport& report, const NgmSelection& selection) {
             status = d.keyRead(&kod);
             if (status == 0) status = d.recRead(t);
             if (status != 0) break;
-            report.SetTypeBase(t.nyomtatasimodkod, t.rogzitesido);
+            report.SetTypeBase(t);
         }
         if (status == dbw::kNotFound) status = 0;
 

@@ -10,6 +10,7 @@
 #include "platform/sys/format.h"
 #include "platform/sys/literal.h"
 #include "platform/sys/rounding.h"
+#include "tervix/db/records/szamlatipus.h"
 #include "platform/outside/numbers.h"
 
 const char* const NGMReport::kNamespace = "http://schemas.nav.gov.hu/2013/szamla";
@@ -208,7 +209,9 @@ std::string NGMReport::Document() const {
 
 // ---- fed by the query ------------------------------------------------------------------------
 
-void NGMReport::SetTypeBase(int32_t tipuskod, int32_t alaptipus) { alaptipus_[tipuskod] = alaptipus; }
+void NGMReport::SetTypeBase(const nyomtatasimod_rec& tipus) {
+    alaptipus_[tipus.nyomtatasimodkod] = szamlatipus::Alaptipus(tipus.nyomtatasimodkod, &tipus);
+}
 
 void NGMReport::SetPad(const szamlaallomany_rec& pad) { pad_ = pad; }
 
@@ -272,9 +275,12 @@ void NGMReport::SetCompany(const ceg_rec& ceg) { ceg_ = ceg; }
 void NGMReport::SetOriginalNumber(const char* szamlaszam) { eredeti_ = szamlaszam ? szamlaszam : ""; }
 
 int NGMReport::SzlaTipus() const {
-    if ((fej_.sztornirozva & 1) == 0 && fej_.stornosorszam != 0) return 4;
+    // The base type of the kind tells a cancelling invoice (4) from a correction (3): both name
+    // the invoice they refer to.
     const auto it = alaptipus_.find(fej_.nyomtatasmodkod);
-    if ((it == alaptipus_.end() ? 1 : it->second) == 5) return 3;
+    const int alap = it == alaptipus_.end() ? fej_.nyomtatasmodkod : it->second;
+    if (szamlatipus::Ervenytelenito(alap)) return 4;
+    if (alap == szamlatipus::kHelyesbito) return 3;
     if ((pad_.azonnalnyomtat & ~1) == 4) return 2;
     return 1;
 }

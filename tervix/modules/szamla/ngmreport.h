@@ -59,7 +59,8 @@ public:
     void Discard();
 
     // ---- fed by the query ----
-    void SetTypeBase(int32_t tipuskod, int32_t alaptipus);
+    // A kind of the type list with its base type.
+    void SetTypeBase(const nyomtatasimod_rec& tipus);
     void SetPad(const szamlaallomany_rec& pad);
     void ClearInvoice();
     void SetHeader(const szamlafej_rec& fej);

@@ -97,6 +97,9 @@ public:
     // The header's pad in the pad list (the list stays on it); null when it is not there.
     bool locatePad() const;
     bool foreignPad() const;
+    // The document cancels the invoice it names (by its kind's base type): it carries that
+    // invoice's rounding line reversed and gets no cash rounding of its own.
+    bool cancelling() const;
     Decimals decimals() const;
     // The currency unit of the header's currency (1 when none or unknown).
     int currencyUnit() const;

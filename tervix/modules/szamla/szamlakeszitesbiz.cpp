@@ -253,6 +253,9 @@ bool TSzamlaKeszitesForm::load(SzamlaKeszitesFuncParams& params) {
         clearEntryRow();
         if (params.vevokod[0]) reloadBuyer();
         setEntryDefaults();
+        // A new cancellation's lines are computed by this form's rules, as its invoice's were:
+        // the same amounts with the sign flipped (its rounding line among them).
+        if (params.nyomtatasmodkod == 2) recalcLine(tetelek, true);
         applyPayment();
         // A cancellation keeps the rate of the invoice it cancels; any other document takes the
         // rate stored for the day, and one filled from another keeps that one's rate when no

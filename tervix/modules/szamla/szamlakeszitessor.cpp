@@ -18,11 +18,13 @@
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
+#include "tervix/db/datasets/szamla/nyomtatasimodcds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlaszamitas.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
 #include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/records/szamlatipus.h"
 #include "tervix/modules/szamla/szamladmod.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/modules/szamla/szamlamodule.h"
@@ -105,6 +107,17 @@ TSzamlaKeszitesForm::Decimals TSzamlaKeszitesForm::decimals() const {
     return d;
 }
 
+bool TSzamlaKeszitesForm::cancelling() const {
+    if (fej->RecordCount() == 0 || fej->stornosorszam->AsInteger() == 0) return false;
+    nyomtatasimod_rec listed{};
+    const int32_t kod = fej->nyomtatasmodkod->AsInteger();
+    const Variant base = szamlatipusok->Lookup("nyomtatasimodkod", Variant(kod), "rogzitesido");
+    listed.nyomtatasimodkod = kod;
+    if (!base.IsNull() && !base.IsEmpty()) listed.rogzitesido = base.AsInteger();
+    return szamlatipus::Ervenytelenito(
+        szamlatipus::Alaptipus(kod, base.IsNull() || base.IsEmpty() ? nullptr : &listed));
+}
+
 int TSzamlaKeszitesForm::currencyUnit() const {
     const AnsiString code = fej->mnbkod->AsString();
     if (code.IsEmpty()) return 1;
@@ -177,7 +190,8 @@ void TSzamlaKeszitesForm::rebuildVatSummary() {
     EnableControlsGuard controls(tetelek, true);
     EnableControlsGuard summaryControls(afaosszesites, true);
     AutoBookmark back(tetelek);
-    BuildAfaOsszesites(tetelek, tetelek->FieldByName("afaprint"), afaosszesites);
+    // The sheet is headed "in forints": a foreign-currency invoice shows its forint figures.
+    BuildAfaOsszesites(tetelek, tetelek->FieldByName("afaprint"), afaosszesites, foreignPad());
 }
 
 int TSzamlaKeszitesForm::paymentType() const {
@@ -188,6 +202,7 @@ int TSzamlaKeszitesForm::paymentType() const {
 }
 
 void TSzamlaKeszitesForm::recalcRounding() {
+    if (cancelling()) return;  // the cancelled invoice's rounding line stays, reversed
     const int t = paymentType();
     const bool cash = !foreignPad() && (t == 1 || t == 3);
     DisableOnScroll noScroll(tetelek);

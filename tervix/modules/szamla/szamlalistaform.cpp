@@ -393,11 +393,13 @@ bool TAFAListaForm::printRec(int from, int to, int zoom, int orientation, int ki
     if (params->RecordCount() == 0) params->Append();
     else params->Edit();
     params->lst.Nyomtato->SetAsString(SelectedPrinterName(m));
-    // The walk leaves the chosen list on its last row, the pad whose roundings the list takes.
     params->Tombok->SetAsString(ChosenPadsText(chosenPads));
-    SetPadPrecisions(params, chosenPads->RecordCount() > 0 ? chosenPads : nullptr, invoicePrecision, foreignPrecision);
+    // The list rounds each pad by that pad's own flags: it gets the decimals of forint amounts
+    // and those of foreign-currency amounts, not the roundings of one chosen pad.
+    SetPadPrecisions(params, nullptr, invoicePrecision, foreignPrecision);
     params->Post();
     FillAfaListaParams(&handOver, params, 602);
+    handOver.WriteInteger("DEVIZASPREC", foreignPrecision);
     if (!handOver.Save()) {
         ReportHandOverFailure(this, m, handOver);
         return false;

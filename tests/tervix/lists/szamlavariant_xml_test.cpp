@@ -184,15 +184,17 @@ const KindInfo kKinds[] = {{1, "einvoice_kind1.xsd"}, {2, "einvoice_kind2.xsd"},
 struct ExportCase {
     const char* name;
     KindInfo kind;
-    const char* variant;  // "normal", "cancelling", "foreign"
+    // "normal", "cancelling", "foreign"; "correction" names an invoice as a cancellation does
+    // and stays an invoice; "user cancelling" is a user type of the cancelling base.
+    const char* variant;
 };
 
 std::vector<ExportCase> ExportCases() {
     std::vector<ExportCase> cases;
     static std::vector<std::string> names;
-    names.reserve(12);
+    names.reserve(20);
     for (const KindInfo& k : kKinds)
-        for (const char* v : {"normal", "cancelling", "foreign"}) {
+        for (const char* v : {"normal", "cancelling", "foreign", "correction", "user cancelling"}) {
             names.push_back("kind " + std::to_string(k.kind) + " " + v);
             cases.push_back({names.back().c_str(), k, v});
         }
@@ -210,7 +212,24 @@ AnsiString PrintAndExport(ExportCompany& c, int kind, const char* variant) {
         c.Job("PARAM1=4\nDEVIZAS=1\nPARAM7=12\n");
     }
     c.Add(inv);
-    if (std::strcmp(variant, "cancelling") == 0) c.Header(1, 1, [](szamlafej_rec& h) { h.stornosorszam = 7; });
+    const struct {
+        const char* variant;
+        int32_t kind;
+    } referring[] = {{"cancelling", 2}, {"correction", 5}, {"user cancelling", 12}};
+    for (const auto& r : referring) {
+        if (std::strcmp(variant, r.variant) != 0) continue;
+        if (r.kind == 12)
+            listtest::WithDb<ListDb::Invoice>(c.data.Db("001/06/000", "szamla"), [](StoreDb&) {
+                NYOMTATASIMOD m;
+                m.rec.nyomtatasimodkod = 12;
+                m.rec.rogzitesido = 2;
+                ASSERT_EQ(m.NewObj(), 0);
+            });
+        c.Header(1, 1, [&](szamlafej_rec& h) {
+            h.stornosorszam = 7;
+            h.nyomtatasmodkod = r.kind;
+        });
+    }
     c.Header(inv.kind, 1, [](szamlafej_rec& h) {
         h.rogzitesdatum = 20261201;
         h.rogzitesido = 93015;

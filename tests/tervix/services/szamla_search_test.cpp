@@ -6,6 +6,7 @@
 #include "tervix/db/engine/rdmlocks.h"
 #include "tervix/services/dbwframe.h"
 #include "tests/packedvalue.h"
+#include "tests/tervix/szamlatipuscases.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ protected:
             h.ertek = f.ertek;
             h.sztornirozva = f.sztornirozva;
             h.stornosorszam = f.stornosorszam;
+            // a canceller that is not cancelled itself is of the cancelling kind
+            if (f.sztornirozva == 0 && f.stornosorszam != 0) h.nyomtatasmodkod = DBWSzamla::kErvenytelenito;
             h.rogzitesido = f.tipus;
             rows.push_back(h);
             szamlacim_rec a{};
@@ -252,6 +255,35 @@ TEST_F(SzamlaSearch, UserInvoiceTypesWhoseBaseKindThePadAllows) {
     EXPECT_EQ(codes(0), (std::vector<int32_t>{10, 20, 30, 40}));
     EXPECT_EQ(codes(1), (std::vector<int32_t>{20, 30}));
     EXPECT_EQ(codes(64), (std::vector<int32_t>{10}));
+}
+
+// "Érvénytelenítő számlák" lists the documents whose kind's base type cancels: a correction
+// names the invoice it corrects too and is not listed, a user type of the cancelling base is.
+TEST_F(SzamlaSearch, CancellersByTheBaseTypeOfTheirKind) {
+    std::vector<nyomtatasimod_rec> types;
+    std::vector<szamlafej_rec> rows;
+    std::vector<int32_t> expected;
+    int32_t serial = 10;
+    for (const szamlatipuscases::Kind& k : szamlatipuscases::kKinds) {
+        if (k.userBase) {
+            nyomtatasimod_rec t{};
+            t.nyomtatasimodkod = k.kod;
+            t.rogzitesido = k.userBase;
+            types.push_back(t);
+        }
+        szamlafej_rec h = Header(1, 2, ++serial, k.name);
+        h.nyomtatasmodkod = k.kod;
+        h.stornosorszam = k.names;
+        rows.push_back(h);
+        if (k.cancels) expected.push_back(serial);
+    }
+    put(szamla, NYOMTATASIMOD, types);
+    put(szamla, SZAMLAFEJ, rows);
+    auto got = CollectOf<szamlafej_rec>(SZAMLAFEJ);
+    ASSERT_EQ(svc->KeresSzamla(*got, DBWSzamla::kKeresSztornozo, 1, 2, "", false), 0);
+    std::vector<int32_t> serials;
+    for (size_t i = 0; i < got->rows.size(); ++i) serials.push_back(Val(got->row<szamlafej_rec>(i).tetelszam));
+    EXPECT_EQ(serials, expected);
 }
 
 }  // namespace

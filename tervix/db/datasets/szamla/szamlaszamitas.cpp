@@ -87,7 +87,8 @@ void SzamlaOsszesito::calc(TDBWSzamlatetelCDS* items, TDBWSzamlafejCDS* header) 
 
 // ---- BuildAfaOsszesites ----
 
-AfaOsszesitesTotals BuildAfaOsszesites(TDBWSzamlatetelCDS* items, TField* name, TDBWAfaosszesitesCDS* summary) {
+AfaOsszesitesTotals BuildAfaOsszesites(TDBWSzamlatetelCDS* items, TField* name, TDBWAfaosszesitesCDS* summary,
+                                       bool second) {
     AfaOsszesitesTotals totals;
     summary->EmptyDataSet();
     for (items->First(); !items->Eof(); items->Next()) {
@@ -100,8 +101,9 @@ AfaOsszesitesTotals BuildAfaOsszesites(TDBWSzamlatetelCDS* items, TField* name, 
             summary->nev->SetAsString(name ? name->AsString() : key);
             summary->afakod->SetAsString(key);
         }
-        double net = items->nettoertek->AsFloat(), vat = items->afaertek->AsFloat(),
-               gross = items->bruttoertek->AsFloat();
+        const double net = (second ? items->devnettoertek : items->nettoertek)->AsFloat(),
+                     vat = (second ? items->devafaertek : items->afaertek)->AsFloat(),
+                     gross = (second ? items->devbruttoertek : items->bruttoertek)->AsFloat();
         summary->netto->SetAsFloat(summary->netto->AsFloat() + net);
         summary->afa->SetAsFloat(summary->afa->AsFloat() + vat);
         summary->brutto->SetAsFloat(summary->brutto->AsFloat() + gross);

@@ -66,5 +66,8 @@ struct AfaOsszesitesTotals {
 // Rebuilds the summary: one row per afakod of the items (rows without afakod are left out),
 // named by the name field's current text or else the key, with the items' net, VAT and gross
 // added up; then, when there is a row, the total row "Összesen" with afakod "zzzz". The summary
-// is left on its first row; the totals are returned.
-AfaOsszesitesTotals BuildAfaOsszesites(TDBWSzamlatetelCDS* items, TField* name, TDBWAfaosszesitesCDS* summary);
+// is left on its first row; the totals are returned. With `second` the items' second-currency
+// amounts (devnettoertek, devafaertek, devbruttoertek) are added instead: the forint figures of
+// a foreign-currency invoice.
+AfaOsszesitesTotals BuildAfaOsszesites(TDBWSzamlatetelCDS* items, TField* name, TDBWAfaosszesitesCDS* summary,
+                                       bool second = false);

@@ -121,5 +121,51 @@ TEST(VatLists, TheNumberCarriesThePadPrefixOnce) {
     EXPECT_EQ(body.find("N1/N1-"), std::string::npos) << body;
 }
 
+// A bakery's month: a forint pad that keeps its VAT in whole forints and a EUR pad, in either
+// order of the chosen pads. Each pad's lines come with that pad's own rounding, and a EUR
+// invoice with the forint base and VAT it printed at 401,37: the converted bases of a VAT key
+// added up, the VAT of that forint base to the fillér.
+TEST(VatLists, EachPadWithItsOwnRoundingAndEuroInvoicesAsPrinted) {
+    struct Expected {
+        const char* what;
+        const char* cells;  // base, key, VAT
+    };
+    const Expected lines[] = {
+        {"forint invoice: 27 % of 3 937 in whole forints", "|1:3.937,00|1:27%|1:|1:1.063,00|"},
+        {"3 x 20 EUR: 16,20 EUR VAT", "|1:24.082,20|1:27%|1:|1:6.502,19|"},
+        {"21,11 EUR: 5,70 EUR VAT", "|1:8.472,92|1:27%|1:|1:2.287,69|"},
+        {"the correction -2 x 2,85 EUR at 5 %", "|1:-2.287,81|1:5%|1:|1:-114,39|"},
+    };
+    for (const char* pads : {"PARAM4=[1:1],[1:2]\n", "PARAM4=[1:2],[1:1]\n"}) {
+        for (bool summary : {false, true}) {
+            SCOPED_TRACE(std::string(pads) + (summary ? "extract" : "itemised"));
+            ListCompany c;
+            c.AddPad({1, 1, "Pékség", 2, 2});
+            c.AddPad({1, 2, "Euró", 2, 0, true});
+            c.Currency("EUR", 1);
+            c.Put({
+                {1, 1, 1, 20261201, {{1, 3937, 27}}},
+                {1, 2, 1, 20261202, {{3, 20, 27}}, 1, "Wiener Bäckerei GmbH", 1, "EUR", 401.37},
+                {1, 2, 2, 20261203, {{1, 21.11, 27}}, 1, "Wiener Bäckerei GmbH", 1, "EUR", 401.37},
+                {1, 2, 3, 20261204, {{-2, 2.85, 5}}, 1, "Wiener Bäckerei GmbH", 1, "EUR", 401.37},
+            });
+            c.Job(std::string("DATUM1=20261201\nDATUM2=20261231\nTETELPREC=2\nTETELAFAPONTOSSAG=2\nDEVIZASPREC=2\n") +
+                  "PARAM1=" + (summary ? "1" : "2") + "\n" + pads);
+            ASSERT_EQ(summary ? c.Run<TAFA2009KivonatQuery>() : c.Run<TAFA2009TetelesQuery>(), 0);
+            const std::string body = c.Body();
+            for (const Expected& e : lines) {
+                size_t blocks = 0;
+                for (const std::string& l : LinesWith(body, e.cells)) blocks += l.find("összesen") == std::string::npos;
+                EXPECT_EQ(blocks, 1u) << e.what << "\n" << body;
+            }
+            // The totals: 27 % 3 937 + 24 082,20 + 8 472,92 and 1 063 + 6 502,19 + 2 287,69.
+            EXPECT_EQ(LinesWith(body, "összesen:|1:|" + std::string(summary ? "" : "1:|") + "1:36.492,12|1:27%|1:|1:9.852,88|")
+                          .size(),
+                      1u)
+                << body;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace szlalst

@@ -13,6 +13,7 @@ void Standard(ListCompany& c) {
     c.PaymentMethod(3, "Halasztott fizetés csekken keresztül");
     c.PaymentMethod(4, "Beszámítás");
     c.PrintMode(2, "Díjbekérő");
+    c.PrintMode(12, "Érvénytelenítő szállítólevél", 2);  // a user type of the cancelling base
     Invoice unprinted{1, 1, 2, 20090302, {{2, 50, 5}}, 0, "Második Kft.", 2};
     unprinted.printMode = 2;
     Invoice otherMode{1, 1, 3, 20090302, {{1, 10.01, 27}}, 1, "Harmadik és Társa Betéti Társaság", 3};
@@ -27,11 +28,11 @@ void Standard(ListCompany& c) {
         {1, 1, 6, 20090305, {}, 1, "Tételek nélkül"},
     });
     Invoice cancelledNote{8, 1, 1, 20090303, {{1, 10, 27}}};
-    cancelledNote.storno = 7, cancelledNote.invoiced = 3;
+    cancelledNote.storno = 7, cancelledNote.invoiced = 3, cancelledNote.printMode = 12;
     Invoice invoicedNote{8, 1, 2, 20090303, {{1, 20, 27}}};
     invoicedNote.invoiced = 4;
     Invoice openCancelled{8, 1, 3, 20090304, {{1, 30, 27}}};
-    openCancelled.storno = 9;
+    openCancelled.storno = 9, openCancelled.printMode = 12;
     c.Put({cancelledNote, invoicedNote, openCancelled, {8, 1, 4, 20090304, {{1, 40, 27}}}});
 }
 

@@ -229,7 +229,8 @@ TEST_F(InvoiceListsEndToEnd, VatListsMatchTheInvoicesAsStored) {
     ASSERT_EQ(RunVatList(2, "[1:2]", false), 0);
     std::map<std::string, Sum> converted = VatTotals(c.Body());
     EXPECT_NEAR(converted["27% ÁFA"].base, 2 * 10.55 * 400.25, 0.005);
-    EXPECT_EQ(converted["27% ÁFA"].vat, std::round(400.25 * 5.7));
+    // The VAT as the invoice prints it: 27 % of the forint base, to the fillér.
+    EXPECT_NEAR(converted["27% ÁFA"].vat, std::round(2 * 10.55 * 400.25 * 27) / 100, 0.005);
     EXPECT_NEAR(converted["Egyéb"].base, 5 * 400.25, 0.005);
 }
 

@@ -165,10 +165,11 @@ void ListCompany::PaymentMethod(long code, const char* name) {
     });
 }
 
-void ListCompany::PrintMode(long code, const char* title) {
+void ListCompany::PrintMode(long code, const char* title, int base) {
     WithDb<ListDb::Invoice>(InvoiceDb(), [&](StoreDb&) {
         NYOMTATASIMOD m;
         m.rec.nyomtatasimodkod = static_cast<int32_t>(code);
+        m.rec.rogzitesido = base;
         PutText(m.rec.nev, Cp(title));
         PutText(m.rec.fejlec, Cp(title));
         ASSERT_EQ(m.NewObj(), 0);

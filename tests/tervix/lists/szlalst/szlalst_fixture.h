@@ -96,7 +96,8 @@ public:
     void VatTable(const std::vector<afatorzs_rec>& records);
     void Currency(const char* code, long unit);
     void PaymentMethod(long code, const char* name);
-    void PrintMode(long code, const char* title);
+    // A kind of the type list; `base` its base type.
+    void PrintMode(long code, const char* title, int base = 0);
     void Partner(const PartnerSpec& partner);
     void Bank(long code, const char* name);
     // The "BLOKK" section of the list user's ini file.

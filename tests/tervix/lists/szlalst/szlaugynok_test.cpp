@@ -36,7 +36,7 @@ void AgentSales(ListCompany& c) {
     Invoice cancelled = Sold(1, 1, 3, 20090305, "A1", "Első Ügynök", "V1", {{1, 700, 27}});
     cancelled.cancelled = 1;
     Invoice cancelling = Sold(1, 1, 4, 20090305, "A1", "Első Ügynök", "V1", {{-1, 700, 27}});
-    cancelling.storno = 3;
+    cancelling.storno = 3, cancelling.printMode = 2;
     Invoice foreign = Sold(4, 2, 1, 20090307, "A1", "Első Ügynök", "V1", {{1, 2.5, 27}});
     foreign.currency = "EUR";
     foreign.rate = 300;

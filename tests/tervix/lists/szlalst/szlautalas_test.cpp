@@ -70,6 +70,7 @@ void Standard(ListCompany& c) {
     cancelled.buyerCode = "P1", cancelled.value = 80, cancelled.number = "A-7", cancelled.cancelled = 1;
     Invoice cancelling{1, 1, 8, 20090305, {}};
     cancelling.buyerCode = "P1", cancelling.value = -80, cancelling.number = "A-8", cancelling.storno = 7;
+    cancelling.printMode = 2;
     Invoice late{1, 1, 9, 20090401, {}};
     late.buyerCode = "P1", late.value = 90, late.number = "A-9";
     c.Put({a, b, g, blank, none, cash, cancelled, cancelling, late});

@@ -17,6 +17,13 @@
 #include "tervix/modules/torzs/termekform.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/modules/szamla/szamlaallomanyform.h"
+#include "tervix/modules/szamla/ngmszamlaexpform.h"
+#include "tervix/modules/szamla/szamlafront.h"
+#include "tervix/db/datasets/vcldbutil.h"
+#include "tervix/db/datasets/work/dbmaintaincds.h"
+#include "platform/sys/files.h"
+#include "tests/testpaths.h"
+#include <cstdlib>
 #include "tests/tervix/modules/szamla/pdftext.h"
 #include <QCheckBox>
 #include "tervix/modules/szamla/szamlakeszites.h"
@@ -194,6 +201,54 @@ protected:
         if (!shot.empty()) SaveShot(&f, shot);
         Key(f.edNev, Qt::Key_F2);
         EXPECT_EQ(f.getState(), esClean) << p.code << " " << lastBox();
+    }
+    // The month's invoice data file of the 2013 layout for the pad named `pad`, made in
+    // "Adóhatósági ellenőrzési adatszolgáltatás" by the invoice dates from `from` to `to`
+    // (YYYYMMDD) into the data root: its text, empty when the export failed. The file validates
+    // against the tax authority's schema.
+    std::string Export2013(const AnsiString& pad, int32_t from, int32_t to, const std::string& name) {
+        using namespace e2e;
+        if (!GetSzamlaGuiModule()->Front()->CallFunc(sfNavExport, nullptr)) return {};
+        QApplication::processEvents();
+        TNGMSzamlaExpForm* f = NGMSzamlaExpForm;
+        if (!f) return {};
+        EXPECT_TRUE(f->pads->Locate("nev", Variant(pad), TLocateOptions())) << pad.str();
+        const std::string file = std::string(root.c_str()) + "/" + name + ".xml";
+        f->params->Edit();
+        f->params->tipus->SetAsInteger(0);
+        f->params->datumtol->SetAsDateTime(LongToDate(from));
+        f->params->datumig->SetAsDateTime(LongToDate(to));
+        f->params->fajlnev->SetAsString(AnsiString(file.c_str()));
+        f->params->Post();
+        SaveShot(f, name);
+        const int status = f->Export();
+        f->Close();
+        QApplication::processEvents();
+        EXPECT_EQ(status, 0) << lastBox();
+        std::string text;
+        if (status != 0 || !sys::ReadFileBytes(AnsiString(file.c_str()), text)) return {};
+        const std::string schema = std::string(TERVIX_SOURCE_DIR) + "/tests/tervix/modules/szamla/data/szamla-2013.xsd";
+        const std::string cmd = "xmllint --noout --schema '" + schema + "' '" + file + "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << "the file validates against the schema";
+        return text;
+    }
+    // The invoices of a 2013 export in file order, each as "number type net VAT gross" (the
+    // totals as written).
+    static std::vector<std::string> ExportedInvoices(const std::string& xml) {
+        auto field = [](const std::string& s, const char* tag) {
+            const std::string open = std::string("<") + tag + ">", close = std::string("</") + tag + ">";
+            const size_t a = s.find(open), b = s.find(close);
+            return a == std::string::npos || b == std::string::npos ? std::string()
+                                                                   : s.substr(a + open.size(), b - a - open.size());
+        };
+        std::vector<std::string> out;
+        for (size_t at = xml.find("<szamla>"); at != std::string::npos; at = xml.find("<szamla>", at + 1)) {
+            const std::string one = xml.substr(at, xml.find("</szamla>", at) - at);
+            std::string row = field(one, "szlasorszam");
+            for (const char* tag : {"szlatipus", "nettoarossz", "afaertekossz", "bruttoarossz"}) row += " " + field(one, tag);
+            out.push_back(row);
+        }
+        return out;
     }
     // A new document opened from the main menu's `menu` item (its form in `form`), the buyer's
     // code typed and the name field clicked, which fills the buyer.

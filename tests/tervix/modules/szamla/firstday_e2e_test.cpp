@@ -8,6 +8,7 @@
 // of the road is saved as a screenshot (build/<type>/screenshots/firstday_*.png).
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -265,6 +266,54 @@ void FirstDay::road() {
     eur.Close();
     QApplication::processEvents();
 
+    // 10b. A cash invoice at gross prices: 5 cakes at a consumer price of 2 140 Ft (27 %), paid
+    // "Készpénz". By hand: the net unit price 2 140 / 1,27 = 1 685,04 Ft; the pad keeps whole
+    // forints: the net 5 x 1 685,04 = 8 425 Ft, its VAT 2 274,75 = 2 275 Ft, 10 700 Ft to pay, a
+    // multiple of 5: no rounding line.
+    ASSERT_NO_FATAL_FAILURE(NewProduct({"TORTA", "Torta", "db", "27", true, "2140"}, ""));
+    ASSERT_NO_FATAL_FAILURE(NewDocument("Új számla"_a, SzamlaKeszitesForm, "VEVO1"));
+    TSzamlaKeszitesForm& cash = *SzamlaKeszitesForm;
+    ASSERT_TRUE(Choose(cash.cbAllomany, "Számlák"_a)) << "back on the forint pad";
+    ASSERT_TRUE(Choose(cash.cbFizetesimod, "Készpénz"_a));
+    TypeLine(cash, "TORTA", "5");
+    ASSERT_EQ(cash.tetelek->RecordCount(), 1) << lastBox();
+    EXPECT_DOUBLE_EQ(cash.tetelek->kialar->AsFloat(), 1685.04);
+    EXPECT_DOUBLE_EQ(cash.fej->ertek->AsFloat(), 10700);
+    Key(cash.edArukod, Qt::Key_F2);
+    ASSERT_EQ(cash.getState(), esClean) << lastBox();
+    const std::string cashNumber = U(cash.fej->szamlaszam->AsString());
+    Click(cash.btnNyomtatas);
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
+    {
+        const std::string text = PrintedText();
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(HasLine(text, {"Torta", "27", "5", "db", Money(1685.04), Money(8425), Money(2275)}));
+        EXPECT_TRUE(HasLine(text, {"Fizetendő", "10.700"}));
+    }
+    // Its cancellation reverses it as it stands: the line negated, no rounding line of its own,
+    // -10 700 Ft in the form, in print and as stored.
+    PopupItem(cash.egyebMenu, "Érvénytelenítés");
+    ASSERT_EQ(cash.tetelek->RecordCount(), 2) << "the line negated and the text line; no rounding line";
+    cash.tetelek->First();
+    EXPECT_DOUBLE_EQ(cash.tetelek->mennyiseg->AsFloat(), -5);
+    EXPECT_DOUBLE_EQ(cash.tetelek->kialar->AsFloat(), 1685.04);
+    EXPECT_DOUBLE_EQ(cash.fej->ertek->AsFloat(), -10700);
+    Key(cash.edArukod, Qt::Key_F2);
+    ASSERT_EQ(cash.getState(), esClean) << lastBox();
+    const std::string cashCancel = U(cash.fej->szamlaszam->AsString());
+    EXPECT_DOUBLE_EQ(cash.fej->ertek->AsFloat(), -10700);
+    Click(cash.btnNyomtatas);
+    ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
+    {
+        const std::string text = PrintedText();
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(HasLine(text, {"Torta", "27", "-5", "db", Money(1685.04), "-" + Money(8425), "-" + Money(2275)}));
+        EXPECT_TRUE(HasLine(text, {"Fizetendő", "-10.700"}));
+        EXPECT_EQ(text.find("kerekítés"), std::string::npos) << "no rounding line";
+    }
+    cash.Close();
+    QApplication::processEvents();
+
     // 11. The VAT list of the invoice pad, printed.
     ASSERT_TRUE(RunMenu(QZForm, "ÁFA lista"_a));
     ASSERT_NE(AFAListaForm, nullptr);
@@ -288,10 +337,59 @@ void FirstDay::road() {
     EXPECT_TRUE(HasLine(vatPdf, {"N1-000002/26", "Gyümölcsös Bt.", "-" + Money(26000), "27%", "-" + Money(7020)}))
         << vatPdf;
     EXPECT_TRUE(HasLine(vatPdf, {"-" + Money(1400), "5%", "-" + Money(70)})) << vatPdf;
+    // The cash invoice and its cancellation with the pad's figures.
+    EXPECT_TRUE(HasLine(vatPdf, {cashNumber, "Gyümölcsös Bt.", Money(8425), "27%", Money(2275)})) << vatPdf;
+    EXPECT_TRUE(HasLine(vatPdf, {cashCancel, "Gyümölcsös Bt.", "-" + Money(8425), "27%", "-" + Money(2275)}))
+        << vatPdf;
     vat.Close();
     QApplication::processEvents();
-    // No refusal or error on the whole road: the only box was the password change's.
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Jelszó átírása sikeresen megtörtént!|"}));
+
+    // 12. The month-end: the VAT list of both pads, the euro invoice in forints as it printed
+    // (24 000 Ft and 6 480 Ft at 400); the cancelled invoices net out, so the 27 % total is the
+    // euro invoice's.
+    {
+        ASSERT_TRUE(RunMenu(QZForm, "ÁFA lista"_a));
+        ASSERT_NE(AFAListaForm, nullptr);
+        TAFAListaForm& month = *AFAListaForm;
+        while (month.allPads->RecordCount() > 0) {
+            month.allPads->First();
+            Click(month.btnAdd);
+        }
+        EXPECT_EQ(month.chosenPads->RecordCount(), 2);
+        const auto before2 = Pdfs(root);
+        QZForm->DataSetPrint->Execute();
+        QApplication::processEvents();
+        const std::string pdf = NewPdf(before2, Pdfs(root));
+        ASSERT_FALSE(pdf.empty()) << lastBox();
+        const std::string list = PdfText(pdf);
+        SCOPED_TRACE(list);
+        EXPECT_TRUE(HasLine(list, {"Kovács és Társa Kft.", Money(netFt), "27%", Money(vatFt)}));
+        EXPECT_TRUE(HasLine(list, {"27% ÁFA összesen:", Money(netFt), "27%", Money(vatFt)}));
+        month.Close();
+        QApplication::processEvents();
+    }
+    // The 2013 export of the month, pad by pad: the invoices with their types (1 invoice, 4
+    // cancelling) and totals.
+    const QDate today = QDate::currentDate();
+    const int32_t to = today.year() * 10000 + today.month() * 100 + today.day(), from = to - today.day() + 1;
+    {
+        EXPECT_EQ(ExportedInvoices(Export2013("Számlák"_a, from, to, "firstday_15_adatszolgaltatas")),
+                  (std::vector<std::string>{"N1-000001/26 1 27400.00 7090.00 34490.00",
+                                            "N1-000002/26 4 -27400.00 -7090.00 -34490.00",
+                                            cashNumber + " 1 8425.00 2275.00 10700.00",
+                                            cashCancel + " 4 -8425.00 -2275.00 -10700.00"}));
+    }
+    {
+        const std::vector<std::string> got =
+            ExportedInvoices(Export2013("Euró számlák"_a, from, to, "firstday_16_adatszolgaltatas_euro"));
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].substr(got[0].find(' ')), " 1 60.00 16.20 76.20");
+    }
+    // No refusal or error on the whole road: the password change's box and the two exports'.
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Jelszó átírása sikeresen megtörtént!|",
+                         "Az alábbi számlák exportja sikeresen megtörtént.\nN1-000001/26 - " + cashCancel + "|",
+                         "Az alábbi számlák exportja sikeresen megtörtént.\nD2-000001/26 - D2-000001/26|"}));
 }
 
 }  // namespace

@@ -50,6 +50,19 @@ NgmSzamla With(std::vector<NgmTetel> tetelek) {
 
 const NgmTetel kAlma{"Alma csomag", 2, 1000, 27, "db", "0808"};
 
+// An invoice and, five days later, a document of kind `tipus` (a user type of base `alaptipus`
+// when that is not 0) naming it, with `menny` of its apples.
+Built Referring(NgmTest& t, int32_t tipus, int32_t alaptipus, double menny) {
+    if (alaptipus) t.Type(tipus, alaptipus);
+    Built b = One(t, With({kAlma}));
+    NgmSzamla c = With({{"Alma csomag", menny, 1000, 27, "db", "0808"}});
+    c.kelt = c.teljesites = 20260110;
+    c.storno = b.elso;
+    c.tipus = tipus;
+    b.utolso = t.Issue(c);
+    return b;
+}
+
 const ExportCase kCases[] = {
     {"normal",
      [](NgmTest& t, Built& b) {
@@ -63,8 +76,14 @@ const ExportCase kCases[] = {
          NgmSzamla storno = With({{"Alma csomag", -2, 1000, 27, "db", "0808"}});
          storno.kelt = storno.teljesites = 20260110;
          storno.storno = b.elso;
+         storno.tipus = 2;
          b.utolso = t.Issue(storno);
      }},
+    // A document that names the invoice before it: its kind's base type, built in or of a user
+    // type, says whether it cancels (4) or corrects it (3).
+    {"correction", [](NgmTest& t, Built& b) { b = Referring(t, 5, 0, -1); }},
+    {"user_cancelling_type", [](NgmTest& t, Built& b) { b = Referring(t, 8, 2, -2); }},
+    {"user_correction_type", [](NgmTest& t, Built& b) { b = Referring(t, 7, 5, -1); }},
     {"corrective_type",
      [](NgmTest& t, Built& b) {
          t.Type(7, 5);

@@ -82,8 +82,12 @@ protected:
         h.ertek = r.ertek;
         h.fizmodkod = r.fizmod;
         h.sztornirozva = r.ervenytelen ? 1 : 0;
-        if (r.ertek < 0) h.stornosorszam = 2;  // the canceller of the second
         h.nyomtatasmodkod = 1;
+        if (r.ertek < 0) {
+            // the canceller of the second, of the cancelling kind
+            h.stornosorszam = 2;
+            h.nyomtatasmodkod = 2;
+        }
         return h;
     }
     // The six invoices, an address name on the sixth, a delivery note and two partners.
@@ -187,7 +191,8 @@ TEST_P(FilterTest, EnterInAFilterSearchesByItsKey) {
         EXPECT_DOUBLE_EQ(form->list->ertek->AsFloat(), r.ertek);
         EXPECT_EQ(form->list->ervenytelenitve->AsBoolean(), r.ervenytelen);
         EXPECT_EQ(form->list->mnbkod->AsString(), form->pads->devizanem->AsString()) << "the pad's currency";
-        EXPECT_EQ(S(form->tipusnev->AsString()), "Normál") << "the new company's invoice type 1";
+        EXPECT_EQ(S(form->tipusnev->AsString()), r.ertek < 0 ? "Érvénytelenítő" : "Normál")
+            << "the new company's invoice types 1 and 2";
     }
 }
 

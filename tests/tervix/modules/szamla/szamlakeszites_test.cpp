@@ -480,10 +480,11 @@ TEST_P(AmountTest, LinesAndTotalsFollowThePad) {
     form->tetelek->First();
     EXPECT_NEAR(form->tetelek->nettoertek->AsFloat(), c.firstNet, 1e-9);
     EXPECT_NEAR(form->tetelek->kialar->AsFloat(), c.firstPrice, 1e-9);
-    // The VAT summary adds up to the header.
+    // The VAT summary ("ÁFA összesítés forintban") adds up to the header's forint VAT: on a
+    // foreign-currency pad the lines' converted VAT.
     form->afaosszesites->Last();
     EXPECT_EQ(S(form->afaosszesites->nev->AsString()), "Összesen");
-    EXPECT_NEAR(form->afaosszesites->afa->AsFloat(), c.afa, 1e-9);
+    EXPECT_NEAR(form->afaosszesites->afa->AsFloat(), c.devizas ? form->fej->devafaertek->AsFloat() : c.afa, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,6 +18,7 @@
 
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/penzugy/kiegyenlitescds.h"
+#include "tervix/db/datasets/szamla/afakulcscds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
@@ -27,6 +28,7 @@
 #include "tervix/modules/szamla/szamlaallomanyform.h"
 #include "tervix/modules/szamla/szamlakereses.h"
 #include "tervix/modules/szamla/szamlakeszites.h"
+#include "tervix/modules/szamla/szamlalistaform.h"
 #include "tervix/modules/szamla/szamlanyomtatasform.h"
 #include "tests/tervix/modules/szamla/e2eszamla.h"
 #include "tests/tervix/modules/szamla/pdftext.h"
@@ -170,6 +172,12 @@ void ThirdDay::road() {
     Key(inv.edArukod, Qt::Key_F2);
     ASSERT_EQ(inv.getState(), esClean) << lastBox();
     const std::string number = U(inv.fej->szamlaszam->AsString());
+    // The sheet "ÁFA összesítés forintban" in forints, to the company's forint decimals (whole
+    // forints): the base 38 600,80 = 38 601 Ft and the line's VAT converted, 26,35 x 395,50 =
+    // 10 421 Ft (its notice says it may differ from the VAT of the converted base).
+    ASSERT_TRUE(inv.afaosszesites->Locate("afakod", Variant(AnsiString("zzzz")), TLocateOptions()));
+    EXPECT_DOUBLE_EQ(inv.afaosszesites->netto->AsFloat(), std::round(netFt));
+    EXPECT_DOUBLE_EQ(inv.afaosszesites->afa->AsFloat(), std::round(vat * rate));
     const QDate issued = QDate::currentDate();  // a new invoice is dated today
     Click(inv.btnNyomtatas);
     ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
@@ -309,6 +317,7 @@ void ThirdDay::road() {
     Shot(&inv, "12_helyesbito_ervenytelenito");
     Key(inv.edArukod, Qt::Key_F2);
     ASSERT_EQ(inv.getState(), esClean) << lastBox();
+    const std::string cancelling = U(inv.fej->szamlaszam->AsString());
     EXPECT_DOUBLE_EQ(inv.fej->arfolyam->AsFloat(), rate);
     Click(inv.btnNyomtatas);
     ASSERT_NE(SzamlaNyomtatasForm, nullptr) << lastBox();
@@ -328,8 +337,39 @@ void ThirdDay::road() {
     QApplication::processEvents();
     search.Close();
     QApplication::processEvents();
-    // No refusal or error on the whole road: the only box was the password change's.
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Jelszó átírása sikeresen megtörtént!|"}));
+
+    // 9. The month-end. The euro invoice's sheet "ÁFA összesítés forintban" shows its forint
+    // figures: the three documents' lines in forints at 395,50.
+    ASSERT_TRUE(RunMenu(QZForm, "ÁFA lista"_a));
+    ASSERT_NE(AFAListaForm, nullptr);
+    {
+        TAFAListaForm& vat = *AFAListaForm;
+        ASSERT_TRUE(vat.allPads->Locate("nev", Variant("Euró számlák"_a), TLocateOptions()));
+        Click(vat.btnAdd);
+        ASSERT_EQ(vat.chosenPads->RecordCount(), 1);
+        const std::string list = PrintedText();
+        ASSERT_FALSE(list.empty()) << lastBox();
+        SCOPED_TRACE(list);
+        // The VAT list gives each document the forint base and VAT it printed: the invoice
+        // 38 600,80 and 10 422,22 Ft (not 26,35 EUR x 395,50 = 10 421 Ft), the correction
+        // -9 650,20 and -2 605,55 Ft, its cancellation the same with the sign flipped.
+        EXPECT_TRUE(HasLine(list, {number, "Gartenwelt GmbH", Money(netFt), "27%", Money(vatFt)}));
+        EXPECT_TRUE(HasLine(list, {correction, "Gartenwelt GmbH", Money(-9650.20), "27%", Money(-2605.55)}));
+        EXPECT_TRUE(HasLine(list, {cancelling, "Gartenwelt GmbH", Money(9650.20), "27%", Money(2605.55)}));
+        EXPECT_TRUE(HasLine(list, {"27% ÁFA összesen:", Money(netFt), "27%", Money(vatFt)}));
+        vat.Close();
+        QApplication::processEvents();
+    }
+    // The 2013 export of the month: the invoice (1), the correction as a correction (3), its
+    // cancellation as cancelling (4), with their euro totals.
+    const int32_t to = issued.year() * 10000 + issued.month() * 100 + issued.day(), from = to - issued.day() + 1;
+    EXPECT_EQ(ExportedInvoices(Export2013("Euró számlák"_a, from, to, "thirdday_13_adatszolgaltatas")),
+              (std::vector<std::string>{number + " 1 97.60 26.35 123.95", correction + " 3 -24.40 -6.59 -30.99",
+                                        cancelling + " 4 24.40 6.59 30.99"}));
+    // No refusal or error on the whole road: the password change's box and the export's.
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Jelszó átírása sikeresen megtörtént!|",
+                                               "Az alábbi számlák exportja sikeresen megtörtént.\n" + number + " - " +
+                                                   cancelling + "|"}));
 }
 
 }  // namespace
