@@ -112,13 +112,14 @@ TEST_F(MenuBarRun, EveryEntryOfEveryMenuChosenWithTheMouseOneAfterAnother) {
             w->close();
         }
     });
-    closer.start(50);
     int chosen = 0;
     std::set<QString> toOpen;
     for (const char* entry : {"Új partner", "Termékek", "Partnerek"}) toOpen.insert(QString::fromUtf8(entry));
     EXPECT_TRUE(RunAfterFirstLogin(
         root, [] { return TervixMenuForm != nullptr; },
         [&] {
+            // from here on, after the login's own modal windows
+            closer.start(50);
             std::vector<EntryPath> entries;
             for (QAction* top : BarOf(QZForm)->actions()) {
                 if (!Chooseable(top)) continue;
@@ -144,9 +145,11 @@ TEST_F(MenuBarRun, EveryEntryOfEveryMenuChosenWithTheMouseOneAfterAnother) {
                 // termék" after "Termékek" takes the product window already open).
                 if (toOpen.erase(path.back()) > 0) EXPECT_EQ(QZForm->MDIChildCount(), windows + 1);
             }
+            closer.stop();
             EXPECT_TRUE(toOpen.empty()) << "not chosen: " << toOpen.begin()->toStdString();
         },
-        5000));
+        5000))
+        << ::testing::PrintToString(boxes);
     EXPECT_GT(chosen, 20);
     SetMessageboxSink(nullptr);
 }
