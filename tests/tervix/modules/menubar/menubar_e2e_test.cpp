@@ -2,7 +2,8 @@
 // every entry of every menu of the bar (and of each submenu) is chosen with the mouse on the open
 // menu, one after another in one main window. The boxes an entry shows are answered, a modal
 // window it opens is closed, the windows it opens stay open; the program lives through all of
-// them (the sanitizer run of ./test reports any use of a freed widget).
+// them: no menu is freed while it handles its own click (the sanitizer run of ./test reports any
+// other use of a freed object).
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,17 +48,23 @@ void CollectEntries(QMenu* menu, EntryPath path, std::vector<EntryPath>& into) {
 }
 
 // Moves the mouse onto the action of the open `menu` and clicks it. False (with a failure) when
-// the action is not shown.
+// the action is not shown, or when the menu was freed while it still handled the click (the
+// toolkit's own code, which the sanitizers do not watch, goes on working on the freed menu).
 bool ClickInMenu(QMenu* menu, QAction* a) {
     const QRect r = menu->actionGeometry(a);
     if (r.isEmpty() || !menu->isVisible()) {
         ADD_FAILURE() << "not shown: " << a->text().toStdString();
         return false;
     }
+    bool freedInItsClick = false;
+    const QMetaObject::Connection freed =
+        QObject::connect(menu, &QObject::destroyed, [&freedInItsClick] { freedInItsClick = true; });
     QTest::mouseMove(menu, r.center());
     QTest::mousePress(menu, Qt::LeftButton, Qt::NoModifier, r.center());
     QTest::mouseRelease(menu, Qt::LeftButton, Qt::NoModifier, r.center());
-    return true;
+    if (!freedInItsClick) QObject::disconnect(freed);
+    EXPECT_FALSE(freedInItsClick) << "the menu was freed inside its own mouse release";
+    return !freedInItsClick;
 }
 
 // Chooses the entry with the mouse: its menu opened by a click on the bar, each submenu on the
