@@ -159,7 +159,7 @@ TEST_F(PostingRun, AReceiptASaleAndItsReversalFromTheMainMenu) {
             boxes.clear();
             QTest::keyClick(f->edCikkszam->Widget(), Qt::Key_F4);
             QApplication::processEvents();
-            EXPECT_EQ(boxes, std::vector<std::string>{"Ez a művelet még fejlesztés alatt áll!|A funkció neve: Törlés"});
+            EXPECT_EQ(boxes, std::vector<std::string>{"Ez a művelet még fejlesztés alatt áll!|Törlés"});
             EXPECT_NE(QZForm->labStatusMessage->Caption(), "A törlés sikerült."_a);
             EXPECT_EQ(f->getMode(), 8);
             EXPECT_EQ(f->currentKey.tetelszam, reversal);
