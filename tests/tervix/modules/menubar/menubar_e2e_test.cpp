@@ -150,7 +150,9 @@ TEST_F(MenuBarRun, EveryEntryOfEveryMenuChosenWithTheMouseOneAfterAnother) {
                 ASSERT_NE(QZForm, nullptr);
                 // Entries that killed the program as it opened their window: each opens one ("Új
                 // termék" after "Termékek" takes the product window already open).
-                if (toOpen.erase(path.back()) > 0) EXPECT_EQ(QZForm->MDIChildCount(), windows + 1);
+                if (toOpen.erase(path.back()) > 0) {
+                    EXPECT_EQ(QZForm->MDIChildCount(), windows + 1);
+                }
             }
             closer.stop();
             EXPECT_TRUE(toOpen.empty()) << "not chosen: " << toOpen.begin()->toStdString();
