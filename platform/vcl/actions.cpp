@@ -71,7 +71,25 @@ QIcon IconOf(TImageList* images, int index) {
 void RunItem(TActionClientItem* item) {
     if (item->Action) item->Action->Execute();
 }
+bool Holds(const TActionClientItem& parent, const TActionClientItem* item) {
+    for (int i = 0; i < parent.Count(); ++i)
+        if (parent.Items(i) == item || Holds(*parent.Items(i), item)) return true;
+    return false;
+}
 }  // namespace
+
+// The chosen item's action runs when the event loop next turns, not inside the click: an action
+// that opens a window rebuilds bars (the window list, the record toolbar) and may let the event
+// loop run while the window opens, which frees the old menus and buttons while the toolkit is
+// still in the chosen one's mouse handling. By then the item may be gone with the bar's items:
+// then nothing runs.
+void TActionBar::RunLater(TActionClientItem* item) {
+    QWidget* host = Widget();
+    if (!host) return;
+    QMetaObject::invokeMethod(host, [this, item] {
+        if (Holds(root_, item)) RunItem(item);
+    }, Qt::QueuedConnection);
+}
 
 TActionToolBar::TActionToolBar(TComponent* owner) : TActionBar(owner, new QFrame) {
     bounds_[2] = 150;
@@ -143,7 +161,7 @@ void TActionToolBar::RecreateControls() {
                      QColor((fore.red() + 2 * back.red()) / 3, (fore.green() + 2 * back.green()) / 3,
                             (fore.blue() + 2 * back.blue()) / 3));
         b->setPalette(pal);
-        QObject::connect(b, &QToolButton::clicked, b, [item] { RunItem(item); });
+        QObject::connect(b, &QToolButton::clicked, b, [this, item] { RunLater(item); });
         const QSize hintSize = b->sizeHint();
         if (Orientation == boLeftToRight) {
             // A caption never gets cut: a button is at least as wide as its text needs.
@@ -203,7 +221,7 @@ void TActionMainMenuBar::RecreateControls() {
             }
             QAction* a = menu->addAction(IconOf(images, item->ShownImage()), vcl::ToQ(item->ShownCaption()));
             a->setEnabled(!item->Action || item->Action->Enabled);
-            QObject::connect(a, &QAction::triggered, menu, [item] { RunItem(item); });
+            QObject::connect(a, &QAction::triggered, menu, [this, item] { RunLater(item); });
             // The actions are updated each time the menu opens.
             QObject::connect(menu, &QMenu::aboutToShow, a, [a, item] {
                 if (!item->Action) return;
@@ -220,7 +238,7 @@ void TActionMainMenuBar::RecreateControls() {
             fill(m, item);
         } else {
             QAction* a = bar->addAction(vcl::ToQ(item->ShownCaption()));
-            QObject::connect(a, &QAction::triggered, bar, [item] { RunItem(item); });
+            QObject::connect(a, &QAction::triggered, bar, [this, item] { RunLater(item); });
         }
     }
 }

@@ -1,7 +1,8 @@
 // Actions and action bars of the class library, as the main window uses them: TAction,
 // TActionManager (actions, images, bars), TActionClientItem (an item of a bar: a caption or an
 // action, an image, sub-items), TActionToolBar (buttons in a row or a column) and
-// TActionMainMenuBar (a menu bar). After changing items, call the bar's RecreateControls.
+// TActionMainMenuBar (a menu bar). After changing items, call the bar's RecreateControls. A
+// button or menu item chosen runs its action when the event loop next turns.
 #pragma once
 #include <memory>
 #include <vector>
@@ -69,6 +70,8 @@ public:
     virtual void RecreateControls() = 0;
 
 protected:
+    // Runs the item's action once the bar's own handling of the click has ended.
+    void RunLater(TActionClientItem* item);
     TActionClientItem root_;
 };
 

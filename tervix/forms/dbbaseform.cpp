@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <QWidget>
+
 #include "platform/sys/literal.h"
 #include "platform/vcl/db.h"
 #include "platform/vcl/dbclient.h"
@@ -123,6 +125,13 @@ bool DbFormConnector::updateAction(TAction* action, int operation, bool& handled
 
 bool DbFormConnector::commit(int& reason) {
     if (!form_) return false;
+    // A save from a key or the toolbar leaves the focus where it was: what is typed into the
+    // focused field is posted first, as if the user had left it.
+    const bool posted = guarded([&] {
+        form_->selectFirstControl();
+        return true;
+    });
+    if (!posted) return false;
     if (form_->getState() != esChanged && !(formCenter_ && formCenter_->option(FormCenter::SaveClean))) return true;
     // A refused save is handled (its box is shown) but saved nothing: it must not be reported as
     // done. Without a reason FormCenter adds no second box.
@@ -555,7 +564,10 @@ void TDbBaseForm::selectFirstControl() {
     TWinControl* c = ActiveControl();
     if (!c) return;
     // Leaving the control and entering it again runs its exit and enter handlers, so that its
-    // pending input is posted.
+    // pending input is posted: a data-aware control writes its text into its field as the focus
+    // leaves it.
+    QWidget* focused = WindowWidget() ? WindowWidget()->focusWidget() : nullptr;
+    if (focused && focused->hasFocus()) focused->clearFocus();
     SetActiveControl(nullptr);
     SetActiveControl(c);
 }

@@ -75,6 +75,11 @@ TRecCDS::Images* TRecCDS::currentImages(bool make) {
 
 const TRecCDS::Images* TRecCDS::currentImages() const { return const_cast<TRecCDS*>(this)->currentImages(false); }
 
+bool TRecCDS::BookmarkOrder::operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const {
+    if (a.size() != b.size()) return a.size() < b.size();
+    return !a.empty() && std::memcmp(a.data(), b.data(), a.size()) < 0;
+}
+
 // Rows deleted or emptied away leave images no bookmark finds again.
 // Looked for each time the table has doubled since, so that keeping an image stays cheap.
 void TRecCDS::dropStaleImages() {

@@ -166,7 +166,8 @@ bool RDMDb::unlockTogether(const std::vector<std::pair<RDMDb*, RDMLocks*>>& requ
     for (size_t i = 0; i < requests.size(); ++i) {
         const auto& [db, request] = requests[i];
         if (inTrans(db)) continue;   // the transaction's end frees them
-        for (int k = 0; k < request->count(); ++k) items[i].push_back(request->packet(k).item);
+        // A packet is packed: its item is read by value, never bound to a reference.
+        for (int k = 0; k < request->count(); ++k) items[i].push_back(int32_t{request->packet(k).item});
         if (!items[i].empty()) sets.push_back(RDM_FREESET{db->number_, static_cast<int>(items[i].size()), items[i].data()});
     }
     std::vector<int> remembered(requests.size(), 0);

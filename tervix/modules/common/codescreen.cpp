@@ -270,11 +270,16 @@ bool TCodeScreenForm::deleteRec(int& reason) {
 }
 
 bool TCodeScreenForm::refreshRec(int) {
+    // The row in view is shown again, read anew with the list (after another user's change the
+    // window is told to refresh).
+    const Variant shown =
+        getMode() == 8 && edit->RecordCount() > 0 ? edit->FieldByName(spec_.keyField)->Value() : Variant::Null();
     request_.reset();
     request_.mode = 8;
     selectFirstControl();
     if (spec_.titleSort) sortKey = spec_.keyNumber;
     const bool ok = applyRequest(&request_);
+    if (ok && !shown.IsNull() && list->RecordCount() > 0) list->Locate(spec_.keyField, shown, {});
     if (ok && list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
     showSearchStatus(listStatus_, 1, list->RecordCount());
     return ok;

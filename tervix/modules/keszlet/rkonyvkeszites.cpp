@@ -1321,8 +1321,9 @@ bool TRaktarikonyvKeszitesForm::newRec() {
 
 bool TRaktarikonyvKeszitesForm::deleteRec(int& reason) {
     reason = 0;
+    // Deleting a posting is not built: the box says so, and nothing is reported as deleted.
     showNotImplemented("Törlés"_a);
-    return true;
+    return false;
 }
 
 bool TRaktarikonyvKeszitesForm::refreshRec(int) {

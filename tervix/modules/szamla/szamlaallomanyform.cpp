@@ -757,10 +757,14 @@ bool TSzamlaAllomanyForm::newRec() {
 bool TSzamlaAllomanyForm::refreshRec(int) {
     if (filterRow->State() == dsEdit || filterRow->State() == dsInsert) filterRow->Post();
     if (!requireDMod()) return false;
+    // The pad in view is shown again, read anew with the list (after another user's change the
+    // window is told to refresh).
+    const int shown = getMode() == fmModify ? rememberedCode : 0;
     request.reset();
     request.mode = 8;
     request.tombtipus = windowKind == 0 ? filterRow->tombtipus->AsInteger() : DefaultType(windowKind);
     const bool ok = applyRequest(request);
+    if (ok && shown != 0 && !list->IsEmpty()) list->Locate("allomanykod", Variant(shown), {});
     if (ok && !list->IsEmpty() && grid->CanFocus()) grid->SetFocus();
     showSearchStatus(listStatus_, 1, list->RecordCount());
     currencyRule();

@@ -933,6 +933,7 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
     searchStatus_ = 0;
     if (text.IsEmpty() && !all && !firstSearch_) return;
     firstSearch_ = false;
+    listedAll_ = all;
     TShellDMod* d = dmod();
     int status = kNoDatabase;
     // The list and the details of its first product read under one lock of what they read.
@@ -983,6 +984,10 @@ void TTermekForm::search(AruKeresesFuncParams& r) {
 
 bool TTermekForm::refreshRec(int) {
     PostIfEditing(filterRow, true);
+    // The product in view is read again from the store (after another user's change the window
+    // is told to refresh): the list is searched again, every product when it held every one
+    // ("Mind") and the panel is empty, and the product shown before is shown again.
+    const AnsiString shown = shownCode_;
     request_.reset();
     request_.mode = 8;
     sortKey = 0;
@@ -999,11 +1004,14 @@ bool TTermekForm::refreshRec(int) {
         std::strncpy(request_.vonalkod, barcode.c_str(), sizeof request_.vonalkod - 1);
     } else {
         request_.kulcs = kKeyCode;
+        request_.osszes = listedAll_ && !shown.IsEmpty() ? 1 : 0;
     }
     request_.cikkcsoport = filterRow->cikkcsoport->AsInteger();
     request_.termektipus = KeyOf(cbTermektipusFilter->KeyValue());
     if (request_.termektipus == 0 && cbTermektipusFilter->KeyValue().IsNull()) request_.termektipus = kAllTypes;
     applyRequest(&request_);
+    request_.osszes = 0;
+    if (!shown.IsEmpty() && shownCode_ != shown) list->Locate("cikkszam", Variant(shown), {});
     if (list->RecordCount() > 0 && grid->CanFocus()) grid->SetFocus();
     if (!ReadFailed(searchStatus_)) showStatus(3, list->RecordCount() > kRowLimit - 1 ? 3 : 1, list->RecordCount());
     return true;

@@ -259,6 +259,8 @@ private:
     TorzsGuiModule* module_;
     AruKeresesFuncParams request_;
     bool firstSearch_ = false;
+    // The list in view holds every product ("Mind"), not the rows of a filter.
+    bool listedAll_ = false;
     int searchStatus_ = 0;   // the last search's status: a failed read is no short list
     bool priceFormsHeld_ = false;   // the price forms list is under a lock held since its read
     AnsiString shownCode_;

@@ -104,12 +104,12 @@ TEST_P(RdmFailingReadAhead, LeavesTheFindsAfterItWhole) {
     // The names' key table is gone from under the task: a read-ahead by name fails.
     Query("shop", "DROP TABLE k_0_1");
     LOCK_REQUEST r{kItem, 'r'};
-    if (GetParam().lockFirst) ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+    if (GetParam().lockFirst) { ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY); }
     char name[21] = "name1";
     const std::array<char, 9> code = Code("C1001"), other = Code("C1002");
     ASSERT_EQ(rdm_keyprefetch(kName, name, 1, t, 0), S_OKAY);
     ASSERT_EQ(rdm_keyprefetch(kCode, code.data(), 1, t, 0), S_OKAY);
-    if (!GetParam().lockFirst) ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY);
+    if (!GetParam().lockFirst) { ASSERT_EQ(d_lock(1, &r, t, 0), S_OKAY); }
     for (const auto& [value, qty] : {std::pair{code, 1}, std::pair{other, 2}}) {
         ASSERT_EQ(d_keyfind(kCode, value.data(), t, 0), S_OKAY) << value.data();
         Item it{};

@@ -82,6 +82,8 @@ TEST_P(ToolBarRebuiltByItsOwnButton, TheClickedButtonOutlivesItsClickAndTheNewBu
     clicked = bar->ButtonOf(0);
     ASSERT_FALSE(clicked.isNull());
     QTest::mouseClick(clicked.data(), Qt::LeftButton);
+    EXPECT_FALSE(ranInClick) << "the action waits until the click's handling has ended";
+    QApplication::processEvents();
     EXPECT_TRUE(ranInClick);
     EXPECT_TRUE(aliveAfterRebuild) << "the button was deleted inside its own click";
     EXPECT_TRUE(!clicked || !clicked->isVisible()) << "the old button is out of sight at once";
@@ -145,6 +147,7 @@ TEST(MenuBarRebuiltByItsOwnItem, TheChosenMenuOutlivesItsActionAndTheOldMenusGo)
     chosen = menuBar->actions().at(0)->menu();
     ASSERT_FALSE(chosen.isNull());
     chosen->actions().at(0)->trigger();
+    QApplication::processEvents();
     EXPECT_TRUE(aliveAfterRebuild);
     FlushDeletes();
     EXPECT_TRUE(chosen.isNull()) << "the old menu is freed once the loop turns";

@@ -74,7 +74,7 @@ TEST(ServerLogin, AFailedConnectionSaysWhyWithoutThePassword) {
         AnsiString error;
         EXPECT_FALSE(manager->Login(info, &error));
         EXPECT_NE(error.str().find(c.shown), std::string::npos) << error.c_str();
-        if (*c.hidden) EXPECT_EQ(error.str().find(c.hidden), std::string::npos) << error.c_str();
+        if (*c.hidden) { EXPECT_EQ(error.str().find(c.hidden), std::string::npos) << error.c_str(); }
         EXPECT_EQ(error.str().find("titok1"), std::string::npos);
         manager->Logout(info, nullptr);
         StopAppserver();

@@ -250,9 +250,10 @@ TEST(InvoiceForintLines, AWholeForintRegisterRoundsTheForintNet) {
             EXPECT_DOUBLE_EQ(huf.vat[TVatBuckets::Rate1], whole ? 1106 : k.vatOfAFractionalRegister);
             EXPECT_EQ(c.pages[0].find("27% alap: 4.088,00Ft, 27% ÁFA: 1.104,00Ft;") != std::string::npos, whole)
                 << c.pages[0];
-            if (!whole)
+            if (!whole) {
                 EXPECT_NE(c.pages[0].find("27% alap: 4.088,39Ft, 27% ÁFA: 1.103,86Ft;"), std::string::npos)
                     << c.pages[0];
+            }
         }
 }
 

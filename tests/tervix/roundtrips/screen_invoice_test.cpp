@@ -144,10 +144,11 @@ void ScreenInvoiceRoundTrips::road() {
     ASSERT_NO_FATAL_FAILURE(BookReceipt(received, ""));
     EXPECT_DOUBLE_EQ(Stock(codes[0].c_str()), 100);
     const bool euro = GetParam().euro;
-    if (euro)
+    if (euro) {
         ASSERT_NO_FATAL_FAILURE(NewCurrencyPad("Euró számlák", "EUR"_a, "", [](TSzamlaAllomanyForm& pads) {
             if (!static_cast<QCheckBox*>(pads.chkRaktkonyv->Widget())->isChecked()) Tick(pads.chkRaktkonyv);
         }));
+    }
 
     // Two invoices of ten lines, the second one's actions counted.
     for (int round = 0; round < 2; ++round) {

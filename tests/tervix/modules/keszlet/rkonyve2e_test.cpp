@@ -153,6 +153,16 @@ TEST_F(PostingRun, AReceiptASaleAndItsReversalFromTheMainMenu) {
             EXPECT_EQ(f->getMode(), 8) << lastBox();
             EXPECT_DOUBLE_EQ(quantity("E2E1"), 10);
             EXPECT_DOUBLE_EQ(quantity("E2E2"), 4);
+
+            // F4 on a stored posting: deleting one is not built, and the status says no success
+            const int32_t reversal = f->currentKey.tetelszam;
+            boxes.clear();
+            QTest::keyClick(f->edCikkszam->Widget(), Qt::Key_F4);
+            QApplication::processEvents();
+            EXPECT_EQ(boxes, std::vector<std::string>{"Ez a művelet még fejlesztés alatt áll!|Törlés"});
+            EXPECT_NE(QZForm->labStatusMessage->Caption(), "A törlés sikerült."_a);
+            EXPECT_EQ(f->getMode(), 8);
+            EXPECT_EQ(f->currentKey.tetelszam, reversal);
         }));
 }
 

@@ -507,7 +507,7 @@ TEST_F(EditorTest, DeleteNeverDeletesAndNavigationAtBothEnds) {
     req.tetelszam = 2;
     TRaktarikonyvKeszitesForm* f = Open(&req);
     int reason = 0;
-    EXPECT_TRUE(f->deleteRec(reason));
+    EXPECT_FALSE(f->deleteRec(reason)) << "nothing deleted is no success";
     EXPECT_EQ(LastShown(), "notimpl");
     EXPECT_EQ(Head(1, 2).tetelszam, 2);
     struct Step {

@@ -137,7 +137,7 @@ TEST_P(LeaveDuringOutage, LeavingTheProgramEndsCleanly) {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         boxes.clear();
         ASSERT_TRUE(serverrun::Outage());
-        if (GetParam().serverBack) ASSERT_TRUE(serverrun::Back());
+        if (GetParam().serverBack) { ASSERT_TRUE(serverrun::Back()); }
     }));
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 }

@@ -241,9 +241,11 @@ TEST_P(CodeScreens, ASaveOverAnotherUsersSaveIsRefusedUntilRefreshed) {
     if (!where) GTEST_SKIP() << "the screen's only field is its key";
     TCodeScreenForm* f = Open();
     ASSERT_NE(f, nullptr);
+    // the row edited is not the list's first
     ASSERT_TRUE(SaveNew(f, "Első"));
+    ASSERT_TRUE(SaveNew(f, "Második"));
     f->refreshRec(8);
-    ASSERT_TRUE(f->list->Locate(c.nameField, Variant(A("Első")), {}));
+    ASSERT_TRUE(f->list->Locate(c.nameField, Variant(A("Második")), {}));
     const int32_t code = f->edit->FieldByName(c.keyField)->AsInteger();
     OtherUserRenames(root, *where, code, "Masik");
     if (HasFatalFailure()) return;
@@ -267,8 +269,11 @@ TEST_P(CodeScreens, ASaveOverAnotherUsersSaveIsRefusedUntilRefreshed) {
     EXPECT_TRUE(told) << ::testing::PrintToString(formSlots.calls);
     EXPECT_EQ(U(f->edit->FieldByName(c.nameField)->AsString()), "Saját");
     EXPECT_EQ(f->getState(), esChanged);
-    // refreshed, the other name shows; the own name saved over it, and saved again
+    // refreshed, the row in view stays in view with the other name; the own name saved over it,
+    // and saved again
     f->refreshRec(8);
+    EXPECT_EQ(f->edit->FieldByName(c.keyField)->AsInteger(), code) << "Frissítés keeps the row in view";
+    EXPECT_EQ(U(f->edit->FieldByName(c.nameField)->AsString()), "Masik");
     ASSERT_TRUE(f->list->Locate(c.keyField, Variant(code), {}));
     EXPECT_EQ(U(f->list->FieldByName(c.nameField)->AsString()), "Masik") << code;
     EXPECT_EQ(U(f->edit->FieldByName(c.nameField)->AsString()), "Masik");

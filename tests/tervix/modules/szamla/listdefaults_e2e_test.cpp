@@ -110,7 +110,7 @@ TEST_F(InvoiceListDefaults, EachTypeWithTheDefaultsListsThePadsInvoices) {
         const std::string queue = Readable(Preview(dialog));
         ASSERT_NE(queue.find(std::string("Section : ") + c.section), std::string::npos) << queue;
         for (const char* row : c.rows) EXPECT_NE(queue.find(row), std::string::npos) << row << "\n" << queue;
-        if (*c.total) EXPECT_NE(queue.find(c.total), std::string::npos) << c.total << "\n" << queue;
+        if (*c.total) { EXPECT_NE(queue.find(c.total), std::string::npos) << c.total << "\n" << queue; }
     }
 }
 

@@ -475,6 +475,28 @@ TEST_F(PadsTest, ANoteIsStoredWithThePad) {
     EXPECT_EQ(f->note->BlobField()->AsString(), "Fizetés 8 napon belül."_a);
 }
 
+// "Frissítés" reads the pads again and keeps the pad in view: another user's change of it shows.
+TEST_F(PadsTest, RefreshShowsThePadInViewAsStoredNow) {
+    TSzamlaAllomanyForm* f = Open(0);
+    ASSERT_TRUE(SaveNew(f, "Első"));
+    ASSERT_TRUE(SaveNew(f, "Második"));
+    ASSERT_TRUE(f->refreshRec(0));
+    ASSERT_TRUE(f->list->Locate("nev", Variant("Második"_a), {}));
+    const dbw::Long2 key{f->detail->allomanyjelleg->AsInteger(), f->detail->allomanykod->AsInteger()};
+    // another user renames it
+    RDMDb* db = session.getModuleDb(6, 1);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(session.beginTrans("other"));
+    szamlaallomany_rec r{};
+    ASSERT_EQ(db->findRead(dbrec::szamla::K_SZAMLAALLOMANY_AZON, &key, &r), 0);
+    std::snprintf(r.nev, sizeof r.nev, "%s", "Átnevezett"_cp);
+    ASSERT_EQ(db->recWrite(&r), 0);
+    ASSERT_TRUE(session.commitTrans());
+    ASSERT_TRUE(f->refreshRec(0));
+    EXPECT_EQ(f->detail->allomanykod->AsInteger(), key.b) << "the pad in view stays in view";
+    EXPECT_EQ(f->detail->nev->AsString(), "Átnevezett"_a);
+}
+
 TEST_F(PadsTest, DeletingAnEmptyPadAsksFirstAndAPadWithDocumentsIsKept) {
     TSzamlaAllomanyForm* f = Open(0);
     ASSERT_TRUE(SaveNew(f, "Üres"));

@@ -14,6 +14,7 @@
 #include "platform/vcl/shell.h"
 #include "tests/tervix/modules/e2ehelpers.h"
 #include "tests/tervix/modules/felugyelet/fixture.h"
+#include "tervix/db/engine/opguard.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/param.h"
 #include "tervix/forms/framekitimp.h"
@@ -29,6 +30,7 @@
 #include "tervix/modules/torzs/torzsmodule.h"
 #include "tervix/services/DBWAnyag.h"
 #include "tervix/services/DBWParam.h"
+#include "tests/tervix/modules/e2ewidgets.h"
 #include "vclkit/Qzdbedit.h"
 
 namespace {
@@ -151,6 +153,74 @@ TEST_F(ProductRun, CreateFindRepriceAndExportFromTheMainMenu) {
             f.exportXls();
             EXPECT_TRUE(std::filesystem::exists(exported));
         }));
+}
+
+// Another user renames the product while the window shows it (all products listed, this one
+// chosen): the window's save is refused with the other-user box, which names "Frissítés"; F5
+// reads the product again (the other user's name in view), and the change typed once more is
+// saved.
+TEST_F(ProductRun, AfterAnotherUsersChangeF5ReadsTheProductAgainAndTheNextSaveIsStored) {
+    using namespace e2e;
+    std::vector<std::string> boxes;
+    RecordMessageBoxes(boxes, kAnswerYes);
+    EXPECT_TRUE(RunAfterFirstLogin(
+        root, [] { return GetTorzsGuiModule() && GetTorzsGuiModule()->GetDMod(); },
+        [&] {
+            TShellDMod* d = GetTorzsGuiModule()->GetDMod();
+            PrepareCompany(d);
+            RDMDb* stock = d->GetAnyag()->GetAnyagDb();
+            auto stored = [&] {
+                arutorzs_rec r{};
+                EXPECT_EQ(stock->findRead(dbrec::anyag::K_ARUTORZS_CIKKSZAM, "E2E5", &r), 0);
+                return std::string(r.nev);
+            };
+            RunMenu(QZForm, "Új termék"_a);
+            ASSERT_NE(TermekForm, nullptr);
+            TTermekForm& f = *TermekForm;
+            Type(f.edKod, "E2E5");
+            Type(f.edNev, "alma");
+            f.product->Edit();
+            f.product->mennyegyseg->SetAsString("kg");
+            f.product->Post();
+            Key(f.edNev, Qt::Key_F2);
+            ASSERT_EQ(stored(), "alma") << ::testing::PrintToString(boxes);
+            boxes.clear();
+            // every product listed ("Mind") and this one chosen in the list
+            RunMenu(QZForm, "Termékek"_a);
+            ASSERT_EQ(TermekForm, &f);
+            f.btnFunc->Click();
+            QApplication::processEvents();
+            ASSERT_TRUE(f.list->Locate("cikkszam", Variant(AnsiString("E2E5")), {}));
+            QApplication::processEvents();
+            ASSERT_EQ(f.product->nev->AsString(), "alma");
+            // the other workstation's save
+            {
+                OperationGuard guard(stock);
+                ASSERT_TRUE(guard.beginTrans("masik"));
+                arutorzs_rec r{};
+                ASSERT_EQ(stock->findRead(dbrec::anyag::K_ARUTORZS_CIKKSZAM, "E2E5", &r), 0);
+                std::strcpy(r.nev, "alma jonatán"_cp);
+                ASSERT_EQ(guard.finish(stock->recWrite(&r)), 0);
+            }
+            Type(f.edNev, "alma idared");
+            Key(f.edNev, Qt::Key_F2);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("Az adatot közben egy másik felhasználó módosította!"), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[0].find("(Frissítés)"), std::string::npos) << boxes[0];
+            EXPECT_EQ(stored(), "alma jonatán"_a.str());
+            boxes.clear();
+            // the user clicks back into the window the box was shown over
+            QZForm->WindowWidget()->activateWindow();
+            QApplication::processEvents();
+            Key(f.edNev, Qt::Key_F5);  // "Frissítés"
+            EXPECT_EQ(f.product->nev->AsString(), "alma jonatán"_a) << "the other user's change in view";
+            EXPECT_EQ(f.getState(), esClean);
+            Type(f.edNev, "alma idared");
+            Key(f.edNev, Qt::Key_F2);
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+            EXPECT_EQ(stored(), "alma idared");
+        }));
+    SetMessageboxSink(nullptr);
 }
 
 }  // namespace
