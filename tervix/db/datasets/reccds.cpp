@@ -61,6 +61,12 @@ TRecCDS::TRecCDS(TComponent* owner) : TClientDataSet(owner), self_(std::make_sha
 
 TRecCDS::~TRecCDS() { *self_ = nullptr; }
 
+bool TRecCDS::BookmarkLess::operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const {
+    const size_t n = std::min(a.size(), b.size());
+    const int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+    return c != 0 ? c < 0 : a.size() < b.size();
+}
+
 TRecCDS::Images* TRecCDS::currentImages(bool make) {
     if (State() == dsInsert) return &pending_;
     if (!hasCurrentRow() && State() != dsEdit) return nullptr;

@@ -109,7 +109,11 @@ private:
     Images* currentImages(bool make);
     const Images* currentImages() const;
     void dropStaleImages();
-    std::map<std::vector<uint8_t>, Images> images_;
+    // Bookmarks in byte order, compared over their common length and then by length.
+    struct BookmarkLess {
+        bool operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const;
+    };
+    std::map<std::vector<uint8_t>, Images, BookmarkLess> images_;
     size_t pruneAt_ = 64;
     Images pending_;
     std::map<std::string, std::string> membersImages_;
