@@ -15,6 +15,7 @@
 #include "tervix/db/datasets/param/arformacds.h"
 #include "tervix/db/datasets/vcldbutil.h"
 #include "tervix/db/datasets/szamla/afakulcscds.h"
+#include "tervix/db/engine/dbwriters.h"
 #include "tervix/db/engine/dkysession.h"
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/engine/recselector.h"
@@ -117,6 +118,9 @@ int PriceFormWrite(RDMDb* pm, RDMDb* an, const char* name, Work work) {
         return status;
     });
 }
+
+// The digest of a price form, which the save of a rule of it rewrites.
+MemberDigest ArformaDigest(int32_t arformakod) { return MemberDigest(dbrec::param::ARFORMA, &arformakod, sizeof arformakod); }
 
 void RateRow(afakulcs_rec& r, int32_t id, int32_t ertek, double kulcs) {
     std::memset(&r, 0, sizeof r);
@@ -361,6 +365,12 @@ int QzTorzsadatok::ReadCikkarformak(TDBWCikkarformaCDS* dataSet, int32_t cikkcso
     if (status != 0) return status;
     for (formak->First(); !formak->Eof(); formak->Next()) {
         const int32_t kod = formak->arformakod->AsInteger();
+        // the price form a save of its rule rewrites: its digest as read is that save's compare
+        if (const std::string* image = formak->readImage(dbrec::param::ARFORMA)) {
+            MemberDigest form = ArformaDigest(kod);
+            form.add(image->data(), image->size());
+            dataSet->keepMembersImage(form.tag(), form.value());
+        }
         if (dataSet->FindKey({Variant(cikkcsoport), Variant(kod)})) {
             dataSet->Edit();
         } else {
@@ -406,7 +416,18 @@ int QzTorzsadatok::writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32
             if (!szabalyok.fillRecord(&c, 0) || !formak.fillRecord(&f, 0)) return dbw::kNoRow;
             status = pm->keyFind(K_ARFORMA_ARFORMAKOD, &f.arformakod);
             if (status == 0) {
-                status = pm->recWrite(&f);
+                // the stored price form and rule must still be those the rule's row read
+                MemberDigest stored = ArformaDigest(f.arformakod);
+                status = CheckMembers(&szabalyok, stored, [&](MemberDigest& out) {
+                    arforma_rec r{};
+                    const int s = pm->recRead(&r, sizeof r);
+                    if (s == 0) out.add(&r, sizeof r);
+                    return s;
+                });
+                if (status == 0) status = pm->recWrite(&f);
+                MemberDigest written = ArformaDigest(f.arformakod);
+                written.add(&f, sizeof f);
+                if (status == 0) KeepWrittenMembers(&szabalyok, written, pm);
             } else if (status == dbw::kNotFound) {
                 if (uj) f.arformakod = kovetkezo;
                 status = pm->fillNew(ARFORMA, &f);
@@ -416,8 +437,10 @@ int QzTorzsadatok::writeCikkarforma(RecStore& szabalyok, RecStore& formak, int32
             c.arforma = f.arformakod;
             dbw::Long2 k{c.cikkcsoportkod, c.arforma};
             status = an->keyFind(K_CIKKARFORMA_AZON, &k);
+            if (status == 0) status = CheckReadImage(szabalyok, an);
             if (status == 0) status = an->recWrite(&c);
             else if (status == dbw::kNotFound) status = an->fillNew(CIKKARFORMA, &c);
+            if (status == 0) KeepWrittenImage(szabalyok, &c, an);
         }
         return status;
     });

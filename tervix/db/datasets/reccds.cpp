@@ -61,6 +61,12 @@ TRecCDS::TRecCDS(TComponent* owner) : TClientDataSet(owner), self_(std::make_sha
 
 TRecCDS::~TRecCDS() { *self_ = nullptr; }
 
+bool TRecCDS::BookmarkLess::operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const {
+    const size_t n = std::min(a.size(), b.size());
+    const int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+    return c != 0 ? c < 0 : a.size() < b.size();
+}
+
 TRecCDS::Images* TRecCDS::currentImages(bool make) {
     if (State() == dsInsert) return &pending_;
     if (!hasCurrentRow() && State() != dsEdit) return nullptr;
@@ -74,11 +80,6 @@ TRecCDS::Images* TRecCDS::currentImages(bool make) {
 }
 
 const TRecCDS::Images* TRecCDS::currentImages() const { return const_cast<TRecCDS*>(this)->currentImages(false); }
-
-bool TRecCDS::BookmarkOrder::operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const {
-    if (a.size() != b.size()) return a.size() < b.size();
-    return !a.empty() && std::memcmp(a.data(), b.data(), a.size()) < 0;
-}
 
 // Rows deleted or emptied away leave images no bookmark finds again.
 // Looked for each time the table has doubled since, so that keeping an image stays cheap.

@@ -109,11 +109,11 @@ private:
     Images* currentImages(bool make);
     const Images* currentImages() const;
     void dropStaleImages();
-    // Bookmarks ordered by length, then by their bytes (any strict order serves a lookup).
-    struct BookmarkOrder {
+    // Bookmarks in byte order, compared over their common length and then by length.
+    struct BookmarkLess {
         bool operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const;
     };
-    std::map<std::vector<uint8_t>, Images, BookmarkOrder> images_;
+    std::map<std::vector<uint8_t>, Images, BookmarkLess> images_;
     size_t pruneAt_ = 64;
     Images pending_;
     std::map<std::string, std::string> membersImages_;

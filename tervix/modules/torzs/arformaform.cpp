@@ -183,6 +183,22 @@ TCikkcsoportArformaForm::TCikkcsoportArformaForm(TComponent* owner, TCikkcsoport
 TCikkcsoportArformaForm::~TCikkcsoportArformaForm() = default;
 
 TArformaSzabalyCDS* TCikkcsoportArformaForm::rules() const { return static_cast<TArformaSzabalyCDS*>(list); }
+int WriteArformaSzabaly(QzTorzsadatok& qz, TArformaSzabalyCDS* row, bool create) {
+    // The rule is the edit row's own record (its read image the compare); the price form is
+    // made from the row's fields, its read digest kept by the row's dataset.
+    LocalCds<TDBWArformaCDS> form;
+    form->Append();
+    form->arformakod->SetAsInteger(row->arforma->AsInteger());
+    form->arformanev->SetAsString(row->arformanev->AsString());
+    form->pontossag->SetAsInteger(row->pontossag->AsInteger());
+    form->devizanem->SetAsString(row->devizanem->AsString());
+    form->Post();
+    row->First();
+    CDSRecStore<cikkarforma_rec, dbrec::anyag::CIKKARFORMA> rules(row);
+    CDSRecStore<arforma_rec, ARFORMA> forms(form.get());
+    return create ? qz.CreateCikkarforma(rules, forms, 0) : qz.UpdateCikkarforma(rules, forms, 0);
+}
+
 TArformaSzabalyCDS* TCikkcsoportArformaForm::editRow() const { return static_cast<TArformaSzabalyCDS*>(edit); }
 
 void TCikkcsoportArformaForm::refreshLookups() {
@@ -327,22 +343,7 @@ int TCikkcsoportArformaForm::writeRow(int mode) {
     TShellDMod* d = dmod();
     QzTorzsadatok* qz = d ? d->GetTorzsadatok() : nullptr;
     if (!qz) return kNoDatabase;
-    LocalCds<TDBWCikkarformaCDS> rule;
-    rule->Append();
-    for (const char* f : {"cikkcsoportkod", "arforma", "alaparforma", "szorzoszam", "konstans", "netto", "brutto",
-                          "pontossag", "devizanem"})
-        rule->FieldByName(f)->SetValue(edit->FieldByName(f)->Value());
-    rule->Post();
-    LocalCds<TDBWArformaCDS> form;
-    form->Append();
-    form->arformakod->SetAsInteger(editRow()->arforma->AsInteger());
-    form->arformanev->SetAsString(editRow()->arformanev->AsString());
-    form->pontossag->SetAsInteger(editRow()->pontossag->AsInteger());
-    form->devizanem->SetAsString(editRow()->devizanem->AsString());
-    form->Post();
-    CDSRecStore<cikkarforma_rec, dbrec::anyag::CIKKARFORMA> rules(rule.get());
-    CDSRecStore<arforma_rec, ARFORMA> forms(form.get());
-    return mode == 4 ? qz->CreateCikkarforma(rules, forms, 0) : qz->UpdateCikkarforma(rules, forms, 0);
+    return WriteArformaSzabaly(*qz, editRow(), mode == 4);
 }
 
 bool TCikkcsoportArformaForm::commitRec(int& reason) {

@@ -31,6 +31,12 @@ public:
     TStringField* szorzonev;       // the multiplier, or "ÁFA%" for the product's VAT
 };
 
+class QzTorzsadatok;
+
+// The screen's save of its edit row: the rule and its price form (a new pair, or the stored
+// pair when they are still as the row read them).
+int WriteArformaSzabaly(QzTorzsadatok& qz, TArformaSzabalyCDS* row, bool create);
+
 class TCikkcsoportArformaForm : public TCodeScreenForm {
 public:
     TCikkcsoportArformaForm(TComponent* owner, TCikkcsoportArformaForm** global, TorzsGuiModule* module);

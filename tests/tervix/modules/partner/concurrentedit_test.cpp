@@ -18,6 +18,7 @@
 #include "tervix/db/datasets/biltosys/cegcds.h"
 #include "tervix/db/datasets/biltosys/felhasznalocds.h"
 #include "tervix/db/datasets/cdsrecstore.h"
+#include "tervix/db/datasets/param/arformacds.h"
 #include "tervix/db/datasets/partner/besorolascds.h"
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/partner/szlacimcds.h"
@@ -30,12 +31,16 @@
 #include "tervix/db/engine/opguard.h"
 #include "tervix/db/records/anyag.h"
 #include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/param.h"
 #include "tervix/db/records/partner.h"
 #include "tervix/db/records/szamla.h"
 #include "tervix/modules/common/codescreen.h"
+#include "tervix/modules/torzs/arformaform.h"
 #include "tervix/services/DBWAnyag.h"
+#include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
 #include "tervix/services/DBWSzamla.h"
+#include "tervix/services/QzTorzsadatok.h"
 #include "tervix/services/dbwframe.h"
 
 namespace {
@@ -309,6 +314,35 @@ public:
     TDBWBankCDS row{nullptr};
 };
 
+// The price-form screen: the rules listed with the price forms, the row of price form 3 copied to
+// the edit row with the form's name, saved by the screen's save.
+class PriceFormScreen : public Editor {
+public:
+    int read(Workstation& w) override {
+        for (TClientDataSet* ds : std::initializer_list<TClientDataSet*>{&forms, &list, &row}) {
+            Ready(*ds);
+            ds->EmptyDataSet();
+        }
+        int s = DBWParam(&w.session).ReadArformak(&forms, true);
+        QzTorzsadatok qz(&w.session, 0);
+        if (s == 0) s = qz.ReadCikkarformak(&list, 0, &forms);
+        if (!list.Locate("arforma", Variant(3), {}) || !forms.Locate("arformakod", Variant(3), {})) return 2;
+        row.Append();
+        CopyFieldValues(&row, &list, true);
+        row.arformanev->SetAsString(forms.arformanev->AsString());
+        row.Post();
+        return s;
+    }
+    int save(Workstation& w) override {
+        QzTorzsadatok qz(&w.session, 0);
+        return WriteArformaSzabaly(qz, &row, false);
+    }
+    TDataSet* edit() override { return &row; }
+    TDBWArformaCDS forms{nullptr};
+    TArformaSzabalyCDS list{nullptr};
+    TArformaSzabalyCDS row{nullptr};
+};
+
 // The pad editor: the pad read and saved by the invoice service.
 class PadEditor : public Editor {
 public:
@@ -435,6 +469,8 @@ const EditCase kEditors[] = {
      {0, 0, "jellemzoertek"}, "kek", "zold"},
     {"pad_account", [] { return std::make_unique<PadWindowEditor>(); }, {0, 0, "nev"}, {0, 0, "bankszamla"},
      "11773016-00000001", "11773016-00000002"},
+    {"price_form", [] { return std::make_unique<PriceFormScreen>(); }, {0, 0, "arformanev"}, {0, 0, "konstans"}, "5",
+     "7"},
 };
 
 class ConcurrentEdit : public FelugyeletFixture, public ::testing::WithParamInterface<EditCase> {
@@ -465,6 +501,15 @@ protected:
             ASSERT_EQ(w.db(7)->fillNew(anyag::ARUJELLEMZO, &c), 0);
             ASSERT_EQ(w.db(7)->connect(anyag::S_ARUTORZSARUJELLEMZO), 0);
         }
+        // price form 3 with its rule for every item group
+        arforma_rec form{};
+        form.arformakod = 3;
+        std::strcpy(form.arformanev, "Nagyker");
+        ASSERT_EQ(w.db(1)->fillNew(param::ARFORMA, &form), 0);
+        cikkarforma_rec rule{};
+        rule.arforma = 3;
+        rule.szorzoszam = 1;
+        ASSERT_EQ(w.db(7)->fillNew(anyag::CIKKARFORMA, &rule), 0);
         eladasiar_rec price{};
         price.raktarkod = 1;
         std::strcpy(price.cikkszam, "T001");
