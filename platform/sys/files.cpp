@@ -459,7 +459,10 @@ void SetDataFileMode(int fd, const AnsiString& folder) {
 }
 
 int OpenAppendLog(const AnsiString& path, int64_t bound) {
-    if (path.IsEmpty()) return errno = ENOENT, -1;
+    if (path.IsEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
     const AnsiString resolved = ResolvePath(path);
     const std::string os = ToOsPath(resolved);
     const AnsiString folder = ExtractFileDir(resolved);
@@ -474,7 +477,8 @@ int OpenAppendLog(const AnsiString& path, int64_t bound) {
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
             ::close(fd);
-            return errno = EPERM, -1;
+            errno = EPERM;
+            return -1;
         }
         if (!made && bound > 0 && st.st_size > bound && attempt == 0) {
             ::close(fd);
@@ -486,6 +490,18 @@ int OpenAppendLog(const AnsiString& path, int64_t bound) {
         if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd, mode);
         return fd;
     }
+}
+
+std::FILE* OpenAppendLogStream(const AnsiString& path) {
+    const int fd = OpenAppendLog(path);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "ab");
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+    }
+    return f;
 }
 
 bool RemoveDir(const AnsiString& path) {

@@ -23,6 +23,7 @@
 // scope after namespace sys; they forward to the functions of sys.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,6 +221,8 @@ void SetDataFileMode(int fd, const AnsiString& folder);
 // grown beyond `bound` bytes is renamed to "<name>.1" (replacing an older one) and begun anew.
 // The descriptor, or -1 with errno.
 int OpenAppendLog(const AnsiString& path, int64_t bound = 0);
+// The same as a stdio stream ("ab"), or null with errno.
+std::FILE* OpenAppendLogStream(const AnsiString& path);
 
 // ---- the folders of an installation --------------------------------------------------------
 // The user's configuration folder: $TERVIX_CONFIG, else $XDG_CONFIG_HOME/tervix, else

@@ -1,6 +1,7 @@
 #include "tervix/forms/pathutils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,9 +55,14 @@ int CopyOne(const std::string& from, const std::string& to, bool overwrite) {
         }
     }
     const std::string tmp = to + ".tvxcopy";
-    FILE* out = std::fopen(tmp.c_str(), "wb");
+    // Whatever is at the temporary name (a copy cut short, a planted link) goes first, and the
+    // copy is made there as a new file, never through a link.
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!out) {
         const int e = errno;
+        if (fd >= 0) ::close(fd);
         std::fclose(in);
         return e;
     }

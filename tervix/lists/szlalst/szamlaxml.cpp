@@ -177,7 +177,7 @@ void TSzamlaQuery::ExportXml() {
     const std::string tax = partnerDbOpen && partnerFound ? Alnum(partner->rec.adoszam) : std::string();
     const std::string line = "\"" + shown + "\",\"" + tax + "\"\n";
     const std::string registerFile = folder + "eszlaprt.txt";
-    std::FILE* f = std::fopen(sys::ToOsPath(sys::ResolvePath(registerFile.c_str())).c_str(), "ab");
+    std::FILE* f = sys::OpenAppendLogStream(registerFile.c_str());
     const bool written = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
     if (f && std::fclose(f) != 0) f = nullptr;
     if (!written || !f) {

@@ -201,7 +201,7 @@ void TConvTVv6Form::ReadSummary() {
 
 void TConvTVv6Form::writeReport() {
     if (logFolder.IsEmpty()) return;
-    std::FILE* f = std::fopen(sys::ToOsPath(sys::JoinPath(logFolder, "dbupgrade_v6.txt")).c_str(), "ab");
+    std::FILE* f = sys::OpenAppendLogStream(sys::JoinPath(logFolder, "dbupgrade_v6.txt"));
     if (!f) return;
     for (int i = 0; i < lvJelentes->ItemCount(); ++i) {
         std::fputs(lvJelentes->Items(i)->Caption.c_str(), f);

@@ -333,7 +333,7 @@ void TLightConvForm::SpeedButton3Click() {
 }
 
 bool TLightConvForm::SaveReport(const AnsiString& fileName) {
-    std::FILE* f = std::fopen(sys::ToOsPath(fileName).c_str(), "ab");
+    std::FILE* f = sys::OpenAppendLogStream(fileName);
     if (!f) return false;
     for (int i = 0; i < lvJelentes->ItemCount(); ++i) {
         std::fputs(lvJelentes->Items(i)->Caption.c_str(), f);

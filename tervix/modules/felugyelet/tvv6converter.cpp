@@ -15,7 +15,7 @@
 // ---- The log file.
 
 UpgradeLoggerFile::UpgradeLoggerFile(const AnsiString& path) {
-    file_ = std::fopen(sys::ToOsPath(path).c_str(), "ab");
+    file_ = sys::OpenAppendLogStream(path);
 }
 
 UpgradeLoggerFile::~UpgradeLoggerFile() {

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/inifiles.h"
 #include "tests/tervix/framework/tempdir.h"
+#include "tervix/forms/pathutils.h"
 #include "tervix/lists/listcore/listcore.h"
 #include "tervix/lists/szlalst/xmlexport.h"
 #include "tervix/modules/szamla/ngmreport.h"
@@ -72,6 +74,9 @@ struct Writer {
     const char* name;
     // Writes the file; true when the writer reports success.
     std::function<bool(const std::string& path)> write;
+    // The writer's temporary name after the target's, when it is a fixed one (planted before
+    // the write); else the program's own ".<name>.<pid>.<random>.tmp", planted as it is made.
+    const char* fixedTemporary = nullptr;
 };
 
 const char kNames[][32] = {"gyoker", "elem"};
@@ -113,6 +118,14 @@ const Writer kWriters[] = {
          TPortFile f;
          return f.Open(path.c_str(), true) && f.Write("sor", 3) && f.Close();
      }},
+    {"file copy",
+     [](const std::string& path) {
+         const std::string source = fs::path(path).parent_path() / "forras.txt";
+         std::ofstream(source) << "masolat";
+         AnsiString message;
+         return CopyMoveFile(1, AnsiString(source), AnsiString(path), true, message) == 0;
+     },
+     ".tvxcopy"},
     {"shared settings file",
      [](const std::string& path) {
          TIniFile ini{AnsiString(path)};
@@ -150,6 +163,9 @@ TEST_P(LinkedTarget, NeverReachesTheFileTheLinkNames) {
     ::chmod(victim.c_str(), 0600);
     if (c.planted == Planted::kAtTheTarget) {
         fs::create_symlink(victim, target);
+    } else if (c.writer->fixedTemporary) {
+        fs::create_symlink(victim, target + c.writer->fixedTemporary);
+        gPlantFor.clear();
     } else {
         gPlantFor = "export.txt";
         gPlantTo = victim;

@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,43 @@ TEST_F(StartupTest, AFailedStartLeavesTheMainWindowWithItsMessages) {
     // The box names the data folder to check, and speaks of nothing this system does not have.
     EXPECT_GT(body.Pos(root.dir.path().c_str()), 0) << body.c_str();
     EXPECT_EQ(body.LowerCase().Pos("windows"), 0) << body.c_str();
+}
+
+// A program log that cannot be written (in a folder that is not there, a link to another file
+// of the user's put at its name) does not stop the start: the login window comes, and what the link names is
+// neither written nor given other rights.
+TEST_F(StartupTest, ALogThatCannotBeOpenedDoesNotStopTheStart) {
+    const std::string victim = root.dir.Write("sajat.txt", "a felhasznalo fajlja");
+    ::chmod(victim.c_str(), 0600);
+    struct Case {
+        const char* name;
+        std::string log;
+        bool link;
+    };
+    const Case cases[] = {
+        {"in a folder that is not there", root.dir / "nincs/naplo.log", false},
+        {"a link to another file", root.dir / "naplo.log", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string& log = c.log;
+        if (c.link) std::filesystem::create_symlink(victim, log);
+        bool shown = false;
+        Script([&] {
+            if (!LoginShown()) return false;
+            shown = true;
+            FrameworkLoginForm->btnCancel->Click();
+            return true;
+        });
+        EXPECT_EQ(Run("-logfile=" + log), 0);
+        EXPECT_TRUE(shown) << "the login window";
+        Application->ResetTerminated();
+        EXPECT_EQ(root.dir.Read("sajat.txt"), "a felhasznalo fajlja");
+        struct stat st {};
+        ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        std::filesystem::remove(log);
+    }
 }
 
 // A settings file of binary garbage ends the start at once with a box that names it, before any
