@@ -123,6 +123,9 @@ private:
     // Whether every document of the range names its issuer (name, address, tax number); a box
     // says which one does not and where the own company is filled in.
     bool sellerComplete(const szlalstszamla_rec& r);
+    // The seller's EU tax number for a layout that prints it: false (told) while the own company
+    // lacks it.
+    bool sellerEuTaxNumber(const szlalstszamla_rec& r);
     void makeCopy(TDBWSzamlanyomtatasParamCDS* row, SzamlaNyomtatasFuncParams& request);
     void error(const AnsiString& text, const AnsiString& detail) const;
     bool paramText(int group, int index, AnsiString& out) const;
