@@ -23,6 +23,21 @@ namespace {
 
 using Result = SzamlaPrintResult;
 
+// A partner of the code and name, with what `fill` sets.
+void AddPartner(TSzamlaDMod* d, const char* code, const char* name, const std::function<void(TDBWPartnerCDS*)>& fill) {
+    LocalCds<TDBWPartnerCDS> p;
+    LocalCds<TDBWSzlacimCDS> a;
+    LocalCds<TDBWPartnerbesorolasCDS> b;
+    LocalCds<TDBWTelephelyCDS> t;
+    LocalCds<TDBWUgyintezoCDS> u;
+    p->Append();
+    p->partnerkod->SetAsString(code);
+    p->partnernev->SetAsString(name);
+    fill(p.get());
+    p->Post();
+    ASSERT_EQ(d->partner->InsertPartnerKapcs(p, a, b, t, u, true), 0);
+}
+
 std::string Key(const std::map<std::string, std::string>& job, const char* key) {
     auto it = job.find(key);
     return it == job.end() ? std::string("<none>") : it->second;
@@ -107,21 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 // state: while the own company has none, such an invoice is neither booked nor printed, and the
 // box names the field. A domestic buyer's currency invoice and a normal layout need none.
 TEST_F(NyomtatasTest, TheCurrencyLayoutOfAnEuBuyerNeedsTheSellersEuTaxNumber) {
-    auto buyer = [&](const char* code, const char* tax) {
-        LocalCds<TDBWPartnerCDS> p;
-        LocalCds<TDBWSzlacimCDS> a;
-        LocalCds<TDBWPartnerbesorolasCDS> b;
-        LocalCds<TDBWTelephelyCDS> t;
-        LocalCds<TDBWUgyintezoCDS> u;
-        p->Append();
-        p->partnerkod->SetAsString(code);
-        p->partnernev->SetAsString("Wien GmbH");
-        p->adoszam->SetAsString(tax);
-        p->Post();
-        ASSERT_EQ(DMod()->partner->InsertPartnerKapcs(p, a, b, t, u, true), 0);
-    };
-    buyer("AT1", "ATU12345678");
-    buyer("HU1", "12345676-2-41");
+    AddPartner(DMod(), "AT1", "Wien GmbH", [](TDBWPartnerCDS* p) { p->adoszam->SetAsString("ATU12345678"); });
+    AddPartner(DMod(), "HU1", "Pécs Kft."_cp, [](TDBWPartnerCDS* p) { p->adoszam->SetAsString("12345676-2-41"); });
     auto euNumber = [&](const char* number) {
         RDMDb* system = DMod()->biltosys->GetBiltosysDb();
         const int32_t code = DMod()->companyId;
@@ -459,19 +461,7 @@ TEST_P(ESzamlaTest, RoutesByPadThenPartner) {
         SzamlaallomanySelector one(dbw::Long2{1, 1});
         ASSERT_EQ(DMod()->szamla->UpdateSzamlaallomany(store, pad->bankszamla->AsString().c_str(), one, true), 0);
     }
-    {
-        LocalCds<TDBWPartnerCDS> p;
-        LocalCds<TDBWSzlacimCDS> a;
-        LocalCds<TDBWPartnerbesorolasCDS> b;
-        LocalCds<TDBWTelephelyCDS> t;
-        LocalCds<TDBWUgyintezoCDS> u;
-        p->Append();
-        p->partnerkod->SetAsString("EPART");
-        p->partnernev->SetAsString("E Kft.");
-        p->eszamla->SetAsBoolean(true);
-        p->Post();
-        ASSERT_EQ(DMod()->partner->InsertPartnerKapcs(p, a, b, t, u, true), 0);
-    }
+    AddPartner(DMod(), "EPART", "E Kft.", [](TDBWPartnerCDS* p) { p->eszamla->SetAsBoolean(true); });
     const char* partner = c.partnerFlag ? "EPART" : "";
     szlalstszamla_rec r;
     r.Allomanyjelleg = 1;
