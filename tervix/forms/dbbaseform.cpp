@@ -365,6 +365,19 @@ void TDbBaseForm::activated() {
     formCenter->activate(registeredConnector, true);
 }
 
+bool TDbBaseForm::showModalFor(int expectedResult, TWinControl* callerControl) {
+    DbFormConnector* before = formCenter ? formCenter->activeConnector() : nullptr;
+    if (before == registeredConnector) before = nullptr;
+    FormCenter* center = formCenter;
+    const bool result = TBaseForm::showModalFor(expectedResult, callerControl);
+    // The chooser took the toolbar (its actions, its save and new) while it ran; its end leaves
+    // none, so F2 and the toolbar would do nothing until the window is clicked again.
+    if (center && before && center->isRegistered(before) &&
+        (!center->activeConnector() || !center->isRegistered(center->activeConnector())) && before->form())
+        before->form()->activated();
+    return result;
+}
+
 void TDbBaseForm::deactivated() {
     if (formCenter && registeredConnector) formCenter->activate(registeredConnector, false);
 }

@@ -430,8 +430,10 @@ bool TSzamlaKeresesForm::applySearch(const SzamlaKeresesFuncParams& q) {
     if (q.mode == 1) return true;
     if (&q != &request_) request_ = q;
     SzamlaKeresesFuncParams& r = request_;
-    // the invoice windows list the pads of the request's pad type (simplified invoices: 4)
-    if ((kind_ == kSzamla || kind_ == kEgyszerusitett) && r.tombtipus != 0 && r.tombtipus != padFilter_) readPads();
+    // The pads are read at each search (the invoice windows list the pads of the request's pad
+    // type, simplified invoices 4): the pads window may have changed a pad since, such as its
+    // "Kiegyenlítés kezelés", which decides whether the paid amounts are read.
+    readPads();
     // the search text and the row limit of the key
     AnsiString text;
     int limit = 0;
@@ -782,9 +784,24 @@ void TSzamlaKeresesForm::szamlazas() {
     openIssuing(sfSzamlaKeszites, sfSzamlaKeszites, r);
 }
 
+bool TSzamlaKeresesForm::padKeepsSettlements() {
+    if (pads->RecordCount() == 0) return false;
+    // As the pad is stored now: "Kiegyenlítés kezelés" may have been ticked in the pads window
+    // since this window read its pads.
+    TSzamlaDMod* d = dmod();
+    LocalCds<TDBWSzamlaallomanyCDS> one;
+    SzamlaallomanyCDSStore store(one.get());
+    if (!d || !d->szamla ||
+        d->szamla->ReadSzamlaallomany(store, pads->allomanyjelleg->AsInteger(), pads->allomanykod->AsInteger(), true) != 0 ||
+        one->RecordCount() == 0)
+        return pads->kiegyenlites->AsBoolean();
+    one->First();
+    return one->kiegyenlites->AsBoolean();
+}
+
 void TSzamlaKeresesForm::kiegyenlites() {
     if (selectMode()) return;
-    if (pads->RecordCount() == 0 || !pads->kiegyenlites->AsBoolean()) {
+    if (!padKeepsSettlements()) {
         showWarning(text("szamlamsg_tomb_nem_kiegyenlites"));
         return;
     }
