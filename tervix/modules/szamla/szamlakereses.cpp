@@ -17,6 +17,7 @@
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/szamla/nyomtatasimodcds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatombvalasztas.h"
 #include "tervix/db/datasets/vcldbutil.h"
@@ -776,6 +777,44 @@ void TSzamlaKeresesForm::szamlazas() {
     r.allomanyjelleg = DBWSzamla::kSzamla;
     r.allomanykod = 0;
     r.tetelszam = 0;
+    // A delivery note is billed on an invoice pad of its own currency: its amounts are not
+    // euros on a euro pad. The remembered invoice pad when it is of that currency, else the first
+    // that is; with none the note is not billed.
+    if (kind_ == kSzallitolevel) {
+        const bool noteForeign = locatePad(list->allomanyjelleg->AsInteger(), list->allomanykod->AsInteger()) &&
+                                 pads->devizas->AsBoolean();
+        const AnsiString noteCurrency = noteForeign ? pads->devizanem->AsString() : AnsiString("HUF");
+        LocalCds<TDBWSzamlaallomanyCDS> invoicePads;
+        SzamlaallomanyCDSStore store(invoicePads.get());
+        TSzamlaDMod* d = dmod();
+        if (d && d->szamla) d->szamla->ReadSzamlaallomanyok(store, DBWSzamla::kSzamla, true);
+        auto sameCurrency = [&] {
+            const bool foreign = invoicePads->devizas->AsBoolean();
+            return foreign == noteForeign && (!foreign || invoicePads->devizanem->AsString() == noteCurrency);
+        };
+        SzamlatombTartomany remembered;
+        try {
+            remembered.parse(TSzamlaKeszitesForm::RememberedPad(module(), TSzamlaKeszitesForm::kSzamla));
+        } catch (const std::exception&) {
+            remembered = SzamlatombTartomany();
+        }
+        int first = 0;
+        bool rememberedFits = false;
+        for (invoicePads->First(); !invoicePads->Eof(); invoicePads->Next()) {
+            if (!sameCurrency()) continue;
+            if (first == 0) first = invoicePads->allomanykod->AsInteger();
+            if (remembered.first == DBWSzamla::kSzamla && invoicePads->allomanykod->AsInteger() == remembered.second)
+                rememberedFits = true;
+        }
+        if (first == 0) {
+            const AnsiString detail = "A \"Számlatömbök\" ablakban kell a szállítólevél pénznemében számlatömböt felvenni."_a;
+            showError(AnsiString::Format("A szállítólevél nem számlázható: nincs %s pénznemű számlatömb."_cp,
+                                         noteCurrency.c_str()).c_str(),
+                      detail.c_str());
+            return;
+        }
+        r.allomanykod = rememberedFits ? remembered.second : first;
+    }
     r.forrasjelleg = list->allomanyjelleg->AsInteger();
     r.forraskod = list->allomanykod->AsInteger();
     r.forrastetelszam = list->tetelszam->AsInteger();

@@ -52,11 +52,7 @@ TEST_F(SettlementRoad, APaymentFromTheCentralPagesSettlements) {
 }
 
 void SettlementRoad::road() {
-    ASSERT_NO_FATAL_FAILURE(FillOwnCompany(""));
-    ASSERT_NO_FATAL_FAILURE(
-        NewPartner({"VEVO1", "Gyümölcsös Bt.", "6000", "Kecskemét", "Rákóczi", "út", "12", "23456789-2-03"}, ""));
-    ASSERT_NO_FATAL_FAILURE(NewProduct({"KENYER", "Félbarna kenyér", "db", "5", false, "367,5"}, ""));
-    ASSERT_NO_FATAL_FAILURE(BookReceipt({{"KENYER", "50", "200"}}, ""));
+    ASSERT_NO_FATAL_FAILURE(BreadFirstDay());
     ASSERT_NO_FATAL_FAILURE(NewDocument("Új számla"_a, SzamlaKeszitesForm, "VEVO1"));
     TSzamlaKeszitesForm& inv = *SzamlaKeszitesForm;
     TypeLine(inv, "KENYER", "6");
