@@ -376,6 +376,22 @@ void TDbBaseForm::activated() {
     formCenter->activate(registeredConnector, true);
 }
 
+bool TDbBaseForm::showModalFor(int expectedResult, TWinControl* callerControl) {
+    DbFormConnector* const own = registeredConnector;
+    DbFormConnector* before = formCenter ? formCenter->activeConnector() : nullptr;
+    if (before == own) before = nullptr;
+    FormCenter* center = formCenter;
+    const bool result = TBaseForm::showModalFor(expectedResult, callerControl);
+    // The chooser took the toolbar (its actions, its save and new) while it ran; its end leaves
+    // it with the chooser (kept hidden) or with none, so F2 and the toolbar would do nothing
+    // until the window is clicked again. (The chooser may be gone: only its address is compared.)
+    DbFormConnector* now = center ? center->activeConnector() : nullptr;
+    if (center && before && center->isRegistered(before) && (!now || now == own || !center->isRegistered(now)) &&
+        before->form())
+        before->form()->activated();
+    return result;
+}
+
 void TDbBaseForm::deactivated() {
     if (formCenter && registeredConnector) formCenter->activate(registeredConnector, false);
 }

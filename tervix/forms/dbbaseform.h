@@ -130,6 +130,9 @@ public:
     void setEnabled(bool enabled) override;
     void activated() override;
     void deactivated() override;
+    // The modal loop of a chooser; when it ends, the form that was active before it (the one
+    // whose button opened the chooser) is the toolbar's form again.
+    bool showModalFor(int expectedResult, TWinControl* callerControl) override;
     void reportException(const AnsiString& text, const char* detail) override;
     void reportMessage(const AnsiString& text, const char* detail) override;
 

@@ -375,20 +375,37 @@ int32_t SzamlaPenznem::Egyseg(const std::string& kod) const {
     return it != egysegek.end() && it->second > 0 ? it->second : 1;
 }
 
-double SzamlaPenznem::Kiegyenlites(double ertek, const char* kod, double rate) const {
+std::string SzamlaPenznem::Penznem(const char* kod) {
     const std::string own = CurrencyCode(kod, 5);
-    const std::string from = IsForint(own) ? "HUF" : own;
-    const std::string to = devizas && !IsForint(mnbkod) ? mnbkod : "HUF";
+    return IsForint(own) ? "HUF" : own;
+}
+
+std::optional<double> SzamlaPenznem::Atszamit(double ertek, const char* kod, double rate) const {
+    const std::string from = Penznem(kod);
+    const std::string to = Penznem(devizas ? mnbkod.c_str() : "");
     if (from == to) return ertek;
     double forint = ertek;
     if (from != "HUF") {
         const double r = rate > 0 ? rate : from == mnbkod ? arfolyam : 0;
-        if (!(r > 0)) return ertek;
+        if (!(r > 0)) return std::nullopt;
         forint = ertek * r / Egyseg(from);
     }
-    if (to == "HUF") return sys::RoundMoney(forint, 2);
-    if (!(arfolyam > 0)) return ertek;
-    return sys::RoundMoney(forint * Egyseg(to) / arfolyam, 2);
+    if (to == "HUF") return forint;
+    if (!(arfolyam > 0)) return std::nullopt;
+    return forint * Egyseg(to) / arfolyam;
+}
+
+double SzamlaPenznem::Kiegyenlites(double ertek, const char* kod, double rate) const {
+    if (Penznem(kod) == Penznem(devizas ? mnbkod.c_str() : "")) return ertek;
+    const std::optional<double> v = Atszamit(ertek, kod, rate);
+    return v ? sys::RoundMoney(*v, 2) : ertek;
+}
+
+std::optional<double> SzamlaPenznem::Egysegar(double ar, const char* kod, int tizedesek) const {
+    if (Penznem(kod) == Penznem(devizas ? mnbkod.c_str() : "")) return ar;
+    const std::optional<double> v = Atszamit(ar, kod, 0);
+    if (v) return sys::RoundMoney(*v, tizedesek);
+    return v;
 }
 
 double SzamlaPenznem::Hatralek(double ertek, double fizetve) { return sys::RoundMoney(ertek - fizetve, 2); }

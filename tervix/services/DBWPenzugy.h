@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "tervix/db/engine/dbwriters.h"
@@ -35,6 +36,14 @@ struct SzamlaPenznem {
     // in the invoice's currency is the invoice's rate) in the invoice's currency, rounded to the
     // cent. A value that cannot be reckoned without a rate stays as it is.
     double Kiegyenlites(double ertek, const char* mnbkod, double arfolyam) const;
+    // A unit price kept in `mnbkod` (a price form's currency, "" forints) in the invoice's
+    // currency at the invoice's rate, rounded to `tizedesek` when it was converted; none when the
+    // rate it needs is missing (a price is never taken as the invoice's currency unconverted).
+    std::optional<double> Egysegar(double ar, const char* mnbkod, int tizedesek) const;
+    // A currency code as these reckon it: "HUF" for forints (an empty code too).
+    static std::string Penznem(const char* kod);
+    // The value in the invoice's currency, unrounded; none without a rate it needs.
+    std::optional<double> Atszamit(double ertek, const char* mnbkod, double arfolyam) const;
     // What is left to pay of an invoice of `ertek` once `fizetve` was paid, to the cent: sums of
     // cents leave binary residues that would read as a debt or an overpayment.
     static double Hatralek(double ertek, double fizetve);

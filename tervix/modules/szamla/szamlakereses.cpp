@@ -17,6 +17,7 @@
 #include "tervix/db/datasets/partner/partnercds.h"
 #include "tervix/db/datasets/szamla/nyomtatasimodcds.h"
 #include "tervix/db/datasets/szamla/szamlaallomanycds.h"
+#include "tervix/modules/szamla/szamlakeszites.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatombvalasztas.h"
 #include "tervix/db/datasets/vcldbutil.h"
@@ -430,8 +431,10 @@ bool TSzamlaKeresesForm::applySearch(const SzamlaKeresesFuncParams& q) {
     if (q.mode == 1) return true;
     if (&q != &request_) request_ = q;
     SzamlaKeresesFuncParams& r = request_;
-    // the invoice windows list the pads of the request's pad type (simplified invoices: 4)
-    if ((kind_ == kSzamla || kind_ == kEgyszerusitett) && r.tombtipus != 0 && r.tombtipus != padFilter_) readPads();
+    // The pads are read at each search (the invoice windows list the pads of the request's pad
+    // type, simplified invoices 4): the pads window may have changed a pad since, such as its
+    // "Kiegyenlítés kezelés", which decides whether the paid amounts are read.
+    readPads();
     // the search text and the row limit of the key
     AnsiString text;
     int limit = 0;
@@ -774,6 +777,44 @@ void TSzamlaKeresesForm::szamlazas() {
     r.allomanyjelleg = DBWSzamla::kSzamla;
     r.allomanykod = 0;
     r.tetelszam = 0;
+    // A delivery note is billed on an invoice pad of its own currency: its amounts are not
+    // euros on a euro pad. The remembered invoice pad when it is of that currency, else the first
+    // that is; with none the note is not billed.
+    if (kind_ == kSzallitolevel) {
+        const bool noteForeign = locatePad(list->allomanyjelleg->AsInteger(), list->allomanykod->AsInteger()) &&
+                                 pads->devizas->AsBoolean();
+        const AnsiString noteCurrency = noteForeign ? pads->devizanem->AsString() : AnsiString("HUF");
+        LocalCds<TDBWSzamlaallomanyCDS> invoicePads;
+        SzamlaallomanyCDSStore store(invoicePads.get());
+        TSzamlaDMod* d = dmod();
+        if (d && d->szamla) d->szamla->ReadSzamlaallomanyok(store, DBWSzamla::kSzamla, true);
+        auto sameCurrency = [&] {
+            const bool foreign = invoicePads->devizas->AsBoolean();
+            return foreign == noteForeign && (!foreign || invoicePads->devizanem->AsString() == noteCurrency);
+        };
+        SzamlatombTartomany remembered;
+        try {
+            remembered.parse(TSzamlaKeszitesForm::RememberedPad(module(), TSzamlaKeszitesForm::kSzamla));
+        } catch (const std::exception&) {
+            remembered = SzamlatombTartomany();
+        }
+        int first = 0;
+        bool rememberedFits = false;
+        for (invoicePads->First(); !invoicePads->Eof(); invoicePads->Next()) {
+            if (!sameCurrency()) continue;
+            if (first == 0) first = invoicePads->allomanykod->AsInteger();
+            if (remembered.first == DBWSzamla::kSzamla && invoicePads->allomanykod->AsInteger() == remembered.second)
+                rememberedFits = true;
+        }
+        if (first == 0) {
+            const AnsiString detail = "A \"Számlatömbök\" ablakban kell a szállítólevél pénznemében számlatömböt felvenni."_a;
+            showError(AnsiString::Format("A szállítólevél nem számlázható: nincs %s pénznemű számlatömb."_cp,
+                                         noteCurrency.c_str()).c_str(),
+                      detail.c_str());
+            return;
+        }
+        r.allomanykod = rememberedFits ? remembered.second : first;
+    }
     r.forrasjelleg = list->allomanyjelleg->AsInteger();
     r.forraskod = list->allomanykod->AsInteger();
     r.forrastetelszam = list->tetelszam->AsInteger();
@@ -782,9 +823,24 @@ void TSzamlaKeresesForm::szamlazas() {
     openIssuing(sfSzamlaKeszites, sfSzamlaKeszites, r);
 }
 
+bool TSzamlaKeresesForm::padKeepsSettlements() {
+    if (pads->RecordCount() == 0) return false;
+    // As the pad is stored now: "Kiegyenlítés kezelés" may have been ticked in the pads window
+    // since this window read its pads.
+    TSzamlaDMod* d = dmod();
+    LocalCds<TDBWSzamlaallomanyCDS> one;
+    SzamlaallomanyCDSStore store(one.get());
+    if (!d || !d->szamla ||
+        d->szamla->ReadSzamlaallomany(store, pads->allomanyjelleg->AsInteger(), pads->allomanykod->AsInteger(), true) != 0 ||
+        one->RecordCount() == 0)
+        return pads->kiegyenlites->AsBoolean();
+    one->First();
+    return one->kiegyenlites->AsBoolean();
+}
+
 void TSzamlaKeresesForm::kiegyenlites() {
     if (selectMode()) return;
-    if (pads->RecordCount() == 0 || !pads->kiegyenlites->AsBoolean()) {
+    if (!padKeepsSettlements()) {
         showWarning(text("szamlamsg_tomb_nem_kiegyenlites"));
         return;
     }

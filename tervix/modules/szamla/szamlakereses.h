@@ -147,6 +147,8 @@ private:
     void readPads();
     // Moves the pad list to the pad; false when it is not there.
     bool locatePad(int jelleg, int kod);
+    // Whether the current pad keeps settlements, as it is stored now.
+    bool padKeepsSettlements();
     void showFilter();
     void openIssuing(int function, int index, SzamlaKeszitesFuncParams& r);
     // A new document of the last search's pad from the current row (source kind 1 copy, 2 cancel).

@@ -20,6 +20,7 @@
 #include "tervix/modules/szamla/szamlaformkit.h"
 
 class AruBrowser;
+struct SzamlaPenznem;
 class AruFldSearch;
 class ArfolyamBrowser;
 class FkvszamBrowser;
@@ -151,6 +152,10 @@ public:
     // for an empty list).
     int listPriceDecimals();
     int priceFormPrecision(int arforma) const;
+    // The currency of a price form ("" forints) and the invoice's currency and rate the prices
+    // of the lines are reckoned in.
+    AnsiString priceFormCurrency(int arforma) const;
+    SzamlaPenznem padCurrency() const;
 
     // ---- documents ----
     // The options key of the remembered pad of a document kind.

@@ -321,6 +321,19 @@ int TSzamlaKeszitesForm::priceFormPrecision(int arforma) const {
     return -1;
 }
 
+AnsiString TSzamlaKeszitesForm::priceFormCurrency(int arforma) const {
+    if (arforma <= 0) return {};
+    for (arformak->First(); !arformak->Eof(); arformak->Next())
+        if (arformak->arformakod->AsInteger() == arforma) return arformak->devizanem->AsString();
+    return {};
+}
+
+SzamlaPenznem TSzamlaKeszitesForm::padCurrency() const {
+    SzamlaPenznem p = SzamlaPenznem::Szamla(foreignPad(), fej->mnbkod->AsString().c_str(), fej->arfolyam->AsFloat());
+    p.egysegek = devizak->valtasiegysegek();
+    return p;
+}
+
 int TSzamlaKeszitesForm::entryPrecision() const {
     const int p = priceFormPrecision(tetel->arforma->AsInteger());
     return p >= 0 ? p : unitPriceDecimals;
@@ -469,7 +482,15 @@ void TSzamlaKeszitesForm::fillEntryFromItem() {
                 tetel->afakulcs->SetAsFloat(item->afakulcs->AsFloat());
                 tetel->egysegnev->SetAsString(item->mennyegyseg->AsString());
                 price->First();
-                tetel->kialar->SetAsFloat(price->RecordCount() > 0 ? price->ar->AsFloat() : 0.0);
+                // A price form of another currency than the pad's gives its price at the invoice's
+                // rate; without that rate the price stays empty.
+                const std::optional<double> ar =
+                    price->RecordCount() == 0
+                        ? std::optional<double>(0.0)
+                        : padCurrency().Egysegar(price->ar->AsFloat(), priceFormCurrency(arforma).c_str(),
+                                                 foreignPad() ? foreignUnitPriceDecimals : unitPriceDecimals);
+                if (ar) tetel->kialar->SetAsFloat(*ar);
+                else tetel->kialar->Clear();
                 UpdateTetelAfaFields(tetel, 3, afakulcsok, tetel->FieldByName("afaprint"));
                 if (item->termek->AsInteger() == 2) tetel->raktarkod->Clear();
             }

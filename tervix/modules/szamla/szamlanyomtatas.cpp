@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/outside/numbers.h"
 #include "platform/sys/files.h"
 #include "platform/sys/format.h"
 #include "platform/sys/inifiles.h"
@@ -23,6 +24,7 @@
 #include "tervix/modules/szamla/szamlafront.h"
 #include "tervix/modules/szamla/szamlamodule.h"
 #include "tervix/db/records/biltosys.h"
+#include "tervix/db/records/partner.h"
 #include "tervix/services/DBWBiltosys.h"
 #include "tervix/services/DBWParam.h"
 #include "tervix/services/DBWPartner.h"
@@ -258,6 +260,27 @@ bool SzamlaPrinter::handOver(TDBWSzamlanyomtatasParamCDS* row, bool reportFailur
 
 bool SzamlaPrinter::sellerComplete(const szlalstszamla_rec& r) {
     auto blank = [](const char* text, size_t size) { return AnsiString(text, strnlen(text, size)).Trim().IsEmpty(); };
+    // The currency layout (format 12 of an invoice or a delivery note) prints the own company's
+    // EU tax number for a buyer whose tax number is of a member state.
+    const int mode = r.Nyomtatasimod == 0 ? 1 : r.Nyomtatasimod;
+    bool euMissing = r.Formatum == 12 && (mode == 1 || mode == 64 || mode == 8);
+    if (euMissing) {
+        ceg_rec company{};
+        RDMDb* system = dmod_->biltosys ? dmod_->biltosys->GetBiltosysDb() : nullptr;
+        const int32_t code = dmod_->companyId;
+        if (system && dbw::Read(system, true, {dbrec::biltosys::CEG}, [&](RDMDb& d) {
+                return d.findRead(dbrec::biltosys::K_CEG_CEGKOD, &code, &company);
+            }) != 0)
+            company = ceg_rec{};
+        euMissing = blank(company.euadoszam, sizeof company.euadoszam);
+    }
+    RDMDb* partners = dmod_->partner ? dmod_->partner->GetPartnerDb() : nullptr;
+    auto euBuyer = [&](const szamlafej_rec& head) {
+        partner_rec buyer{};
+        return partners && dbw::Read(partners, true, {dbrec::partner::PARTNER}, [&](RDMDb& d) {
+                   return d.findRead(dbrec::partner::K_PARTNER_PARTNERKOD, head.vevokod, &buyer);
+               }) == 0 && EUTax(buyer.adoszam) != 0;
+    };
     const int last = std::max(r.Sorszamtol, r.Sorszamig);
     for (int serial = r.Sorszamtol; serial <= last; ++serial) {
         szamlafej_rec head{};
@@ -267,15 +290,21 @@ bool SzamlaPrinter::sellerComplete(const szlalstszamla_rec& r) {
         const SzamlaKulcs key{r.Allomanyjelleg, r.Allomanykod, serial};
         if (dmod_->szamla->ReadSzamla(&headStore, nullptr, nullptr, &sellerStore, nullptr, nullptr, nullptr, key, 0) != 0)
             continue;  // a serial that holds no document prints nothing either
+        const AnsiString number = AnsiString(head.szamlaszam, strnlen(head.szamlaszam, sizeof head.szamlaszam)).Trim();
         const bool noAddress = blank(seller.iranyitoszam, sizeof seller.iranyitoszam) ||
                                blank(seller.varos, sizeof seller.varos) || blank(seller.utca, sizeof seller.utca);
-        if (!blank(seller.cegnev, sizeof seller.cegnev) && !noAddress && !blank(seller.adoszam, sizeof seller.adoszam))
-            continue;
-        const AnsiString number = AnsiString(head.szamlaszam, strnlen(head.szamlaszam, sizeof head.szamlaszam)).Trim();
-        error("A(z) "_a + number + " bizonylat nem nyomtatható: hiányzik a kiállító neve, címe vagy adószáma."_a,
-              "A saját cég nevét, címét és adószámát a \"Karbantartás\" menü \"Saját cég(ek)\" ablakában kell "
-              "kitölteni; az utána készített bizonylatok már ezekkel az adatokkal készülnek."_a);
-        return false;
+        if (blank(seller.cegnev, sizeof seller.cegnev) || noAddress || blank(seller.adoszam, sizeof seller.adoszam)) {
+            error("A(z) "_a + number + " bizonylat nem nyomtatható: hiányzik a kiállító neve, címe vagy adószáma."_a,
+                  "A saját cég nevét, címét és adószámát a \"Karbantartás\" menü \"Saját cég(ek)\" ablakában kell "
+                  "kitölteni; az utána készített bizonylatok már ezekkel az adatokkal készülnek."_a);
+            return false;
+        }
+        if (euMissing && euBuyer(head)) {
+            error("A(z) "_a + number + " bizonylat nem nyomtatható: hiányzik a kiállító EU adószáma."_a,
+                  "A devizás számlakép közösségi vevőnek a saját cég EU adószámát nyomtatja: a \"Karbantartás\" › "
+                  "\"Saját cég(ek)\" ablakban az \"EU adószám\" mezőt kell kitölteni."_a);
+            return false;
+        }
     }
     return true;
 }

@@ -120,8 +120,9 @@ private:
     // Runs the handed-over job through a new connector, `beforeList` once the user accepted the
     // print question; FailedShown when the list driver already told the user why.
     JobOutcome runJob(std::function<bool()> beforeList);
-    // Whether every document of the range names its issuer (name, address, tax number); a box
-    // says which one does not and where the own company is filled in.
+    // Whether every document of the range names its issuer (name, address, tax number, and the
+    // EU tax number where its layout prints that); a box says which one does not and where the
+    // own company is filled in.
     bool sellerComplete(const szlalstszamla_rec& r);
     void makeCopy(TDBWSzamlanyomtatasParamCDS* row, SzamlaNyomtatasFuncParams& request);
     void error(const AnsiString& text, const AnsiString& detail) const;

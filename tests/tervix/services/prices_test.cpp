@@ -3,12 +3,14 @@
 // whose item fails leaving every price as it was; the deletion of prices.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "anyagtest.h"
 #include "tervix/services/Argeneralas.h"
 #include "tervix/services/DBWParam.h"
+#include "tervix/services/DBWPenzugy.h"
 #include "tests/packedvalue.h"
 
 namespace {
@@ -300,6 +302,41 @@ TEST_F(PricesTest, DeletionRun) {
     EXPECT_EQ(countOf(anyag, ELADASIAR), 1);  // the other warehouse's price
     EXPECT_EQ(run.DeleteRaktarEladasiarak(2, true), 0);
     EXPECT_EQ(countOf(anyag, ELADASIAR), 0);
+}
+
+// A price of a price form enters an invoice line in the invoice's currency: a forint price on a
+// euro pad at the invoice's rate (1 110 Ft at 401,37 is 2,77 EUR), a euro price on a forint
+// invoice at its second currency's rate, a price of the pad's own currency as it is; without the
+// rate it needs the price stays empty, never the forint figure taken as euros.
+TEST(PriceCurrencyTest, APriceOfAnotherCurrencyEntersAtTheInvoicesRate) {
+    struct Case {
+        const char* what;
+        bool foreignPad;
+        const char* invoiceCurrency;
+        double rate;
+        const char* priceCurrency;
+        double price;
+        int decimals;
+        std::optional<double> entered;
+    } cases[] = {
+        {"forint price, euro pad", true, "EUR", 401.37, "", 1110, 2, 2.77},
+        {"forint price named HUF, euro pad", true, "EUR", 401.37, "HUF", 1270, 2, 3.16},
+        {"euro price, euro pad", true, "EUR", 401.37, "EUR", 2.853, 2, 2.853},
+        {"forint price, forint pad", false, "", 0, "", 1110, 0, 1110},
+        {"euro price, forint invoice at its euro rate", false, "EUR", 401.37, "EUR", 2.85, 2, 1143.90},
+        {"forint price, euro pad without a rate", true, "EUR", 0, "", 1110, 2, std::nullopt},
+        {"euro price, forint invoice without a second currency", false, "", 0, "EUR", 2.85, 2, std::nullopt},
+        {"dollar price, euro pad", true, "EUR", 401.37, "USD", 3, 2, std::nullopt},
+        {"yen price quoted for 100, forint invoice", false, "JPY", 250, "JPY", 1000, 0, 2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SzamlaPenznem invoice = SzamlaPenznem::Szamla(c.foreignPad, c.invoiceCurrency, c.rate);
+        invoice.egysegek = {{"JPY", 100}};
+        const std::optional<double> got = invoice.Egysegar(c.price, c.priceCurrency, c.decimals);
+        ASSERT_EQ(got.has_value(), c.entered.has_value());
+        if (got) EXPECT_DOUBLE_EQ(*got, *c.entered);
+    }
 }
 
 }  // namespace

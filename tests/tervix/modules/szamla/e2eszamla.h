@@ -250,6 +250,15 @@ protected:
         }
         return out;
     }
+    // The master data of a short first day: the own company, the buyer VEVO1 paying by transfer,
+    // the bread KENYER (5 %, 367,5 Ft gross, 350 net) and 50 loaves received at 200.
+    void BreadFirstDay() {
+        ASSERT_NO_FATAL_FAILURE(FillOwnCompany(""));
+        ASSERT_NO_FATAL_FAILURE(NewPartner(
+            {"VEVO1", "Gyümölcsös Bt.", "6000", "Kecskemét", "Rákóczi", "út", "12", "23456789-2-03"}, ""));
+        ASSERT_NO_FATAL_FAILURE(NewProduct({"KENYER", "Félbarna kenyér", "db", "5", false, "367,5"}, ""));
+        ASSERT_NO_FATAL_FAILURE(BookReceipt({{"KENYER", "50", "200"}}, ""));
+    }
     // A new document opened from the main menu's `menu` item (its form in `form`), the buyer's
     // code typed and the name field clicked, which fills the buyer.
     void NewDocument(const AnsiString& menu, TSzamlaKeszitesForm*& form, const char* buyer) {

@@ -330,9 +330,19 @@ TEST_F(KeresesTest, RowColoursFollowCancellationAndPayment) {
         {5, clWindowText, TSzamlaKeresesForm::kTulfizetes},        // cash: nothing to pay
     };
     for (bool settlements : {false, true}) {
-        form->pads->Edit();
-        form->pads->kiegyenlites->SetAsBoolean(settlements);
-        form->pads->Post();
+        // the pad's switch as the pads window stores it: the search reads it at each search
+        {
+            const int jelleg = form->pads->allomanyjelleg->AsInteger(), kod = form->pads->allomanykod->AsInteger();
+            LocalCds<TDBWSzamlaallomanyCDS> pad;
+            SzamlaallomanyCDSStore store(pad.get());
+            ASSERT_EQ(DMod()->szamla->ReadSzamlaallomany(store, jelleg, kod, true), 0);
+            pad->First();
+            pad->Edit();
+            pad->kiegyenlites->SetAsBoolean(settlements);
+            pad->Post();
+            SzamlaallomanySelector one(dbw::Long2{jelleg, kod});
+            ASSERT_EQ(DMod()->szamla->UpdateSzamlaallomany(store, pad->bankszamla->AsString().c_str(), one, true), 0);
+        }
         form->utolsoTetelek();
         EXPECT_EQ(form->dueColumnOn(), settlements);
         EXPECT_EQ(form->grid->Columns()->Items(7)->Visible(), settlements) << "the Fizetendő column";

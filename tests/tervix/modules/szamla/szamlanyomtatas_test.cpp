@@ -23,6 +23,21 @@ namespace {
 
 using Result = SzamlaPrintResult;
 
+// A partner of the code and name, with what `fill` sets.
+void AddPartner(TSzamlaDMod* d, const char* code, const char* name, const std::function<void(TDBWPartnerCDS*)>& fill) {
+    LocalCds<TDBWPartnerCDS> p;
+    LocalCds<TDBWSzlacimCDS> a;
+    LocalCds<TDBWPartnerbesorolasCDS> b;
+    LocalCds<TDBWTelephelyCDS> t;
+    LocalCds<TDBWUgyintezoCDS> u;
+    p->Append();
+    p->partnerkod->SetAsString(code);
+    p->partnernev->SetAsString(name);
+    fill(p.get());
+    p->Post();
+    ASSERT_EQ(d->partner->InsertPartnerKapcs(p, a, b, t, u, true), 0);
+}
+
 std::string Key(const std::map<std::string, std::string>& job, const char* key) {
     auto it = job.find(key);
     return it == job.end() ? std::string("<none>") : it->second;
@@ -102,6 +117,62 @@ INSTANTIATE_TEST_SUITE_P(
                       SellerCase{"PostalCode", [](szlaceg_rec& c) { c.iranyitoszam[0] = 0; }},
                       SellerCase{"TaxNumber", [](szlaceg_rec& c) { c.adoszam[0] = 0; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The currency layout prints the own company's EU tax number for a buyer of another member
+// state: while the own company has none, such an invoice is neither booked nor printed, and the
+// box names the field. A domestic buyer's currency invoice and a normal layout need none.
+TEST_F(NyomtatasTest, TheCurrencyLayoutOfAnEuBuyerNeedsTheSellersEuTaxNumber) {
+    AddPartner(DMod(), "AT1", "Wien GmbH", [](TDBWPartnerCDS* p) { p->adoszam->SetAsString("ATU12345678"); });
+    AddPartner(DMod(), "HU1", "Pécs Kft."_cp, [](TDBWPartnerCDS* p) { p->adoszam->SetAsString("12345676-2-41"); });
+    auto euNumber = [&](const char* number) {
+        RDMDb* system = DMod()->biltosys->GetBiltosysDb();
+        const int32_t code = DMod()->companyId;
+        ceg_rec c{};
+        ASSERT_EQ(system->findRead(dbrec::biltosys::K_CEG_CEGKOD, &code, &c), 0);
+        std::strncpy(c.euadoszam, number, sizeof c.euadoszam - 1);
+        ASSERT_TRUE(session.beginTrans("ceg"));
+        ASSERT_EQ(system->recWrite(&c), 0);
+        ASSERT_TRUE(session.commitTrans());
+    };
+    euNumber("");
+    struct Case {
+        const char* buyer;
+        int formatum;
+        const char* euNumber;
+        Result result;
+    } cases[] = {
+        {"AT1", 12, "", Result::Refused},
+        {"HU1", 12, "", Result::Printed},
+        {"AT1", 1, "", Result::Printed},
+        {"AT1", 12, "HU12345676", Result::Printed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.buyer) + " " + std::to_string(c.formatum) + " " + c.euNumber);
+        euNumber(c.euNumber);
+        vevokod = c.buyer;
+        const int serial = StoreInvoices(1).front();
+        sink.errors.clear();
+        RecordedJobs::jobs.clear();
+        SzamlaNyomtatasFuncParams r = Request(serial);
+        r.lista.Formatum = c.formatum;
+        EXPECT_EQ(Print(r), c.result);
+        if (c.result != Result::Refused) {
+            EXPECT_EQ(Printed(serial), 1);
+            EXPECT_TRUE(sink.errors.empty());
+            continue;
+        }
+        EXPECT_EQ(Printed(serial), 0);
+        EXPECT_TRUE(RecordedJobs::jobs.empty()) << "a refusal runs no job";
+        ASSERT_EQ(sink.errors.size(), 1u);
+        EXPECT_NE(sink.errors[0].text.find(AnsiString(Head(serial).szamlaszam).Trim().str()), std::string::npos);
+        EXPECT_NE(sink.errors[0].details.find("\"Saját cég(ek)\""_cp), std::string::npos) << sink.errors[0].details;
+        EXPECT_NE(sink.errors[0].details.find("\"EU adószám\""_cp), std::string::npos) << sink.errors[0].details;
+        // the refused invoice is printed first once the number is there
+        euNumber("HU12345676");
+        EXPECT_EQ(Print(r), Result::Printed);
+        EXPECT_EQ(Printed(serial), 1);
+    }
+}
 
 TEST_F(NyomtatasTest, TheJobSectionCarriesTheRequest) {
     StoreInvoices(2);
@@ -390,19 +461,7 @@ TEST_P(ESzamlaTest, RoutesByPadThenPartner) {
         SzamlaallomanySelector one(dbw::Long2{1, 1});
         ASSERT_EQ(DMod()->szamla->UpdateSzamlaallomany(store, pad->bankszamla->AsString().c_str(), one, true), 0);
     }
-    {
-        LocalCds<TDBWPartnerCDS> p;
-        LocalCds<TDBWSzlacimCDS> a;
-        LocalCds<TDBWPartnerbesorolasCDS> b;
-        LocalCds<TDBWTelephelyCDS> t;
-        LocalCds<TDBWUgyintezoCDS> u;
-        p->Append();
-        p->partnerkod->SetAsString("EPART");
-        p->partnernev->SetAsString("E Kft.");
-        p->eszamla->SetAsBoolean(true);
-        p->Post();
-        ASSERT_EQ(DMod()->partner->InsertPartnerKapcs(p, a, b, t, u, true), 0);
-    }
+    AddPartner(DMod(), "EPART", "E Kft.", [](TDBWPartnerCDS* p) { p->eszamla->SetAsBoolean(true); });
     const char* partner = c.partnerFlag ? "EPART" : "";
     szlalstszamla_rec r;
     r.Allomanyjelleg = 1;
