@@ -152,6 +152,8 @@ public:
     // for an empty list).
     int listPriceDecimals();
     int priceFormPrecision(int arforma) const;
+    // Loads the request a chooser filled and gives the toolbar back to this window.
+    bool loadChosen();
     // The currency of a price form ("" forints) and the invoice's currency and rate the prices
     // of the lines are reckoned in.
     AnsiString priceFormCurrency(int arforma) const;

@@ -151,6 +151,14 @@ int TSzamlaKeszitesForm::newInvoiceKind() const {
     return k == DBWSzamla::kEgyebBizonylat ? 3 : 1;
 }
 
+bool TSzamlaKeszitesForm::loadChosen() {
+    const bool ok = load(request);
+    // The chooser's loop had the toolbar; the document it filled is this window's again, and the
+    // toolbar follows what the load left (a filled new document can be saved and printed).
+    activated();
+    return ok;
+}
+
 bool TSzamlaKeszitesForm::copyEarlier() { return fillFromSearch(kForrasMasolat, newInvoiceKind()); }
 
 bool TSzamlaKeszitesForm::cancelEarlier() { return fillFromSearch(kForrasStorno, 2); }
@@ -161,7 +169,7 @@ bool TSzamlaKeszitesForm::fillFromSearch(int sourceKind, int invoiceKind) {
     const SzamlaKulcs source = searchDocument(k ? k : padKind, c, nullptr);
     if (source.tetelszam <= 0) return false;
     request = fillRequest(sourceKind, invoiceKind, source);
-    return load(request);
+    return loadChosen();
 }
 
 bool TSzamlaKeszitesForm::copyCurrent() {
@@ -188,7 +196,7 @@ bool TSzamlaKeszitesForm::billDeliveryNote() {
     if (source.tetelszam <= 0) return false;
     request = fillRequest(kForrasSzallitolevel, 4, source);
     std::strncpy(request.szoveg, chosen.c_str(), sizeof request.szoveg - 1);
-    return load(request);
+    return loadChosen();
 }
 
 bool TSzamlaKeszitesForm::deliveryNoteFromInvoice() {
@@ -196,7 +204,7 @@ bool TSzamlaKeszitesForm::deliveryNoteFromInvoice() {
     const SzamlaKulcs source = searchDocument(DBWSzamla::kSzamla, 0, nullptr);
     if (source.tetelszam <= 0) return false;
     request = fillRequest(kForrasProforma, newInvoiceKind(), source);
-    return load(request);
+    return loadChosen();
 }
 
 bool TSzamlaKeszitesForm::billProforma() {
@@ -208,7 +216,7 @@ bool TSzamlaKeszitesForm::billProforma() {
     const SzamlaKulcs source = searchDocument(DBWSzamla::kEgyebBizonylat, 0, nullptr);
     if (source.tetelszam <= 0) return false;
     request = fillRequest(kForrasSzamla, 4, source);
-    return load(request);
+    return loadChosen();
 }
 
 bool TSzamlaKeszitesForm::openInvoiceEditor(int sourceKind, const SzamlaKulcs& source) {

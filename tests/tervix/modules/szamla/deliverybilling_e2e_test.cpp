@@ -1,8 +1,11 @@
-// A printed delivery note billed on a freshly prepared data root from the delivery-note list
-// ("Szállítólevél számlázása") after a euro invoice made the euro pad the remembered one: the
-// forint note's invoice is on a forint pad, is saved with "F2" and printed, and the note's goods
-// leave the stock once, by the note.
+// A printed delivery note billed on a freshly prepared data root, both ways a bookkeeper finds:
+// "Szállítólevél számlázása" of the delivery-note list after a euro invoice made the euro pad the
+// remembered one, and "Új számla" › "Korábbi" › "Szállítólevél számlázása" with the note chosen.
+// Each forint note's invoice is on a forint pad, is saved with "F2" and printed, and the note's
+// goods leave the stock once, by the note.
 #include <QApplication>
+#include <QTimer>
+#include <functional>
 #include "platform/sys/literal.h"
 #include "tervix/db/datasets/szamla/szamlafejcds.h"
 #include "tervix/db/datasets/szamla/szamlatetelcds.h"
@@ -51,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(DeliveryBilling, ANoteIsBilledFromTheListOnAPadOfItsCurrency) {
+TEST_F(DeliveryBilling, ANoteIsBilledFromTheListAndFromANewInvoice) {
     RunDay([this] { road(); });
 }
 
@@ -90,6 +93,39 @@ void DeliveryBilling::road() {
     QApplication::processEvents();
     notes.Close();
     QApplication::processEvents();
+
+    // (b) From a new invoice on the forint pad: "Korábbi" › "Szállítólevél számlázása", the
+    // second note chosen in the delivery-note search.
+    ASSERT_NO_FATAL_FAILURE(PrintedNote("4"));
+    EXPECT_DOUBLE_EQ(Stock("KENYER"), 40);
+    ASSERT_TRUE(RunMenu(QZForm, "Új számla"_a));
+    ASSERT_NE(SzamlaKeszitesForm, nullptr);
+    TSzamlaKeszitesForm& inv = *SzamlaKeszitesForm;
+    ASSERT_TRUE(Choose(inv.cbAllomany, "Számlák"_a)) << lastBox();
+    bool chosen = false;
+    std::function<void()> poll;
+    poll = [&] {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* s = dynamic_cast<TSzamlaKeresesForm*>(Screen->Forms(i)); s && s->Visible() && s->isModal()) {
+                for (s->list->First(); !s->list->Eof(); s->list->Next())
+                    if (s->list->tetelszam->AsInteger() == 2) {
+                        chosen = true;
+                        s->SetModalResult(mrOk);
+                        return;
+                    }
+                s->SetModalResult(mrCancel);
+                return;
+            }
+        QTimer::singleShot(5, poll);
+    };
+    QTimer::singleShot(5, poll);
+    PopupItem(inv.egyebMenu, "Szállítólevél számlázása");
+    QApplication::processEvents();
+    ASSERT_TRUE(chosen) << lastBox();
+    EXPECT_TRUE(QZForm->DataSetPost->Enabled) << "the toolbar is the invoice's again";
+    SaveShot(&inv, "deliverybilling_korabbi");
+    ASSERT_NO_FATAL_FAILURE(SaveAndPrint(inv, 4 * 350 * 1.05));
+    EXPECT_DOUBLE_EQ(Stock("KENYER"), 40) << "the invoice books the note's goods no second time";
 }
 
 }  // namespace
