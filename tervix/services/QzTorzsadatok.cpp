@@ -120,7 +120,9 @@ int PriceFormWrite(RDMDb* pm, RDMDb* an, const char* name, Work work) {
 }
 
 // The digest of a price form, which the save of a rule of it rewrites.
-MemberDigest ArformaDigest(int32_t arformakod) { return MemberDigest(dbrec::param::ARFORMA, &arformakod, sizeof arformakod); }
+MemberDigest ArformaDigest(int32_t arformakod) {
+    return MemberDigest(dbrec::param::ARFORMA, &arformakod, sizeof arformakod);
+}
 
 void RateRow(afakulcs_rec& r, int32_t id, int32_t ertek, double kulcs) {
     std::memset(&r, 0, sizeof r);

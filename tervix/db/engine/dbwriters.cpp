@@ -122,6 +122,7 @@ DigestingStore::DigestingStore(RecStore& inner, MemberDigest& digest)
     : RecStore(inner.getRecordType(), inner.getRecordSize()), inner_(inner), digest_(digest) {}
 
 bool DigestingStore::receive(const void* record, int partKey) {
+    // a part key is the record type, or a module's part: module * 100000 + record type
     if (partKey == 0 || partKey % 100000 == inner_.getRecordType() % 100000)
         digest_.add(record, static_cast<size_t>(inner_.getRecordSize()));
     return inner_.receive(record, partKey);
@@ -299,7 +300,7 @@ int update_set_members(SingleRecSelector* ownerSel, bool findOwner, SetSelector&
                               if (status == 0) status = db->setOwner(set);
                           }
                           if (status == 0 && holder) {
-                              MemberDigest stored = MemberDigest(setSel.set(), *ownerSel);
+                              MemberDigest stored(set, *ownerSel);
                               status = CheckMembers(holder, stored, [&](MemberDigest& out) {
                                   return DigestSetMembers(db, set, memberStore.getRecordSize(), out);
                               });
@@ -308,8 +309,10 @@ int update_set_members(SingleRecSelector* ownerSel, bool findOwner, SetSelector&
                               status = EraseSetMembers(set, false, nestedSet, 0, db);
                               if (status == S_EOS) status = 0;
                           }
-                          MemberDigest written = holder ? MemberDigest(setSel.set(), *ownerSel) : MemberDigest(0, nullptr, 0);
-                          if (status == 0) status = createMembers(db, set, false, memberStore, holder ? &written : nullptr);
+                          MemberDigest written =
+                              holder ? MemberDigest(set, *ownerSel) : MemberDigest(0, nullptr, 0);
+                          if (status == 0)
+                              status = createMembers(db, set, false, memberStore, holder ? &written : nullptr);
                           if (status == 0) KeepWrittenMembers(holder, written, db);
                           g.endStore(&memberStore);
                           return status;
