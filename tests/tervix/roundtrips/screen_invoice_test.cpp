@@ -232,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"product_lookup", 5, 8},
                                  {"line_added", 6, 8},
                                  {"save_10_lines", 34, 80},
-                                 {"print_with_booking", 121, 150}}}),
+                                 // 4 of them the seller check's own company and buyer reads
+                                 // (the currency layout prints the EU tax number)
+                                 {"print_with_booking", 125, 150}}}),
     [](const ::testing::TestParamInfo<ScreenRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
