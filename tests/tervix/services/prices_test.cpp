@@ -335,7 +335,9 @@ TEST(PriceCurrencyTest, APriceOfAnotherCurrencyEntersAtTheInvoicesRate) {
         invoice.egysegek = {{"JPY", 100}};
         const std::optional<double> got = invoice.Egysegar(c.price, c.priceCurrency, c.decimals);
         ASSERT_EQ(got.has_value(), c.entered.has_value());
-        if (got) EXPECT_DOUBLE_EQ(*got, *c.entered);
+        if (got) {
+            EXPECT_DOUBLE_EQ(*got, *c.entered);
+        }
     }
 }
 

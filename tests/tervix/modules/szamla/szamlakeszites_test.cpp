@@ -1378,9 +1378,13 @@ TEST_P(BuyerTest, BuyerDecidesOverTheSave) {
             other.emplace(std::string(root.c_str()), 11, DMod()->moduleCompanies[11], 'w', dbrec::partner::PARTNER);
             ASSERT_TRUE(other->held);
         }
-        if (c.outage) ASSERT_TRUE(serverrun::Outage());
+        if (c.outage) {
+            ASSERT_TRUE(serverrun::Outage());
+        }
         EXPECT_EQ(Save(), c.saved) << shown.last();
-        if (c.outage) ASSERT_TRUE(serverrun::Back());
+        if (c.outage) {
+            ASSERT_TRUE(serverrun::Back());
+        }
     }
     EXPECT_EQ(Count(pad), c.saved ? 1 : 0);
     if (!c.box.empty()) {
